@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -219,6 +222,81 @@ TEST_F(QtProgramWindow, MinimiseAllThenRestoreAll) {
     EXPECT_EQ(windows[i]->GetWindowState(), platform::WindowState::wsNormal);
     EXPECT_TRUE(InSight(area, SubWindowOf(*windows[i])));
   }
+}
+
+// Window > 水平に並べて表示 puts the drawing windows one above the other,
+// each as wide as the client area; 垂直に並べて表示 puts them side by side,
+// each as high as it. Neither leaves a window out of sight or over another.
+TEST_F(QtProgramWindow, TileHorizontallyStacksAndTileVerticallyPutsSideBySide) {
+  std::vector<TDrawingWindow*> windows = OpenDrawings(2);
+  QMdiArea* area = MdiArea();
+  QMenu* menu = WindowMenu();
+  ASSERT_NE(menu, nullptr);
+  const QRect client = area->viewport()->rect();
+  auto tile = [&](const char* name) {
+    auto* i = dynamic_cast<platform::MenuItem*>(form().FindComponent(name));
+    ASSERT_NE(i, nullptr) << name;
+    QAction* a = ActionOf(menu, *i);
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+    Pump();
+  };
+  auto expectTiled = [&] {
+    const QRect a = SubWindowOf(*windows[0])->geometry(), b = SubWindowOf(*windows[1])->geometry();
+    EXPECT_TRUE(InSight(area, SubWindowOf(*windows[0])));
+    EXPECT_TRUE(InSight(area, SubWindowOf(*windows[1])));
+    EXPECT_FALSE(a.intersects(b)) << "the tiled windows overlap";
+    return std::pair{a, b};
+  };
+
+  tile("WindowHorizonalItem");
+  {
+    SCOPED_TRACE("水平");
+    const auto [a, b] = expectTiled();
+    EXPECT_EQ(a.width(), client.width());
+    EXPECT_EQ(b.width(), client.width());
+    EXPECT_EQ(a.x(), b.x());
+    EXPECT_NE(a.y(), b.y());
+  }
+  tile("WindowVerticalItem");
+  {
+    SCOPED_TRACE("垂直");
+    const auto [a, b] = expectTiled();
+    EXPECT_EQ(a.height(), client.height());
+    EXPECT_EQ(b.height(), client.height());
+    EXPECT_EQ(a.y(), b.y());
+    EXPECT_NE(a.x(), b.x());
+  }
+}
+
+// Typing in the middle of the command input box goes on where the caret
+// is, and Ctrl+Z there takes back the box's own typing (not the drawing).
+TEST_F(QtProgramWindow, InputBoxKeepsTheCaretAndItsUndoWhileTyping) {
+  OpenDrawings(1);
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(*form().Controls->InputComboBox));
+  ASSERT_NE(combo, nullptr);
+  QLineEdit* edit = combo->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  Pump();
+  auto press = [&](int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(edit, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(edit, &up);
+    Pump();
+  };
+  for (const char* ch : {"1", "2", "3", "4"}) press(Qt::Key_0 + (ch[0] - '0'), QString::fromLatin1(ch));
+  press(Qt::Key_Left);
+  press(Qt::Key_Left);
+  press(Qt::Key_X, QStringLiteral("X"));
+  press(Qt::Key_Y, QStringLiteral("Y"));
+  EXPECT_EQ(form().Controls->InputComboBox->Text(), "12XY34");
+  EXPECT_EQ(edit->text(), QStringLiteral("12XY34"));
+  EXPECT_TRUE(edit->isUndoAvailable()) << "the box forgot its typing";
+  press(Qt::Key_Z, QString(), Qt::ControlModifier);
+  EXPECT_NE(edit->text(), QStringLiteral("12XY34")) << "Ctrl+Z did not take back the typing";
+  EXPECT_EQ(form().Controls->InputComboBox->Text(), platform::qt::FromQ(edit->text()));
 }
 
 // The drawing window's maximise button fills the client area with the

@@ -13,9 +13,12 @@
 #include <QMdiSubWindow>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputDialog>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QThread>
+#include <QTimer>
 
 #include <string>
 
@@ -230,6 +233,79 @@ TEST_F(WindowPlace, RefusalFlashesTheStatusBar) {
     QThread::msleep(20);
   }
   EXPECT_EQ(colourNow(), plain) << "the flash ends by itself";
+}
+
+// A drawing window that lies partly beyond the client area can still be
+// reached: the area shows a scroll bar, and scrolling brings the window's far
+// edge into sight.
+TEST_F(WindowPlace, DrawingWindowBeyondTheClientAreaCanBeScrolledTo) {
+  NewDrawing();
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  auto* sub = dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*w));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_FALSE(sub->isMaximized());
+  QMdiArea* area = MdiArea();
+  // The user drags the drawing window down until its lower part is hidden.
+  sub->move(sub->x(), area->viewport()->height() - 120);
+  Pump();
+  ASSERT_GT(sub->geometry().bottom(), area->viewport()->height());
+  QScrollBar* bar = area->verticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible()) << "no scroll bar to reach the hidden part";
+  bar->setValue(bar->maximum());
+  Pump();
+  EXPECT_LE(sub->geometry().bottom(), area->viewport()->height()) << "scrolling did not bring the edge into sight";
+}
+
+// The box that asks a new layer's name opens at the pointer, where the user
+// has just clicked the layer button, and not where the pointer last crossed
+// the drawing.
+TEST_F(WindowPlace, NameBoxOpensAtThePointerThatClickedItsButton) {
+  NewDrawing();
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  QWidget* box = WidgetOf(*w->PaintBox1);
+  ASSERT_NE(box, nullptr);
+  QMouseEvent over(QEvent::MouseMove, QPointF(40, 30), QPointF(box->mapToGlobal(QPoint(40, 30))), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &over);  // the pointer crosses the drawing
+  Pump();
+
+  auto* add = dynamic_cast<platform::Control*>(form().FindComponent("LayerAddButton"));
+  ASSERT_NE(add, nullptr);
+  QWidget* button = WidgetOf(*add);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible());
+  const QPoint local = button->rect().center();
+  const QPoint pointer = button->mapToGlobal(local);
+  QPoint opened(-1, -1);
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+      opened = dlg->pos();
+      dlg->reject();
+    }
+  });
+  timer.start();
+  const std::size_t layers = ActiveDrawingWindow()->Pages[0].Layers.size();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(pointer), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(button, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(pointer), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(button, &release);
+  Pump();
+  timer.stop();
+  ASSERT_NE(opened, QPoint(-1, -1)) << "no name box was shown";
+  // Its top-left corner at the pointer, unless the screen's edge pushed it in.
+  const int screenW = platform::Screen::Width(), screenH = platform::Screen::Height();
+  EXPECT_TRUE(opened.x() == pointer.x() || (opened.x() < pointer.x() && opened.x() > screenW - 400))
+      << opened.x() << " for a pointer at " << pointer.x();
+  EXPECT_TRUE(opened.y() == pointer.y() || (opened.y() < pointer.y() && opened.y() > screenH - 300))
+      << opened.y() << " for a pointer at " << pointer.y();
+  EXPECT_EQ(ActiveDrawingWindow()->Pages[0].Layers.size(), layers) << "Cancel added a layer";
 }
 
 }  // namespace

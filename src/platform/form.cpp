@@ -316,11 +316,15 @@ void Form::Tile() {
     if (c->Visible()) shown.push_back(c);
   if (shown.empty()) return;
   const TRect area = MDIClientRect();
-  int n = static_cast<int>(shown.size());
-  int h = area.Height() / n;
+  const int n = static_cast<int>(shown.size());
+  const bool sideBySide = tile_mode_ == TileMode::tbVertical;
+  const int w = sideBySide ? area.Width() / n : area.Width();
+  const int h = sideBySide ? area.Height() : area.Height() / n;
   for (int i = 0; i < n; ++i) {
-    shown[i]->SetWindowState(WindowState::wsNormal);
-    shown[i]->SetBounds(0, i * h, area.Width(), h);
+    Form* c = shown[i];
+    c->SetWindowState(WindowState::wsNormal);
+    // The cell holds the whole window, its frame with it.
+    c->SetBounds(sideBySide ? i * w : 0, sideBySide ? 0 : i * h, w - c->FrameWidth(), h - c->FrameHeight());
   }
 }
 

@@ -3,6 +3,7 @@
 // shows modeless (Show) or modal (ShowModal, answered by the widgetset or the
 // test responder), asks OnCloseQuery before closing, and can be an MDI frame
 // or an MDI child of the frame.
+#include <algorithm>
 #include <vector>
 
 #include "platform/control.h"
@@ -20,6 +21,9 @@ enum : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 }
 enum class FormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum class FormPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 enum class WindowState { wsNormal, wsMinimized, wsMaximized };
+/// How Tile lays the MDI children out: tbHorizontal one above the other, each
+/// as wide as the client area; tbVertical side by side, each as high as it.
+enum class TileMode { tbHorizontal, tbVertical };
 
 class Form : public Control {
  public:
@@ -102,6 +106,17 @@ class Form : public Control {
   /// area; ArrangeIcons lines the minimised ones up (IconIndex).
   void Cascade();
   void Tile();
+  TileMode GetTileMode() const { return tile_mode_; }
+  void SetTileMode(TileMode m) { tile_mode_ = m; }
+  /// What an MDI child's frame (title bar and borders) adds to its client
+  /// size, as the widgetset reports it once the frame is laid out; 0
+  /// headless. Tile leaves room for it.
+  int FrameWidth() const { return frame_width_; }
+  int FrameHeight() const { return frame_height_; }
+  void SetFrameSize(int width, int height) {
+    frame_width_ = std::max(0, width);
+    frame_height_ = std::max(0, height);
+  }
   void ArrangeIcons();
   void MinimizeAll();
   /// The MDI client area of a frame: the client area less its aligned controls.
@@ -158,6 +173,9 @@ class Form : public Control {
   int modal_result_ = mrNone;
   bool accept_files_ = false;
   bool full_screen_ = false;
+  TileMode tile_mode_ = TileMode::tbHorizontal;
+  int frame_width_ = 0;
+  int frame_height_ = 0;
   Canvas* canvas_ = nullptr;
   Form* mdi_parent_ = nullptr;
   std::vector<Form*> mdi_children_;

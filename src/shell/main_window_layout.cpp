@@ -185,8 +185,14 @@ void TMainForm::BuildWindow() {
   WindowItem = MakeItem(this, root, "WindowItem");
   SetWindowMenu(WindowItem);
   MakeItem(this, WindowItem, "WindowCascadeItem")->OnClick = [this](platform::Component*) { Cascade(); };
-  MakeItem(this, WindowItem, "WindowHorizonalItem")->OnClick = [this](platform::Component*) { Tile(); };
-  MakeItem(this, WindowItem, "WindowVerticalItem")->OnClick = [this](platform::Component*) { Tile(); };
+  MakeItem(this, WindowItem, "WindowHorizonalItem")->OnClick = [this](platform::Component*) {
+    SetTileMode(platform::TileMode::tbHorizontal);
+    Tile();
+  };
+  MakeItem(this, WindowItem, "WindowVerticalItem")->OnClick = [this](platform::Component*) {
+    SetTileMode(platform::TileMode::tbVertical);
+    Tile();
+  };
   MakeItem(this, WindowItem, "WindowMinimizeItem")->OnClick = [this](platform::Component*) { MinimizeAll(); };
   MakeItem(this, WindowItem, "WindowArrangeItem")->OnClick = [this](platform::Component*) { ArrangeIcons(); };
 

@@ -51,7 +51,9 @@ class ComboBoxAdapter : public ControlAdapter {
         else w->addItem(ToQ(cb.Items()[i]));
       }
     }
-    w->setCurrentIndex(cb.ItemIndex());
+    // Setting the index (even the same one) writes the item's text into the
+    // edit, which loses the caret and the edit's undo steps: only a new one.
+    if (w->currentIndex() != cb.ItemIndex()) w->setCurrentIndex(cb.ItemIndex());
     if (editable && w->lineEdit() && w->lineEdit()->text() != ToQ(cb.Text())) w->lineEdit()->setText(ToQ(cb.Text()));
   }
 };

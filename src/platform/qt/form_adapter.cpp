@@ -373,6 +373,7 @@ class FormAdapter : public ControlAdapter {
       }
       client_->sizing = false;
     }
+    f.SetFrameSize(sub.width() - client_->width(), sub.height() - client_->height());
     sub.move(f.Left(), f.Top());
   }
   // A minimised child is a title bar along the bottom of the client area,
@@ -453,6 +454,10 @@ QWidget* EnsureFormWindow(Form& form) {
   }
   if (form.GetFormStyle() == FormStyle::fsMDIForm) {
     client->mdi = new QMdiArea(client);
+    // Like the MDI client of the class library, the area scrolls to a
+    // window that lies partly beyond it.
+    client->mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    client->mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Form* frame_form = &form;
     QObject::connect(client->mdi, &QMdiArea::subWindowActivated, [frame_form](QMdiSubWindow* sub) {
       if (!sub) return;

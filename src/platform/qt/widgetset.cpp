@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -25,6 +26,28 @@
 
 namespace platform::qt {
 namespace {
+
+// Keeps the layer's mouse position (Screen::CursorPos) where the pointer is:
+// every press, release and move the application sees tells it, also those
+// on widgets whose input the program does not handle itself (a tool button
+// that opens a box at the pointer).
+class CursorTracker : public QObject {
+ public:
+  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        const QPointF g = static_cast<QMouseEvent*>(e)->globalPosition();
+        Screen::SetCursorPos({static_cast<int>(g.x()), static_cast<int>(g.y())});
+        break;
+      }
+      default: break;
+    }
+    return false;
+  }
+};
 
 // A timer's QTimer; lives and dies with the timer component.
 class TimerPeer : public ComponentPeer {
@@ -115,12 +138,14 @@ struct Widgetset::Impl {
   Hooks hooks;
   QtDialogBackend dialogs;
   QtClipboardBackend clipboard;
+  CursorTracker cursor;
 };
 
 Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   if (!QApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
   if (QScreen* s = QGuiApplication::primaryScreen()) Screen::SetSize(s->geometry().width(), s->geometry().height());
   Application::SetWidgetset(&impl_->hooks);
+  QCoreApplication::instance()->installEventFilter(&impl_->cursor);
   // The primary screen's metrics in device pixels; a screen that tells no
   // physical size (virtual displays) is measured by its logical resolution.
   SetScreenMetricsSource([] {
@@ -145,6 +170,7 @@ Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
 }
 
 Widgetset::~Widgetset() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(&impl_->cursor);
   Application::SetWidgetset(nullptr);
   SetScreenMetricsSource(nullptr);
   SetPaintMessagePump(nullptr);
