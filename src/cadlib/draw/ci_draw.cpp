@@ -18,6 +18,7 @@
 #include "cadlib/model/ci_flat_entities.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/draw/ci_iterator.h"
 #include "cadlib/model/ci_leaders.h"
 #include "cadlib/model/ci_model_text.h"
@@ -1014,6 +1015,9 @@ class Drawer {
     if (!dev_.Measuring() && (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom())) return;
     rec_ = TciCADIterate{};
     WalkScope scope(conv_, &rec_, false);
+    // Nothing changes while the picture draws: every insert met takes its
+    // block's box from one walk.
+    TciInsertBoxes boxes;
     layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
                     [this](TciDXFEntity* e) { return Finish(e); });
     CloseViewport();

@@ -1,6 +1,7 @@
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/fonts/ci_shx_text.h"
 
@@ -309,6 +310,12 @@ class TciBlockBoxWalk {
 };
 
 thread_local TciBlockBoxWalk* TciBlockBoxWalk::current_ = nullptr;
+
+TciInsertBoxes::TciInsertBoxes() {
+  if (!TciBlockBoxWalk::Current()) walk_ = std::make_unique<TciBlockBoxWalk>();
+}
+
+TciInsertBoxes::~TciInsertBoxes() = default;
 
 TciLines::TMark& TciLines::LastMark() {
   const std::size_t i = Elements.empty() ? 0 : Elements.size() - 1;
