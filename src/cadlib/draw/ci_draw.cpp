@@ -90,39 +90,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-/// UTF-8 to UTF-16 (bad bytes become "?").
-std::u16string Utf8To16(const std::string& s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = '?';
-    int len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
-    else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
-    else len = 1;
-    if (len > 1) {
-      if (i + std::size_t(len) > s.size()) {
-        cp = '?';
-        len = 1;
-      } else {
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
-      }
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += char16_t(0xD800 + (cp >> 10));
-      out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += char16_t(cp);
-    }
-    i += std::size_t(len);
-  }
-  return out;
-}
-
 /// The same codes for a byte text in a font's own codes: the degree,
 /// plus-minus and diameter signs of SHX text fonts are 127, 128 and 129.
 std::string ReplaceByteCodes(const std::string& s) {
@@ -2424,8 +2391,8 @@ class Drawer {
   std::u16string TextOf(const std::string& s) const {
     bool ascii = true;
     for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii || conv_->HeadVars.Version >= acR2007) return ReplaceTextCodes(Utf8To16(s));
-    return ReplaceTextCodes(Utf8To16(platform::Cp932ToUtf8(s)));
+    if (ascii || conv_->HeadVars.Version >= acR2007) return TextForFont(s);
+    return TextForFont(platform::Cp932ToUtf8(s));
   }
 
   struct TextRun {
