@@ -1687,7 +1687,12 @@ class Drawer {
     const double sweep = (end - start) * kPi / 180;
     if (!std::isfinite(r) || !std::isfinite(sweep)) return;
     int n = 8;
-    if (r > 0.25) n = int(std::ceil(std::fabs(sweep) / (2 * std::acos(std::max(-1.0, 1 - 0.25 / r)))));
+    if (r > 0.25) {
+      // A radius of more than about 1e15 pixels leaves no angle a chord may
+      // span in a double: the most chords, not a division by zero.
+      const double half = std::acos(std::max(-1.0, 1 - 0.25 / r));
+      n = half > 0 ? int(std::min(std::ceil(std::fabs(sweep) / (2 * half)), 4096.0)) : 4096;
+    }
     n = std::clamp(n, 4, 4096);
     const double a0 = start * kPi / 180, step = sweep / n;
     const TFPoint o = c->Point, ext = c->GetExtrusion();
