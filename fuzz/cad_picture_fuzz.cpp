@@ -22,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!image.Converter() || !image.CurrentLayout()) return 0;
+  // Arrays of arrays let a few bytes stand for millions of entities: each
+  // walk here stops after 4,096 of them reached through inserts (the
+  // library's own bound is sized for real drawings), so one input stays
+  // quick under the sanitizers.
+  image.Converter()->InsertWalkLimit = 1 << 12;
   cadlib::TciCADPicture picture(image, &fonts);
   cadlib::TciRasterDevice device(64, 48);
   cadlib::TciSelectionMatrix matrix(64, 48);

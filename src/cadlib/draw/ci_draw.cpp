@@ -18,6 +18,7 @@
 #include "cadlib/model/ci_flat_entities.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/draw/ci_iterator.h"
 #include "cadlib/model/ci_leaders.h"
 #include "cadlib/model/ci_model_text.h"
@@ -87,39 +88,6 @@ std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 32);
   return s;
-}
-
-/// UTF-8 to UTF-16 (bad bytes become "?").
-std::u16string Utf8To16(const std::string& s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = '?';
-    int len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
-    else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
-    else len = 1;
-    if (len > 1) {
-      if (i + std::size_t(len) > s.size()) {
-        cp = '?';
-        len = 1;
-      } else {
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
-      }
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += char16_t(0xD800 + (cp >> 10));
-      out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += char16_t(cp);
-    }
-    i += std::size_t(len);
-  }
-  return out;
 }
 
 /// The same codes for a byte text in a font's own codes: the degree,
@@ -1014,6 +982,9 @@ class Drawer {
     if (!dev_.Measuring() && (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom())) return;
     rec_ = TciCADIterate{};
     WalkScope scope(conv_, &rec_, false);
+    // Nothing changes while the picture draws: every insert met takes its
+    // block's box from one walk.
+    TciInsertBoxes boxes;
     layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
                     [this](TciDXFEntity* e) { return Finish(e); });
     CloseViewport();
@@ -1716,7 +1687,12 @@ class Drawer {
     const double sweep = (end - start) * kPi / 180;
     if (!std::isfinite(r) || !std::isfinite(sweep)) return;
     int n = 8;
-    if (r > 0.25) n = int(std::ceil(std::fabs(sweep) / (2 * std::acos(std::max(-1.0, 1 - 0.25 / r)))));
+    if (r > 0.25) {
+      // A radius of more than about 1e15 pixels leaves no angle a chord may
+      // span in a double: the most chords, not a division by zero.
+      const double half = std::acos(std::max(-1.0, 1 - 0.25 / r));
+      n = half > 0 ? int(std::min(std::ceil(std::fabs(sweep) / (2 * half)), 4096.0)) : 4096;
+    }
     n = std::clamp(n, 4, 4096);
     const double a0 = start * kPi / 180, step = sweep / n;
     const TFPoint o = c->Point, ext = c->GetExtrusion();
@@ -2420,8 +2396,8 @@ class Drawer {
   std::u16string TextOf(const std::string& s) const {
     bool ascii = true;
     for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii || conv_->HeadVars.Version >= acR2007) return ReplaceTextCodes(Utf8To16(s));
-    return ReplaceTextCodes(Utf8To16(platform::Cp932ToUtf8(s)));
+    if (ascii || conv_->HeadVars.Version >= acR2007) return TextForFont(s);
+    return TextForFont(platform::Cp932ToUtf8(s));
   }
 
   struct TextRun {

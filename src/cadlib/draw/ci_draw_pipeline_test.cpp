@@ -206,6 +206,27 @@ TEST(CiPipeline, EntitiesBelowAPixelAndAHalfAreOnePixel) {
   }
 }
 
+// A circle of 1e16 pixels' radius leaves a chord no angle a double tells
+// from none: it is drawn with the most chords, so the top of it crosses
+// the device as a level line (four chords would cross it as a corner).
+TEST(CiPipeline, AHugeCircleIsDrawnWithTheMostChords) {
+  TciCADdxfImage image;
+  image.LoadFromStream("0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n-1e16\n30\n0\n40\n1e16\n"
+                       "0\nENDSEC\n0\nEOF\n");
+  TciCADPicture pic(image);
+  TciRasterDevice d(101, 101);
+  pic.View.Scale = 1;
+  pic.View.OffsetX = 50;
+  pic.View.OffsetY = 50;
+  pic.Draw(d);
+  int ink = 0, offRow = 0;
+  for (int y = 0; y < d.Height(); ++y)
+    for (int x = 0; x < d.Width(); ++x)
+      if (d.GetPixel(x, y) != kWhite) ++ink, offRow += std::abs(y - 50) > 1;
+  EXPECT_GE(ink, 95);
+  EXPECT_EQ(offRow, 0);
+}
+
 // A dashed line and an empty or flattened text are never a pixel: their
 // gaps and their nothing stand.
 TEST(CiPipeline, DashedLinesAndEmptyTextsAreNotOnePixel) {

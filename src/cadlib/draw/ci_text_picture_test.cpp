@@ -14,6 +14,7 @@
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/base/ci_test_support.h"
+#include "cadlib/model/ci_text_measure.h"
 #include "cadlib/model/ci_texts.h"
 
 namespace cadlib {
@@ -181,6 +182,71 @@ TEST_F(TextPicture, TextsUnderTwoPixelsAreFilledBoxesAndZeroWidthDrawsNothing) {
   // Drawn large, from its outlines: strokes with gaps between them.
   EXPECT_LT(large.count, (large.right - large.left + 1) * (large.bottom - large.top + 1) / 2);
   EXPECT_EQ(Render(text("0"), 9).count, 0);
+}
+
+
+// Damaged UTF-8 in a drawing that says its texts are UTF-8: the text is
+// measured and drawn as the same characters, a byte that starts no valid
+// sequence standing for the character of its value. Each damaged text
+// draws as its characters written as proper UTF-8 do, and its measured box
+// is theirs.
+TEST_F(TextPicture, DamagedUtf8IsMeasuredAndDrawnAsTheSameCharacters) {
+  struct Case {
+    const char* bytes;
+    std::u16string chars;
+  };
+  const Case cases[] = {
+      {"A\xB0" "B", u"A\u00B0B"},                     // a lone continuation byte
+      {"A\xC3", u"A\u00C3"},                          // cut at the end
+      {"A\xC3" "B", u"A\u00C3B"},                     // no continuation
+      {"A\xE2\x82" "B", u"A\u00E2\u0082B"},           // three bytes cut short
+      {"A\xC0\xAF" "B", u"A\u00C0\u00AFB"},           // a longer form than needed
+      {"A\xED\xA0\x80" "B", u"A\u00ED\u00A0\u0080B"},  // a surrogate half
+      {"A\xF4\x90\x80\x80" "B", u"A\u00F4\u0090\u0080\u0080B"},  // past U+10FFFF
+      {"A\xF8\x88" "B", u"A\u00F8\u0088B"},           // no such lead byte
+      {"A\xC3\xA9\xE2\x82\xAC" "B", u"A\u00E9\u20ACB"},  // proper UTF-8 between them
+  };
+  auto utf8 = [](const std::u16string& w) {
+    std::string o;
+    for (char16_t ch : w) {
+      const uint32_t c = ch;
+      if (c < 0x80) o += char(c);
+      else if (c < 0x800) o += char(0xC0 | (c >> 6)), o += char(0x80 | (c & 0x3F));
+      else o += char(0xE0 | (c >> 12)), o += char(0x80 | ((c >> 6) & 0x3F)), o += char(0x80 | (c & 0x3F));
+    }
+    return o;
+  };
+  auto drawing = [](const std::string& text) {
+    return Groups("0 SECTION 2 HEADER 9 $ACADVER 1 AC1021 0 ENDSEC") +
+           Drawing("0 STYLE 2 STANDARD 70 0 3 simplex.shx", "0 TEXT 10 0 20 0 40 10 1 " + text);
+  };
+  auto measured = [&](const std::string& text) {
+    TciCADdxfImage image;
+    image.LoadFromStream(drawing(text));
+    TciCADPicture pic(image, fonts_.get());
+    return image.Converter()->GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0)->GetBox();
+  };
+  auto pixels = [&](const std::string& text) {
+    TciCADdxfImage image;
+    image.LoadFromStream(drawing(text));
+    TciCADPicture pic(image, fonts_.get());
+    TciRasterDevice d(400, 100);
+    pic.View.Scale = 4;
+    pic.View.OffsetX = 10;
+    pic.View.OffsetY = 80;
+    pic.Draw(d);
+    return d.Pixels();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_TRUE(Utf8ToWide(c.bytes) == c.chars);
+    const std::string proper = utf8(c.chars);
+    const TFRect a = measured(c.bytes), b = measured(proper);
+    EXPECT_NEAR(a.Left, b.Left, 1e-9);
+    EXPECT_NEAR(a.Right, b.Right, 1e-9);
+    EXPECT_GT(a.Right - a.Left, 10);
+    EXPECT_TRUE(pixels(c.bytes) == pixels(proper));
+  }
 }
 
 }  // namespace

@@ -41,11 +41,19 @@ int TciCADMInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
     TFPoint p;
     ~Restore() { self->Point = p; }
   } restore{this, p0};
+  // Cells past what the walk may reach through inserts are not gone
+  // through one by one.
+  TciInsertWalkCount count(conv && conv->Params ? conv : nullptr);
+  const bool counted = conv && conv->Params;
   int r = 0;
   double y = p0.Y;
   for (int row = 0; row < rows_; ++row, y += RowSpacing) {
     double x = p0.X;
     for (int col = 0; col < cols_; ++col, x += ColSpacing) {
+      if (counted && conv->InsertWalked >= conv->InsertWalkLimit) {
+        ++conv->InsertWalkStops;
+        return r;
+      }
       Point = {x, y, p0.Z};
       r = TciDXFInsert::Invoke(conv, proc, finish);
     }

@@ -2,6 +2,7 @@
 // Inserts repeated on a grid (MINSERT) and inserts whose extents a clip
 // rectangle limits.
 #include <cstdint>
+#include <memory>
 
 #include "cadlib/model/ci_model.h"
 
@@ -46,6 +47,20 @@ class TciCADClipInsert : public TciDXFInsert {
 
  private:
   TFRect clip_ = BadRect();
+};
+
+/// Held round a run of box questions that no edit comes between (a walk
+/// that draws the drawing): the inserts asked take each block's box once
+/// for all of them. Does nothing inside another.
+class TciInsertBoxes {
+ public:
+  TciInsertBoxes();
+  ~TciInsertBoxes();
+  TciInsertBoxes(const TciInsertBoxes&) = delete;
+  TciInsertBoxes& operator=(const TciInsertBoxes&) = delete;
+
+ private:
+  std::unique_ptr<TciBlockBoxWalk> walk_;
 };
 
 void RegisterInsertClasses();

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cadlib/base/ci_vector.h"
+#include "cadlib/draw/ci_device.h"
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
+#include "platform/shell_open.h"
+#include "support/scratch_folder.h"
 
 namespace cadlib {
 namespace {
@@ -95,6 +103,157 @@ TEST(ClippedInserts, BoxCutToTheClip) {
   ci.SetPoint({100, 0, 0});
   EXPECT_EQ(ci.GetClipBox().Left, 102);
   EXPECT_EQ(ci.GetBox().Left, 102);
+}
+
+
+// One reference from a block of the nesting fixture to the block below it:
+// an INSERT, or a MINSERT when it has more than one cell.
+struct NestRef {
+  double X, Y, ScaleX, ScaleY, Angle;
+  int Cols = 1, Rows = 1;
+  double ColGap = 0, RowGap = 0;
+};
+
+std::string NestRefDxf(const NestRef& r, const std::string& block) {
+  std::ostringstream o;
+  o.precision(17);
+  o << "0\nINSERT\n8\n0\n2\n" << block << "\n10\n" << r.X << "\n20\n" << r.Y << "\n30\n0\n41\n" << r.ScaleX
+    << "\n42\n" << r.ScaleY << "\n43\n1\n50\n" << r.Angle << "\n";
+  if (r.Cols > 1 || r.Rows > 1)
+    o << "70\n" << r.Cols << "\n71\n" << r.Rows << "\n44\n" << r.ColGap << "\n45\n" << r.RowGap << "\n";
+  return o.str();
+}
+
+// A DXF of blocks N0 .. N<levels-1>, each holding the line (0,0)-(1,0.5)
+// and, above the last, `refs` to the next; the model space holds `top`,
+// references to N0.
+std::string NestedBlocksDxf(int levels, const std::vector<NestRef>& refs, const std::vector<NestRef>& top) {
+  std::string s = "0\nSECTION\n2\nBLOCKS\n";
+  for (int k = 0; k < levels; ++k) {
+    const std::string name = "N" + std::to_string(k);
+    s += "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n";
+    s += "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0.5\n31\n0\n";
+    if (k + 1 < levels)
+      for (const NestRef& r : refs) s += NestRefDxf(r, "N" + std::to_string(k + 1));
+    s += "0\nENDBLK\n8\n0\n";
+  }
+  s += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const NestRef& r : top) s += NestRefDxf(r, "N0");
+  return s + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The box of inserts of inserts, arrays inside arrays (one with a negative
+// row gap) under turned inserts, and a group holding a block's references
+// is the box ezdxf finds for the same file, arrays expanded at every level.
+TEST(NestedInserts, BoxOfArraysInsideArraysAndAGroupAsEzdxfSeesIt) {
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) GTEST_SKIP() << "python3-ezdxf missing";
+  // Unit scales: ezdxf leaves the gaps of an array inside a scaled or
+  // mirrored insert unscaled.
+  const std::vector<NestRef> refs{{2, 1, 1, 1, 90},
+                                  {-1, 3, 1, 1, 180},
+                                  {0, -2, 1, 1, 0, 3, 2, 1.5, -2},
+                                  {4, 0, 1, 1, 0, 1, 3, 0, 2.5}};
+  const std::vector<NestRef> top{{10, 5, 1, 1, 0}, {0, 0, 1, 1, 0, 2, 2, 20, -15}};
+  const std::string dxf = NestedBlocksDxf(4, refs, top);
+  const qz::testing::ScratchFolder scratch("nested-inserts");
+  const std::string file = (scratch / "nested.dxf").string(), out = (scratch / "box.txt").string();
+  std::ofstream(file, std::ios::binary) << dxf;
+  const auto r = platform::RunProgram(
+      {py, "-c",
+       "import sys\nfrom ezdxf import bbox, recover\ndoc, _ = recover.readfile(sys.argv[1])\n"
+       "b = bbox.extents(doc.modelspace())\n"
+       "open(sys.argv[2], 'w').write('%r %r %r %r' % (b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y))\n",
+       file, out},
+      120000);
+  ASSERT_TRUE(r.ok) << r.message;
+  double l = 0, b = 0, rt = 0, t = 0;
+  ASSERT_TRUE(std::ifstream(out) >> l >> b >> rt >> t);
+
+  TciCADdxfImage image;
+  image.LoadFromStream(dxf);
+  TciDXFConverter* c = image.Converter();
+  ASSERT_NE(c, nullptr);
+  // N1's references gathered into a group inside the block: the same
+  // geometry, reached through the group's box.
+  TciDXFBlock* n1 = c->BlockByName("N1");
+  ASSERT_NE(n1, nullptr);
+  ASSERT_EQ(n1->GetCount(), 5);
+  auto* group = new TciDXFGroup;
+  while (n1->GetCount() > 1) group->AddEntity(n1->DeleteEntity(1));
+  ASSERT_GE(n1->AddEntity(group), 0);
+
+  const TFRect box = image.CurrentLayout()->GetPaperSpaceBlock()->GetBox();
+  EXPECT_NEAR(box.Left, l, 1e-9);
+  EXPECT_NEAR(box.Bottom, b, 1e-9);
+  EXPECT_NEAR(box.Right, rt, 1e-9);
+  EXPECT_NEAR(box.Top, t, 1e-9);
+}
+
+// 30 levels of four inserts each stand for 4^30 lines: the box of the
+// outermost insert comes back (worked out from the fixture's numbers) and
+// so does its picture, the walk stopping once it has reached its bound.
+TEST(NestedInserts, DeepNestingGivesItsBoxAndPicture) {
+  const std::vector<NestRef> refs{{0, 0, 1, 1, 0}, {1, 0, 1, 1, 0}, {0, 1, 1, 1, 0}, {1, 1, 1, 1, 0}};
+  TciCADdxfImage image;
+  image.LoadFromStream(NestedBlocksDxf(31, refs, {{0, 0, 1, 1, 0}}));
+  TciDXFConverter* c = image.Converter();
+  ASSERT_NE(c, nullptr);
+  TciDXFEntity* top = image.CurrentLayout()->GetPaperSpaceBlock()->GetEntity(0);
+  ASSERT_NE(top, nullptr);
+  // Each of the 30 levels below the top moves the line by up to (1, 1).
+  const TFRect box = top->GetBox();
+  EXPECT_NEAR(box.Left, 0, 1e-9);
+  EXPECT_NEAR(box.Bottom, 0, 1e-9);
+  EXPECT_NEAR(box.Right, 31, 1e-9);
+  EXPECT_NEAR(box.Top, 30.5, 1e-9);
+
+  // A bound of its own keeps the test short; the walks stop at it all
+  // the same.
+  c->InsertWalkLimit = 200000;
+  TciCADPicture picture(image);
+  TciRasterDevice device(64, 64);
+  picture.DrawFitted(device);
+  EXPECT_GT(c->InsertWalkStops, 0);
+  int inked = 0;
+  for (int y = 0; y < device.Height(); ++y)
+    for (int x = 0; x < device.Width(); ++x) inked += device.GetPixel(x, y) != device.GetPixel(0, 0);
+  EXPECT_GT(inked, 10);
+}
+
+// A chain of 70 blocks, each holding a line and an insert of the next one
+// step to the right: what lies more than 64 inserts deep counts for
+// nothing, also when a deeper block's whole box was worked out first in
+// the same question.
+TEST(NestedInserts, WhatLiesDeeperThanTheLimitCountsForNothing) {
+  TciDXFConverter c;
+  std::vector<TciDXFBlock*> chain;
+  for (int k = 0; k < 70; ++k) chain.push_back(c.AddBlock("C" + std::to_string(k)));
+  auto insertOf = [&](TciDXFBlock* owner, TciDXFBlock* block, TFPoint at) {
+    auto* i = new TciDXFInsert;
+    EXPECT_TRUE(i->SetBlock(block));
+    i->Point = at;
+    EXPECT_GE(owner->AddEntity(i), 0);
+    i->Loaded(&c);
+    return i;
+  };
+  for (int k = 0; k < 70; ++k) {
+    auto* l = new TciDXFLine;
+    l->Point1 = {1, 0, 0};
+    chain[std::size_t(k)]->AddEntity(l);
+    l->Loaded(&c);
+    if (k + 1 < 70) insertOf(chain[std::size_t(k)], chain[std::size_t(k) + 1], {1, 0, 0});
+  }
+  TciDXFBlock* model = c.GetLayout(0)->GetPaperSpaceBlock();
+  // C20 first (50 levels, all of them inside the limit), then C0, which
+  // meets C20 twenty inserts down.
+  TciDXFInsert* deep = insertOf(model, chain[20], {0, 10, 0});
+  TciDXFInsert* whole = insertOf(model, chain[0], {0, 0, 0});
+  const TFRect both = model->GetBox();
+  EXPECT_NEAR(both.Right, 65, 1e-9);  // the lines of C0 .. C64
+  EXPECT_NEAR(both.Top, 10, 1e-9);
+  EXPECT_NEAR(deep->GetBox().Right, 50, 1e-9);
+  EXPECT_NEAR(whole->GetBox().Right, 65, 1e-9);
 }
 
 }  // namespace

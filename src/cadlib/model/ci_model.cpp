@@ -1,6 +1,7 @@
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/fonts/ci_shx_text.h"
 
@@ -8,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "cadlib/base/ci_angles.h"
@@ -216,6 +219,103 @@ TFRect BoxXMat(const TFRect& r, const TFMatrix& m) {
 bool IsLayer0(const TciDXFLayer* l) { return l && l->GetName() == "0"; }
 
 }  // namespace
+
+// The boxes of blocks' contents (in block coordinates) worked out in one
+// outermost box question: the insert or group asked opens it when none is
+// open on this thread, and everything asked inside (nested inserts, arrays,
+// groups) takes each block's box from it, so nested inserts cost the size
+// of the drawing once instead of once per path through it. It ends with the
+// outermost question, so edits between questions are seen.
+class TciBlockBoxWalk {
+ public:
+  TciBlockBoxWalk() : outer_(current_) { current_ = this; }
+  ~TciBlockBoxWalk() { current_ = outer_; }
+  TciBlockBoxWalk(const TciBlockBoxWalk&) = delete;
+  TciBlockBoxWalk& operator=(const TciBlockBoxWalk&) = delete;
+  static TciBlockBoxWalk* Current() { return current_; }
+
+  // The box of the block's contents under an insert `at` inserts deep:
+  // what lies deeper than cnstMaxInsertDepth counts for nothing, and a
+  // block met again while its own box is being worked out (a cycle) has
+  // no box.
+  TFRect Contents(const TciDXFBlock* block, int at) {
+    auto found = done_.find(block);
+    if (found != done_.end()) {
+      if (found->second.busy) {
+        reach = kCycle;
+        return BadRect();
+      }
+      if (at + found->second.height <= cnstMaxInsertDepth) {
+        reach = std::max(reach, at + found->second.height);
+        return found->second.box;
+      }
+    }
+    if (auto c = cut_.find({block, at}); c != cut_.end()) {
+      reach = std::max(reach, c->second.reach);
+      return c->second.box;
+    }
+    const bool had = found != done_.end();
+    const Done before = had ? found->second : Done{};
+    done_[block].busy = true;
+    const int outerDepth = depth, outerReach = reach;
+    depth = at;
+    reach = at;
+    TFRect box = BadRect();
+    try {
+      for (int i = 0; i < block->GetCount(); ++i)
+        if (TciDXFEntity* e = block->GetEntity(i)) box = Union(box, e->GetBox());
+    } catch (...) {
+      depth = outerDepth;
+      reach = outerReach;
+      if (had) done_[block] = before;
+      else done_.erase(block);
+      throw;
+    }
+    const int got = reach;
+    depth = outerDepth;
+    reach = std::max(outerReach, got);
+    if (got <= cnstMaxInsertDepth) {
+      done_[block] = Done{box, got - at, false};
+    } else {
+      // Cut by the depth limit or a cycle: good for this depth alone.
+      if (had) done_[block] = before;
+      else done_.erase(block);
+      cut_[{block, at}] = Cut{box, got};
+    }
+    return box;
+  }
+
+  // The depth of the insert whose block's contents are being worked out
+  // (-1 outside any), and the deepest insert the question has reached
+  // since (a block's box taken from the walk counts with the depth its
+  // nested inserts go to).
+  int depth = -1;
+  int reach = -1;
+
+ private:
+  static constexpr int kCycle = 1 << 20;
+  struct Done {
+    TFRect box = BadRect();
+    int height = 0;  // how many inserts deep its contents go
+    bool busy = false;
+  };
+  struct Cut {
+    TFRect box;
+    int reach;
+  };
+  static thread_local TciBlockBoxWalk* current_;
+  TciBlockBoxWalk* outer_;
+  std::unordered_map<const TciDXFBlock*, Done> done_;
+  std::map<std::pair<const TciDXFBlock*, int>, Cut> cut_;
+};
+
+thread_local TciBlockBoxWalk* TciBlockBoxWalk::current_ = nullptr;
+
+TciInsertBoxes::TciInsertBoxes() {
+  if (!TciBlockBoxWalk::Current()) walk_ = std::make_unique<TciBlockBoxWalk>();
+}
+
+TciInsertBoxes::~TciInsertBoxes() = default;
 
 TciLines::TMark& TciLines::LastMark() {
   const std::size_t i = Elements.empty() ? 0 : Elements.size() - 1;
@@ -646,6 +746,9 @@ int TciDXFGroup::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
 }
 
 TFRect TciDXFGroup::GetBox() const {
+  // Inserts among the children share one walk's block boxes.
+  std::optional<TciBlockBoxWalk> walk;
+  if (!TciBlockBoxWalk::Current()) walk.emplace();
   TFRect box = BadRect();
   for (TciDXFEntity* e : items_)
     if (e) box = Union(box, e->GetBox());
@@ -1563,21 +1666,17 @@ TciDXFLayer* TciDXFInsert::RealLayer() const {
   return l;
 }
 
-TFRect TciDXFInsert::BoxAt(int depth) const {
-  if (!block_ || walking_ || depth > cnstMaxInsertDepth) return BadRect();
-  walking_ = true;
-  TFRect box = BadRect();
-  for (int i = 0; i < block_->GetCount(); ++i) {
-    TciDXFEntity* e = block_->GetEntity(i);
-    auto* ins = dynamic_cast<TciDXFInsert*>(e);
-    TFRect b = ins ? ins->BoxAt(depth + 1) : (e ? e->GetBox() : BadRect());
-    box = Union(box, b);
-  }
-  walking_ = false;
-  return BoxXMat(box, GetMatrix());
+TFRect TciDXFInsert::BoxAt(TciBlockBoxWalk& walk, int depth) const {
+  walk.reach = std::max(walk.reach, depth);
+  if (!block_ || depth > cnstMaxInsertDepth) return BadRect();
+  return BoxXMat(walk.Contents(block_, depth), GetMatrix());
 }
 
-TFRect TciDXFInsert::GetBox() const { return BoxAt(0); }
+TFRect TciDXFInsert::GetBox() const {
+  if (TciBlockBoxWalk* walk = TciBlockBoxWalk::Current()) return BoxAt(*walk, walk->depth + 1);
+  TciBlockBoxWalk walk;
+  return BoxAt(walk, 0);
+}
 
 TciDXFInsert::~TciDXFInsert() { Clear(true); }
 
@@ -1607,6 +1706,12 @@ void TciDXFInsert::Clear(bool free) {
 int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
                          const TciCADEntityProc& finish) {
   if (!conv || !conv->Params) return TciDXFEntity::Invoke(conv, proc, finish);
+  TciInsertWalkCount count(conv);
+  if (conv->InsertWalked >= conv->InsertWalkLimit) {
+    ++conv->InsertWalkStops;
+    return -1;
+  }
+  ++conv->InsertWalked;
   int mode = 1;
   if (!(conv->ExpandInserts && block_)) {
     if (!IsInvoke(conv)) return 0;
@@ -1644,6 +1749,7 @@ int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
         walking = false;
       }
     } restore{p, saved, walking_};
+    conv->InsertWalked += std::size_t(block_->GetCount());
     r = block_->Iterate(conv, proc, finish);
   }
   if (mode == 1 && !attribs_.empty()) {
@@ -1723,6 +1829,7 @@ TClass TciDXFLayout::StaticClass() { return &kLayout; }
 int TciDXFLayout::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
                           const TciCADEntityProc& finish) {
   if (!conv || !conv->Params) return -1;
+  TciInsertWalkCount count(conv);
   TciCADIterate& p = *conv->Params;
   p.Insert = nullptr;
   p.XMat = cnstIdentityMat;
@@ -2196,6 +2303,7 @@ TciDXFEntity* TciDXFConverter::FindObjByHandle(uint64_t handle) {
 int TciDXFConverter::Iterate(const TciCADEntityProc& proc, const TciCADEntityProc& finish,
                              TciCADIterate& params) {
   Params = &params;
+  TciInsertWalkCount count(this);
   params.Insert = nullptr;
   params.XMat = cnstIdentityMat;
   params.Color = clCADByLayer;

@@ -943,6 +943,14 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
 
 /// Nesting deeper than this many inserts is not walked.
 constexpr int cnstMaxInsertDepth = 64;
+/// Entities (and insert cells) one walk reaches through inserts at most,
+/// unless the drawing sets its own `TciDXFConverter::InsertWalkLimit`: a
+/// small file of arrays of arrays of arrays stands for far more entities
+/// than any picture shows, so past this the walk passes over the inserts
+/// it meets (`TciDXFConverter::InsertWalkStops` counts them).
+constexpr std::size_t cnstMaxInsertWalk = std::size_t(1) << 22;
+
+class TciBlockBoxWalk;
 
 class TciDXFInsert : public TciDXFObjectEntity {
  public:
@@ -997,7 +1005,9 @@ class TciDXFInsert : public TciDXFObjectEntity {
                   TciNode* report) override;
 
  private:
-  TFRect BoxAt(int depth) const;
+  /// The box with this insert `depth` inserts deep in the box question
+  /// under way: none deeper than cnstMaxInsertDepth.
+  TFRect BoxAt(TciBlockBoxWalk& walk, int depth) const;
   std::vector<TciDXFEntity*> attribs_;
   TciDXFBlock* block_ = nullptr;
   std::string blockName_;  // read from XML, linked later
@@ -1188,6 +1198,15 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TFRect ClipRect = BadRect();
   /// Inserts whose block refers back to itself met while walking.
   int CycleErrors = 0;
+  /// What the walk under way has reached through inserts (entities of
+  /// their blocks, cells of arrays): the outermost layout or insert walk
+  /// opened starts it again (`TciInsertWalkCount`).
+  std::size_t InsertWalked = 0;
+  int InsertWalksOpen = 0;
+  /// What one walk may reach through inserts, and the inserts passed over
+  /// since a walk had reached it.
+  std::size_t InsertWalkLimit = cnstMaxInsertWalk;
+  int InsertWalkStops = 0;
   /// Edge visits left for cutting the pattern lines of all the drawing's
   /// hatches; hatches beyond it get no strokes ("Hatch Time Limit").
   double HatchWorkLeft = 4e8;
@@ -1368,6 +1387,23 @@ class TciDXFConverter : public TciDXFNamedGroup {
   std::unique_ptr<TciSHXFontList> shxFonts_;
   TciDXFVport* activeVPort_ = nullptr;
   TFMatrix viewTwist_ = cnstIdentityMat;
+};
+
+/// Held while a walk goes through a drawing: the outermost one opened
+/// starts the drawing's count of what the walk reaches through inserts.
+class TciInsertWalkCount {
+ public:
+  explicit TciInsertWalkCount(TciDXFConverter* conv) : conv_(conv) {
+    if (conv_ && conv_->InsertWalksOpen++ == 0) conv_->InsertWalked = 0;
+  }
+  ~TciInsertWalkCount() {
+    if (conv_) --conv_->InsertWalksOpen;
+  }
+  TciInsertWalkCount(const TciInsertWalkCount&) = delete;
+  TciInsertWalkCount& operator=(const TciInsertWalkCount&) = delete;
+
+ private:
+  TciDXFConverter* conv_;
 };
 
 // Reloading what uses a changed definition (ci_xrefs).

@@ -24,37 +24,6 @@ bool IsTrueTypeFile(const std::string& file) {
   return ext == ".TTF" || ext == ".TTC" || ext == ".OTF";
 }
 
-// UTF-8 into UTF-16; a byte that starts no valid sequence is taken as
-// itself.
-std::u16string Utf8ToWide(const std::string& s) {
-  std::u16string out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = c;
-    int len = 1;
-    if (c >= 0xC0 && c < 0xF8) {
-      const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      uint32_t v = c & (0x3F >> (n - 1));
-      bool ok = i + std::size_t(n) <= s.size();
-      for (int k = 1; ok && k < n; ++k) {
-        const unsigned char d = static_cast<unsigned char>(s[i + std::size_t(k)]);
-        ok = (d & 0xC0) == 0x80;
-        v = (v << 6) | (d & 0x3F);
-      }
-      if (ok) cp = v, len = n;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += char16_t(0xD800 + (cp >> 10));
-      out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += char16_t(cp);
-    }
-    i += std::size_t(len);
-  }
-  return out;
-}
-
 void MeasureEntity(TciDXFEntity* e, TciDXFConverter* conv, TciFontMeasurer& fm, int depth);
 
 TciDXFStyle* StyleOf(TciDXFConverter* conv, const std::string& name) {
@@ -114,6 +83,38 @@ std::u16string ReplaceTextCodes(const std::u16string& s) {
       }
     }
     out += s[i];
+  }
+  return out;
+}
+
+std::u16string Utf8ToWide(const std::string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = c;
+    std::size_t len = 1;
+    if (c >= 0xC2 && c <= 0xF4) {
+      const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      uint32_t v = c & (0x3Fu >> (n - 1));
+      bool ok = i + n <= s.size();
+      for (std::size_t k = 1; ok && k < n; ++k) {
+        const unsigned char d = static_cast<unsigned char>(s[i + k]);
+        ok = (d & 0xC0) == 0x80;
+        v = (v << 6) | (d & 0x3F);
+      }
+      // The shortest form only, no surrogate halves, nothing past U+10FFFF.
+      const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+      if (ok && v >= least && !(v >= 0xD800 && v < 0xE000) && v <= 0x10FFFF) cp = v, len = n;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += char16_t(0xD800 + (cp >> 10));
+      out += char16_t(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += char16_t(cp);
+    }
+    i += len;
   }
   return out;
 }

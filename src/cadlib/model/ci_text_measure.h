@@ -54,8 +54,15 @@ TciMTextFormat ToleranceFormat(TciDXFConverter* conv, const class TciDXFToleranc
 /// sign, "%%nnn" the character of that number.
 std::u16string ReplaceTextCodes(const std::u16string& s);
 
-/// A text's characters for a font: UTF-8 decoded (bytes that are no UTF-8
-/// count as themselves), then its codes replaced as above.
+/// UTF-8 to UTF-16, as every text is read for a font (measured or drawn):
+/// a byte that starts no valid sequence (a stray or missing continuation,
+/// a longer form than needed, a surrogate half, past U+10FFFF) counts as
+/// the character of its own value, so single-byte text kept in a drawing
+/// that says UTF-8 keeps its letters.
+std::u16string Utf8ToWide(const std::string& text);
+
+/// A text's characters for a font: `Utf8ToWide`, then its codes replaced
+/// as above.
 std::u16string TextForFont(const std::string& text);
 
 /// Measures every text, attribute and multi-line text of the drawing's
