@@ -428,7 +428,10 @@ bool AddRestPasses(const Region& region, const PocketSettings& settings, const G
 
 }  // namespace
 
-PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
+namespace {
+
+PocketResult PocketRegionInPlace(const Region& region, const PocketSettings& settings,
+                                 const GeometryTolerance& tolerance) {
   if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.allowance) ||
       settings.allowance < 0 || !std::isfinite(settings.step) ||
       settings.step <= 0 || !std::isfinite(settings.angle) ||
@@ -520,6 +523,41 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   FreePocketParams(params);
   if (result.status == GeometryStatus::kOk && !AddRestPasses(region, settings, tolerance, &result.moves))
     result = {GeometryStatus::kFailed, {}};
+  return result;
+}
+
+}  // namespace
+
+// A region far from the origin (a site plan in survey coordinates lies some
+// 1e8 mm out) is pocketed near it: the offsets and intersections lose the
+// digits its coordinates spend on the distance from the origin, and the
+// pocket of a 1,000 mm rectangle 1.3e8 mm out failed while the same shape
+// near the origin was milled. The region moves by its box centre when that
+// lies farther out than the box is wide; the moves come back by as much.
+PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (const ContourVertex& v : region.outer) {
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
+    x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  }
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  if (!std::isfinite(cx) || !std::isfinite(cy) || std::max(std::fabs(cx), std::fabs(cy)) <= std::max(x1 - x0, y1 - y0))
+    return PocketRegionInPlace(region, settings, tolerance);
+  auto moved = [](Contour c, double dx, double dy) {
+    for (ContourVertex& v : c) v.x += dx, v.y += dy;
+    return c;
+  };
+  Region near;
+  near.outer = moved(region.outer, -cx, -cy);
+  for (const Contour& c : region.islands) near.islands.push_back(moved(c, -cx, -cy));
+  PocketSettings s = settings;
+  s.start_x -= cx;
+  s.start_y -= cy;
+  PocketResult result = PocketRegionInPlace(near, s, tolerance);
+  for (PocketMove& m : result.moves) {
+    m.x0 += cx, m.y0 += cy, m.x1 += cx, m.y1 += cy;
+    m.path = moved(std::move(m.path), cx, cy);
+  }
   return result;
 }
 
