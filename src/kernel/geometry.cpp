@@ -272,8 +272,39 @@ GeometryStatus CheckRegion(const Region& region, const GeometryTolerance& tolera
   return GeometryStatus::kOk;
 }
 
-RegionsResult OffsetRegion(const Region& region, double distance, bool round_corners,
-                           const GeometryTolerance& tolerance) {
+namespace {
+
+// A region far from the origin (a site plan in survey coordinates lies some
+// 1e8 mm out) is offset and pocketed near it: the offsets and intersections
+// lose the digits its coordinates spend on the distance from the origin, and
+// a 1,000 mm rectangle 1.3e8 mm out was neither offset nor pocketed while
+// the same shape near the origin was. Such a region moves by its box centre
+// when that lies farther out than the box is wide; the results come back by
+// as much. False (and no move) for a region near the origin.
+bool FarFromOrigin(const Region& region, double* cx, double* cy) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (const ContourVertex& v : region.outer) {
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
+    x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  }
+  *cx = (x0 + x1) / 2, *cy = (y0 + y1) / 2;
+  return std::isfinite(*cx) && std::isfinite(*cy) && std::max(std::fabs(*cx), std::fabs(*cy)) > std::max(x1 - x0, y1 - y0);
+}
+
+Contour MovedContour(Contour c, double dx, double dy) {
+  for (ContourVertex& v : c) v.x += dx, v.y += dy;
+  return c;
+}
+
+Region MovedRegion(const Region& r, double dx, double dy) {
+  Region m;
+  m.outer = MovedContour(r.outer, dx, dy);
+  for (const Contour& c : r.islands) m.islands.push_back(MovedContour(c, dx, dy));
+  return m;
+}
+
+RegionsResult OffsetRegionInPlace(const Region& region, double distance, bool round_corners,
+                                  const GeometryTolerance& tolerance) {
   if (!std::isfinite(distance)) return {GeometryStatus::kBadNumber, {}};
   const GeometryStatus s = CheckRegion(region, tolerance);
   if (s != GeometryStatus::kOk) return {s, {}};
@@ -286,6 +317,17 @@ RegionsResult OffsetRegion(const Region& region, double distance, bool round_cor
   ProfileListPtr out(OffsetProfile(profile.get(), distance, &options, nullptr));
   if (!out) return {GeometryStatus::kFailed, {}};
   return RegionsOf(out.get());
+}
+
+}  // namespace
+
+RegionsResult OffsetRegion(const Region& region, double distance, bool round_corners,
+                           const GeometryTolerance& tolerance) {
+  double cx = 0, cy = 0;
+  if (!FarFromOrigin(region, &cx, &cy)) return OffsetRegionInPlace(region, distance, round_corners, tolerance);
+  RegionsResult result = OffsetRegionInPlace(MovedRegion(region, -cx, -cy), distance, round_corners, tolerance);
+  for (Region& r : result.regions) r = MovedRegion(r, cx, cy);
+  return result;
 }
 
 RegionsResult CombineRegions(const Region& a, const Region& b, BooleanOperation operation,
@@ -428,7 +470,10 @@ bool AddRestPasses(const Region& region, const PocketSettings& settings, const G
 
 }  // namespace
 
-PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
+namespace {
+
+PocketResult PocketRegionInPlace(const Region& region, const PocketSettings& settings,
+                                 const GeometryTolerance& tolerance) {
   if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.allowance) ||
       settings.allowance < 0 || !std::isfinite(settings.step) ||
       settings.step <= 0 || !std::isfinite(settings.angle) ||
@@ -520,6 +565,22 @@ PocketResult PocketRegion(const Region& region, const PocketSettings& settings, 
   FreePocketParams(params);
   if (result.status == GeometryStatus::kOk && !AddRestPasses(region, settings, tolerance, &result.moves))
     result = {GeometryStatus::kFailed, {}};
+  return result;
+}
+
+}  // namespace
+
+PocketResult PocketRegion(const Region& region, const PocketSettings& settings, const GeometryTolerance& tolerance) {
+  double cx = 0, cy = 0;
+  if (!FarFromOrigin(region, &cx, &cy)) return PocketRegionInPlace(region, settings, tolerance);
+  PocketSettings near = settings;
+  near.start_x -= cx;
+  near.start_y -= cy;
+  PocketResult result = PocketRegionInPlace(MovedRegion(region, -cx, -cy), near, tolerance);
+  for (PocketMove& m : result.moves) {
+    m.x0 += cx, m.y0 += cy, m.x1 += cx, m.y1 += cy;
+    m.path = MovedContour(std::move(m.path), cx, cy);
+  }
   return result;
 }
 

@@ -25,6 +25,36 @@ double RegionsArea(const std::vector<Region>& regions) {
   return a;
 }
 
+// A rectangle of a surveyed site plan (SXF) at the drawing's coordinates,
+// some 1.3e8 mm from the origin, grown and shrunk like any convex polygon:
+// area + perimeter d + pi d^2 with round corners, area - perimeter d + 4 d^2
+// for the shrunk one (its corners are right angles). Areas are measured
+// from the first corner, where the coordinates keep their digits.
+TEST(Geometry, ARectangleInSurveyCoordinatesIsOffsetLikeOneNearTheOrigin) {
+  const Contour drawn{{49230281.146, 132812110.495, 0}, {49230052.827, 132811665.669, 0},
+                      {49229163.174, 132812122.307, 0}, {49229391.493, 132812567.133, 0}};
+  auto fromCorner = [&](Contour c) {
+    for (ContourVertex& v : c) v.x -= drawn[0].x, v.y -= drawn[0].y;
+    return c;
+  };
+  double perimeter = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    perimeter += std::hypot(drawn[(i + 1) % 4].x - drawn[i].x, drawn[(i + 1) % 4].y - drawn[i].y);
+  const double area = std::fabs(ContourArea(fromCorner(drawn)));
+  for (const double d : {25.0, -25.0}) {
+    SCOPED_TRACE(d);
+    const RegionsResult o = OffsetRegion({drawn, {}}, d, true, {1e-5});
+    ASSERT_EQ(o.status, GeometryStatus::kOk);
+    ASSERT_EQ(o.regions.size(), 1u);
+    const double expected = area + perimeter * d + (d > 0 ? kPi : 4) * d * d;
+    EXPECT_NEAR(std::fabs(ContourArea(fromCorner(o.regions[0].outer))), expected, 0.01);
+    for (const ContourVertex& v : o.regions[0].outer) {
+      EXPECT_NEAR(v.x, 49229722, 600);
+      EXPECT_NEAR(v.y, 132812116, 600);
+    }
+  }
+}
+
 TEST(Geometry, OffsetSquareBothWaysAndKernelSettingsUntouched) {
   const double base = BaseTolerance();
   const Region square{Square(0, 0, 10, false), {}};  // given clockwise: taken as the outer contour

@@ -220,7 +220,13 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   // An arc shorter than the program's last digit (the offset rounds a joint
   // of two nearly straight neighbours with one) would be written with its
   // end equal to its start, which a control cuts as a whole circle.
-  if (std::fabs(e.G[4] - e.G[3]) < 3.0 && NcWordX(x2) == NcWordX(cx) && NcWordY(y2) == NcWordY(cy)) {
+  // The angles may be kept in different turns (-1.73 and 4.55 for one
+  // direction): the arc's extent is taken round the circle, and one a
+  // millionth of a radian short of a whole turn is a split's empty rest.
+  double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
+  if (extent < 0) extent += kTwoPi;
+  const bool short_arc = extent < 3.0 || extent > kTwoPi - 1e-6;
+  if (short_arc && NcWordX(x2) == NcWordX(cx) && NcWordY(y2) == NcWordY(cy)) {
     cx = x2;
     cy = y2;
     return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/nc_backplot_test_support.h"
 #include "commands/contour/machining_side.h"
+#include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 
@@ -106,6 +109,40 @@ TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
           EXPECT_EQ(zlevel[zlevel.size() - 2], "$G02X55.625Y-6.507I0.0J-11.25");
         }
       }
+}
+
+// An empty arc at the end of the offset path, its angles kept a whole turn
+// apart (so the offset and the split at A left the inner contour of a site
+// plan's stone, D20 in a 20.5 mm gap): written, its end equal to its start
+// made a whole circle that cut through the contour. It is left out; the
+// real corner arcs are still written.
+TEST_F(MillGenerator, AnEmptyArcKeptAWholeTurnApartIsNotCutAsACircle) {
+  TMDIChild w;
+  std::vector<tgCont> path = Rectangle();
+  double sx = 0, sy = 0, u = 0;
+  ContourElementEnds(path.front(), sx, sy, u, u);
+  tgCont rest;
+  rest.Kind = 2;
+  rest.G[0] = sx;
+  rest.G[1] = sy - 5;
+  rest.G[2] = 5;
+  rest.G[3] = kPi / 2;
+  rest.G[4] = kPi / 2 + 2 * kPi;
+  path.push_back(rest);
+  AddCamStage(w);
+  ASSERT_TRUE(GenerateMillContourPath(w, path, 50, -20, sx, sy, false));
+  testing_support::Backplot plot;
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages.back().Lines)
+    if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+  plot.Run(program);
+  int arcs = 0;
+  for (const testing_support::PlotMove& m : plot.Moves) {
+    if (m.G != 2 && m.G != 3) continue;
+    ++arcs;
+    EXPECT_GT(std::hypot(m.X2 - m.X1, m.Y2 - m.Y1), 0.001) << "a whole circle about " << m.Cx << ", " << m.Cy;
+  }
+  EXPECT_EQ(arcs, 4);  // the rectangle's four round corners
 }
 
 // Every generator that cuts depth passes stops after 1001 of them with one

@@ -80,5 +80,17 @@ TEST_F(PocketFamily, ARingStartBesideAnIslandIsNotEnteredThroughTheIsland) {
   Check(c);
 }
 
+// A ring of a surveyed site plan (SXF, circles of radius 60 and 45 about a
+// point in survey coordinates, some 1.3e8 mm from the origin): the pocket
+// was refused there, though the same ring near the origin was milled.
+TEST_F(PocketFamily, ARingInSurveyCoordinatesIsMilledAsNearTheOrigin) {
+  const double cx = 49221467, cy = 132834389;
+  for (bool cp : {true, false}) {
+    Case c{{"ring in survey coordinates", Circle(cx, cy, 60), {Circle(cx, cy, 45)}}, 7.5, 0.6, cp, true,
+           cx + 52.5, cy};
+    Check(c);
+  }
+}
+
 }  // namespace
 }  // namespace qz
