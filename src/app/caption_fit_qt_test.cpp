@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -153,6 +156,55 @@ TEST_F(CaptionFit, NoCaptionIsWiderThanItsControl) {
   std::string list;
   for (const std::string& c : cut) list += "\n  " + c;
   EXPECT_TRUE(cut.empty()) << cut.size() << " captions are cut:" << list;
+}
+
+// The page panel's scale boxes: every value of their lists shows whole, in the
+// box once chosen and in the opened list.
+TEST_F(CaptionFit, ScaleValuesShowWhole) {
+  ASSERT_FALSE(font_->Family().empty());
+  platform::PageControl* tools = form().ToolPanelTabs;
+  ASSERT_NE(tools, nullptr);
+  for (int i = 0; i < tools->PageCount(); ++i)
+    if (tools->Pages(i)->Name() == "PageTab") tools->SetActivePage(tools->Pages(i));
+  Pump();
+  QWidget* top = MainWindow();
+  ASSERT_NE(top, nullptr);
+  std::vector<std::string> cut;
+  for (const char* name : {"DrawScaleCombo", "DimScaleCombo"}) {
+    auto* control = dynamic_cast<platform::Control*>(form().FindComponent(name));
+    ASSERT_NE(control, nullptr) << name;
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(*control));
+    ASSERT_NE(box, nullptr) << name;
+    ASSERT_TRUE(box->isVisible()) << name;
+    ASSERT_GT(box->count(), 10) << name;
+    QLineEdit* edit = box->lineEdit();
+    ASSERT_NE(edit, nullptr) << name;
+    const QFontMetrics fm(edit->font());
+    for (int i = 0; i < box->count(); ++i) {
+      // The edit keeps two pixels of room on each side of its text.
+      const int need = fm.horizontalAdvance(box->itemText(i)) + 4;
+      if (need > edit->width())
+        cut.push_back(std::string(name) + " box \"" + box->itemText(i).toStdString() + "\": needs " +
+                      std::to_string(need) + " px, has " + std::to_string(edit->width()));
+    }
+    box->showPopup();
+    Pump();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible()) << name;
+    for (int i = 0; i < box->count(); ++i) {
+      const QModelIndex at = list->model()->index(i, 0);
+      const int need = list->sizeHintForIndex(at).width();
+      const int has = std::min(list->visualRect(at).width(), list->viewport()->width());
+      if (need > has)
+        cut.push_back(std::string(name) + " list \"" + box->itemText(i).toStdString() + "\": needs " +
+                      std::to_string(need) + " px, has " + std::to_string(has));
+    }
+    box->hidePopup();
+    Pump();
+  }
+  std::string list;
+  for (const std::string& c : cut) list += "\n  " + c;
+  EXPECT_TRUE(cut.empty()) << cut.size() << " values are cut:" << list;
 }
 
 }  // namespace

@@ -657,7 +657,7 @@ void InstallPageLayerPanels(TMainForm& form) {
       c = new platform::ComboBox(&form);
       c->SetName(name);
       for (const char* item : items) c->Items().Add(item);
-      c->SetBounds(x, 134, 70, 22);
+      c->SetBounds(x, 134, 80, 22);  // room for "0.33333" beside the drop button
       if (info) c->SetParent(info);
     }
     c->OnChange = [f](platform::Component*) { WakuNameComboChange(*f); };
@@ -665,7 +665,7 @@ void InstallPageLayerPanels(TMainForm& form) {
   combo("DrawScaleCombo", {"0.01", "0.025", "0.05", "0.1", "0.2", "0.25", "0.33333", "0.5", "0.75", "1.0",
                            "2.0", "3.0", "5.0", "10.0", "20.0", "50.0"}, 4);
   combo("DimScaleCombo", {"20.0", "10.0", "5.0", "4.0", "3.0", "2.0", "1.0", "0.66666", "0.5", "0.2", "0.1",
-                          "0.05", "0.01"}, 80);
+                          "0.05", "0.01"}, 88);
   // Tool bars: the page bar at the foot of the information panel, the layer
   // bar between the two grids.
   auto bar = [&](const char* name, platform::Control* parent, platform::Align align) {
