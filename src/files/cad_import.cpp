@@ -620,6 +620,13 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   // the rest.
   if (const std::string told = CadXRefProblems(image); !told.empty())
     platform::MessageBox(path + "\n" + told, MainState().TitleText, platform::MB_ICONWARNING);
+  // Inserts past the bound of one walk (arrays of arrays that stand for
+  // more entities than a drawing can hold) were passed over: the drawing
+  // is not whole.
+  if (const cadlib::TciDXFConverter* conv = image.Converter(); conv && conv->InsertWalkStops > 0)
+    platform::MessageBox(path + "\n" +
+                             OwnLangText(0xF10160, "ブロックの展開が多すぎるため、一部のブロック挿入を読み込んでいません。"),
+                         MainState().TitleText, platform::MB_ICONWARNING);
 }
 
 std::string CadXRefProblems(const cadlib::TciCADImage& image) {

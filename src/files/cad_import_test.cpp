@@ -168,6 +168,37 @@ TEST_F(CadImportTest, DimensionsWithoutBlocksAndMultipleInsertsComeIn) {
   EXPECT_EQ(gridLines, 2);
 }
 
+// Inserts past the bound of one walk are passed over, and the import says
+// so once, after bringing what lies within it.
+TEST_F(CadImportTest, InsertsPastTheWalkBoundAreToldNotLeftOutSilently) {
+  std::string inserts;
+  for (int i = 0; i < 10; ++i) inserts += "0\nINSERT\n2\nB\n10\n" + std::to_string(i * 10) + "\n20\n0\n";
+  const std::string path = Path("many.dxf");
+  Put(path, Drawing("0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n", inserts));
+  for (const std::size_t bound : {std::size_t(100), std::size_t(4)}) {
+    SCOPED_TRACE(bound);
+    std::unique_ptr<cadlib::TciCADImage> image = LoadCadImage(path);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->Converter(), nullptr);
+    image->Converter()->InsertWalkLimit = bound;
+    auto& responder = platform::HeadlessResponder();
+    responder.Reset();
+    auto doc = NewWindow();
+    ImportCadImage(*doc, *image, path, false, PanelImportSettings{});
+    const std::size_t lines = Live(*doc).size();
+    if (bound == 100) {
+      EXPECT_EQ(lines, 10u);
+      EXPECT_TRUE(responder.shown.empty());
+    } else {
+      EXPECT_LT(lines, 10u);
+      EXPECT_GT(lines, 0u);
+      ASSERT_EQ(responder.shown.size(), 1u);
+      EXPECT_NE(responder.shown[0].text.find(platform::Utf8ToCp932("ブロックの展開が多すぎる")), std::string::npos);
+      EXPECT_EQ(responder.shown[0].text.rfind(path, 0), 0u);
+    }
+  }
+}
+
 TEST_F(CadImportTest, PolylinesAndTextsInAMirroredPlane) {
   // Extrusion (0, 0, -1): object x runs along world -x.
   auto doc = Import(Drawing("",
