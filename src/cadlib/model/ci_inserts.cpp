@@ -1,5 +1,6 @@
 #include "cadlib/model/ci_inserts.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "cadlib/model/ci_model_text.h"
@@ -25,12 +26,22 @@ bool TextInt(const std::string& s, int& v) {
 TClass TciCADMInsert::StaticClass() { return &kMInsert; }
 TClass TciCADClipInsert::StaticClass() { return &kClipInsert; }
 
+TFPoint TciCADMInsert::CellOffset(int col, int row) const {
+  // The grid turns with the insert, as DXF and DWG define it.
+  const double dx = col * ColSpacing, dy = row * RowSpacing;
+  if (Angle == 0) return {dx, dy, 0};
+  const double a = Angle * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  return {dx * c - dy * s, dx * s + dy * c, 0};
+}
+
 TFRect TciCADMInsert::GetBox() const {
   TFRect b = TciDXFInsert::GetBox();
   if (IsBadRect(b)) return b;
-  double dx = (cols_ - 1) * ColSpacing, dy = (rows_ - 1) * RowSpacing;
-  TFRect moved{b.Left + dx, b.Top + dy, b.Z1, b.Right + dx, b.Bottom + dy, b.Z2};
-  return Union(b, moved);
+  // The cells lie on a parallelogram: the box reaches its three far corners.
+  TFRect all = b;
+  for (const TFPoint d : {CellOffset(cols_ - 1, 0), CellOffset(0, rows_ - 1), CellOffset(cols_ - 1, rows_ - 1)})
+    all = Union(all, TFRect{b.Left + d.X, b.Top + d.Y, b.Z1, b.Right + d.X, b.Bottom + d.Y, b.Z2});
+  return all;
 }
 
 int TciCADMInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
@@ -46,15 +57,14 @@ int TciCADMInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
   TciInsertWalkCount count(conv && conv->Params ? conv : nullptr);
   const bool counted = conv && conv->Params;
   int r = 0;
-  double y = p0.Y;
-  for (int row = 0; row < rows_; ++row, y += RowSpacing) {
-    double x = p0.X;
-    for (int col = 0; col < cols_; ++col, x += ColSpacing) {
+  for (int row = 0; row < rows_; ++row) {
+    for (int col = 0; col < cols_; ++col) {
       if (counted && conv->InsertWalked >= conv->InsertWalkLimit) {
         ++conv->InsertWalkStops;
         return r;
       }
-      Point = {x, y, p0.Z};
+      const TFPoint d = CellOffset(col, row);
+      Point = {p0.X + d.X, p0.Y + d.Y, p0.Z};
       r = TciDXFInsert::Invoke(conv, proc, finish);
     }
   }

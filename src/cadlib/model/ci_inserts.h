@@ -9,7 +9,7 @@
 namespace cadlib {
 
 /// The block repeated in rows and columns; the spacings run along the
-/// container's axes, not turned by the insert's angle.
+/// insert's own axes, turned by its angle (not scaled), as in DXF and DWG.
 class TciCADMInsert : public TciDXFInsert {
  public:
   static TClass StaticClass();
@@ -20,7 +20,9 @@ class TciCADMInsert : public TciDXFInsert {
   void SetNumCols(int n) { if (n >= 1 && n <= 65535) cols_ = n; }
   void SetNumRows(int n) { if (n >= 1 && n <= 65535) rows_ = n; }
   double ColSpacing = 0, RowSpacing = 0;
-  /// The insert's box widened by the far cell.
+  /// Where cell (col, row) lies from the first, in the container.
+  TFPoint CellOffset(int col, int row) const;
+  /// The insert's box widened by the far cells.
   TFRect GetBox() const override;
   /// The insert's walk once per cell, row by row; the point is restored
   /// afterwards.

@@ -32,7 +32,7 @@ TEST(MultipleInserts, OneWalkPerCellRowByRow) {
   m->SetNumRows(2);
   m->ColSpacing = 10;
   m->RowSpacing = 5;
-  m->SetAngle(90);  // the spacings do not turn with the insert
+  m->SetAngle(90);  // the grid turns with the insert
   c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(m);
   m->Loaded(&c);
 
@@ -49,22 +49,25 @@ TEST(MultipleInserts, OneWalkPerCellRowByRow) {
         if (e == m) finished.push_back(m->Point);
         return 0;
       });
-  const double cells[6][2] = {{0, 0}, {10, 0}, {20, 0}, {0, 5}, {10, 5}, {20, 5}};
+  const double cells[6][2] = {{0, 0}, {0, 10}, {0, 20}, {-5, 0}, {-5, 10}, {-5, 20}};
   ASSERT_EQ(finished.size(), 6u);
   ASSERT_EQ(starts.size(), 6u);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_DOUBLE_EQ(finished[std::size_t(i)].X, cells[i][0]);
-    EXPECT_DOUBLE_EQ(finished[std::size_t(i)].Y, cells[i][1]);
+    EXPECT_NEAR(finished[std::size_t(i)].X, cells[i][0], 1e-12);
+    EXPECT_NEAR(finished[std::size_t(i)].Y, cells[i][1], 1e-12);
     EXPECT_NEAR(starts[std::size_t(i)].X, cells[i][0], 1e-12);
     EXPECT_NEAR(starts[std::size_t(i)].Y, cells[i][1], 1e-12);
   }
   EXPECT_EQ(m->Point.X, 0);
   EXPECT_EQ(m->Point.Y, 0);
 
-  // The box reaches the far cell; the counts keep to 1..65535.
+  // The box reaches the far cells (the line turned upright); the counts
+  // keep to 1..65535.
   TFRect box = m->GetBox();
-  EXPECT_NEAR(box.Right, 20, 1e-9);
-  EXPECT_NEAR(box.Top, 6, 1e-9);
+  EXPECT_NEAR(box.Left, -5, 1e-9);
+  EXPECT_NEAR(box.Right, 0, 1e-9);
+  EXPECT_NEAR(box.Top, 21, 1e-9);
+  EXPECT_NEAR(box.Bottom, 0, 1e-9);
   m->SetNumCols(0);
   m->SetNumCols(70000);
   EXPECT_EQ(m->GetNumCols(), 3);
@@ -152,7 +155,7 @@ TEST(NestedInserts, BoxOfArraysInsideArraysAndAGroupAsEzdxfSeesIt) {
   // mirrored insert unscaled.
   const std::vector<NestRef> refs{{2, 1, 1, 1, 90},
                                   {-1, 3, 1, 1, 180},
-                                  {0, -2, 1, 1, 0, 3, 2, 1.5, -2},
+                                  {0, -2, 1, 1, 90, 3, 2, 1.5, -2},
                                   {4, 0, 1, 1, 0, 1, 3, 0, 2.5}};
   const std::vector<NestRef> top{{10, 5, 1, 1, 0}, {0, 0, 1, 1, 0, 2, 2, 20, -15}};
   const std::string dxf = NestedBlocksDxf(4, refs, top);
