@@ -58,8 +58,26 @@ class MainWindowQt : public ::testing::Test {
   }
   void TearDown() override {
     ConfigDlg = nullptr;
+    config_.reset();
     ws_.reset();
     folder_.reset();
+  }
+  // The main window of the scratch program folder with its settings,
+  // shown (at a client size when one is given).
+  std::unique_ptr<TMainForm> ShowMainWindow(int width = 0, int height = 0) {
+    auto form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    form->ProgramFolder = folder_->path().string() + "/";
+    form->BuildWindow();
+    form->InitFromProgramFolder();
+    config_ = std::make_unique<TConfigDlg>();
+    ConfigDlg = config_.get();
+    config_->FormCreate();
+    platform::Application::SetMainForm(form.get());
+    if (width > 0) form->SetClientSize(width, height);
+    form->ShowForm();
+    Pump();
+    return form;
   }
   static void Pump() {
     for (int i = 0; i < 6; ++i) {
@@ -69,21 +87,11 @@ class MainWindowQt : public ::testing::Test {
   }
   std::unique_ptr<platform::qt::Widgetset> ws_;
   std::unique_ptr<testing::ScratchFolder> folder_;
+  std::unique_ptr<TConfigDlg> config_;
 };
 
 TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
-  auto form = std::make_unique<TMainForm>();
-  MainForm = form.get();
-  form->ProgramFolder = folder_->path().string() + "/";
-  form->BuildWindow();
-  form->InitFromProgramFolder();
-  TConfigDlg config;
-  ConfigDlg = &config;
-  config.FormCreate();
-  platform::Application::SetMainForm(form.get());
-  form->SetClientSize(1280, 860);
-  form->ShowForm();
-  Pump();
+  std::unique_ptr<TMainForm> form = ShowMainWindow(1280, 860);
 
   ASSERT_EQ(NewChildWindow(form->ProgramFolder + "DRAW\\part.ra8"), 1);
   TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow());
@@ -130,17 +138,7 @@ TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
 TEST_F(MainWindowQt, TheWindowsCarryTheProgramsIcon) {
   ASSERT_TRUE(platform::qt::SetProgramIcon(std::string(QZ_PROGRAM_DIR) + "/"));
   ASSERT_FALSE(QApplication::windowIcon().pixmap(32).isNull());
-  auto form = std::make_unique<TMainForm>();
-  MainForm = form.get();
-  form->ProgramFolder = folder_->path().string() + "/";
-  form->BuildWindow();
-  form->InitFromProgramFolder();
-  TConfigDlg config;
-  ConfigDlg = &config;
-  config.FormCreate();
-  platform::Application::SetMainForm(form.get());
-  form->ShowForm();
-  Pump();
+  std::unique_ptr<TMainForm> form = ShowMainWindow();
   ASSERT_EQ(NewChildWindow(form->ProgramFolder + "DRAW\\part.ra8"), 1);
   TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow());
   ASSERT_NE(window, nullptr);
@@ -160,18 +158,7 @@ TEST_F(MainWindowQt, TheWindowsCarryTheProgramsIcon) {
 }
 
 TEST_F(MainWindowQt, ALargePageOfSmallShapesShowsItsCountAndRepaintsTheSameOnThreads) {
-  auto form = std::make_unique<TMainForm>();
-  MainForm = form.get();
-  form->ProgramFolder = folder_->path().string() + "/";
-  form->BuildWindow();
-  form->InitFromProgramFolder();
-  TConfigDlg config;
-  ConfigDlg = &config;
-  config.FormCreate();
-  platform::Application::SetMainForm(form.get());
-  form->SetClientSize(1280, 860);
-  form->ShowForm();
-  Pump();
+  std::unique_ptr<TMainForm> form = ShowMainWindow(1280, 860);
 
   ASSERT_EQ(NewChildWindow(form->ProgramFolder + "DRAW\\large.ra8"), 1);
   TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow());
