@@ -37,6 +37,17 @@
 namespace qz {
 namespace {
 
+// A left click (press and release) at `local` of `widget`, the pointer at
+// `global` on the screen.
+void LeftClick(QWidget* widget, QPoint local, QPoint global) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
 class WindowPlace : public testing_support::QtProgramWindowTest {
  protected:
   // The next action of the user: File > 新規作成 (a new drawing window).
@@ -181,12 +192,7 @@ TEST_F(WindowPlace, PointerIsFollowedAfterTheMainWindowChangedAroundTheDrawing) 
       QApplication::sendEvent(box, &move);
       Pump();
     }
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(global), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(box, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(box, &release);
+    LeftClick(box, at, global);
     Pump();
   };
   TMDIChild& d = *ActiveDrawingWindow();
@@ -290,12 +296,7 @@ TEST_F(WindowPlace, NameBoxOpensAtThePointerThatClickedItsButton) {
   });
   timer.start();
   const std::size_t layers = ActiveDrawingWindow()->Pages[0].Layers.size();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(pointer), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(button, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(pointer), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(button, &release);
+  LeftClick(button, local, pointer);
   Pump();
   timer.stop();
   ASSERT_NE(opened, QPoint(-1, -1)) << "no name box was shown";
