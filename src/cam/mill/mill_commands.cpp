@@ -291,7 +291,9 @@ void TMillInfoDlg::Prepare(int toolIndex, double depth, int kind) {
   const bool thickOpen = kind == 0 || kind == 3;
   Field("EditXYStep")->SetEnabled(xyOpen);
   Field("EditThick")->SetEnabled(thickOpen);
-  Field("EditStartZ")->SetEnabled(kind != 4);
+  // A canned cycle runs from the R point to the end Z: the holes have no
+  // use for a start Z, nor has the Z-level, whose levels the section gives.
+  Field("EditStartZ")->SetEnabled(kind != 4 && kind != 2);
   Field("EditEndZ")->SetEnabled(kind != 4);
 }
 
@@ -310,7 +312,7 @@ std::string TMillInfoDlg::CheckAndStore() {
       !ParseDouble(Field("EditXYStep")->Text(), v.XYStep) || !ParseDouble(Field("EditZStep")->Text(), v.ZStep))
     return "数値が正しくありません。";
   if (v.Thick < -dia / 2 || v.Thick > dia / 2) return "仕上げ代の値がおかしい。";
-  if (v.StartZ > v.RapidZ) return "開始ＺがＲ点より上です。";
+  if (Field("EditStartZ")->Enabled() && v.StartZ > v.RapidZ) return "開始ＺがＲ点より上です。";
   if (v.EndZ > v.RapidZ) return "終了ＺがＲ点より上です。";
   if (Field("EditXYStep")->Enabled() && (v.XYStep < 0.01 || v.XYStep > dia)) return "XYステップの値がおかしい。";
   if (Field("EditZStep")->Enabled() && (v.ZStep < 0.001 || v.ZStep > 20 * dia)) return "Ｚステップの値がおかしい。";

@@ -200,14 +200,35 @@ void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, dou
 
 namespace {
 
+// Whether (x, y), written with the program's digits, is the current point:
+// a block there would move nothing.
+bool WrittenAt(double x, double y, double cx, double cy) {
+  return NcWordX(x) == NcWordX(cx) && NcWordY(y) == NcWordY(cy);
+}
+
+// The feed word a block carries: `feed` when given, which is then used up.
+std::string TakeFeed(std::string* feed) {
+  if (!feed) return "";
+  std::string f;
+  f.swap(*feed);
+  return f;
+}
+
 // One entry of a path as NC words; updates the motion state and the
-// current point. False for kinds that write nothing.
+// current point. False for kinds that write nothing. A line whose end,
+// written, is the current point writes nothing; `feed`, when given, goes
+// on the first block written and is used up there.
 bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display,
-                const std::string& feedWord = "") {
+                std::string* feed = nullptr) {
   const MillPost& post = MillPostImage();
   const double r = Radius();
   if (e.Kind == 1) {
-    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]) + feedWord);
+    if (WrittenAt(e.G[2], e.G[3], cx, cy)) {
+      cx = e.G[2];
+      cy = e.G[3];
+      return true;
+    }
+    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]) + TakeFeed(feed));
     motion = 1;
     if (display) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
     cx = e.G[2];
@@ -226,7 +247,7 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
   if (extent < 0) extent += kTwoPi;
   const bool short_arc = extent < 3.0 || extent > kTwoPi - 1e-6;
-  if (short_arc && NcWordX(x2) == NcWordX(cx) && NcWordY(y2) == NcWordY(cy)) {
+  if (short_arc && WrittenAt(x2, y2, cx, cy)) {
     cx = x2;
     cy = y2;
     return true;
@@ -234,7 +255,7 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
   words += NcWordX(x2) + NcWordY(y2);
   words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-  Line(w, '$', words + feedWord);
+  Line(w, '$', words + TakeFeed(feed));
   motion = e.Kind;
   if (display) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
   cx = x2;
@@ -367,16 +388,22 @@ bool OpenContourPasses(TMDIChild& w, const std::vector<tgCont>& path, double ax,
     z -= info.ZStep;
     if (std::round(z * 10000) <= std::round(info.EndZ * 10000)) z = info.EndZ;
     Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + dWord + NcWordInt("F", feed));
-    if (first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, c0x, c0y, 0, 0);
+    // Plunged at the chain's first point already: the move there would
+    // move nothing, and the cutting feed goes on the first block that does.
+    std::string feedWord = NcWordInt("F", feed);
+    if (comp || !WrittenAt(c0x, c0y, ax, ay)) {
+      Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + dWord + TakeFeed(&feedWord));
+      if (first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, c0x, c0y, 0, 0);
+    }
     int motion = 1;
     double cx = c0x, cy = c0y;
     for (const tgCont& e : path)
-      if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
-    Line(w, '$', (comp ? "G40G01" : "G01") + NcWordX(ex) + NcWordY(ey));
+      if (WriteEntry(w, e, motion, cx, cy, first, &feedWord) && first) ToolCircle(w, cx, cy);
+    const bool exitMoves = comp || !WrittenAt(ex, ey, cx, cy);
+    if (exitMoves) Line(w, '$', (comp ? "G40G01" : "G01") + NcWordX(ex) + NcWordY(ey) + TakeFeed(&feedWord));
     if (first) {
       ToolCircle(w, ex, ey);
-      AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ex, ey, 0, 0);
+      if (exitMoves) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ex, ey, 0, 0);
     }
     if (LastDepthPass(z, info)) return false;
     Line(w, '$', "G00" + NcWordZ(post.InitZ()));
@@ -638,8 +665,9 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
     Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
     int motion = 1;
     double cx = sx, cy = sy;
-    for (std::size_t i = 0; i < path.size(); ++i)
-      if (WriteEntry(w, path[i], motion, cx, cy, first, i == 0 ? feed : "") && first) ToolCircle(w, cx, cy);
+    std::string feedWord = feed;
+    for (const tgCont& e : path)
+      if (WriteEntry(w, e, motion, cx, cy, first, &feedWord) && first) ToolCircle(w, cx, cy);
     if (LastDepthPass(z, info)) return false;
     if (!closed) {
       Line(w, '$', "G00" + NcWordZ(post.InitZ()));

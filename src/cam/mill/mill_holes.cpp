@@ -80,6 +80,8 @@ void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
       cam.ToolIndex = s.Tool - 1;
       cam.ToolDiameter = post.Dia(cam.ToolIndex);
       cam.Info.T = std::to_string(post.TCode(cam.ToolIndex));
+      // The plunge feed the milling dialog would offer for the tool.
+      cam.Info.ZFeed = post.ZFeedPercent(cam.ToolIndex) * post.Feed(cam.ToolIndex, cam.Material) / 100;
       cam.Info.StartZ = top;
       cam.Info.EndZ = top + s.EndZ;
       cam.Info.RapidZ = top + s.RPoint;
@@ -232,7 +234,9 @@ void GenerateHoleStage(TMDIChild& w, const std::vector<tgHole>& holes) {
                       NcWordZ(cam.Info.EndZ) + NcWordR(cam.Info.RapidZ);
   if (cycle == 73 || cycle == 83) words += "Q" + FormatNcNumber(std::fabs(cam.Info.ZStep));
   if (cycle == 82 || cycle == 89) words += NcWordInt("P", post.U16(post.ToolBase(slot) + 168));
-  words += NcWordInt("F", post.Feed(slot, cam.Material));
+  // A drill cuts as it goes down: at its plunge feed, not the feed it
+  // would mill sideways at.
+  words += NcWordInt("F", cam.Info.ZFeed);
   Line(w, '$', words);
   AddCamPathSegment(w, 20, kPen, holes.front().X, holes.front().Y, r, 0, kTwoPi, 0);
   for (std::size_t i = 1; i < holes.size(); ++i) {

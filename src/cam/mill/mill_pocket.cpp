@@ -106,6 +106,7 @@ struct NcState {
   int Motion = -1;
   bool NeedF = true;
   bool Helix = true;
+  bool Lowered = false;  // a contour-parallel rapid has fed down to the level here
 };
 
 std::string Code(NcState& s, int g) {
@@ -137,7 +138,9 @@ void WriteArc(TMDIChild& w, NcState& s, double cx, double cy, double r, double e
   if (sweep <= 0) sweep += kTwoPi;
   if (MillPostImage().ROut()) words += NcWordR(sweep > kPi ? -r : r);
   else words += NcWordI(cx - sx) + NcWordJ(cy - sy);
-  Line(w, '$', words);
+  // An arc that comes first after a plunge carries the cutting feed as a
+  // line does; else it would cut at the plunge feed still in force.
+  Line(w, '$', words + ToolFeed(s));
   if (draw) {
     const double lo = ccw ? a0 : a1;
     AddCamPathSegment(w, ccw ? 103 : 102, kPen, cx, cy, r, lo, lo + sweep, MillCam().ToolDiameter / 2);
@@ -146,15 +149,23 @@ void WriteArc(TMDIChild& w, NcState& s, double cx, double cy, double r, double e
   s.Y = ey;
 }
 
+// Whether a move from the current position to (x, y) is too short for the
+// program's digits: no longer than the last digit, or written with the very
+// words of the current position (a block that would move nothing, or a
+// whole circle for an arc).
+bool TooShort(const NcState& s, double x, double y) {
+  if (PointDistance(s.X, s.Y, x, y) <= MinimumMove()) return true;
+  return NcWordX(x) == NcWordX(s.X) && NcWordY(y) == NcWordY(s.Y);
+}
+
 // A cut along an open chain of pieces (the last vertex the end point).
 void WriteCut(TMDIChild& w, NcState& s, const kernel::Contour& chain, bool draw) {
-  const double minMove = MinimumMove();
   const double tr = MillCam().ToolDiameter / 2;
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     const kernel::ContourVertex& a = chain[i];
     const kernel::ContourVertex& b = chain[i + 1];
     if (a.bulge == 0) {
-      if (PointDistance(s.X, s.Y, b.x, b.y) <= minMove) continue;
+      if (TooShort(s, b.x, b.y)) continue;
       Line(w, '$', Code(s, 1) + NcWordX(b.x) + NcWordY(b.y) + ToolFeed(s));
       if (draw) AddCamPathSegment(w, 101, kPen, a.x, a.y, b.x, b.y, 0, tr);
       s.X = b.x;
@@ -168,7 +179,7 @@ void WriteCut(TMDIChild& w, NcState& s, const kernel::Contour& chain, bool draw)
     const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
     const double r = std::hypot(a.x - cx, a.y - cy);
     const bool ccw = a.bulge > 0;
-    if (PointDistance(s.X, s.Y, b.x, b.y) <= minMove && sweep < kPi) continue;
+    if (TooShort(s, b.x, b.y) && sweep < kPi) continue;
     // A half circle or more goes out in two blocks: no whole circle with an
     // unmoved end point and no R word that could mean either arc.
     if (sweep > kPi - 1e-9) {
@@ -209,13 +220,13 @@ void WritePocketPathNc(TMDIChild& w, const std::vector<kernel::PocketMove>& move
   NcState s;
   s.X = ax;
   s.Y = ay;
-  const double minMove = MinimumMove();
   const double tr = cam.ToolDiameter / 2;
   const std::string zFeed = NcWordInt("F", cam.Info.ZFeed);
   for (const kernel::PocketMove& m : moves) {
     switch (m.kind) {
       case PocketMoveKind::kCut:
         WriteCut(w, s, m.path, draw);
+        s.Lowered = false;
         break;
       case PocketMoveKind::kRetract:
         if (!m.has_from) break;
@@ -223,6 +234,7 @@ void WritePocketPathNc(TMDIChild& w, const std::vector<kernel::PocketMove>& move
         s.X = m.x0;
         s.Y = m.y0;
         s.Motion = 0;
+        s.Lowered = false;
         break;
       case PocketMoveKind::kRapid:
         if (!m.has_from || !m.has_to) break;
@@ -233,14 +245,16 @@ void WritePocketPathNc(TMDIChild& w, const std::vector<kernel::PocketMove>& move
         if (contourParallel) {
           Line(w, '$', Code(s, 1) + NcWordZ(level) + zFeed);
           s.NeedF = true;
+          s.Lowered = true;
         }
         break;
       case PocketMoveKind::kFeed:
-        if (!m.has_to || PointDistance(s.X, s.Y, m.x1, m.y1) <= minMove) break;
+        if (!m.has_to || TooShort(s, m.x1, m.y1)) break;
         Line(w, '$', Code(s, 1) + NcWordX(m.x1) + NcWordY(m.y1) + ToolFeed(s));
         if (draw) AddCamPathSegment(w, 1, kPen, m.x0, m.y0, m.x1, m.y1, 0, 0);
         s.X = m.x1;
         s.Y = m.y1;
+        s.Lowered = false;
         break;
       case PocketMoveKind::kPlunge: {
         if (!m.has_from) break;
@@ -264,13 +278,16 @@ void WritePocketPathNc(TMDIChild& w, const std::vector<kernel::PocketMove>& move
           }
           Line(w, '$', NcWordX(px) + NcWordZ(level));
           s.Helix = false;
-        } else {
+        } else if (!s.Lowered) {
+          // After a contour-parallel rapid the tool is down already: the
+          // rapid's own Z block was the plunge.
           Line(w, '$', Code(s, 1) + NcWordZ(level) + zFeed);
         }
         s.X = px;
         s.Y = py;
         s.NeedF = true;
         s.Motion = 1;
+        s.Lowered = false;
         break;
       }
       default: break;

@@ -243,6 +243,13 @@ void MillZLevelCommand(TMDIChild& w, int event) {
         platform::Beep();
         return;
       }
+      if (PickedElement(w)->Kind == EK_CIRCLE) {
+        // The contour search follows chains of lines and arcs: a circle
+        // never becomes a start contour, so it is refused at the pick.
+        ShowDrawError(0xF11300, "円は等高線の開始輪郭になりません。線と円弧でできた閉じた輪郭を選択して下さい。");
+        StartContourPrompt(w);
+        return;
+      }
       st.Element = w.PickState;
       ApproachPrompt(w);
       step = 5;
@@ -258,13 +265,6 @@ void MillZLevelCommand(TMDIChild& w, int event) {
       if (!ApproachPointFits(e, x, y)) {
         ShowDrawError(0x320590, "アプローチ点 を 変更して下さい。");
         ApproachPrompt(w);
-        return;
-      }
-      if (e.Kind == EK_CIRCLE) {
-        // The search takes no circle: refused as a start contour that is not closed.
-        EraseRubberBand(w);
-        ShowDrawError(0x3205a0, "輪郭が異常です。");
-        StartContourPrompt(w);
         return;
       }
       st.Ax = x;

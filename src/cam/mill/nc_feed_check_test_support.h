@@ -1,0 +1,128 @@
+#pragma once
+// The feed in force on every block of an NC program, read apart from the
+// writer: a small modal G-code reader (G00-G03, the canned cycles G73, G76
+// and G81-G89, G80, G92, F) that sorts the blocks into rapids, plunges (a
+// feed move that goes down: straight, ramped or helical), cuts (a feed move
+// in XY at one height) and drilling cycles, and reports
+// - a cut whose feed in force is not the cutting feed;
+// - the first cut after a plunge without an F word of its own;
+// - a plunge or a drilling cycle whose feed is not the plunge feed;
+// - a feed block that moves nothing (written end equal to the position).
+// It shares no code with the writer.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace qz::testing_support {
+
+struct FeedFault {
+  int Line = 0;
+  std::string Block;
+  std::string What;
+};
+
+struct FeedReport {
+  std::vector<FeedFault> Faults;
+  int Cuts = 0, Plunges = 0, Drills = 0;
+
+  std::string Describe() const {
+    std::string s;
+    for (std::size_t i = 0; i < Faults.size() && i < 8; ++i)
+      s += "line " + std::to_string(Faults[i].Line) + " \"" + Faults[i].Block + "\": " + Faults[i].What + "\n";
+    if (Faults.size() > 8) s += std::to_string(Faults.size() - 8) + " more\n";
+    return s;
+  }
+};
+
+/// Reads `program` (one block a line) with `cutFeed` the feed every cut must
+/// run at and `plungeFeed` the feed of every plunge and drilling cycle.
+inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cutFeed, double plungeFeed) {
+  FeedReport report;
+  const double unknown = std::nan("");
+  double x = unknown, y = unknown, z = unknown, feed = unknown;
+  int motion = 0;
+  bool cycle = false;
+  bool afterPlunge = false;
+  const auto fault = [&](std::size_t n, const std::string& what) {
+    report.Faults.push_back({static_cast<int>(n), program[n], what});
+  };
+  const auto same = [](double a, double b) { return !std::isnan(a) && !std::isnan(b) && std::fabs(a - b) < 1e-9; };
+  for (std::size_t n = 0; n < program.size(); ++n) {
+    const std::string& line = program[n];
+    if (line.empty() || line[0] == '%' || line[0] == 'O') continue;
+    bool hasX = false, hasY = false, hasZ = false, hasArcWord = false, hasR = false, hasF = false, setsPosition = false;
+    bool cycleWord = false;
+    double nx = x, ny = y, nz = z;
+    for (std::size_t i = 0; i < line.size();) {
+      const char c = line[i];
+      if (c == '(') {
+        const std::size_t close = line.find(')', i);
+        if (close == std::string::npos) break;
+        i = close + 1;
+        continue;
+      }
+      char* end = nullptr;
+      const double v = std::strtod(line.c_str() + i + 1, &end);
+      if (end == line.c_str() + i + 1) {
+        fault(n, std::string("unread word ") + c);
+        break;
+      }
+      i = static_cast<std::size_t>(end - line.c_str());
+      switch (c) {
+        case 'G': {
+          const int g = static_cast<int>(std::lround(v));
+          if (g >= 0 && g <= 3) motion = g, cycle = false;
+          else if (g == 73 || g == 76 || (g >= 81 && g <= 89)) cycle = cycleWord = true;
+          else if (g == 80) cycle = false;
+          else if (g == 92) setsPosition = true;
+          break;
+        }
+        case 'X': hasX = true, nx = v; break;
+        case 'Y': hasY = true, ny = v; break;
+        case 'Z': hasZ = true, nz = v; break;
+        case 'I':
+        case 'J': hasArcWord = true; break;
+        case 'R': hasR = true; break;
+        case 'F': hasF = true, feed = v; break;
+        default: break;
+      }
+    }
+    if (setsPosition) {
+      if (hasZ) z = nz;
+      continue;
+    }
+    if (cycle) {
+      // Z is the bottom and R the R plane of the cycle; the position moves
+      // to every hole and the feed in force drills it.
+      if (cycleWord || hasX || hasY) {
+        ++report.Drills;
+        if (!same(feed, plungeFeed))
+          fault(n, "drilling cycle at F" + std::to_string(feed) + ", not the plunge feed");
+      }
+      x = nx, y = ny;
+      continue;
+    }
+    if (!(hasX || hasY || hasZ || hasArcWord)) continue;
+    const bool movesXY = !same(nx, x) || !same(ny, y) || ((motion == 2 || motion == 3) && hasArcWord && !hasR);
+    const bool movesZ = !same(nz, z);
+    if (motion != 0) {
+      if (movesZ && nz < z) {
+        ++report.Plunges;
+        if (!same(feed, plungeFeed)) fault(n, "plunge at F" + std::to_string(feed) + ", not the plunge feed");
+        afterPlunge = true;
+      } else if (movesXY && !movesZ) {
+        ++report.Cuts;
+        if (!same(feed, cutFeed)) fault(n, "cut at F" + std::to_string(feed) + ", not the cutting feed");
+        if (afterPlunge && !hasF) fault(n, "first cut after a plunge without its F word");
+        afterPlunge = false;
+      } else if (!movesXY && !movesZ) {
+        fault(n, "feed block that moves nothing");
+      }
+    }
+    x = nx, y = ny, z = nz;
+  }
+  return report;
+}
+
+}  // namespace qz::testing_support

@@ -1,0 +1,418 @@
+// The feed in force on every block the milling generators write, read by
+// the tests' own modal reader (nc_feed_check_test_support.h): every cut at
+// the tool's cutting feed, every plunge and drilling cycle at the plunge
+// feed, the first cut after a plunge with its own F word, no feed block that
+// moves nothing. Over every pocket of the generated family, and over a
+// corpus of parts (keyhole, slot, star, S-curves, islands just wider and
+// just narrower than the tool apart, open chains of 0.01 mm segments) milled
+// by every generator of the MILL tab.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cam/cam_job.h"
+#include "cam/mill/mill_commands.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_holes.h"
+#include "cam/mill/mill_pocket.h"
+#include "cam/mill/mill_post.h"
+#include "cam/mill/nc_feed_check_test_support.h"
+#include "cam/mill/open_chain_offset.h"
+#include "cam/mill/pocket_family_test_support.h"
+#include "commands/contour/machining_side.h"
+#include "document/mdi_child.h"
+
+namespace qz {
+namespace {
+
+using namespace pocket_family;
+using testing_support::CheckFeeds;
+using testing_support::FeedReport;
+
+class NcFeed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MillPostImage() = MakeDefaultMillPost();
+    CamJob().Stages.clear();
+    CamJob().Format = MillPostImage().Format();
+    CamJob().OriginX = CamJob().OriginY = 0;
+  }
+  void TearDown() override {
+    MillPostImage() = post_;
+    MillCam() = cam_;
+    CamJob() = job_;
+    CamTab() = tab_;
+    CamToLeft = toLeft_;
+  }
+  // Tool 10 (D10), three levels 2 apart down to -6, plunge feed `zFeed`.
+  static void Tool10(int zFeed) {
+    MillCamState& cam = MillCam();
+    cam.ToolNumber = 10;
+    cam.ToolIndex = 9;
+    cam.ToolDiameter = 10;
+    cam.Material = 0;
+    cam.Info = MillInfoValues{"10", 3, 0, 0, 2, -6, 6, zFeed};
+  }
+  // The NC words of the last stage (the tool line left out).
+  static std::vector<std::string> LastStage() {
+    std::vector<std::string> program;
+    for (const std::string& l : CamJob().Stages.back().Lines)
+      if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+    return program;
+  }
+  static FeedReport Check(const std::vector<std::string>& program) {
+    const MillCamState& cam = MillCam();
+    return CheckFeeds(program, MillPostImage().Feed(cam.ToolIndex, cam.Material), cam.Info.ZFeed);
+  }
+  TMDIChild window_;
+
+ private:
+  MillPost post_ = MillPostImage();
+  MillCamState cam_ = MillCam();
+  CamJobState job_ = CamJob();
+  CamTabHooks tab_ = CamTab();
+  bool toLeft_ = CamToLeft;
+};
+
+// Every pocket of the family (900 of them, both passes), each read for its
+// feeds: an arc that came first after a plunge ran at the plunge feed (a
+// whole ring round an island), and a contour-parallel rapid was followed by
+// its plunge written twice.
+TEST_F(NcFeed, EveryCutOfEveryFamilyPocketRunsAtTheCuttingFeed) {
+  int milled = 0;
+  for (const Case& c : Family(1, 0)) {
+    bool made = false;
+    const std::vector<std::string> program = Mill(window_, c, &made);
+    if (!made) continue;
+    ++milled;
+    const FeedReport r = Check(program);
+    EXPECT_TRUE(r.Faults.empty()) << Name(c) << "\n" << r.Describe();
+    EXPECT_GT(r.Cuts, 0) << Name(c);
+  }
+  EXPECT_GT(milled, 800);  // the few refused are the necks narrower than the tool
+}
+
+// ---------------------------------------------------------------------------
+// The corpus: parts of the kinds the family does not hold.
+
+CheckLoop Keyhole() {
+  // A head of R15 about (0, 0) on a slot 14 wide down to y = -45.
+  const double y = -std::sqrt(15.0 * 15 - 7 * 7);
+  const double sweep = 2 * pocket_family::kPi - 2 * std::asin(7.0 / 15);
+  return {{-7, -45, 0}, {7, -45, 0}, {7, y, std::tan(sweep / 4)}, {-7, y, 0}};
+}
+CheckLoop Slot() { return {{0, 0, 0}, {60, 0, 1}, {60, 12, 0}, {0, 12, 1}}; }
+CheckLoop Star() {
+  CheckLoop l;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -pocket_family::kPi / 2 + pocket_family::kPi * i / 5, r = i % 2 ? 18 : 45;
+    l.push_back({r * std::cos(a), r * std::sin(a), 0});
+  }
+  return l;
+}
+// Tangent arcs: an S on top of a rectangle.
+CheckLoop SCurves() { return {{0, 0, 0}, {80, 0, 0}, {80, 30, 0.4}, {40, 30, -0.4}, {0, 30, 0}}; }
+
+struct Part {
+  const char* name;
+  CheckLoop wall;
+  std::vector<CheckLoop> islands;
+  double startX, startY;  // where a pocket starts
+};
+
+std::vector<Part> Parts() {
+  // Two islands a tool diameter (10) and 5 % more or less apart.
+  const auto apart = [](double gap) {
+    return std::vector<CheckLoop>{Circle(50 - 8 - gap / 2, 30, 8), Circle(50 + 8 + gap / 2, 30, 8)};
+  };
+  return {{"keyhole", Keyhole(), {}, 0, -30},
+          {"slot", Slot(), {}, 30, 6},
+          {"star", Star(), {}, 0, 0},
+          {"S-curves", SCurves(), {}, 40, 12},
+          {"islands 1.05 D apart", Rect(0, 0, 100, 60), apart(10.5), 10, 10},
+          {"islands 0.95 D apart", Rect(0, 0, 100, 60), apart(9.5), 10, 10},
+          {"rounded plate, three islands", RoundedRect(0, -20, 120, 60, 15), IslandSets(5)[2], 60, 0}};
+}
+
+// The middle of the wall's first edge moved by `d` to its left (inside for
+// a counter-clockwise wall, outside for a negative d).
+void BesideFirstEdge(const CheckLoop& wall, double d, double& x, double& y) {
+  const auto& a = wall[0];
+  const auto& b = wall[1];
+  const double len = std::hypot(b.x - a.x, b.y - a.y);
+  x = (a.x + b.x) / 2 - (b.y - a.y) / len * d;
+  y = (a.y + b.y) / 2 + (b.x - a.x) / len * d;
+}
+
+// Pockets of every part, contour-parallel and zigzag, straight and helical
+// entries, with a plunge feed below and above the cutting feed (F600):
+// three levels each.
+TEST_F(NcFeed, PocketsOfThePartsCutAtTheCuttingFeedOnEveryLevelWhateverThePlungeFeed) {
+  for (const Part& part : Parts())
+    for (const int zFeed : {154, 900})
+      for (const bool helical : {false, true})
+        for (const bool cp : {true, false}) {
+          SCOPED_TRACE(::testing::Message() << part.name << (cp ? ", contour-parallel" : ", zigzag")
+                                            << (helical ? ", helical" : "") << ", plunge F" << zFeed);
+          Tool10(zFeed);
+          MillCam().Info.XYStep = 6;
+          CamTab().HelicalDown = [helical] { return helical; };
+          PocketContour& pc = WorkContour2();
+          pc.Entries.clear();
+          pc.ChainStarts.clear();
+          for (std::size_t k = 0; k <= part.islands.size(); ++k) {
+            pc.ChainStarts.push_back(pc.Entries.size());
+            const std::vector<tgCont> e = Entries(k == 0 ? part.wall : part.islands[k - 1]);
+            pc.Entries.insert(pc.Entries.end(), e.begin(), e.end());
+          }
+          AddCamStage(window_);
+          double x = part.startX, y = part.startY;
+          ASSERT_TRUE(GeneratePocketPath(window_, x, y, cp));
+          const FeedReport r = Check(LastStage());
+          EXPECT_TRUE(r.Faults.empty()) << r.Describe();
+          EXPECT_GE(r.Plunges, 3);
+          EXPECT_GT(r.Cuts, 10);
+        }
+}
+
+// A closed chain of the loop, split at the foot of A on its first entry.
+std::vector<tgCont> SplitChain(const CheckLoop& loop, double ax, double ay) {
+  std::vector<tgCont> chain = Entries(loop);
+  SplitContourAtPoint(chain, ax, ay);
+  return chain;
+}
+
+// An open chain: the loop's vertices from `from` to `to` (lines and arcs).
+std::vector<tgCont> OpenChain(const CheckLoop& loop) {
+  std::vector<tgCont> chain = Entries(loop);
+  chain.pop_back();  // the closing entry
+  return chain;
+}
+
+// A chain of 400 steps of 0.01 mm along x, then a line of 20 up.
+std::vector<tgCont> TinySteps() {
+  std::vector<tgCont> chain;
+  for (int i = 0; i < 400; ++i) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = 0.01 * i, e.G[1] = 0;
+    e.G[2] = 0.01 * (i + 1), e.G[3] = 0;
+    chain.push_back(e);
+  }
+  tgCont e;
+  e.Kind = 1;
+  e.G[0] = 4, e.G[1] = 0, e.G[2] = 4, e.G[3] = 20;
+  chain.push_back(e);
+  return chain;
+}
+
+void StartOf(const std::vector<tgCont>& chain, double& x, double& y) {
+  double u = 0;
+  ContourElementEnds(chain.front(), x, y, u, u);
+}
+void EndOf(const std::vector<tgCont>& chain, double& x, double& y) {
+  double u = 0;
+  ContourElementEnds(chain.back(), u, u, x, y);
+}
+
+// Every other generator of the MILL tab on the parts: contours outside and
+// inside with every approach, compensated, pocket-out, Z levels, open
+// chains (offset, compensated, line milling, partial Z level) and the
+// concentric pocket, each with a plunge feed below and above the cutting
+// feed. The arc approaches are read for their feeds only.
+TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
+  struct Run {
+    std::string name;
+    std::function<bool()> generate;
+  };
+  std::vector<Run> runs;
+  for (const Part& part : Parts()) {
+    const CheckLoop& wall = part.wall;
+    // A beside the middle of the first edge, outside and inside.
+    double ox = 0, oy = 0, ix = 0, iy = 0;
+    BesideFirstEdge(wall, -20, ox, oy);
+    BesideFirstEdge(wall, 8, ix, iy);
+    const std::string n = part.name;
+    for (const bool outside : {true, false}) {
+      const double ax = outside ? ox : ix, ay = outside ? oy : iy;
+      for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcIn, MillApproach::kArcInOut}) {
+        runs.push_back({n + " contour " + (outside ? "outside" : "inside") + " approach " +
+                            std::to_string(static_cast<int>(approach)),
+                        [=, this] {
+                          MillCam().Approach = approach;
+                          CamToLeft = !outside;
+                          std::vector<tgCont> path = SplitChain(wall, ax, ay);
+                          if (!OffsetClosedContour(path, 5, CamToLeft)) return false;
+                          double sx = 0, sy = 0;
+                          StartOf(path, sx, sy);
+                          return GenerateMillContourPath(window_, path, ax, ay, sx, sy, false);
+                        }});
+      }
+      runs.push_back({n + " compensated contour", [=, this] {
+                        MillCam().Approach = MillApproach::kLine;
+                        CamToLeft = !outside;
+                        const std::vector<tgCont> path = SplitChain(wall, ax, ay);
+                        double sx = 0, sy = 0;
+                        StartOf(path, sx, sy);
+                        return GenerateMillContourCompPath(window_, path, ax, ay, sx, sy, false);
+                      }});
+      runs.push_back({n + " Z level", [=, this] {
+                        MillCam().Approach = MillApproach::kLine;
+                        CamToLeft = !outside;
+                        std::vector<tgCont> path = SplitChain(wall, ax, ay);
+                        return GenerateZLevelPath(window_, path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax,
+                                                  ay);
+                      }});
+    }
+    runs.push_back({n + " pocket-out", [=, this] {
+                      CamToLeft = true;
+                      std::vector<tgCont> path = SplitChain(wall, ix, iy);
+                      return GenerateOikomiShapePath(window_, path, ix, iy);
+                    }});
+    // The open chain of the part's edges, milled outside.
+    runs.push_back({n + " open contour", [=, this] {
+                      std::vector<tgCont> path = OpenChain(wall);
+                      if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
+                      double sx = 0, sy = 0, ex = 0, ey = 0;
+                      StartOf(path, sx, sy);
+                      EndOf(path, ex, ey);
+                      return GenerateMillOpenContourPath(window_, path, sx - 8, sy - 8, ex + 8, ey + 8);
+                    }});
+    runs.push_back({n + " compensated open contour", [=, this] {
+                      const std::vector<tgCont> path = OpenChain(wall);
+                      double sx = 0, sy = 0, ex = 0, ey = 0;
+                      StartOf(path, sx, sy);
+                      EndOf(path, ex, ey);
+                      return GenerateMillOpenContourCompPath(window_, path, sx - 8, sy - 8, ex + 8, ey + 8);
+                    }});
+    runs.push_back({n + " line milling", [=, this] { return GenerateMillLinePath(window_, OpenChain(wall), false); }});
+    runs.push_back({n + " partial Z level", [=, this] {
+                      std::vector<tgCont> path = OpenChain(wall);
+                      double sx = 0, sy = 0, ex = 0, ey = 0;
+                      StartOf(path, sx, sy);
+                      EndOf(path, ex, ey);
+                      return GeneratePartialZLevelPath(window_, path, {{0, 0, 0, 0}, {0, 1, -3, 0}}, sx - 8, sy,
+                                                       ex + 8, ey, false);
+                    }});
+  }
+  runs.push_back({"steps of 0.01 mm, open contour", [this] {
+                    std::vector<tgCont> path = TinySteps();
+                    if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
+                    double sx = 0, sy = 0, ex = 0, ey = 0;
+                    StartOf(path, sx, sy);
+                    EndOf(path, ex, ey);
+                    return GenerateMillOpenContourPath(window_, path, sx - 8, sy, ex + 8, ey);
+                  }});
+  runs.push_back({"steps of 0.01 mm, line milling", [this] { return GenerateMillLinePath(window_, TinySteps(), false); }});
+  runs.push_back({"pocket-out circle", [this] { return GenerateOikomiCirclePath(window_, 0, 0, 40, 5, 5); }});
+  runs.push_back({"concentric pocket", [this] {
+                    PocketContour& pc = WorkContour2();
+                    pc.Entries = Entries(Circle(0, 0, 50));
+                    const std::vector<tgCont> inner = Entries(Circle(0, 0, 20));
+                    pc.Entries.insert(pc.Entries.end(), inner.begin(), inner.end());
+                    pc.ChainStarts = {0, 1};
+                    return GenerateConcentricPocketPath(window_, 35, 0);
+                  }});
+  for (const int zFeed : {154, 900})
+    for (const Run& run : runs) {
+      SCOPED_TRACE(::testing::Message() << run.name << ", plunge F" << zFeed);
+      Tool10(zFeed);
+      AddCamStage(window_);
+      if (!run.generate()) {
+        ADD_FAILURE() << "not milled";
+        continue;
+      }
+      const FeedReport r = Check(LastStage());
+      EXPECT_TRUE(r.Faults.empty()) << r.Describe();
+      EXPECT_GT(r.Plunges, 0);
+      EXPECT_GT(r.Cuts, 0);
+    }
+}
+
+// Open-chain and contour programs begin to cut with a block that moves:
+// a contour whose approach point's foot lies 0.00005 short of the end of its
+// first entry (the piece left there rounds to nothing), an open chain
+// plunged right at its path's first point, line milling of a chain whose
+// first entry is shorter than the program's last digit. Each wrote a block
+// to where the tool already stood.
+TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
+  Tool10(154);
+  const CheckLoop rect = Rect(0, 0, 100, 50);
+  {
+    SCOPED_TRACE("contour");
+    CamToLeft = false;
+    MillCam().Approach = MillApproach::kLine;
+    std::vector<tgCont> path = SplitChain(rect, 99.99995, -20);
+    ASSERT_TRUE(OffsetClosedContour(path, 5, false));
+    double sx = 0, sy = 0;
+    StartOf(path, sx, sy);
+    AddCamStage(window_);
+    ASSERT_TRUE(GenerateMillContourPath(window_, path, 99.99995, -20, sx, sy, false));
+    const FeedReport r = Check(LastStage());
+    EXPECT_TRUE(r.Faults.empty()) << r.Describe();
+    EXPECT_EQ(r.Cuts, 3 * 10);  // approach, four sides, four corners and the exit on each level
+  }
+  {
+    SCOPED_TRACE("open contour");
+    std::vector<tgCont> path = OpenChain(rect);
+    ASSERT_EQ(OffsetOpenChainQuiet(path, -5), OpenOffsetResult::kDone);
+    double sx = 0, sy = 0, ex = 0, ey = 0;
+    StartOf(path, sx, sy);
+    EndOf(path, ex, ey);
+    AddCamStage(window_);
+    ASSERT_TRUE(GenerateMillOpenContourPath(window_, path, sx, sy, ex, ey));
+    const std::vector<std::string> program = LastStage();
+    const FeedReport r = Check(program);
+    EXPECT_TRUE(r.Faults.empty()) << r.Describe();
+    // Straight from the plunge into the first side, with the cutting feed.
+    const auto plunge = std::find(program.begin(), program.end(), "G01Z-2.0F154");
+    ASSERT_NE(plunge, program.end());
+    EXPECT_EQ(*(plunge + 1), "X100.0Y-5.0F" + std::to_string(MillPostImage().Feed(9, 0)));
+  }
+  {
+    SCOPED_TRACE("line milling");
+    std::vector<tgCont> path = OpenChain(rect);
+    path.insert(path.begin(), path.front());
+    path[0].G[2] = path[0].G[0] + 0.0004;  // a first entry of 0.0004 along the chain
+    path[1].G[0] = path[0].G[2];
+    AddCamStage(window_);
+    ASSERT_TRUE(GenerateMillLinePath(window_, path, false));
+    const FeedReport r = Check(LastStage());
+    EXPECT_TRUE(r.Faults.empty()) << r.Describe();
+    EXPECT_EQ(r.Cuts, 3 * 3);
+  }
+}
+
+// The drilling cycles G81-G86 feed at the plunge feed of the milling
+// dialog, not at the feed the tool mills sideways at: a D8 end mill (G81,
+// F514, Z feed 154), a centre drill, a drill, a tap, a reamer and a boring
+// bar, each with a Z feed of its own.
+TEST_F(NcFeed, DrillingCyclesFeedAtThePlungeFeed) {
+  const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}};
+  struct Tool {
+    int number, cycle, zFeed;
+  };
+  for (const Tool& t : std::vector<Tool>{{8, 81, 154}, {31, 82, 40}, {33, 83, 61}, {36, 84, 300}, {37, 85, 33},
+                                         {38, 86, 25}}) {
+    SCOPED_TRACE(t.number);
+    MillCamState& cam = MillCam();
+    cam.ToolNumber = t.number;
+    cam.ToolIndex = t.number - 1;
+    cam.ToolDiameter = MillPostImage().Dia(cam.ToolIndex);
+    cam.Material = 0;
+    cam.Info = MillInfoValues{std::to_string(t.number), 3, 0, 0, 2, -10, 1, t.zFeed};
+    ASSERT_EQ(HoleCycleCode(MillPostImage(), cam.ToolIndex), t.cycle);
+    AddCamStage(window_);
+    GenerateHoleStage(window_, holes);
+    const FeedReport r = Check(LastStage());
+    EXPECT_TRUE(r.Faults.empty()) << r.Describe();
+    EXPECT_EQ(r.Drills, 3);
+  }
+}
+
+}  // namespace
+}  // namespace qz
