@@ -2,22 +2,30 @@
 //
 //   mill_bench                      the benchmarks (Google Benchmark)
 //   mill_bench DRAWING OUT.nc --op contour|pocket|zlevel --tool D --depth Z --step S [--post FILE]
-//              [--xy-step F] [--zigzag]
+//              [--xy-step F] [--zigzag] [--dxf-road open|library]
 //   mill_bench DRAWING OUT.nc --op wirecut [--offset W] [--approach A] [--post FILE.cp8]
 //   mill_bench --family [KEEP PHASE]
 //
 // The command-line run does what the MILL tab does on a drawing (.ra8 or
-// .dxf) and writes the NC program to OUT.nc; it prints the wall time.
+// .dxf) and writes the NC program to OUT.nc; it prints the wall time. A DXF
+// file is read as File > Open reads it (bulges as arcs, splines as curve
+// elements); --dxf-road library reads it through the CAD library instead,
+// as Convert > DXF救済読み込み does (bulges and splines as short lines).
 // contour: closed-contour milling of the first closed contour: the contour
 // search, the offset by the tool radius, the stage and the program. The
 // approach point lies one tool diameter left of the middle of the contour's
 // first element. pocket: the contour-parallel pocket of all closed contours
 // and circles: the largest is the wall, the others islands; the XY step is
 // F D (0.6 D unless --xy-step says otherwise; --zigzag for zigzag rows) and
-// the start point the middle of the wall's box. The pocket run then checks
-// its program with the residual-material check of the tests (material the
-// tool could reach but did not, and cuts outside the wall or into an
-// island) and prints both beside the time. zlevel: Z-level
+// the start point the middle of the wall's box. A drawing the pocket cannot
+// take whole is refused (exit 1): lines or arcs outside every closed chain,
+// ellipses or curves (the contour search takes neither), an island outside
+// the wall, a chain cut short by the contour search's entry limit. The
+// pocket run then checks its program with the residual-material check of
+// the tests against every closed chain of the drawing (material the tool
+// could reach but did not, cuts outside the wall or into an island, rapids
+// below the top, plunges outside the region) and prints both beside the
+// time. zlevel: Z-level
 // milling of the first closed contour with a vertical tool-centre section
 // at offset 0 from Z 0 down to the depth, levels a step apart.
 // --family: the whole generated pocket family of the tests (every KEEP-th
@@ -47,6 +55,8 @@
 #include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "files/cad_import.h"
+#include "files/cadpanel/cad_panel.h"
+#include "files/cadpanel/panel_import.h"
 #include "files/drawing_file_v8.h"
 #include "platform/recording_canvas.h"
 #include "render/render_state.h"
@@ -389,10 +399,27 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double 
       chains.push_back({c});
       continue;
     }
+    if (e.Kind == EK_ELLIPSE || e.Kind == EK_CURVE) {
+      // The pocket would leave it out and mill (and check) a region the
+      // drawing does not have.
+      std::fprintf(stderr, "element %d: %s, which the contour search does not take: not milled\n", i + 1,
+                   e.Kind == EK_ELLIPSE ? "an ellipse" : "a curve");
+      return 1;
+    }
     if (e.Kind != EK_LINE && e.Kind != EK_ARC) continue;
     const double px = e.Kind == EK_LINE ? (e.Line.X1 + e.Line.X2) / 2 : e.Arc.Cx + e.Arc.R * std::cos(e.Arc.StartAngle);
     const double py = e.Kind == EK_LINE ? (e.Line.Y1 + e.Line.Y2) / 2 : e.Arc.Cy + e.Arc.R * std::sin(e.Arc.StartAngle);
-    if (StartContourSearch(w, i, px, py, MachiningSearchSide(false), false) != 1 || FollowContour(w) != 20) continue;
+    const int found =
+        StartContourSearch(w, i, px, py, MachiningSearchSide(false), false) == 1 ? FollowContour(w) : 0;
+    if (found == CE_CONTOUR_STOPPED) {
+      std::fprintf(stderr, "element %d: a contour of more than %zu elements (the contour search's limit)\n", i + 1,
+                   WorkContour(w).size());
+      return 1;
+    }
+    if (found != 20) {
+      std::fprintf(stderr, "element %d: not on a closed contour: not milled\n", i + 1);
+      return 1;
+    }
     chains.push_back(WorkContour(w));
     for (const tgCont& c : chains.back())
       if (c.Element >= 0 && c.Element < w.ElementCount) used[static_cast<std::size_t>(c.Element)] = true;
@@ -428,6 +455,14 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double 
       std::copy(b, b + 4, wallBox);
     }
   }
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    double b[4];
+    box(chains[k], b);
+    if (k != wall && (b[0] < wallBox[0] || b[1] < wallBox[1] || b[2] > wallBox[2] || b[3] > wallBox[3])) {
+      std::fprintf(stderr, "a closed contour outside the largest one: not one pocket\n");
+      return 1;
+    }
+  }
   PocketContour& pc = WorkContour2();
   pc.Entries.clear();
   pc.ChainStarts.clear();
@@ -456,11 +491,12 @@ int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double 
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checkStart).count();
   std::printf("%s: %zu lines, %.1f ms; %s; cut length %.0f mm at depth (checked in %.0f ms)\n", out.c_str(),
               program.size(), ms, testing_support::DescribeResidual(report).c_str(), report.cut_length, checkMs);
-  return report.largest_patch > 0.05 || report.gouge > 0.01 || !report.errors.empty() ? 3 : 0;
+  return report.largest_patch > 0.05 || report.gouge > 0.01 || report.low_rapids > 0 || !report.errors.empty() ? 3
+                                                                                                             : 0;
 }
 
 int RunCommandLine(int argc, char** argv) {
-  std::string drawing = argv[1], out = argv[2], op = "contour", post;
+  std::string drawing = argv[1], out = argv[2], op = "contour", post, dxfRoad = "open";
   double tool = 10, depth = 5, step = 2, offset = -1, approach = 5, xyStep = 0.6;
   bool zigzag = false;
   for (int i = 3; i < argc; i += 2) {
@@ -479,6 +515,11 @@ int RunCommandLine(int argc, char** argv) {
     else if (key == "--post") post = argv[i + 1];
     else if (key == "--offset") offset = std::atof(argv[i + 1]);
     else if (key == "--approach") approach = std::atof(argv[i + 1]);
+    else if (key == "--dxf-road") dxfRoad = argv[i + 1];
+  }
+  if (dxfRoad != "open" && dxfRoad != "library") {
+    std::fprintf(stderr, "--dxf-road %s: open or library\n", dxfRoad.c_str());
+    return 2;
   }
   if (op == "wirecut") return RunWireCutOnDrawing(drawing, out, offset, approach, post);
   if (op != "contour" && op != "pocket" && op != "zlevel") {
@@ -501,9 +542,18 @@ int RunCommandLine(int argc, char** argv) {
     return 1;
   }
   const std::string ext = std::filesystem::path(drawing).extension().string();
-  if (ext == ".dxf" || ext == ".DXF")
+  if ((ext == ".dxf" || ext == ".DXF") && dxfRoad == "library") {
     ImportCadImage(w, drawing, true, PanelImportSettings{});
-  else if (ReadDrawingV8(w, drawing) != 1) {
+  } else if (ext == ".dxf" || ext == ".DXF") {
+    TCADPanel panel;
+    std::string readError;
+    panel.LoadDxf(drawing, readError);
+    if (!readError.empty()) {
+      std::fprintf(stderr, "%s: %s\n", drawing.c_str(), readError.c_str());
+      return 1;
+    }
+    ImportPanelEntities(w, panel, drawing, false, PanelImportSettings{});
+  } else if (ReadDrawingV8(w, drawing) != 1) {
     std::fprintf(stderr, "%s: cannot read\n", drawing.c_str());
     return 1;
   }

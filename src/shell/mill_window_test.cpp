@@ -302,6 +302,52 @@ TEST_F(MillWindow, ACircleIsMilledWithOneWholeCircleBlockPerPass) {
   EXPECT_TRUE(ccw);
 }
 
+// A keyhole part (a 10 mm neck under an R15 head) milled round the outside
+// with a D20 and arcs in and out, from an approach point beside the neck
+// and aslant to it, where the offset trims the neck away: the arcs touch
+// the path at its start and stay off the head (they cut 2.3 mm into it when
+// they were laid along the approach line alone). Checked by the cut
+// simulation with the part as an island in a frame, rapids and plunges too.
+TEST_F(MillWindow, ArcLeadsRoundAKeyholeStayOffThePart) {
+  TMDIChild& doc = NewDrawing();
+  const double pi = 3.141592653589793, half = std::asin(5.0 / 15), head = 30 - std::sqrt(200.0);
+  doc.AddLine(1, 0, 1, 45, 0, 55, 0, 1);
+  doc.AddLine(1, 0, 1, 55, 0, 55, head, 1);
+  doc.AddArc(1, 0, 1, 50, 30, 15, -0.5 * pi + half, 1.5 * pi - half, 1);
+  doc.AddLine(1, 0, 1, 45, head, 45, 0, 1);
+  Surface().Repaint();
+  Button("ArcInOutButton").Click();
+  Begin("millContButton", "20", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
+  EXPECT_EQ(MillCam().Approach, MillApproach::kArcInOut);
+  ClickAt(55, 5);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("75,14");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> program;
+  int arcs = 0;
+  for (const std::string& l : CamJob().Stages[0].Lines) {
+    if (l.size() <= 6 || l[5] == 'T') continue;
+    program.push_back(l.substr(6));
+    arcs += program.back().rfind("G02", 0) == 0 || program.back().rfind("G03", 0) == 0;
+  }
+  testing_support::CheckRegion frame;
+  frame.wall = {{-20, -40, 0}, {120, -40, 0}, {120, 100, 0}, {-20, 100, 0}};
+  frame.islands.push_back({{45, 0, 0}, {55, 0, 0}, {55, head, std::tan((2 * pi - 2 * half) / 4)}, {45, head, 0}});
+  testing_support::ResidualOptions tool;
+  tool.tool_radius = 10;
+  tool.cut_z = -5;
+  tool.surface_z = 0;
+  tool.cell = 0.1;
+  const testing_support::ResidualReport r = testing_support::CheckResidual(program, frame, tool);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_LT(r.gouge, 0.003) << testing_support::DescribeResidual(r);
+  EXPECT_EQ(r.low_rapids, 0);
+  EXPECT_EQ(r.plunges, 1);
+  EXPECT_EQ(r.plunge_gouge, 0);
+  // The head's offset and the two lead arcs.
+  EXPECT_GE(arcs, 3);
+}
+
 // Stages listed in the grid are deleted from it with the delete button; the
 // program is written from what the grid lists.
 TEST_F(MillWindow, ADeletedStageIsLeftOutOfTheProgram) {

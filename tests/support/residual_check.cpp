@@ -30,6 +30,7 @@ struct Piece {
 // One move of the program: a straight move or an arc, Z running linearly.
 struct Move {
   int g = 0;
+  int line = 0;  // 1-based
   double x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
   double cx = 0, cy = 0, sweep = 0;  // arcs
 };
@@ -154,6 +155,7 @@ std::vector<Move> ReadMoves(const std::vector<std::string>& program, std::vector
     if (setting || !any) continue;
     Move m;
     m.g = motion;
+    m.line = static_cast<int>(n + 1);
     m.x0 = x, m.y0 = y, m.z0 = z, m.x1 = nx, m.y1 = ny, m.z1 = nz;
     if (motion == 2 || motion == 3) {
       const double dir = motion == 3 ? 1 : -1;
@@ -480,6 +482,12 @@ ResidualReport CheckResidual(const std::vector<std::string>& program, const Chec
   const double step = 0.005;
   for (const Move& m : moves) {
     if (std::min(m.z0, m.z1) >= o.surface_z - 1e-6) continue;
+    const bool plunge = m.z1 < m.z0 - 1e-9;
+    const bool moves_in_plane = m.x0 != m.x1 || m.y0 != m.y1;
+    if (m.g == 0 && (moves_in_plane || plunge)) {
+      if (report.low_rapids++ == 0) report.low_rapid_line = m.line;
+    }
+    if (plunge) ++report.plunges;
     const std::vector<Pt> pts = MovePoints(m);
     for (std::size_t k = 0; k < pts.size(); ++k) {
       const Pt a = pts[k], b = k + 1 < pts.size() ? pts[k + 1] : pts[k];
@@ -496,6 +504,7 @@ ResidualReport CheckResidual(const std::vector<std::string>& program, const Chec
         if (in) g = std::isfinite(d) ? R - d : 0;
         else g = R + (std::isfinite(d) ? d : index.reach);
         if (g > report.gouge) report.gouge = g, report.gouge_x = p.x, report.gouge_y = p.y;
+        if (plunge && g > report.plunge_gouge) report.plunge_gouge = g;
       }
     }
   }
@@ -510,6 +519,12 @@ std::string DescribeResidual(const ResidualReport& r) {
   std::string s = buf;
   if (r.gouge > 0) {
     std::snprintf(buf, sizeof buf, " at %.3f,%.3f", r.gouge_x, r.gouge_y);
+    s += buf;
+  }
+  if (r.low_rapids > 0) s += "; " + std::to_string(r.low_rapids) + " rapids below the surface, the first in line " +
+                            std::to_string(r.low_rapid_line);
+  if (r.plunge_gouge > 0) {
+    std::snprintf(buf, sizeof buf, "; plunges %.4f mm outside the region", r.plunge_gouge);
     s += buf;
   }
   for (const std::string& e : r.errors) s += "; " + e;

@@ -9,7 +9,9 @@
 // radius (plus the allowance) from the boundary, the reachable material is
 // that region grown by the tool radius, and every cutting move below the
 // cutting depth sweeps the tool disc over the cells. The distances that
-// decide a gouge are computed from the drawn pieces, not from the grid.
+// decide a gouge are computed from the drawn pieces, not from the grid;
+// every move below the surface is checked for them, rapids, plunges and
+// ramps included, and a rapid below the surface is counted on its own.
 // Nothing here is shared with the generators or the geometry kernel.
 #include <string>
 #include <vector>
@@ -55,6 +57,14 @@ struct ResidualReport {
   double reachable_area = 0;         // the reachable material, for scale
   int cutting_moves = 0;             // moves at the cutting depth
   double cut_length = 0;             // their length in the plane (arcs by their chords)
+  // Rapids: a G00 that moves in the plane below the surface, or comes down
+  // below it, runs through material at rapid speed.
+  int low_rapids = 0;
+  int low_rapid_line = 0;            // the first of them (1-based program line)
+  // Plunges and ramps: every move that goes down below the surface, checked
+  // like the cuts (the tool disc inside the region where it comes down).
+  int plunges = 0;
+  double plunge_gouge = 0;           // deepest of them outside the region (0 for none)
 };
 
 /// Checks the program (one block a line; '%', 'O' and '(' lines and unknown

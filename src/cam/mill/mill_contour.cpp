@@ -1,6 +1,7 @@
 #include "cam/mill/mill_contour.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -57,49 +58,236 @@ void LeadArcAngles(double p1x, double p1y, double ax, double ay, double bx, doub
   NormalizeArcAngles(a1, a2);
 }
 
-// The lead arcs of a closed pass from A to its start S: centre P1 a quarter
-// of the way from A to S, radius 0.75 |AS|, in from Q and out to Q2, 30
-// degrees to either side of S, turning towards the tool's side.
+// Unit tangents of an entry's travel at its start and at its end.
+void EntryTangents(const tgCont& e, double& sx, double& sy, double& ex, double& ey) {
+  if (e.Kind == 1) {
+    UnitVector(e.G[0], e.G[1], e.G[2], e.G[3], sx, sy);
+    ex = sx;
+    ey = sy;
+  } else if (e.Kind == 3) {
+    sx = -std::sin(e.G[3]), sy = std::cos(e.G[3]);
+    ex = -std::sin(e.G[4]), ey = std::cos(e.G[4]);
+  } else {
+    sx = std::sin(e.G[4]), sy = -std::cos(e.G[4]);
+    ex = std::sin(e.G[3]), ey = -std::cos(e.G[3]);
+  }
+}
+
+// The lead arcs of a closed pass from A to its start S and back: each
+// touches the path at S (the arc in along the path's first tangent T, the
+// arc out along its last tangent U), its centre on the free side at its
+// radius from S, and spans 30 degrees, turning towards the tool's side.
+// The arcs run in from Q and out to Q2; the lines join them to A.
 struct LeadArcs {
-  LeadArcs(double ax, double ay, double sx, double sy, bool toLeft) : sx(sx), sy(sy), toLeft(toLeft) {
-    double ux = 0, uy = 0;
-    const double len = UnitVector(ax, ay, sx, sy, ux, uy);
-    const double nx = -uy, ny = ux;
-    p1x = ax + 0.25 * len * ux;
-    p1y = ay + 0.25 * len * uy;
-    lr = 0.75 * len;
-    const double h = 0.375 * len;
-    const double p2x = p1x + std::sqrt(3.0) * h * ux, p2y = p1y + std::sqrt(3.0) * h * uy;
-    qx = toLeft ? p2x - h * nx : p2x + h * nx;
-    qy = toLeft ? p2y - h * ny : p2y + h * ny;
-    q2x = toLeft ? p2x + h * nx : p2x - h * nx;
-    q2y = toLeft ? p2y + h * ny : p2y - h * ny;
+  LeadArcs(double sx, double sy, double tx, double ty, double ux, double uy, bool toLeft, double lrIn,
+           double lrOut)
+      : sx(sx), sy(sy), toLeft(toLeft), lr(lrIn), lr2(lrOut) {
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2;
+    // The normal towards the free side.
+    const double nx = toLeft ? -ty : ty, ny = toLeft ? tx : -tx;
+    const double mx = toLeft ? -uy : uy, my = toLeft ? ux : -ux;
+    p1x = sx + lr * nx, p1y = sy + lr * ny;
+    p2x = sx + lr2 * mx, p2y = sy + lr2 * my;
+    qx = p1x + lr * (-nx * c30 - tx * s30);
+    qy = p1y + lr * (-ny * c30 - ty * s30);
+    q2x = p2x + lr2 * (-mx * c30 + ux * s30);
+    q2y = p2y + lr2 * (-my * c30 + uy * s30);
   }
   /// The sense of both arcs: G03 (3) on the left, G02 (2) on the right.
   int Type() const { return toLeft ? 3 : 2; }
   /// The words of the arc in from Q to S, and its angles.
-  std::string In(const MillPost& post, double& a1, double& a2) const { return Arc(post, qx, qy, sx, sy, a1, a2); }
+  std::string In(const MillPost& post, double& a1, double& a2) const {
+    return Arc(post, p1x, p1y, lr, qx, qy, sx, sy, a1, a2);
+  }
   /// The words of the arc out from S to Q2, and its angles.
   std::string Out(const MillPost& post, double& a1, double& a2) const {
-    return Arc(post, sx, sy, q2x, q2y, a1, a2);
+    return Arc(post, p2x, p2y, lr2, sx, sy, q2x, q2y, a1, a2);
   }
 
   double sx, sy;
   bool toLeft;
-  double p1x = 0, p1y = 0, lr = 0, qx = 0, qy = 0, q2x = 0, q2y = 0;
+  double lr, lr2;
+  double p1x = 0, p1y = 0, p2x = 0, p2y = 0, qx = 0, qy = 0, q2x = 0, q2y = 0;
 
  private:
-  // Round P1 from (fx, fy) to (tx, ty): R or I and J as the post writes arcs.
-  std::string Arc(const MillPost& post, double fx, double fy, double tx, double ty, double& a1, double& a2) const {
+  // Round (cx, cy) from (fx, fy) to (tx, ty): R or I and J as the post writes arcs.
+  std::string Arc(const MillPost& post, double cx, double cy, double r, double fx, double fy, double tx, double ty,
+                  double& a1, double& a2) const {
     if (toLeft)
-      LeadArcAngles(p1x, p1y, fx, fy, tx, ty, a1, a2);
+      LeadArcAngles(cx, cy, fx, fy, tx, ty, a1, a2);
     else
-      LeadArcAngles(p1x, p1y, tx, ty, fx, fy, a1, a2);
+      LeadArcAngles(cx, cy, tx, ty, fx, fy, a1, a2);
     std::string words = (toLeft ? "G03" : "G02") + NcWordX(tx) + NcWordY(ty);
-    words += post.ROut() ? NcWordR(SignedArcRadius(lr, a1, a2)) : NcWordI(p1x - fx) + NcWordJ(p1y - fy);
+    words += post.ROut() ? NcWordR(SignedArcRadius(r, a1, a2)) : NcWordI(cx - fx) + NcWordJ(cy - fy);
     return words;
   }
 };
+
+// The closed tool-centre path as a polygon (arcs as chords within a
+// micrometre), for telling its sides apart.
+struct PathSides {
+  explicit PathSides(const std::vector<tgCont>& path) : path(path) {
+    for (const tgCont& e : path) {
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      ContourElementEnds(e, x1, y1, x2, y2);
+      if (e.Kind == 1) {
+        pts.push_back({x1, y1});
+        continue;
+      }
+      if (e.Kind != 2 && e.Kind != 3) continue;
+      double sweep = std::fmod(e.G[4] - e.G[3], kTwoPi);
+      if (sweep <= 0) sweep += kTwoPi;
+      const double r = e.G[2];
+      const double step = r > 0.001 ? 2 * std::acos(1 - 0.001 / r) : kPi / 4;
+      const int n = std::clamp(static_cast<int>(std::ceil(sweep / step)), 1, 4000);
+      for (int i = 0; i < n; ++i) {
+        const double t = e.Kind == 3 ? e.G[3] + sweep * i / n : e.G[4] - sweep * i / n;
+        pts.push_back({e.G[0] + r * std::cos(t), e.G[1] + r * std::sin(t)});
+      }
+    }
+    double a = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      const auto& p = pts[i];
+      const auto& q = pts[(i + 1) % pts.size()];
+      a += p[0] * q[1] - q[0] * p[1];
+    }
+    ccw = a > 0;
+  }
+  double Distance(double x, double y) const {
+    double d = 1e300;
+    for (const tgCont& e : path)
+      if (e.Kind == 1 || e.Kind == 2 || e.Kind == 3)
+        d = std::min(d, e.Kind == 1 ? PointSegmentDistance(e.G[0], e.G[1], e.G[2], e.G[3], x, y)
+                                    : ArcDistance(e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], x, y));
+    return d;
+  }
+  bool Inside(double x, double y) const {
+    bool in = false;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+      const auto& a = pts[i];
+      const auto& b = pts[j];
+      if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+    }
+    return in;
+  }
+  const std::vector<tgCont>& path;
+  std::vector<std::array<double, 2>> pts;
+  bool ccw = true;
+};
+
+// A lead move of the tool centre: a line, or an arc about (cx, cy) of
+// radius r from angle a0 through the signed sweep.
+struct LeadMove {
+  bool arc = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, cx = 0, cy = 0, r = 0, a0 = 0, sweep = 0;
+  double Length() const { return arc ? std::fabs(sweep) * r : PointDistance(x0, y0, x1, y1); }
+  void At(double t, double& x, double& y) const {
+    if (arc) {
+      x = cx + r * std::cos(a0 + sweep * t);
+      y = cy + r * std::sin(a0 + sweep * t);
+    } else {
+      x = x0 + (x1 - x0) * t;
+      y = y0 + (y1 - y0) * t;
+    }
+  }
+};
+
+LeadMove StraightMove(double x0, double y0, double x1, double y1) {
+  LeadMove m;
+  m.x0 = x0, m.y0 = y0, m.x1 = x1, m.y1 = y1;
+  return m;
+}
+
+LeadMove ArcMove(double cx, double cy, double r, double fx, double fy, double tx, double ty, bool ccw) {
+  LeadMove m;
+  m.arc = true;
+  m.cx = cx, m.cy = cy, m.r = r;
+  m.a0 = std::atan2(fy - cy, fx - cx);
+  double s = std::atan2(ty - cy, tx - cx) - m.a0;
+  if (ccw) {
+    while (s < 0) s += kTwoPi;
+  } else {
+    while (s > 0) s -= kTwoPi;
+  }
+  m.sweep = s;
+  return m;
+}
+
+// A path point nearer than this counts as on the path.
+constexpr double kLeadTolerance = 0.001;
+
+// Whether the tool centre stays on the free side of the tool-centre path
+// (or on it) all along the move. It walks the move in steps no longer than
+// its distance from the path: no step can cross the path unseen.
+bool LeadMoveClear(const PathSides& sides, bool freeLeft, const LeadMove& m) {
+  const double length = m.Length();
+  double t = 0;
+  for (int guard = 0; guard < 200000; ++guard) {
+    double x = 0, y = 0;
+    m.At(t, x, y);
+    const double d = sides.Distance(x, y);
+    if (d >= kLeadTolerance && (sides.Inside(x, y) == sides.ccw) != freeLeft) return false;
+    if (t >= 1) return true;
+    const double step = std::max(d, kLeadTolerance / 2);
+    t = length > 0 ? std::min(1.0, t + step / length) : 1.0;
+  }
+  return false;
+}
+
+// The lead arcs of a closed pass that keep the tool centre clear of the
+// part: `path` is the tool-centre path from S back to S (the tool on the
+// `toLeft` side of its travel, the part on the other), `lr0` the radius
+// wanted. A radius is halved until its arc and its line to A stay clear;
+// where none above `minRadius` does, it is 0: that lead is straight. The
+// tangents come from `programmed`, the path the program writes (the
+// contour itself when compensated); `toolOffset` is the distance from the
+// programmed lead to the tool centre (compensated, the tool runs inside
+// the arc, nearer its centre by the tool radius).
+LeadArcs FitLeadArcs(const std::vector<tgCont>& programmed, const std::vector<tgCont>& path, double ax, double ay,
+                     double sx, double sy, bool toLeft, bool wantIn, bool wantOut, double lr0, double minRadius,
+                     double toolOffset) {
+  double tx = 1, ty = 0, ux = 1, uy = 0, u1 = 0, u2 = 0;
+  if (!programmed.empty()) {
+    EntryTangents(programmed.front(), tx, ty, u1, u2);
+    EntryTangents(programmed.back(), u1, u2, ux, uy);
+  }
+  const PathSides sides(path);
+  const bool canCheck = sides.pts.size() >= 3;
+  auto fits = [&](bool in, double lr) {
+    const LeadArcs l(sx, sy, tx, ty, ux, uy, toLeft, lr, lr);
+    const double cx = in ? l.p1x : l.p2x, cy = in ? l.p1y : l.p2y;
+    const double k = (lr - toolOffset) / lr;  // the tool centre's arc about the same centre
+    const double qx = cx + k * ((in ? l.qx : l.q2x) - cx), qy = cy + k * ((in ? l.qy : l.q2y) - cy);
+    const double ex = cx + k * (sx - cx), ey = cy + k * (sy - cy);
+    if (!canCheck) return false;
+    const LeadMove arc = in ? ArcMove(cx, cy, lr - toolOffset, qx, qy, ex, ey, toLeft)
+                            : ArcMove(cx, cy, lr - toolOffset, ex, ey, qx, qy, toLeft);
+    return LeadMoveClear(sides, toLeft, arc) && LeadMoveClear(sides, toLeft, StraightMove(ax, ay, qx, qy));
+  };
+  auto fit = [&](bool in) {
+    double lr = lr0;
+    for (int halvings = 0; halvings < 12 && lr > minRadius; ++halvings, lr /= 2)
+      if (fits(in, lr)) return lr;
+    return 0.0;
+  };
+  return LeadArcs(sx, sy, tx, ty, ux, uy, toLeft, wantIn ? fit(true) : 0.0, wantOut ? fit(false) : 0.0);
+}
+
+// The whole circle of a circle stage as a path from S round to S.
+std::vector<tgCont> CirclePath(double cx, double cy, double r, double sx, double sy, bool ccw) {
+  const double a = std::atan2(sy - cy, sx - cx);
+  std::vector<tgCont> path(2);
+  for (int i = 0; i < 2; ++i) {
+    tgCont& e = path[static_cast<std::size_t>(i)];
+    e.Kind = ccw ? 3 : 2;
+    e.G[0] = cx, e.G[1] = cy, e.G[2] = r;
+    // Counter-clockwise from start to end angle; run from S either way.
+    const double from = ccw ? a + i * kPi : a - (i + 1) * kPi;
+    e.G[3] = from;
+    e.G[4] = from + kPi;
+  }
+  return path;
+}
 
 }  // namespace
 
@@ -291,7 +479,24 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
   WriteMillOpeningBlock(w, ax, ay);
   const int feed = post.Feed(cam.ToolIndex, cam.Material);
 
-  const LeadArcs lead(ax, ay, sx, sy, toLeft);
+  // The leads: tangent to the path at S on the tool's side, as large as
+  // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
+  // larger than the tool (the tool centre runs inside it).
+  std::vector<tgCont> programmed = path, centrePath = path;
+  if (fullCircle) {
+    const bool ccw = (PointDistance(ax, ay, cam.CircleX, cam.CircleY) < cam.CircleDrawnR) == toLeft;
+    programmed = CirclePath(cam.CircleX, cam.CircleY, cam.CircleR, sx, sy, ccw);
+    // Compensated, the tool centre runs the tool's radius to the free side.
+    const double r = cam.CircleR + (comp ? (ccw == toLeft ? -Radius() : Radius()) : 0);
+    centrePath.clear();
+    if (r > 0) centrePath = CirclePath(cam.CircleX, cam.CircleY, r, sx, sy, ccw);
+  } else if (comp && !OffsetClosedContour(centrePath, Radius(), toLeft)) {
+    centrePath.clear();  // the tool does not fit round it: straight leads
+  }
+  const double shift = comp ? Radius() : 0;
+  const LeadArcs lead = FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft,
+                                    cam.Approach != MillApproach::kLine, cam.Approach == MillApproach::kArcInOut,
+                                    0.75 * PointDistance(ax, ay, sx, sy), shift, shift);
 
   double z = info.StartZ;
   const bool complete = CutDepthPasses([&](bool first) {
@@ -301,7 +506,7 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
     int motion = 1;
     const std::string on = std::string(cam.G41 ? "G41" : "G42");
     const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
-    const bool arcIn = cam.Approach != MillApproach::kLine && (!comp || lead.lr > Radius());
+    const bool arcIn = lead.lr > 0;
     if (!arcIn) {
       Line(w, '$', (comp ? on : "") + NcWordX(sx) + NcWordY(sy) + dWord + NcWordInt("F", feed));
       if (!comp || first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, sx, sy, 0, 0);
@@ -326,7 +531,7 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
       for (const tgCont& e : path)
         if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
     }
-    const bool arcOut = cam.Approach == MillApproach::kArcInOut && (!comp || lead.lr > Radius());
+    const bool arcOut = lead.lr2 > 0;
     if (!arcOut) {
       const std::string g = comp ? (motion == 1 ? "G40" : "G40G01") : (motion == 1 ? "" : "G01");
       Line(w, '$', g + NcWordX(ax) + NcWordY(ay));
@@ -336,7 +541,7 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
       Line(w, '$', lead.Out(post, a1, a2));
       Line(w, '$', comp ? "G40G01" + NcWordX(ax) + NcWordY(ay) : "G01" + NcWordX(ax) + NcWordY(ay) + NcWordInt("F", feed));
       if (first) {
-        AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
+        AddCamPathSegment(w, lead.Type(), kPen, lead.p2x, lead.p2y, lead.lr2, a1, a2, 0);
         AddCamPathSegment(w, 1, comp ? 11 : kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
         ToolCircle(w, lead.q2x, lead.q2y);
       }
@@ -706,8 +911,10 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
     ContourElementEnds(contour.front(), sx, sy, u, u);
     Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
     int motion = 1;
-    const LeadArcs lead(ax, ay, sx, sy, toLeft);
-    if (cam.Approach == MillApproach::kLine) {
+    const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, cam.Approach != MillApproach::kLine,
+                                      cam.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
+                                      0, 0);
+    if (lead.lr <= 0) {
       Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
       AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
       ToolCircle(w, sx, sy);
@@ -725,13 +932,13 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
       WriteEntry(w, e, motion, cx, cy, true);
       ToolCircle(w, cx, cy);
     }
-    if (cam.Approach != MillApproach::kArcInOut) {
+    if (lead.lr2 <= 0) {
       Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
       AddCamPathSegment(w, 1, kPen, cx, cy, ax, ay, 0, 0);
     } else {
       double a1 = 0, a2 = 0;
       Line(w, '$', lead.Out(post, a1, a2));
-      AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
+      AddCamPathSegment(w, lead.Type(), kPen, lead.p2x, lead.p2y, lead.lr2, a1, a2, 0);
       Line(w, '$', "G01" + NcWordX(ax) + NcWordY(ay) + feed);
       AddCamPathSegment(w, 1, kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
       ToolCircle(w, lead.q2x, lead.q2y);

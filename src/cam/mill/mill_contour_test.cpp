@@ -14,10 +14,12 @@
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
+#include "cam/nc_words.h"
 #include "commands/contour/machining_side.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "support/residual_check.h"
 
 namespace qz {
 namespace {
@@ -143,6 +145,154 @@ TEST_F(MillGenerator, AnEmptyArcKeptAWholeTurnApartIsNotCutAsACircle) {
     EXPECT_GT(std::hypot(m.X2 - m.X1, m.Y2 - m.Y1), 0.001) << "a whole circle about " << m.Cx << ", " << m.Cy;
   }
   EXPECT_EQ(arcs, 4);  // the rectangle's four round corners
+}
+
+// A drawn loop (bulge polyline) as the chain the contour command works on.
+std::vector<tgCont> LeadEntries(const testing_support::CheckLoop& loop) {
+  std::vector<tgCont> out;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const testing_support::CheckVertex& a = loop[i];
+    const testing_support::CheckVertex& b = loop[(i + 1) % loop.size()];
+    tgCont e;
+    if (a.bulge == 0) {
+      e.Kind = 1;
+      e.G[0] = a.x, e.G[1] = a.y, e.G[2] = b.x, e.G[3] = b.y;
+    } else {
+      const double dx = b.x - a.x, dy = b.y - a.y, sweep = 4 * std::atan(a.bulge);
+      const double k = 0.5 / std::tan(sweep / 2);
+      const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
+      const bool ccw = a.bulge > 0;
+      e.Kind = ccw ? 3 : 2;
+      e.G[0] = cx, e.G[1] = cy, e.G[2] = std::hypot(a.x - cx, a.y - cy);
+      e.G[3] = std::atan2((ccw ? a.y : b.y) - cy, (ccw ? a.x : b.x) - cx);
+      e.G[4] = e.G[3] + std::fabs(sweep);
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The program lines of the last stage as a control reads them.
+std::vector<std::string> LastStageProgram() {
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages.back().Lines)
+    if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+  return program;
+}
+
+// Lead arcs in and out on a family of parts: a keyhole and an L milled
+// round the outside, a part of bulge arcs, a slot and a notched pocket
+// milled inside, tools from small to just fitting, the approach point
+// beside every entry at its start, middle and end (so the offset trims
+// some first entries and S moves to a corner), square to the path and
+// aslant. The cut simulation takes the part's frame as the region (the part
+// an island outside, the pocket's wall inside): no lead may cut into the
+// part, no rapid run below the top, and every plunge stay clear.
+TEST_F(MillGenerator, LeadArcsTouchThePathAndNeverCutIntoThePart) {
+  using testing_support::CheckLoop;
+  const double head = 30 - std::sqrt(15.0 * 15 - 5 * 5);  // where the keyhole's neck meets its R15 head
+  struct Part {
+    const char* name;
+    CheckLoop loop;  // counter-clockwise
+    bool outside;
+    std::vector<double> tools;
+  };
+  const std::vector<Part> parts = {
+      {"keyhole", {{-5, 0, 0}, {5, 0, 0}, {5, head, std::tan((2 * kPi - 2 * std::asin(5.0 / 15)) / 4)}, {-5, head, 0}},
+       true, {4, 10, 20}},
+      {"L", {{0, 0, 0}, {40, 0, 0}, {40, 10, 0}, {10, 10, 0}, {10, 40, 0}, {0, 40, 0}}, true, {4, 12, 20}},
+      {"bulges", {{0, 0, 0.4}, {20, 0, 0}, {20, 12, -0.6}, {8, 12, 0}, {0, 8, 0.2}}, true, {6, 10}},
+      {"slot", {{0, 0, 0}, {40, 0, 1}, {40, 16, 0}, {0, 16, 1}}, false, {4, 10, 15.5}},
+      {"notched pocket", {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {25, 30, 0}, {25, 18, 0}, {15, 18, 0}, {15, 30, 0},
+                          {0, 30, 0}}, false, {4, 8, 11.5}},
+  };
+  int programs = 0, arcLeads = 0;
+  for (const Part& part : parts) {
+    testing_support::CheckRegion region;
+    if (part.outside) {
+      region.wall = {{-70, -70, 0}, {110, -70, 0}, {110, 110, 0}, {-70, 110, 0}};
+      region.islands.push_back(part.loop);
+    } else {
+      region.wall = part.loop;
+    }
+    const std::vector<tgCont> drawn = LeadEntries(part.loop);
+    for (const double tool : part.tools)
+      for (std::size_t first = 0; first < drawn.size(); ++first)
+        for (const double along : {0.1, 0.5, 0.9})
+          for (const double slant : {0.0, 0.8, -0.8})
+            for (const MillApproach approach : {MillApproach::kArcInOut}) {
+              std::vector<tgCont> path(drawn.begin() + static_cast<std::ptrdiff_t>(first), drawn.end());
+              path.insert(path.end(), drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(first));
+              // The approach point: beside the entry on the free side, the
+              // tool radius and 3 mm off, moved along by `slant` of that.
+              const tgCont& e = path.front();
+              double px = 0, py = 0, tx = 0, ty = 0;
+              if (e.Kind == 1) {
+                px = e.G[0] + along * (e.G[2] - e.G[0]), py = e.G[1] + along * (e.G[3] - e.G[1]);
+                const double l = std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]);
+                tx = (e.G[2] - e.G[0]) / l, ty = (e.G[3] - e.G[1]) / l;
+              } else {
+                double from = e.Kind == 3 ? e.G[3] : e.G[4], sweep = e.G[4] - e.G[3];
+                const double t = e.Kind == 3 ? from + along * sweep : from - along * sweep;
+                px = e.G[0] + e.G[2] * std::cos(t), py = e.G[1] + e.G[2] * std::sin(t);
+                tx = e.Kind == 3 ? -std::sin(t) : std::sin(t), ty = e.Kind == 3 ? std::cos(t) : -std::cos(t);
+              }
+              // Counter-clockwise loops: the outside is on the right.
+              const double nx = part.outside ? ty : -ty, ny = part.outside ? -tx : tx;
+              const double off = tool / 2 + 3;
+              const double ax = px + off * (nx + slant * tx), ay = py + off * (ny + slant * ty);
+              // Only approach points whose foot lies on the entry (the
+              // command's own condition).
+              if (e.Kind == 1) {
+                const double t = ((ax - e.G[0]) * tx + (ay - e.G[1]) * ty) / std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]);
+                if (t <= 0 || t >= 1) continue;
+              } else {
+                double rel = std::fmod(std::atan2(ay - e.G[1], ax - e.G[0]) - e.G[3], 2 * kPi);
+                if (rel < 0) rel += 2 * kPi;
+                if (rel <= 0 || rel >= e.G[4] - e.G[3]) continue;
+              }
+              SCOPED_TRACE(::testing::Message() << part.name << " D" << tool << " from entry " << first << " at "
+                                                << along << " slant " << slant << " A " << ax << "," << ay
+                                                << " approach " << static_cast<int>(approach));
+              // Only approach points where the tool may come down.
+              testing_support::ResidualOptions options;
+              options.tool_radius = tool / 2;
+              options.cut_z = -5;
+              options.surface_z = 0;
+              options.cell = 0.5;  // only gouges are looked at: they come from the drawn pieces
+              const std::vector<std::string> down = {"G90G00X" + std::to_string(ax) + "Y" + std::to_string(ay) +
+                                                         "Z3.",
+                                                     "G01Z-5."};
+              if (testing_support::CheckResidual(down, region, options).gouge > 0) continue;
+              MillCam().ToolDiameter = tool;
+              MillCam().Approach = approach;
+              CamToLeft = !part.outside;
+              SplitContourAtPoint(path, ax, ay);
+              if (!OffsetClosedContour(path, tool / 2, CamToLeft)) continue;  // the tool does not fit
+              double sx = 0, sy = 0, u = 0;
+              ContourElementEnds(path.front(), sx, sy, u, u);
+              if (std::hypot(ax - sx, ay - sy) < 0.2 * tool) continue;  // the command's own refusal
+              TMDIChild w;
+              AddCamStage(w);
+              ASSERT_TRUE(GenerateMillContourPath(w, path, ax, ay, sx, sy, false));
+              const std::vector<std::string> program = LastStageProgram();
+              const testing_support::ResidualReport r = testing_support::CheckResidual(program, region, options);
+              ++programs;
+              EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+              EXPECT_LT(r.gouge, 0.003) << testing_support::DescribeResidual(r);
+              EXPECT_EQ(r.low_rapids, 0) << testing_support::DescribeResidual(r);
+              EXPECT_EQ(r.plunges, 1);
+              EXPECT_EQ(r.plunge_gouge, 0);
+              // The arc in ends at S, tangent to the path's first move.
+              const auto in = std::find_if(program.begin(), program.end(), [&](const std::string& l) {
+                return l.rfind(CamToLeft ? "G03" : "G02", 0) == 0;
+              });
+              if (in != program.end() && in->find(NcWordX(sx)) != std::string::npos) ++arcLeads;
+            }
+  }
+  EXPECT_GT(programs, 300);
+  // Most leads still are arcs: only where the part leaves no room is one straight.
+  EXPECT_GT(arcLeads, programs * 3 / 4);
 }
 
 // Every generator that cuts depth passes stops after 1001 of them with one

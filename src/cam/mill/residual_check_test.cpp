@@ -3,6 +3,7 @@
 // that clears the pocket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,48 @@ TEST(ResidualCheck, IncrementalMovesAndUnreadableWords) {
   EXPECT_LT(r.gouge, 1e-6);
   p.push_back("X#1");
   EXPECT_FALSE(CheckResidual(p, kSquare, Tool(2)).errors.empty());
+}
+
+// Rapids and plunges are checked too: a G00 across the square below the top
+// runs through material, a plunge beside the wall cuts into it, and a ramp
+// that comes down outside the square is a gouge however well the rings at
+// depth stay inside.
+TEST(ResidualCheck, RapidsBelowTheTopAndPlungesOutsideTheRegionAreSeen) {
+  ResidualOptions o = Tool(2);
+  o.surface_z = 0;
+  const ResidualReport good = CheckResidual(Program({2, 5, 8}), kSquare, o);
+  EXPECT_EQ(good.low_rapids, 0);
+  EXPECT_EQ(good.plunges, 3);
+  EXPECT_EQ(good.plunge_gouge, 0);
+  EXPECT_LT(good.gouge, 1e-6);
+
+  // A rapid between the rings without lifting the tool.
+  std::vector<std::string> low = Program({2, 8});
+  const auto second = std::find(low.begin() + 5, low.end(), "G00X8.000000Y8.000000");
+  ASSERT_NE(second, low.end());
+  low.erase(second - 1);  // the G00Z5. before it
+  const ResidualReport rapid = CheckResidual(low, kSquare, o);
+  EXPECT_EQ(rapid.low_rapids, 1);
+  EXPECT_EQ(rapid.low_rapid_line, 11);
+  EXPECT_LT(rapid.gouge, 1e-6);  // inside the square: no gouge, yet through material
+
+  // Coming down at rapid into the material counts as well.
+  const ResidualReport rapidDown =
+      CheckResidual({"G90G00X5.Y5.Z5.", "Z-3.", "G01X15.", "G00Z5."}, kSquare, o);
+  EXPECT_EQ(rapidDown.low_rapids, 1);
+
+  // A plunge 1 mm from the wall with a D4, then a ramp from outside.
+  const ResidualReport plunge =
+      CheckResidual({"G90G00X1.Y10.Z5.", "G01Z-3.", "X10.", "G00Z5."}, kSquare, o);
+  EXPECT_EQ(plunge.plunges, 1);
+  EXPECT_NEAR(plunge.plunge_gouge, 1, 0.003);
+  const ResidualReport ramp =
+      CheckResidual({"G90G00X-3.Y10.Z5.", "G01Z0.", "X5.Z-3.", "X10.", "G00Z5."}, kSquare, o);
+  EXPECT_GT(ramp.plunge_gouge, 2) << DescribeResidual(ramp);
+  // Moves that stay above the surface are neither.
+  const ResidualReport above = CheckResidual({"G90G00X-3.Y10.Z5.", "G00X30.Y30.Z1."}, kSquare, o);
+  EXPECT_EQ(above.low_rapids, 0);
+  EXPECT_EQ(above.plunges, 0);
 }
 
 }  // namespace
