@@ -1,11 +1,12 @@
 // The script engine on the loads users feel: a long loop of integer and
 // real arithmetic with a string concatenation per pass, loading (tokens and
-// declarations) of a long script, and the two loops measured against
-// python3 and Free Pascal in the same run: 1,000,000 string appends (goal
-// under 0.3 s) and 10,000,000 integer additions (goal within 1.5 x
-// python3). The comparison is printed after the benchmarks as ratios to the
-// goals; a missing python3 or fpc shows as n/a. Times are processor
-// times, best of three.
+// declarations) of a long script, and the two loops measured against the
+// system's python3 (/usr/bin/python3, not whichever python3 comes first on
+// PATH: another build may be much slower) and Free Pascal in the same run:
+// 1,000,000 string appends and 10,000,000 integer additions, the goal of
+// both at most python3's time. The comparison is printed after the
+// benchmarks as ratios to the goals; a missing python3 or fpc shows as n/a.
+// Times are processor times, best of three.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -183,11 +184,14 @@ double TimeProgram(const std::string& command) {
   return best;
 }
 
+// The python3 of the system.
+constexpr const char* kPython = "/usr/bin/python3";
+
 // The best of three runs of a python3 loop that prints its own time.
 double TimePython(const std::string& script) {
   double best = -1;
   for (int i = 0; i < 3; ++i) {
-    FILE* p = popen(("python3 '" + script + "'").c_str(), "r");
+    FILE* p = popen((std::string(kPython) + " '" + script + "'").c_str(), "r");
     if (!p) return -1;
     double t = -1;
     if (std::fscanf(p, "%lf", &t) != 1) t = -1;
@@ -254,11 +258,12 @@ void Compare() {
                 r.Python > 0 ? r.Script / r.Python : -1.0, r.Pascal > 0 ? r.Script / r.Pascal : -1.0);
   }
   // The goals as ratios: 1.0 or less meets the goal.
-  std::printf("\ngoal: appends under 0.3 s           -> %.2f of the goal\n", rows[0].Script / 0.3);
-  if (rows[1].Python > 0)
-    std::printf("goal: additions within 1.5 x python3 -> %.2f of the goal\n", rows[1].Script / (1.5 * rows[1].Python));
-  else
-    std::printf("goal: additions within 1.5 x python3 -> python3 not found\n");
+  for (const Row& r : rows) {
+    if (r.Python > 0)
+      std::printf("goal: %s within 1.0 x %s -> %.2f of the goal\n", r.Name, kPython, r.Script / r.Python);
+    else
+      std::printf("goal: %s within 1.0 x %s -> %s not found\n", r.Name, kPython, kPython);
+  }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -633,6 +633,98 @@ TEST_F(ScriptWindow, ThePopupMenuEditsAndTheWheelScrollsOneLine) {
   });
 }
 
+// A script dialog 250 wide (the shipped dialog scripts use 250 to 260): the
+// user clicks the middle of OK as seen and the script goes on; nothing of
+// the program's lies over OK, Cancel or the script's controls.
+TEST_F(ScriptWindow, OkOfANarrowScriptDialogIsClickedWhereItIsSeen) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("dialog.pas", "program D;\r\nbegin\r\n  InitDlg;\r\n  AddLabel(16, 20, 120, 16, 'Width');\r\n"
+                                 "  AddEdit(1, 140, 18, 90, 21, '250');\r\n"
+                                 "  if ShowDlg(250, 120, 'Narrow') then Line(0, 0, StrToFloat(GetDlgText(1)), 0);\r\n"
+                                 "end.\r\n"));
+  std::vector<std::string> hits;
+  responder().QueueModal([&](platform::Form& f) {
+    EXPECT_EQ(f.Caption(), "Narrow");
+    EXPECT_EQ(f.ClientWidth(), 250);
+    // The control the user's click reaches: the topmost one under the point.
+    auto at = [&](int x, int y) -> platform::Control* {
+      for (int i = f.ControlCount() - 1; i >= 0; --i) {
+        platform::Control* c = f.Controls(i);
+        const platform::TRect r = c->BoundsRect();
+        if (c->Visible() && x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom &&
+            std::string(c->ClassName()) != "TBevel")
+          return c;
+      }
+      return nullptr;
+    };
+    // OK and Cancel as the script lays them out (width - 200 and width - 100,
+    // 32 above its bottom, 92 x 25), the edit where the script put it.
+    for (const platform::TPoint p : {platform::TPoint{96, 100}, platform::TPoint{196, 100}, platform::TPoint{185, 28}}) {
+      platform::Control* c = at(p.x, p.y);
+      hits.push_back(c ? c->Name() : "nothing");
+    }
+    platform::Control* ok = at(96, 100);
+    if (ok) ok->Click();
+    return f.ModalResult() == platform::mrNone ? platform::mrCancel : f.ModalResult();
+  });
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(hits, (std::vector<std::string>{"OkBtn", "CanBtn", "Edit1"}));
+  EXPECT_EQ(RunStatus(), "Normal End");
+  EXPECT_EQ(Live(doc), 1) << "OK reached the script";
+}
+
+// A form a script makes, with a button and an edit given only a place: the
+// user sees them at the size of their kind and the click at the button's
+// middle reaches the script.
+TEST_F(ScriptWindow, ScriptFormControlsWithoutASizeAreSeenAndClicked) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("form.pas",
+                   "program F;\r\nvar f: TForm; b: TButton; e: TEdit; clicked: Boolean;\r\n"
+                   "procedure BClick(Sender: TObject); begin clicked := True; end;\r\n"
+                   "begin\r\n  f := TForm.Create; f.Caption := 'Sized'; f.SetBounds(100, 100, 300, 200);\r\n"
+                   "  b := TButton.Create(f); b.Left := 10; b.Top := 10; b.Caption := 'Go'; b.OnClick := @BClick;\r\n"
+                   "  e := TEdit.Create(f); e.Left := 10; e.Top := 50;\r\n  f.Visible := True;\r\n"
+                   "  while not clicked do ProcessMessages;\r\n"
+                   "  Message(IntToStr(b.Width) + 'x' + IntToStr(b.Height) + ' ' + IntToStr(e.Width) + 'x' +"
+                   " IntToStr(e.Height));\r\n"
+                   "  Line(0, 0, 10, 0);\r\nend.\r\n"));
+  std::vector<std::string> seen;
+  auto sized = []() -> platform::Form* {
+    for (int i = 0; i < platform::Screen::FormCount(); ++i)
+      if (platform::Screen::Forms(i)->Caption() == "Sized" && platform::Screen::Forms(i)->Visible())
+        return platform::Screen::Forms(i);
+    return nullptr;
+  };
+  WhenReady([&] { return sized() != nullptr; },
+            [&] {
+              platform::Form* f = sized();
+              // What lies under the points where the user sees the edit and
+              // the button.
+              auto at = [&](int x, int y) -> platform::Control* {
+                for (int i = 0; i < f->ControlCount(); ++i) {
+                  platform::Control* c = f->Controls(i);
+                  const platform::TRect r = c->BoundsRect();
+                  if (c->Visible() && x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return c;
+                }
+                return nullptr;
+              };
+              platform::Control* edit = at(60, 60);
+              seen.push_back(edit ? edit->ClassName() : "nothing");
+              platform::Control* button = at(47, 22);
+              seen.push_back(button ? button->ClassName() : "nothing");
+              if (button) button->Click();
+              else ScriptDlg->StopScript();  // nothing to click: the run would wait for ever
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(seen, (std::vector<std::string>{"TEdit", "TButton"}));
+  EXPECT_EQ(RunStatus(), "Normal End");
+  ASSERT_GE(controls().StatusBar->Panels().Count(), 2);
+  EXPECT_EQ(controls().StatusBar->Panels()[1]->Text(), "75x25 121x21");
+  EXPECT_EQ(Live(doc), 1);
+}
+
 }  // namespace
 }  // namespace qz
 

@@ -278,7 +278,7 @@ int StringListProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* para
       (*list)[static_cast<std::size_t>(index())] = std::move(item);
     }
   } else if (n == "!ADD") {
-    if (list->size() >= static_cast<std::size_t>(TScPasScript::kMaxArrayElements)) return kErrOutOfMemory;
+    if (list->size() >= static_cast<std::size_t>(TScPasScript::kMaxArrayElements)) return e->LimitReached(true);
     std::string item = GetString(VM_Get2(*params, 1));
     if (item.size() >= TScPasScript::kLargeValueBytes && e->MemoryExhausted(item.size())) return kErrOutOfMemory;
     SetInteger(res, static_cast<std::int32_t>(list->size()));

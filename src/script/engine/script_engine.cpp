@@ -124,7 +124,10 @@ std::string TScPasScript::ErrorToString(int code, std::string_view param) {
     case kErrAssignClass: return Jp("クラスへの割り当てが出来ません");
     case kErrVariantNil: return Jp("variantがnilです");
     case kErrCustom: return std::string(param);
-    case kErrOutOfMemory: return Jp("メモリー不足");
+    case kErrOutOfMemory:
+      if (param == kStringLimitParam) return Jp("文字列が上限の 16 MiB を超えます");
+      if (param == kListLimitParam) return Jp("配列・リストが上限の 1,048,576 項目を超えます");
+      return Jp("メモリー不足");
     default: return std::string();
   }
 }

@@ -197,6 +197,15 @@ class TScPasScript {
   /// elements, whatever MaxArrayLength says; beyond them kErrOutOfMemory.
   static constexpr std::size_t kMaxStringBytes = std::size_t(1) << 24;
   static constexpr int kMaxArrayElements = 1 << 20;
+  /// The error parameters of kErrOutOfMemory that name the limit reached.
+  static constexpr std::string_view kStringLimitParam = "\x01TEXT-LIMIT";
+  static constexpr std::string_view kListLimitParam = "\x01LIST-LIMIT";
+  /// Records kErrOutOfMemory naming the text limit (`list` false) or the
+  /// array and list limit, and returns the code (for handlers).
+  int LimitReached(bool list) {
+    RunError2(this, kErrOutOfMemory, list ? kListLimitParam : kStringLimitParam);
+    return kErrOutOfMemory;
+  }
   /// Values at least this large ask MemoryExhausted before they are made.
   static constexpr std::size_t kLargeValueBytes = std::size_t(1) << 16;
   /// Deepest nesting of arrays and records in a value.
@@ -234,8 +243,12 @@ class TScPasScript {
   TScVariant* ReadPropertyValue(TScVariant* v);
 
   // Statements
-  bool RunBegin(TScValueList& withList, TVariableList* locals, bool skip);
-  bool RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip);
+  // A block (begin, repeat or try part, except or finally part) or one
+  // statement. `body`: the statement of if, case, for, while or with, where a
+  // repeat or try is one whole statement, not the part of a block.
+  bool RunBegin(TScValueList& withList, TVariableList* locals, bool skip, bool body = false);
+  bool RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip, bool body);
+  bool RunBody(TScValueList& withList, TVariableList* locals, bool skip) { return RunBegin(withList, locals, skip, true); }
   bool SkipBlock();
   bool SkipStatement();
   bool RunAssignOrCall(TScValueList& withList, TVariableList* locals);

@@ -27,7 +27,13 @@ TEST(ScriptTokens, LexicalRules) {
       {"#65 #$41", {{CSTI_Char, "#65"}, {CSTI_Char, "#$41"}, {CSTI_EOF, ""}}},
       {"x.y 3.14", {{CSTI_Identifier, "X"}, {CSTI_Period, ""}, {CSTI_Identifier, "Y"}, {CSTI_Real, "3.14"}, {CSTI_EOF, ""}}},
       {"1.5E3 1.E5", {{CSTI_Real, "1.5E3"}, {CSTI_Real, "1.E5"}, {CSTI_EOF, ""}}},
-      {"1E-5", {{CSTI_Real, "1E"}, {CSTI_Minus, ""}, {CSTI_Integer, "5"}, {CSTI_EOF, ""}}},
+      // Signed exponents belong to the number; an E without digits does not.
+      {"1E-5", {{CSTI_Real, "1E-5"}, {CSTI_EOF, ""}}},
+      {"2e+3", {{CSTI_Real, "2e+3"}, {CSTI_EOF, ""}}},
+      {"1e-x", {{CSTI_Integer, "1"}, {CSTI_Identifier, "E"}, {CSTI_Minus, ""}, {CSTI_Identifier, "X"}, {CSTI_EOF, ""}}},
+      // A whole number past the 32-bit integers is a real number.
+      {"2147483647 2147483648 0000000000042",
+       {{CSTI_Integer, "2147483647"}, {CSTI_Real, "2147483648"}, {CSTI_Integer, "0000000000042"}, {CSTI_EOF, ""}}},
       {"1..2", {{CSTI_Real, "1."}, {CSTI_Period, ""}, {CSTI_Integer, "2"}, {CSTI_EOF, ""}}},
       {"{c} (* d *) // e\n$1F <> <= >= @ ^",
        {{CSTI_HexInt, "$1F"}, {CSTI_NotEqual, ""}, {CSTI_LessEqual, ""}, {CSTI_GreaterEqual, ""},

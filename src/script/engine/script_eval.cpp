@@ -83,7 +83,20 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
       TPerformType op = PtSet;
       const int level = OperatorOf(tok, op);
       if (level == 0) {
-        RunError(this, 15);
+        // An operand where an operator should stand: the word that ends
+        // this expression is missing.
+        int code = 15;
+        switch (stopToken) {
+          case CSTII_then: code = 20; break;
+          case CSTII_do: code = 24; break;
+          case CSTII_of: code = 25; break;
+          case CSTII_to: code = 23; break;
+          case CSTI_Colon: code = 9; break;
+          case CSTI_SemiColon: code = 5; break;
+          case CSTI_CloseRound: code = 32; break;
+          default: break;
+        }
+        RunError(this, code);
         release();
         return false;
       }
@@ -165,7 +178,7 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
         } else {
           for (;;) {
             if (static_cast<int>(operand->List()->size()) >= kMaxArrayElements) {
-              RunError(this, kErrOutOfMemory);
+              LimitReached(true);
               ok = false;
               break;
             }

@@ -277,6 +277,12 @@ int StdControlProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* para
     else if (cls == "TCHECKBOX") c = new platform::CheckBox(nullptr);
     else if (cls == "TMEMO") c = new platform::Memo(nullptr);
     else return 3;
+    // The size a control of its kind has when the script gives none (the
+    // label fits itself to its caption).
+    if (cls == "TBUTTON") c->SetBounds(0, 0, 75, 25);
+    else if (cls == "TEDIT") c->SetBounds(0, 0, 121, 21);
+    else if (cls == "TCHECKBOX") c->SetBounds(0, 0, 97, 17);
+    else if (cls == "TMEMO") c->SetBounds(0, 0, 185, 89);
     if (!StoreControl(e, obj, proc->ClassType, c)) return kErrNotSupported;
     const int code = InheritedCreate(e, proc, obj, VM_Get2(*params, 1), c);
     if (code != 0) return code;

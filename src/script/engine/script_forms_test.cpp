@@ -35,6 +35,26 @@ TEST(ScriptForms, ClassesRegisterAndControlsTakeTheirParents) {
             -32764);
 }
 
+// A control made without Width and Height has the size of its kind (a
+// button 75 x 25, an edit 121 x 21, a check box 97 x 17, a memo 185 x 89),
+// not 0 x 0; sizes the script gives are kept.
+TEST(ScriptForms, ControlsMadeWithoutASizeHaveTheSizeOfTheirKind) {
+  TestHost host;
+  ASSERT_EQ(host.Run("var f: TForm; b, s: TButton; e: TEdit; c: TCheckBox; m: TMemo;\n"
+                     "procedure Show(n: string; x: TControl); begin WriteLn(n + ' ' + IntToStr(x.Width) + ' ' +"
+                     " IntToStr(x.Height)); end;\n"
+                     "begin f := TForm.Create; b := TButton.Create(f); e := TEdit.Create(f); c := TCheckBox.Create(f);"
+                     " m := TMemo.Create(f); s := TButton.Create(f); s.Width := 40; s.Height := 30;"
+                     " Show('b', b); Show('e', e); Show('c', c); Show('m', m); Show('s', s); end."),
+            0)
+      << host.Engine.GetErrorPos() << " " << host.Engine.GetErrorString();
+  EXPECT_EQ(host.Output, "b 75 25\ne 121 21\nc 97 17\nm 185 89\ns 40 30\n");
+  platform::Control* button = ControlOf(host, "b");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Width(), 75);
+  EXPECT_EQ(button->Height(), 25);
+}
+
 TEST(ScriptForms, PropertiesReachTheNativeControls) {
   TestHost host;
   ASSERT_EQ(host.Run("var f: TForm; e: TEdit; c: TCheckBox; m: TMemo; begin f := TForm.Create;"

@@ -2,6 +2,7 @@
 // engine, with the output they write or the error code they stop with.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "script/engine/script_test_host.h"
@@ -46,7 +47,8 @@ TEST(ScriptExpressions, PrecedencePrefixesAndLiterals) {
        "2232\n"},
       {"literal LONGINT for BYTE destination", "var b: Byte; begin b := 300 div 2; WriteLn(IntToStr(b)); end.", 0,
        "150\n"},
-      {"literal beyond 32 bits is 0", "var i: Integer; begin i := 4294967296; WriteLn(IntToStr(i)); end.", 0, "0\n"},
+      {"literal beyond 32 bits is no integer", "var i: Integer; begin i := 4294967296; WriteLn(IntToStr(i)); end.",
+       14, ""},
       {"hex literal", "var i: Integer; begin i := $FF; WriteLn(IntToStr(i)); end.", 0, "255\n"},
       {"real division into integer", "var i: Integer; begin i := 7 / 2; end.", 14, ""},
       {"doubled quote", "var s: string; begin s := 'it''s'; WriteLn(s); end.", 0, "it's\n"},
@@ -221,6 +223,73 @@ TEST(ScriptStatements, TryExceptFinally) {
 }
 
 // ---- Calls -----------------------------------------------------------------------
+
+// Structured statements standing directly as the statement of for, while,
+// if and case (no begin ... end around them), numbers with signed exponents
+// or past 32 bits, Exit with a value, and the word a syntax error names.
+// Outputs as Free Pascal gives them for the same programs (the oracle
+// programs 36 and 37 and oracle/errors compare with it where installed).
+TEST(ScriptStatements, StructuredBodiesNumbersExitAndSyntaxErrorsAsPascal) {
+  static const Case kCases[] = {
+      {"for do try finally",
+       "var i: Integer; begin for i := 1 to 2 do try WriteLn('t' + IntToStr(i)); finally WriteLn('f' + IntToStr(i));"
+       " end; WriteLn('after'); end.",
+       0, "t1\nf1\nt2\nf2\nafter\n"},
+      {"for do try except catches",
+       "var i, n, k: Integer; begin n := 0; for i := 1 to 2 do try k := 1 div n; WriteLn('no'); except"
+       " WriteLn('caught'); end; WriteLn('after'); end.",
+       0, "caught\ncaught\nafter\n"},
+      {"if then try except else",
+       "begin if True then try WriteLn('a'); except WriteLn('x'); end else WriteLn('b'); WriteLn('after'); end.", 0,
+       "a\nafter\n"},
+      {"if then else try finally",
+       "begin if False then WriteLn('x') else try WriteLn('a'); finally WriteLn('f'); end; WriteLn('after'); end.", 0,
+       "a\nf\nafter\n"},
+      {"for do repeat",
+       "var i, n: Integer; begin n := 0; for i := 1 to 3 do repeat n := n + 1; until n mod 2 = 0;"
+       " WriteLn(IntToStr(n)); end.",
+       0, "6\n"},
+      {"if True then repeat",
+       "var n: Integer; begin n := 5; if True then repeat n := n - 1; until n < 3; WriteLn(IntToStr(n)); end.", 0,
+       "2\n"},
+      {"if False then repeat: the condition is not run",
+       "var n: Integer; function C: Boolean; begin WriteLn('ran'); Result := True; end;"
+       " begin n := 1; if False then repeat n := 2; until C; WriteLn(IntToStr(n)); end.",
+       0, "1\n"},
+      {"case branches starting with try and repeat",
+       "var n: Integer; begin n := 0; case 2 of 1: WriteLn('x'); 2: try n := 1; finally WriteLn('f'); end;"
+       " 3: repeat n := 9; until True; end; case 3 of 1: WriteLn('x'); 3: repeat n := n + 1; until n > 4; end;"
+       " WriteLn(IntToStr(n)); end.",
+       0, "f\n5\n"},
+      {"case else repeat",
+       "var n: Integer; begin n := 0; case 7 of 1: n := 1; else repeat n := n + 2; until n > 3; end;"
+       " WriteLn(IntToStr(n)); end.",
+       0, "4\n"},
+      {"while do try finally",
+       "var n: Integer; begin n := 0; while n < 2 do try n := n + 1; finally WriteLn('w' + IntToStr(n)); end;"
+       " WriteLn('after'); end.",
+       0, "w1\nw2\nafter\n"},
+      {"signed exponents", "var d: Double; begin d := 1.5e-7; WriteLn(FloatToStr(d)); d := 2.5E+3;"
+                           " WriteLn(FloatToStr(d)); d := 1e2 + 1E-2; WriteLn(FloatToStr(d)); end.",
+       0, "1.5E-7\n2500\n100.01\n"},
+      {"whole numbers past 32 bits are real", "var d: Double; begin d := 4294967296; WriteLn(FloatToStr(d));"
+                                             " d := 10000000000 / 4; WriteLn(FloatToStr(d)); end.",
+       0, "4294967296\n2500000000\n"},
+      {"Exit with a value sets the result",
+       "function H(x: Integer): Integer; begin Result := -1; if x mod 2 = 0 then Exit(x div 2); Result := 0; end;"
+       " function N(x: Integer): string; begin Exit('n' + IntToStr(x)); Result := 'no'; end;"
+       " begin WriteLn(IntToStr(H(8)) + ' ' + IntToStr(H(7)) + ' ' + N(3)); end.",
+       0, "4 0 n3\n"},
+      {"Exit with a value in a procedure", "procedure P; begin Exit(1); end; begin P; end.", 22, ""},
+      {"Exit with a value in the program", "begin Exit(1); WriteLn('no'); end.", 22, ""},
+      {"missing then", "var n: Integer; begin n := 1; if n > 0 WriteLn('x'); end.", 20, ""},
+      {"missing semicolon between calls", "begin WriteLn('a') WriteLn('b'); end.", 5, ""},
+      {"missing semicolon after an assignment", "var n, m: Integer; begin n := 1 + 2 m := n; end.", 5, ""},
+      {"missing do", "var n: Integer; begin for n := 1 to 2 WriteLn('x'); end.", 24, ""},
+      {"missing of", "var n: Integer; begin n := 2; case n 1: WriteLn('one'); end; end.", 25, ""},
+  };
+  RunCases(kCases, std::size(kCases));
+}
 
 TEST(ScriptCalls, ArgumentsResultsAndRecursion) {
   static const Case kCases[] = {

@@ -250,7 +250,7 @@ bool TScPasScript::Perform(TScVariant* left, TScVariant* right, TPerformType op)
         std::string_view add = rk == vkString ? std::string_view(right->Str)
                                               : std::string_view(reinterpret_cast<const char*>(&right->N.u8), 1);
         std::size_t lsize = lk == vkString ? left->Str.size() : 1;
-        if (lsize + add.size() > kMaxStringBytes) return fail(kErrOutOfMemory);
+        if (lsize + add.size() > kMaxStringBytes) return LimitReached(false), false;
         // A large text asks before its buffer grows (about doubling).
         if (lsize + add.size() >= kLargeValueBytes && lsize + add.size() > left->Str.capacity() &&
             MemoryExhausted(2 * (lsize + add.size())))

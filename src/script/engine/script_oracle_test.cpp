@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,54 @@ TEST(ScriptOracle, ProgramsGiveTheSameOutputAsFreePascal) {
     const int code = host.Run(ReadFile(program));
     EXPECT_EQ(code, 0) << "at " << host.Engine.GetErrorPos() << " '" << host.Engine.GetErrorString() << "'";
     EXPECT_EQ(host.Output, expected);
+  }
+  fs::remove_all(work);
+}
+
+// Programs with one syntax error each (oracle/errors): the engine stops at
+// the line and column Free Pascal reports, naming the word it expected.
+TEST(ScriptOracle, SyntaxErrorsStopWhereFreePascalReportsThem) {
+  int status = 0;
+  const std::string fpc = Capture("command -v fpc 2>/dev/null", status);
+  if (status != 0 || fpc.empty()) {
+    GTEST_SKIP() << "Free Pascal (fpc) is not installed: the syntax errors were not compared with it. "
+                    "Install the Debian package fp-compiler (scripts/install-deps does).";
+  }
+  const fs::path dir = fs::path(QZ_SOURCE_DIR) / "src/script/engine/oracle/errors";
+  std::vector<fs::path> programs;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".pas") programs.push_back(entry.path());
+  std::sort(programs.begin(), programs.end());
+  ASSERT_FALSE(programs.empty());
+  char tmpl[] = "/tmp/qz-script-oracle-errors-XXXXXX";
+  const fs::path work = ::mkdtemp(tmpl);
+  // "name.pas(6,12) Fatal: Syntax error, "THEN" expected but ..."
+  const std::regex where(R"re(\((\d+),(\d+)\) Fatal: Syntax error, "([^"]+)" expected)re");
+  for (const fs::path& program : programs) {
+    SCOPED_TRACE(program.filename().string());
+    const std::string log = Capture("cd '" + work.string() + "' && fpc -v0 -FE'" + work.string() + "' -o'" +
+                                        (work / "p").string() + "' '" + program.string() + "' 2>&1",
+                                    status);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, where)) << "fpc did not refuse the program:\n" << log;
+    const int line = std::stoi(m[1]);
+    const int column = std::stoi(m[2]);
+    std::string expected = m[3];
+    std::transform(expected.begin(), expected.end(), expected.begin(), [](unsigned char c) { return std::tolower(c); });
+
+    TestHost host;
+    const std::string text = ReadFile(program);
+    ASSERT_NE(host.Run(text), 0) << host.Output;
+    const int pos = host.Engine.GetErrorPos();
+    ASSERT_GE(pos, 0);
+    const std::string before = text.substr(0, static_cast<std::size_t>(pos));
+    const int ourLine = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const int ourColumn = static_cast<int>(pos - (lineStart == std::string::npos ? 0 : lineStart + 1)) + 1;
+    EXPECT_EQ(ourLine, line);
+    EXPECT_EQ(ourColumn, column);
+    const std::string message = TScPasScript::ErrorToString(host.Engine.GetErrorCode(), host.Engine.GetErrorString());
+    EXPECT_EQ(message.rfind(expected + " ", 0), 0u) << "message names \"" << expected << "\"";
   }
   fs::remove_all(work);
 }

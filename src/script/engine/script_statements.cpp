@@ -11,6 +11,12 @@ bool OpensBlock(std::uint8_t t) {
   return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
 }
 
+// The tokens that may follow a statement.
+bool StatementEnds(std::uint8_t t) {
+  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
+         t == CSTII_Finally || t == CSTI_EOF;
+}
+
 struct NestingGuard {
   int& n;
   ~NestingGuard() { --n; }
@@ -25,7 +31,7 @@ struct WithListOwner {
 
 }  // namespace
 
-bool TScPasScript::RunBegin(TScValueList& withList, TVariableList* locals, bool skip) {
+bool TScPasScript::RunBegin(TScValueList& withList, TVariableList* locals, bool skip, bool body) {
   if (++BeginNesting > MaxBeginNesting) {
     --BeginNesting;
     RunError(this, kErrOutOfMemory);
@@ -33,7 +39,7 @@ bool TScPasScript::RunBegin(TScValueList& withList, TVariableList* locals, bool 
   }
   NestingGuard guard{BeginNesting};
   if (StackExhausted()) return false;
-  return RunBeginBody(withList, locals, skip);
+  return RunBeginBody(withList, locals, skip, body);
 }
 
 bool TScPasScript::SkipBlock() {
@@ -84,10 +90,14 @@ bool TScPasScript::SkipStatement() {
   }
 }
 
-bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip) {
+bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip, bool body) {
   const std::uint8_t start = Parser.CurrTokenID();
   Block state = Block::Single;
-  if (start == CSTII_repeat) state = Block::Repeat;
+  if (body && (start == CSTII_repeat || start == CSTII_Try)) {
+    // A whole repeat or try statement standing as the body: it runs (or is
+    // skipped) with its until condition or its except or finally part.
+    if (skip) return SkipStatement();
+  } else if (start == CSTII_repeat) state = Block::Repeat;
   else if (start == CSTII_Try) state = Block::Protected;
   else if (start == CSTII_begin || start == CSTII_Except || start == CSTII_Finally) state = Block::Compound;
 
@@ -113,6 +123,10 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
       case CSTII_inherited:
         if (ExecRunLine()) return false;
         if (!RunAssignOrCall(withList, locals)) return false;
+        if (!StatementEnds(Parser.CurrTokenID())) {
+          RunError(this, 5);  // the next statement follows without a semicolon
+          return false;
+        }
         break;
       case CSTII_begin:
         if (!RunBegin(withList, locals, false)) return false;
@@ -139,6 +153,18 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
         if (!RunTry(withList, locals)) return false;
         break;
       case CSTII_exit:
+        if (Parser.PeekTokenID() == CSTI_OpenRound) {
+          // Exit(value): the function's result is set, then it is left. A
+          // procedure or the main program has no result to set.
+          if (ExecRunLine()) return false;
+          const int ri = locals ? VM_Find(*locals, "RESULT") : -1;
+          Parser.Next();
+          if (ri < 0) {
+            RunError(this, 22);
+            return false;
+          }
+          if (!calc(withList, locals, VM_Get(*locals, ri), CSTI_SemiColon)) return false;
+        }
         RunError(this, kErrExit);
         return false;
       case CSTII_break:
@@ -294,19 +320,19 @@ bool TScPasScript::RunIf(TScValueList& withList, TVariableList* locals) {
   }
   Parser.Next();
   if (value) {
-    if (!RunBegin(withList, locals, false)) return false;
+    if (!RunBody(withList, locals, false)) return false;
     if (Parser.CurrTokenID() == CSTII_else) {
       if (ExecRunLine()) return false;
       Parser.Next();
-      if (!RunBegin(withList, locals, true)) return false;
+      if (!RunBody(withList, locals, true)) return false;
     }
     return true;
   }
-  if (!RunBegin(withList, locals, true)) return false;
+  if (!RunBody(withList, locals, true)) return false;
   if (Parser.CurrTokenID() == CSTII_else) {
     Parser.Next();
     if (ExecRunLine()) return false;
-    if (!RunBegin(withList, locals, false)) return false;
+    if (!RunBody(withList, locals, false)) return false;
   }
   return true;
 }
@@ -337,7 +363,7 @@ bool TScPasScript::RunCase(TScValueList& withList, TVariableList* locals) {
     }
     if (t == CSTII_else) {
       Parser.Next();
-      if (!RunBegin(withList, locals, matched)) return false;
+      if (!RunBody(withList, locals, matched)) return false;
       if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
       if (Parser.CurrTokenID() != CSTII_end) {
         RunError(this, 26);
@@ -365,7 +391,7 @@ bool TScPasScript::RunCase(TScValueList& withList, TVariableList* locals) {
     }
     Parser.Next();
     const bool run = branch && !matched;
-    if (!RunBegin(withList, locals, !run)) return false;
+    if (!RunBody(withList, locals, !run)) return false;
     if (branch) matched = true;
     if (run && (Parser.CurrTokenID() == CSTII_break || Parser.CurrTokenID() == CSTII_Continue)) return true;
     if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
@@ -446,7 +472,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         if (i == to) break;
         continue;
       }
-      if (!RunBegin(withList, locals, false)) {
+      if (!RunBody(withList, locals, false)) {
         ok = false;
         break;
       }
@@ -458,7 +484,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   var->Flags &= static_cast<std::uint8_t>(~1u);
   if (!ok) return false;
   Parser.SetCurrentIndex(body);
-  return RunBegin(withList, locals, true);
+  return RunBody(withList, locals, true);
 }
 
 bool TScPasScript::RunWhile(TScValueList& withList, TVariableList* locals) {
@@ -479,14 +505,14 @@ bool TScPasScript::RunWhile(TScValueList& withList, TVariableList* locals) {
   bool brk = false;
   while (GetBoolean(cond) && !brk) {
     if (ExecRunLine()) return false;
-    if (!RunBegin(withList, locals, false)) return false;
+    if (!RunBody(withList, locals, false)) return false;
     brk = Parser.CurrTokenID() == CSTII_break;
     Parser.SetCurrentIndex(condIndex);
     if (!calc(withList, locals, cond, CSTII_do)) return false;
     Parser.SetCurrentIndex(body);
   }
   Parser.SetCurrentIndex(body);
-  return RunBegin(withList, locals, true);
+  return RunBody(withList, locals, true);
 }
 
 bool TScPasScript::RunRepeat(TScValueList& withList, TVariableList* locals) {
@@ -583,7 +609,7 @@ bool TScPasScript::RunWith(TScValueList& withList, TVariableList* locals) {
     own.list.push_back(ref);
   }
   Parser.Next();
-  return RunBegin(own.list, locals, false);
+  return RunBody(own.list, locals, false);
 }
 
 bool TScPasScript::RunTry(TScValueList& withList, TVariableList* locals) {

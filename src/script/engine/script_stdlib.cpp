@@ -94,7 +94,7 @@ int StdLibProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* params, 
     TScVariant* s = Param(params, 1);
     if (KindOf(s) != vkString) return 0;
     const std::string add = str(0);
-    if (s->Str.size() + add.size() > TScPasScript::kMaxStringBytes) return kErrOutOfMemory;
+    if (s->Str.size() + add.size() > TScPasScript::kMaxStringBytes) return e->LimitReached(false);
     if (s->Str.size() + add.size() >= TScPasScript::kLargeValueBytes && e->MemoryExhausted(2 * (s->Str.size() + add.size())))
       return kErrOutOfMemory;
     InsertText(add, s->Str, num(2));
@@ -119,7 +119,7 @@ int StdLibProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* params, 
     const std::string s = str(0);
     const std::int32_t count = num(1);
     if (s.empty() || count <= 0) return SetString(res, ""), 0;
-    if (static_cast<std::size_t>(count) > TScPasScript::kMaxStringBytes) return kErrOutOfMemory;
+    if (static_cast<std::size_t>(count) > TScPasScript::kMaxStringBytes) return e->LimitReached(false);
     if (static_cast<std::size_t>(count) >= TScPasScript::kLargeValueBytes && e->MemoryExhausted(2 * static_cast<std::size_t>(count)))
       return kErrOutOfMemory;
     SetString(res, std::string(static_cast<std::size_t>(count), s[0]));
@@ -130,7 +130,7 @@ int StdLibProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* params, 
     TScVariant* s = Param(params, 0);
     const std::int32_t len = num(1);
     if (KindOf(s) != vkString) return 0;
-    if (len > 0 && static_cast<std::size_t>(len) > TScPasScript::kMaxStringBytes) return kErrOutOfMemory;
+    if (len > 0 && static_cast<std::size_t>(len) > TScPasScript::kMaxStringBytes) return e->LimitReached(false);
     if (len > 0 && static_cast<std::size_t>(len) >= TScPasScript::kLargeValueBytes &&
         e->MemoryExhausted(static_cast<std::size_t>(len)))
       return kErrOutOfMemory;
@@ -179,7 +179,8 @@ int StdLibProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* params, 
   }
   if (n == "SETARRAYLENGTH") {
     const std::int32_t len = num(1);
-    if (len > e->MaxArrayLength || len > TScPasScript::kMaxArrayElements) return kErrOutOfMemory;
+    if (len > TScPasScript::kMaxArrayElements) return e->LimitReached(true);
+    if (len > e->MaxArrayLength) return kErrOutOfMemory;
     if (len > 0 && e->MemoryExhausted(static_cast<std::size_t>(len) * (sizeof(TScVariant) + 16))) return kErrOutOfMemory;
     e->SetArrayLength(Param(params, 0), len);
     return 0;

@@ -199,13 +199,21 @@ bool ScanToken(const char* s, std::size_t n, std::size_t p, std::uint8_t& id, st
       ++q;
       while (IsDigit(at(q))) ++q;
     }
-    if (at(q) == 'E' || at(q) == 'e') {
+    if ((at(q) == 'E' || at(q) == 'e') &&
+        (IsDigit(at(q + 1)) || ((at(q + 1) == '+' || at(q + 1) == '-') && IsDigit(at(q + 2))))) {
       real = true;
-      ++q;
+      q += 2;
       while (IsDigit(at(q))) ++q;
     }
-    id = real ? CSTI_Real : CSTI_Integer;
     len = q - p;
+    // A whole number past the 32-bit integers is kept as a real number
+    // (reading it as an integer would give 0).
+    if (!real) {
+      std::size_t first = p;
+      while (first + 1 < q && s[first] == '0') ++first;
+      real = q - first > 10 || (q - first == 10 && std::string_view(s + first, 10) > "2147483647");
+    }
+    id = real ? CSTI_Real : CSTI_Integer;
     return true;
   }
   err = iSyntaxError;
@@ -218,7 +226,6 @@ std::int32_t IntLiteral(const std::string& text) {
     if (text.size() < 2 || text.size() > 9) return 0;
     return static_cast<std::int32_t>(std::strtoul(text.c_str() + 1, nullptr, 16));
   }
-  if (text.size() > 10) return 0;
   const long long v = std::strtoll(text.c_str(), nullptr, 10);
   if (v > 2147483647LL) return 0;
   return static_cast<std::int32_t>(v);

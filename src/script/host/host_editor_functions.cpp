@@ -592,9 +592,8 @@ int StringReplace(const HostCall& c) {
   // past the engine's largest text, nor past the run's memory bound.
   const std::string s = c.S(0), before = c.S(1), after = c.S(2);
   const std::size_t size = ReplacedSize(s, before, after);
-  if (size > TScPasScript::kMaxStringBytes ||
-      (size >= TScPasScript::kLargeValueBytes && c.sender->MemoryExhausted(2 * size)))
-    return script::kErrOutOfMemory;
+  if (size > TScPasScript::kMaxStringBytes) return c.sender->LimitReached(false);
+  if (size >= TScPasScript::kLargeValueBytes && c.sender->MemoryExhausted(2 * size)) return script::kErrOutOfMemory;
   script::SetString(c.res, ReplaceAllText(s, before, after));
   return 0;
 }

@@ -257,15 +257,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The absolute path with links followed as far as it exists.
-fs::path RealPath(const std::string& cp932) {
+// The absolute path with every link followed, one component at a time:
+// also a link whose target does not exist yet (a write through it would
+// create that target) and links inside a link's target. ".." is taken after
+// the links before it, as the file system does. Empty for a loop of links
+// or a link that cannot be read: such a path lies inside no folder.
+fs::path ResolvedPath(const fs::path& given) {
   std::error_code ec;
-  const fs::path given(platform::ResolvePath(cp932));
   const fs::path abs = fs::absolute(given, ec);
-  if (ec) return given.lexically_normal();
-  const fs::path real = fs::weakly_canonical(abs, ec);
-  return ec ? abs.lexically_normal() : real;
+  if (ec) return {};
+  std::vector<fs::path> pending;  // components still to walk, the next one last
+  const fs::path rel = abs.relative_path();
+  for (const fs::path& part : rel) pending.push_back(part);
+  std::reverse(pending.begin(), pending.end());
+  fs::path done = abs.root_path();
+  int links = 0;
+  while (!pending.empty()) {
+    const fs::path part = pending.back();
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (done != done.root_path()) done = done.parent_path();
+      continue;
+    }
+    const fs::path next = done / part;
+    if (!fs::is_symlink(fs::symlink_status(next, ec))) {
+      done = next;
+      continue;
+    }
+    if (++links > 40) return {};
+    const fs::path target = fs::read_symlink(next, ec);
+    if (ec || target.empty()) return {};
+    const fs::path rel = target.relative_path();
+    std::vector<fs::path> parts(rel.begin(), rel.end());
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) pending.push_back(*it);
+    if (target.is_absolute()) done = target.root_path();
+  }
+  return done;
 }
+
+fs::path RealPath(const std::string& cp932) { return ResolvedPath(fs::path(platform::ResolvePath(cp932))); }
 
 int EndWithMessage(script::TScPasScript* engine, int id, const char* fallbackUtf8, const std::string& path) {
   engine->RunError2(engine, script::kErrCustom, GetLangText(id, platform::Jp(fallbackUtf8)) + ": " + path);
@@ -281,15 +312,21 @@ std::vector<std::string> ScriptHost::AllowedFolders() {
 
 std::optional<std::string> ScriptHost::AllowedPath(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  const fs::path target = RealPath(path);
-  for (const std::string& folder : AllowedFolders()) {
-    if (folder.empty()) continue;
-    const fs::path rel = target.lexically_relative(RealPath(folder));
-    if (rel.empty() || rel == "." || rel.is_absolute() || *rel.begin() == "..") continue;
-    if (auto joined = platform::PathInsideFolder(folder, platform::FromNativePath(rel.generic_string())))
-      return joined;
-  }
+  for (const std::string& folder : AllowedFolders())
+    if (auto joined = PathInFolder(path, folder)) return joined;
   return std::nullopt;
+}
+
+std::optional<std::string> ScriptHost::PathInFolder(const std::string& path, const std::string& folder) {
+  if (path.empty() || folder.empty()) return std::nullopt;
+  const fs::path target = RealPath(path);
+  const fs::path real = RealPath(folder);
+  if (target.empty() || real.empty()) return std::nullopt;
+  const fs::path rel = target.lexically_relative(real);
+  if (rel.empty() || rel == "." || rel.is_absolute() || *rel.begin() == "..") return std::nullopt;
+  // Joined to the folder as configured, with the links below it resolved:
+  // what is written or read is the file the check looked at.
+  return platform::PathInsideFolder(folder, platform::FromNativePath(rel.generic_string()));
 }
 
 std::optional<std::string> ScriptHost::ReadablePath(script::TScPasScript* engine, const std::string& path,
@@ -401,6 +438,26 @@ void ScriptHost::RotatePoint(double x, double y, double& rx, double& ry) const {
   ry = s * dx + c * dy + RotY;
 }
 
+std::string ScriptHost::ErrorPlace(std::string_view text, std::size_t pos) {
+  pos = std::min(pos, text.size());
+  long line = 1;
+  long column = 1;
+  for (std::size_t i = 0; i < pos; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+      continue;
+    }
+    if (c == '\r') continue;
+    // A double-byte character is one column.
+    if (platform::IsLeadByte(c) && i + 1 < pos) ++i;
+    ++column;
+  }
+  return std::to_string(line) + GetLangText(0xF11700, platform::Jp("行")) + " " + std::to_string(column) +
+         GetLangText(0xF11710, platform::Jp("列"));
+}
+
 int ScriptHost::Run(const std::string& text) {
   DrawingChanged = false;
   LastMessage.clear();
@@ -435,6 +492,15 @@ int ScriptHost::Run(const std::string& text) {
   ErrorCode = engine_->GetErrorCode();
   ErrorPos = engine_->GetErrorPos();
   ErrorText = script::TScPasScript::ErrorToString(ErrorCode, engine_->GetErrorString());
+  if (ErrorCode == script::kErrOutOfMemory) {
+    // Which of the run's limits was reached.
+    if (engine_->GetErrorString() == script::TScPasScript::kStringLimitParam)
+      ErrorText = GetLangText(0xF11720, ErrorText);
+    else if (engine_->GetErrorString() == script::TScPasScript::kListLimitParam)
+      ErrorText = GetLangText(0xF11730, ErrorText);
+  }
+  if (ErrorCode != 0 && ErrorCode != script::kStopCode && ErrorPos >= 0 && !ErrorText.empty())
+    ErrorText += " (" + ErrorPlace(text, static_cast<std::size_t>(ErrorPos)) + ")";
   engine_->Cleanup();
   return ErrorCode;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/engine/script_engine.h"
@@ -128,6 +129,13 @@ class ScriptHost {
   /// the allowed folder it lies in (links followed), or nothing when it lies
   /// in none of them.
   static std::optional<std::string> AllowedPath(const std::string& path);
+  /// "line行 column列" of byte `pos` of a script text (1-based; a
+  /// double-byte character is one column), added to the error messages.
+  static std::string ErrorPlace(std::string_view text, std::size_t pos);
+  /// `path` joined to `folder` when, with every link followed component by
+  /// component (also a link whose target is missing), it lies below that
+  /// folder; nothing otherwise (also for a loop of links).
+  static std::optional<std::string> PathInFolder(const std::string& path, const std::string& folder);
   /// A file a script reads: `path` when it is a regular file inside an
   /// allowed folder. Otherwise the run ends with a message naming it
   /// (returns nothing and sets `code` to the handler's result).

@@ -438,6 +438,44 @@ TEST_F(ScriptHostTest, UserDialogPlacesItsControls) {
   EXPECT_FALSE(host_->UserDialog().Edits[0]->Visible());
 }
 
+// The program's stop button covers nothing at any width the script gives
+// (the shipped dialogs use 250 to 260): not OK, not Cancel, not the
+// script's own controls; OK and Cancel stay where the script expects them.
+TEST_F(ScriptHostTest, TheStopButtonOfTheUserDialogCoversNothingAtAnyWidth) {
+  auto meets = [](const platform::TRect& a, const platform::TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+  };
+  for (int width : {150, 250, 260, 291, 292, 307, 308, 300, 497, 800}) {
+    SCOPED_TRACE(width);
+    int shown = 0;
+    responder().QueueModal([&](platform::Form& f) {
+      ++shown;
+      auto& d = dynamic_cast<ScriptUserDialog&>(f);
+      EXPECT_EQ(d.OkBtn->Left(), width - 200);
+      EXPECT_EQ(d.OkBtn->Top(), 180 - 32);
+      EXPECT_EQ(d.CanBtn->Left(), width - 100);
+      const platform::TRect stop = d.StopBtn->BoundsRect();
+      EXPECT_TRUE(d.StopBtn->Visible());
+      EXPECT_GE(stop.Left, 0);
+      EXPECT_LE(stop.Right, d.ClientWidth());
+      EXPECT_LE(stop.Bottom, d.ClientHeight());
+      for (int i = 0; i < d.ControlCount(); ++i) {
+        platform::Control* c = d.Controls(i);
+        if (c == d.StopBtn || c == d.Bevel1 || !c->Visible()) continue;
+        EXPECT_FALSE(meets(stop, c->BoundsRect())) << c->Name();
+      }
+      return platform::mrOk;
+    });
+    ASSERT_EQ(Run("InitDlg; AddLabel(8, " + std::to_string(180 - 60) + ", 60, 12, 'L');"
+                  " AddEdit(1, 70, " + std::to_string(180 - 64) + ", " + std::to_string(width - 86) + ", 21, '1');"
+                  " if ShowDlg(" + std::to_string(width) + ", 180, 'T') then Writeln('ok');"),
+              0)
+        << host_->ErrorText;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Out1(), "ok");
+  }
+}
+
 TEST_F(ScriptHostTest, MessageAndInputBoxesAnswerAsTheUserClosesThem) {
   struct Case {
     const char* Body;
@@ -751,32 +789,103 @@ TEST_F(HostileScripts, FilesOutsideTheAllowedFoldersAreAskedForOrRefused) {
   }
 }
 
+// Links are followed one component at a time, also a link whose target does
+// not exist yet (writing through it would create the target): a path that
+// only looks as if it lay inside an allowed folder is treated as outside.
+TEST_F(HostileScripts, LinksLeadingOutOfTheAllowedFoldersAreSeenThrough) {
+  namespace fs = std::filesystem;
+  const fs::path out = root() / "outside";
+  const fs::path drawings = root() / "drawings";
+  const fs::path script = root() / "prog" / "Script";
+  fs::create_symlink(out / "created.nc", script / "dangling.nc");        // absolute, target missing
+  fs::create_symlink("../outside/created.nc", drawings / "rel.nc");      // relative, target missing
+  fs::create_directory_symlink("../outside", drawings / "outdir");      // a folder leading out
+  fs::create_symlink("b.nc", drawings / "a.nc");                         // a chain ...
+  fs::create_symlink("outdir/created.nc", drawings / "b.nc");            // ... ending outside
+  fs::create_symlink("l2.nc", drawings / "l1.nc");                       // a loop
+  fs::create_symlink("l1.nc", drawings / "l2.nc");
+  fs::create_symlink("real.nc", drawings / "alias.nc");                  // inside, target missing
+  fs::create_symlink("../../outside/secret.png", script / "away.png");   // a picture outside
+  fs::create_symlink(out / "missing.png", script / "gone.png");
+  struct Case {
+    std::string Body;
+    bool Asked;           // the user is asked before the write
+    int Code;
+    const char* Message;  // part of the error text
+    fs::path Written;     // the file there afterwards (empty: none)
+  };
+  const Case cases[] = {
+      {"Writeln('x'); EditorSave('" + P(script / "dangling.nc") + "');", true, script::kErrCustom,
+       "書き込みは許可されませんでした", {}},
+      {"Writeln('x'); EditorSave('" + P(drawings / "rel.nc") + "');", true, script::kErrCustom,
+       "書き込みは許可されませんでした", {}},
+      {"Writeln('x'); EditorSave('" + P(drawings / "outdir" / "created.nc") + "');", true, script::kErrCustom,
+       "書き込みは許可されませんでした", {}},
+      {"Writeln('x'); EditorSave('" + P(drawings / "a.nc") + "');", true, script::kErrCustom,
+       "書き込みは許可されませんでした", {}},
+      {"Writeln('x'); EditorSave('" + P(drawings / "l1.nc") + "');", true, script::kErrCustom,
+       "書き込みは許可されませんでした", {}},
+      // A link that stays inside is written through without a question.
+      {"Writeln('x'); EditorSave('" + P(drawings / "alias.nc") + "');", false, 0, "", drawings / "real.nc"},
+      // ".." after a link is taken from where the link leads.
+      {"Writeln('x'); EditorSave('" + P(drawings / "outdir" / ".." / "drawings" / "up.nc") + "');", false, 0, "",
+       drawings / "up.nc"},
+      {"AddImage(0, 0, 'away.png');", false, script::kErrCustom, "許可されたフォルダーの外", {}},
+      {"AddImage(0, 0, 'gone.png');", false, script::kErrCustom, "許可されたフォルダーの外", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Body);
+    responder().Reset();
+    EXPECT_EQ(Run(c.Body), c.Code) << host_->ErrorText;
+    EXPECT_EQ(!responder().shown.empty(), c.Asked);
+    if (*c.Message) {
+      EXPECT_NE(host_->ErrorText.find(Jp(c.Message)), std::string::npos) << host_->ErrorText;
+    }
+    if (!c.Written.empty()) {
+      EXPECT_TRUE(fs::is_regular_file(c.Written)) << c.Written;
+    }
+    EXPECT_FALSE(fs::exists(out / "created.nc")) << "nothing created outside";
+    EXPECT_FALSE(fs::exists(out / "missing.png"));
+    EXPECT_EQ(host_->DlgImageCount, 0);
+  }
+  // The dangling link's target is written only where the user agreed.
+  responder().Reset();
+  responder().QueueAnswer(platform::IDYES);
+  EXPECT_EQ(Run("Writeln('agreed'); EditorSave('" + P(script / "dangling.nc") + "');"), 0) << host_->ErrorText;
+  EXPECT_EQ(responder().shown.size(), 1u);
+  EXPECT_TRUE(fs::is_regular_file(out / "created.nc"));
+}
+
 TEST_F(HostileScripts, FloodsRecursionAndEndlessLoopsEndWithAMessageOrStop) {
   const std::string recursion = "program R;\r\nprocedure P(n: integer);\r\nbegin\r\n  P(n + 1);\r\nend;\r\nbegin\r\n  P(0);\r\nend.";
   struct Case {
     const char* Body;
     int Code;
+    const char* Message;  // the start of the error text: which limit was reached
   };
   const Case cases[] = {
       // A string that doubles: refused at the largest text.
-      {"s := 'x'; while true do s := s + s;", script::kErrOutOfMemory},
+      {"s := 'x'; while true do s := s + s;", script::kErrOutOfMemory, "文字列が上限の 16 MiB を超えます"},
+      // An array past the most elements.
+      {"SetArrayLength(a, 1048577);", script::kErrOutOfMemory, "配列・リストが上限の 1,048,576 項目を超えます"},
       // A string list, the editor and an array filled with 1 MB texts.
-      {"l := StringList.Create; s := StringOfChar('x', 1000000); while true do l.Add(s);", script::kErrOutOfMemory},
-      {"s := StringOfChar('x', 1000000); while true do Writeln(s);", script::kErrOutOfMemory},
+      {"l := StringList.Create; s := StringOfChar('x', 1000000); while true do l.Add(s);", script::kErrOutOfMemory, "メモリー不足"},
+      {"s := StringOfChar('x', 1000000); while true do Writeln(s);", script::kErrOutOfMemory, "メモリー不足"},
       {"s := StringOfChar('x', 1000000); SetArrayLength(a, 100000); for i := 0 to 99999 do a[i] := s;",
-       script::kErrOutOfMemory},
+       script::kErrOutOfMemory, "メモリー不足"},
       {"s := StringOfChar('x', 1000000); while true do begin t := t + s; if Length(t) > 8000000 then t := ''; "
        "l := StringList.Create; l.Add(s); end;",
-       script::kErrOutOfMemory},
+       script::kErrOutOfMemory, "メモリー不足"},
       // A replacement whose result would be 10^10 bytes is refused before it is built.
-      {"s := StringOfChar('x', 100000); s := StringReplace(s, 'x', s);", script::kErrOutOfMemory},
+      {"s := StringOfChar('x', 100000); s := StringReplace(s, 'x', s);", script::kErrOutOfMemory,
+       "文字列が上限の 16 MiB を超えます"},
   };
   const std::size_t before = script::TScPasScript::HeapInUse();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Body);
     EXPECT_EQ(Run(c.Body, "s, t: string; l: StringList; a: array of string; i: integer"), c.Code) << host_->ErrorText;
     if (c.Code == script::kErrOutOfMemory) {
-      EXPECT_EQ(host_->ErrorText, Jp("メモリー不足"));
+      EXPECT_EQ(host_->ErrorText.rfind(Jp(c.Message), 0), 0u) << host_->ErrorText;
     }
     editor_->ClearAll();
     EXPECT_LT(script::TScPasScript::HeapInUse(), before + (std::size_t(64) << 20))
@@ -802,6 +911,30 @@ TEST_F(HostileScripts, UsesClauseSaysUnitsAreNotSupportedAndNamesTheLine) {
   EXPECT_NE(host_->ErrorText.find("SysUtils"), std::string::npos);
   EXPECT_NE(host_->ErrorText.find(Jp("3行目")), std::string::npos) << host_->ErrorText;
   EXPECT_EQ(host_->ErrorPos, static_cast<int>(std::string("program T;\r\n\r\nuses ").size()));
+}
+
+// Every error message names the line and column where the run stopped (the
+// caret goes there too); a double-byte character counts as one column.
+TEST_F(HostileScripts, ErrorMessagesNameTheLineAndColumn) {
+  struct Case {
+    std::string Text;
+    const char* Message;
+    const char* Place;
+  };
+  const Case cases[] = {
+      {"program T;\r\nvar n: integer;\r\nbegin\r\n  n := 1;\r\n  if n > 0 Writeln('x');\r\nend.", "then が必要です",
+       "5行 12列"},
+      {"begin\r\n  Writeln('a')\r\n  Writeln('b');\r\nend.", "; が必要です", "3行 3列"},
+      {"begin\r\n  Writeln('" + Jp("漢字") + "'); Undefined1;\r\nend.", "未定義の識別子", "2行 18列"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_NE(host_->Run(c.Text), 0);
+    EXPECT_NE(host_->ErrorText.find(Jp(c.Message)), std::string::npos) << host_->ErrorText;
+    EXPECT_NE(host_->ErrorText.find(Jp(c.Place)), std::string::npos) << platform::Cp932ToUtf8(host_->ErrorText);
+  }
+  EXPECT_EQ(Run("Writeln('ok');"), 0);
+  EXPECT_EQ(host_->ErrorText.find(Jp("行")), std::string::npos) << "no place after a normal end";
 }
 
 TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {

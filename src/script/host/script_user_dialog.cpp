@@ -83,13 +83,20 @@ void ScriptUserDialog::HideAll() {
 }
 
 int ScriptUserDialog::ShowDialog(int width, int height, const std::string& caption) {
-  SetClientSize(width, height);
   SetCaption(caption);
   // OK and Cancel keep their places at width - 200 and width - 100 whatever
-  // the width; the stop button sits at the left edge of the same row.
+  // the width; the stop button sits at the left edge of the same row where
+  // it leaves a gap before OK, else in a row of its own below, under Cancel
+  // (the dialog one row taller), so that it covers nothing.
   OkBtn->SetBounds(width - 200, height - 32, kButtonWidth, kButtonHeight);
   CanBtn->SetBounds(width - 100, height - 32, kButtonWidth, kButtonHeight);
-  StopBtn->SetBounds(8, height - 32, kButtonWidth, kButtonHeight);
+  if (width - 200 >= 8 + kButtonWidth + 8) {
+    SetClientSize(width, height);
+    StopBtn->SetBounds(8, height - 32, kButtonWidth, kButtonHeight);
+  } else {
+    SetClientSize(width, height + kButtonHeight + 8);
+    StopBtn->SetBounds(width - 100, height + 1, kButtonWidth, kButtonHeight);
+  }
   Bevel1->SetBounds(8, 8, width - 16, height - 50);
   for (platform::Button* b : {OkBtn, CanBtn, StopBtn}) b->SetVisible(true);
   return ShowModal();

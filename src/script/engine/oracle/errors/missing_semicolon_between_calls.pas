@@ -1,0 +1,6 @@
+program E2;
+{$mode delphi}{$H+}
+begin
+  WriteLn('a')
+  WriteLn('b');
+end.
