@@ -1,15 +1,19 @@
 // The view history of a drawing window (32 views back, 32 forward) and the
 // scale shown on the main window.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "document/mdi_child.h"
+#include "document/page_view.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
 namespace {
 
-constexpr double kMinRestoredScale = 0.00005;
+// A view stored after fitting a huge drawing comes back as it was.
+constexpr double kMinRestoredScale = kMinViewScale;
 
 void Warn(std::string_view utf8Text, std::string_view caption) {
   platform::MessageBox(platform::Jp(utf8Text), caption, platform::MB_OK);
@@ -88,7 +92,11 @@ void TMDIChild::ViewRedo() {
 void TMDIChild::ShowScale() {
   if (!Hooks.SetScaleCaption) return;
   char text[64];
-  std::snprintf(text, sizeof text, "S %.3f", Scale);
+  // A scale below 0.001 (a huge drawing fitted) keeps three significant
+  // digits rather than reading "S 0.000".
+  int decimals = 3;
+  if (Scale > 0 && Scale < 0.001) decimals = std::min(16, 2 - static_cast<int>(std::floor(std::log10(Scale))));
+  std::snprintf(text, sizeof text, "S %.*f", decimals, Scale);
   Hooks.SetScaleCaption(text);
 }
 

@@ -22,6 +22,7 @@
 #include "cadlib/dwf/ci_dwf_package.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
+#include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
@@ -294,6 +295,46 @@ TEST_F(ImportViewTest, DxfOpensInViewOfTheExtentsEzdxfComputes) {
       ExpectInView(*doc, want);
     }
   }
+}
+
+// example_2000 (the DWG and its DXF twin): a block inserted 3,256 times its
+// size makes the drawing kilometres wide, so a window of a few hundred
+// pixels fits it below a scale of 0.00005. The whole drawing is in view
+// after the import and after 全体表示 (F3), however small the scale, and the
+// scale button shows that scale (it read "S 0.000" over a corner).
+TEST_F(ImportViewTest, AHugeDrawingIsShownWholeWithItsScale) {
+  int opened = 0;
+  for (const char* file : {"dwg-dxf/example_2000.dxf", "dwg-dxf/example_2000.dwg"}) {
+    const std::string path = kCorpus + file;
+    if (!fs::exists(path)) continue;
+    SCOPED_TRACE(file);
+    FileOpen(form(), path);
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, nullptr);
+    const Box drawing = ElementPoints(*doc);
+    ASSERT_GT(std::max(drawing.W(), drawing.H()), 1e6);
+    auto* scale = dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), "ScaleButton"));
+    ASSERT_NE(scale, nullptr);
+    auto expectScaleShown = [&] {
+      const std::string caption = scale->Caption();
+      ASSERT_EQ(caption.substr(0, 2), "S ");
+      EXPECT_NEAR(std::stod(caption.substr(2)), doc->Scale, doc->Scale * 0.01) << caption;
+    };
+    Resize(*doc, 400, 300);
+    ExpectInView(*doc, drawing);
+    EXPECT_LT(doc->Scale, 0.00005);
+    expectScaleShown();
+    // Elsewhere and zoomed in, then 全体表示.
+    doc->Scale = 2.0;
+    doc->ViewOffset = {12345, -6789};
+    auto* fit = dynamic_cast<platform::Action*>(form().FindComponent("AcAutoScale"));
+    ASSERT_NE(fit, nullptr);
+    fit->Execute();
+    ExpectInView(*doc, drawing);
+    expectScaleShown();
+    ++opened;
+  }
+  if (opened == 0) GTEST_SKIP() << "outside test files missing";
 }
 
 // ---- the PDF of an imported drawing
