@@ -1,8 +1,7 @@
 // The view history of a drawing window (32 views back, 32 forward) and the
 // scale shown on the main window.
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "document/mdi_child.h"
 #include "document/page_view.h"
@@ -92,11 +91,16 @@ void TMDIChild::ViewRedo() {
 void TMDIChild::ShowScale() {
   if (!Hooks.SetScaleCaption) return;
   char text[64];
-  // A scale below 0.001 (a huge drawing fitted) keeps three significant
-  // digits rather than reading "S 0.000".
-  int decimals = 3;
-  if (Scale > 0 && Scale < 0.001) decimals = std::min(16, 2 - static_cast<int>(std::floor(std::log10(Scale))));
-  std::snprintf(text, sizeof text, "S %.*f", decimals, Scale);
+  if (Scale > 0 && Scale < 0.001) {
+    // A huge drawing fitted: three significant digits with a short
+    // exponent ("S 4.75e-5"), which fits the button, not "S 0.000".
+    std::snprintf(text, sizeof text, "S %.3g", Scale);
+    std::string caption = text;
+    if (const std::size_t e = caption.find("e-0"); e != std::string::npos) caption.erase(e + 2, 1);
+    Hooks.SetScaleCaption(caption);
+    return;
+  }
+  std::snprintf(text, sizeof text, "S %.3f", Scale);
   Hooks.SetScaleCaption(text);
 }
 

@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadlib/dwf/ci_dwf_package.h"
@@ -297,18 +298,24 @@ TEST_F(ImportViewTest, DxfOpensInViewOfTheExtentsEzdxfComputes) {
   }
 }
 
-// example_2000 (the DWG and its DXF twin): a block inserted 3,256 times its
-// size makes the drawing kilometres wide, so a window of a few hundred
-// pixels fits it below a scale of 0.00005. The whole drawing is in view
+// example_2000 (File > Open with the panel's reader, the rescue read with
+// the CAD library's import, which DWG files take too, and the DWG where the
+// corpus has it): a block inserted 3,256 times its size makes the drawing
+// kilometres wide, so a window of a few hundred pixels fits it below a
+// scale of 0.00005. The whole drawing is in view
 // after the import and after 全体表示 (F3), however small the scale, and the
 // scale button shows that scale (it read "S 0.000" over a corner).
 TEST_F(ImportViewTest, AHugeDrawingIsShownWholeWithItsScale) {
   int opened = 0;
-  for (const char* file : {"dwg-dxf/example_2000.dxf", "dwg-dxf/example_2000.dwg"}) {
+  const std::pair<const char*, const char*> roads[] = {
+      {"dwg-dxf/example_2000.dxf", nullptr}, {"dwg-dxf/example_2000.dxf", "DXFReadExItem"},
+      {"dwg-dxf/example_2000.dwg", nullptr}};
+  for (const auto& [file, convertItem] : roads) {
     const std::string path = kCorpus + file;
     if (!fs::exists(path)) continue;
-    SCOPED_TRACE(file);
-    FileOpen(form(), path);
+    SCOPED_TRACE(std::string(file) + " through " + (convertItem ? convertItem : "File > Open"));
+    if (convertItem) ConvertMenu(convertItem, path);
+    else FileOpen(form(), path);
     TMDIChild* doc = ActiveDrawingWindow();
     ASSERT_NE(doc, nullptr);
     const Box drawing = ElementPoints(*doc);
