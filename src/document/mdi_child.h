@@ -265,7 +265,8 @@ class TMDIChild {
   void PushViewHistory();
   void ViewUndo();
   void ViewRedo();
-  /// "S %.3f" of Scale on the main window's scale button.
+  /// "S %.3f" of Scale on the main window's scale button (three significant
+  /// digits below 0.001).
   void ShowScale();
 
   // ---- pages and layers

@@ -17,8 +17,6 @@ namespace {
 constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
 // ZoomToFit adds this beyond the paper's far edges.
 constexpr double kFitMargin = 2.5;
-// The smallest zoom a fit gives (the view history restores no smaller one).
-constexpr double kMinFitZoom = 0.00005;
 // The largest zoom the view takes.
 constexpr double kMaxFitZoom = 10000.0;
 
@@ -172,9 +170,9 @@ bool Fit(TMDIChild& window, bool elementsOnly) {
   // A window that has no size yet cannot be fitted.
   if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return true;
   double zoom = (eh / hm >= ew / wm) ? hm / eh * 0.98 : wm / ew * 0.98;
-  // Extents wider than the smallest zoom the view keeps show as much of
-  // them as it can, still centred: the offsets follow the zoom stored.
-  if (zoom < kMinFitZoom) zoom = kMinFitZoom;
+  // However large the drawing, the window shows it whole (as far as the
+  // smallest view scale reaches; beyond it as much as it can, centred).
+  if (zoom < kMinViewScale) zoom = kMinViewScale;
   if (zoom > kMaxFitZoom) zoom = kMaxFitZoom;
   const double cx = xmin + (xmax - xmin) * 0.5;
   const double cy = ymin + (ymax - ymin) * 0.5;

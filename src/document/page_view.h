@@ -10,6 +10,10 @@ struct tgPage;
 /// Pixels per drawing millimetre at zoom 1 (one pixel is 0.28 mm).
 inline constexpr double kPixelsPerMm = 3.5714285714285710887;
 
+/// The smallest view scale: a fit reaches it only for a drawing some 10^14
+/// millimetres wide, and the view history restores every scale from it up.
+inline constexpr double kMinViewScale = 1e-12;
+
 /// Truncation toward zero for pixel coordinates; values far outside any
 /// screen are held to +-1e9 so that integer arithmetic on them cannot
 /// overflow, and NaN gives 0. Inline: the repaint calls it for every point.

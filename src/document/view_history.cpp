@@ -1,15 +1,18 @@
 // The view history of a drawing window (32 views back, 32 forward) and the
 // scale shown on the main window.
 #include <cstdio>
+#include <string>
 
 #include "document/mdi_child.h"
+#include "document/page_view.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
 namespace {
 
-constexpr double kMinRestoredScale = 0.00005;
+// A view stored after fitting a huge drawing comes back as it was.
+constexpr double kMinRestoredScale = kMinViewScale;
 
 void Warn(std::string_view utf8Text, std::string_view caption) {
   platform::MessageBox(platform::Jp(utf8Text), caption, platform::MB_OK);
@@ -88,6 +91,15 @@ void TMDIChild::ViewRedo() {
 void TMDIChild::ShowScale() {
   if (!Hooks.SetScaleCaption) return;
   char text[64];
+  if (Scale > 0 && Scale < 0.001) {
+    // A huge drawing fitted: three significant digits with a short
+    // exponent ("S 4.75e-5"), which fits the button, not "S 0.000".
+    std::snprintf(text, sizeof text, "S %.3g", Scale);
+    std::string caption = text;
+    if (const std::size_t e = caption.find("e-0"); e != std::string::npos) caption.erase(e + 2, 1);
+    Hooks.SetScaleCaption(caption);
+    return;
+  }
   std::snprintf(text, sizeof text, "S %.3f", Scale);
   Hooks.SetScaleCaption(text);
 }

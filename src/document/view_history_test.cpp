@@ -51,7 +51,7 @@ TEST_F(ViewHistory, ANewViewChangeKeepsTheForwardStack) {
 }
 
 TEST_F(ViewHistory, RestoredScaleFarTooSmallBecomesOne) {
-  doc().Scale = 0.00001;
+  doc().Scale = 1e-13;
   doc().PushViewHistory();
   doc().Scale = 3;
   doc().ViewUndo();

@@ -173,16 +173,17 @@ TEST_F(PageRepaintTest, ZoomToFitIgnoresHiddenAndOtherPageElements) {
   EXPECT_LT(window.Scale, 0.1);
 }
 
-TEST_F(PageRepaintTest, ZoomToFitOfExtentsBeyondTheSmallestZoomCentresThem) {
+TEST_F(PageRepaintTest, ZoomToFitOfExtentsBeyondTheSmallestZoomShowsThemWhole) {
   window.Pages[0].Paper = 4;
-  Line(0, 0, 8000000);  // 8 km of drawing: the fit would need a zoom below 0.00005
+  Line(0, 0, 8000000);  // 8 km of drawing: the fit needs a zoom below 0.00005
   ZoomToFit(window);
-  EXPECT_DOUBLE_EQ(window.Scale, 0.00005);
-  // The offsets are those of the zoom stored: the extents' centre lands in
-  // the middle of the window, two pixels higher.
+  // The extents' height fills the window's height less the 2 % margin.
+  const double zoom = 800 * 0.28 / 8000000.0 * 0.98;
+  EXPECT_DOUBLE_EQ(window.Scale, zoom);
+  // Their centre lands in the middle of the window, two pixels higher.
   const double cx = (-100 + 299.5) / 2, cy = 8000000.0 / 2;
-  EXPECT_EQ(window.ViewOffset[0], static_cast<int>(-cx * 0.00005 * kPixelsPerMm));
-  EXPECT_EQ(window.ViewOffset[1], static_cast<int>(cy * 0.00005 * kPixelsPerMm - 2));
+  EXPECT_EQ(window.ViewOffset[0], static_cast<int>(-cx * zoom * kPixelsPerMm));
+  EXPECT_EQ(window.ViewOffset[1], static_cast<int>(cy * zoom * kPixelsPerMm - 2));
 }
 
 TEST_F(PageRepaintTest, CentreOnPointInsideChangesNothing) {

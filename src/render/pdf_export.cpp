@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "document/mdi_child.h"
 #include "files/title_frame_file.h"
@@ -125,6 +127,16 @@ class PdfWriter {
   bool CircleMeetsPage(double X, double Y, double r) const {
     return X + r >= -kClipMargin && X - r <= clipW + kClipMargin && Y + r >= -kClipMargin &&
            Y - r <= clipH + kClipMargin;
+  }
+  // Whether a text at (X, Y) in points, `sz` high, of `bytes` bytes, can
+  // reach the page (a byte is at most half the height wide, turned any
+  // way). One that cannot is left out: the PDF library would move it to
+  // the edge of its coordinate range. So is one whose start lies beyond
+  // that range.
+  bool TextMeetsPage(double X, double Y, double sz, std::size_t bytes) const {
+    if (!std::isfinite(X) || !std::isfinite(Y) || std::fabs(X) > kFarPoints || std::fabs(Y) > kFarPoints)
+      return false;
+    return CircleMeetsPage(X, Y, sz * (0.5 * static_cast<double>(bytes) + 1.5));
   }
   bool Far(double X, double Y, double r) const {
     return std::fabs(X) + r > kFarPoints || std::fabs(Y) + r > kFarPoints;
@@ -312,6 +324,7 @@ class PdfWriter {
     ToPdf(x, y, X, Y);
     X += 0.2 * sz * std::cos(angle + kPi / 2);
     Y += 0.2 * sz * std::sin(angle + kPi / 2);
+    if (!TextMeetsPage(X, Y, sz, text.size())) return;
     HPDF_Page_BeginText(page);
     const double k = FontSize(sz);
     HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(k * std::cos(angle)), static_cast<HPDF_REAL>(k * std::sin(angle)),
@@ -340,7 +353,7 @@ class PdfWriter {
       if (align == 1) shift = 0.25 * sz * diff;
       else if (align == 2) shift = 0.5 * sz * diff;
       if (shift < 0) shift = 0;
-      if (!ln.empty()) {
+      if (!ln.empty() && TextMeetsPage(X + shift, Y - (i + 1) * sz, sz, ln.size())) {
         HPDF_Page_BeginText(page);
         const double k = FontSize(sz);
         HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(k), 0, 0, static_cast<HPDF_REAL>(k),
@@ -533,6 +546,81 @@ HPDF_Font EmbedFont(HPDF_Doc doc, std::string_view face) {
   return font;
 }
 
+// The ToUnicode map of the embedded font. The PDF library writes its
+// character codes as the characters' Unicode (UTF-16 BMP) values, but its
+// own map holds a "begincidrange" section, which a ToUnicode map may not
+// (readers warn and guess). This map says the same thing validly: every
+// two-byte code outside the surrogates stands for the character of that
+// value, in ranges within one high byte, at most 100 to a section.
+std::string IdentityToUnicodeMap() {
+  std::string ranges;
+  int inSection = 0, sections = 0;
+  std::string body;
+  auto flush = [&] {
+    if (inSection == 0) return;
+    body += std::to_string(inSection) + " beginbfrange\n" + ranges + "endbfrange\n";
+    ranges.clear();
+    inSection = 0;
+    ++sections;
+  };
+  for (int hi = 0; hi < 256; ++hi) {
+    if (hi >= 0xD8 && hi <= 0xDF) continue;  // surrogates are no characters
+    char line[48];
+    std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", hi, hi, hi);
+    ranges += line;
+    if (++inSection == 100) flush();
+  }
+  flush();
+  return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n" +
+         body + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// Gives the fonts of a finished PDF the map above: an incremental update
+// appends the new map objects and a cross-reference section for them, so
+// the bytes written before stay as they are. The document unchanged when
+// it names no ToUnicode map or its end is not as the PDF library writes it.
+std::string WithIdentityToUnicode(std::string pdf) {
+  std::vector<long> objects;
+  static constexpr std::string_view kKey = "/ToUnicode ";
+  for (std::size_t at = pdf.find(kKey); at != std::string::npos; at = pdf.find(kKey, at + 1)) {
+    std::size_t p = at + kKey.size();
+    long n = 0;
+    while (p < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[p]))) n = n * 10 + (pdf[p++] - '0');
+    if (n > 0 && pdf.compare(p, 4, " 0 R") == 0 &&
+        std::find(objects.begin(), objects.end(), n) == objects.end())
+      objects.push_back(n);
+  }
+  const std::size_t startxref = pdf.rfind("startxref");
+  const std::size_t trailer = pdf.rfind("trailer", startxref);
+  if (objects.empty() || startxref == std::string::npos || trailer == std::string::npos) return pdf;
+  const std::size_t open = pdf.find("<<", trailer), close = pdf.rfind(">>", startxref);
+  if (open == std::string::npos || close == std::string::npos || close < open) return pdf;
+  std::size_t p = startxref + 9;
+  while (p < pdf.size() && std::isspace(static_cast<unsigned char>(pdf[p]))) ++p;
+  long prev = 0;
+  while (p < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[p]))) prev = prev * 10 + (pdf[p++] - '0');
+  const std::string dict = pdf.substr(open + 2, close - open - 2);
+  if (dict.find("/Prev") != std::string::npos || dict.find("/Encrypt") != std::string::npos) return pdf;
+
+  const std::string map = IdentityToUnicodeMap();
+  if (pdf.back() != '\n') pdf += '\n';
+  std::string xref = "xref\n";
+  for (long n : objects) {
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "%ld 1\n%010zu 00000 n\r\n", n, pdf.size());
+    xref += entry;
+    pdf += std::to_string(n) + " 0 obj\n<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map +
+           "endstream\nendobj\n";
+  }
+  const std::size_t at = pdf.size();
+  pdf += xref + "trailer\n<<" + dict + "/Prev " + std::to_string(prev) + "\n>>\nstartxref\n" + std::to_string(at) +
+         "\n%%EOF\n";
+  return pdf;
+}
+
 }  // namespace
 
 PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
@@ -590,6 +678,7 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     return result;
   }
   bytes.resize(size);
+  if (wr.utf8) bytes = WithIdentityToUnicode(std::move(bytes));
   if (!platform::SaveFileBytes(path, bytes)) {
     result.error = "the file could not be written";
     return result;

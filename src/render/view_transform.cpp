@@ -54,7 +54,10 @@ tgDPoint ScreenToWorldSnapped(const TMDIChild& window, int px, int py) {
 }
 
 bool SetZoomAt(TMDIChild& window, double zoom) {
-  if (!(zoom >= kMinZoom && zoom <= kMaxZoom)) {
+  // Below the smallest zoom only a zoom in is taken: the view of a huge
+  // drawing fitted below it can be enlarged.
+  const bool in = zoom > window.Scale && zoom >= kMinViewScale;
+  if (!((zoom >= kMinZoom || in) && zoom <= kMaxZoom)) {
     platform::Beep();
     return false;
   }

@@ -5,13 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "document/element_records.h"
 #include "document/mdi_child.h"
+#include "appstate/language_table.h"
 #include "platform/actions.h"
+#include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/text_cp932.h"
 #include "shell/command_actions.h"
@@ -44,6 +52,17 @@ class ForeignCommandsTest : public testing_support::ProgramWindowTest {
 
 #define NEED(file)                                                        \
   if (!fs::exists(file)) GTEST_SKIP() << "outside test file missing: " << file
+
+// The file's bytes, and how often a feature name followed by "(" stands in them.
+std::string Bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+long Occurrences(const std::string& bytes, const std::string& what) {
+  long n = 0;
+  for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+  return n;
+}
 
 TEST_F(ForeignCommandsTest, FileOpenImportsAJwwDrawingIntoANewDrawing) {
   const std::string file = QZ_SHARED_TESTDATA "/jww/ezjww/サンプル.jww";
@@ -132,7 +151,15 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
   EXPECT_EQ(k[EK_ARC], 21);
   EXPECT_EQ(k[EK_DIM_LINEAR], 126);
   EXPECT_GE(k[EK_LINE], 581);
-  EXPECT_TRUE(responder().shown.empty());
+  // Its hatches are not read, and the import says so.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string bytes = Bytes(file);
+  for (const char* kind : {"externally_defined_hatch_feature", "fill_area_style_hatching_feature"})
+    EXPECT_NE(responder().shown[0].text.find(std::string(kind) + ": " +
+                                             std::to_string(Occurrences(bytes, std::string(kind) + "("))),
+              std::string::npos)
+        << responder().shown[0].text;
+  responder().shown.clear();
 
   // Convert > SXF read of a damaged file: the reader's message, nothing added.
   const int before = doc->ElementCount;
@@ -147,6 +174,129 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
   EXPECT_EQ(responder().shown[0].text, "SXF Syntax Error Line is : 3");
   EXPECT_EQ(doc->PageCount(), 1);
   EXPECT_EQ(doc->ElementCount, before);
+}
+
+// The box of the drawing's line ends, circles, arc centres and texts.
+struct Extents {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  void Add(double x, double y) {
+    x0 = std::min(x0, x), x1 = std::max(x1, x);
+    y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+};
+Extents ExtentsOf(const TMDIChild& doc) {
+  Extents b;
+  for (int i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    if (e.Kind == EK_LINE) b.Add(e.Line.X1, e.Line.Y1), b.Add(e.Line.X2, e.Line.Y2);
+    if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) b.Add(e.Arc.Cx, e.Arc.Cy);
+    if (e.Kind == EK_TEXT) b.Add(e.Text.X, e.Text.Y);
+  }
+  return b;
+}
+
+// The survey tool's sample places its one figure on the sheet turned by
+// 90 degrees at 1/500 (0.002), and that figure places 475 figures of its
+// own: everything lands on the 841 x 594 sheet its drawing_sheet_feature
+// names, not at the raw survey coordinates (49e6, 133e6). Its splines and
+// point markers are not read, and the import says how many.
+TEST_F(ForeignCommandsTest, SxfPlacedFiguresLandOnTheSheetTurnedAndNested) {
+  const std::string file = QZ_SHARED_TESTDATA "/sxf/ais-survey-tool/sample.sfc";
+  NEED(file);
+  const std::string bytes = Bytes(file);
+  ASSERT_NE(bytes.find(platform::Utf8ToCp932("drawing_sheet_feature(\\'サンプル平面\\','1','1','841','594')")),
+            std::string::npos);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  const Extents b = ExtentsOf(*doc);
+  SCOPED_TRACE(::testing::Message() << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")");
+  // On the sheet, within a tenth of its size: the file's background-colour
+  // attribute figure ("$$ATRU$$...背景色") places a 20 mm square of its
+  // own just below the sheet's corner.
+  EXPECT_GE(b.x0, -84.1);
+  EXPECT_GE(b.y0, -59.4);
+  EXPECT_LE(b.x1, 841.0 + 84.1);
+  EXPECT_LE(b.y1, 594.0 + 59.4);
+  EXPECT_GT(b.x1 - b.x0, 400.0);  // the drawing fills much of the sheet
+  auto k = ElementKinds(*doc);
+  EXPECT_EQ(k[EK_LINE] > 0 && k[EK_CIRCLE] > 0 && k[EK_ARC] > 0 && k[EK_TEXT] > 0, true);
+  // The title 平面図 stands in the turned figure itself: written at
+  // (49261121.039727, 132815631.217605), 5000 high at 270 degrees; placed by
+  // (266029.6534, -97987.517536), 90 degrees, scale 0.002:
+  // x = 266029.6534 - 0.002 * 132815631.217605, y = -97987.517536 + 0.002 * 49261121.039727.
+  const double wantX = 266029.6534 - 0.002 * 132815631.217605, wantY = -97987.517536 + 0.002 * 49261121.039727;
+  bool title = false;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Kind != EK_TEXT || doc->Strings[static_cast<std::size_t>(e.Str1)] != platform::Utf8ToCp932("平面図")) continue;
+    title = true;
+    EXPECT_NEAR(e.Text.X, wantX, 1e-6);
+    EXPECT_NEAR(e.Text.Y, wantY, 1e-6);
+    EXPECT_NEAR(e.Text.Size, 10.0, 1e-9);
+    EXPECT_NEAR(std::remainder(e.Text.Angle, 2 * 3.14159265358979323846), 0.0, 1e-9);
+  }
+  EXPECT_TRUE(title);
+  // Told once: the kinds not read, with the file's own counts of them.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string& told = responder().shown[0].text;
+  EXPECT_NE(told.find(GetLangText(&form(), 0xF11200, "")), std::string::npos) << told;
+  EXPECT_NE(told.find("spline_feature: " + std::to_string(Occurrences(bytes, "spline_feature("))), std::string::npos)
+      << told;
+  EXPECT_NE(told.find("point_marker_feature: " + std::to_string(Occurrences(bytes, "point_marker_feature("))),
+            std::string::npos)
+      << told;
+}
+
+// A composite figure placed twice is drawn twice, each turned and mirrored
+// as its placement says; one placed by no one is not drawn.
+TEST_F(ForeignCommandsTest, SxfFigurePlacedTwiceTurnedAndMirrored) {
+  const std::string sfc =
+      "/*SXF\n#10 = layer_feature(\\'L\\','1')\nSXF*/\n"
+      "/*SXF\n#20 = line_feature('1','1','1','1','0.0','0.0','10.0','0.0')\nSXF*/\n"
+      "/*SXF\n#30 = sfig_org_feature(\\'bar\\','3')\nSXF*/\n"
+      "/*SXF\n#40 = circle_feature('1','1','1','1','500.0','500.0','5.0')\nSXF*/\n"
+      "/*SXF\n#50 = sfig_org_feature(\\'unused\\','3')\nSXF*/\n"
+      "/*SXF\n#60 = sfig_locate_feature('0',\\'bar\\','100.0','0.0','90.0','2.0','2.0')\nSXF*/\n"
+      "/*SXF\n#70 = sfig_locate_feature('0',\\'bar\\','0.0','100.0','0.0','-1.0','1.0')\nSXF*/\n"
+      "END-ISO-10303-21;\n";
+  Open(Write("placed.sfc", sfc));
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  auto k = ElementKinds(*doc);
+  EXPECT_EQ(k[EK_CIRCLE], 0);
+  ASSERT_EQ(k[EK_LINE], 2);
+  std::vector<std::array<double, 4>> lines;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Kind == EK_LINE) lines.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2});
+  }
+  const std::array<double, 4> want[2] = {{100, 0, 100, 20}, {0, 100, -10, 100}};
+  for (int n = 0; n < 2; ++n)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(lines[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)], want[n][static_cast<std::size_t>(c)], 1e-9) << n;
+  EXPECT_TRUE(responder().shown.empty());
+}
+
+// Parts files made only of blocks open with the blocks' contents (they said
+// 図形がありません。), and a drawing's blocks come in beside its own
+// entities: the block regression files hold the same drawing with and
+// without blocks, so each brings at least what the plain one does.
+TEST_F(ForeignCommandsTest, JwwBlocksAreExpandedWhereTheirReferencesPlaceThem) {
+  const std::string parts[] = {QZ_SHARED_TESTDATA "/jww/jw_cad-parts/平面/F-2412.jws",
+                               QZ_SHARED_TESTDATA "/jww/jw_cad-parts/立面/S12.jws"};
+  for (const std::string& file : parts) {
+    NEED(file);
+    SCOPED_TRACE(file);
+    responder().Reset();
+    const int before = form().MDIChildCount();
+    Open(file);
+    ASSERT_EQ(form().MDIChildCount(), before + 1);
+    auto k = ElementKinds(*ActiveDrawingWindow());
+    EXPECT_GT(k[EK_LINE] + k[EK_ARC] + k[EK_CIRCLE], 0);
+    for (const auto& m : responder().shown)
+      EXPECT_EQ(m.text.find(platform::Jp("図形がありません。")), std::string::npos) << m.text;
+  }
 }
 
 TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {

@@ -17,11 +17,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadlib/dwf/ci_dwf_package.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
+#include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
@@ -294,6 +296,52 @@ TEST_F(ImportViewTest, DxfOpensInViewOfTheExtentsEzdxfComputes) {
       ExpectInView(*doc, want);
     }
   }
+}
+
+// example_2000 (File > Open with the panel's reader, the rescue read with
+// the CAD library's import, which DWG files take too, and the DWG where the
+// corpus has it): a block inserted 3,256 times its size makes the drawing
+// kilometres wide, so a window of a few hundred pixels fits it below a
+// scale of 0.00005. The whole drawing is in view
+// after the import and after 全体表示 (F3), however small the scale, and the
+// scale button shows that scale (it read "S 0.000" over a corner).
+TEST_F(ImportViewTest, AHugeDrawingIsShownWholeWithItsScale) {
+  int opened = 0;
+  const std::pair<const char*, const char*> roads[] = {
+      {"dwg-dxf/example_2000.dxf", nullptr}, {"dwg-dxf/example_2000.dxf", "DXFReadExItem"},
+      {"dwg-dxf/example_2000.dwg", nullptr}};
+  for (const auto& [file, convertItem] : roads) {
+    const std::string path = kCorpus + file;
+    if (!fs::exists(path)) continue;
+    SCOPED_TRACE(std::string(file) + " through " + (convertItem ? convertItem : "File > Open"));
+    if (convertItem) ConvertMenu(convertItem, path);
+    else FileOpen(form(), path);
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, nullptr);
+    const Box drawing = ElementPoints(*doc);
+    ASSERT_GT(std::max(drawing.W(), drawing.H()), 1e6);
+    auto* scale = dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), "ScaleButton"));
+    ASSERT_NE(scale, nullptr);
+    auto expectScaleShown = [&] {
+      const std::string caption = scale->Caption();
+      ASSERT_EQ(caption.substr(0, 2), "S ");
+      EXPECT_NEAR(std::stod(caption.substr(2)), doc->Scale, doc->Scale * 0.01) << caption;
+    };
+    Resize(*doc, 400, 300);
+    ExpectInView(*doc, drawing);
+    EXPECT_LT(doc->Scale, 0.00005);
+    expectScaleShown();
+    // Elsewhere and zoomed in, then 全体表示.
+    doc->Scale = 2.0;
+    doc->ViewOffset = {12345, -6789};
+    auto* fit = dynamic_cast<platform::Action*>(form().FindComponent("AcAutoScale"));
+    ASSERT_NE(fit, nullptr);
+    fit->Execute();
+    ExpectInView(*doc, drawing);
+    expectScaleShown();
+    ++opened;
+  }
+  if (opened == 0) GTEST_SKIP() << "outside test files missing";
 }
 
 // ---- the PDF of an imported drawing

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "appstate/language_table.h"
@@ -50,6 +51,14 @@ bool ImportPanel(TMainForm& form, TMDIChild& doc, const std::string& path, Incom
   // (as the library's import tells them).
   if (const std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles); !told.empty())
     platform::MessageBox(path + "\n" + told, form.TitleText, platform::MB_ICONWARNING);
+  // So are the kinds the reader found but does not bring in, with their
+  // numbers: the drawing shown is not all the file holds.
+  if (!panel.KindsNotRead.empty()) {
+    std::string text = path + "\n" +
+                       GetLangText(&form, 0xF11200, platform::Jp("次の図形は読み込まれていません（種類: 個数）"));
+    for (const auto& [kind, count] : panel.KindsNotRead) text += "\n" + kind + ": " + std::to_string(count);
+    platform::MessageBox(text, form.TitleText, platform::MB_ICONWARNING);
+  }
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "appstate/language_table.h"
 #include "document/mdi_child.h"
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
@@ -339,9 +340,19 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
     // The whole file: opens without a word; its element count is the measure.
     const std::string whole = Path(std::string("whole") + f.ext);
     std::ofstream(whole, std::ios::binary) << bytes;
+    // The note of kinds a reader leaves out (an SXF file's hatches) is no
+    // word about damage.
+    auto damageTold = [&] {
+      auto& shown = responder().shown;
+      const std::string note = GetLangText(&form(), 0xF11200, "");
+      shown.erase(std::remove_if(shown.begin(), shown.end(),
+                                 [&](const auto& m) { return m.text.find(note) != std::string::npos; }),
+                  shown.end());
+      return !shown.empty();
+    };
     responder().shown.clear();
     FileOpen(form(), whole);
-    ASSERT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+    ASSERT_FALSE(damageTold()) << responder().shown[0].text;
     ASSERT_NE(ActiveDrawingWindow(), nullptr);
     const int full = ActiveDrawingWindow()->ElementCount;
     ASSERT_GT(full, 0);
@@ -359,7 +370,7 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
           std::find_if(recent.begin(), recent.end(), [&](const std::string& r) {
             return fs::path(r).filename() == fs::path(path).filename();
           }) != recent.end();
-      if (responder().shown.empty()) {
+      if (!damageTold()) {
         EXPECT_TRUE(opened && got == full) << "opened silently with " << got << " of " << full;
         EXPECT_TRUE(remembered);
       } else {

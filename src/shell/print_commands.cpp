@@ -1,7 +1,9 @@
 #include "shell/print_commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "document/mdi_child.h"
 #include "platform/actions.h"
@@ -491,7 +493,11 @@ void AcPDFExecute(TMainForm&) {
   request.default_ext = "PDF";
   request.file_name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
-  ExportPdf(*window, platform::ChangeFileExt(request.file_name, ".PDF"));
+  // The name as typed when it ends in ".pdf" in any case (on a file system
+  // that tells case apart "x.PDF" is another file); otherwise ".PDF".
+  std::string ext = platform::ExtractFileExt(request.file_name);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ExportPdf(*window, ext == ".PDF" ? request.file_name : platform::ChangeFileExt(request.file_name, ".PDF"));
 }
 
 void ApplyPrintFormTexts() {

@@ -285,17 +285,42 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
 }
 
 // Tools > PDF作成 embeds the font the screen draws with: poppler reads the
-// Japanese text and its spaces back as they were typed.
+// Japanese text and its spaces back as they were typed, and reads the font's
+// ToUnicode map without a warning. The file has the name typed (".pdf"
+// stays lower case). Texts far off the sheet are left out, not moved to the
+// edge of the PDF's number range (32,767).
 TEST_F(PrintCommandsTest, PdfItemEmbedsTheFontAndTextReadsBack) {
   TMDIChild& w = Drawing();
   w.AddText(0, 20, 150, 0, 5, platform::Utf8ToCp932("部品 A 12 個"), "", 0, 0);
+  w.AddText(0, 1e6, 150, 0, 5, "FarRight", "", 0, 0);
+  w.AddText(0, 20, -1e6, 0, 5, "FarDown", "", 0, 0);
   const std::string pdf = Path("fonts.pdf");
   responder().QueueDialogText(pdf);
   Pick("PDFItem");
-  ASSERT_TRUE(std::filesystem::exists(Path("fonts.PDF")));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(pdf).parent_path()))
+    EXPECT_NE(entry.path().filename().string(), "fonts.PDF");
+  EXPECT_EQ(opened, (std::vector<std::string>{pdf}));
   if (!HavePoppler() || std::system("command -v pdffonts >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
-  const std::string fonts = Capture("pdffonts '" + Path("fonts.PDF") + "'");
+  // Nothing on stderr: no warning about the font's maps.
+  for (const std::string& run : {"pdffonts '" + pdf + "'", "pdftotext '" + pdf + "' -",
+                                  "pdftoppm -r 10 -singlefile '" + pdf + "' '" + Path("page") + "'"})
+    EXPECT_EQ(Capture(run + " 2>&1 >/dev/null"), "") << run;
+  // The page's drawing operators (streams inflated by Python's zlib): no
+  // coordinate at the clamp.
+  const std::string content =
+      Capture("/usr/bin/python3 -c \"import re,sys,zlib\n"
+              "d=open(sys.argv[1],'rb').read()\n"
+              "for m in re.finditer(rb'stream\\r?\\n(.*?)endstream',d,re.S):\n"
+              "  s=m.group(1)\n"
+              "  try: s=zlib.decompress(s)\n"
+              "  except Exception: pass\n"
+              "  if b' Tm' in s and s[:100].isascii(): sys.stdout.buffer.write(s)\n\" '" + pdf + "'");
+  EXPECT_NE(content.find(" Tm"), std::string::npos);
+  const std::size_t clamped = content.find("32767");
+  EXPECT_EQ(clamped, std::string::npos) << content.substr(clamped < 300 ? 0 : clamped - 300, 400);
+  const std::string fonts = Capture("pdffonts '" + pdf + "'");
   // Every font is embedded: the "emb" column (fifth from the end) says yes.
   std::istringstream rows(fonts);
   std::string row;
@@ -309,7 +334,7 @@ TEST_F(PrintCommandsTest, PdfItemEmbedsTheFontAndTextReadsBack) {
     ++listed;
   }
   EXPECT_GE(listed, 1) << fonts;
-  const std::string text = Capture("pdftotext -enc UTF-8 '" + Path("fonts.PDF") + "' -");
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + pdf + "' -");
   EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
   EXPECT_NE(text.find("部品 A 12 個"), std::string::npos) << text;
 }

@@ -34,6 +34,17 @@ void TCADPanel::ClearEntities() {
   ExtMinY = 0.0;
   XRefNotFound.clear();
   XRefCycles.clear();
+  KindsNotRead.clear();
+}
+
+void TCADPanel::CountNotRead(std::string_view kind, long n) {
+  if (n <= 0) return;
+  for (auto& [name, count] : KindsNotRead)
+    if (name == kind) {
+      count += n;
+      return;
+    }
+  KindsNotRead.emplace_back(std::string(kind), n);
 }
 
 std::int32_t TCADPanel::NewEntity() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/chunked_array.h"
@@ -243,8 +244,15 @@ class TCADPanel {
   /// Whether a DXF read opens the drawing files its references name (off
   /// where a reader must open no file but its own).
   bool FollowXRefs = true;
+  /// Kinds of entity the last JWW or SXF read found but did not bring in,
+  /// with how many of each (in the order first met), for the import to
+  /// tell. Emptied by ClearEntities.
+  std::vector<std::pair<std::string, long>> KindsNotRead;
+  /// Counts one more left-out entity of `kind`.
+  void CountNotRead(std::string_view kind, long n = 1);
   /// Reads a JWW drawing (see panel_jww_import.cpp): lines, arcs, points and
-  /// texts of the top level. `errorText` is empty after a complete read or a
+  /// texts, those of the blocks placed as their references place them;
+  /// solids and dimensions are counted in KindsNotRead. `errorText` is empty after a complete read or a
   /// file that is no JWW drawing (nothing added); a damaged file gives the
   /// reader's error text and adds nothing.
   void LoadJww(const std::string& fileName, std::string& errorText);

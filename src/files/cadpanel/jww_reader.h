@@ -83,6 +83,9 @@ struct JwwBlockDef {
   std::uint32_t Number = 0, Referred = 0, Time = 0;
   std::string Name;
   std::uint32_t Members = 0;
+  /// Where its members start in the block list's member list (they run to
+  /// the next definition's start).
+  std::size_t FirstMember = 0;
 };
 
 /// Block definitions and the entities that belong to them.
@@ -94,7 +97,10 @@ class TJWWBlockList {
     Tag Class;
     std::size_t Index;  // into the list of that class below
   };
-  void AddList(const JwwBlockDef& d) { Lists.push_back(d); }
+  void AddList(const JwwBlockDef& d) {
+    Lists.push_back(d);
+    Lists.back().FirstMember = Members.size();
+  }
   void AddLine(const JwwLine& r) { Add(kLine, Lines, r); }
   void AddArc(const JwwArc& r) { Add(kArc, Arcs, r); }
   void AddPoint(const JwwPoint& r) { Add(kPoint, Points, r); }

@@ -439,7 +439,8 @@ TEST(JwwReader, EveryOutsideSampleOpensWithItsClasses) {
           << rel;
 
     // Through the panel: the top-level lines, arcs, points and texts, less
-    // what the panel refuses as degenerate.
+    // what the panel refuses as degenerate; a drawing with block references
+    // gets their blocks' members besides.
     TCADPanel p;
     std::string err;
     p.LoadJww(platform::Utf8ToCp932(e.path().string()), err);  // names are CP932
@@ -448,10 +449,17 @@ TEST(JwwReader, EveryOutsideSampleOpensWithItsClasses) {
     for (int i = 0; i < p.GetEntityCount(); ++i) ++kinds[p.Entity(i).Kind];
     std::size_t lines = 0;
     for (const JwwLine& l : d.Lines) lines += std::hypot(l.X2 - l.X1, l.Y2 - l.Y1) >= 0.00005;
-    EXPECT_EQ(kinds[PK_LINE], lines) << rel;
-    EXPECT_EQ(kinds[PK_ARC] + kinds[PK_CIRCLE] + kinds[PK_ELLIPSE], d.Arcs.size()) << rel;
-    EXPECT_EQ(kinds[PK_POINT], d.Points.size()) << rel;
-    EXPECT_LE(kinds[PK_TEXT], d.Texts.size()) << rel;
+    if (d.Blocks.empty()) {
+      EXPECT_EQ(kinds[PK_LINE], lines) << rel;
+      EXPECT_EQ(kinds[PK_ARC] + kinds[PK_CIRCLE] + kinds[PK_ELLIPSE], d.Arcs.size()) << rel;
+      EXPECT_EQ(kinds[PK_POINT], d.Points.size()) << rel;
+      EXPECT_LE(kinds[PK_TEXT], d.Texts.size()) << rel;
+    } else {
+      EXPECT_GE(kinds[PK_LINE], lines) << rel;
+      EXPECT_GE(kinds[PK_ARC] + kinds[PK_CIRCLE] + kinds[PK_ELLIPSE], d.Arcs.size()) << rel;
+      EXPECT_GE(kinds[PK_POINT], d.Points.size()) << rel;
+      EXPECT_GT(p.GetEntityCount(), static_cast<int>(lines + d.Arcs.size() + d.Points.size())) << rel;
+    }
   }
   EXPECT_EQ(files, 35);
   // The README's own text facts.

@@ -1,11 +1,14 @@
 // The panel's SXF reader: the feature-comment form (.sfc) of an SXF
-// drawing, read twice: layers and composite figures first, then the
-// features, placed by the composite figure they belong to.
+// drawing, read twice: layers, composite figures and their placements
+// first, then the drawing sheet's features, each placed composite figure
+// expanded where it is placed (turned, scaled, and nested figures inside
+// it placed in turn).
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "files/cadpanel/cad_panel.h"
@@ -20,14 +23,42 @@ constexpr double kDeg = kPi / 180.0;
 
 struct SyntaxError {};
 
+// A composite figure: its name and the lines that hold its features (the
+// lines after the previous figure's sfig_org_feature line up to its own).
 struct Tsfig {
   std::string Name;
-  double X = 0, Y = 0, Angle = 0, ScaleX = 0, ScaleY = 0;
+  std::size_t Begin = 0, End = 0;
 };
 
+// A placement: p' = M p + t. Figures placed inside placed figures compose.
 struct Placement {
-  double X = 0, Y = 0, S = 1;
+  double A = 1, B = 0, C = 0, D = 1, X = 0, Y = 0;
+
+  // An sfig_locate_feature's placement: scaled, then turned by `degrees`,
+  // then moved to (x, y).
+  static Placement Locate(double x, double y, double degrees, double sx, double sy) {
+    const double c = std::cos(degrees * kDeg), s = std::sin(degrees * kDeg);
+    return {c * sx, -s * sy, s * sx, c * sy, x, y};
+  }
+  // This placement inside `outer`.
+  Placement In(const Placement& o) const {
+    return {o.A * A + o.B * C, o.A * B + o.B * D, o.C * A + o.D * C, o.C * B + o.D * D,
+            o.A * X + o.B * Y + o.X, o.C * X + o.D * Y + o.Y};
+  }
+  double Det() const { return A * D - B * C; }
 };
+
+// A placement of a composite figure inside the figure (or sheet) whose
+// lines hold it.
+struct Locate {
+  std::size_t Figure = 0;
+  Placement Place;
+};
+
+// Nesting deeper than this, or more placed features than this, is not
+// expanded further (a file whose figures place each other over and over).
+constexpr std::size_t kMaxNesting = 64;
+constexpr long long kMaxPlacedFeatures = 20'000'000;
 
 /// The feature name of a line: the identifier right before the first "(".
 /// A text that holds a feature name stands after that "(" and is never
@@ -157,7 +188,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 enum class Feature {
-  kNone, kLayer, kSfigOrg, kSfigLocate, kPolyline, kLine, kCircle, kArc, kLinearDim,
+  kNone, kNotRead, kLayer, kSfigOrg, kSfigLocate, kPolyline, kLine, kCircle, kArc, kLinearDim,
   kAngularDim, kRadiusDim, kDiameterDim, kText, kLabel
 };
 
@@ -179,6 +210,14 @@ Feature FeatureOf(std::string_view name) {
   };
   for (const auto& [n, f] : table)
     if (n == name) return f;
+  // Drawn features this reader does not bring in: told after the import.
+  static const std::string_view notRead[] = {
+      "point_marker_feature", "ellipse_feature", "ellipse_arc_feature", "spline_feature",
+      "clothoid_feature", "externally_defined_symbol_feature", "balloon_feature",
+      "externally_defined_hatch_feature", "fill_area_style_colour_feature",
+      "fill_area_style_hatching_feature", "fill_area_style_tiles_feature"};
+  for (std::string_view n : notRead)
+    if (n == name) return Feature::kNotRead;
   return Feature::kNone;
 }
 
@@ -204,6 +243,7 @@ std::vector<std::string> FieldsOf(Feature f, std::string_view rest) {
     case Feature::kPolyline:
       return SplitFields(Replaced(rest, false, false, true, true, true));
     case Feature::kNone:
+    case Feature::kNotRead:
       break;
   }
   return {};
@@ -215,26 +255,26 @@ class SxfLoader {
 
   /// Returns the error text ("" after a complete read).
   std::string Load(std::string_view text) {
-    const auto lines = Lines(text);
-    long secondPassLines = 0;
+    lines_ = Lines(text);
     try {
-      for (std::string_view line : lines) FirstPass(line);
-      if (figs_.empty()) return "SXF Syntax Error Line is : 0";
-      // A composite figure's features stand before its sfig_org_feature
-      // line; those after the last one belong to the drawing sheet itself.
-      std::size_t fig = 0;
-      for (std::string_view line : lines) {
-        place_ = fig < figs_.size()
-                     ? Placement{figs_[fig].X, figs_[fig].Y, figs_[fig].ScaleX}
-                     : Placement{};
-        std::size_t paren;
-        const Feature f = FeatureOf(FeatureName(line, paren));
-        if (f == Feature::kSfigOrg) ++fig;
-        else if (f != Feature::kNone) SecondPass(f, FieldsOf(f, line.substr(paren + 1)));
-        ++secondPassLines;
-      }
+      for (line_ = 0; line_ < lines_.size(); ++line_) FirstPass(lines_[line_]);
     } catch (const SyntaxError&) {
-      return "SXF Syntax Error Line is : " + std::to_string(secondPassLines);
+      return "SXF Syntax Error Line is : 0";
+    }
+    if (figs_.empty()) return "SXF Syntax Error Line is : 0";
+    for (const auto& [line, name, place] : pendingLocates_) {
+      for (std::size_t k = 0; k < figs_.size(); ++k)
+        if (figs_[k].Name == name) {
+          locates_.emplace(line, Locate{k, place});
+          break;
+        }
+    }
+    try {
+      // The features after the last figure are the drawing sheet's own.
+      std::vector<std::size_t> open;
+      Expand(figs_.back().End + 1, lines_.size(), Placement{}, open);
+    } catch (const SyntaxError&) {
+      return "SXF Syntax Error Line is : " + std::to_string(line_);
     }
     return {};
   }
@@ -249,17 +289,42 @@ class SxfLoader {
       layers_.push_back(Field(v, 0));
       panel_.FindOrAddLayer(Field(v, 0));
     } else if (f == Feature::kSfigOrg) {
-      figs_.push_back({Field(v, 0)});
+      const std::size_t begin = figs_.empty() ? 0 : figs_.back().End + 1;
+      figs_.push_back({Field(v, 0), begin, line_});
     } else {
-      const std::string& name = Field(v, 1);
-      for (Tsfig& s : figs_) {
-        if (s.Name != name) continue;
-        s.X = Num(v, 2);
-        s.Y = Num(v, 3);
-        s.Angle = Num(v, 4);
-        s.ScaleX = Num(v, 5);
-        s.ScaleY = Num(v, 6);
+      pendingLocates_.push_back(
+          {line_, Field(v, 1), Placement::Locate(Num(v, 2), Num(v, 3), Num(v, 4), Num(v, 5), Num(v, 6))});
+    }
+  }
+
+  /// Reads the features of lines [begin, end) under `place`; each figure
+  /// placed there is expanded in turn (never inside itself).
+  void Expand(std::size_t begin, std::size_t end, const Placement& place, std::vector<std::size_t>& open) {
+    for (std::size_t i = begin; i < end && i < lines_.size(); ++i) {
+      const std::string_view line = lines_[i];
+      std::size_t paren;
+      const std::string_view name = FeatureName(line, paren);
+      const Feature f = FeatureOf(name);
+      if (f == Feature::kNone || f == Feature::kLayer || f == Feature::kSfigOrg) continue;
+      if (placed_ >= kMaxPlacedFeatures) return;
+      if (f == Feature::kSfigLocate) {
+        const auto at = locates_.find(i);
+        if (at == locates_.end()) continue;  // names no figure (an attribute)
+        const std::size_t k = at->second.Figure;
+        if (open.size() >= kMaxNesting || std::find(open.begin(), open.end(), k) != open.end()) continue;
+        open.push_back(k);
+        Expand(figs_[k].Begin, figs_[k].End, at->second.Place.In(place), open);
+        open.pop_back();
+        continue;
       }
+      ++placed_;
+      if (f == Feature::kNotRead) {
+        panel_.CountNotRead(name);
+        continue;
+      }
+      line_ = i;
+      place_ = place;
+      SecondPass(f, FieldsOf(f, line.substr(paren + 1)));
     }
   }
 
@@ -267,9 +332,31 @@ class SxfLoader {
     if (n >= 1 && static_cast<std::size_t>(n) <= layers_.size()) return layers_[static_cast<std::size_t>(n - 1)];
     return std::to_string(static_cast<long long>(n) - 1);
   }
-  double X(double x) const { return x * place_.S + place_.X; }
-  double Y(double y) const { return y * place_.S + place_.Y; }
-  double L(double l) const { return l * place_.S; }
+  // A point (x, y) of the file, placed.
+  double PX(double x, double y) const { return place_.A * x + place_.B * y + place_.X; }
+  double PY(double x, double y) const { return place_.C * x + place_.D * y + place_.Y; }
+  // A length, placed (the mean scale of a stretched placement).
+  double L(double l) const { return l * std::sqrt(std::fabs(place_.Det())); }
+  // A direction (radians), placed.
+  double Dir(double a) const {
+    return std::atan2(place_.C * std::cos(a) + place_.D * std::sin(a), place_.A * std::cos(a) + place_.B * std::sin(a));
+  }
+  // A direction (radians), placed, kept as it is where the placement does
+  // not turn it.
+  double Turn(double a) const { return a + std::remainder(Dir(a) - a, 2 * kPi); }
+  // A counter-clockwise range of directions from s to e (radians), placed:
+  // it keeps its span, and a mirror runs it from the placed end.
+  void Range(double& s, double& e) const {
+    const double span = e - s;
+    if (place_.Det() < 0) {
+      s = Dir(e);
+    } else {
+      // Turned by the placement's own turn at s, so an unturned placement
+      // keeps the angles as they are.
+      s = Turn(s);
+    }
+    e = s + span;
+  }
 
   void SecondPass(Feature f, const std::vector<std::string>& v) {
     if (f == Feature::kLayer || f == Feature::kSfigLocate) return;
@@ -284,27 +371,37 @@ class SxfLoader {
         const auto ys = NumList(Field(v, 6));
         if (xs.size() != ys.size()) throw SyntaxError{};
         for (std::size_t i = 1; i < xs.size(); ++i)
-          panel_.AddLine(0, width, X(xs[i - 1]), Y(ys[i - 1]), X(xs[i]), Y(ys[i]), colour, layer);
+          panel_.AddLine(0, width, PX(xs[i - 1], ys[i - 1]), PY(xs[i - 1], ys[i - 1]), PX(xs[i], ys[i]),
+                         PY(xs[i], ys[i]), colour, layer);
         break;
       }
-      case Feature::kLine:
+      case Feature::kLine: {
         Int(v, 2);
-        panel_.AddLine(0, Int(v, 3), X(Num(v, 4)), Y(Num(v, 5)), X(Num(v, 6)), Y(Num(v, 7)),
-                       colour, layer);
+        const int width = Int(v, 3);
+        const double x1 = Num(v, 4), y1 = Num(v, 5), x2 = Num(v, 6), y2 = Num(v, 7);
+        panel_.AddLine(0, width, PX(x1, y1), PY(x1, y1), PX(x2, y2), PY(x2, y2), colour, layer);
         break;
-      case Feature::kCircle:
+      }
+      case Feature::kCircle: {
         Int(v, 2);
-        panel_.AddCircle(0, Int(v, 3), X(Num(v, 4)), Y(Num(v, 5)), L(Num(v, 6)), colour, layer);
+        const int width = Int(v, 3);
+        const double cx = Num(v, 4), cy = Num(v, 5);
+        panel_.AddCircle(0, width, PX(cx, cy), PY(cx, cy), L(Num(v, 6)), colour, layer);
         break;
+      }
       case Feature::kArc: {
         Int(v, 2);
         const int width = Int(v, 3);
         double s = Num(v, 8), e = Num(v, 9);
-        // Clockwise: the counter-clockwise arc from the end to the start
-        // (the panel moves a start above the end one turn back).
+        // Clockwise: the counter-clockwise arc from the end to the start.
         if (Int(v, 7) == 1) std::swap(s, e);
-        panel_.AddArc(0, width, X(Num(v, 4)), Y(Num(v, 5)), L(Num(v, 6)), s * kDeg, e * kDeg,
-                      colour, layer);
+        const double cx = Num(v, 4), cy = Num(v, 5), r = Num(v, 6);
+        s *= kDeg, e *= kDeg;
+        // The panel moves a start above the end one turn back: the span
+        // is kept through the placement.
+        if (s > e) s -= 2 * kPi;
+        Range(s, e);
+        panel_.AddArc(0, width, PX(cx, cy), PY(cx, cy), L(r), s, e, colour, layer);
         break;
       }
       case Feature::kLinearDim: {
@@ -324,8 +421,8 @@ class SxfLoader {
         }
         const double w = Num(v, 38);
         const double tx = Num(v, 35) + w / 2 * std::cos(p), ty = Num(v, 36) + w / 2 * std::sin(p);
-        panel_.AddLinearDim(Int(v, 22), Int(v, 27), X(tx), Y(ty), X(x1), Y(y1), X(x2), Y(y2), dir,
-                            colour, Field(v, 34), layer);
+        panel_.AddLinearDim(Int(v, 22), Int(v, 27), PX(tx, ty), PY(tx, ty), PX(x1, y1), PY(x1, y1),
+                            PX(x2, y2), PY(x2, y2), Turn(dir), colour, Field(v, 34), layer);
         break;
       }
       case Feature::kAngularDim: {
@@ -335,46 +432,59 @@ class SxfLoader {
         if (s > e) s -= 360;
         const double d1 = std::hypot(Num(v, 10) - cx, Num(v, 11) - cy);
         const double d2 = std::hypot(Num(v, 17) - cx, Num(v, 18) - cy);
-        panel_.AddAngularDim(Int(v, 23), Int(v, 28), X(Num(v, 36)), Y(Num(v, 37)), X(cx), Y(cy),
-                             s * kDeg, e * kDeg, L(d1), L(d2), colour, Field(v, 35), layer);
+        const double tx = Num(v, 36), ty = Num(v, 37);
+        s *= kDeg, e *= kDeg;
+        Range(s, e);
+        panel_.AddAngularDim(Int(v, 23), Int(v, 28), PX(tx, ty), PY(tx, ty), PX(cx, cy), PY(cx, cy), s, e,
+                             L(d1), L(d2), colour, Field(v, 35), layer);
         break;
       }
       case Feature::kRadiusDim: {
         Int(v, 2), Int(v, 3);
         const double cx = Num(v, 4), cy = Num(v, 5);
         const double r = std::hypot(Num(v, 10) - cx, Num(v, 11) - cy);
-        panel_.AddRadiusDim(Int(v, 8), colour, X(Num(v, 16)), Y(Num(v, 17)), X(cx), Y(cy), L(r), 0,
+        const double tx = Num(v, 16), ty = Num(v, 17);
+        panel_.AddRadiusDim(Int(v, 8), colour, PX(tx, ty), PY(tx, ty), PX(cx, cy), PY(cx, cy), L(r), 0,
                             Field(v, 15), layer);
         break;
       }
       case Feature::kDiameterDim: {
         Int(v, 2), Int(v, 3);
         const double ax = Num(v, 10), ay = Num(v, 11), bx = Num(v, 15), by = Num(v, 16);
-        panel_.AddDiameterDim(Int(v, 8), Int(v, 13), X(Num(v, 21)), Y(Num(v, 22)), X((ax + bx) / 2),
-                              Y((ay + by) / 2), L(std::hypot(bx - ax, by - ay) / 2), colour,
-                              Field(v, 20), layer);
+        const double tx = Num(v, 21), ty = Num(v, 22), mx = (ax + bx) / 2, my = (ay + by) / 2;
+        panel_.AddDiameterDim(Int(v, 8), Int(v, 13), PX(tx, ty), PY(tx, ty), PX(mx, my), PY(mx, my),
+                              L(std::hypot(bx - ax, by - ay) / 2), colour, Field(v, 20), layer);
         break;
       }
       case Feature::kText: {
         double x = Num(v, 4), y = Num(v, 5);
         const double h = Num(v, 6), w = Num(v, 7);
+        const double angle = Num(v, 9) * kDeg;
+        // The base point moves along the text and across it (a text at 0
+        // degrees: along x and y).
+        double along = 0, across = 0;
         switch (Int(v, 11)) {
-          case 2: x -= w / 2; break;
-          case 5: x -= w / 2, y -= h / 2; break;
-          case 7: y -= h; break;
-          case 8: x -= w / 2, y -= h; break;
-          case 9: x -= w, y -= h; break;
+          case 2: along = -w / 2; break;
+          case 5: along = -w / 2, across = -h / 2; break;
+          case 7: across = -h; break;
+          case 8: along = -w / 2, across = -h; break;
+          case 9: along = -w, across = -h; break;
           default: break;
         }
-        panel_.AddText(colour, Field(v, 3), X(x), Y(y), Num(v, 9) * kDeg, L(h), layer);
+        if (along != 0 || across != 0) {
+          const double c = std::cos(angle), s = std::sin(angle);
+          x += along * c - across * s;
+          y += along * s + across * c;
+        }
+        panel_.AddText(colour, Field(v, 3), PX(x, y), PY(x, y), Turn(angle), L(h), layer);
         break;
       }
       case Feature::kLabel: {
         const auto xs = NumList(Field(v, 5));
         const auto ys = NumList(Field(v, 6));
         if (xs.size() < 2 || ys.size() < 2) throw SyntaxError{};
-        panel_.AddLeaderText(Int(v, 7), colour, X(xs[0]), Y(ys[0]), X(xs[1]), Y(ys[1]),
-                             Field(v, 11), layer);
+        panel_.AddLeaderText(Int(v, 7), colour, PX(xs[0], ys[0]), PY(xs[0], ys[0]), PX(xs[1], ys[1]),
+                             PY(xs[1], ys[1]), Field(v, 11), layer);
         break;
       }
       default:
@@ -382,9 +492,20 @@ class SxfLoader {
     }
   }
 
+  struct PendingLocate {
+    std::size_t Line;
+    std::string Name;
+    Placement Place;
+  };
+
   TCADPanel& panel_;
+  std::vector<std::string_view> lines_;
+  std::size_t line_ = 0;  // the line being read
   std::vector<std::string> layers_;
   std::vector<Tsfig> figs_;
+  std::vector<PendingLocate> pendingLocates_;
+  std::unordered_map<std::size_t, Locate> locates_;  // by line
+  long long placed_ = 0;
   Placement place_;
 };
 

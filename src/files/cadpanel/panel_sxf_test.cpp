@@ -102,8 +102,10 @@ TEST(SxfReader, ArcsTextsAndFeatureNamesInsideTexts) {
   ASSERT_EQ(p.GetEntityCount(), 3);  // the text is a text, whatever it holds
   ASSERT_TRUE(p.GetText(2, x, y, angle, h, t));
   EXPECT_EQ(t, text);
-  EXPECT_EQ(x, -20);  // code 9: back by the width, down by the height
-  EXPECT_EQ(y, 16);
+  // Code 9 (top right): back by the width along the text and down by the
+  // height across it; the text runs up from (14, -10) to (14, 20).
+  EXPECT_NEAR(x, 14, 1e-12);
+  EXPECT_NEAR(y, -10, 1e-12);
   EXPECT_NEAR(angle, kPi / 2, 1e-15);
   EXPECT_EQ(h, 4);
   PanelEntityAttr a;
