@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 #include <numbers>
+#include <string_view>
+#include <tuple>
 
 #include "appstate/main_window_state.h"
 #include "appstate/own_texts.h"
@@ -264,14 +266,7 @@ class CadImporter {
         Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
       }
     } else if (auto* poly = dynamic_cast<TciDXFPolyline*>(e)) {
-      // The outline as the library flattened it (world coordinates, bulge
-      // arcs as short chords); polyface and mesh vertices are no chain.
-      if (poly->GetIsPolyFaceMesh() || poly->GetIsPolygonMesh()) return;
-      const auto& pts = poly->PolyPoints;
-      if (pts.size() < 2) return;
-      for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
-      const TFPoint &first = pts.front(), &last = pts.back();
-      if (poly->GetClosed() && (first.X != last.X || first.Y != last.Y)) Line(At(last), At(first));
+      ConvertPolyline(*poly);
     } else if (auto* spline = dynamic_cast<TciDXFSpline*>(e)) {
       // Splines, helices and leaders' paths: their flattened outline.
       const auto& pts = spline->PolyPoints;
@@ -302,6 +297,77 @@ class CadImporter {
     } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
       ConvertArea(*area);
     }
+  }
+
+  // A polyline: its straight segments as lines between the points of the
+  // outline (world coordinates), each bulge segment as one arc (an
+  // elliptic arc under an insert scaled unevenly) instead of the chords
+  // the library flattened it into. Polyface and mesh vertices are no
+  // chain.
+  void ConvertPolyline(const cadlib::TciDXFPolyline& poly) {
+    using namespace cadlib;
+    if (poly.GetIsPolyFaceMesh() || poly.GetIsPolygonMesh()) return;
+    const auto& pts = poly.PolyPoints;
+    if (pts.size() < 2) return;
+    // The outline holds one piece per vertex: one point, or the points of
+    // its bulge arc (from the vertex to the next one, both included).
+    const std::vector<int>& counts = poly.PointsCounts();
+    std::vector<char> inArc(pts.size(), 0);  // segment i -> i + 1 is a chord of an arc
+    const bool byVertex = int(counts.size()) == poly.GetCount();
+    const TFPoint ext = poly.GetExtrusion();
+    const bool extruded = poly.IsExtrudedPolyline();
+    // The plane's axes in world coordinates.
+    auto plane = [&](double x, double y) {
+      if (!extruded) return TFPoint{x, y, 0};
+      const TFPoint o = ExtrutionFPoint({0, 0, 0}, ext), q = ExtrutionFPoint({x, y, 0}, ext);
+      return TFPoint{q.X - o.X, q.Y - o.Y, q.Z - o.Z};
+    };
+    std::size_t at = 0;
+    for (std::size_t i = 0; byVertex && i < counts.size() && at < pts.size(); ++i) {
+      const int k = counts[i];
+      if (k <= 0) continue;
+      const TciDXFVertex* v = poly.GetVertex(int(i));
+      if (k > 1 && v && v->HasBulge() && at + std::size_t(k) <= pts.size()) {
+        const TciDXFVertex* next = poly.GetVertex(int(i + 1 < counts.size() ? i + 1 : 0));
+        if (next && AddBulgeArc(v->Point, next->Point, v->GetBulge(), pts[at], plane))
+          for (std::size_t j = at; j + 1 < at + std::size_t(k); ++j) inArc[j] = 1;
+      }
+      at += std::size_t(k);
+    }
+    for (std::size_t i = 1; i < pts.size(); ++i)
+      if (!inArc[i - 1]) Line(At(pts[i - 1]), At(pts[i]));
+    const TFPoint &first = pts.front(), &last = pts.back();
+    if (poly.GetClosed() && (first.X != last.X || first.Y != last.Y)) Line(At(last), At(first));
+  }
+
+  // The arc of a bulge from P to Q (the polyline's own plane), its start
+  // at the world point START; false when the segment makes no arc.
+  template <class Plane>
+  bool AddBulgeArc(const TFPoint& p, const TFPoint& q, double bulge, const TFPoint& start,
+                   const Plane& plane) {
+    const double dx = q.X - p.X, dy = q.Y - p.Y, chord = std::hypot(dx, dy);
+    if (!std::isfinite(bulge) || !(chord > 0) || !std::isfinite(chord)) return false;
+    const double sweep = 4 * std::atan(bulge);  // counter-clockwise when positive
+    const double half = std::sin(std::fabs(sweep) / 2);
+    if (!(half > 0)) return false;
+    const double r = chord / (2 * half);
+    // From P the centre lies off the chord by (pi - |sweep|) / 2, to the
+    // left for a counter-clockwise arc.
+    const double turn = (sweep > 0 ? 1 : -1) * (kPi - std::fabs(sweep)) / 2;
+    const double ux = dx / chord, uy = dy / chord;
+    const double cx = r * (ux * std::cos(turn) - uy * std::sin(turn));
+    const double cy = r * (ux * std::sin(turn) + uy * std::cos(turn));
+    // The centre and the axes in world coordinates, from P's world point.
+    const TFPoint toCentre = plane(cx, cy), ax = plane(r, 0), ay = plane(0, r);
+    const TFPoint centre{start.X + toCentre.X, start.Y + toCentre.Y, start.Z + toCentre.Z};
+    const TFPoint c = At(centre);
+    const TFPoint px = At({centre.X + ax.X, centre.Y + ax.Y, centre.Z + ax.Z});
+    const TFPoint py = At({centre.X + ay.X, centre.Y + ay.Y, centre.Z + ay.Z});
+    double t1 = std::atan2(-cy, -cx);  // the angle of P about the centre
+    double t2 = t1 + sweep;
+    if (sweep < 0) std::swap(t1, t2);
+    Curve(FromConjugate({c.X, c.Y}, {px.X - c.X, px.Y - c.Y}, {py.X - c.X, py.Y - c.Y}, t1, t2), false);
+    return true;
   }
 
   // A text at its start point: the base line and the height through the
@@ -557,6 +623,23 @@ std::string CadErrorText(const std::string& what) {
   if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
     return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
   if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
+  // A DWG of a release the reader does not know: the release named, in
+  // the window's language.
+  for (const auto& [head, id, text] :
+       {std::tuple<std::string_view, int, const char*>{
+            "Unsupported new DWG version ID:", 0xF11000,
+            "このDWGファイルの版には対応していません（読み込めるのは2013形式までのDWGです。2018形式以降は読み込めません）。版："},
+        {"Unsupported old DWG version ID:", 0xF11010, "このDWGファイルの版には対応していません（知らない古い版です）。版："}})
+    if (what.rfind(head, 0) == 0) {
+      std::string version = what.substr(head.size());
+      version.erase(0, version.find_first_not_of(" \""));
+      if (const std::size_t end = version.find('"'); end != std::string::npos) version.erase(end);
+      for (char& c : version)
+        if (c < 0x20 || c > 0x7E) c = '?';  // the file's bytes, whatever they are
+      std::string release;
+      if (version == "AC1032") release = platform::Jp("（AutoCAD 2018以降）");
+      return OwnLangText(id, text) + version + release;
+    }
   return what;
 }
 

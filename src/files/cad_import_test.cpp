@@ -140,6 +140,59 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
   EXPECT_EQ(doc->CurrentLayer, 0);
 }
 
+// A polyline's bulge segments come in as arcs, not as their chords: a
+// half circle below (bulge 1) and one above (bulge -1), then a straight
+// segment; mirrored by the extrusion (0, 0, -1); and in an insert scaled
+// (2, 1) an elliptic arc. The point halfway along each arc is where the
+// bulge puts it (the bulge is the tangent of a quarter of the sweep).
+TEST_F(CadImportTest, PolylineBulgesBecomeArcs) {
+  const std::string poly =
+      "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n0\n10\n0\n20\n0\n42\n1\n10\n10\n20\n0\n42\n-1\n"
+      "10\n20\n20\n0\n10\n30\n20\n0\n";
+  std::string mirrored = poly;
+  mirrored.insert(mirrored.find("90\n"), "210\n0\n220\n0\n230\n-1\n");
+  struct TCase {
+    const char* what;
+    std::string dxf;
+    double sx;                        // the x scale of the insert (y is 1)
+    double mid1x, mid1y, mid2x, mid2y;  // halfway along the two arcs
+  } cases[] = {
+      {"plain", Drawing("", poly), 1, 5, -5, 15, 5},
+      {"mirrored", Drawing("", mirrored), 1, -5, -5, -15, 5},
+      {"in an insert scaled (2, 1)", Drawing(poly, "0\nINSERT\n2\nB\n10\n0\n20\n0\n41\n2\n42\n1\n"), 2, 10, -5, 30, 5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = Import(c.dxf);
+    auto e = Live(*doc);
+    ASSERT_EQ(e.size(), 3u);
+    const int curve = c.sx == 1 ? EK_ARC : EK_ELLIPSE;
+    EXPECT_EQ(e[0]->Kind, curve);
+    EXPECT_EQ(e[1]->Kind, curve);
+    ASSERT_EQ(e[2]->Kind, EK_LINE);
+    EXPECT_NEAR(std::fabs(e[2]->Line.X2 - e[2]->Line.X1), 10 * c.sx, 1e-9);
+    const double mids[2][2] = {{c.mid1x, c.mid1y}, {c.mid2x, c.mid2y}};
+    for (int i = 0; i < 2; ++i) {
+      double x, y;
+      if (curve == EK_ARC) {
+        const auto& a = e[std::size_t(i)]->Arc;
+        EXPECT_NEAR(a.R, 5, 1e-9);
+        EXPECT_NEAR(a.EndAngle - a.StartAngle, kPi, 1e-9);
+        const double t = (a.StartAngle + a.EndAngle) / 2;
+        x = a.Cx + a.R * std::cos(t), y = a.Cy + a.R * std::sin(t);
+      } else {
+        const auto& el = e[std::size_t(i)]->Ellipse;
+        const double t = (el.StartParam + el.EndParam) / 2;
+        const double u = el.LengthX / 2 * std::cos(t), v = el.LengthY / 2 * std::sin(t);
+        x = el.Cx + u * std::cos(el.Rotation) - v * std::sin(el.Rotation);
+        y = el.Cy + u * std::sin(el.Rotation) + v * std::cos(el.Rotation);
+      }
+      EXPECT_NEAR(x, mids[i][0], 1e-9) << i;
+      EXPECT_NEAR(y, mids[i][1], 1e-9) << i;
+    }
+  }
+}
+
 TEST_F(CadImportTest, DimensionsWithoutBlocksAndMultipleInsertsComeIn) {
   // A horizontal dimension from (0,0) to (100,0) along Y = 20 whose block
   // the file lacks, and a 2 x 1 grid of the block's line.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -243,6 +244,116 @@ TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
   EXPECT_TRUE(responder().shown.empty());
 }
 
+// example_r13 draws its outlines as polylines of arcs: ezdxf counts 3,660
+// bulge segments among the 3,723 segments of the DXF twin's polylines, and
+// the DWG beside it holds the same polylines (LibreDWG reads 11 2D
+// polylines in its model space). File > Open of the DWG brings them as arcs,
+// as the program's own DXF reader brings the twin's, and so does the CAD
+// library's road of the twin (Convert > DXF rescue read).
+TEST_F(DwgOpenTest, PolylineArcsOfADwgArriveAsArcs) {
+  const std::string dwg = kCorpus + "example_r13.dwg", dxf = kCorpus + "example_r13.dxf";
+  if (!fs::exists(dwg) || !fs::exists(dxf)) GTEST_SKIP() << "outside test files missing";
+  FileOpen(form(), dwg);
+  TMDIChild* fromDwg = ActiveDrawingWindow();
+  ASSERT_NE(fromDwg, nullptr);
+  auto kinds = ElementKinds(*fromDwg);
+  FileOpen(form(), dxf);
+  TMDIChild* fromDxf = ActiveDrawingWindow();
+  ASSERT_NE(fromDxf, fromDwg);
+  auto twin = ElementKinds(*fromDxf);
+  responder().QueueDialogText(dxf);
+  platform::DialogAnswer chooser;
+  chooser.result = 100;
+  responder().QueueDialog(chooser);
+  auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
+  ASSERT_NE(rescue, nullptr);
+  rescue->Click();
+  TMDIChild* rescued = ActiveDrawingWindow();
+  ASSERT_NE(rescued, fromDxf);
+  auto library = ElementKinds(*rescued);
+  EXPECT_GE(kinds[EK_ARC], 3660);
+  EXPECT_GE(library[EK_ARC], 3660);
+  // Arcs and circles as many as the twin gives, within 1 %.
+  for (int kind : {EK_ARC, EK_CIRCLE}) {
+    SCOPED_TRACE(kind);
+    EXPECT_LE(std::abs(kinds[kind] - twin[kind]), twin[kind] / 100);
+    EXPECT_LE(std::abs(library[kind] - twin[kind]), twin[kind] / 100);
+  }
+  // The chords are gone: lines are what the drawing draws as lines (its
+  // DWG holds 8 in model space and 1,367 in its blocks, most of them the
+  // dimensions' and the table's), no longer tens of thousands.
+  EXPECT_LT(kinds[EK_LINE], 3000);
+  EXPECT_LT(library[EK_LINE], 3000);
+}
+
+// Every corpus DWG of R13 to 2013 beside its DXF twin (the R14 one
+// included): File > Open of each brings as many arcs and circles as File >
+// Open of the twin, within 1 %. The DWGs' own entity counts agree with
+// LibreDWG's (libredwg-web 0.7.14 run on the corpus: r14/Leader.dwg 1 LINE,
+// 1 LWPOLYLINE; example_r13.dwg 2 ARC, 11 2D polylines in model space).
+TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameArcsAndCircles) {
+  std::vector<fs::path> pairs;
+  if (fs::exists(kCorpus))
+    for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+      const fs::path& p = entry.path();
+      if (p.extension() != ".dwg" || !fs::exists(fs::path(p).replace_extension(".dxf"))) continue;
+      std::string version(6, '\0');
+      std::ifstream(p, std::ios::binary).read(version.data(), 6);
+      if (version >= "AC1012" && version <= "AC1027") pairs.push_back(p);
+    }
+  if (pairs.empty()) GTEST_SKIP() << "outside test files missing";
+  std::sort(pairs.begin(), pairs.end());
+  bool r14 = false;
+  int arcs = 0;
+  for (const fs::path& dwg : pairs) {
+    SCOPED_TRACE(dwg.string());
+    r14 = r14 || dwg.parent_path().filename() == "r14";
+    FileOpen(form(), dwg.string());
+    TMDIChild* a = ActiveDrawingWindow();
+    ASSERT_NE(a, nullptr);
+    auto fromDwg = ElementKinds(*a);
+    FileOpen(form(), fs::path(dwg).replace_extension(".dxf").string());
+    TMDIChild* b = ActiveDrawingWindow();
+    ASSERT_NE(b, nullptr);
+    auto fromDxf = b != a ? ElementKinds(*b) : std::map<int, int>{};
+    for (int kind : {EK_ARC, EK_CIRCLE}) {
+      SCOPED_TRACE(kind);
+      EXPECT_LE(std::abs(fromDwg[kind] - fromDxf[kind]), fromDxf[kind] / 100);
+    }
+    arcs += fromDwg[EK_ARC];
+    // One pair at a time: the windows go before the next.
+    for (TMDIChild* w : {a, b})
+      if (w) w->Modified = 0;
+    while (form().MDIChildCount() > 0) {
+      form().ActiveMDIChild()->Close();
+      platform::Application::ProcessMessages();
+    }
+  }
+  EXPECT_TRUE(r14);
+  EXPECT_GT(arcs, 3660);
+}
+
+// A DWG that holds nothing to draw (2000/PolyLine2D.dwg: an empty model
+// space and paper layouts of viewports only, as its DXF twin and LibreDWG
+// show) opens saying so, through File > Open and Convert > DWG read alike.
+TEST_F(DwgOpenTest, ADrawingWithNothingToDrawSaysSo) {
+  const std::string dwg = kCorpus + "2000/PolyLine2D.dwg";
+  if (!fs::exists(dwg)) GTEST_SKIP() << "outside test file missing: " << dwg;
+  FileOpen(form(), dwg);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(platform::Jp("図形がありません。")), std::string::npos);
+  responder().Reset();
+  responder().QueueDialogText(dwg);
+  platform::DialogAnswer chooser;
+  chooser.result = 100;
+  responder().QueueDialog(chooser);
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("DWGReadItem"));
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(platform::Jp("図形がありません。")), std::string::npos);
+}
+
 TEST_F(DwgOpenTest, DamagedAndNewerFilesOpenNothingAndSayWhy) {
   const std::string cut = Path("cut.dwg");
   {
@@ -252,7 +363,9 @@ TEST_F(DwgOpenTest, DamagedAndNewerFilesOpenNothingAndSayWhy) {
   struct Case {
     std::string path;
     std::string words;
-  } cases[] = {{cut, "DWG"}, {kCorpus + "2018/Line.dwg", "Unsupported new DWG version ID: \"AC1032\""}};
+  } cases[] = {{cut, "DWG"},
+               {kCorpus + "2018/Line.dwg", platform::Jp("このDWGファイルの版には対応していません")},
+               {kCorpus + "2018/Line.dwg", "AC1032"}};
   for (const Case& c : cases) {
     if (!fs::exists(c.path)) continue;
     SCOPED_TRACE(c.path);
@@ -262,6 +375,8 @@ TEST_F(DwgOpenTest, DamagedAndNewerFilesOpenNothingAndSayWhy) {
     ASSERT_EQ(responder().shown.size(), 1u);
     EXPECT_NE(responder().shown[0].text.find(c.path), std::string::npos);
     EXPECT_NE(responder().shown[0].text.find(c.words), std::string::npos) << responder().shown[0].text;
+    // The reader's own English is not what the user reads.
+    EXPECT_EQ(responder().shown[0].text.find("Unsupported"), std::string::npos) << responder().shown[0].text;
   }
   EXPECT_EQ(form().MRUFiles.Count(), 0);
 }

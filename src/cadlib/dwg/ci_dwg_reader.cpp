@@ -2762,7 +2762,7 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
   const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
-                        code == 74 || code == 83 || code == 84 || code == 85 || code == 87 ||
+                        code == 74 || code == 78 || code == 83 || code == 84 || code == 85 || code == 87 ||
                         code == kPlaneSurfaceCode;
   if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;

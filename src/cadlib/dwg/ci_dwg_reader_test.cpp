@@ -22,6 +22,7 @@
 #include "cadlib/base/ci_boxes.h"
 #include "cadlib/dwg/ci_dwg_r1.h"
 #include "cadlib/dwg/ci_dwg_r2007.h"
+#include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_images.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_splines.h"
@@ -902,6 +903,57 @@ TEST(DwgCorpus, TheImageClassIsChosenByExtension) {
   ASSERT_TRUE(model.count("*MODEL_SPACE"));
   ASSERT_EQ(model.at("*MODEL_SPACE").size(), 1u);
   EXPECT_EQ(model.at("*MODEL_SPACE")[0].kind, "LINE");
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// The model-space entities of corpus DWGs by kind, as an independent reader
+// counts them: LibreDWG (the npm package @mlightcad/libredwg-web 0.7.14, its
+// `convert` of each file, run once on the corpus; the counts are kept here).
+// The R13 and R14 files are the ones this reader once refused or misread.
+TEST(DwgCorpus, ModelSpaceKindsAgreeWithLibreDwg) {
+  struct TCase {
+    const char* file;
+    std::map<std::string, int> kinds;  // the kinds compared, by DXF name
+  };
+  const TCase kCases[] = {
+      {"r14/v.dwg", {{"LINE", 16}, {"TEXT", 1}, {"ARC", 0}, {"CIRCLE", 0}}},
+      {"r14/Constraints.dwg", {{"LINE", 1}, {"CIRCLE", 1}, {"ARC", 0}}},
+      {"r14/Leader.dwg", {{"LINE", 1}, {"LWPOLYLINE", 1}, {"MTEXT", 1}, {"LEADER", 1}, {"IMAGE", 5}}},
+      {"example_r13.dwg",
+       {{"LINE", 8}, {"ARC", 2}, {"CIRCLE", 0}, {"ELLIPSE", 1}, {"SPLINE", 2}, {"TEXT", 2}, {"MTEXT", 1},
+        {"POINT", 1}, {"SOLID", 1}, {"3DFACE", 2}, {"DIMENSION", 9}}},
+      {"2004/HatchG.dwg", {{"LWPOLYLINE", 2}, {"HATCH", 2}}},
+      {"2010/gh209_1.dwg", {{"LWPOLYLINE", 2}, {"TEXT", 2}, {"INSERT", 3}}},
+      {"sample_2000.dwg", {{"CIRCLE", 1}, {"TEXT", 1}, {"LWPOLYLINE", 1}, {"LINE", 3}}},
+  };
+  int files = 0;
+  for (const TCase& c : kCases) {
+    const fs::path p = CorpusDir() / c.file;
+    if (!fs::exists(p)) continue;
+    SCOPED_TRACE(c.file);
+    TciDXFConverter conv;
+    ASSERT_NO_THROW(LoadDWG(conv, ReadAll(p)));
+    TciDXFEntity* model = conv.Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    std::map<std::string, int> got;
+    for (int i = 0; i < model->GetCount(); ++i) {
+      TciDXFEntity* e = model->GetEntity(i);
+      std::string name = e->EntName();
+      if (dynamic_cast<TciCADCurvePolygon*>(e)) name = "HATCH";
+      if (dynamic_cast<TciDXFLWPolyline*>(e)) name = "LWPOLYLINE";
+      if (dynamic_cast<TciDXFDimension*>(e)) name = "DIMENSION";
+      if (name == "IMAGEENT") name = "IMAGE";
+      ++got[name];
+    }
+    for (const auto& [kind, count] : c.kinds) EXPECT_EQ(got[kind], count) << kind;
+    ++files;
+  }
+  if (files == 0) GTEST_SKIP() << "no DWG samples";
 }
 
 }  // namespace

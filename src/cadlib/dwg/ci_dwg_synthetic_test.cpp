@@ -319,6 +319,37 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
   EXPECT_TRUE(solid->ProprietaryData.empty());
 }
 
+// A hatch of an R14 file (a class of its own there) is an entity like
+// any other: its size in bits follows its graphics, not its extended data.
+// Read as an object, the whole drawing was refused ("Entity handle =").
+TEST(DwgSynthetic, HatchesOfR14FilesAreEntities) {
+  for (const char* version : {"AC1014", "AC1015"}) {
+    SCOPED_TRACE(version);
+    const SynthObject line{19, [](TBitWriter& w) { w.P3BD(0, 0, 0), w.P3BD(5, 5, 0), w.BD(0), w.P3BD(0, 0, 1); }};
+    const SynthObject hatch{501, [](TBitWriter& w) {
+                              w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+                              w.BL(1);
+                              w.BL(2);  // a polyline path
+                              Path(w, false);
+                              w.BL(0);           // boundary objects
+                              w.BS(0), w.BS(1);  // style, pattern type
+                              w.BL(0);           // seed points
+                            }};
+    TciCADdwgImage image;
+    // Written as AC1014 the line keeps the R13/R14 form; the 2000 line has
+    // the same fields.
+    ASSERT_NO_THROW(image.LoadFromStream(DwgFile({line, hatch, line}, version)));
+    TciDXFEntity* model = image.Converter()->Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    std::vector<std::string> kinds;
+    for (int i = 0; i < model->GetCount(); ++i) {
+      TciDXFEntity* e = model->GetEntity(i);
+      kinds.push_back(dynamic_cast<TciDXFLine*>(e) ? "line" : dynamic_cast<TciCADCurvePolygon*>(e) ? "hatch" : "other");
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"line", "hatch", "line"}));
+  }
+}
+
 // A hatch whose path announces ten million edges, or more paths than its
 // data could hold, fails the drawing with the reader's message for the
 // entity, at once and without making room for what it announces; a
