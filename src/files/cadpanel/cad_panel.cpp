@@ -34,6 +34,16 @@ void TCADPanel::ClearEntities() {
   ExtMinY = 0.0;
   XRefNotFound.clear();
   XRefCycles.clear();
+  NotRead.clear();
+}
+
+void TCADPanel::CountNotRead(std::string_view kind, long count) {
+  for (PanelNotRead& n : NotRead)
+    if (n.Kind == kind) {
+      n.Count += count;
+      return;
+    }
+  NotRead.push_back({std::string(kind), count});
 }
 
 std::int32_t TCADPanel::NewEntity() {

@@ -73,6 +73,13 @@ struct PanelEntityAttr {
   std::string Layer;
 };
 
+/// A kind of entity a read file holds that the drawing will not receive,
+/// by the file format's own name ("SPLINE", "HATCH", ...), and how many.
+struct PanelNotRead {
+  std::string Kind;
+  long Count = 0;
+};
+
 class TCADPanel {
  public:
   /// Entity and point arrays grow by this many slots at a time.
@@ -240,6 +247,12 @@ class TCADPanel {
   /// Each path once; emptied by ClearEntities and by each DXF read.
   std::vector<std::string> XRefNotFound;
   std::vector<std::string> XRefCycles;
+  /// What the last read met and the drawing import will not bring, kind by
+  /// kind in the order first met (the kinds the panel keeps but the import
+  /// leaves out, hatches and splines, included); emptied by ClearEntities.
+  /// A reader adds with CountNotRead.
+  std::vector<PanelNotRead> NotRead;
+  void CountNotRead(std::string_view kind, long count = 1);
   /// Whether a DXF read opens the drawing files its references name (off
   /// where a reader must open no file but its own).
   bool FollowXRefs = true;
