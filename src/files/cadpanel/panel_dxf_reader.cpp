@@ -43,7 +43,7 @@ constexpr int kMaxBlockDepth = 32;
 /// Cells of one MINSERT grid placed.
 constexpr long kMaxCells = 1'000'000;
 /// Block records placed per load, however the blocks nest.
-constexpr std::size_t kMaxPlacedRecords = 100'000'000;
+constexpr std::size_t kMaxPlacedRecords = 20'000'000;
 /// What the drawing loses of a polyline drawn with widths.
 constexpr const char* kWidthKind = "POLYLINE width";
 
@@ -1149,8 +1149,8 @@ class DxfLoader {
   void Place(const Placing& p, const Affine& outer, const Owner& owner, const std::string& layer,
              int depth) {
     if (!FindBlock(p.block)) return;  // an undefined block adds nothing
-    for (int i = 0; i < p.rows; ++i)
-      for (int j = 0; j < p.cols; ++j) {
+    for (int i = 0; i < p.rows && placed_ < kMaxPlacedRecords; ++i)
+      for (int j = 0; j < p.cols && placed_ < kMaxPlacedRecords; ++j) {
         Affine cell = p.m;
         cell.tx += i * p.rowStep.X + j * p.colStep.X;
         cell.ty += i * p.rowStep.Y + j * p.colStep.Y;
