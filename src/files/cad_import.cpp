@@ -44,7 +44,17 @@ int PageOf(int codePage) { return codePage == 0 ? cadlib::cnstSystemCodePage : c
 bool NeedsDecoding(const std::string& text, int codePage) {
   if (text.find("\\U+") != std::string::npos || text.find("\\M+") != std::string::npos)
     return true;
-  if (PageOf(codePage) == cadlib::cnstSystemCodePage) return false;
+  if (PageOf(codePage) == cadlib::cnstSystemCodePage) {
+    // Own page: only a double-byte character whose second byte is a
+    // format character ("本" is 0x96 0x7B) would be taken for a code.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) continue;
+      const char t = text[++i];
+      if (t == '{' || t == '}' || t == '\\') return true;
+    }
+    return false;
+  }
   for (unsigned char c : text)
     if (c >= 0x80) return true;
   return false;

@@ -80,7 +80,11 @@ TEST_F(DxfCommandsTest, FileOpenImportsAnOutsideDxfIntoANewDrawing) {
   EXPECT_TRUE(doc->Modified);
   EXPECT_EQ(doc->UndoCount, 0);
   EXPECT_EQ(form().MRUFiles.Count(), 1);
-  EXPECT_TRUE(responder().shown.empty());
+  // One warning tells the kinds the drawing did not receive (the file's
+  // hatches among them) and where they are read.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find("\nHATCH: "), std::string::npos) << responder().shown[0].text;
+  EXPECT_NE(responder().shown[0].text.find(platform::Jp("DXF救済読み込み")), std::string::npos);
   auto kinds = KindsOnPage(*doc, 0);
   const auto want = EzdxfCounts(file, Path("oracle.txt"));
   if (want.empty()) {

@@ -241,7 +241,7 @@ TEST_F(ForeignCommandsTest, SxfPlacedFiguresLandOnTheSheetTurnedAndNested) {
   // Told once: the kinds not read, with the file's own counts of them.
   ASSERT_EQ(responder().shown.size(), 1u);
   const std::string& told = responder().shown[0].text;
-  EXPECT_NE(told.find(GetLangText(&form(), 0xF11200, "")), std::string::npos) << told;
+  EXPECT_NE(told.find(GetLangText(&form(), 0xF11100, "")), std::string::npos) << told;
   EXPECT_NE(told.find("spline_feature: " + std::to_string(Occurrences(bytes, "spline_feature("))), std::string::npos)
       << told;
   EXPECT_NE(told.find("point_marker_feature: " + std::to_string(Occurrences(bytes, "point_marker_feature("))),

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <system_error>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 #include "document/mdi_child.h"
 #include "document/page_view.h"
@@ -44,22 +44,34 @@ void ShowCutShort(TMainForm& form, const std::string& path) {
 
 // ---- through the CAD panel
 
-bool ImportPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData&, bool useLayers) {
+// After the import, one message tells the references whose drawing did
+// not come in (as the library's import tells them) and the kinds of the
+// file the drawing did not receive; for a DXF file with where to read
+// those.
+bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
+                        bool useLayers, bool dxf) {
   const TCADPanel& panel = MainCadPanel();
-  ImportPanelEntities(doc, panel, path, useLayers, PanelImportSettingsOf(form));
-  // References whose drawing did not come in are told once, after the rest
-  // (as the library's import tells them).
-  if (const std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles); !told.empty())
-    platform::MessageBox(path + "\n" + told, form.TitleText, platform::MB_ICONWARNING);
-  // So are the kinds the reader found but does not bring in, with their
-  // numbers: the drawing shown is not all the file holds.
-  if (!panel.KindsNotRead.empty()) {
-    std::string text = path + "\n" +
-                       GetLangText(&form, 0xF11200, platform::Jp("次の図形は読み込まれていません（種類: 個数）"));
-    for (const auto& [kind, count] : panel.KindsNotRead) text += "\n" + kind + ": " + std::to_string(count);
-    platform::MessageBox(text, form.TitleText, platform::MB_ICONWARNING);
+  const PanelImportResult result = ImportPanelEntities(doc, panel, path, useLayers, PanelImportSettingsOf(form));
+  std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles);
+  const std::string notRead = NotReadMessage(
+      result.NotRead, OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。"),
+      dxf ? OwnLangText(0xF11101, "互換 > DXF救済読み込み で読み込めます。") : std::string());
+  if (!notRead.empty()) {
+    if (!told.empty()) told += "\n";
+    told += notRead;
+    data.ToldNotRead = true;
   }
+  if (!told.empty()) platform::MessageBox(path + "\n" + told, form.TitleText, platform::MB_ICONWARNING);
   return true;
+}
+
+bool ImportPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data, bool useLayers) {
+  return ImportPanelTelling(form, doc, path, data, useLayers, false);
+}
+
+bool ImportDxfPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
+                    bool useLayers) {
+  return ImportPanelTelling(form, doc, path, data, useLayers, true);
 }
 
 // ---- through the CAD library
@@ -163,7 +175,7 @@ bool HasElementsOnPage(const TMDIChild& doc, std::int32_t page) {
 
 const IncomingReader kDxfPanelReader{
     [](TMainForm&, const std::string& path, IncomingData&) { return ReadIntoPanel(path, &TCADPanel::LoadDxf); },
-    &ImportPanel};
+    &ImportDxfPanel};
 const IncomingReader kCadLibraryReader{&ReadCad, &ImportCad};
 const IncomingReader kJwwReader{
     [](TMainForm&, const std::string& path, IncomingData&) { return ReadIntoPanel(path, &TCADPanel::LoadJww); },
@@ -218,8 +230,9 @@ bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingRead
   if (!reader.Import(form, *doc, path, data, useLayers)) {
     remember = false;
   } else if (!HasElementsOnPage(*doc, doc->CurrentPage)) {
-    // Nor is one that brought nothing.
-    ShowErrorText(path + "\n" + GetLangText(&form, 0x4F050, platform::Jp("図形がありません。")));
+    // Nor is one that brought nothing (which is not "no figures" when the
+    // import has told what it did not bring).
+    if (!data.ToldNotRead) ShowErrorText(path + "\n" + GetLangText(&form, 0x4F050, platform::Jp("図形がありません。")));
     remember = false;
   }
   if (remember) {

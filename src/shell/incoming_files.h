@@ -25,6 +25,8 @@ class TMDIChild;
 struct IncomingData {
   std::string Bytes;                                  // NC programs, BMI files
   std::shared_ptr<const cadlib::TciCADImage> Image;  // the CAD library's drawing
+  /// The import has told the user what of the file it did not bring.
+  bool ToldNotRead = false;
 };
 
 /// A foreign format: its reader (false: nothing was read and the reader

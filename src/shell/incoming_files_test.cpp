@@ -344,7 +344,7 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
     // word about damage.
     auto damageTold = [&] {
       auto& shown = responder().shown;
-      const std::string note = GetLangText(&form(), 0xF11200, "");
+      const std::string note = GetLangText(&form(), 0xF11100, "");
       shown.erase(std::remove_if(shown.begin(), shown.end(),
                                  [&](const auto& m) { return m.text.find(note) != std::string::npos; }),
                   shown.end());

@@ -408,7 +408,13 @@ class TdxfHeader : public TdxfEntity {
       case 21: d.Scale = Real(40); break;
       case 22: vars.DimStyle = Trim(strings[2]); break;
       case 23: vars.PointDisplaySize = Real(40); break;
-      case 24: GetDWGVersion(strings[1], vars.Version); break;
+      case 24:
+        // A release newer than the model knows (2018: AC1032) writes as the
+        // newest it knows does: texts in UTF-8.
+        if (GetDWGVersion(strings[1], vars.Version) == 3 && strings[1].size() == 6 &&
+            strings[1].compare(0, 4, "AC10") == 0 && strings[1] > "AC1027")
+          vars.Version = acR2013;
+        break;
       case 25: vars.CEColor = MakeColorCAD(acIndexColor, uint32_t(Int(62))); break;
       case 26: vars.CLayer = strings[8]; break;
       case 27: vars.CELType = strings[6]; break;
@@ -744,6 +750,13 @@ class TdxfBlockRecord : public TdxfObject {
   }
 };
 
+// R12 files name the space blocks "$MODEL_SPACE" and "$PAPER_SPACE": they
+// are the drawing's spaces, "*MODEL_SPACE" and "*PAPER_SPACE".
+std::string SpaceName(std::string name) {
+  if (name.size() > 1 && name[0] == '$' && GetPaperIndex(name) >= 0) name[0] = '*';
+  return name;
+}
+
 class TdxfBlock : public TdxfEntity {
  public:
   TdxfBlock() { hasChildren = true; }
@@ -759,7 +772,8 @@ class TdxfBlock : public TdxfEntity {
     TdxfEntity::ReadProperty();
     if (attached) return;
     if (R().Code() == 2) {
-      if (TciDXFBlock* b = R().BlockRecordByName(Trim(strings[2]))) Attach(b);
+      strings[2] = SpaceName(Trim(strings[2]));
+      if (TciDXFBlock* b = R().BlockRecordByName(strings[2])) Attach(b);
     } else if (R().Code() == 330 && !inBraces && !ownerHandles.empty() && ownerHandles.back()) {
       if (TciDXFBlock* b = R().BlockRecordByHandle(ownerHandles.back())) {
         strings[2] = b->GetName();
@@ -771,7 +785,7 @@ class TdxfBlock : public TdxfEntity {
     TdxfEntity::Commit();
     auto* b = dynamic_cast<TciDXFBlock*>(entity);
     if (!b) return;
-    std::string name = Trim(strings[2]);
+    std::string name = SpaceName(Trim(strings[2]));
     if (!attached || b->GetName().empty()) b->SetName(name);
     b->BasePoint = points[0];
     b->SetFlags(Int(70));

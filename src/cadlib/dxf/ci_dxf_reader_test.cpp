@@ -1455,7 +1455,14 @@ TEST(DxfCorpus, EveryFileLoadsAndAgreesWithAScanOfItsGroups) {
     std::set<std::string> blocks, scanned;
     for (const std::string& b : Names(conv.Blocks())) blocks.insert(Anonymous(b));
     for (const std::string& b : s.Tables["BLOCK"]) scanned.insert(Anonymous(b));
-    for (const std::string& b : scanned) EXPECT_TRUE(blocks.count(b)) << b;
+    // R12's "$MODEL_SPACE" and "$PAPER_SPACE" are the drawing's spaces.
+    auto space = [&](const std::string& b) {
+      return b[0] == '$' && GetPaperIndex(b) >= 0 &&
+             std::any_of(blocks.begin(), blocks.end(), [&](const std::string& n) {
+               return n[0] == '*' && GetPaperIndex(n) == GetPaperIndex(b);
+             });
+    };
+    for (const std::string& b : scanned) EXPECT_TRUE(blocks.count(b) || space(b)) << b;
     for (const std::string& b : blocks) {
       if (!scanned.count(b)) {
         EXPECT_TRUE(GetPaperIndex(b) >= 0 || IsArrowBlockName(b)) << b;

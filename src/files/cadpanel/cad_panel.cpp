@@ -34,17 +34,17 @@ void TCADPanel::ClearEntities() {
   ExtMinY = 0.0;
   XRefNotFound.clear();
   XRefCycles.clear();
-  KindsNotRead.clear();
+  NotRead.clear();
 }
 
-void TCADPanel::CountNotRead(std::string_view kind, long n) {
-  if (n <= 0) return;
-  for (auto& [name, count] : KindsNotRead)
-    if (name == kind) {
-      count += n;
+void TCADPanel::CountNotRead(std::string_view kind, long count) {
+  if (count <= 0) return;
+  for (PanelNotRead& n : NotRead)
+    if (n.Kind == kind) {
+      n.Count += count;
       return;
     }
-  KindsNotRead.emplace_back(std::string(kind), n);
+  NotRead.push_back({std::string(kind), count});
 }
 
 std::int32_t TCADPanel::NewEntity() {

@@ -74,6 +74,13 @@ struct PanelEntityAttr {
   std::string Layer;
 };
 
+/// A kind of entity a read file holds that the drawing will not receive,
+/// by the file format's own name ("SPLINE", "HATCH", ...), and how many.
+struct PanelNotRead {
+  std::string Kind;
+  long Count = 0;
+};
+
 class TCADPanel {
  public:
   /// Entity and point arrays grow by this many slots at a time.
@@ -241,18 +248,18 @@ class TCADPanel {
   /// Each path once; emptied by ClearEntities and by each DXF read.
   std::vector<std::string> XRefNotFound;
   std::vector<std::string> XRefCycles;
+  /// What the last read met and the drawing import will not bring, kind by
+  /// kind in the order first met (the kinds the panel keeps but the import
+  /// leaves out, hatches and splines, included); emptied by ClearEntities.
+  /// A reader adds with CountNotRead.
+  std::vector<PanelNotRead> NotRead;
+  void CountNotRead(std::string_view kind, long count = 1);
   /// Whether a DXF read opens the drawing files its references name (off
   /// where a reader must open no file but its own).
   bool FollowXRefs = true;
-  /// Kinds of entity the last JWW or SXF read found but did not bring in,
-  /// with how many of each (in the order first met), for the import to
-  /// tell. Emptied by ClearEntities.
-  std::vector<std::pair<std::string, long>> KindsNotRead;
-  /// Counts one more left-out entity of `kind`.
-  void CountNotRead(std::string_view kind, long n = 1);
   /// Reads a JWW drawing (see panel_jww_import.cpp): lines, arcs, points and
   /// texts, those of the blocks placed as their references place them;
-  /// solids and dimensions are counted in KindsNotRead. `errorText` is empty after a complete read or a
+  /// solids and dimensions are counted in NotRead. `errorText` is empty after a complete read or a
   /// file that is no JWW drawing (nothing added); a damaged file gives the
   /// reader's error text and adds nothing.
   void LoadJww(const std::string& fileName, std::string& errorText);

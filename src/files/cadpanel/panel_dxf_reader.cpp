@@ -18,6 +18,7 @@
 
 #include "cadlib/base/ci_unicode.h"
 #include "cadlib/draw/ci_xrefs.h"
+#include "cadlib/model/ci_mtext.h"
 #include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
@@ -37,6 +38,14 @@ constexpr double kDeg = kPi / 180.0;
 constexpr std::size_t kMaxBlockRecords = 20'000'000;
 /// Vertices of one polyline, hatch or spline.
 constexpr std::size_t kMaxVertices = 5'000'000;
+/// Blocks within blocks are followed this deep.
+constexpr int kMaxBlockDepth = 32;
+/// Cells of one MINSERT grid placed.
+constexpr long kMaxCells = 1'000'000;
+/// Block records placed per load, however the blocks nest.
+constexpr std::size_t kMaxPlacedRecords = 20'000'000;
+/// What the drawing loses of a polyline drawn with widths.
+constexpr const char* kWidthKind = "POLYLINE width";
 
 struct SyntaxError {
   long line;
@@ -181,13 +190,16 @@ constexpr int kPanelOfInsertLayer = 254;
 constexpr int kPanelOfInsert = 255;
 
 struct TBlocks {
-  std::uint8_t kind = 0;  // 0 point, 1 line, 2 circle, 3 arc, 5 solid, 6 hatch pt, 7 spline pt, 14 text
+  // 0 point, 1 line, 2 circle, 3 arc, 4 ellipse, 5 solid, 6 hatch pt, 7 spline pt, 14 text,
+  // 20 a block placed within the block (v[0]: its index in the loader's
+  // list of placements), 30 an entity the drawing will not receive (text:
+  // its kind)
+  std::uint8_t kind = 0;
   int lineType = 0;
   // The colour number as far as the block alone decides it: by layer on
   // layer "0" (kByLayer) and by block (kByBlock) are left to the insert
   // that places the block; -1 for a layer missing from the table.
   int aci = kByLayer;
-  std::string block;
   std::string text;
   double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   std::uint8_t flag1 = 0;  // 6: last point; 7: closed
@@ -249,13 +261,63 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   }
 }
 
+/// A lead byte of a double-byte character of page 932.
+bool Cp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+/// The "\U+XXXX" escapes of a text in page 932 as the characters they
+/// name ("?" for one page 932 lacks; U+2205, the diameter sign, as "φ").
+/// A backslash that is the second byte of a double-byte character starts
+/// no escape.
+std::string DecodeUnicodeEscapes(const std::string& s) {
+  if (s.find("\\U+") == std::string::npos) return s;
+  static const std::string phi = platform::Jp("φ");
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (Cp932Lead(c) && i + 1 < s.size()) {
+      out.append(s, i, 2);
+      i += 2;
+      continue;
+    }
+    if (c == '\\' && i + 6 < s.size() && s[i + 1] == 'U' && s[i + 2] == '+') {
+      int v = 0;
+      bool hex = true;
+      for (std::size_t k = 3; k < 7 && hex; ++k) {
+        const int d = HexDigit(s[i + k]);
+        hex = d >= 0;
+        v = v * 16 + d;
+      }
+      if (hex) {
+        if (v == 0x2205) {
+          out += phi;
+        } else {
+          std::string ch;
+          const std::u16string wide(1, static_cast<char16_t>(v));
+          out += platform::Utf16ToCodePage(wide, 932, ch, false) && !ch.empty() ? ch : std::string("?");
+        }
+        i += 7;
+        continue;
+      }
+    }
+    out += static_cast<char>(c);
+    ++i;
+  }
+  return out;
+}
+
 std::string ReplaceDxfTextCodes(std::string s) {
   static const std::string phi = platform::Jp("φ");
   static const std::string deg = platform::Jp("°");
   static const std::string pm = platform::Jp("±");
-  ReplaceAll(s, "\\U+2205", phi);
-  ReplaceAll(s, "\\U+00B0", deg);
-  ReplaceAll(s, "\\U+00B1", pm);
+  s = DecodeUnicodeEscapes(s);
   ReplaceAll(s, "%%c", phi);
   ReplaceAll(s, "%%d", deg);
   ReplaceAll(s, "%%p", pm);
@@ -358,12 +420,16 @@ struct EntityValues {
   bool lwPolyline = false;
   bool mtext = false;
   bool hatch = false;
+  bool polyline = false;  // LWPOLYLINE, POLYLINE, VERTEX: widths are noted
+  bool insert = false;
   void SetName(std::string_view n) {
     name = n;
     hatch = n == "HATCH";
     pointList = hatch || n == "SPLINE";
     lwPolyline = n == "LWPOLYLINE";
     mtext = n == "MTEXT";
+    polyline = lwPolyline || n == "POLYLINE" || n == "VERTEX";
+    insert = n == "INSERT";
   }
   int lineType = 5;
   int width = 1;
@@ -381,6 +447,12 @@ struct EntityValues {
   int flags = 0;
   bool paperSpace = false;
   bool haveY21 = false;
+  bool wide = false;        // a polyline with widths
+  std::string mtextRaw;     // MTEXT contents, groups 3 and 1 as the file holds them
+  double z = 0;             // group 30, or 38 (elevation)
+  double nx = 0, ny = 0, nz = 1;  // extrusion (210, 220, 230)
+  int rows = 1;             // INSERT: rows (71); its columns are group 70
+  double colSpacing = 0, rowSpacing = 0;  // INSERT: 44, 45
   std::vector<Vertex> vertices;
   TArrayDPoint points;     // hatch and spline control points
   TArrayDPoint fitPoints;  // spline fit points (blocks)
@@ -418,6 +490,37 @@ struct Affine {
   TDPoint Apply(const TDPoint& p) const { return {a * p.X + b * p.Y + tx, c * p.X + d * p.Y + ty}; }
   TDPoint Linear(double x, double y) const { return {a * x + b * y, c * x + d * y}; }
   bool Mirrors() const { return a * d - b * c < 0; }
+  bool Identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+  /// This map after `inner`.
+  Affine After(const Affine& in) const {
+    return {a * in.a + b * in.c, a * in.b + b * in.d, c * in.a + d * in.c,
+            c * in.b + d * in.d, a * in.tx + b * in.ty + tx, c * in.tx + d * in.ty + ty};
+  }
+  /// The plane of an entity with extrusion direction (nx, ny, nz) at height
+  /// z, seen from above: its axes by the arbitrary axis rule of DXF.
+  static Affine Ocs(double nx, double ny, double nz, double z) {
+    const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(len > 1e-12) || !std::isfinite(len)) return {};
+    nx /= len;
+    ny /= len;
+    nz /= len;
+    double ax, ay, az;
+    if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64) {  // world y cross n
+      ax = nz;
+      ay = 0;
+      az = -nx;
+    } else {  // world z cross n
+      ax = -ny;
+      ay = nx;
+      az = 0;
+    }
+    const double al = std::sqrt(ax * ax + ay * ay + az * az);
+    ax /= al;
+    ay /= al;
+    az /= al;
+    const double bx = ny * az - nz * ay, by = nz * ax - nx * az;
+    return {ax, bx, ay, by, z * nx, z * ny};
+  }
 };
 
 double Dot(const TDPoint& p, const TDPoint& q) { return p.X * q.X + p.Y * q.Y; }
@@ -713,7 +816,22 @@ class DxfLoader {
         case 1:
           e.text = Text(p);
           e.rawText = p.value;
+          if (e.mtext) e.mtextRaw += p.value;
           break;
+        case 3:
+          if (e.mtext) e.mtextRaw += p.value;
+          break;
+        case 30: e.z = Num(p); break;
+        case 38: e.z = Num(p); break;
+        case 210: e.nx = Num(p); break;
+        case 220: e.ny = Num(p); break;
+        case 230: e.nz = Num(p); break;
+        case 43:
+          if (e.polyline && Num(p) != 0) e.wide = true;
+          break;
+        case 44: e.colSpacing = Num(p); break;
+        case 45: e.rowSpacing = Num(p); break;
+        case 71: e.rows = Int(p); break;
         case 2: e.blockName = Text(p); break;
         case 6: e.lineType = DxfLineTypeCode(std::string(p.value)); break;
         case 8: e.layer = Text(p); break;
@@ -752,8 +870,13 @@ class DxfLoader {
           e.r = Num(p);
           e.height = e.r;
           e.ratio = e.r;
+          if (e.polyline && e.r != 0) e.wide = true;
           break;
-        case 41: e.sx = Num(p); e.p1 = e.sx; break;
+        case 41:
+          e.sx = Num(p);
+          e.p1 = e.sx;
+          if (e.polyline && e.sx != 0) e.wide = true;
+          break;
         case 42:
           if (e.lwPolyline) {
             if (!e.vertices.empty()) e.vertices.back().bulge = Num(p);
@@ -798,6 +921,7 @@ class DxfLoader {
         EntityValues v;
         v.SetName("VERTEX");
         ReadEntity(v);
+        e.wide = e.wide || v.wide;
         if (e.vertices.size() < kMaxVertices) e.vertices.push_back({v.x[0], v.y[0], v.p2});
       }
       if (in_.Peek(q) && q->code == 0 && q->value == "SEQEND") {
@@ -806,6 +930,8 @@ class DxfLoader {
         ReadEntity(s);
       }
     }
+    // Without a direction (11, 21) a multi-line text turns by group 50.
+    if (e.mtext && !e.haveY21) e.rot = e.a1 * kDeg;
     ResolveByLayer(e);
     return e;
   }
@@ -833,9 +959,28 @@ class DxfLoader {
     return {ResolveAci(e.aci, e.layer, nullptr), nested_ && e.layer == "0" ? kOfInsertLayer : LayerAciOf(e.layer)};
   }
 
+  /// Whether an entity of this kind lies in the plane its extrusion names
+  /// (its points in the plane's own axes).
+  static bool PlaneEntity(const EntityValues& e) {
+    const std::string& n = e.name;
+    if (n == "POLYLINE") return (e.flags & (8 | 16 | 64)) == 0;  // not 3D
+    return n == "CIRCLE" || n == "ARC" || n == "TEXT" || n == "ATTRIB" || n == "LWPOLYLINE" ||
+           n == "SOLID";
+  }
+  static bool Extruded(const EntityValues& e) { return !(e.nx == 0 && e.ny == 0 && e.nz == 1); }
+
   void AddEntity(EntityValues& e) {
     TCADPanel& pn = panel_;
     const std::string& n = e.name;
+    if (e.wide) pn.CountNotRead(kWidthKind);
+    if (Extruded(e) && PlaneEntity(e)) {
+      // The entity's records in its plane, placed by the plane's axes.
+      std::vector<TBlocks> recs;
+      EntityRecords(e, 0, 0, recs);
+      const Affine m = Affine::Ocs(e.nx, e.ny, e.nz, e.z);
+      for (std::size_t k = 0; k < recs.size(); ++k) Emit(recs, k, e.color, e.layer, m, Owner{}, 0);
+      return;
+    }
     if (n == "POINT") {
       pn.AddPoint(e.color, e.layer, e.x[0], e.y[0]);
     } else if (n == "LINE") {
@@ -864,6 +1009,7 @@ class DxfLoader {
       }
     } else if (n == "HATCH") {
       pn.AddPolyline(e.points, e.color, e.layer);
+      pn.CountNotRead(n);  // the drawing takes no hatch outline
     } else if (n == "SPLINE") {
       TArrayDPoint pts;
       for (const auto& q : e.points)
@@ -871,20 +1017,66 @@ class DxfLoader {
       if (pts.size() >= 3 && pts.back().X == pts.front().X && pts.back().Y == pts.front().Y)
         pts.pop_back();
       pn.AddCurve(pts, (e.flags & 1) != 0, e.lineType, e.width, e.color, e.layer);
+      pn.CountNotRead(n);  // nor a curve
     } else if (n == "TEXT" || n == "ATTRIB") {
       pn.AddText(e.color, ReplaceDxfTextCodes(e.text), e.x[0], e.y[0], e.a1 * kDeg, e.height,
                  e.layer);
     } else if (n == "MTEXT") {
-      std::string t = ReplaceDxfTextCodes(e.text);
-      if (t.find("\\W") != std::string::npos) {
-        const auto semi = t.find(';');
-        t = semi == std::string::npos ? std::string() : t.substr(semi + 1);
-      }
-      pn.AddText(e.color, t, e.x[0], e.y[0], e.rot, e.height, e.layer);
+      AddMTextLines(pn, MTextLines(e), e.color, e.layer, e.x[0], e.y[0], e.rot, e.height);
     } else if (n == "DIMENSION") {
       PlaceDimension(e);
     } else if (n == "INSERT") {
       PlaceInsert(e);
+    } else if (CountsAsNotRead(n)) {
+      pn.CountNotRead(n);
+    }
+  }
+
+  /// The names of entities the reader passes over that draw something.
+  static bool CountsAsNotRead(const std::string& n) {
+    return !(n.empty() || n == "VIEWPORT" || n == "SEQEND" || n == "VERTEX" || n == "ENDBLK" ||
+             n == "BLOCK" || n == "EOF");
+  }
+
+  /// The lines of a multi-line text in page 932: its format codes gone,
+  /// broken at its paragraph and line breaks, as the CAD library's reader
+  /// makes them.
+  std::vector<std::string> MTextLines(const EntityValues& e) const {
+    std::string utf8;
+    const std::string& raw = e.mtextRaw;
+    if (utf8_ || std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      utf8 = raw;
+    } else {
+      std::u16string wide;
+      if (!platform::CodePageToUtf16(raw, codePage_ == 0 ? 932 : codePage_, wide, false) ||
+          !platform::Utf16ToCodePage(wide, 65001, utf8, false))
+        utf8 = raw;
+    }
+    cadlib::TciMTextFormat base;
+    base.Height = 1;
+    const std::string plain = cadlib::MTextPlainText(cadlib::TciMTextParser().Parse(utf8, base));
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from <= plain.size()) {
+      std::size_t to = plain.find('\n', from);
+      if (to == std::string::npos) to = plain.size();
+      std::string line = plain.substr(from, to - from);
+      std::replace(line.begin(), line.end(), '\t', ' ');
+      lines.push_back(ReplaceDxfTextCodes(Utf8TextToCp932(line)));
+      from = to + 1;
+    }
+    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
+    return lines;
+  }
+
+  /// One text per line, each a line pitch (5/3 of the height) below the
+  /// one before, across the text's direction.
+  static void AddMTextLines(TCADPanel& pn, const std::vector<std::string>& lines, int color,
+                            const std::string& layer, double x, double y, double angle, double h) {
+    const double pitch = h * 5.0 / 3.0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const double down = pitch * static_cast<double>(i);
+      pn.AddText(color, lines[i], x + down * std::sin(angle), y - down * std::cos(angle), angle, h, layer);
     }
   }
 
@@ -897,104 +1089,142 @@ class DxfLoader {
     }
   }
 
-  const std::vector<std::size_t>* FindBlock(const std::string& name) const {
-    const auto it = blockIndex_.find(name);
-    return it == blockIndex_.end() ? nullptr : &it->second;
+  const std::vector<TBlocks>* FindBlock(const std::string& name) const {
+    const auto it = blocks_.find(name);
+    return it == blocks_.end() ? nullptr : &it->second;
   }
 
   /// A dimension's block is placed as it stands; its entities take their
   /// colours as those of a block reference do.
   void PlaceDimension(const EntityValues& e) {
-    const auto* recs = FindBlock(e.blockName);
-    if (!recs) return;
-    const Owner owner = OwnerOf(e);
-    const Placement at;
-    for (std::size_t k = 0; k < recs->size(); ++k) {
-      const TBlocks& r = blocks_[(*recs)[k]];
-      Emit(r, PanelColor(PlacedAci(r.aci, owner)), e.layer, at, *recs, k);
+    if (!FindBlock(e.blockName)) {
+      panel_.CountNotRead(e.name);  // nothing to draw it by
+      return;
     }
+    PlaceBlock(e.blockName, Affine{}, OwnerOf(e), e.layer, 0);
   }
 
-  /// The transform of an insert: scale, turn about the base point, move.
-  struct Placement {
-    double ix = 0, iy = 0, sx = 1, sy = 1, alpha = 0;
-    void Apply(double x, double y, double& ox, double& oy) const {
-      const double xs = x * sx, ys = y * sy;
-      ox = xs * std::cos(alpha) - ys * std::sin(alpha) + ix;
-      oy = xs * std::sin(alpha) + ys * std::cos(alpha) + iy;
-    }
-    /// Direction angle of the unit vector at `a` after scale and turn.
-    double Angle(double a) const {
-      const double dx = std::cos(a) * sx, dy = std::sin(a) * sy;
-      return std::atan2(dx * std::sin(alpha) + dy * std::cos(alpha),
-                        dx * std::cos(alpha) - dy * std::sin(alpha));
-    }
-    bool Mirrored() const { return (sx < 0) != (sy < 0); }
+  /// A block placed within a block or the drawing: where its first cell
+  /// goes (OCS, insertion point, turn and scale; the containing block's
+  /// base point taken off), the steps to the other cells of a grid, and the
+  /// colours it hands on.
+  struct Placing {
+    std::string block;
+    Affine m;
+    TDPoint colStep, rowStep;
+    int cols = 1, rows = 1;
+    int aci = kByBlock;       // its own colour as TBlocks::aci keeps it
+    int layerAci = kByLayer;  // its layer's colour; kByLayer for layer "0"
   };
+
+  Placing PlacingOf(const EntityValues& e, double bx, double by) const {
+    Placing p;
+    p.block = e.blockName;
+    const double alpha = e.a1 * kDeg;
+    const Affine ocs = Extruded(e) ? Affine::Ocs(e.nx, e.ny, e.nz, e.z) : Affine{};
+    p.m = ocs.After(Affine::Insert(0, 0, e.x[0], e.y[0], e.sx, e.sy, alpha));
+    p.m.tx -= bx;
+    p.m.ty -= by;
+    const double co = std::cos(alpha), si = std::sin(alpha);
+    p.colStep = ocs.Linear(e.colSpacing * co, e.colSpacing * si);
+    p.rowStep = ocs.Linear(-e.rowSpacing * si, e.rowSpacing * co);
+    p.cols = std::clamp(e.flags, 1, 32767);
+    p.rows = std::clamp(e.rows, 1, 32767);
+    // A grid beyond this many cells is placed in its first cells only.
+    if (static_cast<long>(p.cols) * p.rows > kMaxCells) p.rows = std::max(1, static_cast<int>(kMaxCells / p.cols));
+    p.aci = RecordAci(e);
+    p.layerAci = e.layer == "0" ? kByLayer : LayerAciOf(e.layer);
+    return p;
+  }
 
   void PlaceInsert(const EntityValues& e) {
     if (const auto x = xrefBlocks_.find(e.blockName); x != xrefBlocks_.end()) {
       PlaceXRef(e, x->second);
       return;
     }
-    const auto* recs = FindBlock(e.blockName);
-    if (!recs) return;
-    Placement at;
-    at.ix = e.x[0];
-    at.iy = e.y[0];
-    at.sx = e.sx;
-    at.sy = e.sy;
-    at.alpha = e.a1 * kDeg;
-    const Owner owner = OwnerOf(e);
-    for (std::size_t k = 0; k < recs->size(); ++k) {
-      const TBlocks& r = blocks_[(*recs)[k]];
-      Emit(r, PanelColor(PlacedAci(r.aci, owner)), e.layer, at, *recs, k);
-    }
+    Place(PlacingOf(e, 0, 0), Affine{}, OwnerOf(e), e.layer, 0);
   }
 
-  /// Adds block record recs[k] through the placement. Arcs and texts turn
-  /// and scale with it; a mirrored placement reverses arcs.
-  void Emit(const TBlocks& r, int color, const std::string& layer, const Placement& at,
-            const std::vector<std::size_t>& recs, std::size_t k) {
+  /// Every cell of a placing, under `outer`.
+  void Place(const Placing& p, const Affine& outer, const Owner& owner, const std::string& layer,
+             int depth) {
+    if (!FindBlock(p.block)) return;  // an undefined block adds nothing
+    for (int i = 0; i < p.rows && placed_ < kMaxPlacedRecords; ++i)
+      for (int j = 0; j < p.cols && placed_ < kMaxPlacedRecords; ++j) {
+        Affine cell = p.m;
+        cell.tx += i * p.rowStep.X + j * p.colStep.X;
+        cell.ty += i * p.rowStep.Y + j * p.colStep.Y;
+        PlaceBlock(p.block, outer.After(cell), owner, layer, depth);
+      }
+  }
+
+  /// The records of block `name` through `m`, on `layer`. A block within
+  /// itself, or nested deeper than the reader follows, is told as an
+  /// insert not read.
+  void PlaceBlock(const std::string& name, const Affine& m, const Owner& owner, const std::string& layer,
+                  int depth) {
+    const auto* recs = FindBlock(name);
+    if (!recs) return;
+    if (depth > kMaxBlockDepth || std::find(placing_.begin(), placing_.end(), name) != placing_.end()) {
+      panel_.CountNotRead("INSERT");
+      return;
+    }
+    placing_.push_back(name);
+    for (std::size_t k = 0; k < recs->size() && placed_ < kMaxPlacedRecords; ++k) {
+      const TBlocks& r = (*recs)[k];
+      Emit(*recs, k, PanelColor(PlacedAci(r.aci, owner)), layer, m, owner, depth);
+    }
+    placing_.pop_back();
+  }
+
+  /// Adds record recs[k] through `m`. Arcs, ellipses and texts turn and
+  /// scale with it; a circle or arc under unequal scales becomes an
+  /// ellipse or elliptic arc, and a mirroring map reverses arcs.
+  void Emit(const std::vector<TBlocks>& recs, std::size_t k, int color, const std::string& layer,
+            const Affine& m, const Owner& owner, int depth) {
+    ++placed_;
     TCADPanel& pn = panel_;
-    double x1, y1, x2, y2, x3, y3, x4, y4;
+    const TBlocks& r = recs[k];
+    const bool same = m.Identity();
+    auto at = [&](int i) { return m.Apply({r.v[i], r.v[i + 1]}); };
+    TDrawBase look;
+    look.LineType = static_cast<std::uint8_t>(r.lineType);
+    look.Width = 1;
+    look.Color = static_cast<std::uint8_t>(color);
     switch (r.kind) {
-      case 0:
-        at.Apply(r.v[0], r.v[1], x1, y1);
-        pn.AddPoint(color, layer, x1, y1);
-        break;
-      case 1:
-        at.Apply(r.v[0], r.v[1], x1, y1);
-        at.Apply(r.v[2], r.v[3], x2, y2);
-        pn.AddLine(r.lineType, 1, x1, y1, x2, y2, color, layer);
-        break;
-      case 2:
-        at.Apply(r.v[0], r.v[1], x1, y1);
-        pn.AddCircle(r.lineType, 1, x1, y1, r.v[2] * std::fabs(at.sx), color, layer);
-        break;
-      case 3: {
-        at.Apply(r.v[0], r.v[1], x1, y1);
-        double s = r.v[3], en = r.v[4];
-        if (!(at.sx == 1 && at.sy == 1 && at.alpha == 0)) {
-          const double sweep = en - s;
-          double ns = at.Angle(s), ne = at.Angle(en);
-          if (at.Mirrored()) std::swap(ns, ne);
-          if (ns < 0) ns += kTwoPi;
-          ne = AddTurnsUpTo(ne, ns, kTwoPi);
-          if (sweep >= kTwoPi - 1e-12) ne = ns + sweep;
-          s = ns;
-          en = ne;
-        }
-        pn.AddArc(r.lineType, 1, x1, y1, r.v[2] * std::fabs(at.sx), s, en, color, layer);
+      case 0: {
+        const TDPoint p = at(0);
+        pn.AddPoint(color, layer, p.X, p.Y);
         break;
       }
-      case 5:
-        at.Apply(r.v[0], r.v[1], x1, y1);
-        at.Apply(r.v[2], r.v[3], x2, y2);
-        at.Apply(r.v[4], r.v[5], x3, y3);
-        at.Apply(r.v[6], r.v[7], x4, y4);
-        pn.AddSolid(color, layer, x1, y1, x2, y2, x3, y3, x4, y4);
+      case 1: {
+        const TDPoint p = at(0), q = at(2);
+        pn.AddLine(r.lineType, 1, p.X, p.Y, q.X, q.Y, color, layer);
         break;
+      }
+      case 2:
+        if (same) pn.AddCircle(r.lineType, 1, r.v[0], r.v[1], r.v[2], color, layer);
+        else AddConicImage(pn, look, layer, m, {r.v[0], r.v[1]}, {r.v[2], 0}, {0, r.v[2]}, 0, kTwoPi);
+        break;
+      case 3:
+        if (same) pn.AddArc(r.lineType, 1, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4], color, layer);
+        else AddConicImage(pn, look, layer, m, {r.v[0], r.v[1]}, {r.v[2], 0}, {0, r.v[2]}, r.v[3], r.v[4]);
+        break;
+      case 4: {
+        if (same) {
+          pn.AddEllipse(r.lineType, 1, r.v[0], r.v[1], r.v[2], r.v[3], r.v[4], r.v[5], r.v[6], color, layer);
+          break;
+        }
+        const double co = std::cos(r.v[2]), si = std::sin(r.v[2]);
+        AddConicImage(pn, look, layer, m, {r.v[0], r.v[1]}, {r.v[3] * co, r.v[3] * si},
+                      {-r.v[4] * si, r.v[4] * co}, r.v[5], r.v[6]);
+        break;
+      }
+      case 5: {
+        const TDPoint p1 = at(0), p2 = at(2), p3 = at(4), p4 = at(6);
+        pn.AddSolid(color, layer, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
+        break;
+      }
       case 6:
       case 7: {
         // A run is added once, at its marked last record.
@@ -1002,30 +1232,41 @@ class DxfLoader {
         if (!isLast(r)) break;
         std::size_t first = k;
         while (first > 0) {
-          const TBlocks& prev = blocks_[recs[first - 1]];
+          const TBlocks& prev = recs[first - 1];
           if (prev.kind != r.kind || isLast(prev)) break;
           --first;
         }
         TArrayDPoint pts;
-        for (std::size_t j = first; j <= k; ++j) {
-          double px, py;
-          at.Apply(blocks_[recs[j]].v[0], blocks_[recs[j]].v[1], px, py);
-          pts.push_back({px, py});
-        }
+        for (std::size_t j = first; j <= k; ++j) pts.push_back(m.Apply({recs[j].v[0], recs[j].v[1]}));
         if (r.kind == 6) pn.AddPolyline(pts, color, layer);
         else pn.AddCurve(pts, r.flag1 != 0, r.lineType, 1, color, layer);
         break;
       }
       case 14: {
-        at.Apply(r.v[0], r.v[1], x1, y1);
+        const TDPoint p = at(0);
         double ang = r.v[2], h = r.v[3];
-        if (!(at.sx == 1 && at.sy == 1 && at.alpha == 0)) {
-          ang = at.Angle(r.v[2]);
-          h = r.v[3] * std::fabs(at.sy);
+        if (!same) {
+          const TDPoint run = m.Linear(std::cos(ang), std::sin(ang));
+          const TDPoint up = m.Linear(-std::sin(ang), std::cos(ang));
+          ang = std::atan2(run.Y, run.X);
+          h *= std::hypot(up.X, up.Y);
         }
-        pn.AddText(color, r.text, x1, y1, ang, h, layer);
+        pn.AddText(color, r.text, p.X, p.Y, ang, h, layer);
         break;
       }
+      case 20: {
+        const auto index = static_cast<std::size_t>(r.v[0]);
+        if (index >= placings_.size()) break;
+        const Placing& p = placings_[index];
+        // Its entities take the colours this placing hands on: by block its
+        // own colour under the owner, by layer "0" its layer's.
+        Owner inner;
+        inner.aci = PlacedAci(p.aci, owner);
+        inner.layerAci = p.layerAci == kByLayer ? owner.layerAci : p.layerAci;
+        Place(p, m, inner, layer, depth + 1);
+        break;
+      }
+      case 30: pn.CountNotRead(r.text); break;
       default: break;
     }
   }
@@ -1094,10 +1335,13 @@ class DxfLoader {
 
   // ---- BLOCKS
 
-  void AddRecord(TBlocks r) {
-    if (blocks_.size() >= kMaxBlockRecords) return;
-    blocks_.push_back(std::move(r));
-    blockIndex_[blocks_.back().block].push_back(blocks_.size() - 1);
+  void AddRecords(const std::string& block, std::vector<TBlocks>& recs) {
+    std::vector<TBlocks>& to = blocks_[block];
+    for (TBlocks& r : recs) {
+      if (recordCount_ >= kMaxBlockRecords) return;
+      ++recordCount_;
+      to.push_back(std::move(r));
+    }
   }
 
   void Blocks() {
@@ -1130,62 +1374,127 @@ class DxfLoader {
   }
 
   void BlockRecords(const EntityValues& e, const std::string& block, double bx, double by) {
+    std::vector<TBlocks> recs;
+    if (Extruded(e) && PlaneEntity(e)) {
+      // The entity in its plane becomes a block of its own, placed by the
+      // plane's axes with the colours of the block that holds it.
+      EntityRecords(e, 0, 0, recs);
+      const std::string own = "\x01plane" + std::to_string(placings_.size());
+      AddRecords(own, recs);
+      Placing p;
+      p.block = own;
+      p.m = Affine::Ocs(e.nx, e.ny, e.nz, e.z);
+      p.m.tx -= bx;
+      p.m.ty -= by;
+      recs.assign(1, TBlocks{});
+      recs[0].kind = 20;
+      recs[0].aci = kByBlock;
+      recs[0].v[0] = static_cast<double>(placings_.size());
+      placings_.push_back(std::move(p));
+      if (e.wide) recs.push_back(NotReadRecord(kWidthKind));
+    } else {
+      EntityRecords(e, bx, by, recs);
+    }
+    AddRecords(block, recs);
+  }
+
+  static TBlocks NotReadRecord(std::string kind) {
+    TBlocks q;
+    q.kind = 30;
+    q.text = std::move(kind);
+    return q;
+  }
+
+  /// The records of one entity, with coordinates less (bx, by).
+  void EntityRecords(const EntityValues& e, double bx, double by, std::vector<TBlocks>& out) {
     TBlocks r;
     r.lineType = e.lineType;
     r.aci = RecordAci(e);
-    r.block = block;
     const std::string& n = e.name;
     auto rec = [&](std::uint8_t kind, std::initializer_list<double> vals) {
       TBlocks q = r;
       q.kind = kind;
       int k = 0;
       for (double v : vals) q.v[k++] = v;
-      return q;
+      out.push_back(std::move(q));
     };
+    if (e.wide) out.push_back(NotReadRecord(kWidthKind));
     if (n == "POINT") {
-      AddRecord(rec(0, {e.x[0] - bx, e.y[0] - by}));
+      rec(0, {e.x[0] - bx, e.y[0] - by});
     } else if (n == "LINE") {
-      AddRecord(rec(1, {e.x[0] - bx, e.y[0] - by, e.x[1] - bx, e.y[1] - by}));
+      rec(1, {e.x[0] - bx, e.y[0] - by, e.x[1] - bx, e.y[1] - by});
     } else if (n == "SOLID") {
-      AddRecord(rec(5, {e.x[0] - bx, e.y[0] - by, e.x[1] - bx, e.y[1] - by, e.x[3] - bx,
-                        e.y[3] - by, e.x[2] - bx, e.y[2] - by}));
+      rec(5, {e.x[0] - bx, e.y[0] - by, e.x[1] - bx, e.y[1] - by, e.x[3] - bx, e.y[3] - by, e.x[2] - bx,
+              e.y[2] - by});
     } else if (n == "CIRCLE") {
-      AddRecord(rec(2, {e.x[0] - bx, e.y[0] - by, e.r}));
+      rec(2, {e.x[0] - bx, e.y[0] - by, e.r});
     } else if (n == "ARC") {
       double s = e.a1 * kDeg, en = e.a2 * kDeg;
       ReduceTurns(s, en, kTwoPi);
-      AddRecord(rec(3, {e.x[0] - bx, e.y[0] - by, e.r, s, en}));
+      rec(3, {e.x[0] - bx, e.y[0] - by, e.r, s, en});
+    } else if (n == "ELLIPSE") {
+      const double len = std::hypot(e.x[1], e.y[1]);
+      double s = e.p1, en = e.p2;
+      ReduceTurns(s, en, kTwoPi);
+      rec(4, {e.x[0] - bx, e.y[0] - by, std::atan2(e.y[1], e.x[1]), len, len * e.ratio, s, en});
     } else if (n == "LWPOLYLINE" || n == "POLYLINE") {
       for (const auto& s : PolylineSegments(e.vertices, (e.flags & 1) != 0)) {
-        if (s.arc) AddRecord(rec(3, {s.v[0] - bx, s.v[1] - by, s.v[2], s.v[3], s.v[4]}));
-        else AddRecord(rec(1, {s.v[0] - bx, s.v[1] - by, s.v[2] - bx, s.v[3] - by}));
+        if (s.arc) rec(3, {s.v[0] - bx, s.v[1] - by, s.v[2], s.v[3], s.v[4]});
+        else rec(1, {s.v[0] - bx, s.v[1] - by, s.v[2] - bx, s.v[3] - by});
       }
     } else if (n == "HATCH" || n == "SPLINE") {
       const bool hatch = n == "HATCH";
       const TArrayDPoint& pts = hatch ? e.points : e.fitPoints;
       for (std::size_t i = 0; i < pts.size(); ++i) {
-        TBlocks q = rec(hatch ? 6 : 7, {pts[i].X - bx, pts[i].Y - by});
+        TBlocks q = r;
+        q.kind = hatch ? 6 : 7;
+        q.v[0] = pts[i].X - bx;
+        q.v[1] = pts[i].Y - by;
         const bool last = i + 1 == pts.size();
         if (hatch) q.flag1 = last ? 1 : 0;
         else {
           q.flag1 = (e.flags & 1) ? 1 : 0;
           q.flag2 = last ? 1 : 0;
         }
-        AddRecord(std::move(q));
+        out.push_back(std::move(q));
       }
-    } else if (n == "TEXT" || n == "ATTRIB" || n == "MTEXT") {
-      std::string t = ReplaceDxfTextCodes(e.text);
-      double ang = e.a1 * kDeg;
-      if (n == "MTEXT") {
-        ang = e.rot;
-        if (t.find("\\W") != std::string::npos) {
-          const auto semi = t.find(';');
-          t = semi == std::string::npos ? std::string() : t.substr(semi + 1);
-        }
+      out.push_back(NotReadRecord(n));  // the drawing takes neither
+    } else if (n == "TEXT" || n == "ATTRIB") {
+      rec(14, {e.x[0] - bx, e.y[0] - by, e.a1 * kDeg, e.height});
+      out.back().text = ReplaceDxfTextCodes(e.text);
+    } else if (n == "MTEXT") {
+      const double pitch = e.height * 5.0 / 3.0;
+      const std::vector<std::string> lines = MTextLines(e);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double down = pitch * static_cast<double>(i);
+        rec(14, {e.x[0] + down * std::sin(e.rot) - bx, e.y[0] - down * std::cos(e.rot) - by, e.rot, e.height});
+        out.back().text = lines[i];
       }
-      TBlocks q = rec(14, {e.x[0] - bx, e.y[0] - by, ang, e.height});
-      q.text = std::move(t);
-      AddRecord(std::move(q));
+    } else if (n == "INSERT") {
+      if (xrefBlocks_.count(e.blockName)) {
+        out.push_back(NotReadRecord(n));  // a reference within a block is not followed
+        return;
+      }
+      TBlocks q = r;
+      q.kind = 20;
+      q.v[0] = static_cast<double>(placings_.size());
+      placings_.push_back(PlacingOf(e, bx, by));
+      out.push_back(std::move(q));
+    } else if (n == "DIMENSION") {
+      // Its block as it stands, in the block's own coordinates.
+      TBlocks q = r;
+      q.kind = 20;
+      q.v[0] = static_cast<double>(placings_.size());
+      Placing p;
+      p.block = e.blockName;
+      p.m.tx = -bx;
+      p.m.ty = -by;
+      p.aci = RecordAci(e);
+      p.layerAci = e.layer == "0" ? kByLayer : LayerAciOf(e.layer);
+      placings_.push_back(std::move(p));
+      out.push_back(std::move(q));
+    } else if (n != "ATTDEF" && CountsAsNotRead(n)) {
+      out.push_back(NotReadRecord(n));
     }
   }
 
@@ -1194,8 +1503,13 @@ class DxfLoader {
   bool utf8_ = false;  // the file is of 2007 or later
   int codePage_ = 0;   // $DWGCODEPAGE of an older file; 0 when not named
   std::vector<TDxfLayer> layers_;
-  std::vector<TBlocks> blocks_;
-  std::unordered_map<std::string, std::vector<std::size_t>> blockIndex_;
+  std::unordered_map<std::string, std::vector<TBlocks>> blocks_;
+  std::size_t recordCount_ = 0;
+  /// The blocks placed within blocks (record kind 20), and the names of
+  /// the blocks being placed, outermost first.
+  std::vector<Placing> placings_;
+  std::vector<std::string> placing_;
+  std::size_t placed_ = 0;  // records placed so far
   std::unordered_map<std::string, XRefBlock> xrefBlocks_;
   XRefReads* xrefs_;
   std::string file_;

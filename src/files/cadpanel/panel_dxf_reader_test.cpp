@@ -226,8 +226,16 @@ TEST(PanelDxfReader, TextsAndTheirCodes) {
   EXPECT_EQ(t, platform::Jp("φ20 ° ± %x %%C5 %%u"));
   EXPECT_NEAR(a, kPi / 2, 1e-12);
   EXPECT_EQ(h, 3.5);
+  // A multi-line text keeps all its pieces (groups 3, then 1), loses its
+  // format codes and breaks at "\P", each line a pitch (5/3 of the
+  // height) below the one before.
   ASSERT_TRUE(l.panel.GetText(1, x, y, a, h, t));
-  EXPECT_EQ(t, "kept\\P text");
+  EXPECT_EQ(t, "dropped part kept");
+  EXPECT_NEAR(a, kPi / 2, 1e-12);
+  ASSERT_TRUE(l.panel.GetText(2, x, y, a, h, t));
+  EXPECT_EQ(t, " text");
+  EXPECT_NEAR(x, 1 + 2 * 5.0 / 3, 1e-12);
+  EXPECT_NEAR(y, 2, 1e-12);
   EXPECT_NEAR(a, kPi / 2, 1e-12);
 }
 
@@ -765,6 +773,53 @@ TEST(PanelDxfReader, ReferencedEntitiesOnLayerZeroTakeTheInsertsLayerAndColours)
     const std::map<int, std::pair<std::string, int>> want{{1, {"H", 2}}, {2, {"H", 3}}, {3, {"R", 4}}, {4, {"H", 6}}};
     EXPECT_EQ(got, want);
   }
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// What the drawing import will not receive is listed by kind with its
+// count, once per placement of a block; a block within a block, an
+// ellipse within a block and a MINSERT's cells are placed.
+TEST(PanelDxfReader, KindsNotReadAreCountedAndNestedBlocksPlaced) {
+  Loaded l;
+  Load(l, Dxf(Cat({kTables,
+                   Section("BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, "IN"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                      {0, "SPLINE"}, {8, "0"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                      {0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"},
+                                      {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"},
+                                      {0, "ENDBLK"}, {8, "0"},
+                                      {0, "BLOCK"}, {8, "0"}, {2, "OUT"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                      {0, "INSERT"}, {8, "0"}, {2, "IN"}, {10, "5"}, {20, "0"},
+                                      {0, "TRACE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                      {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"},
+                                      {0, "ENDBLK"}, {8, "0"}}),
+                   Section("ENTITIES", {{0, "HATCH"}, {8, "0"}, {10, "0"}, {20, "0"}, {97, "0"},
+                                        {0, "3DFACE"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                        {0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {43, "0.5"}, {10, "0"},
+                                        {20, "0"}, {10, "5"}, {20, "0"},
+                                        {0, "INSERT"}, {8, "0"}, {2, "OUT"}, {10, "0"}, {20, "0"},
+                                        {70, "3"}, {71, "2"}, {44, "10"}, {45, "20"}}),
+                   {{0, "EOF"}}})));
+  ASSERT_EQ(l.error, "");
+  std::vector<std::pair<std::string, long>> got;
+  for (const auto& n : l.panel.NotRead) got.push_back({n.Kind, n.Count});
+  const std::vector<std::pair<std::string, long>> want = {
+      {"HATCH", 1}, {"3DFACE", 1}, {"POLYLINE width", 1}, {"SPLINE", 6}, {"TRACE", 6}};
+  EXPECT_EQ(got, want);
+  // Six cells of OUT, each with the ellipse of IN at (5, 0) from its cell.
+  std::vector<std::pair<double, double>> centres;
+  for (int i = 0; i < l.panel.GetEntityCount(); ++i) {
+    if (l.panel.Entity(i).Kind != PK_ELLIPSE) continue;
+    double cx, cy, rot, a, b, s, e;
+    ASSERT_TRUE(l.panel.GetEllipse(i, cx, cy, rot, a, b, s, e));
+    centres.push_back({cx, cy});
+  }
+  const std::vector<std::pair<double, double>> cells = {{5, 0}, {15, 0}, {25, 0}, {5, 20}, {15, 20}, {25, 20}};
+  EXPECT_EQ(centres, cells);
 }
 
 }  // namespace

@@ -19,8 +19,20 @@ double Origin(double v) {
 
 }  // namespace
 
-void ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::string& path,
-                         bool useLayers, const PanelImportSettings& settings) {
+std::string NotReadMessage(const std::vector<PanelNotRead>& notRead, std::string_view lead,
+                           std::string_view hint) {
+  if (notRead.empty()) return {};
+  std::string text(lead);
+  for (const PanelNotRead& n : notRead) text += "\n" + n.Kind + ": " + std::to_string(n.Count);
+  if (!hint.empty()) {
+    text += "\n";
+    text += hint;
+  }
+  return text;
+}
+
+PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::string& path,
+                                      bool useLayers, const PanelImportSettings& settings) {
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
   if (doc.CurrentPage < 0 || doc.CurrentPage >= doc.PageCount()) doc.CurrentPage = 0;
   tgPage& page = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)];
@@ -166,6 +178,7 @@ void ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::stri
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
   if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
+  return {panel.NotRead};
 }
 
 }  // namespace qz

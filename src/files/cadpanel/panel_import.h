@@ -4,6 +4,8 @@
 // file.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cadlib {
 class TciSHXFontList;
@@ -13,6 +15,7 @@ namespace qz {
 
 class TCADPanel;
 class TMDIChild;
+struct PanelNotRead;
 
 /// What the import reads of the settings and the main window; the caller
 /// fills it (settings store, the main window's font box, the view fit).
@@ -30,6 +33,19 @@ struct PanelImportSettings {
   std::function<void(TMDIChild&)> FitView;
 };
 
+/// What an import did not bring: the kinds of the file the drawing did not
+/// receive, with their counts (TCADPanel::NotRead of the panel it copied),
+/// in the order the reader met them; empty when everything came in.
+struct PanelImportResult {
+  std::vector<PanelNotRead> NotRead;
+};
+
+/// The user's message for what an import did not bring: `lead`, then one
+/// line "KIND: COUNT" per kind, then `hint` (what else reads them; left
+/// out when empty). Empty when the list is.
+std::string NotReadMessage(const std::vector<PanelNotRead>& notRead, std::string_view lead,
+                           std::string_view hint);
+
 /// Copies every panel entity into the current page of `doc`, moved by
 /// (-ExtMinX, -ExtMinY) of the panel (each ignored below 0.00005 or above
 /// 1e9 in size). Points, lines, circles, arcs, ellipses, solids (as four
@@ -41,7 +57,8 @@ struct PanelImportSettings {
 /// otherwise everything goes on the current layer. Adds without drawing,
 /// then refreshes the grids, fits the view, repaints once and restarts the
 /// running command.
-void ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::string& path,
-                         bool useLayers, const PanelImportSettings& settings);
+/// Answers what the drawing did not receive (PanelImportResult).
+PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::string& path,
+                                      bool useLayers, const PanelImportSettings& settings);
 
 }  // namespace qz
