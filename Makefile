@@ -32,7 +32,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test test-shuffle test-asan build configure deps bench fuzz fuzz-grow clean
+.PHONY: run test test-shuffle test-locale test-asan test-asan-readers build configure deps bench fuzz fuzz-grow clean
 
 deps:
 	@bash scripts/install-deps
@@ -74,6 +74,28 @@ test-asan: deps
 	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(ASAN_BUILD)); fi
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The test programs of what reads and writes files, run whole under a
+# decimal-comma locale (scripts/install-deps makes it): numbers in files and
+# typed ones must not follow the user's locale.
+LOCALE_TESTS ?= shell_tests files_tests cam_tests
+TEST_LOCALE ?= de_DE.UTF-8
+test-locale: build
+	@cd $(BUILD)/tests && echo $(LOCALE_TESTS) | tr ' ' '\n' | xargs -P $(JOBS) -I{} sh -c \
+	  'LC_ALL=$(TEST_LOCALE) LANG=$(TEST_LOCALE) QT_QPA_PLATFORM=offscreen timeout -k 10 $(PROGRAM_TIMEOUT) ./{} --gtest_brief=1 >{}.locale.log 2>&1 \
+	   && echo "{} under $(TEST_LOCALE): passed" || { tail -60 {}.locale.log; echo "{} under $(TEST_LOCALE): FAILED"; exit 255; }'
+
+# The sanitizer pass of a machine of few cores: the readers' test programs
+# (the files, the CAD library and the CAD panel) and every fuzz target from
+# one sanitizer build, without the rest of the suite. Each program runs whole.
+ASAN_READER_TESTS ?= files_tests cadlib_tests cadpanel_tests
+test-asan-readers: deps
+	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(ASAN_BUILD)); fi
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_READER_TESTS) fuzzers
+	@cd $(ASAN_BUILD)/tests && for t in $(ASAN_READER_TESTS); do \
+	  $(SAN_ENV) QT_QPA_PLATFORM=offscreen timeout -k 10 $(PROGRAM_TIMEOUT) ./$$t --gtest_brief=1 >$$t.asan.log 2>&1 \
+	    && echo "$$t under the sanitizers: passed" || { tail -80 $$t.asan.log; echo "$$t under the sanitizers: FAILED"; exit 1; }; \
+	done
 
 # The benchmark programs are not in the default build: this builds and runs them.
 bench: configure

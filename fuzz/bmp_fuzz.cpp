@@ -10,8 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::Bitmap b;
   std::string error;
-  // Small images are written back and read again (big ones only cost time).
-  if (platform::ReadBmp(std::span(data, size), b, &error) && b.Width() * b.Height() <= (1 << 20)) {
+  // Small images are written back and read again: the round trip checks the
+  // writer, and its cost grows with the pixels, not with the input.
+  if (platform::ReadBmp(std::span(data, size), b, &error) && b.Width() * b.Height() <= (1 << 16)) {
     platform::Bitmap back;
     if (!platform::ReadBmp(platform::WriteBmp(b), back, &error)) __builtin_trap();
   }

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/text_cp932.h"
 #include "appstate/language_table.h"
 
@@ -43,28 +43,13 @@ constexpr uint16_t kKanaFullWidth[64] = {
 
 bool IsControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// The C library's text-to-double reading, always with "." as the point.
-double CStrToDouble(std::string_view text) {
-  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  std::string copy(text.substr(0, text.find('\0')));
-  return strtod_l(copy.c_str(), nullptr, c_locale);
-}
-
-std::string Printf(const char* format, double value) {
-  char small[64];
-  int n = std::snprintf(small, sizeof small, format, value);
-  if (n < 0) return {};
-  if (static_cast<size_t>(n) < sizeof small) return std::string(small, n);
-  std::string big(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), format, value);
-  big.resize(n);
-  return big;
-}
+// strtod's reading, always with "." as the point.
+double CStrToDouble(std::string_view text) { return platform::ParseNumberOrZero(text.substr(0, text.find('\0'))); }
 
 // "%.3f" with its trailing zeros removed; keepOne puts one "0" back after a
 // bare point, else the point goes too.
 std::string FormatFloat3Impl(double value, bool keepOne) {
-  std::string s = Printf("%.3f", value);
+  std::string s = platform::FormatFixed(value, 3);
   if (s.find('.') == std::string::npos) return s;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') {
@@ -217,8 +202,7 @@ std::string IntToFixedText(int32_t value, int32_t code) {
 }
 
 std::string FloatToTrimmedText(double value, int32_t code) {
-  static constexpr const char* kFormats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f"};
-  std::string s = Printf(code >= 0 && code <= 4 ? kFormats[code] : "%.5f", value);
+  std::string s = platform::FormatFixed(value, code >= 0 && code <= 4 ? code : 5);
   StripTrailingZeros(s);
   return s;
 }

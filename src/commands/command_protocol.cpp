@@ -4,6 +4,7 @@
 #include "commands/command_table.h"
 #include "commands/picking.h"
 #include "document/mdi_child.h"
+#include "files/native_element_io.h"
 #include "platform/canvas.h"
 #include "platform/events.h"
 #include "platform/paths.h"
@@ -27,15 +28,24 @@ void SetPanelText(TMDIChild& window, int panel, const std::string& text) {
   if (window.Hooks.SetStatusPanelText) window.Hooks.SetStatusPanelText(panel, text);
 }
 
+// The main window's status panel of the automatic backup's failure.
+constexpr int kBackupPanel = 12;
+
 void WriteBackup(TMDIChild& window) {
   const std::string name = platform::ExtractFileName(window.Caption);
   // An unnamed drawing has no file name to back up under.
   if (name.empty() || !Seams().WriteDrawing) return;
   platform::ForceDirectories(BackupFolder());
-  // A backup that fails (a full disk) is said in the status bar, once for
-  // each attempt; the user's work goes on.
-  if (!Seams().WriteDrawing(window, BackupPath(window), true))
-    SetPanelText(window, 1, GetLangText(0x4F090, platform::Jp("自動バックアップに失敗しました。")));
+  // A backup that fails (a full disk) is said with its reason in a status
+  // panel of its own, which no prompt overwrites: it stays until a backup
+  // succeeds. The user's work goes on.
+  if (!Seams().WriteDrawing(window, BackupPath(window), true)) {
+    std::string text = GetLangText(0x4F090, platform::Jp("自動バックアップに失敗しました。"));
+    if (!LastSaveFailure().empty()) text += " " + LastSaveFailure();
+    SetPanelText(window, kBackupPanel, text);
+  } else {
+    SetPanelText(window, kBackupPanel, "");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/text_cp932.h"
 #include "appstate/settings_state.h"
 
@@ -17,9 +18,7 @@ std::string Decimal(std::int32_t n) { return std::to_string(n); }
 
 // Shortest text of a double with 15 significant digits: 1 -> "1", 0.5 -> "0.5".
 std::string ShortFloat(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", v);
-  return text;
+  return platform::FormatGeneral(v, 15);
 }
 
 // Column 0 of a page or layer grid row.

@@ -13,6 +13,7 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
+#include "platform/numbers.h"
 
 namespace qz {
 namespace {
@@ -27,10 +28,10 @@ class Scan {
   bool E(int width, double& out) {
     if (!SkipBlanks()) return false;
     const std::string t(s_.substr(pos_, static_cast<std::size_t>(width)));
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end == t.c_str() || !std::isfinite(v)) return false;
-    pos_ += static_cast<std::size_t>(end - t.c_str());
+    double v = 0;
+    const size_t used = platform::ParseNumberPrefix(t, v);
+    if (used == 0 || !std::isfinite(v)) return false;
+    pos_ += used;
     out = v;
     return true;
   }
@@ -368,11 +369,14 @@ class BmiReader {
 
 }  // namespace
 
-void ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings) {
+bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings) {
   BmiReader(doc, settings).Run(text);
   doc.CurrentLayer = 0;
   doc.RefreshPageGrid();
   doc.RefreshLayerGrid();
+  // The format has no count and no end record; its card images end with a
+  // line end each, so a last line without one is where the file was cut.
+  return text.empty() || text.back() == '\n';
 }
 
 bool ReadBmiFile(TMDIChild& doc, const std::string& path, const BmiImportSettings& settings) {

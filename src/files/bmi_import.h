@@ -21,7 +21,8 @@ struct BmiImportSettings {
 /// ("BMIファイルオープンできません。"). Sets the current layer to 0 and
 /// refreshes the page and layer lists; the caller fits and repaints.
 bool ReadBmiFile(TMDIChild& doc, const std::string& path, const BmiImportSettings& settings);
-/// The same on the file's text in memory.
-void ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings);
+/// The same on the file's text in memory. False when the text was cut short
+/// (its last line has no line end); what was read stays.
+bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings);
 
 }  // namespace qz

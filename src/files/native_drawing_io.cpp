@@ -160,8 +160,11 @@ void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::
 
 int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
   // A backup that cannot be written is told by its caller, without a box.
-  if (backup ? platform::CheckSaveTarget(path) != platform::SaveProblem::kNone : SaveTargetRefused(path))
+  LastSaveFailure().clear();
+  if (backup ? platform::CheckSaveTarget(path) != platform::SaveProblem::kNone : SaveTargetRefused(path)) {
+    if (backup) LastSaveFailure() = SaveTargetProblemText(path);
     return 0;
+  }
   SetBusy(doc, true);
   // The bytes stream into a temporary file beside the target, a chunk at a
   // time, which replaces the target only when all of them are written.
@@ -173,8 +176,14 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
     saved = out.Flush() && file.Commit();
   }
   SetBusy(doc, false);
+  LastSaveFailure() = saved ? std::string() : SaveFailureReason(file.error());
   if (!saved) {
-    if (!backup) ShowErrorText(platform::Jp("保存に失敗しました！"));
+    // The file and why it could not be written (disk full, permission, ...).
+    if (!backup) {
+      const std::string name = platform::IsValidCp932Name(path) ? std::string(path) : std::string();
+      ShowErrorText((name.empty() ? std::string() : name + "\n") + platform::Jp("保存に失敗しました！") +
+                    (LastSaveFailure().empty() ? std::string() : "\n" + LastSaveFailure()));
+    }
     return 0;
   }
   doc.Header.Version = 7;

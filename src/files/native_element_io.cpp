@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -17,6 +19,7 @@
 #include "appstate/window_seams.h"
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 
 namespace qz {
@@ -299,19 +302,44 @@ int DeleteOutOfRange(TMDIChild& doc, std::int32_t first) {
   return removed;
 }
 
-bool SaveTargetRefused(std::string_view path) {
+std::string SaveTargetProblemText(std::string_view path) {
   int text = 0;
   switch (platform::CheckSaveTarget(path)) {
-    case platform::SaveProblem::kNone: return false;
+    case platform::SaveProblem::kNone: return {};
     case platform::SaveProblem::kBadName: text = kBadNameText; break;
     case platform::SaveProblem::kNoFolder: text = kNoFolderText; break;
     case platform::SaveProblem::kReadOnly: text = kReadOnlyText; break;
     case platform::SaveProblem::kNotAFile: text = kNotAFileText; break;
   }
+  return GetLangText(text);
+}
+
+bool SaveTargetRefused(std::string_view path) {
+  const std::string why = SaveTargetProblemText(path);
+  if (why.empty()) return false;
   // The name itself is shown only when it can be shown whole.
   const std::string name = platform::IsValidCp932Name(path) ? platform::ExtractFileName(path) : std::string();
-  ShowErrorText((name.empty() ? std::string() : name + "\n") + GetLangText(text));
+  ShowErrorText((name.empty() ? std::string() : name + "\n") + why);
   return true;
+}
+
+std::string SaveFailureReason(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return OwnLangText(0xF11510, "ディスクの空きが足りません。");
+    case EFBIG: return OwnLangText(0xF11520, "ファイルの大きさが上限を超えました。");
+    case EACCES:
+    case EPERM: return OwnLangText(0xF11530, "書き込みの権限がありません。");
+    case EROFS: return OwnLangText(0xF11540, "読み取り専用のディスクです。");
+    case EIO: return OwnLangText(0xF11550, "ディスクの読み書きに失敗しました。");
+    case 0: return {};
+    default: return std::strerror(error);
+  }
+}
+
+std::string& LastSaveFailure() {
+  static std::string reason;
+  return reason;
 }
 
 void ShowReadError(std::string_view text) {

@@ -115,6 +115,15 @@ int DeleteOutOfRange(TMDIChild& doc, std::int32_t first);
 /// nothing shown, when it may be written.
 bool SaveTargetRefused(std::string_view path);
 
+/// Why `path` cannot be saved (the text SaveTargetRefused shows), or empty.
+std::string SaveTargetProblemText(std::string_view path);
+/// Why a write failed, from the system's error number (disk full, no
+/// permission, read-only disk, ...); empty for 0.
+std::string SaveFailureReason(int error);
+/// The reason of the last native drawing write that failed (empty after
+/// one that succeeded): the automatic backup tells it.
+std::string& LastSaveFailure();
+
 /// Status-bar panel 10 shows the group counter ("G %d").
 void ShowGroupCounter(TMDIChild& doc);
 /// The message for a file that ends inside a record or holds impossible values.

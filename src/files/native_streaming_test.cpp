@@ -99,7 +99,10 @@ TEST_F(NativeStreamingTest, AWriteThatFailsPartWayLeavesThePreviousFile) {
   EXPECT_EQ(1u, Entries()) << "the temporary file is left behind";
   EXPECT_EQ(1, large.Modified);
   ASSERT_FALSE(responder().shown.empty());
-  EXPECT_EQ(platform::Jp("保存に失敗しました！"), responder().shown.back().text);
+  // The file and why: past the size this process may write (EFBIG).
+  EXPECT_EQ(Path("k.ra8") + "\n" + platform::Jp("保存に失敗しました！") + "\n" +
+                platform::Jp("ファイルの大きさが上限を超えました。"),
+            responder().shown.back().text);
 }
 
 }  // namespace

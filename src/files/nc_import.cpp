@@ -68,6 +68,23 @@ void SplitNcWords(NcReaderState& st, std::string_view line) {
   }
 }
 
+/// True when the line (comment cut) holds a program end, M02 or M30, in
+/// either case ("m2" as LinuxCNC writes it too).
+bool HasProgramEnd(std::string_view line) {
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (line[k] != 'M' && line[k] != 'm') continue;
+    std::size_t e = k + 1;
+    while (e < line.size() && (line[e] == ' ' || line[e] == '\t')) ++e;
+    const std::size_t from = e;
+    while (e < line.size() && line[e] >= '0' && line[e] <= '9') ++e;
+    if (e == from || (e < line.size() && line[e] == '.')) continue;
+    int code = 0;
+    if (std::from_chars(line.data() + from, line.data() + e, code).ec != std::errc()) continue;
+    if (code == 2 || code == 30) return true;
+  }
+  return false;
+}
+
 class NcMover {
  public:
   NcMover(TMDIChild& doc, NcReaderState& st) : doc_(doc), st_(st), pen_(doc.DefaultLinePen()) {}
@@ -175,7 +192,7 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
   NcReaderState st;
   NcMover mover(doc, st);
   std::size_t at = 0;
-  bool started = false, framed = false, closed = false;
+  bool started = false, framed = false, closed = false, ended = false;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
@@ -195,6 +212,11 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
     if (first != std::string_view::npos) started = true;
     if (const auto paren = line.find('('); paren != std::string_view::npos)
       line = line.substr(0, paren);
+    if (const auto semi = line.find(';'); semi != std::string_view::npos) {
+      if (HasProgramEnd(line.substr(0, semi))) ended = true;
+    } else if (HasProgramEnd(line)) {
+      ended = true;
+    }
     SplitNcWords(st, line);
     if (st.words.empty()) continue;
     mover.Execute();
@@ -203,7 +225,11 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
       st.arcError = false;
     }
   }
-  result.CutShort = framed && !closed;
+  // A program ends with its closing "%" or, without a frame, with a
+  // program end (M02 or M30); one that stops before either was cut short
+  // (a controller refuses it too). Where the file ends with neither, what
+  // was read is all there is.
+  result.CutShort = framed ? !closed : started && !ended;
   return result;
 }
 

@@ -17,7 +17,8 @@ struct NcImportResult {
   std::int64_t Lines = 0;  // lines read
   std::int64_t ArcErrors = 0;  // circular moves whose R is too small for their two points
   /// The program opens with a "%" line (a tape's start) and ends before the
-  /// closing "%": the file was cut short. What was read stays.
+  /// closing "%", or has no "%" frame and no program end (M02 or M30): the
+  /// file was cut short. What was read stays.
   bool CutShort = false;
 };
 

@@ -281,6 +281,34 @@ TEST_F(NcImportTest, EveryOutsideProgramMatchesTheBackplot) {
   EXPECT_EQ(files, 54);
 }
 
+// A program ends with its closing "%" or, without a frame, with a program
+// end (M02 or M30, as LinuxCNC also writes them in lower case); one that
+// stops before either was cut short.
+TEST_F(NcImportTest, AProgramWithoutItsEndIsCutShort) {
+  const struct {
+    const char* text;
+    bool cutShort;
+  } cases[] = {
+      {"G01 X1. Y1.\nM30\n", false},
+      {"G01 X1. Y1.\nM02\n", false},
+      {"g1 x1 y1\nm2\n", false},
+      {"N10 G01 X1. Y1.\nN20 M30", false},
+      {"%\nG01 X1. Y1.\n%\n", false},
+      {"", false},
+      {"G01 X1. Y1.\nM3", true},         // M30 cut to M3 (spindle on)
+      {"G01 X1. Y1.\n", true},           // neither frame nor end
+      {"G01 X1. Y1.\n(M30)\n", true},   // a program end in a comment is none
+      {"G01 X1. Y1.\nM30.5\n", true},
+      {"%\nG01 X1. Y1.\nM30\n", true},  // framed: the closing "%" counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    NcImportResult r;
+    Read(c.text, &r);
+    EXPECT_EQ(r.CutShort, c.cutShort);
+  }
+}
+
 TEST_F(NcImportTest, MissingFileAndHostileText) {
   doc_ = NewWindow();
   EXPECT_FALSE(ReadNcFile(*doc_, Path("none.nc")).Opened);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/font_map.h"
+#include "platform/numbers.h"
 
 namespace platform {
 
@@ -22,6 +23,7 @@ void EnsureGuiApplication() {
     static char name[] = "qzcad8";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+    KeepCNumericLocale();
   });
 }
 

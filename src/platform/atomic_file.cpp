@@ -14,6 +14,7 @@ namespace platform {
 bool AtomicFileWriter::Open(std::string_view path) {
   Abort();
   failed_ = false;
+  errno_ = 0;
   if (CheckSaveTarget(path) != SaveProblem::kNone) return false;
   return OpenNative(ResolvePath(path));
 }
@@ -21,13 +22,17 @@ bool AtomicFileWriter::Open(std::string_view path) {
 bool AtomicFileWriter::OpenNative(const std::string& native) {
   Abort();
   failed_ = false;
+  errno_ = 0;
   if (native.empty() || CheckNativeSaveTarget(native) != SaveProblem::kNone) return false;
   target_ = FollowLinks(native);
   const std::size_t slash = target_.rfind('/');
   temp_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) +
           ".qz-save-XXXXXX";
   fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    errno_ = errno;
+    return false;
+  }
   // Keep the permissions of the file being replaced; a new file gets the
   // ordinary ones.
   struct stat st;
@@ -48,6 +53,7 @@ bool AtomicFileWriter::Write(std::string_view data) {
     if (n < 0) {
       if (errno == EINTR) continue;
       failed_ = true;
+      if (!errno_) errno_ = errno;
       break;
     }
     data.remove_prefix(static_cast<std::size_t>(n));
@@ -57,10 +63,11 @@ bool AtomicFileWriter::Write(std::string_view data) {
 
 bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return false;
-  bool ok = !failed_ && ::fsync(fd_) == 0;
-  ok = (::close(fd_) == 0) && ok;
+  bool ok = !failed_;
+  if (ok && ::fsync(fd_) != 0) ok = false, errno_ = errno;
+  if (::close(fd_) != 0 && ok) ok = false, errno_ = errno;
   fd_ = -1;
-  if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false, errno_ = errno;
   if (!ok) {
     ::unlink(temp_.c_str());
     return false;

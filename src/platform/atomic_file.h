@@ -39,10 +39,14 @@ class AtomicFileWriter : public ByteSink {
   void Abort();
 
   bool is_open() const { return fd_ >= 0; }
+  /// The system's error number of the first step that failed (0 when none
+  /// did, or when the name was refused before anything was tried).
+  int error() const { return errno_; }
 
  private:
   int fd_ = -1;
   bool failed_ = false;
+  int errno_ = 0;
   std::string target_;
   std::string temp_;
 };

@@ -160,6 +160,10 @@ bool ReadBmp(std::span<const std::uint8_t> d, Bitmap& out, std::string* error) {
   if (off_bits >= d.size()) return Fail(error, "pixel data missing (file truncated)");
   const auto data = d.subspan(off_bits);
   const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+  // Uncompressed rows must all be there: checked before the image is made,
+  // so a short file that claims a huge image costs nothing.
+  const size_t stride = ((w * bpp + 31) / 32) * 4;
+  if (!rle && stride * h > data.size()) return Fail(error, "pixel data ends early (file truncated)");
   std::vector<std::uint32_t> pixels(w * h);
   auto palette_pixel = [&](unsigned index) {
     return ColorToPixel(index < palette.size() ? palette[index] : clBlack);
@@ -172,8 +176,6 @@ bool ReadBmp(std::span<const std::uint8_t> d, Bitmap& out, std::string* error) {
     for (size_t y = 0; y < h; ++y)
       for (size_t x = 0; x < w; ++x) pixels[(h - 1 - y) * w + x] = palette_pixel(idx[y * w + x]);
   } else {
-    const size_t stride = ((w * bpp + 31) / 32) * 4;
-    if (stride * h > data.size()) return Fail(error, "pixel data ends early (file truncated)");
     const Channel rc(rmask), gc(gmask), bc(bmask);
     for (size_t row = 0; row < h; ++row) {
       const std::uint8_t* s = data.data() + row * stride;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "support/scratch_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,16 +79,16 @@ TEST(FileAssociations, DesktopEntryAndMimePackageTexts) {
 class RegisterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qzfa-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    scratch_ = std::make_unique<qz::testing::ScratchFolder>("fa");
+    root_ = scratch_->path().string();
     targets_.data_home = root_ + "/data";
     targets_.config_home = root_ + "/config";
     targets_.run_update_tools = false;
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override { scratch_.reset(); }
 
   std::string root_;
+  std::unique_ptr<qz::testing::ScratchFolder> scratch_;
   AssociationTargets targets_;
   const std::string exe_ = "/opt/QZ CAD/QZCAD8";
 };

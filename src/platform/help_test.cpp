@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "support/scratch_folder.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,11 +17,10 @@ namespace {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qzhelp-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder_ = std::string(tmpl) + "/";
+    scratch_ = std::make_unique<qz::testing::ScratchFolder>("help");
+    folder_ = scratch_->path().string() + "/";
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { scratch_.reset(); }
   void Touch(const std::string& name) { std::ofstream(folder_ + name) << "help"; }
 
   // Opens help with a recording opener that answers `error`.
@@ -30,6 +33,7 @@ class HelpTest : public ::testing::Test {
   }
 
   std::string folder_;
+  std::unique_ptr<qz::testing::ScratchFolder> scratch_;
   std::vector<std::string> opened_;
 };
 

@@ -27,14 +27,18 @@ struct ErrorManager {
   bool truncated;
 };
 
+JpegMessageHook g_message_hook = nullptr;
+
 void ErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (g_message_hook) g_message_hook(cinfo->err->msg_code, 9);
   (*cinfo->err->format_message)(cinfo, err->message);
   std::longjmp(err->jump, 1);
 }
 
 void EmitMessage(j_common_ptr cinfo, int level) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (g_message_hook) g_message_hook(cinfo->err->msg_code, level);
   if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) err->truncated = true;
 }
 
@@ -47,6 +51,9 @@ void InitErrors(ErrorManager& err) {
   err.pub.output_message = OutputMessage;
   err.message[0] = 0;
   err.truncated = false;
+  // With a hook the decoder's trace messages (markers, tables, scans) are
+  // emitted too.
+  if (g_message_hook) err.pub.trace_level = 3;
 }
 
 bool Fail(std::string* error, const char* text) {
@@ -168,6 +175,8 @@ bool Encode(const unsigned char* rgb, unsigned width, unsigned height, int quali
 }
 
 }  // namespace
+
+void SetJpegMessageHook(JpegMessageHook hook) { g_message_hook = hook; }
 
 bool LooksLikeJpeg(std::span<const std::uint8_t> data) {
   return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;

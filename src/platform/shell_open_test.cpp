@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "support/scratch_folder.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -49,9 +53,8 @@ std::vector<std::string> SplitNul(const std::string& s) {
 class ShellOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qzsh-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    scratch_ = std::make_unique<qz::testing::ScratchFolder>("sh");
+    dir_ = scratch_->path().string();
     out_ = dir_ + "/args";
     setenv(kEchoVar, out_.c_str(), 1);
   }
@@ -75,6 +78,7 @@ class ShellOpenTest : public ::testing::Test {
   }
 
   std::string dir_, out_;
+  std::unique_ptr<qz::testing::ScratchFolder> scratch_;
 };
 
 const std::vector<std::string> kAwkwardArguments = {

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "support/scratch_folder.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -24,11 +28,10 @@ namespace {
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qzsi-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    scratch_ = std::make_unique<qz::testing::ScratchFolder>("si");
+    dir_ = scratch_->path().string();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { scratch_.reset(); }
 
   // Pumps `first` until `count` messages arrived or the time is up.
   std::vector<HandOverMessage> Pump(SingleInstance& first, std::size_t count, int timeout_ms = 5000) {
@@ -44,6 +47,7 @@ class SingleInstanceTest : public ::testing::Test {
   }
 
   std::string dir_;
+  std::unique_ptr<qz::testing::ScratchFolder> scratch_;
 };
 
 std::string LongPathWithBlanks() {
@@ -292,11 +296,16 @@ TEST_F(SingleInstanceTest, DefaultRuntimeFolderSkipsAnUnsafeXdgRuntimeDir) {
   setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
   EXPECT_EQ(DefaultRuntimeDir(), dir_);
   chmod(dir_.c_str(), 0777);
+  // The fallback folder is the machine's: one this test makes goes again.
+  const std::string expected = "/tmp/QZCAD8-" + std::to_string(geteuid());
+  struct stat before {};
+  const bool existed = lstat(expected.c_str(), &before) == 0;
   const std::string fallback = DefaultRuntimeDir();
+  if (!existed && fallback == expected) rmdir(expected.c_str());
   chmod(dir_.c_str(), 0700);
   if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
   else unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(fallback, "/tmp/QZCAD8-" + std::to_string(geteuid()));
+  EXPECT_EQ(fallback, expected);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "support/scratch_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,14 +24,13 @@ using qz::testing::EnvGuard;
 class SpecialFoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qzsf-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    home_ = tmpl;
+    scratch_ = std::make_unique<qz::testing::ScratchFolder>("sf");
+    home_ = scratch_->path().string();
     env_.Set("HOME", home_);
     env_.Set("XDG_CONFIG_HOME", std::nullopt);
     env_.Set("XDG_DATA_HOME", std::nullopt);
   }
-  void TearDown() override { std::filesystem::remove_all(home_); }
+  void TearDown() override { scratch_.reset(); }
   void WriteUserDirs(const std::string& text) {
     std::filesystem::create_directories(home_ + "/.config");
     std::ofstream(home_ + "/.config/user-dirs.dirs") << text;
@@ -35,6 +38,7 @@ class SpecialFoldersTest : public ::testing::Test {
 
   EnvGuard env_;
   std::string home_;
+  std::unique_ptr<qz::testing::ScratchFolder> scratch_;
 };
 
 TEST_F(SpecialFoldersTest, WithoutUserDirsTheDefaultsApply) {

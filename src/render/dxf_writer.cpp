@@ -11,6 +11,7 @@
 #include "document/mdi_child.h"
 #include "files/title_frame_file.h"
 #include "platform/binary_stream.h"
+#include "platform/numbers.h"
 #include "render/display_list.h"
 #include "render/element_expansions.h"
 #include "render/render_state.h"
@@ -48,9 +49,7 @@ class DxfOut {
     Line(value);
   }
   void Real(int code, double v) {
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.12f", v);
-    Pair(code, buf);
+    Pair(code, platform::FormatFixed(v, 12));
   }
   void Int6(int code, int v) {
     char buf[16];

@@ -11,6 +11,7 @@
 #include "document/mdi_child.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
@@ -202,7 +203,9 @@ MainWindowControls::MainWindowControls() : Component(nullptr) {
   };
   StatusBar = new platform::StatusBar(this);
   StatusBar->SetName("StatusBar");
-  for (int i = 0; i < 12; ++i) StatusBar->Panels().Add();
+  // Twelve panels of the drawing and the command, and one that says a
+  // failed automatic backup until the next one succeeds.
+  for (int i = 0; i < 13; ++i) StatusBar->Panels().Add();
   InputComboBox = new platform::ComboBox(this);
   InputComboBox->SetName("InputComboBox");
   InputComboBox->SetDropDownCount(30);
@@ -566,9 +569,7 @@ void DimOutScaleButtonClick(platform::Component*) {
     return;
   }
   MainForm->DimValueScale = v;
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15G", v);
-  b->SetCaption(text);
+  b->SetCaption(platform::FormatGeneral(v, 15, true));
   if (v == 1.0) {
     switchOff();
     return;

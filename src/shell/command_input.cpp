@@ -15,6 +15,7 @@
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/list_controls.h"
+#include "platform/numbers.h"
 #include "render/page_repaint.h"
 #include "shell/small_components.h"
 #include "render/render_state.h"
@@ -86,9 +87,7 @@ void FocusInputBox(bool focused) {
 }
 
 std::string FormatGeneral12(double value) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.12G", value);
-  std::string s = buf;
+  std::string s = platform::FormatGeneral(value, 12, true);
   // The exponent without "+" and leading zeros: "1E15", "1E-7".
   const std::size_t e = s.find('E');
   if (e != std::string::npos) {

@@ -22,6 +22,7 @@
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
 #include "shell/window_test_actions.h"
+#include "support/comma_locale.h"
 
 namespace qz {
 namespace {
@@ -133,6 +134,28 @@ TEST_F(DxfCommandsTest, ADamagedDxfShowsTheReadersErrorAndOpensNothing) {
   EXPECT_EQ(responder().shown[0].text, "DXF Syntax Error Line is : 8");
 }
 
+// A DXF that ends early is said to be cut short, in Japanese, with the line
+// where reading stopped; a syntax error inside the file keeps its text.
+TEST_F(DxfCommandsTest, ACutDxfIsSaidToEndEarlyWithItsLine) {
+  const std::string whole = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n1.5\n 20\n2.5\n 11\n4\n 21\n6\n"
+                            "  0\nENDSEC\n  0\nEOF\n";
+  struct Case {
+    std::size_t keep;  // bytes kept
+    const char* line;  // the line said: the first one reading needed and did not find
+  } cases[] = {{whole.find("ENDSEC") + 3, "19"}, {whole.find(" 20"), "11"}, {whole.find("1.5") + 2, "11"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep);
+    const std::string path = Path("cut" + std::to_string(c.keep) + ".dxf");
+    std::ofstream(path, std::ios::binary) << whole.substr(0, c.keep);
+    responder().Reset();
+    FileOpen(form(), path);
+    EXPECT_EQ(form().MDIChildCount(), 0);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text,
+              platform::Jp("DXFファイルが途中で終わっています。行 : ") + c.line);
+  }
+}
+
 TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
   TMDIChild& doc = OpenWindow(Path("drawing.ra8"));
   doc.Pages[0].Name = "part:1";
@@ -183,6 +206,37 @@ TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
   EXPECT_EQ(back[3]->Kind, EK_TEXT);
   EXPECT_EQ(doc.ElementString(back[3]->Str1), jp);
   EXPECT_NEAR(back[3]->Text.Size, 3, 1e-9);
+}
+
+// A DXF written under a decimal-comma locale is the C locale's, byte for
+// byte, and ezdxf reads it.
+TEST_F(DxfCommandsTest, AnExportUnderACommaLocaleIsTheSameFile) {
+  TMDIChild& doc = OpenWindow(Path("drawing.ra8"));
+  doc.AddLine(1, 0, 1, 0.5, 0.25, 40.125, 30, 0);
+  doc.AddCircle(2, 1, 1, 10.75, 10, 5.5, 0);
+  doc.AddArc(3, 0, 1, 0, 0, 8, 0.25, 2.5, 0);
+  doc.AddText(4, 5.5, 6, 0.1, 3.5, "abc", "", 0, 0);
+  auto exportTo = [&](const std::string& out) {
+    responder().QueueDialogText(out);
+    ClickItem(form(), "DXFWriteItem");
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string plain = exportTo(Path("c.dxf"));
+  ASSERT_FALSE(plain.empty());
+  std::string comma;
+  {
+    const qz::testing::CommaLocale locale;
+    QZ_NEED_COMMA_LOCALE(locale);
+    comma = exportTo(Path("de.dxf"));
+  }
+  EXPECT_TRUE(comma == plain) << "the export differs under a comma locale";
+  EXPECT_EQ(comma.find("0,500000000000"), std::string::npos);
+  const auto counts = EzdxfCounts(Path("de.dxf"), Path("de.counts"));
+  if (!counts.empty()) {
+    for (const char* kind : {"LINE", "CIRCLE", "ARC"})
+      EXPECT_EQ(counts.count(kind) ? counts.at(kind) : 0, 1) << kind;
+  }
 }
 
 // The export's save dialog starts in the configured DXF folder, made when

@@ -7,6 +7,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,16 @@ TDrawingWindow* ActiveWindow() {
   return doc ? DrawingWindowOf(*doc) : nullptr;
 }
 
-void ShowFileMissing(TMainForm& form) {
+// The file chosen cannot be read: not there, or there but not a regular
+// file (a folder, a pipe, a device), which is said as such.
+void ShowFileMissing(TMainForm& form, const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(platform::ResolvePath(path), ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    platform::MessageBox(path + "\n" + GetLangText(&form, 0x4F070, platform::Jp("ファイルではないため読み込めません。")),
+                         form.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
+    return;
+  }
   platform::MessageBox(GetLangText(&form, 0x20030, platform::Jp("ファイルが見つかりません。")),
                        form.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
 }
@@ -241,7 +252,7 @@ void AcFileOpenExecute(TMainForm& form) {
   if (!dialog.Execute()) return;
   const std::string file = dialog.FileName;
   if (!platform::FileExists(file)) {
-    ShowFileMissing(form);
+    ShowFileMissing(form, file);
     return;
   }
   // Focusing a window or a successful open puts the file into the recent
@@ -265,7 +276,7 @@ void AcFileAddExecute(TMainForm& form) {
   if (!dialog.Execute()) return;
   const std::string file = dialog.FileName;
   if (!platform::FileExists(file)) {
-    ShowFileMissing(form);
+    ShowFileMissing(form, file);
     return;
   }
   TMDIChild& doc = window->Document();

@@ -491,6 +491,11 @@ TEST_F(FileSafetyTest, AFullFileSystemLeavesTheOldFileAndTheDrawingAsTheyWere) {
       int faults = 0;
       if (responder().shown.size() != (saveAs ? 2u : 1u)) faults |= 1;
       if (!(after == before)) faults |= 2;
+      // The message names the file and why: over the size the file may have.
+      const std::string told = responder().shown.empty() ? std::string() : responder().shown.back().text;
+      if (told.find(target) == std::string::npos ||
+          told.find(platform::Jp("ファイルの大きさが上限を超えました。")) == std::string::npos)
+        faults |= 4;
       ::_exit(faults);
     }
     int status = 0;
@@ -499,6 +504,7 @@ TEST_F(FileSafetyTest, AFullFileSystemLeavesTheOldFileAndTheDrawingAsTheyWere) {
     const int faults = WEXITSTATUS(status);
     EXPECT_EQ(faults & 1, 0) << "one message for the failed save";
     EXPECT_EQ(faults & 2, 0) << "drawing, caption, undo and recent files as they were";
+    EXPECT_EQ(faults & 4, 0) << "the message names the file and the reason";
     EXPECT_TRUE(ReadBytes(target) == old) << "the old file as it was";
     EXPECT_TRUE(StrayTemporaries().empty());
   }
@@ -514,15 +520,26 @@ TEST_F(FileSafetyTest, AFailedBackupOnAFullDiskIsSaidOnceWithoutABoxAndTheWorkGo
   ASSERT_GE(child, 0);
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit budget{4096, 4096};
+    // Only the soft limit: the room comes back for the last backup.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit budget{4096, old.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &budget);
     // Four steps of the running command: the fourth writes the backup.
     for (int i = 0; i < 4; ++i) CommandStep(*work_, 0);
     int faults = 0;
     if (!responder().shown.empty()) faults |= 1;
-    const std::string status = form().Controls->StatusBar->Panels()[1]->Text();
-    if (status != "backup failed") faults |= 2;
+    platform::StatusPanels& panels = form().Controls->StatusBar->Panels();
+    const std::string note = "backup failed " + std::string(platform::Jp("ファイルの大きさが上限を超えました。"));
+    if (panels.Count() < 13 || panels[12]->Text() != note) faults |= 2;
     if (!(Capture() == before)) faults |= 4;
+    // The prompts that follow do not hide it; the next backup that
+    // succeeds takes it away.
+    for (int i = 0; i < 4; ++i) CommandStep(*work_, 0);
+    if (panels.Count() < 13 || panels[12]->Text() != note) faults |= 8;
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    for (int i = 0; i < 4; ++i) CommandStep(*work_, 0);
+    if (panels.Count() < 13 || !panels[12]->Text().empty()) faults |= 16;
     ::_exit(faults);
   }
   int status = 0;
@@ -530,7 +547,9 @@ TEST_F(FileSafetyTest, AFailedBackupOnAFullDiskIsSaidOnceWithoutABoxAndTheWorkGo
   ASSERT_TRUE(WIFEXITED(status));
   const int faults = WEXITSTATUS(status);
   EXPECT_EQ(faults & 1, 0) << "no message box for a failed backup";
-  EXPECT_EQ(faults & 2, 0) << "the status bar says the backup failed";
+  EXPECT_EQ(faults & 2, 0) << "the status bar says the backup failed, and why";
+  EXPECT_EQ(faults & 8, 0) << "the note stays while the work goes on";
+  EXPECT_EQ(faults & 16, 0) << "a backup that succeeds takes the note away";
   EXPECT_EQ(faults & 4, 0) << "drawing, caption, undo and recent files as they were";
   EXPECT_TRUE(StrayTemporaries().empty());
 }

@@ -20,9 +20,11 @@
 #include "appstate/language_table.h"
 #include "platform/actions.h"
 #include "platform/dialogs.h"
+#include "platform/application.h"
 #include "platform/menus.h"
 #include "platform/text_cp932.h"
 #include "shell/command_actions.h"
+#include "shell/file_commands.h"
 #include "shell/program_window_fixture.h"
 #include "shell/window_test_actions.h"
 
@@ -307,9 +309,14 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   TMDIChild* doc = ActiveDrawingWindow();
   EXPECT_GT(ElementKinds(*doc)[EK_LINE], 0);
   EXPECT_TRUE(doc->Modified);
+  // The program has neither a "%" frame nor a program end (M02, M30): it is
+  // shown, and said to end early, as a controller would refuse it.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(platform::Jp("ファイルが途中で終わっています。")), std::string::npos);
+  responder().shown.clear();
 
   // Convert > NC: an arc whose R is too small shows one message for the program.
-  const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\n");
+  const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\nM30\n");
   responder().QueueDialogText(nc);
   ClickItem(form(), "NcReadItem");
   ASSERT_EQ(form().MDIChildCount(), 2);
@@ -344,6 +351,48 @@ TEST_F(ForeignCommandsTest, ConvertMenuImportsBmiFiles) {
   ClickItem(form(), "BMIReadItem");
   EXPECT_EQ(form().MDIChildCount(), 1);
   EXPECT_TRUE(responder().shown.empty());
+}
+
+// An import that brings nothing (a file that is not BMI, an empty NC
+// program, a DXF with no entities) says so and leaves no window behind,
+// so no save can write an empty drawing beside the source; a drawing open
+// before stays as it was.
+TEST_F(ForeignCommandsTest, AnImportThatBringsNothingLeavesNoWindowToSave) {
+  const std::string notBmi = Write("photo.bmi", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  const std::string emptyNc = Write("empty.nc", "%\nO0001\nM30\n%\n");
+  const std::string emptyDxf = Write("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+  auto* save = dynamic_cast<platform::Action*>(form().FindComponent("AcFileSave"));
+  ASSERT_NE(save, nullptr);
+  struct Case {
+    const char* what;
+    std::string path;
+    bool viaMenu;
+  };
+  for (const Case& c : {Case{"BMI", notBmi, true}, Case{"NC", emptyNc, false}, Case{"DXF", emptyDxf, false}}) {
+    SCOPED_TRACE(c.what);
+    responder().Reset();
+    if (c.viaMenu) {
+      responder().QueueDialogText(c.path);
+      ClickItem(form(), "BMIReadItem");
+      platform::Application::ProcessMessages();
+    } else {
+      Open(c.path);
+    }
+    EXPECT_FALSE(responder().shown.empty());  // the error was told
+    EXPECT_EQ(form().MDIChildCount(), 0);
+    if (save->Enabled()) save->Execute();
+    EXPECT_FALSE(fs::exists(fs::path(c.path).replace_extension(".RA8")));
+  }
+  // With a drawing open, the same import adds no window and leaves no
+  // empty drawing to save.
+  AcFileNewExecute(form());
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  responder().Reset();
+  responder().QueueDialogText(notBmi);
+  ClickItem(form(), "BMIReadItem");
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_FALSE(fs::exists(fs::path(notBmi).replace_extension(".RA8")));
 }
 
 }  // namespace

@@ -129,14 +129,16 @@ bool ImportBmi(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
     s.PenText = ConfigDlg->AutoPenText;
   }
   s.FontName = form.FontComboBoxValue;
-  ReadBmiText(doc, data.Bytes, s);
+  const bool whole = ReadBmiText(doc, data.Bytes, s);
   FitImportedDrawing(doc);
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   // The next CAD open dialog starts in the file's folder.
   std::string folder = platform::ExtractFilePath(path);
   if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   CADOpenDialogOf(form).InitialDir = folder;
-  return true;
+  if (whole) return true;
+  ShowCutShort(form, path);
+  return false;
 }
 
 // The largest file a reader is given: the readers hold the whole file and
@@ -227,13 +229,22 @@ bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingRead
     doc->CurrentLayer = 0;
   }
   // A file read in part has said so, and is not remembered as a drawing.
-  if (!reader.Import(form, *doc, path, data, useLayers)) {
+  const bool whole = reader.Import(form, *doc, path, data, useLayers);
+  const bool empty = !HasElementsOnPage(*doc, doc->CurrentPage);
+  if (!whole) {
     remember = false;
-  } else if (!HasElementsOnPage(*doc, doc->CurrentPage)) {
+  } else if (empty) {
     // Nor is one that brought nothing (which is not "no figures" when the
     // import has told what it did not bring).
     if (!data.ToldNotRead) ShowErrorText(path + "\n" + GetLangText(&form, 0x4F050, platform::Jp("図形がありません。")));
     remember = false;
+  }
+  if (empty && fresh) {
+    // The window made for it holds nothing of the file: it goes again,
+    // so that no empty drawing is saved under the source's name.
+    doc->Modified = 0;
+    if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->Close();
+    return false;
   }
   if (remember) {
     form.MRUFiles.AddFile(path);

@@ -70,7 +70,8 @@ const IncomingFormat* IncomingFormatOf(const std::string& upperExt);
 /// files, unless the file proved to be cut short or brought nothing (both
 /// said in a message). Then the undo lists are emptied and the drawing is marked
 /// modified; a new window remembers that its drawing was never saved under
-/// its name. False when nothing was imported.
+/// its name. A new window that nothing came into is closed again. False
+/// when nothing was imported.
 bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingReader& reader, int method,
                     bool useLayers, bool remember);
 

@@ -266,12 +266,21 @@ TEST_F(IncomingFilesTest, PipesAndHugeFilesAreRefusedBeforeTheyAreRead) {
       EXPECT_NE(responder().shown[0].text.find(r.path), std::string::npos);
     }
   }
-  // File > Open of either: refused, nothing remembered.
-  for (const std::string& path : {pipe, huge}) {
+  // File > Open of either: refused, nothing remembered. The pipe is said
+  // to be no file (not a file that is missing), and so is a pipe named as
+  // a drawing of our own.
+  const std::string pipeDrawing = Path("pipe.ra8");
+  ASSERT_EQ(::mkfifo(pipeDrawing.c_str(), 0600), 0);
+  for (const std::string& path : {pipe, huge, pipeDrawing}) {
     responder().shown.clear();
     FileOpen(form(), path);
     EXPECT_EQ(form().MDIChildCount(), 0);
-    EXPECT_EQ(responder().shown.size(), 1u) << path;
+    ASSERT_EQ(responder().shown.size(), 1u) << path;
+    if (path != huge) {
+      EXPECT_NE(responder().shown[0].text.find(path), std::string::npos);
+      EXPECT_NE(responder().shown[0].text.find(platform::Jp("ファイルではないため読み込めません。")), std::string::npos)
+          << responder().shown[0].text;
+    }
   }
   EXPECT_TRUE(form().MRUFiles.Items().empty());
 }
@@ -377,6 +386,113 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
         EXPECT_FALSE(remembered) << responder().shown[0].text;
       }
     }
+    CloseAllDrawings();
+  }
+  if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";
+}
+
+// Three hundred cuts of one file each, through File > Open (BMI through the
+// convert menu): every cut reads the whole drawing without a word or says
+// that the file is damaged. An NC program without a "%" frame ends with its
+// program end; JWW and the native drawing check their records as they go.
+// Where the format has no mark of its end, a cut that falls exactly between
+// two records reads as a whole file of fewer records (README, "What it does
+// not do yet"): those cut points, and only those, may open silently shorter.
+struct Dense {
+  const char* name;
+  std::string source;  // a corpus file; empty: `bytes` is made here
+  const char* ext;
+  bool byMenu = false;
+  // The offsets where a record ends (and a cut cannot be told), for
+  // formats without an end mark.
+  std::vector<std::size_t> (*boundaries)(const std::string& bytes) = nullptr;
+};
+
+std::vector<std::size_t> LineEnds(const std::string& bytes) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n') ends.push_back(i + 1);
+  return ends;
+}
+
+TEST_F(IncomingFilesTest, ThreeHundredCutsOfAFileReadItWholeOrSayItIsDamaged) {
+  // The native drawing: the sizes of the same drawing with its first k
+  // elements are where its records end.
+  auto nativeDrawing = [&](int elements, std::string& bytes) {
+    TMDIChild doc;
+    for (int i = 0; i < elements; ++i) {
+      if (i % 7 == 6) doc.AddText(3, 1, i, 0, 2.5, "abc", "", 0, 0);
+      else doc.AddLine(2, 0, 1, 0, i, 20, i, 0);
+    }
+    const std::string made = Path("made.ra8");
+    EXPECT_EQ(WriteDrawingV8(doc, made), 1);
+    bytes = ReadBytes(made);
+    fs::remove(made);
+  };
+  static std::vector<std::size_t> recordEnds;
+  recordEnds.clear();
+  std::string ra8;
+  for (int k = 0; k <= 40; ++k) {
+    nativeDrawing(k, ra8);
+    recordEnds.push_back(ra8.size());
+  }
+  std::string bmi = "BMI DOUBLE DATA FORMAT\n";
+  for (int i = 0; i < 30; ++i)
+    bmi += "LINE\n LTYP  3\n STXY  " + std::to_string(i) + ".0," + std::to_string(i) + ".5\n EDXY  " +
+           std::to_string(i + 20) + ".25,-" + std::to_string(i) + ".0\n";
+  bmi += "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n";
+
+  const Dense files[] = {
+      {"NC without a frame", kData + "/nc/camotics/cds.gcode", ".nc"},
+      {"JWW", kData + "/jww/jww-diff/jww-1.jww", ".jww"},
+      {"RA8", "", ".ra8", false, [](const std::string&) { return recordEnds; }},
+      {"BMI", "", ".bmi", true, &LineEnds},
+  };
+  auto open = [&](const Dense& f, const std::string& path) {
+    responder().shown.clear();
+    const int windows = form().MDIChildCount();
+    if (f.byMenu) {
+      responder().QueueDialogText(path);
+      ClickItem(form(), "BMIReadItem");
+      platform::Application::ProcessMessages();
+    } else {
+      FileOpen(form(), path);
+    }
+    return form().MDIChildCount() > windows ? ActiveDrawingWindow()->ElementCount : -1;
+  };
+  int ran = 0;
+  for (const Dense& f : files) {
+    SCOPED_TRACE(f.name);
+    std::string bytes;
+    if (f.source.empty()) {
+      bytes = f.byMenu ? bmi : ra8;
+    } else {
+      if (!fs::exists(f.source)) continue;
+      bytes = ReadBytes(f.source);
+    }
+    ++ran;
+    const std::string whole = Path(std::string("whole") + f.ext);
+    std::ofstream(whole, std::ios::binary) << bytes;
+    const int full = open(f, whole);
+    ASSERT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+    ASSERT_GT(full, 0);
+    const std::vector<std::size_t> ends = f.boundaries ? f.boundaries(bytes) : std::vector<std::size_t>{};
+    int told = 0;
+    for (int k = 0; k < 300; ++k) {
+      const std::size_t cut = bytes.size() * static_cast<std::size_t>(k) / 300;
+      SCOPED_TRACE(cut);
+      const std::string path = WriteCut(bytes, cut, f.ext);
+      const int got = open(f, path);
+      if (!responder().shown.empty()) {
+        ++told;
+      } else if (got != full) {
+        const bool boundary = cut == 0 || std::find(ends.begin(), ends.end(), cut) != ends.end();
+        EXPECT_TRUE(boundary) << "opened silently with " << got << " of " << full;
+      }
+      fs::remove(path);
+      CloseAllDrawings();
+    }
+    EXPECT_GT(told, 250);
     CloseAllDrawings();
   }
   if (ran == 0) GTEST_SKIP() << "the corpus in " << kData << " is not there";

@@ -261,8 +261,8 @@ void TMainForm::BuildWindow() {
   c.StatusBar->SetParent(this);
   c.StatusBar->SetHeight(22);
   c.StatusBar->SetAlign(Align::alBottom);
-  const int widths[] = {120, 260, 60, 30, 30, 30, 30, 90, 90, 80, 50, 300};
-  for (int i = 0; i < 12; ++i) c.StatusBar->Panels()[i]->SetWidth(widths[i]);
+  const int widths[] = {120, 260, 60, 30, 30, 30, 30, 90, 90, 80, 50, 300, 400};
+  for (int i = 0; i < 13; ++i) c.StatusBar->Panels()[i]->SetWidth(widths[i]);
   InputPanel = MakePanel(this, this, "InputPanel", Align::alBottom, 28);
   platform::ToolBar* inputBar = MakeBar(this, InputPanel, "InputToolBar", Align::alClient);
   for (const char* name : kInputBar) {

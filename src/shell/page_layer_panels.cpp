@@ -19,6 +19,7 @@
 #include "platform/graphic_controls.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
+#include "platform/numbers.h"
 #include "platform/page_control.h"
 #include "platform/std_controls.h"
 #include "platform/string_grid.h"
@@ -91,11 +92,10 @@ std::string Lamp(int image, int index) {
 // A number typed into a field: the whole text (blanks around allowed) must
 // be a finite number.
 bool ParseNumber(const std::string& text, double& value) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(begin, &end);
-  if (end == begin || errno == ERANGE || !std::isfinite(v)) return false;
+  double v = 0;
+  const size_t used = platform::ParseNumberPrefix(text, v);
+  if (used == 0 || !std::isfinite(v)) return false;
+  const char* end = text.c_str() + used;
   while (*end == ' ' || *end == '\t') ++end;
   if (*end != '\0') return false;
   value = v;
@@ -104,9 +104,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 // "0.#####": up to five decimals without trailing zeros.
 std::string FormatFiveDecimals(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.5f", v);
-  std::string s = text;
+  std::string s = platform::FormatFixed(v, 5);
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
   if (s == "-0") s = "0";

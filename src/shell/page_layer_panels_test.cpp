@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/clipboard.h"
+#include "support/comma_locale.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/std_controls.h"
@@ -186,6 +188,31 @@ TEST_F(PageLayerPanelsTest, DimensionScaleProposal) {
     }
   }
   EXPECT_EQ(doc_->Pages[0].DimScale, 1.0);  // the page changes only when stored
+}
+
+// Under a decimal-comma locale the page panel shows and reads numbers with
+// a point all the same.
+TEST_F(PageLayerPanelsTest, NumbersKeepTheirPointUnderACommaLocale) {
+  const qz::testing::CommaLocale comma;
+  QZ_NEED_COMMA_LOCALE(comma);
+  doc_->Pages[0].DrawScale = 0.5;
+  doc_->RefreshPageGrid();
+  EXPECT_EQ(Get<platform::ComboBox>("DrawScaleCombo")->Text(), "0.5");
+  auto* drawScale = Get<platform::ComboBox>("DrawScaleCombo");
+  auto* dimScale = Get<platform::ComboBox>("DimScaleCombo");
+  for (const auto& [typed, proposal] : {std::pair{"0.75", "1.33333"}, std::pair{"2.5", "0.4"}}) {
+    SCOPED_TRACE(typed);
+    drawScale->SetText(typed);
+    Get<platform::ToolButton>("CalcDimScaleButton")->Click();
+    EXPECT_EQ(dimScale->Text(), proposal);
+  }
+  Get<platform::Edit>("WakuX")->SetText("12.5");
+  Get<platform::Edit>("WakuY")->SetText("7.25");
+  drawScale->SetText("0.25");
+  Get<platform::ToolButton>("PageUpdatingButton")->Click();
+  EXPECT_EQ(doc_->Pages[0].FrameX, 12.5);
+  EXPECT_EQ(doc_->Pages[0].FrameY, 7.25);
+  EXPECT_EQ(doc_->Pages[0].DrawScale, 0.25);
 }
 
 TEST_F(PageLayerPanelsTest, StoringStopsAtTheFirstFieldThatIsNoNumber) {

@@ -324,7 +324,12 @@ bool TScriptDlg::LoadScript(const std::string& path) {
   // Only a regular file is read: a pipe or a device would hold the window
   // until something writes to it.
   if (!platform::FileExists(path) || !Edit->LoadFromFile(platform::ResolvePath(path))) {
-    platform::MessageBox(path + " Not Found", main_.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
+    std::error_code ec;
+    const auto status = std::filesystem::status(platform::ResolvePath(path), ec);
+    const bool notRegular = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    platform::MessageBox(notRegular ? path + "\n" + GetLangText(0x4F070, platform::Jp("ファイルではないため読み込めません。"))
+                                    : path + " Not Found",
+                         main_.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
     return false;
   }
   Edit->SetModified(false);

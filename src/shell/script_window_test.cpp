@@ -4,6 +4,8 @@
 // Esc end a script that loops or waits.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,7 @@
 #include "shell/main_form.h"
 #include "shell/program_window_fixture.h"
 #include "shell/script_window.h"
+#include "support/comma_locale.h"
 
 namespace qz {
 namespace {
@@ -202,6 +205,48 @@ TEST_F(ScriptWindow, TheHoleListScriptWritesNcTextIntoTheEditorTab) {
   EXPECT_EQ(EditorStatusText(form()), "HOLELIST.NC");
   EXPECT_EQ(form().ToolPanelTabs->ActivePage()->Name(), "EditorTab");
   EXPECT_EQ(doc.UndoStepNo, 0) << "a run that adds nothing opens no undo step";
+}
+
+// The NC text a script writes keeps its decimal point under a comma locale.
+TEST_F(ScriptWindow, TheHoleListScriptWritesTheSameNcTextUnderACommaLocale) {
+  const qz::testing::CommaLocale comma;
+  QZ_NEED_COMMA_LOCALE(comma);
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 30, 10, 4, 1);
+  doc.AddCircle(1, 0, 1, 10.5, 10, 2.5, 1);
+  ShowScriptTab();
+  Load(Path("Script/HoleList.pas"));
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  const std::vector<std::string> want = {"%",
+                                         "O0001",
+                                         "(HOLES 2)",
+                                         "G90 G54 G00 X0.0 Y0.0",
+                                         "(DIA 5.0)",
+                                         "G98 G81 X10.5 Y10.0 Z-5.0 R2.0 F100",
+                                         "G80",
+                                         "(DIA 8.0)",
+                                         "G98 G81 X30.0 Y10.0 Z-5.0 R2.0 F100",
+                                         "G80",
+                                         "M30",
+                                         "%"};
+  EXPECT_EQ(EditorOf(form())->Lines(), want);
+}
+
+// A pipe chosen as a script is said to be no file, not a missing one.
+TEST_F(ScriptWindow, APipeIsRefusedAsNoFile) {
+  NewDrawing();
+  ShowScriptTab();
+  const std::string pipe = Path("pipe.pas");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  responder().shown.clear();
+  responder().QueueDialogText(pipe);
+  Button("ScriptLoadButton").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string& told = responder().shown[0].text;
+  EXPECT_NE(told.find(pipe), std::string::npos);
+  EXPECT_EQ(told.find("Not Found"), std::string::npos) << told;
+  EXPECT_NE(told.find(platform::Jp("ファイルではないため読み込めません。")), std::string::npos) << told;
 }
 
 TEST_F(ScriptWindow, AnErrorPutsTheCaretOnItsLineAndShowsTheEditor) {

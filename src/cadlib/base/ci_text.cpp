@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/special_folders.h"
+#include "platform/numbers.h"
 
 namespace cadlib {
 
@@ -34,17 +35,15 @@ std::string LowerAscii(std::string s) {
 }  // namespace
 
 std::string DoubleToStr(double value, char separator) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  return WithSeparator(DelphiExponent(buf), separator);
+  return WithSeparator(DelphiExponent(platform::FormatGeneral(value, 15)), separator);
 }
 std::string DoubleToStrF(double value, int digits, char separator) {
   if (!std::isfinite(value)) return DoubleToStr(value, separator);
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.6e", value);
-  double rounded = std::strtod(buf, nullptr);
+  const std::string sci = platform::FormatScientific(value, 6);
+  double rounded = platform::ParseNumberOrZero(sci);
   if (rounded != 0 && std::fabs(rounded) >= 1e7) {
-    std::string s = buf;  // d.dddddde+XX
+    const std::string& s = sci;  // d.dddddde+XX
     std::size_t e = s.find('e');
     std::string mant = s.substr(0, e);
     int ex = std::atoi(s.c_str() + e + 1);
@@ -53,8 +52,7 @@ std::string DoubleToStrF(double value, int digits, char separator) {
   }
   if (digits < 0) digits = 0;
   if (digits > 18) digits = 18;
-  std::snprintf(buf, sizeof buf, "%.*f", digits, rounded);
-  return WithSeparator(buf, separator);
+  return WithSeparator(platform::FormatFixed(rounded, digits), separator);
 }
 std::string DoubleToStrFEx(double value, int digits, bool useCurrent) {
   return DoubleToStrF(value, digits, useCurrent ? GetDecimalSeparator() : ',');
@@ -72,9 +70,7 @@ std::string PerimetrToStr(double value, int digits, char separator) {
 std::string DoubleToStringWithPrecision(Extended value, int digits) {
   Extended scale = std::pow(10.0L, Extended(digits));
   Extended r = std::nearbyint(value * scale) / scale;  // halves to the even neighbour
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*Lf", digits > 0 ? digits : 0, r);
-  return WithSeparator(buf, GetDecimalSeparator());
+  return WithSeparator(platform::FormatFixed(r, digits > 0 ? digits : 0), GetDecimalSeparator());
 }
 std::string FPointToStr(const TFPoint& p, char sep) {
   return DoubleToStr(p.X, sep) + "; " + DoubleToStr(p.Y, sep) + "; " + DoubleToStr(p.Z, sep);
@@ -105,7 +101,7 @@ std::size_t ScanNumber(const std::string& s, char mark, double& value) {
     while (j < s.size() && s[j] >= '0' && s[j] <= '9') { ex += s[j++]; ed = true; }
     if (ed) { norm += ex; i = j; }
   }
-  value = std::strtod(norm.c_str(), nullptr);
+  value = platform::ParseNumberOrZero(norm);
   return i;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/dwf/ci_dwf_package.h"
 #include "cadlib/dwf/ci_w3d.h"
+#include "platform/numbers.h"
 
 namespace cadlib {
 
@@ -58,9 +59,9 @@ void MoveEntities(TwxdParser& parser, TciDXFConverter* conv, TciDXFBlock* space,
 bool TciDWFImage::IsClassicDWF(const std::string& data) {
   if (data.size() < 11 || data.compare(0, 6, "(DWF V") != 0) return false;
   std::string version = data.substr(6, 5);
-  char* end = nullptr;
-  double v = std::strtod(version.c_str(), &end);
-  if (end == version.c_str() || *end != '\0') return false;
+  double v = 0;
+  const size_t used = platform::ParseNumberPrefix(version, v);
+  if (used == 0 || used != version.size()) return false;
   return v <= 0.55;
 }
 

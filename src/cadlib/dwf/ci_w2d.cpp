@@ -14,6 +14,7 @@
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_texts.h"
+#include "platform/numbers.h"
 
 namespace cadlib {
 
@@ -951,9 +952,7 @@ void Tw2dParser::ReadUnits() {
       ++pos_;
     }
     buf[n] = '\0';
-    char* end = nullptr;
-    v = std::strtod(buf, &end);
-    if (n == 0 || end != buf + n || !std::isfinite(v)) return;
+    if (n == 0 || platform::ParseNumberPrefix(std::string_view(buf, n), v) != n || !std::isfinite(v)) return;
   }
   const double det = m[0] * m[5] - m[1] * m[4];
   if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;

@@ -22,6 +22,7 @@
 #include "cadlib/base/ci_predicates.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/xml/ci_xml.h"
+#include "platform/numbers.h"
 
 namespace cadlib {
 
@@ -138,21 +139,28 @@ std::string PointText(const TFPoint& p) {
   return buf;
 }
 bool TextPoint(const std::string& s, TFPoint& p) {
-  double x, y, z = 0;
-  int n = std::sscanf(s.c_str(), "%lf,%lf,%lf", &x, &y, &z);
+  // "x,y[,z]" as sscanf's "%lf,%lf,%lf" reads it.
+  double v[3] = {0, 0, 0};
+  std::string_view rest(s);
+  int n = 0;
+  for (; n < 3; ++n) {
+    if (n > 0) {
+      if (rest.empty() || rest[0] != ',') break;
+      rest.remove_prefix(1);
+    }
+    const size_t used = platform::ParseNumberPrefix(rest, v[n]);
+    if (used == 0) break;
+    rest.remove_prefix(used);
+  }
   if (n < 2) return false;
-  p = {x, y, z};
+  p = {v[0], v[1], n == 3 ? v[2] : 0.0};
   return true;
 }
 std::string DoubleText(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  return platform::FormatGeneral(v, 17);
 }
 bool TextDouble(const std::string& s, double& v) {
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return !s.empty() && !*end && std::isfinite(v);
+  return !s.empty() && platform::ParseNumberPrefix(s, v) == s.size() && std::isfinite(v);
 }
 bool TextDoubleList(const std::string& s, std::vector<double>& list) {
   list.clear();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cadlib/base/ci_code_pages.h"
+#include "platform/numbers.h"
 
 namespace cadlib {
 
@@ -35,9 +36,7 @@ bool ReadNumber(std::string s, double& v) {
     if (c == ',') c = '.';
   while (!s.empty() && s.back() == ' ') s.pop_back();
   if (s.empty()) return false;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return !*end && std::isfinite(v);
+  return platform::ParseNumberPrefix(s, v) == s.size() && std::isfinite(v);
 }
 
 std::string Upper(std::string s) {
@@ -292,7 +291,7 @@ class Parser {
         ++p;
         continue;
       }
-      double d = std::strtod(v.substr(p, q - p).c_str(), nullptr) * 0.999963199872;
+      double d = platform::ParseNumberOrZero(v.substr(p, q - p)) * 0.999963199872;
       if (!std::isfinite(d)) d = 0;
       if (kind == 'i') para_.FirstIndent = d;
       else if (kind == 'l') para_.LeftIndent = d;

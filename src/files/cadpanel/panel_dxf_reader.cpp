@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "appstate/own_texts.h"
 #include "cadlib/base/ci_unicode.h"
 #include "cadlib/draw/ci_xrefs.h"
 #include "cadlib/model/ci_mtext.h"
@@ -24,6 +25,7 @@
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
 #include "platform/mapped_file.h"
+#include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 
@@ -125,13 +127,10 @@ class PairReader {
 /// strtod's reading of a value already checked to hold only the characters
 /// of a decimal number.
 double SlowNum(std::string_view t, long line) {
-  char s[72];
-  std::memcpy(s, t.data(), t.size());
-  s[t.size()] = '\0';
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s, &end);
-  if (end != s + t.size() || !std::isfinite(v) || errno == ERANGE) throw SyntaxError{line};
+  double v = 0;
+  bool out_of_range = false;
+  if (platform::ParseNumberPrefix(t, v, &out_of_range) != t.size() || !std::isfinite(v) || out_of_range)
+    throw SyntaxError{line};
   return v;
 }
 
@@ -1545,7 +1544,16 @@ void LoadDxfInto(TCADPanel& panel, std::string_view bytes, std::string& errorTex
   try {
     if (!loader.Run() && wholeFile) throw SyntaxError{loader.Lines() + 1};
   } catch (const SyntaxError& e) {
-    errorText = "DXF Syntax Error Line is : " + std::to_string(e.line);
+    // A file that ends before the line reading needed, or in the middle of
+    // the line where it failed (no line end after it), was cut short: said
+    // so, with the line, rather than as a syntax error.
+    const bool unended = !bytes.empty() && bytes.back() != '\n';
+    const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n')) + (unended ? 1 : 0);
+    if (wholeFile && (e.line > lines || (e.line == lines && unended)))
+      errorText = OwnLangText(0xF11500, "DXFファイルが途中で終わっています。行 :") + " " +
+                  std::to_string(e.line);
+    else
+      errorText = "DXF Syntax Error Line is : " + std::to_string(e.line);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/numbers.h"
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
 #include "platform/paint_messages.h"
@@ -143,6 +144,8 @@ struct Widgetset::Impl {
 
 Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   if (!QApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
+  // Qt set LC_ALL from the environment; numbers in files keep their ".".
+  KeepCNumericLocale();
   if (QScreen* s = QGuiApplication::primaryScreen()) Screen::SetSize(s->geometry().width(), s->geometry().height());
   Application::SetWidgetset(&impl_->hooks);
   QCoreApplication::instance()->installEventFilter(&impl_->cursor);

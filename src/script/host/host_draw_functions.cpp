@@ -12,6 +12,7 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
+#include "platform/numbers.h"
 #include "render/render_state.h"
 #include "script/host/host_functions.h"
 #include "script/host/script_host.h"
@@ -102,9 +103,7 @@ int SetTextSize(const HostCall& c) {
   MainWindowState& main = MainState();
   const double s = TruncTo4Decimals(c.R(0));
   if (s >= 0.1 && s < 1000) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", s);
-    ShowCurrentAttributes(main.ChosenLineType, main.ChosenWidth, main.ChosenColor, buf);
+    ShowCurrentAttributes(main.ChosenLineType, main.ChosenWidth, main.ChosenColor, platform::FormatGeneral(s, 15));
   }
   return 0;
 }

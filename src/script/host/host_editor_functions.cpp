@@ -15,6 +15,7 @@
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/text_cp932.h"
 #include "platform/text_editor.h"
 #include "script/host/host_functions.h"
@@ -184,25 +185,21 @@ bool FormatOneFloat(const std::string& format, double f, std::string& out) {
     out = before;
     return true;
   }
-  char buf[512];
   std::string text;
   const int prec = std::min(d.precision, 18);
   switch (d.type) {
     case 'f':
-      std::snprintf(buf, sizeof buf, "%.*f", prec < 0 ? 2 : prec, f);
-      text = buf;
+      text = platform::FormatFixed(f, prec < 0 ? 2 : prec);
       break;
     case 'n':
     case 'm':
-      std::snprintf(buf, sizeof buf, "%.*f", prec < 0 ? 2 : prec, f);
-      text = Thousands(buf);
+      text = Thousands(platform::FormatFixed(f, prec < 0 ? 2 : prec));
       break;
     case 'e': {
       // The run time writes precision significant digits and an exponent of
       // at least three digits: 1.00000000000000E+003.
       const int digits = prec < 1 ? 15 : prec;
-      std::snprintf(buf, sizeof buf, "%.*E", digits - 1, f);
-      text = buf;
+      text = platform::FormatScientific(f, digits - 1, true);
       const std::size_t e = text.find('E');
       if (e != std::string::npos && e + 2 < text.size()) {
         std::string exp = text.substr(e + 2);
@@ -212,8 +209,7 @@ bool FormatOneFloat(const std::string& format, double f, std::string& out) {
       break;
     }
     case 'g':
-      std::snprintf(buf, sizeof buf, "%.*G", prec < 1 ? 15 : prec, f);
-      text = buf;
+      text = platform::FormatGeneral(f, prec < 1 ? 15 : prec, true);
       break;
     default:
       return false;
@@ -223,9 +219,7 @@ bool FormatOneFloat(const std::string& format, double f, std::string& out) {
 }
 
 std::string NcNumberText(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  std::string s = buf;
+  std::string s = platform::FormatFixed(v, 3);
   if (s.find('.') != std::string::npos)
     while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s += '0';
