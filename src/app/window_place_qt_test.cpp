@@ -26,6 +26,7 @@
 #include "platform/ini_file.h"
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
+#include "platform/text_cp932.h"
 #include "platform/page_control.h"
 #include "platform/status_bar.h"
 #include "platform/tool_bar.h"
@@ -307,6 +308,90 @@ TEST_F(WindowPlace, NameBoxOpensAtThePointerThatClickedItsButton) {
   EXPECT_TRUE(opened.y() == pointer.y() || (opened.y() < pointer.y() && opened.y() > screenH - 300))
       << opened.y() << " for a pointer at " << pointer.y();
   EXPECT_EQ(ActiveDrawingWindow()->Pages[0].Layers.size(), layers) << "Cancel added a layer";
+}
+
+// A drawing opened while the active one is maximised opens maximised in
+// front of it, and the first stays maximised behind; with none maximised,
+// new drawings cascade at a size that uses the client area, each one's
+// title bar beside the last one's.
+TEST_F(WindowPlace, NewDrawingFollowsTheMaximisedOneOrCascades) {
+  NewDrawing();
+  TDrawingWindow* first = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(first, nullptr);
+  auto* firstSub = dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*first));
+  ASSERT_NE(firstSub, nullptr);
+  QMdiArea* area = MdiArea();
+  const QSize client = area->viewport()->size();
+  // Not maximised: three quarters of the client area at least.
+  EXPECT_GE(firstSub->width(), client.width() * 3 / 4) << "the drawing window is small";
+  EXPECT_GE(firstSub->height(), client.height() * 3 / 4 - 8);
+  EXPECT_TRUE(area->viewport()->rect().contains(firstSub->geometry())) << "it reaches beyond the client area";
+  NewDrawing();
+  TDrawingWindow* cascaded = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(cascaded, first);
+  auto* cascadedSub = dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*cascaded));
+  ASSERT_NE(cascadedSub, nullptr);
+  EXPECT_GT(cascadedSub->y(), firstSub->y()) << "the new window hides the first one's title bar";
+  EXPECT_GT(cascadedSub->x(), firstSub->x());
+  EXPECT_GE(cascadedSub->width(), client.width() * 3 / 4 - 16);
+  EXPECT_GE(cascadedSub->height(), client.height() * 3 / 4 - 40);
+  EXPECT_TRUE(area->viewport()->rect().contains(cascadedSub->geometry()));
+  cascaded->Close();
+  Pump();
+
+  first->Activate();
+  firstSub->showMaximized();  // the drawing window's maximise button
+  Pump();
+  ASSERT_EQ(first->GetWindowState(), platform::WindowState::wsMaximized);
+  NewDrawing();
+  TDrawingWindow* second = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  auto* secondSub = dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*second));
+  ASSERT_NE(secondSub, nullptr);
+  EXPECT_TRUE(secondSub->isMaximized()) << "the new drawing is not maximised";
+  EXPECT_EQ(second->GetWindowState(), platform::WindowState::wsMaximized);
+  EXPECT_EQ(secondSub->geometry(), area->viewport()->rect());
+  EXPECT_TRUE(firstSub->isMaximized()) << "the first drawing was restored";
+  EXPECT_EQ(first->GetWindowState(), platform::WindowState::wsMaximized);
+  EXPECT_EQ(area->activeSubWindow(), secondSub);
+  const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::StackingOrder);
+  ASSERT_FALSE(order.isEmpty());
+  EXPECT_EQ(order.back(), secondSub) << "the new drawing is not in front";
+  // Back to the first from the ウィンドウ menu's list: it is still maximised.
+  first->Activate();
+  Pump();
+  EXPECT_TRUE(firstSub->isMaximized());
+  EXPECT_EQ(firstSub->geometry(), area->viewport()->rect());
+}
+
+// The main window's title names the active drawing while it is maximised,
+// whichever way it became active (here: chosen again from the ウィンドウ
+// menu's list, which activates it), and never another drawing.
+TEST_F(WindowPlace, TitleFollowsTheActiveMaximisedDrawing) {
+  NewDrawing();
+  TDrawingWindow* a = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(a, nullptr);
+  dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*a))->showMaximized();
+  Pump();
+  NewDrawing();
+  TDrawingWindow* b = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(a, b);
+  dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*b))->showMaximized();
+  Pump();
+  QMainWindow* mw = MainWindow();
+  auto expected = [&](TDrawingWindow* w) {
+    return QStringLiteral("%1 - [%2]").arg(QString::fromStdString(platform::Cp932ToUtf8(form().Caption())),
+                                          QString::fromStdString(platform::Cp932ToUtf8(w->Caption())));
+  };
+  EXPECT_EQ(mw->windowTitle(), expected(b));
+  for (TDrawingWindow* next : {a, b, a}) {
+    next->Activate();
+    Pump();
+    ASSERT_EQ(form().ActiveMDIChild(), next);
+    EXPECT_EQ(mw->windowTitle(), expected(next));
+  }
 }
 
 }  // namespace

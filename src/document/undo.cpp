@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/bulk_redraw.h"
+#include "document/erase_redraw.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 
@@ -45,7 +46,12 @@ bool ChangesOnlyOnceEach(const UndoEntryList& list, std::size_t first, std::size
   return true;
 }
 
+RedrawUnderFunction g_redraw_under = nullptr;
+
 }  // namespace
+
+void SetRedrawUnderFunction(RedrawUnderFunction f) { g_redraw_under = f; }
+RedrawUnderFunction GetRedrawUnderFunction() { return g_redraw_under; }
 
 void TMDIChild::ClearUndo() {
   UndoList.clear();
@@ -131,6 +137,21 @@ void TMDIChild::ReplayStep(bool undo) {
   auto redraw = [&](std::int32_t index, int colour) {
     if (!repaintWhole) CallRedraw(index, colour);
   };
+  // What the step erases from the window, as it was drawn, and what it
+  // draws again (a redraw first clears the element's place): what lay under
+  // them is drawn again at the end, so no element they crossed keeps a gap.
+  std::vector<tgDrawBase> erased;
+  const RedrawUnderFunction redrawUnderFn = g_redraw_under;
+  const bool redrawUnder = !repaintWhole && Hooks.RedrawElement && redrawUnderFn;
+  auto erase = [&](std::int32_t index) {
+    if (redrawUnder) erased.push_back(Elements[static_cast<std::size_t>(index)]);
+    redraw(index, kEraseColour);
+  };
+  auto draw = [&](std::int32_t index) {
+    const tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+    if (redrawUnder) erased.push_back(e);
+    redraw(index, e.Color);
+  };
 
   // A large step of changes only (a move, a rotation, a change of colour)
   // whose runs name each element once: each element and its copy trade
@@ -189,8 +210,9 @@ void TMDIChild::ReplayStep(bool undo) {
         for (std::int32_t k = run.Count - 1; k >= 0; --k) {
           const std::int32_t index = run.IndexAt(k);
           tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+          if (deleted) erase(index);
           e.Deleted = deleted;
-          redraw(index, deleted ? kEraseColour : e.Color);
+          if (!deleted) draw(index);
           PickGrid.MarkChanged(index);
         }
         to.PushRun(toStepNo, ReverseOp(run.Op), lastIndex, run.Count,
@@ -202,8 +224,9 @@ void TMDIChild::ReplayStep(bool undo) {
         const std::int32_t index = run.IndexAt(k);
         if (index < 0 || index >= ElementCount) continue;
         tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
+        if (deleted) erase(index);
         e.Deleted = deleted;
-        redraw(index, deleted ? kEraseColour : e.Color);
+        if (!deleted) draw(index);
         to.Push(toStepNo, ReverseOp(run.Op), index, nullptr);
         PickGrid.MarkChanged(index);
         recorded = true;
@@ -217,8 +240,8 @@ void TMDIChild::ReplayStep(bool undo) {
       switch (run.Op) {
         case UO_ADDED:
         case UO_BATCH_ADDED:
+          erase(index);
           e.Deleted = 1;
-          redraw(index, kEraseColour);
           break;
         case UO_DELETED:
         case UO_BATCH_DELETED:
@@ -227,7 +250,7 @@ void TMDIChild::ReplayStep(bool undo) {
           // undone addition was only marked deleted.
           if (hasImage) e = from.ImageAt(run, k);
           e.Deleted = 0;
-          redraw(index, e.Color);
+          draw(index);
           break;
         case UO_CHANGED:
         case UO_BATCH_CHANGED:
@@ -237,9 +260,9 @@ void TMDIChild::ReplayStep(bool undo) {
       }
       if (run.Op == UO_CHANGED || run.Op == UO_BATCH_CHANGED) {
         recorded |= PushEntry(to, toCount, toStepNo, run.Op, index, e);
-        redraw(index, kEraseColour);
+        erase(index);
         e = from.ImageAt(run, k);
-        redraw(index, e.Color);
+        draw(index);
       } else if (KeepsImage(run.Op)) {
         recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(run.Op), index, e);
       } else {
@@ -260,6 +283,7 @@ void TMDIChild::ReplayStep(bool undo) {
 
   Modified = 1;
   if (repaintWhole) Hooks.RepaintPage(*this, 0);
+  if (!erased.empty()) redrawUnderFn(*this, erased);
   CallCommandStep(-1);
 }
 

@@ -448,15 +448,21 @@ void RepaintPage(TMDIChild& window, bool straight) {
   if (r.Hooks.DrawCrossHair) r.Hooks.DrawCrossHair(window, 0, -1, -1);
 }
 
-void RedrawUnder(TMDIChild& window, const std::vector<int>& erased) {
+namespace {
+
+// Redraws the page's elements that meet the union of the screen boxes of
+// `count` erased images (`image(k)` gives the k-th, null to skip it).
+template <class Image>
+void RedrawUnderBoxes(TMDIChild& window, std::size_t count, Image image) {
   ScreenRenderer& r = RendererOf(window);
   if (!r.Canvas) return;
   platform::TRect under{0, 0, 0, 0};
   bool any = false, whole = false;
-  for (int i : erased) {
-    if (i < 0 || i >= window.ElementCount) continue;
+  for (std::size_t k = 0; k < count; ++k) {
+    const tgDrawBase* e = image(k);
+    if (!e) continue;
     platform::TRect box;
-    if (!SimpleScreenBox(window, window.Elements[static_cast<std::size_t>(i)], box)) {
+    if (!SimpleScreenBox(window, *e, box)) {
       whole = true;
       break;
     }
@@ -473,6 +479,19 @@ void RedrawUnder(TMDIChild& window, const std::vector<int>& erased) {
   DrawPageElements(window, CurrentPageOf(window), whole ? nullptr : &under);
   if (window.UserOriginOn) DrawUserOrigin(window, true);
   c.Pen.Mode = platform::TPenMode::pmCopy;
+}
+
+}  // namespace
+
+void RedrawUnder(TMDIChild& window, const std::vector<int>& erased) {
+  RedrawUnderBoxes(window, erased.size(), [&](std::size_t k) -> const tgDrawBase* {
+    const int i = erased[k];
+    return i < 0 || i >= window.ElementCount ? nullptr : &window.Elements[static_cast<std::size_t>(i)];
+  });
+}
+
+void RedrawUnderImages(TMDIChild& window, const std::vector<tgDrawBase>& erased) {
+  RedrawUnderBoxes(window, erased.size(), [&](std::size_t k) { return &erased[k]; });
 }
 
 void CentreOnPoint(TMDIChild& window, double x, double y) {

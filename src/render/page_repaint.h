@@ -13,6 +13,7 @@ namespace qz {
 
 class TMDIChild;
 struct tgPage;
+struct tgDrawBase;
 
 /// Paints the current page: straight = true on the window's own canvas,
 /// false into the off-screen image, then copied to the window.
@@ -35,6 +36,9 @@ void SetRepaintThreading(const RepaintThreading& threading);
 /// lay under their boxes, so that nothing they crossed is left with a gap.
 /// Elements of kinds without a simple outline make it every element.
 void RedrawUnder(TMDIChild& window, const std::vector<int>& erased);
+/// The same for elements as they were when they were erased (an undo or
+/// redo that changed or removed them).
+void RedrawUnderImages(TMDIChild& window, const std::vector<tgDrawBase>& erased);
 /// Grid dots of the window's grid pitch; none below 3 pixels pitch.
 void DrawGrid(TMDIChild& window);
 /// Paper outline (when the settings show it) and the page's title frame.

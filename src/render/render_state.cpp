@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "document/erase_redraw.h"
 #include "document/mdi_child.h"
 #include "render/element_redraw.h"
 #include "render/page_repaint.h"
@@ -65,6 +66,7 @@ ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas
     SetDrawPen(w, e.Color, e.LineType, e.Width);
     return DrawElementShape(w, e) > 0;
   };
+  SetRedrawUnderFunction(&RedrawUnderImages);
   connected_ = true;
 }
 

@@ -22,6 +22,7 @@
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
+#include "shell/drawing_input.h"
 #include "shell/drawing_window.h"
 #include "shell/easy_calc.h"
 #include "appstate/language_table.h"
@@ -130,6 +131,18 @@ void FillInputBoxList(int mode) {
 }
 
 void InputComboBoxKeyDown(std::uint16_t& key) {
+  if (key == platform::VK_END) {
+    // The prompts say 終了はEnd: with nothing typed in the box, End ends the
+    // step as it does in the drawing (after typed coordinates the box keeps
+    // the focus).
+    MainWindowControls* c = MainControls();
+    if (c && c->ActiveChild && c->InputComboBox && c->InputComboBox->Text().empty())
+      if (TDrawingWindow* window = DrawingWindowOf(*c->ActiveChild)) {
+        window->Input().KeyDown(key, 0);
+        key = 0;
+      }
+    return;
+  }
   if (key != platform::VK_RETURN) return;
   MainWindowControls* c = MainControls();
   if (!c || !c->ActiveChild) return;

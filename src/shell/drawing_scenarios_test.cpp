@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,14 +159,17 @@ class DrawingScenarios : public testing_support::ProgramWindowTest {
   static platform::TColor Background(TDrawingWindow& w) {
     return w.PaintBox1->GetCanvas()->GetPixel(2, w.PaintBox1->Height() - 3);
   }
-  // Pixels of the background on row y within 4 pixels of x: a gap in a
-  // line drawn along that row.
+  // Columns within 4 pixels of x that are background on rows y - 1 .. y + 1:
+  // a gap in a line drawn along row y (which may be drawn a row off where
+  // its rounded screen place says).
   static int GapAt(TDrawingWindow& w, int x, int y) {
     platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
     const platform::TColor background = Background(w);
     int blank = 0;
     for (int i = x - 4; i <= x + 4; ++i)
-      if (canvas.GetPixel(i, y) == background) ++blank;
+      if (canvas.GetPixel(i, y - 1) == background && canvas.GetPixel(i, y) == background &&
+          canvas.GetPixel(i, y + 1) == background)
+        ++blank;
     return blank;
   }
 };
@@ -215,9 +219,10 @@ TEST_F(DrawingScenarios, OffsetPicksByAClickWithAutomaticPointSnapOn) {
   Type("5");
   Enter();
   ASSERT_EQ(doc.ElementCount, 1);
-  MoveTo(w, 200, 148);
+  const int above = StartOf(w, doc.Elements[0]).y - 2;
+  MoveTo(w, 200, above);
   EXPECT_EQ(doc.PickState, 0) << "the line under the mouse is highlighted";
-  ClickAt(w, 200, 148);
+  ClickAt(w, 200, above);
   ASSERT_EQ(doc.ElementCount, 2) << "the click adds the offset copy";
   const tgDrawBase& copy = doc.Elements[1];
   ASSERT_EQ(copy.Kind, EK_LINE);
@@ -227,7 +232,7 @@ TEST_F(DrawingScenarios, OffsetPicksByAClickWithAutomaticPointSnapOn) {
   EXPECT_DOUBLE_EQ(copy.Line.X1, line.X1);
   EXPECT_DOUBLE_EQ(copy.Line.X2, line.X2);
   // The command stays for the next pick.
-  ClickAt(w, 200, 148);
+  ClickAt(w, 200, above);
   EXPECT_EQ(doc.ElementCount, 3);
 }
 
@@ -279,6 +284,29 @@ TEST_F(DrawingScenarios, SavedDrawingReopensWithTheSameElements) {
     EXPECT_DOUBLE_EQ(e.Line.X2, drawn[static_cast<std::size_t>(i)].Line.X2);
     EXPECT_DOUBLE_EQ(e.Line.Y2, drawn[static_cast<std::size_t>(i)].Line.Y2);
   }
+}
+
+// Save As onto another drawing asks first, and the question's default (what
+// Enter answers) keeps the other drawing.
+TEST_F(DrawingScenarios, SaveAsOntoAnotherDrawingKeepsItWhenTheDefaultIsTaken) {
+  const std::string other = Path("other.ra8");
+  {
+    std::ofstream out(other, std::ios::binary);
+    out << "another drawing";
+  }
+  TDrawingWindow& w = NewDrawing();
+  DrawLine(w, 80, 150, 380, 150);
+  const std::size_t asked = responder().shown.size();
+  responder().QueueDialogText(other);
+  Choose("AcFileSaveAsItem");  // no answer given: the box's default button
+  ASSERT_EQ(responder().shown.size(), asked + 1) << "no question before replacing the file";
+  EXPECT_EQ(platform::DefaultAnswer(responder().shown.back().flags), platform::IDNO);
+  std::ifstream in(other, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "another drawing") << "Enter replaced the other drawing";
+  EXPECT_NE(Active().Caption(), other);
+  responder().QueueAnswer(platform::IDNO);
+  Choose("FileCloseItem");
 }
 
 TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
@@ -347,6 +375,119 @@ TEST_F(DrawingScenarios, BoxDeleteLeavesNoGapInTheLineThatStays) {
   ASSERT_FALSE(doc.Elements[0].Deleted);
   EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the box delete cut the line it crossed";
   EXPECT_EQ(w.PaintBox1->GetCanvas()->GetPixel(cross.x, 100), Background(w)) << "the erased line is gone";
+}
+
+// Undo and redo that take a line away (undo of its drawing, redo of its
+// erase, undo of a fillet that shortened it) redraw what it crossed: the
+// line that stays keeps no gap, and the one taken away leaves no ink.
+TEST_F(DrawingScenarios, UndoAndRedoLeaveNoGapInTheLineThatStays) {
+  enum class Way { UndoDrawing, RedoErase };
+  for (const Way way : {Way::UndoDrawing, Way::RedoErase}) {
+    SCOPED_TRACE(way == Way::UndoDrawing ? "undo of the drawing" : "redo of the erase");
+    TDrawingWindow& w = NewDrawing();
+    TMDIChild& doc = w.Document();
+    DrawLine(w, 80, 150, 380, 150);
+    DrawLine(w, 230, 60, 230, 260);
+    ASSERT_EQ(doc.ElementCount, 2);
+    const platform::TPoint a = StartOf(w, doc.Elements[0]);
+    const platform::TPoint cross = ScreenOf(w, doc.Elements[1].Line.X1, doc.Elements[0].Line.Y1);
+    ASSERT_EQ(GapAt(w, cross.x, a.y), 0);
+    if (way == Way::RedoErase) {
+      StartCommand(kEditTab, "DeleteButton");
+      ClickAt(w, cross.x, 90);
+      ASSERT_TRUE(doc.Elements[1].Deleted);
+      std::uint16_t undo = 'Z';
+      ASSERT_TRUE(form().IsShortCut(undo, platform::ssCtrl));  // 元に戻す
+      ASSERT_FALSE(doc.Elements[1].Deleted);
+      ASSERT_EQ(GapAt(w, cross.x, a.y), 0);
+    }
+    std::uint16_t key = way == Way::RedoErase ? 'A' : 'Z';  // やり直し, 元に戻す
+    ASSERT_TRUE(form().IsShortCut(key, platform::ssCtrl));
+    ASSERT_TRUE(doc.Elements[1].Deleted);
+    EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the line it crossed was cut";
+    for (int dx = -1; dx <= 1; ++dx)
+      EXPECT_EQ(w.PaintBox1->GetCanvas()->GetPixel(cross.x + dx, 100), Background(w)) << "the line is still shown";
+    responder().QueueAnswer(platform::IDNO);  // not saved
+    Choose("FileCloseItem");
+  }
+}
+
+// 曲線 by typed points: the preview goes through every point as it is typed,
+// and once 完了 is chosen from the right-click menu nothing of it is left on
+// the screen (the window looks as a repaint of the drawing makes it).
+TEST_F(DrawingScenarios, CurvePreviewFollowsEveryPointAndLeavesNothingAfterItEnds) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+  const platform::TColor background = Background(w);
+  MoveTo(w, 30, 360);
+  StartCommand(kLineTab, "OpenSplineButton");
+  // Points as in 100,10 / 110,30 / 125,10 / 140,30, placed where the view
+  // shows them.
+  const platform::TPoint at[4] = {{100, 300}, {160, 200}, {240, 300}, {320, 200}};
+  double pts[4][2];
+  for (int i = 0; i < 4; ++i) {
+    const tgDPoint p = ScreenToWorldSnapped(doc, at[i].x, at[i].y);
+    pts[i][0] = std::round(p.x);
+    pts[i][1] = std::round(p.y);
+  }
+  const platform::TPoint last = ScreenOf(w, pts[3][0], pts[3][1]);
+  ASSERT_TRUE(last.x > 5 && last.y > 5 && last.x < w.PaintBox1->Width() - 5 && last.y < w.PaintBox1->Height() - 5);
+  auto inkNearLast = [&] {
+    int ink = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy)
+        if (canvas.GetPixel(last.x + dx, last.y + dy) != background) ++ink;
+    return ink;
+  };
+  ClickInputBox();
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3) {
+      ASSERT_EQ(inkNearLast(), 0) << "nothing is drawn at the fourth point yet";
+    }
+    Type(std::to_string(static_cast<int>(pts[i][0])) + "," + std::to_string(static_cast<int>(pts[i][1])));
+    Enter();
+  }
+  ASSERT_EQ(doc.CurveInputCount, 4);
+  EXPECT_GT(inkNearLast(), 0) << "the preview does not reach the fourth point";
+  MoveTo(w, 40, 350);
+  EXPECT_GT(inkNearLast(), 0) << "the preview lost the fourth point when the mouse moved";
+
+  ClickAt(w, 40, 350, MouseButton::mbRight);
+  platform::MenuItem* end = w.Input().FindItem("EndItem");
+  ASSERT_NE(end, nullptr);
+  end->Click();
+  platform::Application::ProcessMessages();
+  ASSERT_EQ(doc.ElementCount, 1);
+  ASSERT_EQ(doc.Elements[0].Kind, EK_CURVE);
+  const int width = w.PaintBox1->Width(), height = w.PaintBox1->Height();
+  std::vector<platform::TColor> shown;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) shown.push_back(canvas.GetPixel(x, y));
+  w.FormPaint();
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (canvas.GetPixel(x, y) != shown[static_cast<std::size_t>(y * width + x)]) ++differ;
+  EXPECT_EQ(differ, 0) << "pixels of the preview stayed on the screen";
+}
+
+// After typed coordinates the input box keeps the focus; End (the prompts'
+// 終了はEnd) pressed there with nothing typed ends the step all the same.
+TEST_F(DrawingScenarios, EndKeyInTheInputBoxEndsTheStepAfterTypedPoints) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  StartCommand(kLineTab, "OpenSplineButton");
+  ClickInputBox();
+  for (const char* p : {"100,10", "110,30", "125,10"}) {
+    Type(p);
+    Enter();
+  }
+  ASSERT_EQ(doc.CurveInputCount, 3);
+  ASSERT_EQ(&KeyboardFocus(), controls().InputComboBox) << "the input box has the focus";
+  PressKey(platform::VK_END, 0);
+  ASSERT_EQ(doc.ElementCount, 1) << "End in the input box did not end the curve";
+  EXPECT_EQ(doc.Elements[0].Kind, EK_CURVE);
 }
 
 // A drawing of more elements than are redrawn one by one: the window trap

@@ -379,11 +379,47 @@ TDrawingWindow* DrawingWindowOf(const TMDIChild& document) {
   return nullptr;
 }
 
+namespace {
+
+// A new drawing window that is not maximised cascades from the top-left
+// corner of the client area, one title bar further for each window shown,
+// at three quarters of the client area, as ウィンドウ > 重ねて表示 lays them.
+void PlaceCascaded(platform::Form& frame, platform::Form& window) {
+  const platform::TRect area = frame.MDIClientRect();
+  int shown = 0, frameWidth = 0, frameHeight = 0;
+  for (int i = 0; i < frame.MDIChildCount(); ++i) {
+    platform::Form* c = frame.MDIChildren(i);
+    if (!c || c == &window || !c->Visible()) continue;
+    ++shown;
+    frameWidth = std::max(frameWidth, c->FrameWidth());
+    frameHeight = std::max(frameHeight, c->FrameHeight());
+  }
+  constexpr int kStep = 24;
+  const int width = std::max(160, area.Width() * 3 / 4 - frameWidth);
+  const int height = std::max(120, area.Height() * 3 / 4 - frameHeight);
+  // Places along the diagonal while the window fits; then from the corner again.
+  const int room = std::min(area.Width() - width - frameWidth, area.Height() - height - frameHeight);
+  const int places = std::max(1, room / kStep + 1);
+  const int at = (shown % places) * kStep;
+  window.SetBounds(at, at, width, height);
+}
+
+}  // namespace
+
 int NewChildWindow(const std::string& path) {
   try {
+    // While the active drawing window is maximised the new one opens
+    // maximised too (in front of it); otherwise it cascades.
+    platform::Form* active = MainForm ? MainForm->ActiveMDIChild() : nullptr;
+    const bool maximised =
+        active && active->Visible() && active->GetWindowState() == platform::WindowState::wsMaximized;
     // The main window frees the drawing windows still open when it goes.
     auto window = std::make_unique<TDrawingWindow>(MainForm);
     window->SetPath(path);
+    if (maximised)
+      window->SetWindowState(platform::WindowState::wsMaximized);
+    else if (MainForm && MainForm->Peer() && window->GetWindowState() == platform::WindowState::wsNormal)
+      PlaceCascaded(*MainForm, *window);  // (a window of the window system: its client area is known)
     window->ShowForm();
     window.release();  // the window frees itself when it is closed
     return 1;

@@ -179,7 +179,8 @@ void DXFWriteItemClick(TMainForm& form) {
   const std::string path = dialog.FileName;
   if (platform::FileExists(path) &&
       platform::MessageBox(path + platform::Jp("\n上書きしますか"), form.TitleText,
-                           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+                           platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+          platform::IDYES)
     return;
   DxfExportSettings settings;
   if (ConfigDlg) {

@@ -78,8 +78,10 @@ void ShowFileMissing(TMainForm& form, const std::string& path) {
 // Asks before a file is replaced; true when it may be written.
 bool MayReplace(TMainForm& form, const std::string& path, const std::string& question) {
   if (!platform::FileExists(path)) return true;
+  // No is the default: Enter keeps the file.
   return platform::MessageBox(path + question, form.TitleText,
-                              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+                              platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+         platform::IDYES;
 }
 
 // The version-7 and version-4 exports share their steps.

@@ -24,6 +24,8 @@
 #include "render/render_state.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
+#include "shell/drawing_window.h"
+#include "shell/shell_state.h"
 #include "appstate/language_table.h"
 #include "shell/main_form.h"
 #include "appstate/text_utils.h"
@@ -471,7 +473,8 @@ void ExportPdf(TMDIChild& window, const std::string& path) {
   if (platform::FileExists(path) &&
       platform::MessageBox(path + "\n\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9",  // 上書きしますか
                            MainForm ? MainForm->TitleText : std::string(),
-                           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+                           platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+          platform::IDYES)
     return;
   const PdfExportResult r = WritePdf(window, path, CurrentPrintSettings());
   if (!r.ok) {
@@ -491,13 +494,25 @@ void AcPDFExecute(TMainForm&) {
   request.kind = platform::FileDialogRequest::Save;
   request.filter = "Adobe PDF (*.PDF)|*.PDF";
   request.default_ext = "PDF";
-  request.file_name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);
+  // The drawing's name (the page's when it has none), in the folder of the
+  // last PDF written, at first the configured output folder (the DXF
+  // folder, made when it is not there yet), never the process's own.
+  std::string name = platform::ChangeFileExt(platform::ExtractFileName(DrawingPath(window->Caption)), "");
+  if (name.empty()) name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);
+  request.file_name = name + ".PDF";
+  std::string& lastFolder = ShellRun().pdfExport.lastFolder;
+  if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
+  if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
+    lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();
+  request.initial_dir = lastFolder;
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   // The name as typed when it ends in ".pdf" in any case (on a file system
   // that tells case apart "x.PDF" is another file); otherwise ".PDF".
   std::string ext = platform::ExtractFileExt(request.file_name);
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  ExportPdf(*window, ext == ".PDF" ? request.file_name : platform::ChangeFileExt(request.file_name, ".PDF"));
+  const std::string path = ext == ".PDF" ? request.file_name : platform::ChangeFileExt(request.file_name, ".PDF");
+  lastFolder = platform::ExtractFilePath(path);
+  ExportPdf(*window, path);
 }
 
 void ApplyPrintFormTexts() {

@@ -17,6 +17,7 @@
 #include "platform/tool_bar.h"
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
+#include "shell/config_dlg.h"
 #include "appstate/language_table.h"
 #include "render/render_state.h"
 
@@ -253,13 +254,19 @@ TEST_F(PrintCommandsTest, SettingsBecomeDashUnitsPensAndHideSwitches) {
 
 TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   Drawing();
+  ASSERT_NE(ConfigDlg, nullptr);
+  ConfigDlg->DxfFolder = Path("out/DXF");  // the configured output folder, not there yet
   const std::string pdf = Path("plan");
   responder().QueueDialogText(pdf);
   Pick("PDFItem");
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
   // A save dialog: a name that does not exist yet can be given.
   EXPECT_EQ(responder().file_dialogs[0].kind, platform::FileDialogRequest::Save);
-  EXPECT_EQ(responder().file_dialogs[0].file_name, "P1");
+  // The drawing's name, in the configured output folder (made for it), not
+  // the process's working folder.
+  EXPECT_EQ(responder().file_dialogs[0].file_name, "plan.PDF");
+  EXPECT_EQ(responder().file_dialogs[0].initial_dir, ConfigDlg->DxfFolder);
+  EXPECT_TRUE(std::filesystem::is_directory(ConfigDlg->DxfFolder));
   EXPECT_EQ(responder().file_dialogs[0].filter, "Adobe PDF (*.PDF)|*.PDF");
   std::string bytes;
   ASSERT_TRUE(platform::LoadFileBytes(pdf + ".PDF", bytes));

@@ -41,6 +41,10 @@ struct ShellRunState {
   struct DxfExport {
     std::string lastFolder;
   } dxfExport;
+  /// print_commands.cpp: the folder of the last PDF written
+  struct PdfExport {
+    std::string lastFolder;
+  } pdfExport;
 };
 
 /// The one ShellRunState of the program run.

@@ -84,34 +84,30 @@ void EraseCurvePreview(TMDIChild& w) {
   RubberCurve(w, off.x, off.y, RB_ERASE);
 }
 
-// One entered point of 1130/1140.
+// One entered point of 1130/1140. The preview is taken off as it was drawn
+// (the points before this one and the cursor) and drawn again through every
+// point entered, so no part of an older preview stays on the screen.
 void EnterCurvePoint(TMDIChild& w, int event) {
   tgDPoint p{};
   if (!TakePoint(w, event, p)) return;
-  if (event == CE_PICK) {
-    if (AlreadyEntered(w, p)) {
-      platform::Beep();
-      return;
-    }
-    if (w.RubberMode == kCurvePreviewMode) {
-      EraseCurvePreview(w);
-      RubberCurve(w, p.x, p.y, RB_DRAW);
-    }
-    w.InputPoint = p;
-  }
   int& n = w.CurveInputCount;
   if (n >= kMaxCurvePoints || AlreadyEntered(w, p)) {
     platform::Beep();
     return;
   }
-  if (n == kMaxCurvePoints - 1 && w.RubberMode == kCurvePreviewMode) {
-    // The list has no slot behind the last point: the preview ends here.
-    EraseCurvePreview(w);
-    w.RubberMode = 0;
-  }
+  if (event == CE_PICK) w.InputPoint = p;
+  const bool previewing = w.RubberMode == kCurvePreviewMode;
+  EraseCurvePreview(w);
   w.CurveInput[static_cast<std::size_t>(n++)] = p;
   if (n < kMaxCurvePoints) w.CurveInput[static_cast<std::size_t>(n)] = p;
-  if (n == 3) RubberCurve(w, p.x + 0.1, p.y + 0.1, RB_START | RB_DRAW);
+  if (n >= kMaxCurvePoints) {
+    // The list has no slot behind the last point: the preview ends here.
+    w.RubberMode = 0;
+  } else if (previewing) {
+    RubberCurve(w, p.x + 0.1, p.y + 0.1, RB_DRAW);
+  } else if (n == 3) {
+    RubberCurve(w, p.x + 0.1, p.y + 0.1, RB_START | RB_DRAW);
+  }
   ShowCurveStatus(w);
 }
 

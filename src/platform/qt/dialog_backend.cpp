@@ -323,6 +323,17 @@ bool QtDialogBackend::RunTaskDialog(TaskDialogRequest& r) {
                  {tcbRetry, QMessageBox::Retry, mrRetry}, {tcbClose, QMessageBox::Close, mrClose}};
   for (const C& c : commons)
     if (r.common_buttons & c.flag) map.emplace_back(box.addButton(c.qt), c.result);
+  // Escape and the title bar's close answer Cancel: the box's own Cancel
+  // (or Close) button, else a hidden one (the command buttons all take the
+  // accept role, so the box would find no escape button and ignore both).
+  QAbstractButton* escape = nullptr;
+  for (auto& [button, result] : map)
+    if (result == mrCancel || result == mrClose) escape = button;
+  if (!escape) {
+    escape = box.addButton(QMessageBox::Cancel);
+    escape->hide();
+  }
+  box.setEscapeButton(escape);
   QCheckBox* check = nullptr;
   if (!r.verification_text.empty()) {
     check = new QCheckBox(ToQ(r.verification_text));

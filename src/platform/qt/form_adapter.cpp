@@ -170,8 +170,23 @@ class FormWindow : public Base {
     e->ignore();
     form_.Close();
   }
+ public:
+  void KeepFrameTitle() {
+    QString want = ToQ(form_.Caption());
+    Form* child = form_.ActiveMDIChild();
+    if (child && child->GetWindowState() == WindowState::wsMaximized && !child->Caption().empty())
+      want = QStringLiteral("%1 - [%2]").arg(want, ToQ(child->Caption()));
+    if (this->windowTitle() != want) this->setWindowTitle(want);
+  }
+ protected:
   void changeEvent(QEvent* e) override {
     Base::changeEvent(e);
+    // The title of an MDI frame is the form's, with the active child's in
+    // brackets while that is maximised. Qt writes its own when a child is
+    // maximised or activated, from a frame title it kept when that child
+    // was first maximised, which may hold another child's name: it is put
+    // back to what the windows are now.
+    if (e->type() == QEvent::WindowTitleChange && form_.GetFormStyle() == FormStyle::fsMDIForm) KeepFrameTitle();
     if (e->type() == QEvent::WindowStateChange && this->isWindow() && client)
       client->UserChangedState(this->windowState());
     // A form hosted inside another form's control is not activated by the
@@ -299,7 +314,14 @@ class FormAdapter : public ControlAdapter {
         }
       }
     }
-    if (client_->mdi) ShowActiveChild(f);
+    if (client_->mdi) {
+      ShowActiveChild(f);
+      if (auto* frame = dynamic_cast<FormWindow<QMainWindow>*>(w)) frame->KeepFrameTitle();
+    }
+    // A child's caption or state is in its frame's title.
+    if (sub && f.MDIParent())
+      if (FormAdapter* fa = dynamic_cast<FormAdapter*>(f.MDIParent()->Peer()))
+        if (auto* frame = dynamic_cast<FormWindow<QMainWindow>*>(fa->Widget())) frame->KeepFrameTitle();
     client_->setAcceptDrops(f.AcceptFiles());
     if (auto* mw = dynamic_cast<QMainWindow*>(w)) SyncMenuBar(*mw, f.Menu(), &f);
     client_->PlaceMdiArea();
@@ -458,6 +480,11 @@ QWidget* EnsureFormWindow(Form& form) {
     // window that lies partly beyond it.
     client->mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     client->mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The children's states are the forms': activating a child neither
+    // restores the maximised one it replaces nor maximises it in turn (a
+    // drawing opened while another is maximised opens maximised in front,
+    // and the other stays maximised behind it).
+    client->mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     Form* frame_form = &form;
     QObject::connect(client->mdi, &QMdiArea::subWindowActivated, [frame_form](QMdiSubWindow* sub) {
       if (!sub) return;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -25,6 +26,14 @@ bool InstallQtTranslations(const std::string& language) {
   if (!app) return false;
   for (auto& t : Installed()) QCoreApplication::removeTranslator(t.get());
   Installed().clear();
+  // Qt's own words outside its catalogues (the file dialogs' type names,
+  // "unknown" among them, come from the MIME database's comments) follow
+  // the default locale: the program's language, not the machine's.
+  // Numbers keep the form they had (no group separators).
+  static const QLocale initial;
+  QLocale locale = language == "en" ? initial : QLocale(QLocale::Japanese, QLocale::Japan);
+  if (language != "en") locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  QLocale::setDefault(locale);
   if (language == "en") return true;
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   bool base = false;
