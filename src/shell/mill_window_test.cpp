@@ -1120,6 +1120,54 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   WriteProgram("rings.nc");
 }
 
+// Circles drawn as lines of 0.01 mm, as DXF exporters write them. One of
+// radius 5 (3,142 lines) is pocketed like the circle it stands for: it was
+// refused as a contour of too low a precision. One of radius 10 (6,283
+// lines) is more than the contour search takes: the pocket says so with the
+// search's limit message and makes no stage.
+TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheSearchsLimitStopsIt) {
+  TMDIChild& doc = NewDrawing();
+  const double pi = 3.141592653589793;
+  const auto ring = [&](double cx, double cy, double r) {
+    const int n = static_cast<int>(std::lround(2 * pi * r / 0.01));
+    testing_support::CheckLoop loop;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * pi * i / n, b = 2 * pi * (i + 1) / n;
+      doc.AddLine(1, 0, 1, cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b), cy + r * std::sin(b), 1);
+      loop.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
+    }
+    return loop;
+  };
+  const testing_support::CheckLoop small = ring(20, 20, 5);
+  ring(60, 20, 10);
+  Surface().Repaint();
+  Begin("millPockButton", "4", "3", {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "3"}, {"EditXYStep", "2.4"}});
+  responder().shown.clear();
+  ClickAt(25, 20);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("20,20");
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l[5] != 'T') program.push_back(l.substr(6));
+  testing_support::ResidualOptions tool;
+  tool.tool_radius = 2;
+  tool.cut_z = -3;
+  const testing_support::ResidualReport r = testing_support::CheckResidual(program, {small, {}}, tool);
+  EXPECT_TRUE(r.errors.empty()) << testing_support::DescribeResidual(r);
+  EXPECT_GT(r.cutting_moves, 0);
+  EXPECT_LE(r.largest_patch, 0.05) << testing_support::DescribeResidual(r);
+  EXPECT_LE(r.gouge, 0.01) << testing_support::DescribeResidual(r);
+
+  ClickAt(70, 20);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭構成要素が多すぎます")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  EXPECT_EQ(CamJob().Stages.size(), 1u);
+  WriteProgram("circles.nc");
+}
+
 // Line milling: the tool centre on the chain itself. A closed square is cut
 // pass after pass without a retract; an open chain retracts and returns to
 // its start between passes.
