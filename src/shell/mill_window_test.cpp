@@ -1125,7 +1125,7 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
 // refused as a contour of too low a precision. One of radius 10 (6,283
 // lines) is more than the contour search takes: the pocket says so with the
 // search's limit message and makes no stage.
-TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheSearchsLimitStopsIt) {
+TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheEntryLimitStopsIt) {
   TMDIChild& doc = NewDrawing();
   const double pi = 3.141592653589793;
   const auto ring = [&](double cx, double cy, double r) {
@@ -1140,6 +1140,7 @@ TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheSearchsLimit
   };
   const testing_support::CheckLoop small = ring(20, 20, 5);
   ring(60, 20, 10);
+  ring(20, 20, 3);
   Surface().Repaint();
   Begin("millPockButton", "4", "3", {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "3"}, {"EditXYStep", "2.4"}});
   responder().shown.clear();
@@ -1163,6 +1164,20 @@ TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheSearchsLimit
   ClickAt(70, 20);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(Jp("輪郭構成要素が多すぎます")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  EXPECT_EQ(CamJob().Stages.size(), 1u);
+
+  // The radius 5 ring with the radius 3 one (1,885 lines) as its island:
+  // more entries than the pocket holds. The island is not cut short (and
+  // milled as the shape its first lines and a closing line make): the
+  // pocket says so and is given up.
+  Command("millPock2Button", "4", "3", {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "3"}, {"EditXYStep", "2.4"}});
+  responder().shown.clear();
+  ClickAt(25, 20);
+  Key('y');
+  ClickAt(23, 20);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭要素数超過")), std::string::npos);
   EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
   EXPECT_EQ(CamJob().Stages.size(), 1u);
   WriteProgram("circles.nc");
