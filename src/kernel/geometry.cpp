@@ -414,13 +414,52 @@ PlaceResult ClassifyPoint(const Region& region, double x, double y, const Geomet
 // (a 1e7 wide square at 1e-11 lost its ring links and corner clean-ups on
 // a third of its rings), so it is kept at 16 machine epsilons times the
 // largest coordinate or more.
-double PocketTolerance(const Region& region, double tolerance) {
-  double size = 0;
-  auto grow = [&size](const Contour& c) {
-    for (const ContourVertex& v : c) size = std::max({size, std::fabs(v.x), std::fabs(v.y)});
+// The offset joins the ends of offset pieces that lie within a hundred
+// coarse tolerances of each other; a region drawn with pieces about that
+// short (a circle written as lines of 0.01 mm, at the milling's 1e-5) had
+// its raw offset loops joined across whole pieces and lost every loop, and
+// the pocket was refused. Such a region is worked at a tolerance whose join
+// distance is a third of its shortest piece, or of that piece's offset by
+// `reach` where the offset shortens it, or less (down to a hundredth of the
+// caller's tolerance); a region with no piece under three join distances
+// keeps the caller's tolerance.
+double PocketTolerance(const Region& region, double tolerance, double reach) {
+  double size = 0, shortest = HUGE_VAL;
+  auto grow = [&size, &shortest](const Contour& c) {
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      const ContourVertex &v = c[i], &w = c[(i + 1) % c.size()];
+      size = std::max({size, std::fabs(v.x), std::fabs(v.y)});
+      if (c.size() > 1) shortest = std::min(shortest, std::hypot(w.x - v.x, w.y - v.y));
+    }
   };
   grow(region.outer);
   for (const Contour& c : region.islands) grow(c);
+  const double join = 100 * GetCoarseToleranceRatio();  // the join distance over the base tolerance
+  if (std::isfinite(shortest) && shortest > 0 && shortest < 3 * join * tolerance) {
+    // The pieces as the offset leaves them: shortened at each corner that
+    // turns towards the region by the reach times the tangent of half the
+    // turn (chords for arcs); those it does away with count not.
+    double offset = shortest;
+    auto shrink = [&offset, reach](const Contour& c, bool outer) {
+      const std::size_t n = c.size();
+      if (n < 3 || !(reach > 0)) return;
+      const double side = (ContourArea(c) > 0) == outer ? 1 : -1;  // +1: the region on the left
+      auto cut = [&c, n, side, reach](std::size_t k) {  // the shortening at vertex k
+        const ContourVertex &a = c[(k + n - 1) % n], &b = c[k], &e = c[(k + 1) % n];
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = e.x - b.x, vy = e.y - b.y;
+        const double turn = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy) * side;
+        return turn > 0 && turn < kPi / 2 ? reach * std::tan(turn / 2) : 0.0;
+      };
+      for (std::size_t i = 0; i < n; ++i) {
+        const ContourVertex &v = c[i], &w = c[(i + 1) % n];
+        const double l = std::hypot(w.x - v.x, w.y - v.y) - cut(i) - cut((i + 1) % n);
+        if (l > 0) offset = std::min(offset, l);
+      }
+    };
+    shrink(region.outer, true);
+    for (const Contour& c : region.islands) shrink(c, false);
+    tolerance = std::max(tolerance / 100, std::min(shortest, offset) / (3 * join));
+  }
   return std::max(tolerance, 1.6 * std::numeric_limits<double>::epsilon() * size);
 }
 
@@ -430,7 +469,7 @@ namespace {
 // (pocket_rest.h), put before the path's closing retract and rapid.
 bool AddRestPasses(const Region& region, const PocketSettings& settings, const GeometryTolerance& given,
                    std::vector<PocketMove>* moves) {
-  const GeometryTolerance tolerance{PocketTolerance(region, given.distance)};
+  const GeometryTolerance tolerance{PocketTolerance(region, given.distance, settings.tool_radius + settings.allowance)};
   std::vector<Region> centres;
   if (!ShrinkRegions({region}, settings.tool_radius + settings.allowance, &centres, tolerance)) return false;
   // A path of the passes that crosses a boundary is not cut at all: the
@@ -481,7 +520,7 @@ PocketResult PocketRegionInPlace(const Region& region, const PocketSettings& set
     return {GeometryStatus::kBadNumber, {}};
   const GeometryStatus s = CheckRegion(region, tolerance);
   if (s != GeometryStatus::kOk) return {s, {}};
-  const ScopedBaseTolerance scope(PocketTolerance(region, tolerance.distance));
+  const ScopedBaseTolerance scope(PocketTolerance(region, tolerance.distance, settings.tool_radius + settings.allowance));
   ProfilePtr profile(ProfileOfRegion(region));
   if (!profile) return {GeometryStatus::kFailed, {}};
   // The tool-centre region: a kernel offset to the right of a

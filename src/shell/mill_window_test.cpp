@@ -1120,6 +1120,69 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   WriteProgram("rings.nc");
 }
 
+// Circles drawn as lines of 0.01 mm, as DXF exporters write them. One of
+// radius 5 (3,142 lines) is pocketed like the circle it stands for: it was
+// refused as a contour of too low a precision. One of radius 10 (6,283
+// lines) is more than the contour search takes: the pocket says so with the
+// search's limit message and makes no stage.
+TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheEntryLimitStopsIt) {
+  TMDIChild& doc = NewDrawing();
+  const double pi = 3.141592653589793;
+  const auto ring = [&](double cx, double cy, double r) {
+    const int n = static_cast<int>(std::lround(2 * pi * r / 0.01));
+    testing_support::CheckLoop loop;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * pi * i / n, b = 2 * pi * (i + 1) / n;
+      doc.AddLine(1, 0, 1, cx + r * std::cos(a), cy + r * std::sin(a), cx + r * std::cos(b), cy + r * std::sin(b), 1);
+      loop.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
+    }
+    return loop;
+  };
+  const testing_support::CheckLoop small = ring(20, 20, 5);
+  ring(60, 20, 10);
+  ring(20, 20, 3);
+  Surface().Repaint();
+  Begin("millPockButton", "4", "3", {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "3"}, {"EditXYStep", "2.4"}});
+  responder().shown.clear();
+  ClickAt(25, 20);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("20,20");
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l[5] != 'T') program.push_back(l.substr(6));
+  testing_support::ResidualOptions tool;
+  tool.tool_radius = 2;
+  tool.cut_z = -3;
+  const testing_support::ResidualReport r = testing_support::CheckResidual(program, {small, {}}, tool);
+  EXPECT_TRUE(r.errors.empty()) << testing_support::DescribeResidual(r);
+  EXPECT_GT(r.cutting_moves, 0);
+  EXPECT_LE(r.largest_patch, 0.05) << testing_support::DescribeResidual(r);
+  EXPECT_LE(r.gouge, 0.01) << testing_support::DescribeResidual(r);
+
+  ClickAt(70, 20);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭構成要素が多すぎます")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  EXPECT_EQ(CamJob().Stages.size(), 1u);
+
+  // The radius 5 ring with the radius 3 one (1,885 lines) as its island:
+  // more entries than the pocket holds. The island is not cut short (and
+  // milled as the shape its first lines and a closing line make): the
+  // pocket says so and is given up.
+  Command("millPock2Button", "4", "3", {{"EditStartZ", "0"}, {"EditEndZ", "-3"}, {"EditZStep", "3"}, {"EditXYStep", "2.4"}});
+  responder().shown.clear();
+  ClickAt(25, 20);
+  Key('y');
+  ClickAt(23, 20);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭要素数超過")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+  EXPECT_EQ(CamJob().Stages.size(), 1u);
+  WriteProgram("circles.nc");
+}
+
 // Line milling: the tool centre on the chain itself. A closed square is cut
 // pass after pass without a retract; an open chain retracts and returns to
 // its start between passes.
@@ -1571,6 +1634,59 @@ TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClea
   EXPECT_LE(r.Farthest, 4 + 0.001);
   EXPECT_FALSE(r.Crosses) << r.CrossingAt;
   EXPECT_TRUE(r.StartsLeft);
+}
+
+// Three steps 5 high and 5 deep milled on their stepped side with a D16
+// tool: the tool cannot stand beside the first step, but it can go round
+// the convex corners, and the chain was refused. The path keeps 8 from the
+// chain, and the program cuts nothing of the part below the steps.
+TEST_F(MillWindow, AnOpenStairMilledWithAToolWiderThanItsStepsGoesRoundTheCorners) {
+  TMDIChild& doc = NewDrawing();
+  const double pts[][2] = {{0, 0}, {5, 0}, {5, 5}, {10, 5}, {10, 10}, {15, 10}, {15, 15}, {20, 15}};
+  for (int i = 0; i < 7; ++i) doc.AddLine(1, 0, 1, pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 1);
+  Surface().Repaint();
+  std::vector<const tgDrawBase*> lines;
+  for (int i = 0; i < 7; ++i) lines.push_back(&doc.Elements[static_cast<std::size_t>(i)]);
+  const std::vector<testing::PathPiece> stair = ChainPieces(lines);
+  Begin("millOpenContButton", "16", "5", {{"EditZStep", "5"}});
+  responder().shown.clear();
+  ClickAt(2.5, 0.5);  // the first step, from above
+  Type("-15,20");
+  Type("30,35");
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  std::vector<std::string> program;
+  for (const std::string& l : StageWords(0))
+    if (!l.empty() && l[0] == '$') program.push_back(l.substr(1));
+  Backplot plot;
+  plot.Run(program);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::vector<testing::PathPiece> path;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
+    if ((m.X1 == -15 && m.Y1 == 20) || (m.X2 == 30 && m.Y2 == 35)) continue;  // lead-in and lead-out
+    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
+  }
+  ASSERT_FALSE(path.empty());
+  const testing::OpenPathReport r = testing::CheckOpenPath(stair, path);
+  EXPECT_GE(r.Nearest, 8 - 0.001) << r.NearestAt;
+  EXPECT_LE(r.Farthest, 8 + 0.001);
+  EXPECT_FALSE(r.Crosses) << r.CrossingAt;
+  // The part below the steps as an island of a large free field: no move
+  // of the program, the leads included, cuts into it.
+  testing_support::CheckRegion field{{{-60, -60, 0}, {80, -60, 0}, {80, 80, 0}, {-60, 80, 0}}, {}};
+  testing_support::CheckLoop part;
+  for (const auto& p : pts) part.push_back({p[0], p[1], 0});
+  part.push_back({20, -30, 0});
+  part.push_back({0, -30, 0});
+  field.islands.push_back(part);
+  testing_support::ResidualOptions tool;
+  tool.tool_radius = 8;
+  tool.cut_z = -5;
+  const testing_support::ResidualReport residue = testing_support::CheckResidual(program, field, tool);
+  EXPECT_TRUE(residue.errors.empty()) << testing_support::DescribeResidual(residue);
+  EXPECT_GT(residue.cutting_moves, 0);
+  EXPECT_LE(residue.gouge, 0.01) << testing_support::DescribeResidual(residue);
 }
 
 // 7160 on an open hairpin 4 mm wide: an offset of 3 inside cannot be made

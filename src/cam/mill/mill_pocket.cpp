@@ -480,8 +480,10 @@ void PickStep(TMDIChild& w, int event) {
   }
   if (picked->Kind == EK_CIRCLE) {
     if (pc.Entries.size() >= kMaxEntries) {
+      // Left out, the circle would be milled through as if it were not
+      // there: the pocket is given up.
       ShowDrawError(0x321480, "輪郭要素数超過");
-      Collected(w);
+      CommandStep(w, CE_START);
       return;
     }
     tgCont c;
@@ -504,14 +506,15 @@ void SearchStep(TMDIChild& w, int event) {
   if (event == CE_CONTOUR_CLOSED) {
     w.ContourMode = 0;
     const std::vector<tgCont>& found = WorkContour(w);
-    pc.ChainStarts.push_back(pc.Entries.size());
-    for (const tgCont& c : found) {
-      if (pc.Entries.size() >= kMaxEntries) {
-        ShowDrawError(0x321480, "輪郭要素数超過");
-        break;
-      }
-      pc.Entries.push_back(c);
+    if (pc.Entries.size() + found.size() > kMaxEntries) {
+      // A chain cut short would be closed by a straight line and milled as
+      // a shape the drawing does not have: the pocket is given up.
+      ShowDrawError(0x321480, "輪郭要素数超過");
+      CommandStep(w, CE_START);
+      return;
     }
+    pc.ChainStarts.push_back(pc.Entries.size());
+    pc.Entries.insert(pc.Entries.end(), found.begin(), found.end());
     Collected(w);
   } else if (event == CE_CONTOUR_OPEN) {
     w.ContourMode = 0;

@@ -368,6 +368,63 @@ void Reverse(std::vector<tgCont>& chain) {
   }
 }
 
+// The last point along `path` at distance r from c: the entry's index and
+// the point; false when the path never comes to that circle.
+bool LastOnCircle(const std::vector<tgCont>& path, Pt c, double r, std::size_t& index, Pt& at) {
+  for (std::size_t i = path.size(); i-- > 0;) {
+    const tgCont& e = path[i];
+    double best = -1;
+    if (e.Kind == 1) {
+      const double dx = e.G[2] - e.G[0], dy = e.G[3] - e.G[1], fx = e.G[0] - c.x, fy = e.G[1] - c.y;
+      const double a = dx * dx + dy * dy, b = 2 * (fx * dx + fy * dy), k = fx * fx + fy * fy - r * r;
+      const double disc = b * b - 4 * a * k;
+      if (a > 0 && disc >= 0)
+        for (double t : {(-b - std::sqrt(disc)) / (2 * a), (-b + std::sqrt(disc)) / (2 * a)})
+          if (t >= 0 && t <= 1 && t > best) {
+            best = t;
+            at = {e.G[0] + t * dx, e.G[1] + t * dy};
+          }
+    } else if (IsArc(e)) {
+      const double l = Dist({e.G[0], e.G[1]}, c), big = e.G[2];
+      const double sweep = e.G[4] - e.G[3], start = e.Kind == 3 ? e.G[3] : e.G[4];
+      if (l > kTiny && sweep > kTiny && l <= big + r && l >= std::fabs(big - r)) {
+        const double towards = std::atan2(c.y - e.G[1], c.x - e.G[0]);
+        const double h = std::acos(std::clamp((big * big + l * l - r * r) / (2 * big * l), -1.0, 1.0));
+        for (double a : {towards - h, towards + h}) {
+          double u = std::fmod(e.Kind == 3 ? a - start : start - a, kTwoPi);
+          if (u < 0) u += kTwoPi;
+          if (u > sweep && kTwoPi - u < 1e-9) u = 0;
+          if (u <= sweep && u / sweep > best) {
+            best = u / sweep;
+            at = ArcPoint(e.G[0], e.G[1], big, a);
+          }
+        }
+      }
+    }
+    if (best >= 0) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The path from its last point at distance d from c on: where the chain
+// turns away from the tool at a convex corner soon after its start, the
+// offset of its first entries comes nearer than d to the chain's start
+// (three 5 mm steps with a radius of 8: the tool cannot stand beside the
+// first step at all), and the path round the corners begins where it
+// leaves the circle of radius d about the start.
+bool ClipHead(std::vector<tgCont>& path, Pt c, double d, std::size_t least) {
+  std::size_t i = 0;
+  Pt at;
+  if (!LastOnCircle(path, c, d, i, at)) return false;
+  path.erase(path.begin(), path.begin() + static_cast<long>(i));
+  SetStart(path.front(), at);
+  if (Degenerate(path.front())) path.erase(path.begin());
+  return path.size() >= least;
+}
+
 OpenOffsetResult OffsetLeft(std::vector<tgCont>& chain, double d) {
   std::vector<tgCont> work = chain, scratch;
   // A chain of one entry stays one; a longer one keeps at least two.
@@ -387,7 +444,15 @@ OpenOffsetResult OffsetLeft(std::vector<tgCont>& chain, double d) {
       done = d;
     }
   }
-  if (!ToolPasses(work, chain, d)) return OpenOffsetResult::kToolCannotPass;
+  if (!ToolPasses(work, chain, d)) {
+    // Cut at the circles of radius d about the chain's two ends: a path
+    // that keeps the distance from there on is the way round the corners.
+    if (!ClipHead(work, TravelStart(chain.front()), d, least)) return OpenOffsetResult::kToolCannotPass;
+    Reverse(work);
+    const bool tail = ClipHead(work, TravelEnd(chain.back()), d, least);
+    Reverse(work);
+    if (!tail || !ToolPasses(work, chain, d)) return OpenOffsetResult::kToolCannotPass;
+  }
   chain.swap(work);
   return OpenOffsetResult::kDone;
 }

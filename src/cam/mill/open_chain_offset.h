@@ -4,8 +4,12 @@
 // entries make cut out and the joints trimmed to their intersections. The
 // offset is made in passes (0.01, then 2.0 at a time, the rest last), so a
 // joining arc of one pass grows with the next. A result that would come
-// nearer to the chain than the distance (the tool cannot pass there) or
-// that crosses itself is refused: nothing of it is used.
+// nearer to the chain than the distance is cut where it leaves the circles
+// of that radius about the chain's two ends (the tool cannot stand beside
+// a first or last entry shorter than the distance behind a convex corner,
+// but goes round the corners); one that still comes nearer (the tool
+// cannot pass there) or that crosses itself is refused: nothing of it is
+// used.
 #include <string>
 #include <vector>
 

@@ -78,6 +78,12 @@ std::vector<tgCont> Spiral() {
   return {Arc(0, 0, 3, 0, kPi, true), Arc(1.5, 0, 4.5, kPi, 2 * kPi, true), Arc(0, 0, 6, 0, kPi, true),
           Arc(1.5, 0, 7.5, kPi, 2 * kPi, true), Arc(0, 0, 9, 0, kPi, true)};
 }
+// Three steps 5 high and 5 deep, up and to the right: on either side the
+// tool meets three convex corners and three concave ones.
+std::vector<tgCont> Steps() {
+  return {Line(0, 0, 5, 0),    Line(5, 0, 5, 5),     Line(5, 5, 10, 5),   Line(10, 5, 10, 10),
+          Line(10, 10, 15, 10), Line(15, 10, 15, 15), Line(15, 15, 20, 15)};
+}
 
 enum class Want { kPath, kRefusal, kEither };
 
@@ -140,6 +146,10 @@ const OffsetCase kCases[] = {
     {"Spiral_2_5", Spiral, 2.5, Want::kRefusal},
     {"Spiral_outside_1_4", Spiral, -1.4, Want::kPath},
     {"Spiral_outside_1_6", Spiral, -1.6, Want::kRefusal},
+    {"Steps_2", Steps, 2, Want::kPath},
+    {"Steps_8", Steps, 8, Want::kPath},
+    {"Steps_below_2", Steps, -2, Want::kPath},
+    {"Steps_below_8", Steps, -8, Want::kPath},
 };
 INSTANTIATE_TEST_SUITE_P(Chains, OpenChainOffset, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -29,7 +29,8 @@ class PocketFamily : public ::testing::Test {
     MillCam() = cam_;
     CamJob() = job_;
   }
-  void Check(const Case& c) {
+  // Whether the generator gave a path.
+  bool Check(const Case& c) {
     SCOPED_TRACE(Name(c));
     bool made = false;
     const std::vector<std::string> program = Mill(window_, c, &made);
@@ -38,11 +39,12 @@ class PocketFamily : public ::testing::Test {
     if (!made) {
       // Refused: only when the tool fits nowhere.
       EXPECT_LT(r.reachable_area, 0.05);
-      return;
+      return false;
     }
     EXPECT_LE(r.largest_patch, 0.05) << testing_support::DescribeResidual(r);
     EXPECT_LE(r.gouge, 0.01) << testing_support::DescribeResidual(r);
     EXPECT_GT(r.cutting_moves, 0);
+    return true;
   }
   TMDIChild window_;
 
@@ -90,6 +92,22 @@ TEST_F(PocketFamily, ARingInSurveyCoordinatesIsMilledAsNearTheOrigin) {
            cx + 52.5, cy};
     Check(c);
   }
+}
+
+// A circle drawn as lines of 0.01 mm (as a DXF exporter writes a circle):
+// the pocket was refused ("輪郭の精度が低すぎます。") while the contour,
+// Z-level and wire passes held on it. Radius 5 (3,142 lines, within the
+// contour search's limit), tools from small to just fitting.
+TEST_F(PocketFamily, ACircleOfHundredthMillimetreLinesIsPocketed) {
+  const double r = 5;
+  const int n = static_cast<int>(std::lround(2 * kPi * r / 0.01));
+  CheckLoop wall;
+  for (int i = 0; i < n; ++i) wall.push_back({10 + r * std::cos(2 * kPi * i / n), 10 + r * std::sin(2 * kPi * i / n), 0});
+  for (double d : {2.0, 6.0, 9.5})
+    for (bool cp : {true, false}) {
+      Case c{{"circle of 0.01 mm lines", wall, {}}, d, 0.6, cp, true, 10, 10};
+      EXPECT_TRUE(Check(c));
+    }
 }
 
 }  // namespace
