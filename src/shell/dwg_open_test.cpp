@@ -310,10 +310,14 @@ TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameArcsAndCircles) {
     r14 = r14 || dwg.parent_path().filename() == "r14";
     FileOpen(form(), dwg.string());
     TMDIChild* a = ActiveDrawingWindow();
-    ASSERT_NE(a, nullptr);
-    auto fromDwg = ElementKinds(*a);
     FileOpen(form(), fs::path(dwg).replace_extension(".dxf").string());
     TMDIChild* b = ActiveDrawingWindow();
+    if (a == nullptr) {
+      // A drawing with nothing to draw leaves no window; nor does its twin.
+      EXPECT_EQ(b, nullptr);
+      continue;
+    }
+    auto fromDwg = ElementKinds(*a);
     ASSERT_NE(b, nullptr);
     auto fromDxf = b != a ? ElementKinds(*b) : std::map<int, int>{};
     for (int kind : {EK_ARC, EK_CIRCLE}) {

@@ -262,18 +262,29 @@ TEST_F(DxfKindsTest, FileOpenBringsWhatEzdxfFindsAndTellsEveryKindItLeavesOut) {
     SCOPED_TRACE(Name(file));
     const Truth& want = truth.at(file);
     responder().Reset();
+    const int windowsBefore = form().MDIChildCount();
     FileOpen(form(), file);
-    TMDIChild* doc = ActiveDrawingWindow();
-    ASSERT_NE(doc, nullptr);
-    PageView got = ViewOf(*doc, doc->CurrentPage);
-    // Solids come as their four edges.
-    EXPECT_EQ(got.kinds[EK_LINE], want.counts.at("LINE") + 4 * want.counts.at("SOLID"));
-    EXPECT_EQ(got.kinds[EK_ARC], want.counts.at("ARC"));
-    EXPECT_EQ(got.kinds[EK_CIRCLE], want.counts.at("CIRCLE"));
-    EXPECT_EQ(got.kinds[EK_ELLIPSE], want.counts.at("ELLIPSE"));
-    EXPECT_EQ(got.kinds[EK_POINT], want.counts.at("POINT"));
-    EXPECT_EQ(got.textLines, want.counts.at("TEXT"));
-    if (!want.ext.Empty()) ExpectBox(got.box, want.ext, 1e-3);
+    long readable = 0;
+    for (const char* kind : {"LINE", "SOLID", "ARC", "CIRCLE", "ELLIPSE", "POINT", "TEXT"})
+      readable += want.counts.at(kind);
+    PageView got;
+    if (readable == 0) {
+      // Nothing the drawing takes: no window is left to save an empty
+      // drawing, and what the file holds is told below.
+      EXPECT_EQ(form().MDIChildCount(), windowsBefore);
+    } else {
+      TMDIChild* doc = ActiveDrawingWindow();
+      ASSERT_NE(doc, nullptr);
+      got = ViewOf(*doc, doc->CurrentPage);
+      // Solids come as their four edges.
+      EXPECT_EQ(got.kinds[EK_LINE], want.counts.at("LINE") + 4 * want.counts.at("SOLID"));
+      EXPECT_EQ(got.kinds[EK_ARC], want.counts.at("ARC"));
+      EXPECT_EQ(got.kinds[EK_CIRCLE], want.counts.at("CIRCLE"));
+      EXPECT_EQ(got.kinds[EK_ELLIPSE], want.counts.at("ELLIPSE"));
+      EXPECT_EQ(got.kinds[EK_POINT], want.counts.at("POINT"));
+      EXPECT_EQ(got.textLines, want.counts.at("TEXT"));
+      if (!want.ext.Empty()) ExpectBox(got.box, want.ext, 1e-3);
+    }
     // Every kind left out is told with its count, and where it is read.
     std::map<std::string, long> left = want.others;
     if (want.widths) left["POLYLINE width"] = want.widths;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "script/engine/script_test_host.h"
+#include "support/scratch_folder.h"
 
 namespace qz::script {
 namespace {
@@ -57,8 +58,8 @@ TEST(ScriptOracle, ProgramsGiveTheSameOutputAsFreePascal) {
   std::sort(programs.begin(), programs.end());
   ASSERT_FALSE(programs.empty());
 
-  char tmpl[] = "/tmp/qz-script-oracle-XXXXXX";
-  const fs::path work = ::mkdtemp(tmpl);
+  const qz::testing::ScratchFolder scratch("script-oracle");
+  const fs::path& work = scratch.path();
   // Compile four at a time; each compile leaves its log and exit status.
   {
     std::ofstream list(work / "programs.txt");
@@ -82,7 +83,6 @@ TEST(ScriptOracle, ProgramsGiveTheSameOutputAsFreePascal) {
     EXPECT_EQ(code, 0) << "at " << host.Engine.GetErrorPos() << " '" << host.Engine.GetErrorString() << "'";
     EXPECT_EQ(host.Output, expected);
   }
-  fs::remove_all(work);
 }
 
 // Programs with one syntax error each (oracle/errors): the engine stops at
@@ -100,8 +100,8 @@ TEST(ScriptOracle, SyntaxErrorsStopWhereFreePascalReportsThem) {
     if (entry.path().extension() == ".pas") programs.push_back(entry.path());
   std::sort(programs.begin(), programs.end());
   ASSERT_FALSE(programs.empty());
-  char tmpl[] = "/tmp/qz-script-oracle-errors-XXXXXX";
-  const fs::path work = ::mkdtemp(tmpl);
+  const qz::testing::ScratchFolder scratch("script-oracle-errors");
+  const fs::path& work = scratch.path();
   // "name.pas(6,12) Fatal: Syntax error, "THEN" expected but ..."
   const std::regex where(R"re(\((\d+),(\d+)\) Fatal: Syntax error, "([^"]+)" expected)re");
   for (const fs::path& program : programs) {
@@ -130,7 +130,6 @@ TEST(ScriptOracle, SyntaxErrorsStopWhereFreePascalReportsThem) {
     const std::string message = TScPasScript::ErrorToString(host.Engine.GetErrorCode(), host.Engine.GetErrorString());
     EXPECT_EQ(message.rfind(expected + " ", 0), 0u) << "message names \"" << expected << "\"";
   }
-  fs::remove_all(work);
 }
 
 }  // namespace
