@@ -60,10 +60,16 @@ std::map<std::string, long> EzdxfCounts(const std::string& file, const std::stri
   if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) return m;
   platform::RunProgram({py, QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "count", out, file},
                        120000);
+  // "file <path>", then "<kind> <count>" lines.
   std::ifstream in(out);
-  std::string k;
-  long v;
-  while (in >> k >> v) m[k] = v;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("file ", 0) == 0) continue;
+    std::istringstream ls(line);
+    std::string k;
+    long v = 0;
+    if (ls >> k >> v) m[k] = v;
+  }
   return m;
 }
 
