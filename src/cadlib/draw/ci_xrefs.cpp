@@ -9,6 +9,7 @@
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_draw.h"
 #include "cadlib/draw/ci_picture_classes.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/fonts/ci_shx_paths.h"
@@ -359,6 +360,21 @@ void TciDXFConverter::RegisterXRefGraphicClass(const std::string& extension, Tci
 
 void TciDXFConverter::UnRegisterXRefGraphicClass(const std::string& extension) {
   Registry().erase(ExtensionKey(extension));
+}
+
+std::unique_ptr<TciCADImage> TciCADPicture::GetCADFile(const std::string& path) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  auto it = Registry().find(ExtensionKey(ext));
+  if (ext.empty() || it == Registry().end()) return nullptr;
+  try {
+    std::unique_ptr<TciCADImage> image = it->second();
+    if (!image) return nullptr;
+    image->LoadFromFile(path);
+    if (!image->Converter()) return nullptr;
+    return image;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 bool TciDXFConverter::HasXRefGraphicClass(const std::string& extension) {
