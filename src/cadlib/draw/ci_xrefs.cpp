@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
@@ -480,6 +481,23 @@ void TciDXFConverter::LoadsByKind(TciEntityKind kind) {
         if (TciDXFConverter* x = static_cast<TciDXFXref*>(e)->XConverter(); x && x != this) x->LoadsByKind(kind);
     }
   }
+}
+
+void LoadsByClasses(TciDXFConverter* conv, const std::vector<TClass>& classes) {
+  if (!conv || !conv->Blocks()) return;
+  TciDXFSection* blocks = conv->Blocks();
+  for (TClass cls : classes)
+    for (int i = 0; i < blocks->GetCount(); ++i) {
+      TciDXFEntity* b = blocks->GetEntity(i);
+      for (int k = 0; b && k < b->GetCount(); ++k) {
+        TciDXFEntity* e = b->GetEntity(k);
+        if (!e) continue;
+        if (IsClass(e->ClassType(), cls)) e->Loaded(conv);
+        if (e->GetEntType() == ekXRef)
+          if (TciDXFConverter* x = static_cast<TciDXFXref*>(e)->XConverter(); x && x != conv)
+            LoadsByClasses(x, {cls});
+      }
+    }
 }
 
 // ---- the drawing's SHX fonts and view ----

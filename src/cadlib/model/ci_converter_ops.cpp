@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "cadlib/base/ci_vector.h"
+#include "cadlib/model/ci_converter_ops.h"
+#include "cadlib/model/ci_dimensions.h"
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_styles.h"
+#include "cadlib/model/ci_texts.h"
 #include "cadlib/model/ci_viewports.h"
 
 namespace cadlib {
@@ -140,6 +143,59 @@ void TciDXFConverter::GenerateDisplayAndModelViewPort(TciDXFLayout* layout, doub
     if (space->AddEntity(model) < 0) delete model;
   }
   Loads(layout);
+}
+
+
+int LoadsGroup(TciDXFConverter* conv, TciDXFEntity* group) {
+  if (!conv || !group) return 0;
+  const int n = group->GetCount();
+  for (int i = 0; i < n; ++i)
+    if (TciDXFEntity* e = group->GetEntity(i)) conv->SetHandle(e);
+  for (int i = 0; i < n; ++i)
+    if (TciDXFEntity* e = group->GetEntity(i)) e->LoadedInternal(conv);
+  return n;
+}
+
+namespace {
+
+bool ReInitBlock(TciDXFConverter* conv, TciDXFEntity* e) {
+  auto* insert = dynamic_cast<TciDXFInsert*>(e);
+  if (!insert) return false;
+  if (!insert->GetBlock()) insert->Link(conv);
+  if (!insert->GetBlock())
+    if (auto* d = dynamic_cast<TciDXFDimension*>(insert)) GenerateDimensionBlock(d, conv);
+  return insert->GetBlock() != nullptr;
+}
+
+}  // namespace
+
+bool ReInitBlockByEntities(TciDXFConverter* conv, const std::vector<TciDXFEntity*>* list) {
+  if (!conv) return false;
+  if (!list) return conv->IterateEntitiesInBlocks([conv](TciDXFEntity* e) { return ReInitBlock(conv, e); });
+  bool any = false;
+  for (TciDXFEntity* e : *list) any = ReInitBlock(conv, e) || any;
+  return any;
+}
+
+void CopyEntitiesLnk(std::vector<TciDXFEntity*>& list, const TciDXFEntity* source) {
+  list.clear();
+  if (!source) return;
+  for (int i = 0; i < source->GetCount(); ++i) list.push_back(source->GetEntity(i));
+}
+
+void CopyEntitiesLnk(TciDXFEntity* dest, const std::vector<TciDXFEntity*>& list) {
+  if (!dest) return;
+  dest->Clear(true);
+  for (TciDXFEntity* e : list)
+    if (e) dest->AddEntity(e);
+}
+
+void CopyEntitiesLnk(TciDXFEntity* dest, TciDXFEntity* source) {
+  if (!dest || !source || dest == source) return;
+  std::vector<TciDXFEntity*> children;
+  CopyEntitiesLnk(children, source);
+  source->Clear(false);
+  CopyEntitiesLnk(dest, children);
 }
 
 }  // namespace cadlib
