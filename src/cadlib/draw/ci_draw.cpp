@@ -2403,6 +2403,25 @@ class Drawer {
     const TciDevPoint origin{top.X - 0.5, top.Y - 0.5};
     dev_.StretchImage(pic.Bits(), pic.Width(), pic.Height(), origin, du, dv, im->GetTransparency(),
                       WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
+    // A monochrome picture on a black background: its box is inverted, so
+    // that its black ink shows white.
+    if (im->GetMnChrome() && (pic_.BackgroundColor & 0xFFFFFF) == 0) {
+      const TciDevPoint c[4] = {o, xf_(im->Point1()), xf_(im->Point2()), xf_(im->Point3())};
+      double x0 = c[0].X, x1 = c[0].X, y0 = c[0].Y, y1 = c[0].Y;
+      for (const TciDevPoint& q : c) {
+        x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
+        y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
+      }
+      const int W = dev_.Width(), H = dev_.Height();
+      const int l = std::max(0, int(std::lround(x0))), r = std::min(W - 1, int(std::lround(x1)) - 1);
+      const int t = std::max(0, int(std::lround(y0))), b = std::min(H - 1, int(std::lround(y1)) - 1);
+      std::vector<uint32_t>& px = dev_.Pixels();
+      for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x) {
+          uint32_t& p = px[std::size_t(y) * std::size_t(W) + std::size_t(x)];
+          p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+        }
+    }
   }
 
   // ---- texts ----
