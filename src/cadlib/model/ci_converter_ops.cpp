@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cadlib/base/ci_vector.h"
+#include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/model/ci_model.h"
@@ -196,6 +197,46 @@ void CopyEntitiesLnk(TciDXFEntity* dest, TciDXFEntity* source) {
   CopyEntitiesLnk(children, source);
   source->Clear(false);
   CopyEntitiesLnk(dest, children);
+}
+
+
+void ReplaceLayout(TciDXFConverter* conv, int index, TciDXFLayout* layout) {
+  TciDXFTable* layouts = conv ? conv->Layouts() : nullptr;
+  if (!layouts || !layout || index < 0 || layouts->IndexOfEntity(layout) >= 0) return;
+  // A table holds one layout of a name: one of the same name elsewhere
+  // keeps its place.
+  TciDXFEntity* same = layouts->FindEntByName(layout->GetName());
+  if (same && (index >= layouts->GetCount() || same != layouts->GetEntity(index))) return;
+  layout->SetConverter(conv);
+  if (index >= layouts->GetCount()) {
+    layouts->AddEntity(layout);
+    return;
+  }
+  auto* old = static_cast<TciDXFLayout*>(layouts->GetEntity(index));
+  TciDXFBlock* kept = old->SpaceBlock();
+  TciDXFBlock* brought = layout->SpaceBlock();
+  if (kept) {
+    layout->SetPaperSpaceBlock(kept);
+    old->SetPaperSpaceBlock(brought);
+    if (brought) {
+      const uint64_t h = kept->GetHandle();
+      kept->SetHandle(brought->GetHandle());
+      brought->SetHandle(h);
+      TciDXFBlockRecord *rk = kept->GetBlockRecord(), *rb = brought->GetBlockRecord();
+      const uint64_t r = rk->GetHandle();
+      rk->SetHandle(rb->GetHandle());
+      rb->SetHandle(r);
+    }
+  }
+  layouts->DeleteEntity(index);
+  layouts->InsertEntity(index, layout);
+  if (TciDXFBlock* gone = old->SpaceBlock(); gone && gone != kept) {
+    if (conv->Blocks()) conv->Blocks()->RemoveEntity(gone);
+    gone->Clear(true);
+    delete gone;
+  }
+  old->SetPaperSpaceBlock(nullptr);
+  delete old;
 }
 
 }  // namespace cadlib

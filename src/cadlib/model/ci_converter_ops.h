@@ -19,6 +19,12 @@ void LoadsByClasses(TciDXFConverter* conv, const std::vector<TClass>& classes);
 /// no block yet resolves the block named for it; a dimension without one
 /// gets its block made. True when any insert then has its block.
 bool ReInitBlockByEntities(TciDXFConverter* conv, const std::vector<TciDXFEntity*>* list);
+/// `layout` takes the place of the layout at `index` (appended at or past
+/// the count): it takes over the old layout's space block, the two blocks
+/// exchanging their handles and their records' handles, and the block it
+/// brought goes (freed, as is the old layout). Nothing for a missing drawing, layout or
+/// LAYOUTS, a negative index, or another layout of the same name.
+void ReplaceLayout(TciDXFConverter* conv, int index, TciDXFLayout* layout);
 /// The list holds the children of `source`, in order (nothing is copied).
 void CopyEntitiesLnk(std::vector<TciDXFEntity*>& list, const TciDXFEntity* source);
 /// `dest` frees its children and then holds the entities of the list,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cadlib/base/ci_colors.h"
+#include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/model/ci_flat_entities.h"
@@ -1523,6 +1524,48 @@ TEST(ConverterLoadSteps, CopyEntitiesLnkLinksTheSameObjects) {
   dest->Clear(false);  // the list form leaves ownership to the caller
   CopyEntitiesLnk(dest, dest);
   EXPECT_EQ(dest->GetCount(), 0);
+}
+
+
+TEST(ConverterLoadSteps, ReplaceLayoutTakesTheOldSpaceBlockAndFreesTheOneBrought) {
+  TciDXFConverter conv;
+  TciDXFLayout* old = conv.GetLayout(1);
+  TciDXFBlock* paper = old->GetPaperSpaceBlock();
+  TciDXFLine* line = AddLine(paper, {0, 0, 0}, {1, 0, 0});
+  auto* sheet = new TciDXFLayout;
+  sheet->SetName("Sheet");
+  sheet->SetConverter(&conv);
+  TciDXFBlock* brought = sheet->GetPaperSpaceBlock();
+  ASSERT_NE(brought, nullptr);
+  const std::string broughtName = brought->GetName();
+  conv.SetHandle(paper);
+  conv.SetHandle(brought);
+  conv.SetHandle(paper->GetBlockRecord());
+  conv.SetHandle(brought->GetBlockRecord());
+  const uint64_t broughtHandle = brought->GetHandle(), broughtRecord = brought->GetBlockRecord()->GetHandle();
+  ASSERT_NE(broughtHandle, paper->GetHandle());
+
+  ReplaceLayout(&conv, 1, sheet);
+  ASSERT_EQ(conv.LayoutsCount(), 2);
+  EXPECT_EQ(conv.GetLayout(1), sheet);
+  EXPECT_EQ(sheet->SpaceBlock(), paper) << "the old layout's entities stay";
+  EXPECT_EQ(paper->GetEntity(0), line);
+  EXPECT_EQ(paper->GetHandle(), broughtHandle) << "the blocks exchange handles";
+  EXPECT_EQ(paper->GetBlockRecord()->GetHandle(), broughtRecord);
+  EXPECT_EQ(conv.BlockByName(broughtName), nullptr) << "the block brought is gone";
+
+  // Past the end: appended. A second layout of a name already there: refused.
+  auto* extra = new TciDXFLayout;
+  extra->SetName("Extra");
+  ReplaceLayout(&conv, 9, extra);
+  ASSERT_EQ(conv.LayoutsCount(), 3);
+  EXPECT_EQ(conv.GetLayout(2), extra);
+  TciDXFLayout twin;
+  twin.SetName("Sheet");
+  ReplaceLayout(&conv, 2, &twin);
+  EXPECT_EQ(conv.GetLayout(2), extra);
+  ReplaceLayout(&conv, -1, &twin);
+  EXPECT_EQ(conv.LayoutsCount(), 3);
 }
 
 }  // namespace
