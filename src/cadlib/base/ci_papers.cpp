@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -310,6 +312,31 @@ std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uin
   std::error_code ec;
   std::filesystem::remove(fileName, ec);
   return result;
+}
+
+
+bool HasAccessByWrite(const std::string& folder) {
+  if (folder.empty()) return false;
+  const std::filesystem::path file = std::filesystem::path(folder) / "testfile.tmp";
+  bool ok = false;
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    ok = bool(out);
+  }
+  std::error_code ec;
+  const bool removed = std::filesystem::remove(file, ec);
+  return ok && removed && !ec;
+}
+
+std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
+                                                                 const std::string& prefix,
+                                                                 const std::string& ext) {
+  const std::string temp = GetTempDir();
+  if (temp.empty() || !HasAccessByWrite(temp)) return nullptr;
+  char id[32];
+  std::snprintf(id, sizeof id, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(bytes.data())));
+  const std::string name = (std::filesystem::path(temp) / (prefix + id + "." + ext)).string();
+  return OpenPictureByMemmoryStream(bytes, name);
 }
 
 }  // namespace cadlib

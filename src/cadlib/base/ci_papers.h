@@ -80,6 +80,18 @@ TciPixelFormat GetGraphicPixelFormat(const platform::Bitmap& bitmap);
 std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uint8_t> bytes,
                                                              const std::string& fileName);
 
+/// True when a file "testfile.tmp" can be made in the folder and deleted
+/// again (the file never stays).
+bool HasAccessByWrite(const std::string& folder);
+/// The same through a file in the temporary folder named by the prefix, the
+/// bytes' address in hexadecimal and the extension; nil when there is no
+/// temporary folder or it cannot be written.
+std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
+                                                                 const std::string& prefix,
+                                                                 const std::string& ext);
+/// Does nothing.
+inline void ciNOP() {}
+
 /// The larger of a and b becomes max, the other keeps the proportion (the
 /// double form is ci_vector's); computed in doubles and rounded.
 void SetMaxSize(int& a, int& b, int max);

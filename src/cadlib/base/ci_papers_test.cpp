@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "cadlib/base/ci_text.h"
 #include "cadlib/base/ci_vector.h"
 #include "platform/bitmap.h"
 
@@ -164,6 +165,32 @@ TEST(CiPapers, PaperTableAndFitScale) {
   moved.Left = 10, moved.Bottom = -4;
   EXPECT_DOUBLE_EQ(GetPaperImageOriginPoint(true, ptDrawingExtents, moved).Y, 4);
   EXPECT_DOUBLE_EQ(GetPaperImageOriginPoint(true, ptLayoutInformation, moved).X, 0);
+}
+
+
+TEST(CiPapers, WriteAccessAndPicturesThroughTheTemporaryFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("qz_access_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  EXPECT_TRUE(HasAccessByWrite(dir.string()));
+  EXPECT_TRUE(fs::is_empty(dir)) << "the test file is deleted";
+  EXPECT_FALSE(HasAccessByWrite((dir / "missing").string()));
+  EXPECT_FALSE(HasAccessByWrite(""));
+  fs::remove_all(dir);
+  ciNOP();
+
+  const fs::path sample = fs::path(QZ_SHARED_TESTDATA) / "images/bmp/bmpsuite-good/pal8.bmp";
+  if (!fs::exists(sample)) GTEST_SKIP() << "outside test files missing";
+  std::ifstream in(sample, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string prefix = "qz_safe_" + std::to_string(::getpid()) + "_";
+  std::unique_ptr<platform::Bitmap> read = OpenPictureByMemmoryStreamSafe(bytes, prefix, "bmp");
+  ASSERT_NE(read, nullptr);
+  platform::Bitmap direct;
+  ASSERT_TRUE(direct.LoadFromFile(sample));
+  EXPECT_EQ(read->Width(), direct.Width());
+  EXPECT_EQ(read->GetPixel(3, 4), direct.GetPixel(3, 4));
+  for (const auto& entry : fs::directory_iterator(GetTempDir()))
+    EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << "left behind: " << entry.path();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <unordered_map>
 
 #include "cadlib/base/ci_angles.h"
@@ -185,7 +186,54 @@ uint32_t ForegroundForBackground(uint32_t background) {
 
 // ---- the picture ----
 
-TciCADPicture::TciCADPicture() : snap_(std::make_unique<TciSnapMatrix>()) {}
+namespace {
+
+// A random (version 4) GUID in braces; the failure constant when the
+// system gives no randomness.
+std::string MakeGuid() {
+  try {
+    std::random_device rd;
+    uint8_t b[16];
+    for (int i = 0; i < 16; i += 4) {
+      const uint32_t r = rd();
+      for (int k = 0; k < 4; ++k) b[i + k] = uint8_t(r >> (8 * k));
+    }
+    b[6] = uint8_t((b[6] & 0x0F) | 0x40);
+    b[8] = uint8_t((b[8] & 0x3F) | 0x80);
+    static const char* hex = "0123456789ABCDEF";
+    std::string g = "{";
+    for (int i = 0; i < 16; ++i) {
+      if (i == 4 || i == 6 || i == 8 || i == 10) g += '-';
+      g += hex[b[i] >> 4];
+      g += hex[b[i] & 15];
+    }
+    return g + "}";
+  } catch (...) {
+    return TciCADPicture::cnstFailCreateGuid;
+  }
+}
+
+}  // namespace
+
+TciCADPicture::TciCADPicture() : ImageGuid(MakeGuid()), snap_(std::make_unique<TciSnapMatrix>()) {}
+
+void TciCADPicture::RefreshCurrentLayout() {
+  if (layout_) SetCurrentLayout(layout_);
+}
+
+TFRect TciCADPicture::GetDefaultImageSize() const {
+  return CIDefaultImageSize(!(conv_ && conv_->HeadVars.InsUnits == 6));
+}
+
+const std::array<uint32_t, 216>& TciCADPicture::GetPalette() {
+  static const std::array<uint32_t, 216> palette = [] {
+    std::array<uint32_t, 216> p{};
+    for (uint32_t i = 0; i < 216; ++i)
+      p[i] = (i % 6) * 51 | ((i / 6) % 6) * 51 << 8 | (i / 36) * 51 << 16;
+    return p;
+  }();
+  return palette;
+}
 
 TciCADPicture::TciCADPicture(TciDXFConverter* conv) : TciCADPicture() { SetConverter(conv); }
 
@@ -847,10 +895,10 @@ uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* ins
 
 uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) const {
   uint32_t c = EntColorAs(e, insert, own);
-  const uint32_t contrast = ContrastColor();
+  const uint32_t contrast = GetDrawPenColor();
   if (c == clCADForeground || c == clCADByLayer || c == clCADByBlock) c = contrast;
   c &= 0xFFFFFF;
-  if (c == (BackgroundColor & 0xFFFFFF)) c = contrast;
+  if (Printing == pntNone && c == (BackgroundColor & 0xFFFFFF)) c = contrast;
   switch (DrawMode) {
     case dmBlack: return contrast;
     case dmGray: return 0x808080;
@@ -1908,10 +1956,10 @@ class Drawer {
   // apply.
   uint32_t FillColor(const TciColorCAD& c) const {
     if (c.Active == acIndexColor && (c.Color == 0 || c.Color >= 256)) return PixelToWinColor(pixel_);
-    const uint32_t contrast = pic_.ContrastColor();
+    const uint32_t contrast = pic_.GetDrawPenColor();
     uint32_t v = ConvertColorCADToRGB(c) & 0xFFFFFF;
     if (c.Active == acIndexColor && c.Color == 7) v = contrast;
-    if (v == (pic_.BackgroundColor & 0xFFFFFF)) v = contrast;
+    if (pic_.Printing == pntNone && v == (pic_.BackgroundColor & 0xFFFFFF)) v = contrast;
     switch (pic_.DrawMode) {
       case dmBlack: return contrast;
       case dmGray: return 0x808080;
@@ -2355,6 +2403,25 @@ class Drawer {
     const TciDevPoint origin{top.X - 0.5, top.Y - 0.5};
     dev_.StretchImage(pic.Bits(), pic.Width(), pic.Height(), origin, du, dv, im->GetTransparency(),
                       WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
+    // A monochrome picture on a black background: its box is inverted, so
+    // that its black ink shows white.
+    if (im->GetMnChrome() && (pic_.BackgroundColor & 0xFFFFFF) == 0) {
+      const TciDevPoint c[4] = {o, xf_(im->Point1()), xf_(im->Point2()), xf_(im->Point3())};
+      double x0 = c[0].X, x1 = c[0].X, y0 = c[0].Y, y1 = c[0].Y;
+      for (const TciDevPoint& q : c) {
+        x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
+        y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
+      }
+      const int W = dev_.Width(), H = dev_.Height();
+      const int l = std::max(0, int(std::lround(x0))), r = std::min(W - 1, int(std::lround(x1)) - 1);
+      const int t = std::max(0, int(std::lround(y0))), b = std::min(H - 1, int(std::lround(y1)) - 1);
+      std::vector<uint32_t>& px = dev_.Pixels();
+      for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x) {
+          uint32_t& p = px[std::size_t(y) * std::size_t(W) + std::size_t(x)];
+          p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+        }
+    }
   }
 
   // ---- texts ----
@@ -2871,7 +2938,7 @@ bool TciCADPicture::GetIsCurLayoutShowPlot() const {
 void TciCADPicture::Draw(TciRasterDevice& device) {
   device.ResetClip();
   // Round a page shown lies grey.
-  device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : BackgroundColor));
+  device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : GetDrawBackgroundColor()));
   drawn_ = 0;
   // The one-pixel shortcut compares with the last pixel of this drawing
   // only: the device was just filled.

@@ -9,6 +9,7 @@
 // entities. Inserts, dimensions and multilines are drawn through their
 // blocks; whole inserts outside the device are passed over.
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,6 +62,11 @@ enum TObjectSnapMode : uint32_t {
 };
 
 enum TciDXFDrawMode : uint8_t { dmNormal, dmBlack, dmGray };
+
+/// How colours are drawn: on the screen (a colour that equals the
+/// background is drawn in its contrast colour), as they are, or for
+/// printing on paper (as they are, on white, the foreground black).
+enum TciPrintMode : uint8_t { pntNone, pntDirectColor, pntPrint };
 
 /// The standard views of a layout.
 enum TciDXFViewDirection : uint8_t {
@@ -137,6 +143,30 @@ class TciCADPicture {
   /// no layout current, the drawing's first one becomes current).
   void SetDrawingBox(const TFRect& box);
   const TFRect& DrawingBox() const { return drawingBox_; }
+  /// The whole layout is shown again (`DrawingBox` bad).
+  void ResetDrawingBox() { SetDrawingBox(BadRect()); }
+  /// Measures the current layout's box again and fits the extents to it
+  /// (nothing without a current layout).
+  void RefreshCurrentLayout();
+  /// The default picture size, an A4 sheet centred on the origin, in
+  /// thousandths unless the drawing is measured in metres ($INSUNITS 6).
+  TFRect GetDefaultImageSize() const;
+  /// The picture's identity, made with it ("{XXXXXXXX-XXXX-...}");
+  /// `cnstFailCreateGuid` when none could be made.
+  std::string ImageGuid;
+  static constexpr const char* cnstFailCreateGuid = "{C6F1E918-A240-4620-9C82-1472FF57B9EF}";
+  /// The library's 216 colours (Windows colours): entry i has red
+  /// (i mod 6) x 51, green ((i / 6) mod 6) x 51, blue (i / 36) x 51.
+  static const std::array<uint32_t, 216>& GetPalette();
+  /// Whether the picture comes with a view of its own (never here), and
+  /// the view solids are turned to.
+  virtual bool GetDefaultView() const { return false; }
+  virtual TciDXFViewDirection GetDefSolidRotView() const { return vdSEIsometric; }
+  /// A drawing file read by the picture class of its extension: nil for a
+  /// file no CAD class reads (a raster image) or one that cannot be read.
+  /// The caller owns it; a picture of it is shown without border
+  /// (`IsWithoutBorder`).
+  static std::unique_ptr<TciCADImage> GetCADFile(const std::string& path);
   double BorderSize = cnstBorderSize;
   TciBorderType BorderType = btRatio;
   bool IsWithoutBorder = false;
@@ -229,7 +259,30 @@ class TciCADPicture {
 
   /// The colour (Windows colour) the foreground, ByLayer and ByBlock
   /// codes are drawn in: the contrast colour of the background.
-  uint32_t GetDrawPenColor() const { return ContrastColor(); }
+  uint32_t GetDrawPenColor() const { return Printing == pntPrint ? 0x000000 : ContrastColor(); }
+  /// The colour the device is filled with: the background, white paper in
+  /// `pntPrint`.
+  uint32_t GetDrawBackgroundColor() const { return Printing == pntPrint ? 0xFFFFFF : BackgroundColor; }
+  TciPrintMode Printing = pntNone;
+  void SetPrinting(TciPrintMode mode) { Printing = mode; }
+  /// The insert being placed by the caller (not owned; nil for none):
+  /// setting it, also to the same insert, ends any expansion of it noted.
+  TciDXFInsert* GetOnInsertMode() const { return onInsert_; }
+  void SetOnInsertMode(TciDXFInsert* insert) {
+    onInsert_ = insert;
+    onInsertExpanded_ = false;
+  }
+  bool OnInsertExpanded() const { return onInsertExpanded_; }
+  void NoteOnInsertExpanded() { onInsertExpanded_ = onInsert_ != nullptr; }
+  /// The drawing's number of layouts (0 without a drawing).
+  int GetLayoutsCount() const { return conv_ ? conv_->LayoutsCount() : 0; }
+  /// Pictures load in one go here: never true.
+  static bool GetIsLoading() { return false; }
+  /// Asks the reader filling the drawing to stop at its next entity; the
+  /// picture keeps what was read.
+  virtual void StopLoading() {
+    if (conv_) conv_->StopLoading();
+  }
   /// A colour as an ARGB word (0xAARRGGBB, the device's pixel order) for
   /// filling: the foreground, ByLayer and ByBlock codes give
   /// `GetDrawPenColor`; else `dmGray` gives gray (0x808080); `dmBlack` on
@@ -535,6 +588,8 @@ class TciCADPicture {
   double RotationAngle = 0;
 
  private:
+  TciDXFInsert* onInsert_ = nullptr;
+  bool onInsertExpanded_ = false;
   TFMatrix& RotationOf(TciDXFLayout* layout);
   /// The box `FitToDevice` fits: the extents, or the window of the
   /// clipping rectangle.

@@ -1,7 +1,8 @@
 // The picture's own surface: source bytes kept and saved back, drawings
 // added as external references, drawing points under positions of the
 // picture, the window of the picture, the default viewport of the view,
-// the rotation brackets and the two picture variants.
+// the rotation brackets and the two picture variants; the picture's
+// defaults, print modes and state answers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "cadlib/model/ci_dictionaries.h"
@@ -498,6 +501,202 @@ TEST(CiPictureGraphics, UprightRasterImagesAreWholeQuarterTurns) {
   for (const auto& c : cases) EXPECT_EQ(pic.CheckOrthoRaster(c.angle), c.upright) << c.angle;
   pic.Rotate(axisZ, 30);
   EXPECT_FALSE(pic.CheckOrthoRaster(90));
+}
+
+
+
+TciDXFLine* AddModelLine(TciDXFConverter& conv, TFPoint a, TFPoint b) {
+  auto* l = new TciDXFLine;
+  l->Point = a;
+  l->Point1 = b;
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(l);
+  l->Loaded(&conv);
+  return l;
+}
+
+TEST(PictureDefaults, PaletteHasTheSixLevelsOfEachPrimary) {
+  const auto& p = TciCADPicture::GetPalette();
+  struct Case {
+    int index;
+    uint32_t colour;  // Windows colour: red in the low byte
+  } cases[] = {{0, 0x000000}, {1, 0x000033}, {5, 0x0000FF}, {6, 0x003300},
+               {36, 0x330000}, {43, 0x333333}, {215, 0xFFFFFF}};
+  for (const Case& c : cases) EXPECT_EQ(p[size_t(c.index)], c.colour) << c.index;
+  EXPECT_EQ(std::set<uint32_t>(p.begin(), p.end()).size(), 216u) << "every entry its own colour";
+}
+
+TEST(PictureDefaults, EveryPictureHasItsOwnGuid) {
+  TciCADPicture a, b;
+  const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+  EXPECT_TRUE(std::regex_match(a.ImageGuid, form)) << a.ImageGuid;
+  EXPECT_NE(a.ImageGuid, b.ImageGuid);
+  EXPECT_NE(a.ImageGuid, TciCADPicture::cnstFailCreateGuid);
+  EXPECT_TRUE(std::regex_match(std::string(TciCADPicture::cnstFailCreateGuid), std::regex("\\{[-0-9A-F]{36}\\}")));
+}
+
+TEST(PictureDefaults, DefaultImageSizeIsAnA4SheetInThousandthsUnlessInMetres) {
+  struct Case {
+    const char* what;
+    int insUnits;  // -1: no drawing
+    double halfWidth;
+  } cases[] = {{"no drawing", -1, 148500}, {"millimetres", 4, 148500}, {"metres", 6, 148.5},
+               {"unitless", 0, 148500}};
+  for (const Case& c : cases) {
+    TciDXFConverter conv;
+    conv.HeadVars.InsUnits = c.insUnits;
+    TciCADPicture picture(c.insUnits < 0 ? nullptr : &conv);
+    const TFRect r = picture.GetDefaultImageSize();
+    EXPECT_DOUBLE_EQ(r.Right, c.halfWidth) << c.what;
+    EXPECT_DOUBLE_EQ(r.Left, -c.halfWidth) << c.what;
+    EXPECT_DOUBLE_EQ(r.Top, c.halfWidth * 105 / 148.5) << c.what;
+    EXPECT_DOUBLE_EQ(r.Bottom, -c.halfWidth * 105 / 148.5) << c.what;
+  }
+  TciCADPicture picture;
+  EXPECT_FALSE(picture.GetDefaultView());
+  EXPECT_EQ(picture.GetDefSolidRotView(), vdSEIsometric);
+}
+
+TEST(PictureDefaults, RefreshCurrentLayoutMeasuresWhatWasAddedSince) {
+  TciDXFConverter conv;
+  AddModelLine(conv, {0, 0, 0}, {5, 2, 0});
+  TciCADPicture picture(&conv);
+  picture.SetCurrentLayout(conv.GetLayout(0));
+  EXPECT_DOUBLE_EQ(picture.LayoutBox().Right, 5);
+  AddModelLine(conv, {0, 0, 0}, {40, 2, 0});
+  EXPECT_DOUBLE_EQ(picture.LayoutBox().Right, 5) << "not measured until asked";
+  picture.RefreshCurrentLayout();
+  EXPECT_DOUBLE_EQ(picture.LayoutBox().Right, 40);
+  EXPECT_EQ(picture.CurrentLayout(), conv.GetLayout(0));
+
+  // Without a current layout there is nothing to refresh: the unit square
+  // stays.
+  TciCADPicture none(&conv);
+  none.SetCurrentLayout(nullptr);
+  none.RefreshCurrentLayout();
+  EXPECT_EQ(none.CurrentLayout(), nullptr);
+  EXPECT_DOUBLE_EQ(none.Extents().Right, 1);
+}
+
+TEST(PictureDefaults, ResetDrawingBoxShowsTheWholeLayoutAgain) {
+  TciDXFConverter conv;
+  AddModelLine(conv, {0, 0, 0}, {100, 50, 0});
+  TciCADPicture picture(&conv);
+  picture.IsWithoutBorder = true;
+  picture.SetCurrentLayout(conv.GetLayout(0));
+  picture.SetDrawingBox({10, 20, 0, 30, 10, 0});
+  EXPECT_DOUBLE_EQ(picture.Extents().Right, 30);
+  picture.ResetDrawingBox();
+  EXPECT_TRUE(IsBadRect(picture.DrawingBox()));
+  EXPECT_DOUBLE_EQ(picture.Extents().Right, 100);
+  EXPECT_DOUBLE_EQ(picture.Extents().Top, 50);
+}
+
+TEST(PictureDefaults, GetCADFileReadsDrawingsOnly) {
+  const auto dxf = kTestData / "dwg-dxf" / "example_2000.dxf";
+  const auto bmp = kTestData / "images" / "bmp" / "bmpsuite-good" / "pal1.bmp";
+  if (!std::filesystem::exists(dxf) || !std::filesystem::exists(bmp))
+    GTEST_SKIP() << "the shared test files are not here: " << kTestData;
+  std::unique_ptr<TciCADImage> image = TciCADPicture::GetCADFile(dxf.string());
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->Converter(), nullptr);
+  TciDXFGroup* model = image->Converter()->GetSection(csEntities);
+  ASSERT_NE(model, nullptr);
+  EXPECT_GT(model->GetCount(), 0);
+  EXPECT_EQ(image->FileName, dxf.string());
+
+  struct Case {
+    const char* what;
+    std::string path;
+  } refused[] = {
+      {"a raster image", bmp.string()},
+      {"a drawing file that is not there", (kTestData / "dwg-dxf" / "missing.dxf").string()},
+      {"a file without extension", (kTestData / "README").string()},
+      {"a text file", (kTestData / "README.md").string()},
+  };
+  for (const Case& c : refused) EXPECT_EQ(TciCADPicture::GetCADFile(c.path), nullptr) << c.what;
+}
+
+
+// A black line (true colour) across the model, and one of the foreground
+// colour (ByLayer on layer "0", colour 7) below it.
+struct TwoLines {
+  TciDXFConverter conv;
+  TciDXFLine* black = nullptr;
+  TciDXFLine* foreground = nullptr;
+  TwoLines() {
+    black = AddModelLine(conv, {0, 10, 0}, {100, 10, 0});
+    black->SetColorCAD(MakeColorCAD(acRGBColor, 0x000000));
+    foreground = AddModelLine(conv, {0, 0, 0}, {100, 0, 0});
+  }
+};
+
+TEST(PicturePrintMode, EachModeDrawsColoursItsOwnWay) {
+  const uint32_t black = 0xFF000000, white = 0xFFFFFFFF;
+  struct Case {
+    const char* what;
+    TciPrintMode mode;
+    uint32_t background;      // Windows colour set
+    uint32_t filled;          // the device's pixel at a corner
+    uint32_t blackLine;       // the black line's pixels
+    uint32_t foregroundLine;  // the foreground line's pixels
+  } cases[] = {
+      {"screen: black on black is drawn in the contrast colour", pntNone, 0x000000, black, white, white},
+      {"direct colours: black stays black", pntDirectColor, 0x000000, black, black, white},
+      {"print: white paper, black ink", pntPrint, 0x000000, white, black, black},
+      {"print on a white screen background", pntPrint, 0xFFFFFF, white, black, black},
+  };
+  for (const Case& c : cases) {
+    TwoLines d;
+    TciCADPicture picture(&d.conv);
+    picture.SetCurrentLayout(d.conv.GetLayout(0));
+    picture.BackgroundColor = c.background;
+    picture.SetPrinting(c.mode);
+    EXPECT_EQ(picture.Printing, c.mode);
+    TciRasterDevice device(200, 100);
+    picture.DrawFitted(device);
+    EXPECT_EQ(device.GetPixel(0, 0), c.filled) << c.what;
+    int onBlack = 0, onForeground = 0;
+    for (int x = 0; x < 200; ++x)
+      for (int y = 0; y < 100; ++y) {
+        onBlack += device.GetPixel(x, y) == c.blackLine;
+        onForeground += device.GetPixel(x, y) == c.foregroundLine;
+      }
+    // Each line leaves a row of its colour (the filled background may
+    // share it, so count more than the background alone gives).
+    const int fill = c.filled == c.blackLine ? 200 * 100 - 2 * 150 : 0;
+    EXPECT_GT(onBlack, fill + 50) << c.what;
+    const int fill2 = c.filled == c.foregroundLine ? 200 * 100 - 2 * 150 : 0;
+    EXPECT_GT(onForeground, fill2 + 50) << c.what;
+  }
+}
+
+TEST(PictureState, LayoutsCountLoadingInsertModeAndStop) {
+  TwoLines d;
+  TciCADPicture picture(&d.conv);
+  EXPECT_EQ(picture.GetLayoutsCount(), 2);
+  d.conv.AddLayout("Sheet");
+  EXPECT_EQ(picture.GetLayoutsCount(), 3);
+  EXPECT_EQ(TciCADPicture().GetLayoutsCount(), 0);
+  EXPECT_FALSE(TciCADPicture::GetIsLoading());
+
+  TciDXFInsert placed;
+  TciDXFInsert* insert = &placed;
+  EXPECT_EQ(picture.GetOnInsertMode(), nullptr);
+  picture.SetOnInsertMode(insert);
+  picture.NoteOnInsertExpanded();
+  EXPECT_TRUE(picture.OnInsertExpanded());
+  picture.SetOnInsertMode(insert);
+  EXPECT_EQ(picture.GetOnInsertMode(), insert);
+  EXPECT_FALSE(picture.OnInsertExpanded()) << "setting it again ends the expansion noted";
+  picture.SetOnInsertMode(nullptr);
+  picture.NoteOnInsertExpanded();
+  EXPECT_FALSE(picture.OnInsertExpanded());
+
+  d.conv.SetLoading(true);
+  picture.StopLoading();
+  EXPECT_TRUE(d.conv.StopRequested());
+  d.conv.SetLoading(false);
+  TciCADPicture().StopLoading();  // without a drawing: nothing to stop
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <map>
 #include <system_error>
 
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_draw.h"
 #include "cadlib/draw/ci_picture_classes.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/fonts/ci_shx_paths.h"
@@ -361,6 +363,21 @@ void TciDXFConverter::UnRegisterXRefGraphicClass(const std::string& extension) {
   Registry().erase(ExtensionKey(extension));
 }
 
+std::unique_ptr<TciCADImage> TciCADPicture::GetCADFile(const std::string& path) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  auto it = Registry().find(ExtensionKey(ext));
+  if (ext.empty() || it == Registry().end()) return nullptr;
+  try {
+    std::unique_ptr<TciCADImage> image = it->second();
+    if (!image) return nullptr;
+    image->LoadFromFile(path);
+    if (!image->Converter()) return nullptr;
+    return image;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 bool TciDXFConverter::HasXRefGraphicClass(const std::string& extension) {
   return Registry().count(ExtensionKey(extension)) > 0;
 }
@@ -464,6 +481,23 @@ void TciDXFConverter::LoadsByKind(TciEntityKind kind) {
         if (TciDXFConverter* x = static_cast<TciDXFXref*>(e)->XConverter(); x && x != this) x->LoadsByKind(kind);
     }
   }
+}
+
+void LoadsByClasses(TciDXFConverter* conv, const std::vector<TClass>& classes) {
+  if (!conv || !conv->Blocks()) return;
+  TciDXFSection* blocks = conv->Blocks();
+  for (TClass cls : classes)
+    for (int i = 0; i < blocks->GetCount(); ++i) {
+      TciDXFEntity* b = blocks->GetEntity(i);
+      for (int k = 0; b && k < b->GetCount(); ++k) {
+        TciDXFEntity* e = b->GetEntity(k);
+        if (!e) continue;
+        if (IsClass(e->ClassType(), cls)) e->Loaded(conv);
+        if (e->GetEntType() == ekXRef)
+          if (TciDXFConverter* x = static_cast<TciDXFXref*>(e)->XConverter(); x && x != conv)
+            LoadsByClasses(x, {cls});
+      }
+    }
 }
 
 // ---- the drawing's SHX fonts and view ----

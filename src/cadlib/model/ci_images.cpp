@@ -153,6 +153,7 @@ void TciDXFImageEnt::SetImageDef(TciDXFImageDef* def) {
 
 void TciDXFImageEnt::SetImage(const platform::Bitmap& image) {
   SetPicture(std::make_shared<platform::Bitmap>(image));
+  SetMonoChrome();
 }
 
 void TciDXFImageEnt::CreateImgLittle(int kind) {

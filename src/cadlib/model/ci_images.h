@@ -69,6 +69,24 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   bool GetTransparency() const { return flags_ & 8; }
   void SetTransparency(bool v) { flags_ = v ? flags_ | 8 : flags_ & ~8; }
 
+  /// The image flags: a monochrome picture (drawn inverted on a black
+  /// background), and a picture made here rather than read from a file.
+  bool GetMnChrome() const { return imageFlags_ & 1; }
+  void SetMnChrome(bool v) { imageFlags_ = uint8_t(v ? imageFlags_ | 1 : imageFlags_ & ~1); }
+  /// The monochrome flag follows the picture: set for a one-bit picture.
+  void SetMonoChrome() { SetMnChrome(picture_ && picture_->Monochrome()); }
+  bool GetInternal() const { return imageFlags_ & 2; }
+  void SetInternal(bool v) { imageFlags_ = uint8_t(v ? imageFlags_ | 2 : imageFlags_ & ~2); }
+  /// Replaces the reduced copy by a copy of the bitmap (its kind stays).
+  void SetImgLittle(const platform::Bitmap& bitmap) { little_ = std::make_unique<platform::Bitmap>(bitmap); }
+  /// The picture in its bitmap form: pictures are bitmaps here already.
+  void ChangeGraphic() {}
+  /// Fixed answers: no turn of its own, no animation, no update.
+  int GetRotate() const { return 0; }
+  void SetRotate(int) {}
+  bool GetAnimate() const { return false; }
+  bool PictureUpdate() { return false; }
+
   /// The corners: Point, + width, + height, + both.
   TFPoint Point1() const;
   TFPoint Point2() const;
@@ -141,7 +159,11 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   std::shared_ptr<platform::Bitmap> picture_;
   std::unique_ptr<platform::Bitmap> little_;
   int littleKind_ = 0;
+  uint8_t imageFlags_ = 0;
 };
+
+/// Pictures on the web are not loaded: false, the picture unchanged.
+inline bool LoadPictureFromWEB(platform::Bitmap& /*picture*/, const std::string& /*url*/) { return false; }
 
 /// 0 with a definition; else 1 for mode -1, or when both edges run along
 /// multiples of 90 degrees and the flag is set; else 2.

@@ -340,5 +340,73 @@ TEST(OleFrames, KeptAndDrawnAsTheirFrame) {
   EXPECT_EQ(g.FrameOutline().size(), 5u);
 }
 
+
+// A one-bit picture all black: its flag follows it, and on a black
+// background its box is inverted (the ink shows white); on white it is not.
+TEST(RasterImages, AMonochromePictureIsInvertedOnABlackBackgroundOnly) {
+  TciDXFImageEnt plain;
+  plain.SetImage(Checker(4, 4));
+  EXPECT_FALSE(plain.GetMnChrome()) << "24 bits";
+  plain.SetMnChrome(true);
+  EXPECT_TRUE(plain.GetMnChrome());
+  plain.SetMonoChrome();
+  EXPECT_FALSE(plain.GetMnChrome()) << "the flag follows the picture";
+  plain.SetInternal(true);
+  EXPECT_TRUE(plain.GetInternal());
+  EXPECT_FALSE(plain.GetMnChrome()) << "two flags of their own";
+
+  platform::Bitmap ink;
+  ink.Assign(20, 10, platform::TPixelFormat::pf1bit, std::vector<std::uint32_t>(200, 0xFF000000u),
+             {0x000000, 0xFFFFFF});
+  struct Case {
+    const char* what;
+    uint32_t background;  // Windows colour
+    bool mono;
+    uint32_t inside;      // a device pixel inside the image
+  } cases[] = {
+      {"monochrome on black: inverted", 0x000000, true, 0xFFFFFFFFu},
+      {"monochrome on white: as it is", 0xFFFFFF, true, 0xFF000000u},
+      {"flag off on black: as it is", 0x000000, false, 0xFF000000u},
+  };
+  for (const Case& k : cases) {
+    TciDXFConverter c;
+    auto* e = new TciDXFImageEnt;
+    e->SetImage(ink);
+    EXPECT_TRUE(e->GetMnChrome()) << "a one-bit picture";
+    e->SetMnChrome(k.mono);
+    e->Size = {20, 10, 0};
+    c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(e);
+    e->Loaded(&c);
+    TciCADPicture pic(&c);
+    pic.IsWithoutBorder = true;
+    pic.SetCurrentLayout(c.GetLayout(0));
+    pic.BackgroundColor = k.background;
+    TciRasterDevice dev(200, 100);
+    pic.DrawFitted(dev);
+    EXPECT_EQ(dev.GetPixel(100, 50), k.inside) << k.what;
+  }
+}
+
+TEST(RasterImages, FixedAnswersAndTheReducedCopySet) {
+  TciDXFImageEnt e;
+  e.SetImage(Checker(8, 8));
+  EXPECT_EQ(e.GetRotate(), 0);
+  e.SetRotate(90);
+  EXPECT_EQ(e.GetRotate(), 0);
+  EXPECT_FALSE(e.GetAnimate());
+  EXPECT_FALSE(e.PictureUpdate());
+  e.ChangeGraphic();
+  ASSERT_NE(e.Picture(), nullptr);
+  EXPECT_EQ(e.Picture()->Width(), 8) << "the picture stays as it is";
+  EXPECT_EQ(e.ImgLittle(), nullptr);
+  e.SetImgLittle(Checker(2, 3));
+  ASSERT_NE(e.ImgLittle(), nullptr);
+  EXPECT_EQ(e.ImgLittle()->Width(), 2);
+  EXPECT_EQ(e.ImgLittle()->Height(), 3);
+  platform::Bitmap web = Checker(2, 2);
+  EXPECT_FALSE(LoadPictureFromWEB(web, "http://example.com/a.png"));
+  EXPECT_EQ(web.Width(), 2);
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -2566,6 +2566,7 @@ void TciDXFSortEntsTable::SortByQwickMetod(std::vector<TciDXFEntity*>& list) {
 
 void TciDXFConverter::SetLoading(bool loading) {
   if (loading) {
+    stopRequested_ = false;
     // A reader starts on a drawing that has given no handle since it was
     // made: the layouts and space blocks made with it give theirs back and
     // take new ones when loaded, after the file's (whose objects may use

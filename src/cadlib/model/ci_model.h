@@ -36,6 +36,7 @@ class TciDXFXref;
 class TciCADImage;
 class TciSHXFontList;
 class TciDXFVport;
+class TciDXFViewport;
 
 /// A line pattern: dash lengths (positive dash, negative gap, 0 dot).
 class TciLines {
@@ -541,6 +542,9 @@ class TciDXFLayer : public TciDXFPenTableItem {
   void SetFrozen(bool v) { flags_ = v ? flags_ | 1 : flags_ & ~1; }
   bool GetLocked() const { return flags_ & 4; }
   void SetLocked(bool v) { flags_ = v ? flags_ | 4 : flags_ & ~4; }
+  /// Frozen in every viewport made from now on.
+  bool GetFrozenByNewViewPort() const { return flags_ & 2; }
+  void SetFrozenByNewViewPort(bool v) { flags_ = v ? flags_ | 2 : flags_ & ~2; }
   bool GetXrefLink() const { return flags_ & 16; }
   /// Sets or clears bits 16 and 32 together.
   void SetXrefLink(bool v) { flags_ = v ? flags_ | 48 : flags_ & ~48; }
@@ -1053,6 +1057,8 @@ class TciDXFLayout : public TciDXFOwneredItem {
   TFPoint UCSOrigin{0, 0, 0};
   TFPoint UCSXDir{0, 0, 0};
   TFPoint UCSYDir{0, 0, 0};
+  /// The turn of the layout's space (identity unless a reader sets one).
+  TFMatrix RotMatrix = cnstIdentityMat;
 
  private:
   mutable TciDXFBlock* block_ = nullptr;
@@ -1164,6 +1170,50 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Takes the layout out of LAYOUTS (not freed); False for the model
   /// layout or one that is not there.
   bool DeleteLayout(TciDXFLayout* layout);
+
+  /// The model layout's turn.
+  TFMatrix GetModelMatrix() const;
+  /// A direct child of the model space with that handle (blocks and
+  /// inserts are not searched); nil when none has it.
+  TciDXFEntity* FindEntityByHandle(uint64_t handle) const;
+  /// The entity taken out of a group that holds it; nil for a missing or
+  /// empty group or an entity that is not there.
+  TciDXFEntity* ExtractFromTable(TciDXFGroup* group, TciDXFEntity* e);
+  /// Takes the block out of BLOCKS (freed with `free`); false when it was
+  /// not there.
+  bool DeleteBlock(TciDXFBlock* block, bool free);
+  /// Takes the style out of DIMSTYLE (freed with `free`); false when it
+  /// was not there.
+  bool DeleteDimStyle(TciDXFDimensionStyle* style, bool free);
+  /// The names of the layers (all, or those held by something), each with
+  /// its layer; the list emptied first with `clearFirst`.
+  void GetLayerNames(std::vector<std::pair<std::string, TciDXFLayer*>>& names, bool clearFirst,
+                     bool all);
+  /// The active VPORT record's circle zoom percent.
+  int GetCircleZoomPercent();
+  void SetCircleZoomPercent(int percent);
+  /// $LTSCALE.
+  double GetLTScale() const { return HeadVars.LTScale; }
+  void SetLTScale(double scale) { HeadVars.LTScale = scale; }
+  /// A reader that is filling the drawing stops at its next entity and
+  /// keeps what it read (`StopRequested`); the request ends with the next
+  /// `SetLoading(true)`.
+  virtual void StopLoading() { stopRequested_ = true; }
+  bool StopRequested() const { return stopRequested_; }
+  /// A viewport showing the paper itself: centred on the origin, the size
+  /// given, loaded; nobody owns it yet.
+  TciDXFViewport* GenerateDisplayViewPort(double width, double height);
+  /// A viewport at `center` of the size given showing the model's extents
+  /// (as the model matrix turns them), fitted whole with `fitExtents`, with
+  /// the active VPORT's view; loaded with `loadNow`; nobody owns it yet.
+  TciDXFViewport* GenerateModelViewPort(const TFPoint& center, double width, double height,
+                                        bool loadNow, bool fitExtents);
+  /// Puts a paper viewport of that width into the layout (the height from
+  /// the model's proportions when `count` > 0) and, with the library's
+  /// `cnstCreateViewportInNewLayouts`, a model viewport over it (showing
+  /// `rect` when given); then loads the layout.
+  void GenerateDisplayAndModelViewPort(TciDXFLayout* layout, double width, double height,
+                                       int count, const TFRect* rect);
 
   /// Gives a zero handle the next one; a larger handle raises the seed.
   /// True when a new handle was made.
@@ -1387,6 +1437,7 @@ class TciDXFConverter : public TciDXFNamedGroup {
   std::unique_ptr<TciSHXFontList> shxFonts_;
   TciDXFVport* activeVPort_ = nullptr;
   TFMatrix viewTwist_ = cnstIdentityMat;
+  bool stopRequested_ = false;
 };
 
 /// Held while a walk goes through a drawing: the outermost one opened

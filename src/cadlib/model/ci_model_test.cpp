@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cadlib/base/ci_colors.h"
+#include "cadlib/model/ci_block_records.h"
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/model/ci_flat_entities.h"
 #include "cadlib/model/ci_polylines.h"
@@ -1425,6 +1427,145 @@ TEST(ObjectEntity, AddedEntitiesGroup) {
   TciDXFProxy empty;
   EXPECT_FALSE(empty.GroupCreate(nullptr));
   EXPECT_NE(empty.GroupGet(), nullptr);  // made, but nothing in it
+}
+
+
+TEST(ConverterLoadSteps, LoadsGroupGivesHandlesThenLoadsEachChild) {
+  TciDXFConverter conv;
+  TciDXFBlock* block = conv.AddBlock("PARTS");
+  auto* a = new TciDXFLine;
+  a->Point = {0, 0, 0};
+  a->Point1 = {4, 3, 0};
+  auto* b = new TciDXFLine;
+  b->Point = {1, 1, 0};
+  b->Point1 = {2, 9, 0};
+  block->AddEntity(a);
+  block->AddEntity(b);
+  EXPECT_EQ(LoadsGroup(&conv, block), 2);
+  EXPECT_NE(a->GetHandle(), 0u);
+  EXPECT_NE(b->GetHandle(), 0u);
+  EXPECT_NE(a->GetHandle(), b->GetHandle());
+  EXPECT_DOUBLE_EQ(b->GetBox().Top, 9) << "the child's own load step ran";
+  EXPECT_EQ(LoadsGroup(&conv, nullptr), 0);
+  EXPECT_EQ(LoadsGroup(nullptr, block), 0);
+}
+
+TEST(ConverterLoadSteps, LoadsByClassesReloadsTheClassAndItsDescendantsOnly) {
+  TciDXFConverter conv;
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  TciDXFBlock* inner = conv.AddBlock("INNER");
+  auto* circle = new TciDXFCircle;
+  auto* arc = new TciDXFArc;  // an arc is a circle
+  model->AddEntity(circle);
+  inner->AddEntity(arc);  // any block is searched
+  for (TciDXFCircle* c : {circle, static_cast<TciDXFCircle*>(arc)}) {
+    c->SetRadius(1);
+    c->Loaded(&conv);
+    c->SetRadius(5);
+  }
+  LoadsByClasses(&conv, {TciDXFArc::StaticClass()});
+  EXPECT_NEAR(arc->GetBox().Right, 5, 1e-9);
+  EXPECT_DOUBLE_EQ(circle->GetBox().Right, 1) << "a circle is no arc: not loaded again";
+  LoadsByClasses(&conv, {TciDXFLine::StaticClass(), TciDXFCircle::StaticClass()});
+  EXPECT_DOUBLE_EQ(circle->GetBox().Right, 5);
+}
+
+TEST(ConverterLoadSteps, ReInitBlockByEntitiesResolvesInsertsOnly) {
+  TciDXFConverter conv;
+  TciDXFBlock* door = conv.AddBlock("DOOR");
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  auto* insert = new TciDXFInsert;
+  insert->SetBlockName("DOOR");
+  model->AddEntity(insert);
+  TciDXFLine* line = AddLine(model, {0, 0, 0}, {1, 0, 0});
+  auto* lost = new TciDXFInsert;
+  lost->SetBlockName("NOWHERE");
+  model->AddEntity(lost);
+
+  struct Case {
+    const char* what;
+    std::vector<TciDXFEntity*> list;
+    bool answer;
+  } cases[] = {
+      {"a line is no insert", {line}, false},
+      {"an insert of a missing block", {lost}, false},
+      {"an insert of a block there", {insert}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReInitBlockByEntities(&conv, &c.list), c.answer) << c.what;
+  EXPECT_EQ(insert->GetBlock(), door);
+  EXPECT_EQ(lost->GetBlock(), nullptr);
+  // Without a list every block is walked.
+  EXPECT_TRUE(ReInitBlockByEntities(&conv, nullptr));
+}
+
+TEST(ConverterLoadSteps, CopyEntitiesLnkLinksTheSameObjects) {
+  TciDXFConverter conv;
+  TciDXFBlock* source = conv.AddBlock("SOURCE");
+  TciDXFBlock* dest = conv.AddBlock("DEST");
+  TciDXFLine* a = AddLine(source, {0, 0, 0}, {1, 0, 0});
+  TciDXFLine* b = AddLine(source, {0, 0, 0}, {2, 0, 0});
+  AddLine(dest, {0, 0, 0}, {3, 0, 0});  // freed by the copy
+
+  std::vector<TciDXFEntity*> list{nullptr};
+  CopyEntitiesLnk(list, source);
+  EXPECT_EQ(list, (std::vector<TciDXFEntity*>{a, b}));
+  EXPECT_EQ(source->GetCount(), 2) << "the list form takes nothing away";
+
+  CopyEntitiesLnk(dest, source);
+  ASSERT_EQ(dest->GetCount(), 2);
+  EXPECT_EQ(dest->GetEntity(0), a);
+  EXPECT_EQ(dest->GetEntity(1), b);
+  EXPECT_EQ(a->GetOwner(), dest);
+  EXPECT_EQ(source->GetCount(), 0) << "one owner each, freed once";
+
+  CopyEntitiesLnk(source, list);
+  ASSERT_EQ(source->GetCount(), 2);
+  EXPECT_EQ(source->GetEntity(1), b);
+  dest->Clear(false);  // the list form leaves ownership to the caller
+  CopyEntitiesLnk(dest, dest);
+  EXPECT_EQ(dest->GetCount(), 0);
+}
+
+
+TEST(ConverterLoadSteps, ReplaceLayoutTakesTheOldSpaceBlockAndFreesTheOneBrought) {
+  TciDXFConverter conv;
+  TciDXFLayout* old = conv.GetLayout(1);
+  TciDXFBlock* paper = old->GetPaperSpaceBlock();
+  TciDXFLine* line = AddLine(paper, {0, 0, 0}, {1, 0, 0});
+  auto* sheet = new TciDXFLayout;
+  sheet->SetName("Sheet");
+  sheet->SetConverter(&conv);
+  TciDXFBlock* brought = sheet->GetPaperSpaceBlock();
+  ASSERT_NE(brought, nullptr);
+  const std::string broughtName = brought->GetName();
+  conv.SetHandle(paper);
+  conv.SetHandle(brought);
+  conv.SetHandle(paper->GetBlockRecord());
+  conv.SetHandle(brought->GetBlockRecord());
+  const uint64_t broughtHandle = brought->GetHandle(), broughtRecord = brought->GetBlockRecord()->GetHandle();
+  ASSERT_NE(broughtHandle, paper->GetHandle());
+
+  ReplaceLayout(&conv, 1, sheet);
+  ASSERT_EQ(conv.LayoutsCount(), 2);
+  EXPECT_EQ(conv.GetLayout(1), sheet);
+  EXPECT_EQ(sheet->SpaceBlock(), paper) << "the old layout's entities stay";
+  EXPECT_EQ(paper->GetEntity(0), line);
+  EXPECT_EQ(paper->GetHandle(), broughtHandle) << "the blocks exchange handles";
+  EXPECT_EQ(paper->GetBlockRecord()->GetHandle(), broughtRecord);
+  EXPECT_EQ(conv.BlockByName(broughtName), nullptr) << "the block brought is gone";
+
+  // Past the end: appended. A second layout of a name already there: refused.
+  auto* extra = new TciDXFLayout;
+  extra->SetName("Extra");
+  ReplaceLayout(&conv, 9, extra);
+  ASSERT_EQ(conv.LayoutsCount(), 3);
+  EXPECT_EQ(conv.GetLayout(2), extra);
+  TciDXFLayout twin;
+  twin.SetName("Sheet");
+  ReplaceLayout(&conv, 2, &twin);
+  EXPECT_EQ(conv.GetLayout(2), extra);
+  ReplaceLayout(&conv, -1, &twin);
+  EXPECT_EQ(conv.LayoutsCount(), 3);
 }
 
 }  // namespace

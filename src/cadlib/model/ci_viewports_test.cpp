@@ -13,6 +13,7 @@
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/model/ci_ext_data.h"
 #include "cadlib/model/ci_polylines.h"
+#include "cadlib/model/ci_styles.h"
 #include "cadlib/base/ci_test_support.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_viewport_test_support.h"
@@ -371,6 +372,229 @@ TEST(ViewportsDxf, AWindowOfASampleShowsTheModelWhereTheFileSays) {
   }, nullptr);
   conv.Params = nullptr;
   EXPECT_GT(model, 0);
+}
+
+
+using testing::PaperDrawing;
+
+TEST(ConverterRemoval, DeleteBlockAndDimStyleTakeOnlyWhatTheirTableHolds) {
+  TciDXFConverter conv;
+  conv.InitializeSectionsBegin();
+  TciDXFBlock* kept = conv.AddBlock("KEPT");
+  TciDXFBlock* freed = conv.AddBlock("FREED");
+  TciDXFDimensionStyle* iso = conv.DimensionStyleByName("ISO");
+  TciDXFDimensionStyle* gone = conv.DimensionStyleByName("GONE");
+
+  // Taken out without freeing: still a live object the caller owns.
+  EXPECT_TRUE(conv.DeleteBlock(kept, false));
+  EXPECT_EQ(conv.BlockByName("KEPT"), nullptr);
+  EXPECT_EQ(kept->GetName(), "KEPT");
+  EXPECT_FALSE(conv.DeleteBlock(kept, false)) << "a block that is not there";
+  delete kept;
+  EXPECT_TRUE(conv.DeleteBlock(freed, true));
+  EXPECT_EQ(conv.BlockByName("FREED"), nullptr);
+
+  EXPECT_TRUE(conv.DeleteDimStyle(iso, false));
+  TciDXFGroup* dimStyles = conv.GetSection(csDimStyles);
+  ASSERT_NE(dimStyles, nullptr);
+  EXPECT_LT(dimStyles->IndexOfEntity(iso), 0);
+  EXPECT_FALSE(conv.DeleteDimStyle(iso, true));
+  delete iso;
+  EXPECT_TRUE(conv.DeleteDimStyle(gone, true));
+  EXPECT_EQ(dimStyles->FindEntByName("GONE"), nullptr);
+  // A dimension style is not a block.
+  TciDXFDimensionStyle* std = conv.DimensionStyleByName("STANDARD");
+  EXPECT_EQ(conv.ExtractFromTable(conv.Blocks(), std), nullptr);
+  EXPECT_GE(dimStyles->IndexOfEntity(std), 0);
+}
+
+TEST(ConverterRemoval, ExtractFromTableAnswersNilForMissingOrEmptyGroups) {
+  TciDXFConverter conv;
+  TciDXFBlock* block = conv.AddBlock("B");
+  TciDXFTable empty;
+  struct Case {
+    const char* what;
+    TciDXFGroup* group;
+    TciDXFEntity* entity;
+    TciDXFEntity* answer;
+  } cases[] = {
+      {"no group", nullptr, block, nullptr},
+      {"an empty group", &empty, block, nullptr},
+      {"no entity", conv.Blocks(), nullptr, nullptr},
+      {"the block from BLOCKS", conv.Blocks(), block, block},
+      {"the block again", conv.Blocks(), block, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(conv.ExtractFromTable(c.group, c.entity), c.answer) << c.what;
+  delete block;
+}
+
+TEST(ConverterLookups, FindEntityByHandleSearchesOnlyTheModelSpaceItself) {
+  PaperDrawing d;
+  TciDXFLine* line = d.AddLine(d.model, {0, 0, 0}, {1, 0, 0});
+  line->SetHandle(0x51);
+  TciDXFBlock* block = d.conv.AddBlock("INNER");
+  TciDXFLine* inner = d.AddLine(block, {0, 0, 0}, {0, 1, 0});
+  inner->SetHandle(0x52);
+  TciDXFLine* onPaper = d.AddLine(d.paper, {0, 0, 0}, {0, 1, 0});
+  onPaper->SetHandle(0x53);
+
+  EXPECT_EQ(d.conv.FindEntityByHandle(0x51), line);
+  EXPECT_EQ(d.conv.FindEntityByHandle(0x52), nullptr) << "inside a block: not searched";
+  EXPECT_EQ(d.conv.FindEntityByHandle(0x53), nullptr) << "on a paper layout";
+  EXPECT_EQ(d.conv.FindEntityByHandle(0x99), nullptr);
+  // The register of all handles does find the block's line.
+  EXPECT_EQ(d.conv.FindObjByHandle(0x52), inner);
+}
+
+TEST(ConverterLookups, LayerNamesAllOrUsedEachWithItsLayer) {
+  PaperDrawing d;
+  TciDXFLayer* walls = d.conv.LayerByName("WALLS");
+  TciDXFLayer* idle = d.conv.LayerByName("IDLE");
+  TciDXFLine* line = d.AddLine(d.model, {0, 0, 0}, {1, 0, 0});
+  line->SetLayer(walls);
+
+  std::vector<std::pair<std::string, TciDXFLayer*>> names{{"OLD", nullptr}};
+  d.conv.GetLayerNames(names, false, true);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front().first, "OLD") << "kept without clearFirst";
+  d.conv.GetLayerNames(names, true, true);
+  auto has = [&](const std::string& name, TciDXFLayer* layer) {
+    for (auto& n : names)
+      if (n.first == name) return n.second == layer;
+    return false;
+  };
+  EXPECT_TRUE(has("WALLS", walls));
+  EXPECT_TRUE(has("IDLE", idle));
+  EXPECT_TRUE(has("HIDE", d.hide));
+  const size_t all = names.size();
+
+  d.conv.GetLayerNames(names, true, false);
+  EXPECT_TRUE(has("WALLS", walls));
+  for (auto& n : names) EXPECT_TRUE(n.second->GetUsed()) << n.first;
+  EXPECT_EQ(names.size() < all, !idle->GetUsed());
+}
+
+TEST(ConverterView, CircleZoomPercentLtScaleAndModelMatrix) {
+  TciDXFConverter conv;
+  EXPECT_EQ(conv.GetCircleZoomPercent(), 100) << "a new *ACTIVE record";
+  conv.SetCircleZoomPercent(1000);
+  EXPECT_EQ(conv.GetCircleZoomPercent(), 1000);
+  EXPECT_EQ(conv.GetActiveVPort()->CircleZoomPercent, 1000);
+  EXPECT_EQ(conv.GetActiveVPort()->GetName(), "*ACTIVE");
+
+  EXPECT_DOUBLE_EQ(conv.GetLTScale(), 1.0);
+  conv.SetLTScale(2.5);
+  EXPECT_DOUBLE_EQ(conv.GetLTScale(), 2.5);
+  EXPECT_DOUBLE_EQ(conv.HeadVars.LTScale, 2.5);
+
+  TFMatrix m = conv.GetModelMatrix();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(m.M[i][j], cnstIdentityMat.M[i][j]);
+  conv.GetLayout(0)->RotMatrix.M[3][0] = 7;
+  EXPECT_DOUBLE_EQ(conv.GetModelMatrix().M[3][0], 7);
+}
+
+TEST(ConverterLoading, StopLoadingIsAskedUntilTheNextLoadStarts) {
+  TciDXFConverter conv;
+  EXPECT_FALSE(conv.StopRequested());
+  conv.SetLoading(true);
+  conv.StopLoading();
+  EXPECT_TRUE(conv.StopRequested());
+  conv.SetLoading(false);
+  EXPECT_TRUE(conv.StopRequested()) << "the reader that stopped still sees it";
+  conv.SetLoading(true);
+  EXPECT_FALSE(conv.StopRequested());
+  conv.SetLoading(false);
+}
+
+TEST(ConverterViewports, DisplayViewportCoversThePaper) {
+  TciDXFConverter conv;
+  std::unique_ptr<TciDXFViewport> vp(conv.GenerateDisplayViewPort(297, 210));
+  EXPECT_EQ(vp->GetFlags(), 0x8020);
+  EXPECT_DOUBLE_EQ(vp->PSpaceWidth, 297);
+  EXPECT_DOUBLE_EQ(vp->PSpaceHeight, 210);
+  EXPECT_DOUBLE_EQ(vp->MSpaceHeight, 210);
+  EXPECT_DOUBLE_EQ(vp->PSpaceCenter.X, 0);
+  EXPECT_DOUBLE_EQ(vp->MSpaceCenter.Y, 0);
+}
+
+// The model holds a box 200 wide and 100 high from (10, 20).
+struct ModelSheet : PaperDrawing {
+  ModelSheet() {
+    AddLine(model, {10, 20, 0}, {210, 20, 0});
+    AddLine(model, {210, 20, 0}, {210, 120, 0});
+  }
+};
+
+TEST(ConverterViewports, ModelViewportShowsTheExtentsFittedWhenAsked) {
+  struct Case {
+    const char* what;
+    double width, height;
+    bool fit;
+    double viewHeight;
+  } cases[] = {
+      {"square window, not fitted: the extents' height", 100, 100, false, 100},
+      {"square window, fitted: the width decides", 100, 100, true, 200},
+      {"wide window, fitted: the height decides", 400, 100, true, 100},
+      {"no width: never fitted", 0, 100, true, 100},
+  };
+  for (const Case& c : cases) {
+    ModelSheet d;
+    std::unique_ptr<TciDXFViewport> vp(
+        d.conv.GenerateModelViewPort({5, 6, 0}, c.width, c.height, false, c.fit));
+    EXPECT_DOUBLE_EQ(vp->MSpaceHeight, c.viewHeight) << c.what;
+    EXPECT_DOUBLE_EQ(vp->MSpaceCenter.X, 110) << c.what;
+    EXPECT_DOUBLE_EQ(vp->MSpaceCenter.Y, 70) << c.what;
+    EXPECT_DOUBLE_EQ(vp->PSpaceCenter.X, 5) << c.what;
+    EXPECT_EQ(vp->StatusField, -1);
+    EXPECT_EQ(vp->ThisID, 0);
+    EXPECT_TRUE(vp->GetVisibleBoundary());
+  }
+}
+
+TEST(ConverterViewports, ModelViewportTakesLayerViewAndLayersFrozenInNewViewports) {
+  ModelSheet d;
+  d.hide->SetFrozenByNewViewPort(true);
+  d.conv.HeadVars.CLayer = "SHEET";
+  TciDXFVport* active = d.conv.GetActiveVPort();
+  active->SetViewDirection({0, 1, 1});
+  active->ViewTwistAngle = 30;
+  std::unique_ptr<TciDXFViewport> vp(d.conv.GenerateModelViewPort({0, 0, 0}, 100, 50, true, true));
+  ASSERT_NE(vp->GetLayer(), nullptr);
+  EXPECT_EQ(vp->GetLayer()->GetName(), "SHEET");
+  EXPECT_EQ(vp->FrozenLayers, std::vector<uint64_t>{d.hide->GetHandle()});
+  EXPECT_DOUBLE_EQ(vp->ViewDirection.Y, active->GetViewDirection().Y);
+  EXPECT_FLOAT_EQ(vp->ViewTwistAngle, 30);
+}
+
+TEST(ConverterViewports, DisplayAndModelViewportsFillANewLayout) {
+  ModelSheet d;
+  TciDXFLayout* sheet = d.conv.AddLayout("Sheet");
+  d.conv.GenerateDisplayAndModelViewPort(sheet, 300, 0, 1, nullptr);
+  TciDXFBlock* space = sheet->GetPaperSpaceBlock();
+  ASSERT_EQ(space->GetCount(), 2);
+  auto* display = dynamic_cast<TciDXFViewport*>(space->GetEntity(0));
+  auto* model = dynamic_cast<TciDXFViewport*>(space->GetEntity(1));
+  ASSERT_TRUE(display && model);
+  // Count > 0: the height follows the model's proportions (2 : 1).
+  EXPECT_DOUBLE_EQ(display->PSpaceHeight, 150);
+  EXPECT_DOUBLE_EQ(display->PSpaceCenter.X, 150);
+  EXPECT_DOUBLE_EQ(display->PSpaceCenter.Y, 75);
+  EXPECT_DOUBLE_EQ(model->PSpaceCenter.Y, 75);
+  EXPECT_DOUBLE_EQ(model->MSpaceHeight, 100);
+
+  // A rectangle given: the model window shows it; count 0 keeps the height.
+  TciDXFLayout* zoom = d.conv.AddLayout("Zoom");
+  TFRect r{0, 40, 0, 20, 10, 0};
+  d.conv.GenerateDisplayAndModelViewPort(zoom, 100, 80, 0, &r);
+  TciDXFBlock* zs = zoom->GetPaperSpaceBlock();
+  ASSERT_EQ(zs->GetCount(), 2);
+  auto* zm = dynamic_cast<TciDXFViewport*>(zs->GetEntity(1));
+  ASSERT_NE(zm, nullptr);
+  EXPECT_DOUBLE_EQ(zm->PSpaceHeight, 80);
+  EXPECT_DOUBLE_EQ(zm->MSpaceCenter.X, 10);
+  EXPECT_DOUBLE_EQ(zm->MSpaceCenter.Y, 25);
+  EXPECT_DOUBLE_EQ(zm->MSpaceHeight, 30);
 }
 
 }  // namespace
