@@ -12,6 +12,7 @@
 #include "platform/jpeg_codec.h"
 
 extern "C" void __sanitizer_cov_8bit_counters_init(std::uint8_t* start, std::uint8_t* stop);
+extern "C" void __sanitizer_cov_pcs_init(const std::uintptr_t* start, const std::uintptr_t* stop);
 
 namespace {
 
@@ -35,10 +36,22 @@ int Log2(int v) {
   return bits;
 }
 
+// The fuzzer wants a table of (PC, flags) pairs beside every set of
+// counters of an instrumented build; the counters' own addresses stand in
+// for the PCs.
+std::uintptr_t messagePcs[sizeof messages * 2];
+std::uintptr_t sizePcs[sizeof sizes * 2];
+
+void Register(std::uint8_t* counters, std::size_t n, std::uintptr_t* pcs) {
+  for (std::size_t i = 0; i < n; ++i) pcs[2 * i] = reinterpret_cast<std::uintptr_t>(counters + i);
+  __sanitizer_cov_8bit_counters_init(counters, counters + n);
+  __sanitizer_cov_pcs_init(pcs, pcs + 2 * n);
+}
+
 struct Registration {
   Registration() {
-    __sanitizer_cov_8bit_counters_init(messages, messages + sizeof messages);
-    __sanitizer_cov_8bit_counters_init(sizes, sizes + sizeof sizes);
+    Register(messages, sizeof messages, messagePcs);
+    Register(sizes, sizeof sizes, sizePcs);
     platform::SetJpegMessageHook(&Count);
   }
 } registration;

@@ -30,6 +30,12 @@ const std::string& Folder() {
   return folder;
 }
 
+// The line number that ends a reader's error text.
+std::string LineOf(const std::string& error) {
+  const std::size_t colon = error.rfind(':');
+  return colon == std::string::npos ? error : error.substr(colon + 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   panel.LoadDxf(path, error);
   if (!panel.XRefNotFound.empty() || !panel.XRefCycles.empty()) std::abort();
   std::remove(path.c_str());
-  // A file is read as its bytes are, and fails where they fail or at its end.
-  if (!first.empty() && error != first) std::abort();
+  // A file is read as its bytes are, and fails where they fail or at its
+  // end (a file that ends there is said to be cut short, with the line).
+  if (!first.empty() && (error.empty() || LineOf(error) != LineOf(first))) std::abort();
   for (int i = 0; i < panel.GetEntityCount(); ++i) {
     qz::PanelEntityAttr at;
     panel.GetEntityAttr(i, at);
