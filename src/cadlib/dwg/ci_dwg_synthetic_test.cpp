@@ -224,6 +224,17 @@ void Path(TBitWriter& w, bool closedFirst) {
   w.P2RD(10, 10);
 }
 
+// A solid hatch of one such polyline path, no boundary objects, no seeds.
+void SolidHatch(TBitWriter& w) {
+  w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+  w.BL(1);
+  w.BL(2);  // a polyline path
+  Path(w, false);
+  w.BL(0);           // boundary objects
+  w.BS(0), w.BS(1);  // style, pattern type
+  w.BL(0);           // seed points
+}
+
 // MPolygons read their paths closed flag first (a hatch has the bulge flag
 // first), a BS of style, then the pattern when not solid, the fill colour
 // and the offset; a solid one stays an MPolygon.
@@ -288,16 +299,7 @@ TEST(DwgSynthetic, HatchPolylinePathsAndAcisBlocks) {
       }
     };
   };
-  const std::string file = DwgFile({{501,
-                                       [](TBitWriter& w) {
-                                         w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
-                                         w.BL(1);
-                                         w.BL(2);  // a polyline path
-                                         Path(w, false);
-                                         w.BL(0);          // boundary objects
-                                         w.BS(0), w.BS(1);  // style, pattern type
-                                         w.BL(0);          // seed points
-                                       }},
+  const std::string file = DwgFile({{501, &SolidHatch},
                                       {37, acis(true)},
                                       {38, acis(false)}});
   const TLoaded loaded(file);
@@ -326,15 +328,7 @@ TEST(DwgSynthetic, HatchesOfR14FilesAreEntities) {
   for (const char* version : {"AC1014", "AC1015"}) {
     SCOPED_TRACE(version);
     const SynthObject line{19, [](TBitWriter& w) { w.P3BD(0, 0, 0), w.P3BD(5, 5, 0), w.BD(0), w.P3BD(0, 0, 1); }};
-    const SynthObject hatch{501, [](TBitWriter& w) {
-                              w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
-                              w.BL(1);
-                              w.BL(2);  // a polyline path
-                              Path(w, false);
-                              w.BL(0);           // boundary objects
-                              w.BS(0), w.BS(1);  // style, pattern type
-                              w.BL(0);           // seed points
-                            }};
+    const SynthObject hatch{501, &SolidHatch};
     TciCADdwgImage image;
     // Written as AC1014 the line keeps the R13/R14 form; the 2000 line has
     // the same fields.
