@@ -8,8 +8,10 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -47,7 +49,7 @@ class QuestionBoxesQt : public testing_support::QtProgramWindowTest {
     }
     Pump();
     const int windows = form().MDIChildCount();
-    bool asked = false, leftOpen = false;
+    bool asked = false, leftOpen = false, accepting = false;
     int ticks = 0, fileTicks = 0;
     QTimer timer;
     timer.setInterval(20);
@@ -58,8 +60,21 @@ class QuestionBoxesQt : public testing_support::QtProgramWindowTest {
           files->reject();  // not taken: the test fails below instead of hanging
           return;
         }
-        files->selectFile(QString::fromStdString(dxf));
-        static_cast<QDialog*>(files)->accept();  // the dialog's own accept, as its button
+        // The name is typed into the dialog's name box, as a user does
+        // (selectFile leaves the box alone while it has the focus, and an
+        // accept without a file answers "File not found" with a box of its
+        // own, opened inside this tick where no tick could close it).
+        if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+          name->setText(QString::fromStdString(dxf));
+        else
+          files->selectFile(QString::fromStdString(dxf));
+        const QStringList chosen = files->selectedFiles();
+        if (accepting || chosen.size() != 1 || !QFileInfo(chosen.front()).isFile()) return;
+        accepting = true;
+        // Accepted after this tick returns, so any box the accept opens is
+        // seen by the next ticks.
+        QMetaObject::invokeMethod(
+            files, [files] { static_cast<QDialog*>(files)->accept(); }, Qt::QueuedConnection);
         return;
       }
       auto* box = qobject_cast<QMessageBox*>(top);
