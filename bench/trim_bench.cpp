@@ -9,9 +9,9 @@
 #include "commands/command_protocol.h"
 #include "commands/edit/trim_command.h"
 #include "document/mdi_child.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
-#include "shell/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/window/main_form.h"
+#include "shell/window/command_actions.h"
 #include "support/xorshift.h"
 
 namespace {

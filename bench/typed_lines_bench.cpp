@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/program_state.h"
+#include "shell/window/program_state.h"
 #include "commands/command_state.h"
 #include "commands/command_table.h"
 #include "commands/dimension/dim_values.h"
@@ -29,10 +29,10 @@
 #include "platform/keys.h"
 #include "platform/list_controls.h"
 #include "platform/tool_bar.h"
-#include "shell/command_actions.h"
-#include "shell/drawing_window.h"
-#include "shell/main_form.h"
-#include "shell/program_start.h"
+#include "shell/window/command_actions.h"
+#include "shell/drawing/drawing_window.h"
+#include "shell/window/main_form.h"
+#include "shell/window/program_start.h"
 #include "support/xorshift.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "document/mdi_child.h"
 #include "files/clipboard_files.h"
 #include "platform/dialogs.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 #include "scratch_folder.h"
 
 namespace {

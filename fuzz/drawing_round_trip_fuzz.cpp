@@ -19,7 +19,7 @@
 #include "render/page_repaint.h"
 #include "render/render_state.h"
 #include "render/view_transform.h"
-#include "shell/config_dlg.h"
+#include "shell/dialogs/config_dlg.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "scratch_folder.h"
 #include "platform/dialogs.h"
 #include "appstate/language_table.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "platform/form.h"
 #include "platform/page_control.h"
 #include "platform/text_cp932.h"
-#include "shell/command_actions.h"
-#include "shell/config_dlg.h"
-#include "shell/config_dlg_window.h"
-#include "shell/main_form.h"
+#include "shell/window/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/dialogs/config_dlg_window.h"
+#include "shell/window/main_form.h"
 #include "support/bundled_font.h"
 
 namespace qz {

@@ -16,11 +16,11 @@
 #include "platform/menus.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
-#include "shell/command_actions.h"
-#include "shell/drawing_input.h"
-#include "shell/drawing_window.h"
-#include "shell/main_form.h"
-#include "shell/program_start.h"
+#include "shell/window/command_actions.h"
+#include "shell/drawing/drawing_input.h"
+#include "shell/drawing/drawing_window.h"
+#include "shell/window/main_form.h"
+#include "shell/window/program_start.h"
 #include "support/scratch_folder.h"
 
 namespace qz {

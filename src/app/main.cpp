@@ -32,8 +32,8 @@
 #include "platform/text_cp932.h"
 #include "platform/user_folders.h"
 #include "appstate/language_table.h"
-#include "shell/main_form.h"
-#include "shell/program_start.h"
+#include "shell/window/main_form.h"
+#include "shell/window/program_start.h"
 
 namespace {
 

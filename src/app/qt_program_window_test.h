@@ -12,7 +12,7 @@
 #include "platform/application.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
-#include "shell/program_window_fixture.h"
+#include "shell/window/program_window_fixture.h"
 
 namespace qz::testing_support {
 

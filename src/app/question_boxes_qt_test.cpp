@@ -23,7 +23,7 @@
 #include "platform/menus.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/text_cp932.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 #include "app/qt_program_window_test.h"
 
 namespace qz {

@@ -24,9 +24,9 @@
 #include "script/engine/script_engine.h"
 #include "script/host/script_host.h"
 #include "script/host/script_user_dialog.h"
-#include "shell/drawing_window.h"
-#include "shell/main_form.h"
-#include "shell/script_window.h"
+#include "shell/drawing/drawing_window.h"
+#include "shell/window/main_form.h"
+#include "shell/script/script_window.h"
 #include "app/qt_program_window_test.h"
 
 namespace qz {

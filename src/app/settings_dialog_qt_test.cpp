@@ -26,9 +26,9 @@
 #include "appstate/language_table.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
-#include "shell/config_dlg.h"
-#include "shell/config_dlg_window.h"
-#include "shell/main_form.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/dialogs/config_dlg_window.h"
+#include "shell/window/main_form.h"
 #include "app/qt_program_window_test.h"
 #include "support/failure_pictures.h"
 

@@ -19,7 +19,7 @@
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
 #include "platform/std_controls.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 #include "app/qt_program_window_test.h"
 #include "support/failure_pictures.h"
 

@@ -25,8 +25,8 @@
 #include "platform/qt/widgetset.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
+#include "shell/window/command_actions.h"
+#include "shell/window/main_form.h"
 #include "app/qt_program_window_test.h"
 
 namespace qz {

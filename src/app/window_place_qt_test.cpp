@@ -30,9 +30,9 @@
 #include "platform/page_control.h"
 #include "platform/status_bar.h"
 #include "platform/tool_bar.h"
-#include "shell/command_actions.h"
-#include "shell/drawing_window.h"
-#include "shell/main_form.h"
+#include "shell/window/command_actions.h"
+#include "shell/drawing/drawing_window.h"
+#include "shell/window/main_form.h"
 #include "app/qt_program_window_test.h"
 
 namespace qz {

@@ -4,8 +4,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
-#include "shell/main_form.h"
-#include "shell/shell_test_folder.h"
+#include "shell/window/main_form.h"
+#include "shell/window/shell_test_folder.h"
 
 namespace qz {
 

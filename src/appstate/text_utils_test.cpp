@@ -4,7 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 
 namespace qz {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
-#include "shell/program_state.h"
+#include "shell/window/program_state.h"
 #include "commands/command_state.h"
 #include "commands/dimension/dim_values.h"
 #include "commands/dimension/dimension_command_state.h"
@@ -19,17 +19,17 @@
 #include "commands/edit/edit_command_state.h"
 #include "render/render_state.h"
 #include "commands/command_table.h"
-#include "shell/drawing_input.h"
+#include "shell/drawing/drawing_input.h"
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/text_cp932.h"
-#include "shell/command_input.h"
-#include "shell/command_actions.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "shell/window/command_input.h"
+#include "shell/window/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/window/main_form.h"
 
 namespace qz::testing {
 

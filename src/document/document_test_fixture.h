@@ -9,8 +9,8 @@
 
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
-#include "shell/config_dlg.h"
-#include "shell/main_form.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/window/main_form.h"
 
 namespace qz {
 

@@ -6,7 +6,7 @@
 
 #include "files/clipboard_files.h"
 #include "render/render_test_support.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 
 namespace qz {
 namespace {

@@ -11,11 +11,11 @@
 
 #include "platform/dialogs.h"
 #include "render/file_cache.h"
-#include "shell/config_dlg.h"
+#include "shell/dialogs/config_dlg.h"
 #include "render/element_redraw.h"
 #include "render/render_test_support.h"
 #include "render/screen_pen.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 
 namespace qz {
 namespace {

@@ -15,7 +15,7 @@
 #include "render/expansion_test_support.h"
 #include "render/file_cache.h"
 #include "render/screen_pen.h"
-#include "shell/config_dlg.h"
+#include "shell/dialogs/config_dlg.h"
 #include "support/scratch_folder.h"
 
 namespace qz::testing {

@@ -22,9 +22,9 @@
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
-#include "shell/command_actions.h"
-#include "shell/main_form.h"
-#include "shell/program_start.h"
+#include "shell/window/command_actions.h"
+#include "shell/window/main_form.h"
+#include "shell/window/program_start.h"
 
 namespace fs = std::filesystem;
 using namespace qz;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "commands/dimension/dimension2_test_fixture.h"
-#include "shell/command_actions.h"
-#include "shell/config_dlg.h"
+#include "shell/window/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
 #include "render/render_state.h"
 
 namespace qz {

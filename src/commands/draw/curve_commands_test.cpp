@@ -7,7 +7,7 @@
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "render/rubber_band.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 #include "support/language_texts.h"
 
 namespace qz::testing {

@@ -9,7 +9,7 @@
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/draw/install_ellipse_curve_commands.h"
 #include "document/geometry.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 #include "support/language_texts.h"
 
 namespace qz::testing {

@@ -10,8 +10,8 @@
 #include "commands/draw/draw_test_fixture.h"
 #include "commands/draw/move_annotation_command.h"
 #include "render/render_state.h"
-#include "shell/command_actions.h"
-#include "shell/config_dlg.h"
+#include "shell/window/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
 
 namespace qz {
 namespace {

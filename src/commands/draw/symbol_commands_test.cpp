@@ -13,7 +13,7 @@
 #include "commands/draw/draw_test_fixture.h"
 #include "files/symbol_file.h"
 #include "render/file_cache.h"
-#include "shell/config_dlg.h"
+#include "shell/dialogs/config_dlg.h"
 
 namespace qz {
 namespace {

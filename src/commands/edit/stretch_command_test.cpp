@@ -8,7 +8,7 @@
 #include "commands/edit/install_scale_stretch_commands.h"
 #include "commands/edit/transform_test_fixture.h"
 #include "document/geometry.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 #include "support/language_texts.h"
 #include "render/render_state.h"
 

@@ -6,7 +6,7 @@
 
 #include "commands/edit/transform_test_fixture.h"
 #include "document/geometry.h"
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 
 namespace qz::testing {
 namespace {

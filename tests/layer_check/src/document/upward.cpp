@@ -1,3 +1,3 @@
 // An include up the layers.
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"
 #include "appstate/text_utils.h"

@@ -1,2 +1,2 @@
 // Tests may link the layers above their folder.
-#include "shell/main_form.h"
+#include "shell/window/main_form.h"

@@ -1,2 +1,2 @@
 // Commands may not reach the shell from a subfolder either.
-#include "shell/command_actions.h"
+#include "shell/window/command_actions.h"

@@ -1,0 +1,167 @@
+#include "shell/files/dxf_commands.h"
+
+#include "document/mdi_child.h"
+#include "files/cad_import.h"
+#include "files/cadpanel/cad_panel.h"
+#include "files/cadpanel/panel_import.h"
+#include "platform/common_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+#include "render/dxf_writer.h"
+#include "document/page_view.h"
+#include "render/page_repaint.h"
+#include "shell/window/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/drawing/drawing_window.h"
+#include "shell/files/file_commands.h"
+#include "shell/drawing/import_fit.h"
+#include "shell/window/shell_state.h"
+#include "shell/files/incoming_files.h"
+#include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
+#include "shell/window/main_form.h"
+#include "appstate/text_utils.h"
+
+namespace qz {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  std::string folder = platform::ExtractFilePath(path);
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+template <typename Dialog>
+Dialog& SharedDialog(TMainForm& form, const char* name, bool* made = nullptr) {
+  if (auto* d = dynamic_cast<Dialog*>(form.FindComponent(name))) return *d;
+  auto* d = new Dialog(&form);
+  d->SetName(name);
+  if (made) *made = true;
+  return *d;
+}
+
+}  // namespace
+
+int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers) {
+  auto& dialog = SharedDialog<platform::TaskDialog>(form, "AdvTaskDialog");
+  dialog.Caption = form.TitleText;
+  dialog.Title = kind + GetLangText(&form, 0x20300, platform::Jp("読み込み方法を選択して下さい。"));
+  dialog.Buttons.clear();
+  dialog.Buttons.push_back({GetLangText(&form, 0x20310, platform::Jp("新規ファイルを作成する")), 100});
+  dialog.Buttons.push_back({GetLangText(&form, 0x20320, platform::Jp("新規ページに追加する")), 101});
+  dialog.Buttons.push_back({GetLangText(&form, 0x20330, platform::Jp("キャンセル")), 102});
+  dialog.CommandLinks = true;
+  dialog.CommonButtons = 0;
+  dialog.VerificationText = GetLangText(&form, 0x20340, platform::Jp("レイヤを展開する"));
+  dialog.VerificationChecked = false;
+  dialog.ModalResult = 102;
+  if (!dialog.Execute()) dialog.ModalResult = 102;
+  useLayers = dialog.VerificationChecked;
+  const int r = dialog.ModalResult;
+  return r == 100 || r == 101 ? r : 102;
+}
+
+void DXFReadItemClick(TMainForm& form) {
+  bool made = false;
+  auto& dialog = SharedDialog<platform::OpenDialog>(form, "OpenPictureDialog", &made);
+  if (made && ConfigDlg) dialog.InitialDir = ConfigDlg->DxfFolder;
+  dialog.Title = platform::Jp("DXF読み込み");
+  dialog.FileName.clear();
+  dialog.Filter = platform::Jp("AutoCad DXF形式(*.DXF)|*.DXF");
+  dialog.DefaultExt = "DXF";
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  bool useLayers = false;
+  const int r = ChooseLoadMethod(form, "DXF", useLayers);
+  dialog.InitialDir = FolderOf(path);
+  if (r == 102) return;
+  // The page and its layers change only after a good read.
+  ImportIncoming(form, path, kDxfPanelReader, r, useLayers, false);
+}
+
+namespace {
+
+// The convert menu's reads through the CAD library: a file, the load
+// method, then the import into a new drawing or a new page.
+void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* filter,
+                         const char* defaultExt, const std::string& kind) {
+  bool made = false;
+  auto& dialog = SharedDialog<platform::OpenDialog>(form, "OpenPictureDialog", &made);
+  if (made && ConfigDlg) dialog.InitialDir = ConfigDlg->DxfFolder;
+  dialog.Title = title;
+  dialog.FileName.clear();
+  dialog.Filter = platform::Jp(filter);
+  dialog.DefaultExt = defaultExt;
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  bool useLayers = false;
+  const int r = ChooseLoadMethod(form, kind, useLayers);
+  if (r == 102) {
+    dialog.InitialDir = FolderOf(path);
+    return;
+  }
+  // Read before any window or page changes: after an error all stays.
+  if (ImportIncoming(form, path, kCadLibraryReader, r, useLayers, false)) dialog.InitialDir = FolderOf(path);
+}
+
+}  // namespace
+
+void DXFReadExItemClick(TMainForm& form) {
+  CadLibraryReadClick(form, platform::Jp("DXF救済読み込み"), "AutoCad DXF Format(*.DXF)|*.DXF",
+                      "DXF", "DXF");
+}
+
+void DWGReadItemClick(TMainForm& form) {
+  CadLibraryReadClick(form, form.EnglishUI ? "DWG Read" : platform::Jp("DWG読み込み"),
+                      "AutoCad DWG Format(*.DWG)|*.DWG", "", "DWG");
+}
+
+void DWFReadItemClick(TMainForm& form) {
+  CadLibraryReadClick(form, form.EnglishUI ? "DWF Read" : platform::Jp("DWF読み込み"),
+                      "AutoCad DWF Format(*.DWF;*.DWFX)|*.DWF;*.DWFX", "", "DWF");
+}
+
+void DXFWriteItemClick(TMainForm& form) {
+  TMDIChild* doc = ActiveDrawingWindow();
+  if (!doc) {
+    platform::Beep();
+    return;
+  }
+  platform::SaveDialog& dialog = SaveDialogOf(form);
+  // The drawing's own name, and the page's after it when it has several
+  // pages (a single page's name is mostly the default "Page0").
+  const auto page = static_cast<std::size_t>(doc->CurrentPage);
+  std::string name = platform::ChangeFileExt(platform::ExtractFileName(doc->Caption), "");
+  if (name.empty()) name = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
+  else if (doc->Pages.size() > 1 && page < doc->Pages.size()) name += "_" + CleanFileName(doc->Pages[page].Name);
+  dialog.FileName = name + ".DXF";
+  // The folder of the last DXF written, at first the configured DXF folder
+  // (made when it is not there yet); the save dialog is shared with the
+  // drawings, which start in theirs.
+  std::string& lastFolder = ShellRun().dxfExport.lastFolder;
+  if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
+  if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
+    lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();
+  dialog.InitialDir = lastFolder;
+  dialog.Filter = platform::Jp("AutoCad DXF Format(*.DXF)|*.DXF");
+  dialog.DefaultExt = "DXF";
+  if (!dialog.Execute()) return;
+  const std::string path = dialog.FileName;
+  if (platform::FileExists(path) &&
+      platform::MessageBox(path + platform::Jp("\n上書きしますか"), form.TitleText,
+                           platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+          platform::IDYES)
+    return;
+  DxfExportSettings settings;
+  if (ConfigDlg) {
+    settings.WriteTitle = ConfigDlg->DxfWriteTitle != 0;
+    settings.TextFactor = ConfigDlg->DxfTextFactor;
+    settings.EllipseToLine = ConfigDlg->DxfEllipseToLine != 0;
+  }
+  if (!ExportDxf(*doc, path, settings))
+    ShowErrorText(path + "\n" + platform::Jp("保存に失敗しました！"));
+  lastFolder = FolderOf(path);
+}
+
+}  // namespace qz

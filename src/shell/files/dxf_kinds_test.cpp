@@ -1,0 +1,324 @@
+// DXF files of every kind ezdxf writes (R12 to R2018; blocks nested,
+// turned, mirrored, scaled unequally and in grids; entities in mirrored
+// planes; Japanese in page 932, UTF-8 and \U+ escapes; multi-line texts;
+// kinds the CAD panel does not read), made by ezdxf in the test and read
+// through File > Open and through Convert > DXF rescue read: each road
+// brings what ezdxf finds, kind by kind and in extents, and File > Open
+// tells every kind it leaves out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/element_records.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/shell_open.h"
+#include "platform/text_cp932.h"
+#include "shell/window/built_main_window_fixture.h"
+#include "shell/window/main_form.h"
+#include "shell/window/window_test_actions.h"
+
+namespace qz {
+namespace {
+
+using testing_support::ClickItem;
+using testing_support::FileOpen;
+namespace fs = std::filesystem;
+
+constexpr const char* kSamples = QZ_SOURCE_DIR "/src/files/cadpanel/dxf_samples.py";
+
+std::string Python() {
+  static const std::string found = [] {
+    const std::string py = platform::FindProgram("/usr/bin/python3");
+    if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) return std::string();
+    return py;
+  }();
+  return found;
+}
+
+struct Box {
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  void Add(double x, double y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  bool Empty() const { return x0 > x1; }
+};
+
+/// What ezdxf makes of one file (dxf_samples.py "truth").
+struct Truth {
+  std::map<std::string, long> counts;  // LINE ARC CIRCLE ELLIPSE POINT SOLID TEXT
+  std::map<std::string, long> others;  // kinds resolved into nothing the panel reads
+  long widths = 0;
+  Box ext, all;
+  std::vector<std::string> texts;  // UTF-8
+};
+
+std::map<std::string, Truth> ReadTruth(const std::string& out) {
+  std::map<std::string, Truth> all;
+  std::ifstream in(out);
+  std::string line;
+  Truth* t = nullptr;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string tag;
+    ls >> tag;
+    if (tag == "file") {
+      t = &all[line.substr(5)];
+    } else if (!t) {
+      continue;
+    } else if (tag == "other") {
+      std::string k;
+      long n = 0;
+      ls >> k >> n;
+      t->others[k] = n;
+    } else if (tag == "widths") {
+      ls >> t->widths;
+    } else if (tag == "ext" || tag == "all") {
+      Box& b = tag == "ext" ? t->ext : t->all;
+      ls >> b.x0 >> b.y0 >> b.x1 >> b.y1;
+    } else if (tag == "text") {
+      t->texts.push_back(line.size() > 5 ? line.substr(5) : std::string());
+    } else {
+      ls >> t->counts[tag];
+    }
+  }
+  return all;
+}
+
+/// The page's elements by kind, and the extents of its lines, arcs,
+/// circles, ellipses and points.
+struct PageView {
+  std::map<int, long> kinds;
+  long textLines = 0;  // texts, and the lines of multi-line texts
+  Box box;
+  std::vector<std::string> texts;  // page 932
+  std::map<std::string, double> angles;  // of each text (the first line of a multi-line one)
+};
+
+PageView ViewOf(const TMDIChild& doc, int page) {
+  PageView v;
+  auto arc = [&](double cx, double cy, double rx, double ry, double rot, double s, double e) {
+    if (e < s) e += 2 * M_PI;
+    const int n = 720;
+    for (int i = 0; i <= n; ++i) {
+      const double t = s + (e - s) * i / n;
+      const double x = rx * std::cos(t), y = ry * std::sin(t);
+      v.box.Add(cx + x * std::cos(rot) - y * std::sin(rot), cy + x * std::sin(rot) + y * std::cos(rot));
+    }
+  };
+  for (int i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted || e.Page != page) continue;
+    ++v.kinds[e.Kind];
+    switch (e.Kind) {
+      case EK_POINT: v.box.Add(e.Point.X, e.Point.Y); break;
+      case EK_LINE:
+        v.box.Add(e.Line.X1, e.Line.Y1);
+        v.box.Add(e.Line.X2, e.Line.Y2);
+        break;
+      case EK_CIRCLE: arc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.R, 0, 0, 2 * M_PI); break;
+      case EK_ARC: arc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.R, 0, e.Arc.StartAngle, e.Arc.EndAngle); break;
+      case EK_ELLIPSE:
+        arc(e.Ellipse.Cx, e.Ellipse.Cy, e.Ellipse.LengthX / 2, e.Ellipse.LengthY / 2, e.Ellipse.Rotation,
+            e.Ellipse.StartParam, e.Ellipse.EndParam);
+        break;
+      case EK_TEXT:
+        ++v.textLines;
+        v.texts.push_back(doc.ElementString(e.Str1));
+        v.angles[v.texts.back()] = e.Text.Angle;
+        break;
+      case EK_MULTI_TEXT: {
+        const std::string s = doc.ElementString(e.Str1);
+        std::size_t from = 0;
+        while (true) {
+          const std::size_t to = s.find("\r\n", from);
+          ++v.textLines;
+          v.texts.push_back(s.substr(from, to == std::string::npos ? std::string::npos : to - from));
+          if (from == 0) v.angles[v.texts.back()] = e.Text.Angle;
+          if (to == std::string::npos) break;
+          from = to + 2;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  return v;
+}
+
+/// "KIND: N" lines of the message File > Open showed.
+std::map<std::string, long> NotReadOf(const std::string& message) {
+  std::map<std::string, long> m;
+  std::istringstream in(message);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.rfind(": ");
+    if (colon == std::string::npos) continue;
+    const std::string count = line.substr(colon + 2);
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) continue;
+    m[line.substr(0, colon)] = std::stol(count);
+  }
+  return m;
+}
+
+void ExpectBox(const Box& got, const Box& want, double tolerance) {
+  ASSERT_FALSE(got.Empty());
+  EXPECT_NEAR(got.x0, want.x0, tolerance);
+  EXPECT_NEAR(got.y0, want.y0, tolerance);
+  EXPECT_NEAR(got.x1, want.x1, tolerance);
+  EXPECT_NEAR(got.y1, want.y1, tolerance);
+}
+
+class DxfKindsTest : public testing_support::BuiltMainWindowTest {
+ protected:
+  void SetUp() override {
+    BuiltMainWindowTest::SetUp();
+    responder().Reset();
+    config_->ReadLayerOpen = 1;
+  }
+
+  /// The sample files and ezdxf's view of them; empty (and skipped) without ezdxf.
+  std::vector<std::string> MakeSamples(std::map<std::string, Truth>& truth) {
+    if (Python().empty()) return {};
+    const std::string folder = Path("samples");
+    fs::create_directories(folder);
+    auto r = platform::RunProgram({Python(), kSamples, "make", folder}, 300000);
+    EXPECT_TRUE(r.ok) << r.message;
+    std::vector<std::string> files;
+    std::ifstream list(folder + "/list.txt");
+    for (std::string f; std::getline(list, f);) files.push_back(f);
+    std::vector<std::string> argv{Python(), kSamples, "truth", Path("truth.txt")};
+    argv.insert(argv.end(), files.begin(), files.end());
+    r = platform::RunProgram(argv, 300000);
+    EXPECT_TRUE(r.ok) << r.message;
+    truth = ReadTruth(Path("truth.txt"));
+    return files;
+  }
+
+  TMDIChild* RescueRead(const std::string& file) {
+    responder().QueueDialogText(file);
+    platform::DialogAnswer chooser;
+    chooser.result = 100;
+    chooser.check = true;
+    responder().QueueDialog(chooser);
+    ClickItem(form(), "DXFReadExItem");
+    return ActiveDrawingWindow();
+  }
+};
+
+std::string Name(const std::string& file) { return fs::path(file).filename().string(); }
+
+bool Has(const PageView& v, const std::string& text) {
+  return std::find(v.texts.begin(), v.texts.end(), text) != v.texts.end();
+}
+
+/// The texts both roads show as ezdxf and LibreCAD do: Japanese of every
+/// release and page, multi-line texts without their codes, broken at their
+/// breaks, long ones whole, turned by group 50.
+void ExpectTexts(const std::string& file, const PageView& got, bool fileOpen) {
+  const std::string name = Name(file);
+  if (name.rfind("japanese", 0) == 0) {
+    EXPECT_TRUE(Has(got, platform::Jp("取付板")));
+    if (fileOpen) {
+      EXPECT_TRUE(Has(got, platform::Jp("取付 φ 10")));
+    }
+    if (name != "japanese_R12.dxf") {
+      EXPECT_TRUE(Has(got, platform::Jp("本体赤")));  // 本 ends in the byte of "{" in page 932
+      EXPECT_TRUE(Has(got, platform::Jp("二行目")));
+    }
+  }
+  if (name.rfind("mtext", 0) == 0) {
+    EXPECT_TRUE(Has(got, "Big"));
+    EXPECT_TRUE(Has(got, "line red 1/2 end"));
+    std::string words;
+    for (int i = 0; i < 120; ++i) words += (i ? " word" : "word") + std::to_string(i);
+    if (fileOpen) {
+      EXPECT_TRUE(Has(got, words));
+    }
+    const auto turned = got.angles.find("TURNED");
+    ASSERT_NE(turned, got.angles.end());
+    EXPECT_NEAR(turned->second, M_PI / 2, 1e-9);
+  }
+}
+
+TEST_F(DxfKindsTest, FileOpenBringsWhatEzdxfFindsAndTellsEveryKindItLeavesOut) {
+  std::map<std::string, Truth> truth;
+  const auto files = MakeSamples(truth);
+  if (files.empty()) GTEST_SKIP() << "python3-ezdxf missing: the samples are made by ezdxf";
+  ASSERT_EQ(files.size(), 31u);
+  const std::string hint = platform::Jp("DXF救済読み込み");
+  for (const std::string& file : files) {
+    SCOPED_TRACE(Name(file));
+    const Truth& want = truth.at(file);
+    responder().Reset();
+    const int windowsBefore = form().MDIChildCount();
+    FileOpen(form(), file);
+    long readable = 0;
+    for (const char* kind : {"LINE", "SOLID", "ARC", "CIRCLE", "ELLIPSE", "POINT", "TEXT"})
+      readable += want.counts.at(kind);
+    PageView got;
+    if (readable == 0) {
+      // Nothing the drawing takes: no window is left to save an empty
+      // drawing, and what the file holds is told below.
+      EXPECT_EQ(form().MDIChildCount(), windowsBefore);
+    } else {
+      TMDIChild* doc = ActiveDrawingWindow();
+      ASSERT_NE(doc, nullptr);
+      got = ViewOf(*doc, doc->CurrentPage);
+      // Solids come as their four edges.
+      EXPECT_EQ(got.kinds[EK_LINE], want.counts.at("LINE") + 4 * want.counts.at("SOLID"));
+      EXPECT_EQ(got.kinds[EK_ARC], want.counts.at("ARC"));
+      EXPECT_EQ(got.kinds[EK_CIRCLE], want.counts.at("CIRCLE"));
+      EXPECT_EQ(got.kinds[EK_ELLIPSE], want.counts.at("ELLIPSE"));
+      EXPECT_EQ(got.kinds[EK_POINT], want.counts.at("POINT"));
+      EXPECT_EQ(got.textLines, want.counts.at("TEXT"));
+      if (!want.ext.Empty()) ExpectBox(got.box, want.ext, 1e-3);
+    }
+    // Every kind left out is told with its count, and where it is read.
+    std::map<std::string, long> left = want.others;
+    if (want.widths) left["POLYLINE width"] = want.widths;
+    std::string message;
+    for (const auto& m : responder().shown) message += m.text + "\n";
+    EXPECT_EQ(NotReadOf(message), left) << message;
+    EXPECT_EQ(left.empty(), message.find(hint) == std::string::npos) << message;
+    // A file of kinds left out only is not called empty.
+    EXPECT_EQ(message.find(platform::Jp("図形がありません。")), std::string::npos);
+    ExpectTexts(file, got, true);
+  }
+}
+
+TEST_F(DxfKindsTest, RescueReadBringsWhatEzdxfFinds) {
+  std::map<std::string, Truth> truth;
+  const auto files = MakeSamples(truth);
+  if (files.empty()) GTEST_SKIP() << "python3-ezdxf missing: the samples are made by ezdxf";
+  for (const std::string& file : files) {
+    SCOPED_TRACE(Name(file));
+    const Truth& want = truth.at(file);
+    responder().Reset();
+    TMDIChild* doc = RescueRead(file);
+    ASSERT_NE(doc, nullptr);
+    PageView got = ViewOf(*doc, doc->CurrentPage);
+    std::string message;
+    for (const auto& m : responder().shown) message += m.text + "\n";
+    EXPECT_EQ(message.find(platform::Jp("図形がありません。")), std::string::npos) << message;
+    EXPECT_EQ(got.kinds[EK_CIRCLE], want.counts.at("CIRCLE"));
+    EXPECT_EQ(got.kinds[EK_ELLIPSE], want.counts.at("ELLIPSE"));
+    EXPECT_EQ(got.textLines, want.counts.at("TEXT"));
+    if (want.others.empty() && !want.ext.Empty()) ExpectBox(got.box, want.ext, 1e-3);
+    ExpectTexts(file, got, false);
+  }
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,401 @@
+// JWW, SXF and NC imports through the real main window, driven as a user
+// does: File > Open with the open dialog answered by the test responder,
+// and the convert menu's read commands.
+#include "shell/files/foreign_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "appstate/language_table.h"
+#include "platform/actions.h"
+#include "platform/dialogs.h"
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "platform/text_cp932.h"
+#include "shell/window/command_actions.h"
+#include "shell/files/file_commands.h"
+#include "shell/window/program_window_fixture.h"
+#include "shell/window/window_test_actions.h"
+
+namespace qz {
+namespace {
+
+using testing_support::ClickItem;
+using testing_support::ElementKinds;
+using testing_support::FileOpen;
+
+namespace fs = std::filesystem;
+
+class ForeignCommandsTest : public testing_support::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    responder().Reset();
+  }
+  /// File > Open of a file given by its UTF-8 path (the program's paths are CP932).
+  void Open(const std::string& utf8Path) { FileOpen(form(), platform::Utf8ToCp932(utf8Path)); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string p = Path(name);
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+};
+
+#define NEED(file)                                                        \
+  if (!fs::exists(file)) GTEST_SKIP() << "outside test file missing: " << file
+
+// The file's bytes, and how often a feature name followed by "(" stands in them.
+std::string Bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+long Occurrences(const std::string& bytes, const std::string& what) {
+  long n = 0;
+  for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ForeignCommandsTest, FileOpenImportsAJwwDrawingIntoANewDrawing) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/ezjww/サンプル.jww";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_EQ(platform::Cp932ToUtf8(doc->Pages[0].Name), "サンプル.jww");
+  // The reader's counts of this drawing: 592 lines, 64 arcs, 19 points, 20 texts
+  // (texts made only of blanks are refused by the drawing).
+  auto k = ElementKinds(*doc);
+  EXPECT_EQ(k[EK_LINE], 592);
+  EXPECT_EQ(k[EK_ARC] + k[EK_CIRCLE] + k[EK_ELLIPSE], 64);
+  EXPECT_EQ(k[EK_POINT], 19);
+  EXPECT_GT(k[EK_TEXT], 0);
+  EXPECT_LE(k[EK_TEXT], 20);
+  EXPECT_TRUE(responder().shown.empty());
+  ASSERT_GE(form().MRUFiles.Count(), 1);
+}
+
+TEST_F(ForeignCommandsTest, AJwwPartsFileOpensToo) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/jw_cad-parts/立面/C-上(1900).JWS";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  auto k = ElementKinds(*ActiveDrawingWindow());
+  EXPECT_GT(k[EK_LINE], 0);
+  EXPECT_EQ(k[EK_POINT], 10);
+}
+
+TEST_F(ForeignCommandsTest, ADamagedJwwShowsOneErrorAndLeavesTheOpenDrawingAlone) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/jww-diff/jww-2.jww";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* first = ActiveDrawingWindow();
+  const int before = first->ElementCount;
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  Open(Write("cut.jww", bytes.substr(0, bytes.size() - 30)));
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find("JWW Read Error"), std::string::npos);
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_EQ(ActiveDrawingWindow(), first);
+  EXPECT_EQ(first->ElementCount, before);
+}
+
+TEST_F(ForeignCommandsTest, ConvertMenuJwwReadAddsANewPage) {
+  const std::string file = QZ_SHARED_TESTDATA "/jww/jww-diff/jww-1.jww";
+  NEED(file);
+  Open(file);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  responder().QueueDialogText(platform::Utf8ToCp932(QZ_SHARED_TESTDATA "/jww/jww-diff/jww-2.jww"));
+  platform::DialogAnswer chooser;
+  chooser.result = 101;
+  responder().QueueDialog(chooser);
+  ClickItem(form(), "JwwReadItem");
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  ASSERT_EQ(doc->PageCount(), 2);
+  EXPECT_EQ(doc->Pages[1].Name, "jww-2.jww");
+  ASSERT_GE(responder().file_dialogs.size(), 2u);
+  EXPECT_EQ(responder().file_dialogs.back().filter, "JWW Format(*.JWW)|*.JWW");
+  int arcs = 0, lines = 0;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Page != 1) continue;
+    arcs += e.Kind == EK_ARC || e.Kind == EK_CIRCLE || e.Kind == EK_ELLIPSE;
+    lines += e.Kind == EK_LINE;
+  }
+  EXPECT_EQ(arcs, 1);  // the revision's added arc
+  EXPECT_EQ(lines, 9);
+}
+
+TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
+  const std::string file = QZ_SHARED_TESTDATA "/sxf/ezsxf/D0LS004Z.SFC";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  auto k = ElementKinds(*doc);
+  // The README's feature counts: 15 circles, 21 arcs, 126 linear dimensions.
+  EXPECT_EQ(k[EK_CIRCLE], 15);
+  EXPECT_EQ(k[EK_ARC], 21);
+  EXPECT_EQ(k[EK_DIM_LINEAR], 126);
+  EXPECT_GE(k[EK_LINE], 581);
+  // Its hatches are not read, and the import says so.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string bytes = Bytes(file);
+  for (const char* kind : {"externally_defined_hatch_feature", "fill_area_style_hatching_feature"})
+    EXPECT_NE(responder().shown[0].text.find(std::string(kind) + ": " +
+                                             std::to_string(Occurrences(bytes, std::string(kind) + "("))),
+              std::string::npos)
+        << responder().shown[0].text;
+  responder().shown.clear();
+
+  // Convert > SXF read of a damaged file: the reader's message, nothing added.
+  const int before = doc->ElementCount;
+  const std::string bad = Write("bad.sfc", "/*SXF\n#1 = sfig_org_feature(\\'a\\','1')\nSXF*/\n"
+                                           "#2 = line_feature('1','1','1','1','0','x','5','5')\n");
+  responder().QueueDialogText(bad);
+  platform::DialogAnswer chooser;
+  chooser.result = 101;
+  responder().QueueDialog(chooser);
+  ClickItem(form(), "SXFReadItem");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, "SXF Syntax Error Line is : 3");
+  EXPECT_EQ(doc->PageCount(), 1);
+  EXPECT_EQ(doc->ElementCount, before);
+}
+
+// The box of the drawing's line ends, circles, arc centres and texts.
+struct Extents {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  void Add(double x, double y) {
+    x0 = std::min(x0, x), x1 = std::max(x1, x);
+    y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+};
+Extents ExtentsOf(const TMDIChild& doc) {
+  Extents b;
+  for (int i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (e.Deleted) continue;
+    if (e.Kind == EK_LINE) b.Add(e.Line.X1, e.Line.Y1), b.Add(e.Line.X2, e.Line.Y2);
+    if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) b.Add(e.Arc.Cx, e.Arc.Cy);
+    if (e.Kind == EK_TEXT) b.Add(e.Text.X, e.Text.Y);
+  }
+  return b;
+}
+
+// The survey tool's sample places its one figure on the sheet turned by
+// 90 degrees at 1/500 (0.002), and that figure places 475 figures of its
+// own: everything lands on the 841 x 594 sheet its drawing_sheet_feature
+// names, not at the raw survey coordinates (49e6, 133e6). Its splines and
+// point markers are not read, and the import says how many.
+TEST_F(ForeignCommandsTest, SxfPlacedFiguresLandOnTheSheetTurnedAndNested) {
+  const std::string file = QZ_SHARED_TESTDATA "/sxf/ais-survey-tool/sample.sfc";
+  NEED(file);
+  const std::string bytes = Bytes(file);
+  ASSERT_NE(bytes.find(platform::Utf8ToCp932("drawing_sheet_feature(\\'サンプル平面\\','1','1','841','594')")),
+            std::string::npos);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  const Extents b = ExtentsOf(*doc);
+  SCOPED_TRACE(::testing::Message() << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")");
+  // On the sheet, within a tenth of its size: the file's background-colour
+  // attribute figure ("$$ATRU$$...背景色") places a 20 mm square of its
+  // own just below the sheet's corner.
+  EXPECT_GE(b.x0, -84.1);
+  EXPECT_GE(b.y0, -59.4);
+  EXPECT_LE(b.x1, 841.0 + 84.1);
+  EXPECT_LE(b.y1, 594.0 + 59.4);
+  EXPECT_GT(b.x1 - b.x0, 400.0);  // the drawing fills much of the sheet
+  auto k = ElementKinds(*doc);
+  EXPECT_EQ(k[EK_LINE] > 0 && k[EK_CIRCLE] > 0 && k[EK_ARC] > 0 && k[EK_TEXT] > 0, true);
+  // The title 平面図 stands in the turned figure itself: written at
+  // (49261121.039727, 132815631.217605), 5000 high at 270 degrees; placed by
+  // (266029.6534, -97987.517536), 90 degrees, scale 0.002:
+  // x = 266029.6534 - 0.002 * 132815631.217605, y = -97987.517536 + 0.002 * 49261121.039727.
+  const double wantX = 266029.6534 - 0.002 * 132815631.217605, wantY = -97987.517536 + 0.002 * 49261121.039727;
+  bool title = false;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Kind != EK_TEXT || doc->Strings[static_cast<std::size_t>(e.Str1)] != platform::Utf8ToCp932("平面図")) continue;
+    title = true;
+    EXPECT_NEAR(e.Text.X, wantX, 1e-6);
+    EXPECT_NEAR(e.Text.Y, wantY, 1e-6);
+    EXPECT_NEAR(e.Text.Size, 10.0, 1e-9);
+    EXPECT_NEAR(std::remainder(e.Text.Angle, 2 * 3.14159265358979323846), 0.0, 1e-9);
+  }
+  EXPECT_TRUE(title);
+  // Told once: the kinds not read, with the file's own counts of them.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string& told = responder().shown[0].text;
+  EXPECT_NE(told.find(GetLangText(&form(), 0xF11100, "")), std::string::npos) << told;
+  EXPECT_NE(told.find("spline_feature: " + std::to_string(Occurrences(bytes, "spline_feature("))), std::string::npos)
+      << told;
+  EXPECT_NE(told.find("point_marker_feature: " + std::to_string(Occurrences(bytes, "point_marker_feature("))),
+            std::string::npos)
+      << told;
+}
+
+// A composite figure placed twice is drawn twice, each turned and mirrored
+// as its placement says; one placed by no one is not drawn.
+TEST_F(ForeignCommandsTest, SxfFigurePlacedTwiceTurnedAndMirrored) {
+  const std::string sfc =
+      "/*SXF\n#10 = layer_feature(\\'L\\','1')\nSXF*/\n"
+      "/*SXF\n#20 = line_feature('1','1','1','1','0.0','0.0','10.0','0.0')\nSXF*/\n"
+      "/*SXF\n#30 = sfig_org_feature(\\'bar\\','3')\nSXF*/\n"
+      "/*SXF\n#40 = circle_feature('1','1','1','1','500.0','500.0','5.0')\nSXF*/\n"
+      "/*SXF\n#50 = sfig_org_feature(\\'unused\\','3')\nSXF*/\n"
+      "/*SXF\n#60 = sfig_locate_feature('0',\\'bar\\','100.0','0.0','90.0','2.0','2.0')\nSXF*/\n"
+      "/*SXF\n#70 = sfig_locate_feature('0',\\'bar\\','0.0','100.0','0.0','-1.0','1.0')\nSXF*/\n"
+      "END-ISO-10303-21;\n";
+  Open(Write("placed.sfc", sfc));
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  auto k = ElementKinds(*doc);
+  EXPECT_EQ(k[EK_CIRCLE], 0);
+  ASSERT_EQ(k[EK_LINE], 2);
+  std::vector<std::array<double, 4>> lines;
+  for (int i = 0; i < doc->ElementCount; ++i) {
+    const auto& e = doc->Elements[static_cast<std::size_t>(i)];
+    if (e.Kind == EK_LINE) lines.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2});
+  }
+  const std::array<double, 4> want[2] = {{100, 0, 100, 20}, {0, 100, -10, 100}};
+  for (int n = 0; n < 2; ++n)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(lines[static_cast<std::size_t>(n)][static_cast<std::size_t>(c)], want[n][static_cast<std::size_t>(c)], 1e-9) << n;
+  EXPECT_TRUE(responder().shown.empty());
+}
+
+// Parts files made only of blocks open with the blocks' contents (they said
+// 図形がありません。), and a drawing's blocks come in beside its own
+// entities: the block regression files hold the same drawing with and
+// without blocks, so each brings at least what the plain one does.
+TEST_F(ForeignCommandsTest, JwwBlocksAreExpandedWhereTheirReferencesPlaceThem) {
+  const std::string parts[] = {QZ_SHARED_TESTDATA "/jww/jw_cad-parts/平面/F-2412.jws",
+                               QZ_SHARED_TESTDATA "/jww/jw_cad-parts/立面/S12.jws"};
+  for (const std::string& file : parts) {
+    NEED(file);
+    SCOPED_TRACE(file);
+    responder().Reset();
+    const int before = form().MDIChildCount();
+    Open(file);
+    ASSERT_EQ(form().MDIChildCount(), before + 1);
+    auto k = ElementKinds(*ActiveDrawingWindow());
+    EXPECT_GT(k[EK_LINE] + k[EK_ARC] + k[EK_CIRCLE], 0);
+    for (const auto& m : responder().shown)
+      EXPECT_EQ(m.text.find(platform::Jp("図形がありません。")), std::string::npos) << m.text;
+  }
+}
+
+TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
+  const std::string file = QZ_SHARED_TESTDATA "/nc/ugs/square.nc";
+  NEED(file);
+  Open(file);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  EXPECT_GT(ElementKinds(*doc)[EK_LINE], 0);
+  EXPECT_TRUE(doc->Modified);
+  // The program has neither a "%" frame nor a program end (M02, M30): it is
+  // shown, and said to end early, as a controller would refuse it.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(platform::Jp("ファイルが途中で終わっています。")), std::string::npos);
+  responder().shown.clear();
+
+  // Convert > NC: an arc whose R is too small shows one message for the program.
+  const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\nM30\n");
+  responder().QueueDialogText(nc);
+  ClickItem(form(), "NcReadItem");
+  ASSERT_EQ(form().MDIChildCount(), 2);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, platform::Jp("円弧半径異常"));
+  EXPECT_EQ(ActiveDrawingWindow()->ElementCount, 1);
+
+  // A program that cannot be read: the message, and no new window.
+  Open(Path("gone.nc"));
+  EXPECT_EQ(form().MDIChildCount(), 2);
+}
+
+TEST_F(ForeignCommandsTest, ConvertMenuImportsBmiFiles) {
+  const std::string bmi = Write("part.bmi",
+                                "BMI DOUBLE DATA FORMAT\nLINE\n STXY  0.0,0.0\n EDXY  10.0,0.0\n"
+                                "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n");
+  responder().QueueDialogText(bmi);
+  ClickItem(form(), "BMIReadItem");
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_EQ(responder().file_dialogs.back().filter, "MicroCADAM BMI Format(*.BMI)|*.BMI");
+  TMDIChild* doc = ActiveDrawingWindow();
+  auto k = ElementKinds(*doc);
+  EXPECT_EQ(k[EK_LINE], 1);
+  EXPECT_EQ(k[EK_CIRCLE], 1);  // the last record, read at the end of the file
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(form().MRUFiles.Count(), 0);  // the menu imports leave the recent files alone
+
+  // Cancelled, or a file that is not there: nothing, no message.
+  responder().QueueDialogText(Path("gone.bmi"));
+  ClickItem(form(), "BMIReadItem");
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_TRUE(responder().shown.empty());
+}
+
+// An import that brings nothing (a file that is not BMI, an empty NC
+// program, a DXF with no entities) says so and leaves no window behind,
+// so no save can write an empty drawing beside the source; a drawing open
+// before stays as it was.
+TEST_F(ForeignCommandsTest, AnImportThatBringsNothingLeavesNoWindowToSave) {
+  const std::string notBmi = Write("photo.bmi", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  const std::string emptyNc = Write("empty.nc", "%\nO0001\nM30\n%\n");
+  const std::string emptyDxf = Write("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+  auto* save = dynamic_cast<platform::Action*>(form().FindComponent("AcFileSave"));
+  ASSERT_NE(save, nullptr);
+  struct Case {
+    const char* what;
+    std::string path;
+    bool viaMenu;
+  };
+  for (const Case& c : {Case{"BMI", notBmi, true}, Case{"NC", emptyNc, false}, Case{"DXF", emptyDxf, false}}) {
+    SCOPED_TRACE(c.what);
+    responder().Reset();
+    if (c.viaMenu) {
+      responder().QueueDialogText(c.path);
+      ClickItem(form(), "BMIReadItem");
+      platform::Application::ProcessMessages();
+    } else {
+      Open(c.path);
+    }
+    EXPECT_FALSE(responder().shown.empty());  // the error was told
+    EXPECT_EQ(form().MDIChildCount(), 0);
+    if (save->Enabled()) save->Execute();
+    EXPECT_FALSE(fs::exists(fs::path(c.path).replace_extension(".RA8")));
+  }
+  // With a drawing open, the same import adds no window and leaves no
+  // empty drawing to save.
+  AcFileNewExecute(form());
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  responder().Reset();
+  responder().QueueDialogText(notBmi);
+  ClickItem(form(), "BMIReadItem");
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_FALSE(fs::exists(fs::path(notBmi).replace_extension(".RA8")));
+}
+
+}  // namespace
+}  // namespace qz
+
+#undef NEED

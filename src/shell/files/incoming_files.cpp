@@ -1,0 +1,297 @@
+#include "shell/files/incoming_files.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "appstate/language_table.h"
+#include "appstate/own_texts.h"
+#include "appstate/text_utils.h"
+#include "document/mdi_child.h"
+#include "document/page_view.h"
+#include "files/bmi_import.h"
+#include "files/cad_import.h"
+#include "files/cadpanel/cad_panel.h"
+#include "files/cadpanel/panel_import.h"
+#include "files/drawing_file_v4.h"
+#include "files/drawing_file_v7.h"
+#include "files/drawing_file_v8.h"
+#include "files/nc_import.h"
+#include "platform/binary_stream.h"
+#include "platform/common_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/text_cp932.h"
+#include "shell/window/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/drawing/drawing_window.h"
+#include "shell/files/dxf_commands.h"
+#include "shell/files/file_commands.h"
+#include "shell/drawing/import_fit.h"
+#include "shell/window/main_form.h"
+
+namespace qz {
+
+PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
+  PanelImportSettings s;
+  s.Fonts = CadImportFonts(ProgramPath("Fonts"));
+  if (ConfigDlg) {
+    s.BlackConvert = ConfigDlg->BlackConvert != 0;
+    s.WhiteConvert = ConfigDlg->WhiteConvert != 0;
+    s.AutoPenLine = ConfigDlg->AutoPenLine;
+  }
+  s.FontName = form.FontComboBoxValue;
+  s.FitView = [](TMDIChild& doc) { FitImportedDrawing(doc); };
+  return s;
+}
+
+bool ReadIntoPanel(const std::string& path, PanelLoader load) {
+  TCADPanel& panel = MainCadPanel();
+  panel.ClearEntities();
+  std::string error;
+  (panel.*load)(path, error);
+  if (error.empty()) return true;
+  panel.ClearEntities();
+  ShowErrorText(error);
+  return false;
+}
+
+TCADPanel& MainCadPanel() {
+  static TCADPanel panel;
+  return panel;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file that ended before its end: what was read is shown, and said to be
+// a part.
+void ShowCutShort(TMainForm& form, const std::string& path) {
+  ShowErrorText(path + "\n" + GetLangText(&form, 0x4F060,
+                                          platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。")));
+}
+
+// ---- through the CAD panel
+
+// After the import, one message tells the references whose drawing did
+// not come in (as the library's import tells them) and the kinds of the
+// file the drawing did not receive; for a DXF file with where to read
+// those.
+bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
+                        bool useLayers, bool dxf) {
+  const TCADPanel& panel = MainCadPanel();
+  const PanelImportResult result = ImportPanelEntities(doc, panel, path, useLayers, PanelImportSettingsOf(form));
+  std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles);
+  const std::string notRead = NotReadMessage(
+      result.NotRead, OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。"),
+      dxf ? OwnLangText(0xF11101, "互換 > DXF救済読み込み で読み込めます。") : std::string());
+  if (!notRead.empty()) {
+    if (!told.empty()) told += "\n";
+    told += notRead;
+    data.ToldNotRead = true;
+  }
+  if (!told.empty()) platform::MessageBox(path + "\n" + told, form.TitleText, platform::MB_ICONWARNING);
+  return true;
+}
+
+bool ImportPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data, bool useLayers) {
+  return ImportPanelTelling(form, doc, path, data, useLayers, false);
+}
+
+bool ImportDxfPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
+                    bool useLayers) {
+  return ImportPanelTelling(form, doc, path, data, useLayers, true);
+}
+
+// ---- through the CAD library
+
+bool ReadCad(TMainForm&, const std::string& path, IncomingData& data) {
+  std::string error;
+  data.Image = ReadCadImage(path, error);
+  if (data.Image) return true;
+  ShowErrorText(path + "\n" + error);
+  return false;
+}
+
+bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
+               bool useLayers) {
+  ImportCadImage(doc, *data.Image, path, useLayers, PanelImportSettingsOf(form));
+  if (!CadImageCutShort(*data.Image)) return true;
+  ShowCutShort(form, path);
+  return false;
+}
+
+// ---- NC programs
+
+bool ReadNc(TMainForm&, const std::string& path, IncomingData& data) {
+  if (platform::LoadFileBytes(path, data.Bytes)) return true;
+  // The file's name first, then why (as for every file that does not open).
+  ShowErrorText(path + "\n" + platform::Jp("ＮＣファイルがオープンできません"));
+  return false;
+}
+
+bool ImportNc(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data, bool) {
+  const NcImportResult r = ReadNcText(doc, data.Bytes);
+  FitImportedDrawing(doc);
+  if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
+  // One message for the whole program, however many arcs failed.
+  if (r.ArcErrors > 0) platform::MessageBox(platform::Jp("円弧半径異常"), form.TitleText, platform::MB_OK);
+  if (!r.CutShort) return true;
+  ShowCutShort(form, path);
+  return false;
+}
+
+// ---- BMI data files
+
+bool ReadBmi(TMainForm& form, const std::string& path, IncomingData& data) {
+  if (platform::LoadFileBytes(path, data.Bytes)) return true;
+  platform::MessageBox(platform::Jp("BMIファイルオープンできません。"), form.TitleText,
+                       platform::MB_OK | platform::MB_ICONERROR);
+  return false;
+}
+
+bool ImportBmi(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data, bool) {
+  BmiImportSettings s;
+  if (ConfigDlg) {
+    s.PenLine = ConfigDlg->AutoPenLine;
+    s.PenDim = ConfigDlg->AutoPenDim;
+    s.PenText = ConfigDlg->AutoPenText;
+  }
+  s.FontName = form.FontComboBoxValue;
+  const bool whole = ReadBmiText(doc, data.Bytes, s);
+  FitImportedDrawing(doc);
+  if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
+  // The next CAD open dialog starts in the file's folder.
+  std::string folder = platform::ExtractFilePath(path);
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  CADOpenDialogOf(form).InitialDir = folder;
+  if (whole) return true;
+  ShowCutShort(form, path);
+  return false;
+}
+
+// The largest file a reader is given: the readers hold the whole file and
+// what they make of it in memory, several times its size.
+constexpr std::uintmax_t kMaxIncomingBytes = std::uintmax_t{1} << 30;
+
+}  // namespace
+
+// Only a regular file of a size the readers can hold is read; anything else
+// (a folder, a pipe, a device, a file of gigabytes) is refused before it is
+// opened, so that no read waits for a writer or fills the memory.
+bool MayReadIncoming(TMainForm& form, const std::string& path) {
+  std::error_code ec;
+  const fs::path native(platform::ResolvePath(path));
+  const fs::file_status status = fs::status(native, ec);
+  if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+    ShowErrorText(path + "\n" + GetLangText(&form, 0x4F070, platform::Jp("ファイルではないため読み込めません。")));
+    return false;
+  }
+  const std::uintmax_t size = ec ? 0 : fs::file_size(native, ec);
+  if (!ec && size > kMaxIncomingBytes) {
+    ShowErrorText(path + "\n" +
+                  GetLangText(&form, 0x4F080, platform::Jp("ファイルが大きすぎるため読み込めません。")));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool HasElementsOnPage(const TMDIChild& doc, std::int32_t page) {
+  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (!e.Deleted && e.Page == page) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const IncomingReader kDxfPanelReader{
+    [](TMainForm&, const std::string& path, IncomingData&) { return ReadIntoPanel(path, &TCADPanel::LoadDxf); },
+    &ImportDxfPanel};
+const IncomingReader kCadLibraryReader{&ReadCad, &ImportCad};
+const IncomingReader kJwwReader{
+    [](TMainForm&, const std::string& path, IncomingData&) { return ReadIntoPanel(path, &TCADPanel::LoadJww); },
+    &ImportPanel};
+const IncomingReader kSxfReader{
+    [](TMainForm&, const std::string& path, IncomingData&) { return ReadIntoPanel(path, &TCADPanel::LoadSxf); },
+    &ImportPanel};
+const IncomingReader kNcReader{&ReadNc, &ImportNc};
+const IncomingReader kBmiReader{&ReadBmi, &ImportBmi};
+
+const IncomingFormat* IncomingFormatOf(const std::string& upperExt) {
+  auto v8 = [](TMDIChild& d, std::string_view p) { return ReadDrawingV8(d, p); };
+  auto v7 = [](TMDIChild& d, std::string_view p) { return ReadDrawingV7(d, p); };
+  auto v4 = [](TMDIChild& d, std::string_view p) { return ReadDrawingV4(d, p); };
+  // BMI files come only from their menu command.
+  static const IncomingFormat kFormats[] = {
+      {".RA8", v8, false, nullptr, false},
+      {".RO7", v7, false, nullptr, false},
+      {".DO4", v4, true, nullptr, false},
+      {".DXF", nullptr, false, &kDxfPanelReader, true},
+      {".DWG", nullptr, false, &kCadLibraryReader, true},
+      {".DWF", nullptr, false, &kCadLibraryReader, true},
+      {".DWFX", nullptr, false, &kCadLibraryReader, true},
+      {".JWW", nullptr, false, &kJwwReader, true},
+      {".JWS", nullptr, false, &kJwwReader, true},
+      {".SFC", nullptr, false, &kSxfReader, true},
+      {".NC", nullptr, false, &kNcReader, false},
+      {".NCD", nullptr, false, &kNcReader, false},
+  };
+  for (const IncomingFormat& f : kFormats)
+    if (upperExt == f.Extension) return &f;
+  return nullptr;
+}
+
+bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingReader& reader, int method,
+                    bool useLayers, bool remember) {
+  IncomingData data;
+  if (!MayReadIncoming(form, path) || !reader.Read(form, path, data)) return false;  // read first: after an error all stays
+  TMDIChild* doc = ActiveDrawingWindow();
+  const bool fresh = method == 100 || !doc;
+  if (fresh) {
+    if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return false;
+    doc = ActiveDrawingWindow();
+    if (!doc) return false;
+    // The caption names a file this drawing was never written to.
+    if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->NeverSaved = true;
+  } else {
+    doc->CurrentPage = doc->AddPage(platform::ExtractFileName(path));
+    doc->CurrentLayer = 0;
+  }
+  // A file read in part has said so, and is not remembered as a drawing.
+  const bool whole = reader.Import(form, *doc, path, data, useLayers);
+  const bool empty = !HasElementsOnPage(*doc, doc->CurrentPage);
+  if (!whole) {
+    remember = false;
+  } else if (empty) {
+    // Nor is one that brought nothing (which is not "no figures" when the
+    // import has told what it did not bring).
+    if (!data.ToldNotRead) ShowErrorText(path + "\n" + GetLangText(&form, 0x4F050, platform::Jp("図形がありません。")));
+    remember = false;
+  }
+  if (empty && fresh) {
+    // The window made for it holds nothing of the file: it goes again,
+    // so that no empty drawing is saved under the source's name.
+    doc->Modified = 0;
+    if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->Close();
+    return false;
+  }
+  if (remember) {
+    form.MRUFiles.AddFile(path);
+    RefreshRecentFilesMenu(form);
+  }
+  doc->ClearUndo();
+  doc->Modified = 1;
+  return true;
+}
+
+bool ImportIntoNewDrawing(TMainForm& form, const std::string& path, const IncomingReader& reader,
+                          bool useLayers, bool remember) {
+  return ImportIncoming(form, path, reader, 100, useLayers, remember);
+}
+
+}  // namespace qz

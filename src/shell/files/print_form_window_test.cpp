@@ -1,0 +1,175 @@
+// The print preview opened from the real main window: its caption and menu
+// speak the language file, and its status bar names the printer and the
+// paper as the printer calls it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/graphic_controls.h"
+#include "platform/menus.h"
+#include "platform/status_bar.h"
+#include "platform/text_cp932.h"
+#include "shell/window/command_actions.h"
+#include "shell/files/print_commands.h"
+#include "shell/window/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+std::string Utf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
+
+class PrintFormWindowTest : public testing_support::ProgramWindowTest {
+ protected:
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    responder().Reset();
+    responder().printer_available = true;
+    responder().printer_description = {"Office Printer", true, {{8, "A3", 2970, 4200}, {9, "A4", 2100, 2970}}};
+  }
+  void TearDown() override {
+    responder().Reset();
+    responder().printer_description = platform::TestResponder().printer_description;
+    ProgramWindowTest::TearDown();
+  }
+  // File > New, the page set to `paper` (and `orientation`, unless -1),
+  // then the print preview from the File menu; `look` sees the shown form
+  // before it is closed. False when the drawing or the menu item is missing.
+  bool OpenPreview(int paper, int orientation, const std::function<void(TPrintForm&)>& look) {
+    dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
+    platform::Application::ProcessMessages();
+    TMDIChild* doc = ActiveDrawingWindow();
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return false;
+    doc->Pages[0].Paper = static_cast<std::uint8_t>(paper);
+    if (orientation >= 0) doc->Pages[0].Orientation = static_cast<std::uint8_t>(orientation);
+    responder().QueueModal([look](platform::Form& f) {
+      look(dynamic_cast<TPrintForm&>(f));
+      return platform::mrCancel;
+    });
+    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcPrintItem"));
+    EXPECT_NE(item, nullptr);
+    if (!item) return false;
+    item->Click();
+    return true;
+  }
+  // What the preview of a portrait page of `paper` held.
+  struct Shown {
+    std::string caption;
+    std::vector<std::string> menu;
+    std::string panels[4];
+  };
+  Shown Preview(int paper) {
+    Shown shown;
+    OpenPreview(paper, 1, [&shown](TPrintForm& form) {
+      shown.caption = Utf8(form.Caption());
+      for (const char* name : {"PrintItem", "PrintSetup", "ScaleItem", "SaveItem", "ClipItem", "MetaFileItem", "CloseItem"})
+        if (auto* m = dynamic_cast<platform::MenuItem*>(form.FindComponent(name))) shown.menu.push_back(Utf8(m->Caption()));
+      for (int i = 0; i < 4; ++i) shown.panels[i] = Utf8(form.StatusBar->Panels()[i]->Text());
+    });
+    return shown;
+  }
+};
+
+TEST_F(PrintFormWindowTest, CaptionAndMenuComeFromTheLanguageFile) {
+  const Shown shown = Preview(4);
+  EXPECT_EQ(shown.caption, "印刷プレビュー [A4]");
+  EXPECT_EQ(shown.menu, (std::vector<std::string>{"印刷実行(&X)", "プリンタの設定(&E)", "表示倍率(&S)", "保存(&F)",
+                                                   "クリップボード転送(&C)", "PDF保存(&M)", "閉じる"}));
+}
+
+TEST_F(PrintFormWindowTest, StatusBarNamesPrinterPaperAndOrientation) {
+  struct Case {
+    int paper;
+    std::vector<platform::PrinterPaper> papers;
+    const char* name;
+    const char* panel3;
+  } cases[] = {
+      {4, {{9, "A4 210 x 297 mm", 2100, 2970}}, "A4 210 x 297 mm", "210x297"},
+      {3, {{8, "A3", 2970, 4200}}, "A3", "297x420"},
+      // A1 by its size among the printer's papers, whatever its number.
+      {1, {{9, "A4", 2100, 2970}, {300, "ISO A1", 5941, 8409}}, "ISO A1", "594x841"},
+      // No such paper: the printer cannot name it.
+      {1, {{9, "A4", 2100, 2970}}, "不明な用紙", "プリンターの用紙設定を確認してください"},
+      {4, {}, "不明な用紙", "プリンターの用紙設定を確認してください"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    responder().printer_description.papers = c.papers;
+    responder().printer_description.papers_read = !c.papers.empty();
+    const Shown shown = Preview(c.paper);
+    EXPECT_EQ(shown.panels[0], "Office Printer");
+    EXPECT_EQ(shown.panels[1], c.name);
+    EXPECT_EQ(shown.panels[2], "縦");
+    EXPECT_EQ(shown.panels[3], c.panel3);
+  }
+}
+
+// Without a printer the preview names the paper the page was set up with,
+// not "不明な用紙".
+TEST_F(PrintFormWindowTest, WithoutAPrinterThePaperOfThePageIsNamed) {
+  responder().printer_available = false;
+  for (int paper : {3, 4}) {
+    SCOPED_TRACE(paper);
+    std::string name, panel3;
+    const bool opened = OpenPreview(paper, -1, [&](TPrintForm& pf) {
+      name = Utf8(pf.StatusBar->Panels()[1]->Text());
+      panel3 = Utf8(pf.StatusBar->Panels()[3]->Text());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(name, paper == 3 ? "A3" : "A4");
+    EXPECT_EQ(panel3, paper == 3 ? "297x420" : "210x297");
+  }
+}
+
+// Without a printer the preview still shows the sheet of the page's paper
+// with its edge: a black frame just outside the sheet, in the proportions
+// of the paper, on the grey of the preview area.
+TEST_F(PrintFormWindowTest, WithoutAPrinterThePreviewShowsThePapersEdge) {
+  responder().printer_available = false;
+  for (int paper : {3, 4}) {
+    SCOPED_TRACE(paper);
+    platform::TRect r{};
+    int edge = 0, edgePixels = 0, outsideBlack = 0;
+    const bool opened = OpenPreview(paper, 0 /* landscape */, [&](TPrintForm& pf) {
+      // The preview paints on a surface of its size, as a window would show it.
+      platform::Bitmap surface(std::max(pf.PrintPreview->Width(), 1), std::max(pf.PrintPreview->Height(), 1),
+                               platform::TPixelFormat::pf32bit);
+      const bool own = pf.PrintPreview->GetCanvas() == nullptr;
+      if (own) pf.PrintPreview->SetCanvas(&surface.GetCanvas());
+      pf.PrintPreview->Repaint();
+      platform::Application::ProcessMessages();
+      platform::Canvas* c = pf.PrintPreview->GetCanvas();
+      r = pf.PaperRect();
+      auto black = [&](int x, int y) { return c->GetPixel(x, y) == platform::clBlack; };
+      for (int x = r.Left + 2; x < r.Right - 2; x += 7) {
+        edgePixels += 2;
+        edge += black(x, r.Top - 1) + black(x, r.Bottom);
+        outsideBlack += black(x, r.Top - 4);
+      }
+      for (int y = r.Top + 2; y < r.Bottom - 2; y += 7) {
+        edgePixels += 2;
+        edge += black(r.Left - 1, y) + black(r.Right, y);
+        outsideBlack += black(r.Left - 4, y);
+      }
+      if (own) pf.PrintPreview->SetCanvas(nullptr);  // the surface goes with this call
+    });
+    ASSERT_TRUE(opened);
+    ASSERT_GT(r.Right - r.Left, 50) << "a sheet is shown";
+    EXPECT_NEAR(static_cast<double>(r.Bottom - r.Top) / (r.Right - r.Left), paper == 3 ? 297.0 / 420 : 210.0 / 297,
+                0.02);
+    EXPECT_GT(edgePixels, 20);
+    EXPECT_EQ(edge, edgePixels) << "the paper's edge all round";
+    EXPECT_EQ(outsideBlack, 0) << "grey beyond the edge";
+  }
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,72 @@
+#pragma once
+// Small building blocks of the main window's forms: the one-line input
+// dialog that opens at the mouse (TDelfunc::InputQueryNear), the program's
+// list of installed font families (BuildFontList) and the font-name box
+// (TFontNameComboBox) that shows it filtered by font attributes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/list_controls.h"
+#include "shell/dialogs/font_name_filters.h"
+
+namespace qz {
+
+class TMainForm;
+
+struct TDelfunc {
+  /// A one-line input box whose top-left corner is at the mouse cursor
+  /// (moved in to 10 pixels from a screen edge it would pass): true and the
+  /// new value on OK, false and the value unchanged on Cancel.
+  static bool InputQueryNear(const std::string& caption, const std::string& prompt, std::string& value);
+};
+
+/// The installed font families, each once, sorted by name, with their flag
+/// words (TrueType or raster, fixed pitch, Japanese character set). Built
+/// on the first call and kept for the run.
+const std::vector<TFontListEntry>& FontList();
+/// Builds the list from the given families (the first call of FontList
+/// passes the installed ones); sorted, a name equal (ignoring case) to the
+/// one before left out.
+std::vector<TFontListEntry> BuildFontList(const std::vector<TFontListEntry>& families);
+
+/// A drop-down list of font families filtered by the rules of
+/// font_name_filters.h.
+class TFontNameComboBox : public platform::ComboBox {
+ public:
+  explicit TFontNameComboBox(platform::Component* owner);
+  const char* ClassName() const override { return "TFontNameComboBox"; }
+
+  /// The selected family (the caller's `fallback` when none is selected).
+  std::string Value(const std::string& fallback = {}) const;
+  /// Selects the item with this exact text, or the first item.
+  void SetValue(const std::string& name);
+  TFontNameFilters CollectFilters() const { return collect_; }
+  void SetCollectFilters(TFontNameFilters f);
+  TFontNameFilters ExclusiveFilters() const { return exclusive_; }
+  void SetExclusiveFilters(TFontNameFilters f);
+  void AddVisibleFontName(const std::string& name);
+  void AddInvisibleFontName(const std::string& name);
+  /// Refills the list from `fonts` (FontList() by default), keeping the value.
+  void Reload();
+  /// The families the box chooses from (tests give their own).
+  void SetSource(std::vector<TFontListEntry> fonts);
+  /// Fired after the selection changed, with the new family.
+  std::function<void(const std::string&)> OnValueChange;
+
+ private:
+  void Changed();
+  TFontNameFilters collect_ = TFontNameFilters::AllButLying();
+  TFontNameFilters exclusive_;
+  std::vector<std::string> visible_, invisible_;
+  std::vector<TFontListEntry> source_;
+  bool own_source_ = false;
+  std::string last_;
+};
+
+/// Puts the text tab's font box (FontComboBox: fixed-pitch families, the
+/// base font chosen) on its bar; its choice is the main window's
+/// FontComboBoxValue.
+void InstallFontComboBox(TMainForm& form);
+
+}  // namespace qz

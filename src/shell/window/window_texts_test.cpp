@@ -1,0 +1,234 @@
+// The window's texts and the controls a user looks for, through the real
+// main window: tooltips that name their button, Japanese where English was
+// left, the milling dialog's labels, the finish-mark clear buttons, the
+// material thickness list, the IME-off setting on the command box, and the
+// help opened from the Help menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cam/mill/mill_commands.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/help.h"
+#include "platform/input_method.h"
+#include "platform/list_controls.h"
+#include "platform/menus.h"
+#include "platform/std_controls.h"
+#include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
+#include "shell/window/button_pictures.h"
+#include "shell/window/command_actions.h"
+#include "shell/dialogs/config_dlg.h"
+#include "shell/dialogs/config_dlg_window.h"
+#include "shell/window/main_form.h"
+#include "shell/window/program_window_fixture.h"
+
+namespace qz {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Cp932ToUtf8;
+
+class WindowTexts : public testing_support::ProgramWindowTest {
+ protected:
+  // The shipped folders the shared fixture does not copy: quick symbols,
+  // title frames and the help.
+  void BeforeStart() override {
+    const std::filesystem::path built(QZ_PROGRAM_DIR);
+    for (const char* folder : {"SYMBOL", "TITLE", "Help"}) {
+      std::error_code ec;
+      if (std::filesystem::exists(built / folder))
+        std::filesystem::copy(built / folder, dir_ / folder, std::filesystem::copy_options::recursive, ec);
+      ASSERT_FALSE(ec) << folder << ": " << ec.message();
+    }
+    if (std::filesystem::exists(built / "QZCAD8.html")) std::filesystem::copy_file(built / "QZCAD8.html", dir_ / "QZCAD8.html");
+  }
+  template <typename T>
+  T* Find(const char* name) {
+    platform::Component* c = form().FindComponent(name);
+    if (!c && form().Controls) c = form().Controls->FindComponent(name);
+    return dynamic_cast<T*>(c);
+  }
+  std::string HintOf(const char* name) {
+    auto* b = Find<platform::ToolButton>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b ? Cp932ToUtf8(b->Hint()) : std::string();
+  }
+  static void Collect(platform::Component& c, std::vector<platform::Component*>& out, std::set<platform::Component*>& seen) {
+    if (!seen.insert(&c).second) return;
+    out.push_back(&c);
+    for (int i = 0; i < c.ComponentCount(); ++i) Collect(*c.Components(i), out, seen);
+  }
+};
+
+TEST_F(WindowTexts, MachiningButtonsNameWhatTheyDo) {
+  const struct {
+    const char* button;
+    const char* hint;
+  } cases[] = {{"millG41Button", "G41"},        {"millG42Button", "G42"},        {"cutG41Button", "G41"},
+               {"cutG42Button", "G42"},        {"millToLeftButton", "左折"},   {"millToRightButton", "右折"},
+               {"cutToLeftButton", "左折"},     {"cutToRightButton", "右折"}};
+  for (const auto& c : cases) EXPECT_EQ(HintOf(c.button), c.hint) << c.button;
+  // The option buttons (M01, M00 ...) show a picture, not a cut-off text.
+  for (const char* name : {"cutOp1Button", "cutOp2Button"}) {
+    auto* b = Find<platform::ToolButton>(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_TRUE(ShowsPicture(*b)) << name;
+    EXPECT_EQ(b->Caption(), "") << name;
+  }
+}
+
+TEST_F(WindowTexts, NoEnglishIsLeftOnButtonsChoicesAndTheAboutBox) {
+  std::vector<platform::Component*> all;
+  std::set<platform::Component*> seen;
+  Collect(form(), all, seen);
+  ConfigDlgWindow settings(*ConfigDlg);
+  Collect(settings, all, seen);
+  int cancels = 0;
+  for (platform::Component* c : all) {
+    auto* b = dynamic_cast<platform::Button*>(c);
+    if (!b) continue;
+    const std::string caption = Cp932ToUtf8(b->Caption());
+    EXPECT_NE(caption, "Cancel") << b->Name();
+    EXPECT_NE(caption, "Today") << b->Name();
+    EXPECT_NE(caption, "Clear") << b->Name();
+    cancels += caption == "キャンセル";
+  }
+  EXPECT_GE(cancels, 6) << "the dialogs' cancel buttons";
+  auto* direction = Find<platform::RadioGroup>("PaperDirctionRadio");
+  ASSERT_NE(direction, nullptr);
+  ASSERT_EQ(direction->Items().Count(), 2);
+  EXPECT_EQ(Cp932ToUtf8(direction->Items()[0]), "横　　");
+  EXPECT_EQ(Cp932ToUtf8(direction->Items()[1]), "縦");
+  // The about box from the Help menu.
+  auto* about = dynamic_cast<platform::MenuItem*>(form().FindComponent("HelpAboutItem"));
+  ASSERT_NE(about, nullptr);
+  std::string version;
+  responder().QueueModal([&version](platform::Form& f) {
+    version = Cp932ToUtf8(dynamic_cast<platform::Label*>(f.FindComponent("VersionLabel"))->Caption());
+    return platform::mrOk;
+  });
+  about->Click();
+  EXPECT_EQ(version.rfind("バージョン ", 0), 0u) << version;
+}
+
+TEST_F(WindowTexts, MillingDialogLabelsSayWhatTheLettersMean) {
+  TMillInfoDlg dlg(nullptr);
+  const struct {
+    const char* label;
+    const char* text;
+  } cases[] = {{"LabelT", "T 工具番号"}, {"LabelH", "H 工具長補正番号"}, {"LabelD", "D 工具径補正番号"},
+               {"LabelM", "M Ｍコード"}, {"LabelS", "S 主軸回転数"},     {"LabelF", "F 切削送り"},
+               {"LabelRapidZ", "(R) Ｒ点"}};
+  for (const auto& c : cases) {
+    auto* l = dynamic_cast<platform::Label*>(dlg.FindComponent(c.label));
+    ASSERT_NE(l, nullptr) << c.label;
+    EXPECT_EQ(Cp932ToUtf8(l->Caption()), c.text);
+  }
+}
+
+TEST_F(WindowTexts, FinishMarkTextsHaveClearButtonsAndTheMillTabItsThicknessList) {
+  const struct {
+    const char* edit;
+    const char* button;
+  } pairs[] = {{"SiageEdit", "SiageTextButton"}, {"SiageLoEdit", "SiageLoButton"}, {"SiageHiEdit", "SiageHiButton"}};
+  for (const auto& p : pairs) {
+    for (const auto& q : pairs) Find<platform::Edit>(q.edit)->SetText("6.3");
+    auto* b = Find<platform::ToolButton>(p.button);
+    ASSERT_NE(b, nullptr) << p.button;
+    EXPECT_EQ(Cp932ToUtf8(b->Hint()), "クリア");
+    EXPECT_TRUE(b->Parent() == Find<platform::Edit>(p.edit)->Parent()) << "beside its text";
+    b->Click();
+    for (const auto& q : pairs) EXPECT_EQ(Find<platform::Edit>(q.edit)->Text(), &q == &p ? "" : "6.3") << p.button;
+  }
+  auto* thick = Find<platform::ComboBox>("millWorkHeightCombo");
+  ASSERT_NE(thick, nullptr);
+  std::vector<std::string> items;
+  for (int i = 0; i < thick->Items().Count(); ++i) items.push_back(thick->Items()[i]);
+  EXPECT_EQ(items, ConfigDlg->ThickList);
+  EXPECT_EQ(items.size(), 9u);
+  EXPECT_EQ(thick->Text(), "30");
+  EXPECT_EQ(Cp932ToUtf8(thick->Hint()), "材料厚み");
+}
+
+TEST_F(WindowTexts, TheCommandBoxKeepsTheInputMethodOffByDefault) {
+  ASSERT_NE(form().Controls, nullptr);
+  EXPECT_TRUE(ConfigDlg->ImeOffCheck);
+  EXPECT_TRUE(platform::InputMethodOff(*form().Controls->InputComboBox));
+}
+
+class ImeOnSetting : public testing_support::ProgramWindowTest {
+ protected:
+  void BeforeStart() override { std::ofstream(Path("QZCAD8.ini"), std::ios::binary) << "[CONFIG]\r\nImeOff=0\r\n"; }
+};
+
+TEST_F(ImeOnSetting, LeavesTheInputMethodAlone) {
+  ASSERT_NE(form().Controls, nullptr);
+  EXPECT_FALSE(ConfigDlg->ImeOffCheck);
+  EXPECT_FALSE(platform::InputMethodOff(*form().Controls->InputComboBox));
+}
+
+TEST_F(WindowTexts, HelpMenuOpensTheShippedHelpWhosePagesAndLinksAllExist) {
+  std::vector<std::string> opened;
+  platform::HelpDocumentOpener() = [&opened](const std::string& path) {
+    opened.push_back(path);
+    return std::string();
+  };
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("HelpShowItem"));
+  ASSERT_NE(item, nullptr);
+  const int beeps = responder().beeps;
+  item->Click();
+  platform::HelpDocumentOpener() = nullptr;
+  EXPECT_EQ(responder().beeps, beeps);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(fs::path(opened[0]).filename(), "QZCAD8.html");
+
+  // Every page the index links exists, and so does every link of those pages.
+  std::set<fs::path> pages{fs::path(opened[0])}, todo{fs::path(opened[0])};
+  std::string all;
+  const std::regex href("href=\"([^\"#]+)\"");
+  while (!todo.empty()) {
+    const fs::path page = *todo.begin();
+    todo.erase(todo.begin());
+    std::ifstream in(page, std::ios::binary);
+    ASSERT_TRUE(in) << page;
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    all += html;
+    for (std::sregex_iterator m(html.begin(), html.end(), href), end; m != end; ++m) {
+      const fs::path target = fs::weakly_canonical(page.parent_path() / (*m)[1].str());
+      EXPECT_TRUE(fs::exists(target)) << page << " links " << (*m)[1].str();
+      if (fs::exists(target) && pages.insert(target).second) todo.insert(target);
+    }
+  }
+  // A page for each menu of the bar and each command tab, and the texts the
+  // window shows are in them.
+  const platform::MenuItem& root = *form().MainMenu1->Items();
+  int menus = 0;
+  for (int i = 0; i < root.Count(); ++i) {
+    const platform::MenuItem& m = *root.Items(i);
+    if (!m.Visible() || m.Name().empty()) continue;
+    ++menus;
+    EXPECT_TRUE(fs::exists(fs::path(opened[0]).parent_path() / "Help" / ("menu-" + m.Name() + ".html"))) << m.Name();
+    for (int k = 0; k < m.Count(); ++k) {
+      std::string caption = Cp932ToUtf8(m.Items(k)->Caption());
+      caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+      if (m.Items(k)->Visible() && caption != "-" && !caption.empty()) {
+        EXPECT_NE(all.find(caption), std::string::npos) << caption;
+      }
+    }
+  }
+  EXPECT_GE(menus, 5);
+  EXPECT_GE(pages.size(), static_cast<std::size_t>(menus + 10)) << "the index, the menus and the command tabs";
+  EXPECT_NE(all.find("始点を入力して下さい"), std::string::npos) << "a command's first prompt";
+}
+
+}  // namespace
+}  // namespace qz
