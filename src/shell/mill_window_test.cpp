@@ -15,6 +15,7 @@
 #include "appstate/editor_seam.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
 #include "commands/contour/machining_side.h"
@@ -982,6 +983,67 @@ TEST_F(MillJob, TheHoleSearchRangeAndTheWorkOffsetsOfTheJob) {
   // nearest first, and the manual one, from G55's origin (10, 10).
   EXPECT_EQ(holes,
             (std::vector<std::pair<double, double>>{{20, 20}, {20, 20}, {10, 10}, {50, 10}, {80, 60}, {80, 60}}));
+}
+
+// A pick whose contour is open ("輪郭が異常です。") asks for the same pick
+// again and keeps what was collected: the island pocket's plate survives a
+// wrong island pick and is milled round the circle picked next; the plain
+// pocket asks for its element again.
+TEST_F(MillJob, AnOpenContourPickedForAPocketRepeatsThePickAndKeepsTheOthers) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  doc.AddCircle(1, 0, 1, 40, 30, 8, 1);
+  doc.AddLine(1, 0, 1, 70, 10, 85, 10, 1);  // an open chain inside the plate
+  doc.AddLine(1, 0, 1, 85, 10, 85, 25, 1);
+  Surface().Repaint();
+  const Fields fields = {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "6"}};
+  Begin("millPock2Button", "10", "5", fields);
+  ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(50, 0);
+  ASSERT_EQ(Prompt(), Jp("島残しをしますか ｙ/ｎ"));
+  Key('y');
+  ASSERT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  responder().shown.clear();
+  ClickAt(78, 10);  // the open chain
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭が異常です。")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  EXPECT_FALSE(WorkContour2().Entries.empty()) << "the plate is kept";
+  ClickAt(48, 30);
+  ASSERT_EQ(Prompt(), Jp("島残しをしますか ｙ/ｎ"));
+  Key('n');
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("10,30");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("島残しポケット 深さ -5"));
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l[5] != 'T') lines.push_back(l.substr(6));
+  Backplot plot;
+  plot.Run(lines);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  const auto pts = CutPoints(plot, -4.9);
+  ASSERT_GT(pts.size(), 100u);
+  double nearestWall = 1e9, nearestIsland = 1e9;
+  for (const auto& [x, y] : pts) {
+    nearestWall = std::min(nearestWall, PlateDistance(x, y));
+    nearestIsland = std::min(nearestIsland, std::hypot(x - 40, y - 30) - 8);
+  }
+  EXPECT_NEAR(nearestWall, 5, 0.001) << "the plate picked before the wrong pick is the wall";
+  EXPECT_NEAR(nearestIsland, 5, 0.001);
+
+  // The plain pocket: the open chain, then the plate.
+  Command("millPockButton", "10", "5", fields);
+  ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  responder().shown.clear();
+  ClickAt(85, 18);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(50, 0);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("50,30");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].Name, Jp("ポケット 深さ -5"));
 }
 
 // A plate pocket: every level is reached, and at depth the cutter centre
