@@ -436,8 +436,8 @@ void IslandPrompt(TMDIChild& w) {
   SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
 }
 
-// A pick whose contour search gave nothing usable: the same pick is asked
-// again, the boundary and the islands collected so far kept.
+// A pick whose contour turned out open: the same pick is asked again, the
+// boundary and the islands collected so far kept.
 void RepeatPick(TMDIChild& w) {
   if (IslandMode() && !WorkContour2().Entries.empty())
     IslandPrompt(w);
@@ -536,7 +536,7 @@ void SearchStep(TMDIChild& w, int event) {
     ShowDrawError(0x321470, "輪郭が異常です。");
     RepeatPick(w);
   } else if (event == CE_CONTOUR_STOPPED) {
-    RepeatPick(w);
+    CommandStep(w, CE_START);
   }
 }
 
