@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -18,6 +20,8 @@
 #include <string>
 
 #include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/page_control.h"
 #include "platform/qt/adapter.h"
 #include "platform/std_controls.h"
 #include "platform/text_editor.h"
@@ -88,6 +92,48 @@ class ScriptBoxesQt : public testing_support::QtProgramWindowTest {
     return nullptr;
   }
 };
+
+// While the script editor is open it is the application-modal window: Qt
+// takes no click or key of the main window, so the main window's 実行 (its
+// button, its F9) cannot be reached then. F9 in the editor runs the
+// editor's script on the drawing, as the main window's 実行 does when the
+// editor is closed.
+TEST_F(ScriptBoxesQt, TheOpenEditorBlocksTheMainWindowAndItsF9RunsTheScript) {
+  platform::PageControl* tabs = form().Controls->CommandPanel;
+  for (int i = 0; i < tabs->PageCount(); ++i)
+    if (tabs->Pages(i)->Name() == "ScriptTab") tabs->SetActivePage(tabs->Pages(i));
+  Pump();
+  TMDIChild& drawing = *ActiveDrawingWindow();
+  const int before = drawing.LiveElementCount();
+  ScriptDlg->Edit->SetAllText("program C;\r\nbegin\r\n  Circle(50, 50, 10);\r\nend.");
+  bool seen = false;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* top = QApplication::activeModalWidget();
+    if (seen || !top || top != ws_->WindowOf(*ScriptDlg)) return;
+    seen = true;
+    EXPECT_EQ(top->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QGuiApplication::modalWindow(), top->windowHandle());
+    EXPECT_NE(top, MainWindow());
+    EXPECT_FALSE(MainWindow()->isAncestorOf(top)) << "a child of the main window would leave it open to input";
+    EXPECT_EQ(drawing.LiveElementCount(), before) << "nothing ran while the editor opened";
+    // The user presses F9 in the editor.
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F9, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+  });
+  timer.start();
+  auto* edit = dynamic_cast<platform::Action*>(form().FindComponent("AcScriptEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->Execute();  // スクリプト > 編集: the editor, shown modally
+  timer.stop();
+  EXPECT_TRUE(seen) << "the editor was shown";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "F9 closed the editor";
+  EXPECT_EQ(drawing.LiveElementCount(), before + 1) << "the circle of the editor's script";
+}
 
 TEST_F(ScriptBoxesQt, UserDialogButtonsAreSeenAndClickedWithTheirResults) {
   const std::string script =

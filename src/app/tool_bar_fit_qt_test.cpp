@@ -141,6 +141,51 @@ TEST_F(ToolBarFit, EveryButtonIsInSightOrBehindTheOverflowButton) {
   EXPECT_GE(WidgetOf(*tabs->ActivePage())->y(), strip->height());
 }
 
+// At 1280 pixels the MILL and CUT command tabs hold every one of their
+// buttons and boxes in sight (the CUT tab's last クリア among them): no
+// overflow button on either, every control wholly inside its strip.
+TEST_F(ToolBarFit, MillAndCutTabsShowEveryControlAt1280) {
+  Pump();
+  ASSERT_EQ(MainWindow()->width(), 1280);
+  platform::PageControl* tabs = form().Controls->CommandPanel;
+  for (const char* name : {"CutMainTab", "MillMainTab"}) {
+    SCOPED_TRACE(name);
+    platform::TabSheet* sheet = nullptr;
+    for (int i = 0; i < tabs->PageCount(); ++i)
+      if (tabs->Pages(i)->Name() == name) sheet = tabs->Pages(i);
+    ASSERT_NE(sheet, nullptr);
+    tabs->SetActivePage(sheet);
+    Pump();
+    auto* bar = dynamic_cast<platform::ToolBar*>(form().FindComponent(std::string(name) + "ToolBar"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* strip = WidgetOf(*bar);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_FALSE(Chevron(strip)->isVisible());
+    int buttons = 0;
+    for (int i = 0; i < bar->ControlCount(); ++i) {
+      platform::Control* c = bar->Controls(i);
+      SCOPED_TRACE(c->Name());
+      auto* b = dynamic_cast<platform::ToolButton*>(c);
+      if (b) {
+        ++buttons;
+        EXPECT_FALSE(b->Overflowed());
+      }
+      QWidget* w = WidgetOf(*c);
+      ASSERT_NE(w, nullptr);
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_TRUE(strip->rect().contains(w->geometry()))
+          << w->geometry().x() << "," << w->geometry().y() << " " << w->geometry().width() << "x"
+          << w->geometry().height() << " in a strip " << strip->width() << " wide";
+      std::string where;
+      EXPECT_TRUE(WhollyInside(w, MainWindow(), where)) << where;
+    }
+    EXPECT_GE(buttons, 10);
+  }
+  for (const char* name : {"CutVal4Button", "WorkNoClearButtonC", "WorkNoClearButton"})
+    EXPECT_NE(form().FindComponent(name), nullptr) << name;
+}
+
 // A narrow window puts more behind the overflow buttons; choosing a pen
 // from the menu presses that pen, and widening the window brings the
 // buttons back into sight.

@@ -244,7 +244,12 @@ bool PrintRenderer::PrintArc(double cx, double cy, double r, double sa, double e
 void PrintRenderer::PrintEllipse(double cx, double cy, double rot, double major, double minor, double sa,
                                  double ea) {
   const double a = major / 2, b = minor / 2;
-  const double step = 5 * kPi / 180;
+  // A chord over a parameter step h strays at most a h^2 / 8 from the
+  // ellipse (a its major half-axis in sheet units): the step keeps that
+  // under a quarter of a unit, at most 5 degrees and at least a turn in
+  // 20,000 steps.
+  const double big = std::max(std::fabs(a), std::fabs(b)) * PageScale / MmPerUnit;
+  const double step = big > 0 ? std::clamp(std::sqrt(2 / big), kTwoPi / 20000, 5 * kPi / 180) : 5 * kPi / 180;
   auto point = [&](double t, bool start) {
     double x, y;
     if (rot != 0) {

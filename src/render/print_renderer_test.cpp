@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <numbers>
 
@@ -103,6 +108,36 @@ TEST_F(PrintRendererTest, CircleChordsFollowTheRadius) {
   // The last chord ends at angle 2 pi, the start point.
   EXPECT_EQ(Only(calls, "LineTo").back(), "LineTo 1016,1970");
   EXPECT_EQ(Only(calls, "MoveTo").front(), "MoveTo 1016,1970");
+}
+
+// A large ellipse is printed in chords that keep within a unit of the
+// curve: the step follows its size, not a fixed angle.
+TEST_F(PrintRendererTest, EllipseChordsStayWithinAUnitOfTheCurve) {
+  const double a = 190, b = 120;  // mm half-axes: 1,900 by 1,200 units
+  window.AddEllipse(0, 0, 1, 200, 140, 0, 2 * a, 2 * b, 0, 2 * std::numbers::pi, 0);
+  const auto calls = Print();
+  std::vector<std::pair<double, double>> points;
+  for (const std::string& c : calls) {
+    if (c.rfind("MoveTo ", 0) != 0 && c.rfind("LineTo ", 0) != 0) continue;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(c.c_str() + 7, "%d,%d", &x, &y), 2) << c;
+    points.emplace_back(x + 0.5, y + 0.5);  // the unit the step's point falls in
+  }
+  ASSERT_GT(points.size(), 20u);
+  double X0, Y0;
+  renderer.ToSheet(200, 140, X0, Y0);
+  // Distance of a sheet point from the ellipse, to first order.
+  auto distance = [&](double X, double Y) {
+    const double u = X - X0, v = Y0 - Y, A = a * 10, B = b * 10;
+    const double f = u * u / (A * A) + v * v / (B * B) - 1;
+    return std::fabs(f) / (2 * std::hypot(u / (A * A), v / (B * B)));
+  };
+  double worst = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double mx = (points[i - 1].first + points[i].first) / 2, my = (points[i - 1].second + points[i].second) / 2;
+    worst = std::max(worst, distance(mx, my));
+  }
+  EXPECT_LE(worst, 1.0);
 }
 
 // A circle kilometres across whose rim crosses the sheet: its chords are

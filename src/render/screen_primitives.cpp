@@ -341,10 +341,14 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   at(s, x, y);
   PolylineStep(window, x, y, true);
   bool drawn = false;
-  const double step = 3 * kDeg;
+  // A chord over a parameter step h strays at most a h^2 / 8 from an ellipse
+  // of major half-axis a (pixels): the step keeps that under a quarter of a
+  // pixel, at most 3 degrees and at least a turn in 20,000 steps.
+  const double big = std::max(std::fabs(a), std::fabs(b));
+  const double step = big > 0 ? std::clamp(std::sqrt(2 / big), kTwoPi / 20000, 3 * kDeg) : 3 * kDeg;
   // The steps turn (cos t, sin t) by the step's rotation from the start, as
   // arcs do: one sine and cosine an ellipse instead of one a step.
-  static const double kStepCos = std::cos(step), kStepSin = std::sin(step);
+  const double kStepCos = std::cos(step), kStepSin = std::sin(step);
   double ct = std::cos(s), st = std::sin(s);
   // The count bound guards against a range far beyond one turn.
   for (int i = 1; i < 100000 && s + step * (i + 1) <= e + 0.00005; ++i) {

@@ -431,6 +431,21 @@ void IslandQuestion(TMDIChild& w) {
   SetInputMode(w, 0, IF_YES_NO);
 }
 
+void IslandPrompt(TMDIChild& w) {
+  ShowPrompt(w, 0x321520, Jp("島要素を選択して下さい"));
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+}
+
+// A pick whose contour turned out open: the same pick is asked again, the
+// boundary and the islands collected so far kept.
+void RepeatPick(TMDIChild& w) {
+  if (IslandMode() && !WorkContour2().Entries.empty())
+    IslandPrompt(w);
+  else
+    PickPrompt(w);
+  MainState().CurrentStep = 3;
+}
+
 void Restart(TMDIChild& w) {
   WorkContour2().Entries.clear();
   WorkContour2().ChainStarts.clear();
@@ -519,7 +534,7 @@ void SearchStep(TMDIChild& w, int event) {
   } else if (event == CE_CONTOUR_OPEN) {
     w.ContourMode = 0;
     ShowDrawError(0x321470, "輪郭が異常です。");
-    CommandStep(w, CE_START);
+    RepeatPick(w);
   } else if (event == CE_CONTOUR_STOPPED) {
     CommandStep(w, CE_START);
   }
@@ -576,8 +591,7 @@ void PocketSteps(TMDIChild& w, int event, bool island) {
         return;
       }
       if (event == CE_YES) {
-        ShowPrompt(w, 0x321520, Jp("島要素を選択して下さい"));
-        SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+        IslandPrompt(w);
         step = 3;
       } else if (event == CE_NO) {
         if (HasDuplicate(WorkContour2().Entries)) {

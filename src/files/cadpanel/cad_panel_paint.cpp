@@ -40,10 +40,14 @@ platform::TColor PanelPenColor(int n) {
   return static_cast<platform::TColor>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
 }
 
+// The angle step of chords along a curve of radius r pixels (for an ellipse
+// its major half-axis): a chord over a step h strays r h^2 / 8 from the
+// curve, kept under a quarter of a pixel; at most 20 degrees, at least a
+// turn in 20,000 steps.
 double ArcStep(double r) {
-  const double deg = r < 16 ? 20 : r < 100 ? 10 : r < 600 ? 5 : r < 1280 ? 2 : r < 6400 ? 1
-                     : r < 12800 ? 0.5 : 0.25;
-  return deg * kPi / 180;
+  const double most = 20 * kPi / 180;
+  if (!(r > 0)) return most;
+  return std::clamp(std::sqrt(2 / r), kTwoPi / 20000, most);
 }
 
 /// The clipped pen: keeps the last point, draws clipped segments.
@@ -647,7 +651,8 @@ void TCADPanel::Paint(platform::Canvas& c) {
       case PK_ELLIPSE: {
         const TDPoint ctr = PointAt(e.P[0]);
         const double rot = e.D[0], a = e.D[1], b = e.D[2], s = e.D[3];
-        const double en = std::min(e.D[4], s + kTwoPi), step = 0.08726646259971647;
+        const double en = std::min(e.D[4], s + kTwoPi);
+        const double step = ArcStep(std::max(std::fabs(a), std::fabs(b)) * k);
         auto at = [&](double t) {
           const double x = a * std::cos(t), y = b * std::sin(t);
           double sx, sy;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/cadpanel/cad_panel.h"
@@ -108,6 +109,60 @@ TEST_F(CadPanelPaintTest, FitToExtents) {
   dims.FitToExtents();
   EXPECT_EQ(dims.Scale, 2.5);
   EXPECT_EQ(dims.PanX, 0);
+}
+
+// Circles and ellipses of imported drawings, small and far beyond the
+// view: the chords in sight keep within a pixel and a half of the curve
+// (a quarter pixel of stepping, the rest the pixel grid), whatever the
+// size; a fixed angle step leaves large curves as polygons.
+TEST_F(CadPanelPaintTest, ChordsOfCirclesAndEllipsesFollowTheCurveAtEverySize) {
+  struct Case {
+    const char* name;
+    bool ellipse;
+    double r, b;  // pixels: radius or half-axes
+  };
+  const Case cases[] = {{"circle r 30", false, 30, 0},          {"circle r 500", false, 500, 0},
+                        {"circle r 2,000,000", false, 2e6, 0}, {"ellipse 60 x 30", true, 60, 30},
+                        {"ellipse 5,000 x 3,000", true, 5000, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.ClearEntities();
+    const double k = panel.Scale / 0.28;  // pixels per mm
+    // Centred below the view's middle so that its top runs through it.
+    const double top = c.ellipse ? c.b : c.r;
+    const double cy = top > 100 ? -(top - 20) / k : 0;
+    if (c.ellipse)
+      panel.AddEllipse(0, 1, 0, cy, 0, c.r / k, c.b / k, 0, 2 * kPi, 2, "E");
+    else
+      panel.AddCircle(0, 1, 0, cy, c.r / k, 2, "C");
+    int ix, iy;
+    panel.WorldToScreen(0, cy, ix, iy);
+    std::vector<std::pair<double, double>> pts;
+    int segments = 0;
+    double worst = 0;
+    for (const std::string& call : Paint()) {
+      int x = 0, y = 0;
+      const bool move = call.rfind("MoveTo ", 0) == 0, line = call.rfind("LineTo ", 0) == 0;
+      if (!move && !line) continue;
+      ASSERT_EQ(std::sscanf(call.c_str() + 7, "%d,%d", &x, &y), 2) << call;
+      if (line && !pts.empty()) {
+        const double mx = (pts.back().first + x) / 2, my = (pts.back().second + y) / 2;
+        const double u = mx - ix, v = iy - my;
+        double d;
+        if (c.ellipse) {
+          const double f = u * u / (c.r * c.r) + v * v / (c.b * c.b) - 1;
+          d = std::fabs(f) / (2 * std::hypot(u / (c.r * c.r), v / (c.b * c.b)));
+        } else {
+          d = std::fabs(std::hypot(u, v) - c.r);
+        }
+        worst = std::max(worst, d);
+        ++segments;
+      }
+      pts.emplace_back(x, y);
+    }
+    EXPECT_GE(segments, 1) << "the curve runs through the view";
+    EXPECT_LE(worst, 1.5);
+  }
 }
 
 TEST_F(CadPanelPaintTest, ScaleLimitsBeep) {

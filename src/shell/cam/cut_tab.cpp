@@ -99,7 +99,11 @@ void OptionButton(TMainForm& form, int n) {
 }
 
 // The work offsets, the angle (A) and offset-code (D) boxes with their
-// check boxes, and the values of "@0"-"@4" with their clear buttons.
+// check boxes, and the values of "@0"-"@4" with their clear buttons. The
+// boxes are narrow enough for the whole strip to fit a 1280-pixel screen
+// (a value of six or seven characters still shows whole).
+constexpr int kCutValueBoxWidth = 44;
+
 void InstallCutValueBoxes(TMainForm& form, platform::Control& bar) {
   InstallWorkOffsetBar(form, bar, "cButton", "WorkNoClearButtonC", 0x210040);
   auto edit = [&](const std::string& name, int hintId, const char* hint, int width) {
@@ -117,12 +121,12 @@ void InstallCutValueBoxes(TMainForm& form, platform::Control& bar) {
     c->SetParent(&bar);
     c->SetCaption(box == std::string("AcodeEdit") ? "A" : "D");
     c->SetWidth(32);
-    platform::Edit* e = edit(box, id, hint, 50);
+    platform::Edit* e = edit(box, id, hint, kCutValueBoxWidth);
     c->OnClick = [c, e](platform::Component*) { e->SetEnabled(c->Checked()); };
     c->SetChecked(true);
   }
   for (int i = 0; i < 5; ++i) {
-    platform::Edit* e = edit("cutVal" + std::to_string(i), 0, "", 50);
+    platform::Edit* e = edit("cutVal" + std::to_string(i), 0, "", kCutValueBoxWidth);
     e->SetHint("@" + std::to_string(i));
     const std::string button = "CutVal" + std::to_string(i) + "Button";
     MakeCamTabButton(form, &bar, button.c_str(), 0x210070, "クリア")->OnClick = [e](platform::Component*) {

@@ -15,6 +15,7 @@
 #include "appstate/editor_seam.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
 #include "commands/contour/machining_side.h"
@@ -983,6 +984,153 @@ TEST_F(MillJob, TheHoleSearchRangeAndTheWorkOffsetsOfTheJob) {
   // nearest first, and the manual one, from G55's origin (10, 10).
   EXPECT_EQ(holes,
             (std::vector<std::pair<double, double>>{{20, 20}, {20, 20}, {10, 10}, {50, 10}, {80, 60}, {80, 60}}));
+}
+
+// A hole made with 手動穴 on an R5 circle: the hole's tool circle on the
+// screen, zoomed in by the wheel, lies within a pixel of its true circle
+// (the pixel's square to the circle), and so does the drawn circle: no
+// polygon at any of the zooms.
+// Whether a window point lies within two pixels of a straight move of the
+// job's paths (the dashed rapid to a hole crosses the hole's circle).
+bool OnAStraightMove(const TMDIChild& doc, double px, double py) {
+  for (const tgCamStge& stage : CamJob().Stages)
+    for (const tgClData& s : stage.Segments) {
+      if (s.Type != 0 && s.Type != 1) continue;
+      const ScreenPoint a = WorldToScreen(doc, s.V[0], s.V[1]), b = WorldToScreen(doc, s.V[2], s.V[3]);
+      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+      const double t = len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0) : 0;
+      if (std::hypot(px - a.x - t * dx, py - a.y - t * dy) <= 2) return true;
+    }
+  return false;
+}
+
+TEST_F(MillJob, HoleCirclesStayWithinAPixelOfTheTrueCircleWhenZoomedIn) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 40, 30, 5, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  Button("millHandHoleButton").Click();  // 加工工程: none chosen
+  Type("35");
+  responder().QueueModal(platform::mrOk);
+  Type("5");
+  ClickAt(45, 30);
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  const double toolR = MillPostImage().Dia(34) / 2;
+  ASSERT_GT(toolR, 1);
+  ASSERT_LT(toolR, 4.9);
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const int width = Surface().Width(), height = Surface().Height();
+  for (const double across : {20.0, 60.0, 300.0, 1500.0}) {
+    while (10 * doc.Scale * kPixelsPerMm < across) {
+      const ScreenPoint c = WorldToScreen(doc, 45, 30);  // a point of the R5 circle
+      DrawingWindowOf(doc)->Input().FormMouseWheel(0, 120, static_cast<int>(std::lround(c.x)),
+                                                   static_cast<int>(std::lround(c.y)));
+      platform::Application::ProcessMessages();
+    }
+    SCOPED_TRACE(::testing::Message() << "the R5 circle " << 10 * doc.Scale * kPixelsPerMm << " pixels across");
+    const platform::TColor background = canvas.GetPixel(2, height - 3);
+    for (const double r : {5.0, toolR}) {
+      SCOPED_TRACE(r);
+      auto distance = [&](double px, double py) {
+        const ScreenPoint c = WorldToScreen(doc, 40, 30);
+        return std::hypot(px - c.x, py - c.y) - r * doc.Scale * kPixelsPerMm;
+      };
+      // Its ink: the colour drawn nearest the circle, then every pixel of
+      // that colour close to it.
+      platform::TColor ink = background;
+      double best = 0.75;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const double d = std::fabs(distance(x + 0.5, y + 0.5));
+          if (d < best && canvas.GetPixel(x, y) != background) {
+            ink = canvas.GetPixel(x, y);
+            best = d;
+          }
+        }
+      ASSERT_NE(ink, background) << "the circle is in sight";
+      const double gap = std::fabs(5 - toolR) * doc.Scale * kPixelsPerMm / 2;  // halfway to the other circle
+      double worst = 0;
+      int drawn = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          if (canvas.GetPixel(x, y) != ink || std::fabs(distance(x + 0.5, y + 0.5)) > std::min(gap, 8.0) ||
+              OnAStraightMove(doc, x + 0.5, y + 0.5))
+            continue;
+          ++drawn;
+          double lo = 1e9, hi = -1e9;
+          for (const auto& [i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+            lo = std::min(lo, distance(x + i, y + j));
+            hi = std::max(hi, distance(x + i, y + j));
+          }
+          worst = std::max(worst, lo > 0 ? lo : hi < 0 ? -hi : 0.0);
+        }
+      EXPECT_GT(drawn, 8);
+      EXPECT_LE(worst, 1.0);
+    }
+  }
+}
+
+// A pick whose contour is open ("輪郭が異常です。") asks for the same pick
+// again and keeps what was collected: the island pocket's plate survives a
+// wrong island pick and is milled round the circle picked next; the plain
+// pocket asks for its element again.
+TEST_F(MillJob, AnOpenContourPickedForAPocketRepeatsThePickAndKeepsTheOthers) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  doc.AddCircle(1, 0, 1, 40, 30, 8, 1);
+  doc.AddLine(1, 0, 1, 70, 10, 85, 10, 1);  // an open chain inside the plate
+  doc.AddLine(1, 0, 1, 85, 10, 85, 25, 1);
+  Surface().Repaint();
+  const Fields fields = {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "6"}};
+  Begin("millPock2Button", "10", "5", fields);
+  ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(50, 0);
+  ASSERT_EQ(Prompt(), Jp("島残しをしますか ｙ/ｎ"));
+  Key('y');
+  ASSERT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  responder().shown.clear();
+  ClickAt(78, 10);  // the open chain
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭が異常です。")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  EXPECT_FALSE(WorkContour2().Entries.empty()) << "the plate is kept";
+  ClickAt(48, 30);
+  ASSERT_EQ(Prompt(), Jp("島残しをしますか ｙ/ｎ"));
+  Key('n');
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("10,30");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("島残しポケット 深さ -5"));
+  std::vector<std::string> lines;
+  for (const std::string& l : CamJob().Stages[0].Lines)
+    if (l[5] != 'T') lines.push_back(l.substr(6));
+  Backplot plot;
+  plot.Run(lines);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  const auto pts = CutPoints(plot, -4.9);
+  ASSERT_GT(pts.size(), 100u);
+  double nearestWall = 1e9, nearestIsland = 1e9;
+  for (const auto& [x, y] : pts) {
+    nearestWall = std::min(nearestWall, PlateDistance(x, y));
+    nearestIsland = std::min(nearestIsland, std::hypot(x - 40, y - 30) - 8);
+  }
+  EXPECT_NEAR(nearestWall, 5, 0.001) << "the plate picked before the wrong pick is the wall";
+  EXPECT_NEAR(nearestIsland, 5, 0.001);
+
+  // The plain pocket: the open chain, then the plate.
+  Command("millPockButton", "10", "5", fields);
+  ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  responder().shown.clear();
+  ClickAt(85, 18);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(50, 0);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("50,30");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  EXPECT_EQ(CamJob().Stages[1].Name, Jp("ポケット 深さ -5"));
 }
 
 // A plate pocket: every level is reached, and at depth the cutter centre

@@ -5,6 +5,7 @@
 // the status bar, the menus and the drawing window's backing image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -407,6 +408,155 @@ TEST_F(DrawingScenarios, UndoAndRedoLeaveNoGapInTheLineThatStays) {
     EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the line it crossed was cut";
     for (int dx = -1; dx <= 1; ++dx)
       EXPECT_EQ(w.PaintBox1->GetCanvas()->GetPixel(cross.x + dx, 100), Background(w)) << "the line is still shown";
+    responder().QueueAnswer(platform::IDNO);  // not saved
+    Choose("FileCloseItem");
+  }
+}
+
+// Curved shapes on the screen at every zoom: each pixel drawn for a circle,
+// an arc or an ellipse lies within a pixel of the true curve (a polygon of
+// too few sides leaves its chords' middles further in), and no stretch of
+// the curve in sight is left without ink. The R5 circle is drawn with the
+// mouse and then zoomed by the wheel from under 20 to over 10,000 pixels
+// across; the other shapes are elements as imports and commands leave them,
+// in line types and widths that take the other drawing roads.
+TEST_F(DrawingScenarios, CurvedShapesStayWithinAPixelOfTheTrueCurveAtEveryZoom) {
+  struct Shape {
+    const char* name;
+    bool byMouse;
+    int lineType, width;  // a one-pixel pen: the test reads the curve's own place
+    double a, b, rotation, start, end;  // half axes (mm), turn, range
+    bool ellipse;
+  };
+  const double pi = 3.14159265358979323846;
+  const Shape shapes[] = {
+      {"R5 circle drawn with the mouse", true, 0, 1, 5, 5, 0, 0, 2 * pi, false},
+      {"R5 circle, centre line", false, 3, 1, 5, 5, 0, 0, 2 * pi, false},
+      {"R5 arc of 250 degrees", false, 0, 1, 5, 5, 0, 0.3, 0.3 + 250 * pi / 180, false},
+      {"ellipse 5 x 3 turned 30 degrees", false, 0, 1, 5, 3, pi / 6, 0, 2 * pi, true},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    TDrawingWindow& w = NewDrawing();
+    TMDIChild& doc = w.Document();
+    const tgDPoint c0 = ScreenToWorldSnapped(doc, 250, 200);
+    const double cx0 = std::round(c0.x), cy0 = std::round(c0.y);
+    if (shape.byMouse) {
+      const platform::TPoint at = ScreenOf(w, cx0, cy0);
+      StartCommand(2, "CircleButton");  // 円: the centre by a click, the radius typed
+      ClickAt(w, at.x, at.y);
+      ClickInputBox();
+      Type("5");
+      Enter();
+      ASSERT_EQ(doc.ElementCount, 1);
+      ASSERT_EQ(doc.Elements[0].Kind, EK_CIRCLE);
+      ASSERT_DOUBLE_EQ(doc.Elements[0].Arc.R, 5);
+      StartCommand(kLineTab, "LineButton");  // nothing follows the pointer
+    } else if (shape.ellipse) {
+      doc.AddEllipse(2, shape.lineType, shape.width, cx0, cy0, shape.rotation, 2 * shape.a, 2 * shape.b, shape.start,
+                     shape.end, 1);
+    } else if (shape.end - shape.start < 2 * pi) {
+      doc.AddArc(2, shape.lineType, shape.width, cx0, cy0, shape.a, shape.start, shape.end, 1);
+    } else {
+      doc.AddCircle(2, shape.lineType, shape.width, cx0, cy0, shape.a, 1);
+    }
+    const double cx = shape.byMouse ? doc.Elements[0].Arc.Cx : cx0, cy = shape.byMouse ? doc.Elements[0].Arc.Cy : cy0;
+    platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
+    const int width = w.PaintBox1->Width(), height = w.PaintBox1->Height();
+    // Signed distance in pixels of a window point from the curve (the
+    // ellipse's by its first-order estimate, exact enough this close).
+    auto distance = [&](double px, double py) {
+      const ScreenPoint c = WorldToScreen(doc, cx, cy);
+      const double k = doc.Scale * kPixelsPerMm;
+      const double dx = px - c.x, dy = c.y - py;
+      const double u = dx * std::cos(shape.rotation) + dy * std::sin(shape.rotation);
+      const double v = -dx * std::sin(shape.rotation) + dy * std::cos(shape.rotation);
+      const double A = shape.a * k, B = shape.b * k;
+      if (!shape.ellipse) return std::hypot(u, v) - A;
+      const double f = u * u / (A * A) + v * v / (B * B) - 1;
+      const double g = 2 * std::hypot(u / (A * A), v / (B * B));
+      return f / g;
+    };
+    auto inRange = [&](double px, double py) {  // on the drawn part of an arc
+      if (shape.end - shape.start >= 2 * pi) return true;
+      const ScreenPoint c = WorldToScreen(doc, cx, cy);
+      double t = std::atan2(c.y - py, px - c.x) - shape.start;
+      while (t < 0) t += 2 * pi;
+      return t <= shape.end - shape.start;
+    };
+    const double ta = shape.start + 0.1 * (shape.end - shape.start);
+    const double ua = shape.a * std::cos(ta), va = shape.b * std::sin(ta);
+    const double ax = cx + ua * std::cos(shape.rotation) - va * std::sin(shape.rotation);
+    const double ay = cy + ua * std::sin(shape.rotation) + va * std::cos(shape.rotation);
+    int zooms = 0;
+    for (const double across : {18.0, 60.0, 240.0, 1200.0, 8000.0, 60000.0}) {
+      // The wheel over a point of the curve until the shape is that many
+      // pixels across: the point stays under the pointer, in sight.
+      while (2 * shape.a * doc.Scale * kPixelsPerMm < across && zooms < 60) {
+        const platform::TPoint at = ScreenOf(w, ax, ay);
+        w.Input().FormMouseWheel(0, 120, at.x, at.y);
+        platform::Application::ProcessMessages();
+        ++zooms;
+      }
+      const double span = 2 * shape.a * doc.Scale * kPixelsPerMm;
+      SCOPED_TRACE(::testing::Message() << "zoomed to " << span << " pixels across");
+      ASSERT_GE(span, across);
+      // The ink: the colour drawn where the curve crosses the middle row or
+      // column nearest the centre (the page frame and the window's marks
+      // have colours of their own).
+      const platform::TColor background = Background(w);
+      platform::TColor ink = background;
+      double best = 2;
+      for (int y = 0; y < height && ink == background; ++y)
+        for (int x = 0; x < width; ++x) {
+          const double d = std::fabs(distance(x + 0.5, y + 0.5));
+          if (d < 0.75 && d < best && inRange(x + 0.5, y + 0.5) && canvas.GetPixel(x, y) != background) {
+            ink = canvas.GetPixel(x, y);
+            best = d;
+          }
+        }
+      ASSERT_NE(ink, background) << "the shape is in sight";
+      double worst = 0;
+      int drawn = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          if (canvas.GetPixel(x, y) != ink) continue;
+          const double d = std::fabs(distance(x + 0.5, y + 0.5));
+          if (d > 8) continue;  // far from it: not this shape's
+          ++drawn;
+          // How far the pixel's square lies from the curve: 0 when the
+          // curve runs through it.
+          double lo = 1e9, hi = -1e9;
+          for (const auto& [i, j] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+            const double e = distance(x + i, y + j);
+            lo = std::min(lo, e);
+            hi = std::max(hi, e);
+          }
+          worst = std::max(worst, lo > 0 ? lo : hi < 0 ? -hi : 0.0);
+        }
+      EXPECT_GT(drawn, 4);
+      EXPECT_LE(worst, 1.0) << "a drawn pixel this far from the true curve";
+      // Every point of the curve in sight has ink within a pixel and a half
+      // (a dashed line type leaves gaps by design: not checked there).
+      if (shape.lineType != 0) continue;
+      int missed = 0;
+      const double k = doc.Scale * kPixelsPerMm;
+      const double steps = std::min(200000.0, 2 * pi * shape.a * k * 2);
+      for (int i = 0; i <= static_cast<int>(steps); ++i) {
+        const double t = shape.start + (shape.end - shape.start) * i / steps;
+        const double u = shape.a * k * std::cos(t), v = shape.b * k * std::sin(t);
+        const ScreenPoint c = WorldToScreen(doc, cx, cy);
+        const double px = c.x + u * std::cos(shape.rotation) - v * std::sin(shape.rotation);
+        const double py = c.y - (u * std::sin(shape.rotation) + v * std::cos(shape.rotation));
+        if (px < 3 || py < 3 || px > width - 4 || py > height - 4) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx)
+            near = canvas.GetPixel(static_cast<int>(px) + dx, static_cast<int>(py) + dy) == ink;
+        if (!near) ++missed;
+      }
+      EXPECT_EQ(missed, 0) << "points of the curve in sight without ink";
+    }
     responder().QueueAnswer(platform::IDNO);  // not saved
     Choose("FileCloseItem");
   }
