@@ -313,6 +313,8 @@ class TMDIChild {
   bool PushEntry(UndoEntryList& list, std::int32_t& count, std::int32_t step,
                  std::uint8_t op, std::int32_t index, const tgDrawBase& image);
   void ReplayStep(bool undo);
+  // Sets the deleted flag of elements [first, first + count) to `deleted`.
+  void SetDeletedRange(std::int32_t first, std::int32_t count, std::uint8_t deleted);
   std::int32_t CopyElement(std::int32_t source, std::int16_t page, std::int16_t layer);
   void CallRedraw(std::int32_t index, int colour);
   void CallCommandStep(int event);

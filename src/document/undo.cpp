@@ -99,6 +99,16 @@ void TMDIChild::EndUndoStep() {
   RedoStepNo = 0;
 }
 
+void TMDIChild::SetDeletedRange(std::int32_t first, std::int32_t count, std::uint8_t deleted) {
+  constexpr auto kChunk = static_cast<std::int32_t>(decltype(Elements)::kChunkSize);
+  for (std::int32_t i = first, end = first + count; i < end;) {
+    const std::int32_t stop = std::min(end, (i / kChunk + 1) * kChunk);
+    tgDrawBase* e = &Elements[static_cast<std::size_t>(i)];
+    for (const tgDrawBase* last = e + (stop - i); e != last; ++e) e->Deleted = deleted;
+    i = stop;
+  }
+}
+
 void TMDIChild::UndoStep() { ReplayStep(true); }
 
 void TMDIChild::RedoStep() { ReplayStep(false); }
@@ -206,7 +216,19 @@ void TMDIChild::ReplayStep(bool undo) {
       // reversal is one run too.
       const std::uint8_t deleted = (run.Op == UO_ADDED || run.Op == UO_BATCH_ADDED) ? 1 : 0;
       const std::int32_t lastIndex = run.IndexAt(run.Count - 1);
-      if (std::min(run.Index, lastIndex) >= 0 && std::max(run.Index, lastIndex) < ElementCount) {
+      const std::int32_t low = std::min(run.Index, lastIndex);
+      if (low >= 0 && std::max(run.Index, lastIndex) < ElementCount) {
+        if (!redrawUnder && (repaintWhole || !Hooks.RedrawElement)) {
+          // Nothing is drawn element by element: the flags of the run's
+          // range are set a chunk of the store at a time, in memory order,
+          // and the pick grid hears of the range once.
+          SetDeletedRange(low, run.Count, deleted);
+          PickGrid.MarkChangedRange(low, run.Count);
+          to.PushRun(toStepNo, ReverseOp(run.Op), lastIndex, run.Count,
+                     static_cast<std::int8_t>(-run.Dir));
+          recorded = true;
+          continue;
+        }
         for (std::int32_t k = run.Count - 1; k >= 0; --k) {
           const std::int32_t index = run.IndexAt(k);
           tgDrawBase& e = Elements[static_cast<std::size_t>(index)];

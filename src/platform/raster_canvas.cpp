@@ -744,6 +744,13 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
   const PatternTable& pattern = PatternTableOf(pen.Style);
   const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
   const bool inside = x1 >= 0 && y1 >= 0 && x2 <= px.width && y2 <= px.height;
+  if (inside && pattern.period == 1) {
+    // Solid and wholly inside the image: every pixel of the walk is set.
+    ring.Walk(first, count_lo, [&](int X, int Y) {
+      rop.Apply(px.bits[std::ptrdiff_t((sumy - Y) >> 1) * px.stride + ((X + sumx) >> 1)]);
+    });
+    return;
+  }
   int at = 0;
   ring.Walk(first, count_lo, [&](int X, int Y) {
     const bool on = pattern.on[at];

@@ -12,6 +12,17 @@
 
 namespace qz {
 
+namespace {
+
+// A string of the table as it lies there ("" for an index outside it): the
+// repaint reads one or two per text, with no copy of each.
+std::string_view StringAt(const TMDIChild& window, std::int32_t index) {
+  if (index < 0 || index >= window.StringCount) return {};
+  return window.Strings[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
 int DrawElementShape(TMDIChild& window, const tgDrawBase& e) {
   bool shown = false;
   switch (e.Kind) {
@@ -37,13 +48,13 @@ int DrawElementShape(TMDIChild& window, const tgDrawBase& e) {
     case EK_HATCH: shown = DrawHatchElement(window, e.Hatch.Block); break;
     case EK_TEXT:
       shown = DrawTextElement(window, e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size,
-                              window.ElementString(e.Str1), window.ElementString(e.Str2),
+                              StringAt(window, e.Str1), StringAt(window, e.Str2),
                               e.Text.Slant != 0);
       break;
     case EK_MULTI_TEXT:
       shown = DrawMultiTextElement(window, e.MultiText.X, e.MultiText.Y, e.MultiText.Angle,
-                                   e.MultiText.Size, window.ElementString(e.Str1),
-                                   window.ElementString(e.Str2), e.MultiText.LongestLine,
+                                   e.MultiText.Size, StringAt(window, e.Str1),
+                                   StringAt(window, e.Str2), e.MultiText.LongestLine,
                                    e.MultiText.LineCount, e.MultiText.Align,
                                    e.MultiText.Slant != 0);
       break;

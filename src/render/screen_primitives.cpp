@@ -53,6 +53,52 @@ void DrawShapeDot(TMDIChild& window, double x, double y) {
   PenMoveTo(window, x, y);
 }
 
+std::atomic<bool> g_steps_as_polylines{true};
+
+// Whether the steps of a shape whose points all lie in the window box
+// [x0, x1] x [y0, y1] may go to the canvas as one polyline: every step is
+// inside the view (none is cut or left out) and a thin solid pen copies
+// onto the canvas, which then sets the pixels the steps' lines set one by
+// one (each leaves out its end pixel, which the next starts on).
+bool StepsAsPolyline(TMDIChild& window, double x0, double y0, double x1, double y1) {
+  if (!g_steps_as_polylines.load(std::memory_order_relaxed)) return false;
+  const auto& clip = window.ClipRect;
+  if (!(x0 >= clip[0] && x1 <= clip[2] && y0 >= clip[1] && y1 <= clip[3])) return false;
+  ScreenRenderer& r = RendererOf(window);
+  const platform::Canvas& c = *r.Canvas;
+  return *r.PenLineType == 0 && *r.PenWidth == 1 && c.Pen.Style == platform::TPenStyle::psSolid &&
+         c.Pen.Width <= 1 && c.Pen.Mode == platform::TPenMode::pmCopy;
+}
+
+// Collects the steps of one polyline as canvas points, a step within the
+// pixel of the one before it left out (its line would set nothing), and
+// draws them with one canvas call.
+class StepPolyline {
+ public:
+  StepPolyline(TMDIChild& window, double x, double y)
+      : canvas_(*RendererOf(window).Canvas), points_(RendererOf(window).ChordPoints) {
+    PenMoveTo(window, x, y);
+    last_ = canvas_.PenPos();
+    points_.clear();
+    points_.push_back(last_);
+  }
+  void Step(double x, double y) {
+    const platform::TPoint p{Trunc(x), Trunc(y)};
+    if (p.x == last_.x && p.y == last_.y) return;
+    points_.push_back(p);
+    last_ = p;
+  }
+  void Draw() {
+    canvas_.Polyline(points_);
+    canvas_.MoveTo(last_.x, last_.y);
+  }
+
+ private:
+  platform::Canvas& canvas_;
+  std::vector<platform::TPoint>& points_;
+  platform::TPoint last_;
+};
+
 // A box widened by what rounding may add to points computed inside it.
 void WidenForRounding(double& x0, double& y0, double& x1, double& y1) {
   const double m = 1e-9 * (1 + std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}));
@@ -155,6 +201,7 @@ int VisibleChordRuns(double cx, double cy, double R, const std::array<double, 4>
 }  // namespace
 
 void SetSmallShapesAsDots(bool on) { g_small_shapes_as_dots.store(on, std::memory_order_relaxed); }
+void SetStepsAsPolylines(bool on) { g_steps_as_polylines.store(on, std::memory_order_relaxed); }
 
 bool DrawLine(TMDIChild& window, double x1, double y1, double x2, double y2) {
   ScreenPoint a = WorldToScreen(window, x1, y1);
@@ -338,9 +385,6 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
       PenMoveTo(window, x, y);
     return true;
   }
-  at(s, x, y);
-  PolylineStep(window, x, y, true);
-  bool drawn = false;
   // A chord over a parameter step h strays at most a h^2 / 8 from an ellipse
   // of major half-axis a (pixels): the step keeps that under a quarter of a
   // pixel, at most 3 degrees and at least a turn in 20,000 steps.
@@ -350,15 +394,31 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   // arcs do: one sine and cosine an ellipse instead of one a step.
   const double kStepCos = std::cos(step), kStepSin = std::sin(step);
   double ct = std::cos(s), st = std::sin(s);
-  // The count bound guards against a range far beyond one turn.
-  for (int i = 1; i < 100000 && s + step * (i + 1) <= e + 0.00005; ++i) {
+  // Step i's point (i from 1; the count bound guards against a range far
+  // beyond one turn), false past the last one before the end.
+  int i = 0;
+  auto next = [&](double& px, double& py) {
+    ++i;
+    if (!(i < 100000 && s + step * (i + 1) <= e + 0.00005)) return false;
     const double t = ct * kStepCos - st * kStepSin;
     st = st * kStepCos + ct * kStepSin;
     ct = t;
-    x = c.x + (a * ct * cr - b * st * sr);
-    y = c.y - (a * ct * sr + b * st * cr);
-    drawn = PolylineStep(window, x, y, false) || drawn;
+    px = c.x + (a * ct * cr - b * st * sr);
+    py = c.y - (a * ct * sr + b * st * cr);
+    return true;
+  };
+  at(s, x, y);
+  if (StepsAsPolyline(window, x0, y0, x1, y1)) {
+    StepPolyline line(window, x, y);
+    while (next(x, y)) line.Step(x, y);
+    at(e, x, y);
+    line.Step(x, y);
+    line.Draw();
+    return true;
   }
+  PolylineStep(window, x, y, true);
+  bool drawn = false;
+  while (next(x, y)) drawn = PolylineStep(window, x, y, false) || drawn;
   at(e, x, y);
   drawn = PolylineStep(window, x, y, false) || drawn;
   return drawn;
@@ -402,6 +462,16 @@ bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed) {
       DrawShapeDot(window, p[0].x, p[0].y);
     else
       PenMoveTo(window, p[0].x, p[0].y);
+    return true;
+  }
+  if (spans > 0 && StepsAsPolyline(window, x0, y0, x1, y1)) {
+    StepPolyline line(window, p[0].x, p[0].y);
+    for (int j = 0; j < spans; ++j)
+      for (int i = 1; i <= 20; ++i) {
+        const tgDPoint v = BezierPoint(b[j], i * 0.05);
+        line.Step(v.x, v.y);
+      }
+    line.Draw();
     return true;
   }
   bool drawn = false;

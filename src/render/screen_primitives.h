@@ -29,6 +29,10 @@ bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed);
 /// Whether ellipses and curves under a pixel each way are drawn as one dot
 /// (on unless switched off; tests and benchmarks compare both ways).
 void SetSmallShapesAsDots(bool on);
+/// Whether the steps of an ellipse or curve wholly inside the view go to
+/// the canvas as one polyline when the pen allows it, instead of one line
+/// each (the same pixels; on unless switched off, for tests that compare).
+void SetStepsAsPolylines(bool on);
 /// Every segment of hatch block `block`.
 bool DrawHatchElement(TMDIChild& window, int block);
 /// A point element's mark in the settings' PointSize.

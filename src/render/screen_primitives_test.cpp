@@ -149,11 +149,22 @@ TEST_F(ScreenPrimitivesTest, EllipseStepsThreeDegreesAndEndsOnTheEndAngle) {
   const double deg = kPi / 180;
   EXPECT_TRUE(DrawEllipse(window, 0, 0, 0, 400, 400, 0, 10 * deg));
   auto calls = Take();
-  ASSERT_EQ(calls.size(), 4u);
   auto at = [&](double a) {
     return std::to_string(static_cast<int>(500.5 + 200 * std::cos(a * deg))) + "," +
            std::to_string(static_cast<int>(400.5 - 200 * std::sin(a * deg)));
   };
+  // The steps as one polyline (a thin solid pen, wholly in the view), the
+  // pen left on the end point.
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0], "MoveTo " + at(0));
+  EXPECT_EQ(calls[1], "Polyline " + at(0) + " " + at(3) + " " + at(6) + " " + at(10));
+  EXPECT_EQ(calls[2], "MoveTo " + at(10));
+  // A step at a time, the same points.
+  SetStepsAsPolylines(false);
+  EXPECT_TRUE(DrawEllipse(window, 0, 0, 0, 400, 400, 0, 10 * deg));
+  SetStepsAsPolylines(true);
+  calls = Take();
+  ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0], "MoveTo " + at(0));
   EXPECT_EQ(calls[1], "LineTo " + at(3));
   EXPECT_EQ(calls[2], "LineTo " + at(6));
