@@ -1976,6 +1976,8 @@ T* TciDXFConverter::NewContainer(TciDXFNamedGroup* owner, const std::string& nam
   auto* e = new T;
   e->SetName(name);
   e->SetConverter(this);
+  // Not numbered with the entities that wait for a handle (see `Init`).
+  RemoveFromEntitiesWithGeneratedHandles(e);
   if (owner->AddEntity(e) < 0) {
     delete e;
     return nullptr;
