@@ -226,6 +226,36 @@ TEST(ACISEntity, ReadsOnceUntilItsDataChanges) {
   EXPECT_EQ(solid.GetCount(), 4);
 }
 
+// The added-entities group of a solid refers to its wireframe (the lines
+// themselves, numbered with the drawing's others, not copies), whether
+// the drawing numbers entities as it loads or after; clearing the group
+// leaves the wireframe to the solid.
+TEST(ACISEntity, AddedEntitiesGroupRefersToTheWireframe) {
+  std::string text;
+  for (const auto& l : Square()) text += l + "\n";
+  TciDXFConverter numbering(true), plain;
+  for (TciDXFConverter* conv : {&numbering, &plain}) {
+    SCOPED_TRACE(conv == &plain ? "plain" : "numbering");
+    TciDXF3dSolid solid;
+    solid.SetConverter(conv);
+    solid.LoadFromStream(text, true);
+    solid.Loaded(conv);
+    ASSERT_EQ(solid.GetCount(), 4);
+    conv->FreeEntitiesWithGeneratedHandles();
+    EXPECT_TRUE(solid.GroupCreate(conv));
+    ASSERT_NE(solid.GroupGet(), nullptr);
+    ASSERT_EQ(solid.GroupGet()->GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(solid.GroupGet()->GetEntity(i), solid.GetEntity(i));
+      EXPECT_NE(solid.GetEntity(i)->GetHandle(), 0u);
+    }
+    solid.GroupClear();
+    EXPECT_EQ(solid.GroupGet(), nullptr);
+    ASSERT_EQ(solid.GetCount(), 4) << "the wireframe stays the solid's";
+    EXPECT_NE(solid.GetEntity(3)->GetHandle(), 0u);
+  }
+}
+
 // A copy takes the source's lines and reads them itself; a whole SAT file
 // reads as its text; the entity's box is its wireframe's.
 TEST(ACISEntity, CopiesFilesAndBoxes) {

@@ -22,6 +22,7 @@
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/draw/ci_iterator.h"
 #include "cadlib/model/ci_leaders.h"
+#include "cadlib/model/ci_line_pattern.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/base/ci_predicates.h"
@@ -1509,71 +1510,44 @@ class Drawer {
     if (!(total > 1.5) || !std::isfinite(total)) return;
     for (double v : lines->Elements) dashes_.push_back(v * std::fabs(k));
     dashTotal_ = total;
-    marks_ = lines->Marks.empty() ? nullptr : &MarkOutlines(*lines);
+    marks_ = lines->Marks.empty() || !pic_.Fonts() ? nullptr : MarkOutlines(*lines);
     markScale_ = std::fabs(k);
   }
 
-  // The outlines of a pattern's text and shape marks by dash element, in
-  // pattern units about each mark's place on the line (made once per
-  // pattern and drawing).
-  using Outlines = std::vector<std::vector<TFPoint>>;
-  struct MarkOutline {
-    bool Absolute;
-    Outlines Lines;
+  // A line type's pattern compiled with the outlines of its text and
+  // shape marks (once per pattern and drawing), and those marks by the
+  // element they stand on.
+  struct MarkPattern {
+    TciLinePattern Pattern;
+    std::multimap<std::size_t, const SimpleElement*> ByElement;
   };
-  const std::multimap<std::size_t, MarkOutline>& MarkOutlines(const TciLines& lines) {
-    auto [at, added] = markCache_.try_emplace(&lines);
-    if (!added) return at->second;
-    TciSHXFontList* fonts = pic_.Fonts();
-    for (const TciLines::TMark& m : lines.Marks) {
-      if (!fonts || !(m.Scale > 0) || m.Index >= lines.Elements.size()) continue;
-      Outlines out;
-      if (m.Flags & 4) {
-        TciDXFShape sh;
-        sh.Point = {m.XOffset, m.YOffset, 0};
-        sh.Height = m.Scale;
-        sh.Rotation = m.Rotation;
-        sh.ShapeNumber = m.ShapeNumber;
-        out = ShapeOutline(fonts, conv_, sh);
-      } else if ((m.Flags & 2) && !m.Text.empty()) {
-        auto* style = dynamic_cast<TciDXFStyle*>(conv_->FindObjByHandle(m.StyleHandle));
-        const std::string font = style ? style->GetPrimaryFontName() : std::string(sDefaultSHXFont);
-        TList pts;
-        TciFontParams params;
-        if (DrawSHXText(fonts, font, m.Text, u"", 0, false, false, &pts, 0, params)) {
-          const double a = m.Rotation * kPi / 180, ca = std::cos(a), sa = std::sin(a);
-          for (const std::vector<TF2DPoint>& line : SHXPointsToLines(pts)) {
-            if (line.size() < 2) continue;
-            out.emplace_back();
-            for (const TF2DPoint& q : line) {
-              const double u = q.X * m.Scale, v = q.Y * m.Scale;
-              out.back().push_back({m.XOffset + u * ca - v * sa, m.YOffset + u * sa + v * ca, 0});
-            }
-          }
-        }
-        ClearRecordList(&pts);
-      }
-      if (!out.empty()) at->second.insert({m.Index, MarkOutline{(m.Flags & 1) != 0, std::move(out)}});
+  const MarkPattern* MarkOutlines(const TciLines& lines) {
+    std::unique_ptr<MarkPattern>& slot = markCache_[&lines];
+    if (!slot) {
+      slot = std::make_unique<MarkPattern>();
+      slot->Pattern = LinePatternOf(lines);
+      slot->Pattern.Loaded(conv_, pic_.Fonts());
+      for (const SimpleElement& r : slot->Pattern.SimpleElements)
+        if (r.Kind != 0) slot->ByElement.insert({r.Element, &r});
     }
-    return at->second;
+    return slot->ByElement.empty() ? nullptr : slot.get();
   }
 
-  // The marks of dash element k at the device point, the line running
-  // along (ux, uy) on the device.
+  // The marks of element k at the device point, the line running along
+  // (ux, uy) on the device: placed by the pattern in the drawing's sense
+  // (Y up), then turned back to the device's (Y down).
   void DrawMarks(std::size_t k, const TciDevPoint& at, double ux, double uy) {
-    if (!marks_) return;
-    auto [from, to] = marks_->equal_range(k);
+    if (!marks_ || !(markScale_ >= 1e-6)) return;
+    auto [from, to] = marks_->ByElement.equal_range(k);
+    if (from == to) return;
+    TciLinePattern& pattern = const_cast<MarkPattern*>(marks_)->Pattern;
+    pattern.SetScale(markScale_);
     for (auto it = from; it != to; ++it) {
-      // The device's Y runs down: the line's angle in the drawing is that
-      // of (ux, -uy).
-      const double ca = it->second.Absolute ? 1 : ux, sa = it->second.Absolute ? 0 : -uy;
-      for (const std::vector<TFPoint>& line : it->second.Lines) {
-        std::vector<TciDevPoint> q;
-        q.reserve(line.size());
-        for (const TFPoint& p : line)
-          q.push_back({at.X + markScale_ * (ca * p.X - sa * p.Y), at.Y - markScale_ * (sa * p.X + ca * p.Y)});
-        dev_.Polyline(q);
-      }
+      markPoints_.clear();
+      pattern.DoTextPoints(markPoints_, it->second->Outlines, (it->second->Kind & 4) != 0, 0, {ux, -uy, 0},
+                           {at.X, -at.Y, 0});
+      for (std::size_t i = 0; i + 1 < markPoints_.size(); i += 2)
+        dev_.Line(markPoints_[i].X, -markPoints_[i].Y, markPoints_[i + 1].X, -markPoints_[i + 1].Y);
     }
   }
 
@@ -2798,8 +2772,9 @@ class Drawer {
   double cl_ = 0, ct_ = 0, cr_ = 0, cb_ = 0;
   std::vector<double> dashes_;
   double dashTotal_ = 0;
-  std::map<const TciLines*, std::multimap<std::size_t, MarkOutline>> markCache_;
-  const std::multimap<std::size_t, MarkOutline>* marks_ = nullptr;
+  std::map<const TciLines*, std::unique_ptr<MarkPattern>> markCache_;
+  const MarkPattern* marks_ = nullptr;
+  std::vector<TFPoint> markPoints_;
   double markScale_ = 1;
   std::vector<TciDevPoint> scratch_;
   std::vector<TFPoint> points_;

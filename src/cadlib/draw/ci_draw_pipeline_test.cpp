@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,10 +23,14 @@
 #include "cadlib/draw/ci_picture_classes.h"
 #include "cadlib/draw/ci_selection.h"
 #include "cadlib/fonts/ci_shx_text.h"
+#include "cadlib/model/ci_line_pattern.h"
+#include "cadlib/model/ci_shape_outline.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/base/ci_test_support.h"
 #include "cadlib/model/ci_text_measure.h"
 #include "cadlib/model/ci_texts.h"
+#include "platform/shell_open.h"
+#include "support/scratch_folder.h"
 
 namespace cadlib {
 namespace {
@@ -360,6 +366,159 @@ TEST(CiPipeline, ComplexLineTypeOfAFileKeepsAndDrawsItsShape) {
   const LineInk without = DrawLineOfType(image.Converter(), "POLES");
   lt->Lines() = copy;
   EXPECT_GT(with.ink, without.ink + 20);
+}
+
+// ---- complex line types made by ezdxf ----
+
+// ezdxf compiles line-type definitions as AutoCAD's .lin files give them:
+// "GASX" puts the text "GAS" (style SIMPLEX, height 0.1) on its 0.2 gap,
+// moved by (-0.1, -0.05) and turned with the line; "SHPX" puts shape 5 of
+// ciShapes.shx (scale 0.2, turned by 15 degrees) on its first 0.5 gap,
+// moved by (0.1, -0.1). A line of four repeats of "GASX" runs along x.
+const char kComplexLtypeScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+doc.header['$LTSCALE'] = 1.0
+doc.styles.add('SIMPLEX', font='simplex.shx')
+doc.styles.add('SHP', font='ciShapes.shx')
+doc.linetypes.add('GASX', pattern='A,.5,-.2,["GAS",SIMPLEX,S=.1,R=0.0,X=-0.1,Y=-.05],-.25', description='gas', length=0.95)
+doc.linetypes.add('SHPX', pattern='A,1.0,-.5,[5,ciShapes.shx,S=.2,X=.1,Y=-.1,R=15],-.5', description='shp', length=2.0)
+doc.modelspace().add_line((0, 0), (3.8, 0), dxfattribs={'linetype': 'GASX'})
+doc.saveas(sys.argv[1])
+)";
+
+struct Box2 {
+  double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
+  void Add(double x, double y) {
+    left = std::min(left, x), right = std::max(right, x);
+    bottom = std::min(bottom, y), top = std::max(top, y);
+  }
+};
+
+Box2 OutlineBox(const TciOutlines& outlines) {
+  Box2 b;
+  for (const auto& line : outlines)
+    for (const TFPoint& p : line) b.Add(p.X, p.Y);
+  return b;
+}
+
+// The pattern of a line type made by ezdxf makes the outlines of its text
+// and shape itself, where the definition puts them; laid along a turned
+// line they stand at the end of their element of each repeat, turned with
+// the line; the picture draws them there.
+TEST(CiPipeline, ComplexLineTypeOfEzdxfPlacesItsTextAndShapeWhereTheDefinitionSays) {
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) GTEST_SKIP() << "python3-ezdxf missing";
+  const qz::testing::ScratchFolder scratch("ltype-ezdxf");
+  const std::string file = (scratch / "ltypes.dxf").string();
+  const auto run = platform::RunProgram({py, "-c", kComplexLtypeScript, file});
+  ASSERT_TRUE(run.ok) << run.message;
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TciCADdxfImage image;
+  image.LoadFromStream(text);
+  TciDXFConverter* conv = image.Converter();
+  TciSHXFontList fonts(kFonts.string(), "simplex.shx");
+
+  // The text: one outline record after the dash and the gap it stands on.
+  TciDXFLineType* gas = conv->LTypeByName("GASX");
+  ASSERT_NE(gas, nullptr);
+  TciLinePattern p = LinePatternOf(*gas->GetLines());
+  ASSERT_EQ(p.GetElementsCount(), 3);
+  EXPECT_EQ(p.GetElement(1)->Flags, 2);
+  EXPECT_EQ(p.GetElement(1)->Text, "GAS");
+  EXPECT_EQ(p.GetElement(3), nullptr);
+  p.Loaded(conv, &fonts);
+  ASSERT_EQ(p.SimpleElements.size(), 4u);
+  const SimpleElement& mark = p.SimpleElements[2];
+  EXPECT_EQ(mark.Kind, 1) << "SHX outlines, turned with the line";
+  EXPECT_EQ(mark.Element, 1u);
+  EXPECT_EQ(p.SimpleElements[1].Length, -0.2);
+  // Text of height 0.1 from (-0.1, -0.05): capitals from the baseline to
+  // the height, three letters wide.
+  const Box2 b = OutlineBox(mark.Outlines);
+  EXPECT_NEAR(b.left, -0.1, 0.02);
+  EXPECT_NEAR(b.bottom, -0.05, 0.005);
+  EXPECT_NEAR(b.top, 0.05, 0.005);
+  EXPECT_GT(b.right - b.left, 0.15);
+  EXPECT_LT(b.right - b.left, 0.35);
+  EXPECT_NEAR(p.MaxSizeOfPatterns(), 0.95 + (b.right - b.left) + (b.top - b.bottom), 1e-9);
+
+  // Laid from the start along a line at 30 degrees: four dashes, and the
+  // text at 0.7 + 0.95 n along it, turned by 30 degrees.
+  p.SetUniform(true);
+  const double a = 30 * std::acos(-1.0) / 180, ca = std::cos(a), sa = std::sin(a);
+  const TFPoint end{3.8 * ca, 3.8 * sa, 0};
+  std::vector<TFPoint> out;
+  p.Line({0, 0, 0}, end, out);
+  std::vector<TFPoint> want;
+  auto along = [&](double s, double x, double y) {
+    want.push_back({s * ca + x * ca - y * sa, s * sa + x * sa + y * ca, 0});
+  };
+  for (int n = 0; n < 4; ++n) {
+    along(0.95 * n, 0, 0);
+    along(0.95 * n + 0.5, 0, 0);
+    for (const auto& line : mark.Outlines)
+      for (std::size_t k = 1; k < line.size(); ++k) {
+        along(0.95 * n + 0.7, line[k - 1].X, line[k - 1].Y);
+        along(0.95 * n + 0.7, line[k].X, line[k].Y);
+      }
+  }
+  ASSERT_EQ(out.size(), want.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_NEAR(out[i].X, want[i].X, 1e-9) << i;
+    EXPECT_NEAR(out[i].Y, want[i].Y, 1e-9) << i;
+  }
+
+  // The shape: shape 5 of ciShapes.shx as its file defines it, scaled by
+  // 0.2, turned by 15 degrees and moved to (0.1, -0.1).
+  TciLinePattern shp = LinePatternOf(*conv->LTypeByName("SHPX")->GetLines());
+  shp.Loaded(conv, &fonts);
+  ASSERT_EQ(shp.SimpleElements.size(), 4u);
+  EXPECT_EQ(shp.SimpleElements[2].Kind, 1);
+  TciDXFShape unit;
+  unit.ShapeNumber = 5;
+  unit.Height = 1;
+  const TciOutlines raw = ShapeOutline(&fonts, conv, unit);
+  const TciOutlines& placed = shp.SimpleElements[2].Outlines;
+  ASSERT_FALSE(raw.empty());
+  ASSERT_EQ(placed.size(), raw.size());
+  const double r15 = 15 * std::acos(-1.0) / 180;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    ASSERT_EQ(placed[i].size(), raw[i].size());
+    for (std::size_t k = 0; k < raw[i].size(); ++k) {
+      const double x = 0.2 * raw[i][k].X, y = 0.2 * raw[i][k].Y;
+      EXPECT_NEAR(placed[i][k].X, 0.1 + x * std::cos(r15) - y * std::sin(r15), 1e-9);
+      EXPECT_NEAR(placed[i][k].Y, -0.1 + x * std::sin(r15) + y * std::cos(r15), 1e-9);
+    }
+  }
+
+  // The picture draws the text at those places: every pixel off the line
+  // lies in one of the four text boxes, and each box has ink.
+  TciCADPicture pic(conv);
+  pic.SetFonts(&fonts);
+  TciRasterDevice d(800, 200);
+  pic.DrawFitted(d);
+  std::vector<std::pair<TciDevPoint, TciDevPoint>> boxes;
+  for (int n = 0; n < 4; ++n) {
+    const double at = 0.95 * n + 0.7;
+    boxes.push_back({pic.View.ToDevice({at + b.left, b.top, 0}), pic.View.ToDevice({at + b.right, b.bottom, 0})});
+  }
+  const double lineY = pic.View.ToDevice({0, 0, 0}).Y;
+  std::vector<int> ink(4, 0);
+  int astray = 0;
+  for (int y = 0; y < d.Height(); ++y)
+    for (int x = 0; x < d.Width(); ++x) {
+      if (d.GetPixel(x, y) == kWhite || std::fabs(y - lineY) <= 1) continue;
+      bool in = false;
+      for (std::size_t k = 0; k < boxes.size(); ++k)
+        if (x >= boxes[k].first.X - 2 && x <= boxes[k].second.X + 2 && y >= boxes[k].first.Y - 2 &&
+            y <= boxes[k].second.Y + 2)
+          ++ink[k], in = true;
+      astray += in ? 0 : 1;
+    }
+  EXPECT_EQ(astray, 0);
+  for (int k = 0; k < 4; ++k) EXPECT_GT(ink[k], 20) << k;
 }
 
 // ---- progress of loading ----

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "cadlib/base/ci_object.h"
+#include "cadlib/base/ci_vector.h"
+#include "cadlib/fonts/ci_ttf.h"
+#include "cadlib/model/ci_model.h"
+#include "cadlib/model/ci_shape_outline.h"
+#include "cadlib/model/ci_styles.h"
+#include "cadlib/model/ci_texts.h"
 
 namespace cadlib {
 
@@ -23,7 +32,76 @@ bool Same(const TFPoint& a, const TFPoint& b, double eps) {
 }
 bool Exactly(const TFPoint& a, const TFPoint& b) { return a.X == b.X && a.Y == b.Y && a.Z == b.Z; }
 
+constexpr double kPi = 3.14159265358979323846;
+
+// Places the points through the matrix (when given).
+void Transform(TciOutlines& lines, std::size_t from, const TFMatrix* m) {
+  if (!m) return;
+  for (std::size_t i = from; i < lines.size(); ++i)
+    for (TFPoint& p : lines[i]) p = FPointXMat(p, *m);
+}
+
 }  // namespace
+
+double GetVectorAngle(const TFPoint& v) {
+  if (std::fabs(v.X) < 1e-6) return v.Y >= 0 ? kPi / 2 : 3 * kPi / 2;
+  const double t = std::atan(std::fabs(v.Y) / std::fabs(v.X));
+  if (v.X >= 0) return v.Y >= 0 ? t : 2 * kPi - t;
+  return v.Y >= 0 ? kPi - t : kPi + t;
+}
+
+TFPoint AddPt(std::vector<TFPoint>& out, const TFPoint& base, const TFPoint& delta, double t) {
+  out.push_back(At(base, delta, t));
+  return out.back();
+}
+
+TFPoint AddPtEx(std::vector<TFPoint>& out, const TFPoint& base, const TFPoint& delta, const TFPoint& p, double t,
+                double scale, double sin, double cos) {
+  const TFPoint at = At(base, delta, t);
+  out.push_back({at.X + scale * (cos * p.X - sin * p.Y), at.Y + scale * (sin * p.X + cos * p.Y), at.Z + scale * p.Z});
+  return out.back();
+}
+
+int GetTextOutlines(TciDXFConverter* conv, TciSHXFontList* fonts, const TciDXFText& text, TciOutlines& out,
+                    const TFMatrix* matrix) {
+  const TciDXFStyle* style = text.GetStyle();
+  const bool windowsFont = style && !style->FontName.empty();
+  const std::size_t before = out.size();
+  if (conv && bUseSHXFonts && !windowsFont) {
+    if (!fonts) fonts = conv->GetSHXFonts();
+    // Texts are kept decoded: no code page is applied again.
+    if (GetSHXLinesEx(text, fonts, conv, 0, out) > 0) {
+      Transform(out, before, matrix);
+      return 1;
+    }
+  }
+  // The glyphs of the style's face, when they have been loaded.
+  if (!style || style->FontName.empty() || text.Text.empty() || !(text.Height > 0)) return 0;
+  TciContainerOfTextGlyphs& glyphs = ContainerOfTextGlyphs();
+  const int index = glyphs.IndexOf(style->FontName, 0);
+  TciTextGlyph* tg = index >= 0 ? glyphs.GetTextGlyph(index) : nullptr;
+  if (!tg || tg->Ascent <= 0 || !tg->LoadedW(text.Text, u"")) return 0;
+  TList polys;
+  tg->GetPolyPolylineW(text.Text, u"", 0, cnstIdentityMat, &polys, nullptr, nullptr);
+  // Glyph units: the ascent is the text's height.
+  const double k = text.Height / tg->Ascent, sx = k * (text.XScale != 0 ? text.XScale : 1);
+  const double a = text.Rotation * kPi / 180, ca = std::cos(a), sa = std::sin(a);
+  for (int i = 0; i < polys.Count(); ++i) {
+    auto* line = static_cast<TList*>(polys.Get(i));
+    std::vector<TFPoint> pts;
+    for (int j = 0; j < line->Count(); ++j) {
+      const auto* q = static_cast<const TFPoint*>(line->Get(j));
+      const double u = q->X * sx, v = q->Y * k;
+      pts.push_back({text.Point.X + u * ca - v * sa, text.Point.Y + u * sa + v * ca, text.Point.Z});
+    }
+    if (pts.size() >= 2) out.push_back(std::move(pts));
+    ClearRecordList(line);
+    delete line;
+  }
+  if (out.size() == before) return 0;
+  Transform(out, before, matrix);
+  return 2;
+}
 
 double CIFloor(double x) {
   const double r = std::round(x);
@@ -41,13 +119,23 @@ void TciLinePattern::Initialize(const std::vector<double>& values) {
   for (double v : values) AddTick(v);
 }
 
+void TciLinePattern::CopyElements(const std::vector<TciLTypeElement>& list) {
+  // A copy first: the list may be this pattern's own.
+  const std::vector<TciLTypeElement> copy = list;
+  Elements.insert(Elements.end(), copy.begin(), copy.end());
+}
+
+const TciLTypeElement* TciLinePattern::GetElement(int index) const {
+  return index >= 0 && std::size_t(index) < Elements.size() ? &Elements[std::size_t(index)] : nullptr;
+}
+
 void TciLinePattern::Assign(const TciLinePattern& source) {
   Uniform = source.Uniform;
   CenteredEnds = source.CenteredEnds;
   patternLength_ = source.patternLength_;
   scale_ = source.scale_;
   Elements = source.Elements;
-  simple_.clear();
+  ClearSimpleElements();
   maxSize_ = 0;
 }
 
@@ -55,33 +143,78 @@ void TciLinePattern::SetScale(double value) {
   scale_ = std::fabs(value) < 1e-6 ? 1.0 : std::fabs(value);
 }
 
-void TciLinePattern::Loaded(TciDXFConverter*) {
+void TciLinePattern::Loaded(TciDXFConverter* conv, TciSHXFontList* fonts) {
   patternLength_ = 0;
   maxSize_ = 0;
-  simple_.clear();
-  for (const TciLTypeElement& e : Elements) {
+  ClearSimpleElements();
+  for (std::size_t i = 0; i < Elements.size(); ++i) {
+    const TciLTypeElement& e = Elements[i];
+    SimpleElement r;
+    r.Length = e.Dash;
+    r.Element = i;
     patternLength_ += std::fabs(e.Dash);
     maxSize_ += std::fabs(e.Dash);
-    // A text or shape element keeps its dash only when it has one.
-    if ((e.Flags & (2 | 4)) && e.Dash == 0) continue;
-    simple_.push_back(e.Dash);
+    const bool text = (e.Flags & 2) != 0, shape = !text && (e.Flags & 4) && e.Style != 0;
+    if (!text && !shape) {
+      SimpleElements.push_back(std::move(r));
+      continue;
+    }
+    // The dash comes before the outlines: they stand where it ends.
+    if (e.Dash != 0) SimpleElements.push_back(r);
+    std::unique_ptr<TciDXFText> ent = text ? std::make_unique<TciDXFText>() : std::make_unique<TciDXFShape>();
+    ent->Point = {e.XOffset, e.YOffset, 0};
+    ent->Height = e.Scale;
+    ent->Rotation = e.Rotation;
+    ent->Text = e.Text;
+    if (!text) static_cast<TciDXFShape*>(ent.get())->ShapeNumber = e.ShapeNumber;
+    if (conv && e.Style != 0) ent->SetStyle(dynamic_cast<TciDXFStyle*>(conv->FindObjByHandle(e.Style)));
+    TciOutlines outlines;
+    const int kind = GetTextOutlines(conv, fonts, *ent, outlines, nullptr);
+    if (kind == 0 || outlines.empty()) continue;
+    double left = outlines[0][0].X, right = left, bottom = outlines[0][0].Y, top = bottom;
+    for (const auto& line : outlines)
+      for (const TFPoint& p : line) {
+        left = std::min(left, p.X), right = std::max(right, p.X);
+        bottom = std::min(bottom, p.Y), top = std::max(top, p.Y);
+      }
+    maxSize_ += (right - left) + (top - bottom);
+    SimpleElement o;
+    o.Kind = uint8_t(kind + ((e.Flags & 1) ? 4 : 0));
+    o.Outlines = std::move(outlines);
+    o.Length = e.Rotation;
+    o.Element = i;
+    SimpleElements.push_back(std::move(o));
   }
   // Dots and texts only: drawn solid.
-  if (patternLength_ == 0) simple_.clear();
+  if (patternLength_ == 0) ClearSimpleElements();
+}
+
+void TciLinePattern::DoTextPoints(std::vector<TFPoint>& out, const TciOutlines& outlines, bool absolute, double t,
+                                  const TFPoint& delta, const TFPoint& base) const {
+  const double angle = absolute ? 0 : GetVectorAngle(delta);
+  const double sn = std::sin(angle), cs = std::cos(angle);
+  const std::size_t cap = 8 * std::size_t(std::max(iMaxNumDottedLines, 0));
+  for (const std::vector<TFPoint>& line : outlines)
+    for (std::size_t k = 1; k < line.size(); ++k) {
+      AddPtEx(out, base, delta, line[k - 1], t, scale_, sn, cs);
+      AddPtEx(out, base, delta, line[k], t, scale_, sn, cs);
+      if (out.size() > cap) return;
+    }
 }
 
 bool TciLinePattern::IsDotted() const {
-  return simple_.size() >= 2 && simple_[0] == 0 && simple_[1] < 0;
+  return SimpleElements.size() >= 2 && SimpleElements[0].Length == 0 && SimpleElements[1].Length < 0;
 }
 
 double TciLinePattern::GetAdditionalPart(double count, double length) const {
-  const double a = simple_.empty() ? 0 : std::fabs(simple_[0]);
+  const double a =
+      !SimpleElements.empty() && SimpleElements[0].Kind == 0 ? std::fabs(SimpleElements[0].Length) : 0;
   return Uniform ? a : (length - count * patternLength_ + a) * 0.5;
 }
 
 bool TciLinePattern::CheckPatterns(double count, double length) const {
   const bool laid = length != 0 && count != 0 && patternLength_ != 0 &&
-                    count <= double(iMaxNumDottedLines) && !simple_.empty();
+                    count <= double(iMaxNumDottedLines) && !SimpleElements.empty();
   return !laid;
 }
 
@@ -106,9 +239,12 @@ void TciLinePattern::Line(const TFPoint& p1, const TFPoint& p2, std::vector<TFPo
   double pos = 0, j = 0;
   std::size_t i = 0;
   // Each pass moves on by a whole repeat at least: bounded by the repeats.
-  for (std::size_t guard = (std::size_t(r) + 2) * (simple_.size() + 1) + 8; guard > 0; --guard) {
-    const double c = simple_[i];
-    if (c > 0) {
+  for (std::size_t guard = (std::size_t(r) + 2) * (SimpleElements.size() + 1) + 8; guard > 0; --guard) {
+    const SimpleElement& rec = SimpleElements[i];
+    const double c = rec.Length;
+    if (rec.Kind != 0) {
+      DoTextPoints(out, rec.Outlines, (rec.Kind & 4) != 0, pos / q, d, p1);
+    } else if (c > 0) {
       out.push_back(At(p1, d, pos / q));
       if (j < r || Uniform) pos += pos == 0 ? a : c;
       else pos = q;
@@ -122,7 +258,7 @@ void TciLinePattern::Line(const TFPoint& p1, const TFPoint& p2, std::vector<TFPo
       out.insert(out.end(), {p, p});
     }
     if (CompareCIFloats(q, pos) != 0) return;
-    if (++i == simple_.size()) {
+    if (++i == SimpleElements.size()) {
       i = 0;
       j += 1;
     }
@@ -161,7 +297,8 @@ void TciLinePattern::CalcParamByCurve(bool closed, double& length, double& add, 
     count = std::trunc(length / (l * s));
     ratio = s;
     length = length / s;
-    const double a = simple_.empty() ? 0 : std::fabs(simple_[0]);
+    const double a =
+        !SimpleElements.empty() && SimpleElements[0].Kind == 0 ? std::fabs(SimpleElements[0].Length) : 0;
     add = (a + length - count * l) * 0.5;
   } else {
     const double x = length / (s * l);
@@ -218,10 +355,13 @@ void TciLinePattern::Curve(const std::vector<TFPoint>& points, std::vector<TFPoi
   bool centring = adjusted;
   auto point = [&](double at) { return At(pts[g], Sub(pts[g + 1], pts[g]), at / h); };
   const std::size_t bound =
-      (std::size_t(count) + 2) * (simple_.size() + 1) * 2 + 4 * pts.size() + 16;
+      (std::size_t(count) + 2) * (SimpleElements.size() + 1) * 2 + 4 * pts.size() + 16;
   for (std::size_t guard = bound; guard > 0; --guard) {
-    const double c = simple_[i];
-    if (c != 0) {
+    const SimpleElement& rec = SimpleElements[i];
+    const double c = rec.Length;
+    if (rec.Kind != 0) {
+      DoTextPoints(out, rec.Outlines, (rec.Kind & 4) != 0, pos / h, Sub(pts[g + 1], pts[g]), pts[g]);
+    } else if (c != 0) {
       const bool dash = c > 0;
       const double step = dash ? (centring ? 0 : c) : std::fabs(c);
       if (dash) out.push_back(point(pos));
@@ -253,7 +393,7 @@ void TciLinePattern::Curve(const std::vector<TFPoint>& points, std::vector<TFPoi
       out.insert(out.end(), {p, p});
       if (done >= length) return;
     }
-    if (++i == simple_.size()) {
+    if (++i == SimpleElements.size()) {
       i = 0;
       j += 1;
       if (adjusted && j == count) centring = true;
@@ -292,6 +432,25 @@ void TciLinePattern::Vertexes(const std::vector<TFPoint>& points, const std::vec
   }
   if (closed && points.size() > 1 && !Exactly(points.back(), points.front()))
     Line(points.back(), points.front(), out);
+}
+
+TciLinePattern LinePatternOf(const TciLines& lines) {
+  TciLinePattern p;
+  p.SetUniform(lines.Uniform);
+  for (double dash : lines.Elements) p.AddTick(dash);
+  for (const TciLines::TMark& m : lines.Marks) {
+    if (m.Index >= lines.Elements.size()) continue;
+    TciLTypeElement& e = p.Elements[m.Index];
+    e.Flags = m.Flags;
+    e.Scale = m.Scale;
+    e.Rotation = m.Rotation;
+    e.XOffset = m.XOffset;
+    e.YOffset = m.YOffset;
+    e.Text = m.Text;
+    e.ShapeNumber = m.ShapeNumber;
+    e.Style = m.StyleHandle;
+  }
+  return p;
 }
 
 }  // namespace cadlib

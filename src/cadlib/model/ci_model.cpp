@@ -623,6 +623,15 @@ TciDXFConverter* TciDXFObjectEntity::GetConverter() const {
   return conv_ ? conv_ : TciDXFEntity::GetConverter();
 }
 
+void TciDXFObjectEntity::SetConverter(TciDXFConverter* c) {
+  if (c == conv_) return;
+  if (conv_) conv_->RemoveFromEntitiesWithGeneratedHandles(this);
+  // A list of another drawing (the entity came over without its converter).
+  if (waitingIn_) waitingIn_->RemoveEntityFromGeneratedList(this);
+  conv_ = c;
+  if (c && CanHaveHandle() && GetHandle() == 0) c->AddEntitiesWithGeneratedHandles(this);
+}
+
 void TciDXFObjectEntity::SetLayer(TciDXFLayer* l) { layer_.Set(l, l); }
 
 void TciDXFObjectEntity::SetLineType(TciDXFLineType* l) { ltype_.Set(l, l); }
@@ -1954,11 +1963,21 @@ void TciDXFConverter::FreeEntitiesWithGeneratedHandles() {
   if (map_.HasGeneratedList()) map_.ApplyAndFreeGeneratedList();
 }
 
+void TciDXFConverter::AddEntitiesWithGeneratedHandles(TciDXFEntity* e) {
+  if (e && map_.HasGeneratedList()) map_.AddEntityToGeneratedList(e);
+}
+
+void TciDXFConverter::RemoveFromEntitiesWithGeneratedHandles(TciDXFEntity* e) {
+  if (e) map_.RemoveEntityFromGeneratedList(e);
+}
+
 template <class T>
 T* TciDXFConverter::NewContainer(TciDXFNamedGroup* owner, const std::string& name) {
   auto* e = new T;
   e->SetName(name);
   e->SetConverter(this);
+  // Not numbered with the entities that wait for a handle (see `Init`).
+  RemoveFromEntitiesWithGeneratedHandles(e);
   if (owner->AddEntity(e) < 0) {
     delete e;
     return nullptr;
@@ -2143,7 +2162,7 @@ TciDXFLineType* TciDXFConverter::GetLineTypeByNode(const std::string& text) {
   return lt ? lt : LTypeByName("CONTINUOUS");
 }
 
-TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
+TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name, bool uniform,
                                              const std::vector<double>& pattern) {
   if (TciDXFLineType* lt = LTypeByName(name)) return lt;
   if (name.empty()) return nullptr;
@@ -2151,6 +2170,7 @@ TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name,
   auto* lt = new TciDXFLineType;
   lt->SetName(name);
   lt->Lines().Elements = pattern;
+  lt->Lines().Uniform = uniform;
   lt->SetConverter(this);
   // An item of another kind may hold the name (a damaged file's table).
   if (!t->InsertEntity(t->GetCount(), lt)) {
@@ -2765,8 +2785,8 @@ bool TciDXFConverter::SortEntitiesInZDepth() {
   return true;
 }
 
-int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix) {
-  return GenerateLineTypesEx(conv, prefix, false);
+int GenerateLineTypes(TciDXFConverter* conv, bool complex) {
+  return GenerateLineTypesEx(conv, "", complex, false);
 }
 
 namespace {
@@ -2785,7 +2805,7 @@ TBuiltInElement S(uint16_t n, double scale, double x, double y, double rotation,
 
 }  // namespace
 
-int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool complex) {
+int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool complex, bool uniform) {
   if (!conv) return 0;
   static const struct {
     const char* name;
@@ -2804,7 +2824,7 @@ int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool c
   for (const auto& t : kTypes) {
     std::string name = prefix + t.name;
     if (conv->LTypeByName(name)) continue;
-    if (conv->AddLineType(name, t.dashes)) ++added;
+    if (conv->AddLineType(name, uniform, t.dashes)) ++added;
   }
   if (!complex) return added;
   static const char kShapes[] = "ciShapes.shx";

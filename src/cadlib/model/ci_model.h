@@ -57,6 +57,10 @@ class TciLines {
     uint64_t StyleHandle = 0;
   };
   std::vector<TMark> Marks;
+  /// Laid from the first point on, the last dash cut at the end (true), or
+  /// as whole repeats between two equal end dashes (false); see
+  /// `TciLinePattern`.
+  bool Uniform = false;
   /// The mark of the last dash element (made when it has none yet).
   TMark& LastMark();
   bool IsSolid() const { return Elements.size() < 2; }
@@ -214,7 +218,11 @@ class TciDXFObjectEntity : public TciDXFEntity {
   TciDXFEntity* GetOwner() const override { return owner_; }
   void SetOwner(TciDXFEntity* o) override { owner_ = o; }
   TciDXFConverter* GetConverter() const override;
-  void SetConverter(TciDXFConverter* c) override { conv_ = c; }
+  /// Nothing when unchanged. Otherwise the entity leaves the list of
+  /// entities waiting for a generated handle it is in, takes the new
+  /// converter and, while it has no handle, joins that converter's list
+  /// (when the converter keeps one: while a drawing loads).
+  void SetConverter(TciDXFConverter* c) override;
   /// Leaves the list it waits in for a handle.
   ~TciDXFObjectEntity() override;
   uint64_t GetHandle() const override { return handle_; }
@@ -1094,6 +1102,11 @@ class TciDXFConverter : public TciDXFNamedGroup {
   void CreateEntitiesWithGeneratedHandles() { map_.CreateGeneratedList(); }
   /// Gives the waiting entities their handles and drops the list.
   void FreeEntitiesWithGeneratedHandles();
+  /// The entity waits for a generated handle, when the converter keeps a
+  /// list of such entities (nothing otherwise).
+  void AddEntitiesWithGeneratedHandles(TciDXFEntity* e);
+  /// The entity no longer waits for a generated handle here.
+  void RemoveFromEntitiesWithGeneratedHandles(TciDXFEntity* e);
   /// Every entity of the drawing gives its handle back (0); with a list of
   /// waiting entities, each joins it.
   void ResetHandles();
@@ -1141,7 +1154,12 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// entries ("CONTINUOUS" when none has it), else a name (`LTypeByName`).
   TciDXFLineType* GetLineTypeByNode(const std::string& text);
   /// Finds or creates the line type with the pattern.
-  TciDXFLineType* AddLineType(const std::string& name, const std::vector<double>& pattern);
+  TciDXFLineType* AddLineType(const std::string& name, const std::vector<double>& pattern) {
+    return AddLineType(name, false, pattern);
+  }
+  /// The same with the pattern's uniform flag (`TciLines::Uniform`); an
+  /// existing line type is returned as it is.
+  TciDXFLineType* AddLineType(const std::string& name, bool uniform, const std::vector<double>& pattern);
   TciDXFBlock* BlockByName(const std::string& name) const;
   /// Finds or creates the block.
   TciDXFBlock* AddBlock(const std::string& name);
@@ -1511,15 +1529,20 @@ int CompareHandles(uint64_t a, uint64_t b);
 int CompareEntitiesByHandle(const TciDXFEntity* e1, const TciDXFEntity* e2);
 int CompareEntitiesByZ(const TciDXFEntity* e1, const TciDXFEntity* e2);
 
-/// Adds the eight simple built-in line types ("CONTINUOUS", "CENTER",
-/// "ISO dash" ... "ISO dash long gaps"), each named prefix + name; existing
-/// ones are kept. The answer is the number added.
-int GenerateLineTypes(TciDXFConverter* conv, const std::string& prefix = "");
-/// The eight simple types (named prefix + name) and, with `complex`, the
-/// eighteen that place shapes of "ciShapes.shx" along the line ("BETON"
-/// ... "HVoltageTL", plain names), through a shape style of that file
-/// (the drawing's own when it has one). The answer is the number added.
-int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool complex);
+/// The eight simple built-in line types ("CONTINUOUS", "CENTER", "ISO
+/// dash" ... "ISO dash long gaps") and, with `complex`, the eighteen
+/// complex ones: `GenerateLineTypesEx(conv, "", complex, false)`. The
+/// answer is the number added.
+int GenerateLineTypes(TciDXFConverter* conv, bool complex = false);
+/// A prefix goes through `GenerateLineTypesEx`, not as the flag.
+int GenerateLineTypes(TciDXFConverter* conv, const char* prefix) = delete;
+/// The eight simple types (named prefix + name, their patterns uniform
+/// when `uniform` is set) and, with `complex`, the eighteen that place
+/// shapes of "ciShapes.shx" along the line ("BETON" ... "HVoltageTL",
+/// plain names), through a shape style of that file (the drawing's own
+/// when it has one). Existing line types are kept. The answer is the
+/// number added.
+int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool complex, bool uniform = false);
 
 /// Registers the model classes with the XML class registry (idempotent),
 /// the entity kinds' among them.

@@ -1236,10 +1236,36 @@ TEST(Model, BuiltInSimpleLineTypes) {
     l.SetLineType(lt);
     EXPECT_EQ(EntStyle(&l), k.style) << k.name;
   }
-  EXPECT_EQ(GenerateLineTypes(&c, "X_"), 8);
+  EXPECT_EQ(GenerateLineTypesEx(&c, "X_", false), 8);
   EXPECT_NE(c.LTypeByName("X_CONTINUOUS"), nullptr);
   EXPECT_NE(c.LTypeByName("X_ISO dash long gaps"), nullptr);
   EXPECT_EQ(c.Table("LTYPE", false)->GetCount(), 16);
+}
+
+// The uniform argument marks the simple patterns it makes, and only them;
+// the complex form of the short call adds the complex types under their
+// plain names.
+TEST(Model, BuiltInLineTypesUniformAndComplexForms) {
+  TciDXFConverter c;
+  EXPECT_EQ(GenerateLineTypesEx(&c, "U_", false, true), 8);
+  EXPECT_EQ(GenerateLineTypesEx(&c, "F_", false, false), 8);
+  for (const char* name : {"CENTER", "ISO dash", "ISO dot", "ISO dash long gaps"}) {
+    EXPECT_TRUE(c.LTypeByName(std::string("U_") + name)->GetLines()->Uniform) << name;
+    EXPECT_FALSE(c.LTypeByName(std::string("F_") + name)->GetLines()->Uniform) << name;
+  }
+  // An existing type keeps its flag.
+  EXPECT_EQ(GenerateLineTypesEx(&c, "U_", false, false), 0);
+  EXPECT_TRUE(c.LTypeByName("U_ISO dash")->GetLines()->Uniform);
+  TciDXFConverter d;
+  EXPECT_EQ(GenerateLineTypes(&d, true), 8 + 18);
+  EXPECT_EQ(GenerateLineTypes(&d, true), 0);
+  EXPECT_NE(d.LTypeByName("ISO dash"), nullptr);
+  EXPECT_FALSE(d.LTypeByName("ISO dash")->GetLines()->Uniform);
+  EXPECT_FALSE(d.LTypeByName("BETON")->GetLines()->Uniform);
+  EXPECT_EQ(d.LTypeByName("BETON")->GetLines()->Marks.size(), 1u);
+  TciDXFConverter e;
+  EXPECT_EQ(GenerateLineTypes(&e), 8);
+  EXPECT_EQ(e.LTypeByName("BETON"), nullptr);
 }
 
 TEST(Model, BuiltInComplexLineTypesPlaceShapesOfTheShapeFile) {
@@ -1387,6 +1413,31 @@ TEST(ObjectEntity, VisibilityScaledWeightCapAndJoin) {
   EXPECT_EQ(copy.GetCapJoin(), 0x1100);
   EXPECT_EQ(copy.GetEntityFlags(), 0x10u);
   EXPECT_EQ(copy.GetFlags(), 0x81);
+}
+
+// An entity attached to a drawing that numbers entities without a handle
+// waits in its list; moved to another drawing or detached, it leaves the
+// list; one that has a handle, or a drawing without such a list, makes no
+// waiting.
+TEST(ObjectEntity, SetConverterLeavesAndJoinsTheListWaitingForHandles) {
+  TciDXFConverter numbering(true), plain;
+  ASSERT_TRUE(numbering.Map().HasGeneratedList());
+  ASSERT_FALSE(plain.Map().HasGeneratedList());
+  TciDXFLine waits, moved, detached, numbered, elsewhere;
+  numbered.SetHandle(0x77);
+  for (TciDXFLine* l : {&waits, &moved, &detached, &numbered}) l->SetConverter(&numbering);
+  moved.SetConverter(&plain);
+  detached.SetConverter(nullptr);
+  elsewhere.SetConverter(&plain);
+  EXPECT_EQ(moved.GetConverter(), &plain);
+  waits.SetConverter(&numbering);  // unchanged: still waits once
+  const uint64_t seed = numbering.HandleSeed();
+  numbering.FreeEntitiesWithGeneratedHandles();
+  EXPECT_EQ(waits.GetHandle(), seed + 1);
+  EXPECT_EQ(numbering.HandleSeed(), seed + 1) << "one handle given";
+  EXPECT_EQ(numbered.GetHandle(), 0x77u);
+  for (TciDXFLine* l : {&moved, &detached, &elsewhere}) EXPECT_EQ(l->GetHandle(), 0u);
+  EXPECT_FALSE(plain.Map().HasGeneratedList()) << "no list made by attaching";
 }
 
 // The added-entities group: only where the kind keeps one, by reference to

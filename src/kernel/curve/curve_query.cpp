@@ -343,4 +343,72 @@ KernelCurve* TransformCurve(KernelCurve* c, const AffineTransform* m) {
   return c;
 }
 
+namespace {
+
+// The parameter of t0..t1 at arc length s from t0 (0 < s < the stretch's
+// length): the length grows with the parameter, so halving finds it.
+double ArcParamAtLength(const ArcRecord* a, double t0, double t1, double s) {
+  double lo = t0, hi = t1;
+  for (int i = 0; i < 200 && hi - lo > 1e-15 * (1 + std::fabs(hi)); ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (ArcLength(a, t0, mid) < s) lo = mid;
+    else hi = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+const ArcRecord* ArcOf(const KernelCurve* c) {
+  return c && c->kind == kCurveArc && c->geometry ? static_cast<const ArcRecord*>(c->geometry) : nullptr;
+}
+
+}  // namespace
+
+int CurveArcQuery(const KernelCurve* c, double length, CurveParam out[3]) {
+  const ArcRecord* a = ArcOf(c);
+  if (!a || !out || !std::isfinite(length)) return 0;
+  const double t0 = c->start.t, t1 = c->end.t, tol = BaseTolerance(), tc = CoarseTolerance();
+  if (!(t0 <= t1)) return 0;
+  const double total = ArcLength(a, t0, t1);
+  const bool full = std::fabs(t0) <= tc && std::fabs(t1 - 2) <= tc && total > 0;
+  double s = length;
+  if (full) {
+    s = std::fmod(s, total);
+    if (s < 0) s += total;
+  } else if (s < 0) {
+    s += total;  // back from the end
+  }
+  if (s < -tol || s > total + tol) return 0;
+  int n = 0;
+  auto put = [&](double t) {
+    out[n] = {t, 0};
+    SetParamIndexForCurve(c, &out[n]);
+    ++n;
+  };
+  if (full && (s <= tol || s >= total - tol)) {
+    put(t0);
+    put(t1);
+  } else if (s <= tol) {
+    put(t0);
+  } else if (s >= total - tol) {
+    put(t1);
+  } else {
+    put(ArcParamAtLength(a, t0, t1, s));
+  }
+  return n;
+}
+
+double CurveArcRangeQuery(const KernelCurve* c, const double* from, const double* to, double length) {
+  const ArcRecord* a = ArcOf(c);
+  if (!a || !std::isfinite(length)) return -1;
+  const double t0 = from ? *from : 0, t1 = to ? *to : 1, tol = BaseTolerance();
+  // The arc's parameters run from 0 to 2 (the segment, then the rest of
+  // its circle).
+  if (!(t0 <= t1) || t0 < 0 || t1 > 2 + CoarseTolerance()) return -1;
+  const double total = ArcLength(a, t0, t1);
+  if (length < -tol || length > total + tol) return -1;
+  if (length <= tol) return t0;
+  if (length >= total - tol) return t1;
+  return ArcParamAtLength(a, t0, t1, length);
+}
+
 }  // namespace kernel

@@ -24,6 +24,19 @@ bool ArcCurveParamAtAngle(const KernelCurve* c, double angle, CurveParam* out);
 bool CurveSubRangeEnds(const KernelCurve* c, Point2* start, Point2* end, double* bulge);
 bool CurveCurvatureAt(const KernelCurve* c, const CurveParam* p, double* out);
 double CurveLength(const KernelCurve* c);
+/// Arc-length queries of an arc or circle (kind 1). The parameters of the
+/// curve's range at arc length `length` from its start parameter, in its
+/// own sense: a negative length counts back from the end; on a full circle
+/// (range 0 to 2) the length goes round, and a place on its seam answers
+/// both the start and the end parameter. At most three are written (two
+/// at most arise); the answer is their count: 0 for other kinds, no curve
+/// or output, or a length beyond the range.
+int CurveArcQuery(const KernelCurve* c, double length, CurveParam out[3]);
+/// The parameter of the stretch from..to of an arc (the curve's own
+/// parameters, from not after to; null: 0 and 1) at arc length `length`
+/// from `from`; -1 when the length is negative or longer than the
+/// stretch, the stretch is not one, or the curve is no arc.
+double CurveArcRangeQuery(const KernelCurve* c, const double* from, const double* to, double length);
 bool CurveNearestPointInRange(const KernelCurve* c, const Point2* p, CurveParam* param, Point2* foot);
 bool CurveNearestPoint(const KernelCurve* c, const Point2* p, CurveParam* param, Point2* foot);
 bool CurveFindPoint(const KernelCurve* c, const Point2* p, double tolerance, CurveParam* param, double* distance);

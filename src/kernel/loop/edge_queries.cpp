@@ -141,6 +141,16 @@ bool SetEdgeRangeChecked(KernelEdge* e, const CurveParam* from, const CurveParam
   return ok;
 }
 
+int EdgeArcQuery(const KernelEdge* e, double length, CurveParam out[3]) {
+  return e ? CurveArcQuery(e->curve, length, out) : 0;
+}
+
+double EdgeArcRangeQuery(const KernelEdge* e, const double* from, const double* to, double length) {
+  if (!e || !e->curve) return -1;
+  const bool back = e->direction == -1;
+  return CurveArcRangeQuery(e->curve, back ? to : from, back ? from : to, length);
+}
+
 bool MakeCurveParam(const KernelEdge* e, double t, CurveParam* out) {
   if (!Usable(e) || !out) return false;
   *out = {t, 0};

@@ -45,6 +45,13 @@ bool ProjectPointOnMarkedEdge(const KernelEdge* e, const Point2* p, uint32_t mas
 /// end refused (false) when it would pass the other end of the curve's
 /// range; the other end is still set. Null leaves an end as it is.
 bool SetEdgeRangeChecked(KernelEdge* e, const CurveParam* from, const CurveParam* to);
+/// `CurveArcQuery` of the edge's curve (in the curve's own sense); 0
+/// without an edge.
+int EdgeArcQuery(const KernelEdge* e, double length, CurveParam out[3]);
+/// `CurveArcRangeQuery` of the edge's curve over from..to given in the
+/// loop's sense: exchanged into the curve's order for direction -1 (null
+/// there means 0 and 1); -1 without an edge.
+double EdgeArcRangeQuery(const KernelEdge* e, const double* from, const double* to, double length);
 /// Parameter t with its index set for the edge's curve; with the edge.
 bool MakeCurveParam(const KernelEdge* e, double t, CurveParam* out);
 bool MakeEdgePosition(KernelEdge* e, double t, EdgePosition* out);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "kernel/curve/curve_eval.h"
+#include "kernel/curve/curve_query.h"
 #include "kernel/curve/kernel_curve.h"
 #include "kernel/loop/test_shapes.h"
 #include "kernel/base/tolerances.h"
@@ -46,6 +48,107 @@ TEST(EdgeQueries, AnEdgeRunBackwardsAnswersInItsOwnSense) {
   e->flags |= 8;
   EXPECT_TRUE(ProjectPointOnMarkedEdge(e, &r, 8, &at, &p));
   FreeEdge(e);
+}
+
+// The point of a circle at arc length s from p0, turning the circle's way.
+Point2 AlongCircle(const Point2& centre, const Point2& p0, double s, double r, int direction) {
+  const double a = direction * s / r, c = std::cos(a), n = std::sin(a);
+  const double x = p0.x - centre.x, y = p0.y - centre.y;
+  return {centre.x + c * x - n * y, centre.y + n * x + c * y};
+}
+
+// Arc-length queries of arcs: the places they answer lie on the circle at
+// that length from the start (the geometry of the circle, not the
+// curve's parameters); lengths beyond the arc answer none, negative ones
+// count back from the end, and a full circle goes round, its seam
+// answering both ends.
+TEST(EdgeQueries, ArcQueriesFindTheParameterAtAnArcLength) {
+  const double pi = std::acos(-1.0);
+  const Point2 o{0, 0}, centre{1, 1};
+  KernelCurve* quarter = NewArcCurve(&o, 10, 0, pi / 2, 1);
+  KernelCurve* circle = NewCircleCurve(&centre, 2);
+  KernelCurve* backwards = NewArcCurve(&o, 10, pi, pi / 2, -1);
+  ASSERT_TRUE(quarter && circle && backwards);
+  struct Case {
+    KernelCurve* curve;
+    double length;
+    int count;
+    double along;  // arc length from the start of the place found
+  };
+  const double q = 5 * pi, c = 4 * pi;
+  const Case cases[] = {
+      {quarter, 0, 1, 0},          {quarter, q / 2, 1, q / 2},   {quarter, q, 1, q},
+      {quarter, q / 3, 1, q / 3},  {quarter, -q / 4, 1, 0.75 * q}, {quarter, q + 0.01, 0, 0},
+      {quarter, -q - 0.01, 0, 0},  {backwards, 2, 1, 2},         {circle, 0, 2, 0},
+      {circle, c, 2, 0},           {circle, c + pi, 1, pi},      {circle, -1, 1, c - 1},
+      {circle, 3 * c + 0.5, 1, 0.5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << (k.curve == quarter ? "quarter " : k.curve == circle ? "circle " : "back ")
+                                    << k.length);
+    CurveParam out[3];
+    ASSERT_EQ(CurveArcQuery(k.curve, k.length, out), k.count);
+    Point2 centreOf, start;
+    double r = 0;
+    int32_t dir = 0;
+    ASSERT_TRUE(GetArcCurveData(k.curve, &centreOf, &r, nullptr, nullptr, &dir));
+    ASSERT_TRUE(CurvePointAt(k.curve, &k.curve->start, &start));
+    const Point2 want = AlongCircle(centreOf, start, k.along, r, dir);
+    for (int i = 0; i < k.count; ++i) {
+      Point2 p;
+      ASSERT_TRUE(CurvePointAt(k.curve, &out[i], &p));
+      EXPECT_NEAR(p.x, want.x, 1e-9) << i;
+      EXPECT_NEAR(p.y, want.y, 1e-9) << i;
+      EXPECT_GE(out[i].t, k.curve->start.t - 1e-12);
+      EXPECT_LE(out[i].t, k.curve->end.t + 1e-12);
+    }
+    if (k.count == 2) {
+      EXPECT_NE(out[0].t, out[1].t) << "the start and the end of the circle";
+    }
+  }
+  // Other kinds, and nothing to ask.
+  const Point2 a{0, 0}, b{10, 0};
+  KernelCurve* line = NewLineCurve(&a, &b);
+  CurveParam out[3];
+  EXPECT_EQ(CurveArcQuery(line, 1, out), 0);
+  EXPECT_EQ(CurveArcQuery(nullptr, 1, out), 0);
+  EXPECT_EQ(CurveArcRangeQuery(line, nullptr, nullptr, 1), -1);
+
+  // Over a stretch: from the 45-degree place, an eighth of the quarter on
+  // is at 67.5 degrees; past the stretch's end, backwards or a reversed
+  // stretch answer -1.
+  ASSERT_EQ(CurveArcQuery(quarter, q / 2, out), 1);
+  const double mid = out[0].t, one = 1, zero = 0;
+  const double t = CurveArcRangeQuery(quarter, &mid, nullptr, q / 4);
+  Point2 p;
+  const CurveParam at{t, 0};
+  ASSERT_TRUE(CurvePointAt(quarter, &at, &p));
+  EXPECT_NEAR(p.x, 10 * std::cos(0.375 * pi), 1e-9);
+  EXPECT_NEAR(p.y, 10 * std::sin(0.375 * pi), 1e-9);
+  EXPECT_EQ(CurveArcRangeQuery(quarter, &mid, nullptr, q / 2 + 0.01), -1);
+  EXPECT_EQ(CurveArcRangeQuery(quarter, nullptr, &mid, -0.01), -1);
+  EXPECT_EQ(CurveArcRangeQuery(quarter, &one, &zero, 1), -1);
+  EXPECT_EQ(CurveArcRangeQuery(quarter, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(CurveArcRangeQuery(quarter, nullptr, nullptr, q), 1);
+
+  // The edge forms: the curve's own sense for the places; a stretch given
+  // in the loop's sense is put in the curve's order for direction -1.
+  KernelEdge* forward = NewEdge(nullptr, quarter, 1);
+  KernelEdge* back = NewEdge(nullptr, CopyCurve(quarter), -1);
+  CurveParam e[3];
+  ASSERT_EQ(EdgeArcQuery(back, q / 3, e), 1);
+  ASSERT_EQ(CurveArcQuery(quarter, q / 3, out), 1);
+  EXPECT_EQ(e[0].t, out[0].t);
+  EXPECT_EQ(EdgeArcQuery(nullptr, 1, e), 0);
+  EXPECT_EQ(EdgeArcRangeQuery(back, &one, &mid, q / 4), CurveArcRangeQuery(quarter, &mid, &one, q / 4));
+  EXPECT_EQ(EdgeArcRangeQuery(back, &one, &mid, q / 4), EdgeArcRangeQuery(forward, &mid, &one, q / 4));
+  EXPECT_EQ(EdgeArcRangeQuery(back, &mid, &one, q / 4), -1) << "a stretch run the wrong way";
+  EXPECT_EQ(EdgeArcRangeQuery(nullptr, nullptr, nullptr, 1), -1);
+  FreeEdge(forward);
+  FreeEdge(back);
+  FreeCurve(circle);
+  FreeCurve(backwards);
+  FreeCurve(line);
 }
 
 // A tangent along +x that rounds to just under 2 pi is angle 0.
