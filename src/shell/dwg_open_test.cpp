@@ -296,7 +296,29 @@ TEST_F(DwgOpenTest, PolylineArcsOfADwgArriveAsArcs) {
 // Open of the twin, within 1 %. The DWGs' own entity counts agree with
 // LibreDWG's (libredwg-web 0.7.14 run on the corpus: r14/Leader.dwg 1 LINE,
 // 1 LWPOLYLINE; example_r13.dwg 2 ARC, 11 2D polylines in model space).
-TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameArcsAndCircles) {
+//
+// Lines, arcs and circles are also compared with the twin read by Convert >
+// DXF rescue read, which reads the kinds the DWG road reads (File > Open of
+// the DXF tells kinds it does not read, whose lines the DWG road brings).
+// The drawings whose lines still differ on the two roads, and why:
+const std::map<std::string, const char*> kLinesDiffer = {
+    {"2000/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2004/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2007/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2010/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2013/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2004/Surface.dwg",
+     "surfaces and meshes (EXTRUDED/LOFTED/REVOLVED/SWEPT/PLANESURFACE, MESH): 3,472 lines from the "
+     "DWG, 341 from the DXF; not traced"},
+    {"2007/Helix.dwg",
+     "the helix's spline of 44 control points is flattened into 191 chords on the DWG road and "
+     "1,151 on the DXF road"},
+    {"example_r13.dwg",
+     "the angular dimension's arc (blocks *D5 and *X18) comes as some 50 chords each on the DWG road, "
+     "as an arc on the DXF road; 1,833 lines against 1,745"},
+};
+
+TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameLinesArcsAndCircles) {
   std::vector<fs::path> pairs;
   if (fs::exists(kCorpus))
     for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
@@ -329,9 +351,32 @@ TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameArcsAndCircles) {
       SCOPED_TRACE(kind);
       EXPECT_LE(std::abs(fromDwg[kind] - fromDxf[kind]), fromDxf[kind] / 100);
     }
+    // The twin through Convert > DXF rescue read, which reads the kinds the
+    // DWG road reads: lines too.
+    responder().QueueDialogText(fs::path(dwg).replace_extension(".dxf").string());
+    platform::DialogAnswer chooser;
+    chooser.result = 100;
+    responder().QueueDialog(chooser);
+    auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
+    ASSERT_NE(rescue, nullptr);
+    rescue->Click();
+    TMDIChild* c = ActiveDrawingWindow();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c, b);
+    auto rescued = ElementKinds(*c);
+    const std::string name = dwg.lexically_relative(kCorpus).generic_string();
+    const auto listed = kLinesDiffer.find(name);
+    for (int kind : {EK_LINE, EK_ARC, EK_CIRCLE}) {
+      SCOPED_TRACE(kind);
+      const bool same = std::abs(fromDwg[kind] - rescued[kind]) <= rescued[kind] / 100;
+      if (kind == EK_LINE && listed != kLinesDiffer.end())
+        EXPECT_FALSE(same) << "listed as differing (" << listed->second << "), now the same: take it off the list";
+      else
+        EXPECT_TRUE(same) << fromDwg[kind] << " from the DWG, " << rescued[kind] << " from the DXF";
+    }
     arcs += fromDwg[EK_ARC];
     // One pair at a time: the windows go before the next.
-    for (TMDIChild* w : {a, b})
+    for (TMDIChild* w : {a, b, c})
       if (w) w->Modified = 0;
     while (form().MDIChildCount() > 0) {
       form().ActiveMDIChild()->Close();
