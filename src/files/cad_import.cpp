@@ -14,6 +14,7 @@
 #include "cadlib/base/ci_code_pages.h"
 #include "cadlib/dwf/ci_dwf_package.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/dxf/ci_dxf_text.h"
 #include "cadlib/draw/ci_picture_classes.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_model.h"
@@ -61,11 +62,7 @@ bool NeedsDecoding(const std::string& text, int codePage) {
 }
 
 std::string CodePageToUtf8(const std::string& text, int codePage) {
-  std::u16string w = cadlib::ConvertToWideString(text, PageOf(codePage));
-  if (w.empty() && !text.empty()) return text;  // a page the system does not know
-  std::string out;
-  platform::Utf16ToCodePage(w, 65001, out, false);
-  return out;
+  return cadlib::DxfTextToUtf8(text, codePage);
 }
 
 
@@ -629,11 +626,7 @@ int RgbToColorIndex(std::uint32_t color, int autoPen) {
 }
 
 std::string CadTextToCp932(const std::string& text, int codePage) {
-  if (codePage != 65001 && !NeedsDecoding(text, codePage)) return text;
-  std::u16string w = cadlib::ConvertToWideString(text, PageOf(codePage));
-  if (w.empty() && !text.empty()) return text;  // a page the system does not know
-  w = cadlib::ParseUnicode(w, cadlib::puU | cadlib::puM);
-  return cadlib::ConvertToAnsiString(w, cadlib::cnstSystemCodePage);
+  return cadlib::DxfTextToPage(text, codePage);
 }
 
 std::string ReplaceCadTextCodes(std::string text) {

@@ -232,9 +232,7 @@ void ExpectTexts(const std::string& file, const PageView& got, bool fileOpen) {
   const std::string name = Name(file);
   if (name.rfind("japanese", 0) == 0) {
     EXPECT_TRUE(Has(got, platform::Jp("取付板")));
-    if (fileOpen) {
-      EXPECT_TRUE(Has(got, platform::Jp("取付 φ 10")));
-    }
+    EXPECT_TRUE(Has(got, platform::Jp("取付 φ 10")));
     if (name != "japanese_R12.dxf") {
       EXPECT_TRUE(Has(got, platform::Jp("本体赤")));  // 本 ends in the byte of "{" in page 932
       EXPECT_TRUE(Has(got, platform::Jp("二行目")));
