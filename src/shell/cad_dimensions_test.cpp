@@ -13,6 +13,7 @@
 #include "platform/menus.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
+#include "shell/incoming_files.h"
 #include "shell/program_window_fixture.h"
 
 namespace qz {
@@ -40,7 +41,7 @@ TEST_F(CadDimensionsTest, ADimensionWithoutItsBlockShowsThroughTheLibraryRead) {
   const int before = form().MDIChildCount();
   responder().QueueDialogText(path);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   chooser.check = ConfigDlg && ConfigDlg->ReadLayerOpen;
   responder().QueueDialog(chooser);
   auto* read = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));

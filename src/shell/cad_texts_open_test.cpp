@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "shell/command_actions.h"
+#include "shell/incoming_files.h"
 #include "shell/program_window_fixture.h"
 #include "shell/window_test_actions.h"
 
@@ -39,7 +40,7 @@ class CadTextsOpenTest : public testing_support::ProgramWindowTest {
   TMDIChild* RescueRead(const std::string& path) {
     responder().QueueDialogText(path);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     responder().QueueDialog(chooser);
     auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
     if (!rescue) return nullptr;

@@ -19,6 +19,7 @@
 #include "platform/text_cp932.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
+#include "shell/incoming_files.h"
 #include "shell/program_window_fixture.h"
 #include "shell/window_test_actions.h"
 
@@ -74,7 +75,7 @@ TEST_F(DwfOpenTest, ConvertMenuDwfReadAndFilesThatCannotBeRead) {
   ASSERT_TRUE(item->Enabled());
   responder().QueueDialogText(good);
   platform::DialogAnswer chooser;
-  chooser.result = 100;  // a new drawing
+  chooser.result = LM_NEW_FILE;  // a new drawing
   responder().QueueDialog(chooser);
   item->Click();
   ASSERT_EQ(form().MDIChildCount(), 1);

@@ -25,6 +25,7 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
+#include "shell/incoming_files.h"
 #include "shell/program_window_fixture.h"
 #include "shell/window_test_actions.h"
 
@@ -101,7 +102,7 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     // The twin through the CAD library's DXF reader, into a new drawing.
     responder().QueueDialogText(dxf);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     chooser.check = ConfigDlg && ConfigDlg->ReadLayerOpen;  // layers as File > Open takes them
     responder().QueueDialog(chooser);
     auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
@@ -222,7 +223,7 @@ TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
   // "New file", then the second file into a new page of that drawing.
   responder().QueueDialogText(first);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   responder().QueueDialog(chooser);
   item->Click();
   ASSERT_EQ(form().MDIChildCount(), 1);
@@ -233,7 +234,7 @@ TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
   EXPECT_GT(afterFirst, 5);
   responder().QueueDialogText(second);
   platform::DialogAnswer page;
-  page.result = 101;
+  page.result = LM_NEW_PAGE;
   responder().QueueDialog(page);
   item->Click();
   ASSERT_EQ(form().MDIChildCount(), 1);
@@ -268,7 +269,7 @@ TEST_F(DwgOpenTest, PolylineArcsOfADwgArriveAsArcs) {
   auto twin = ElementKinds(*fromDxf);
   responder().QueueDialogText(dxf);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   responder().QueueDialog(chooser);
   auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
   ASSERT_NE(rescue, nullptr);
@@ -355,7 +356,7 @@ TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameLinesArcsAndCircles
     // DWG road reads: lines too.
     responder().QueueDialogText(fs::path(dwg).replace_extension(".dxf").string());
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     responder().QueueDialog(chooser);
     auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
     ASSERT_NE(rescue, nullptr);
@@ -526,7 +527,7 @@ TEST_F(DwgOpenTest, SolidFillsArriveAsTheirBoundaryFilledByHatching) {
   responder().Reset();
   responder().QueueDialogText(path);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   responder().QueueDialog(chooser);
   auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
   ASSERT_NE(rescue, nullptr);
@@ -553,7 +554,7 @@ TEST_F(DwgOpenTest, ADrawingWithNothingToDrawSaysSo) {
   responder().Reset();
   responder().QueueDialogText(dwg);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   responder().QueueDialog(chooser);
   auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("DWGReadItem"));
   ASSERT_NE(item, nullptr);

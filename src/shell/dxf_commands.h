@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/cadpanel/panel_import.h"
+#include "shell/incoming_files.h"
 
 namespace qz {
 
@@ -25,8 +26,8 @@ PanelImportSettings PanelImportSettingsOf(const TMainForm& form);
 /// The main window's hidden CAD preview panel ("CADPanel").
 TCADPanel& MainCadPanel();
 
-/// Shows the load-method chooser for `kind` ("DXF"): 100 new file, 101 new
-/// page, 102 cancel; `useLayers` gets the state of its check box.
+/// Shows the load-method chooser for `kind` ("DXF"): LM_NEW_FILE,
+/// LM_NEW_PAGE or LM_CANCEL; `useLayers` gets the state of its check box.
 int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers);
 
 /// Convert > DXF read: asks for a file, the load method, then imports into

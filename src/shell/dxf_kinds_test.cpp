@@ -24,6 +24,7 @@
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
+#include "shell/incoming_files.h"
 #include "shell/main_form.h"
 #include "shell/window_test_actions.h"
 
@@ -210,7 +211,7 @@ class DxfKindsTest : public testing_support::BuiltMainWindowTest {
   TMDIChild* RescueRead(const std::string& file) {
     responder().QueueDialogText(file);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     chooser.check = true;
     responder().QueueDialog(chooser);
     ClickItem(form(), "DXFReadExItem");

@@ -25,6 +25,7 @@
 #include "platform/text_cp932.h"
 #include "shell/command_actions.h"
 #include "shell/file_commands.h"
+#include "shell/incoming_files.h"
 #include "shell/program_window_fixture.h"
 #include "shell/window_test_actions.h"
 
@@ -122,7 +123,7 @@ TEST_F(ForeignCommandsTest, ConvertMenuJwwReadAddsANewPage) {
   ASSERT_NE(doc, nullptr);
   responder().QueueDialogText(platform::Utf8ToCp932(QZ_SHARED_TESTDATA "/jww/jww-diff/jww-2.jww"));
   platform::DialogAnswer chooser;
-  chooser.result = 101;
+  chooser.result = LM_NEW_PAGE;
   responder().QueueDialog(chooser);
   ClickItem(form(), "JwwReadItem");
   ASSERT_EQ(form().MDIChildCount(), 1);
@@ -169,7 +170,7 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
                                            "#2 = line_feature('1','1','1','1','0','x','5','5')\n");
   responder().QueueDialogText(bad);
   platform::DialogAnswer chooser;
-  chooser.result = 101;
+  chooser.result = LM_NEW_PAGE;
   responder().QueueDialog(chooser);
   ClickItem(form(), "SXFReadItem");
   ASSERT_EQ(responder().shown.size(), 1u);

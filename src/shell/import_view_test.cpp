@@ -32,6 +32,7 @@
 #include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
+#include "shell/incoming_files.h"
 #include "shell/print_commands.h"
 #include "shell/program_window_fixture.h"
 #include "shell/window_test_actions.h"
@@ -158,7 +159,7 @@ class ImportViewTest : public testing_support::ProgramWindowTest {
   void ConvertMenu(const char* item, const std::string& path) {
     responder().QueueDialogText(path);
     platform::DialogAnswer chooser;
-    chooser.result = 100;  // into a new drawing
+    chooser.result = LM_NEW_FILE;  // into a new drawing
     responder().QueueDialog(chooser);
     auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(item));
     ASSERT_NE(m, nullptr) << item;

@@ -25,6 +25,7 @@
 #include "platform/text_cp932.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_window.h"
+#include "shell/incoming_files.h"
 #include "shell/main_form.h"
 #include "shell/program_window_fixture.h"
 #include "shell/window_test_actions.h"
@@ -255,7 +256,7 @@ TEST_F(IncomingFilesTest, PipesAndHugeFilesAreRefusedBeforeTheyAreRead) {
     responder().QueueDialogText(r.path);
     if (r.chooser) {
       platform::DialogAnswer chooser;
-      chooser.result = 100;
+      chooser.result = LM_NEW_FILE;
       responder().QueueDialog(chooser);
     }
     ClickItem(form(), r.item);
@@ -525,7 +526,7 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
   auto read = [&](const ByMenu& f, const std::string& path) {
     responder().QueueDialogText(path);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     responder().QueueDialog(chooser);
     const int windows = form().MDIChildCount();
     ClickItem(form(), f.item);

@@ -15,6 +15,7 @@
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
 #include "shell/command_actions.h"
+#include "shell/incoming_files.h"
 #include "shell/window_test_actions.h"
 
 namespace qz {
@@ -75,7 +76,7 @@ TEST_F(XrefImportTest, TheConvertMenusReadBringsTheReferencedDrawings) {
   responder().Reset();
   responder().QueueDialogText(dir + "/host.dxf");
   platform::DialogAnswer chooser;
-  chooser.result = 100;  // a new drawing
+  chooser.result = LM_NEW_FILE;  // a new drawing
   chooser.check = false;
   responder().QueueDialog(chooser);
   ClickItem(form(), "DXFReadExItem");
@@ -112,7 +113,7 @@ TEST_F(XrefImportTest, FileOpenAndTheConvertMenusDxfReadBringTheReferencedDrawin
     } else {
       responder().QueueDialogText(host);
       platform::DialogAnswer chooser;
-      chooser.result = 100;  // a new drawing
+      chooser.result = LM_NEW_FILE;  // a new drawing
       chooser.check = false;
       responder().QueueDialog(chooser);
       ClickItem(form(), "DXFReadItem");
