@@ -22,6 +22,7 @@
 #include "platform/menus.h"
 #include "platform/status_bar.h"
 #include "platform/text_cp932.h"
+#include "render/view_transform.h"
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/drawing_window.h"
@@ -401,6 +402,7 @@ struct Segment {
 };
 struct FillCoverage {
   int inside = 0, holes = 0, spills = 0;
+  std::vector<std::pair<double, double>> insideCentres;  // of the cells all inside
 };
 FillCoverage CoverageOf(const std::vector<Segment>& boundary, const std::vector<Segment>& fill) {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -442,7 +444,10 @@ FillCoverage CoverageOf(const std::vector<Segment>& boundary, const std::vector<
                           in(rows[std::size_t(2 * cy + 2)], x) + in(rows[std::size_t(2 * cy + 2)], x + cell) +
                           in(rows[std::size_t(2 * cy + 1)], x + cell / 2);
       const bool m = marked[std::size_t(cy * nx + cx)];
-      if (insides == 5) ++c.inside, c.holes += !m;
+      if (insides == 5) {
+        ++c.inside, c.holes += !m;
+        c.insideCentres.push_back({x + cell / 2, y0 + cy * cell + cell / 2});
+      }
       if (insides == 0) c.spills += m;
     }
   }
@@ -498,6 +503,19 @@ TEST_F(DwgOpenTest, SolidFillsArriveAsTheirBoundaryFilledByHatching) {
     const auto [lines, fill] = LinesAndFill(*doc);
     ASSERT_GT(lines.size(), 4u);
     ExpectFilled(lines, fill);
+    // Seen filled in the window at the zoom the import fits the drawing
+    // in: every cell inside is painted.
+    TDrawingWindow& window = *DrawingWindowOf(*doc);
+    platform::Application::ProcessMessages();
+    platform::Canvas& canvas = *window.PaintBox1->GetCanvas();
+    const platform::TColor background = canvas.GetPixel(2, window.PaintBox1->Height() - 3);
+    const FillCoverage c = CoverageOf(lines, fill);
+    int painted = 0;
+    for (const auto& [x, y] : c.insideCentres) {
+      const ScreenPoint p = WorldToScreen(*doc, x, y);
+      painted += canvas.GetPixel(int(std::lround(p.x)), int(std::lround(p.y))) != background;
+    }
+    EXPECT_GE(painted, int(c.insideCentres.size()) * 99 / 100) << "of " << c.insideCentres.size();
   }
 
   std::vector<Segment> outline;
