@@ -316,8 +316,11 @@ const std::map<std::string, const char*> kLinesDiffer = {
      "the helix's spline of 44 control points is flattened into 191 chords on the DWG road and "
      "1,151 on the DXF road"},
     {"example_r13.dwg",
-     "the angular dimension's arc (blocks *D5 and *X18) comes as some 50 chords each on the DWG road, "
-     "as an arc on the DXF road; 1,833 lines against 1,745"},
+     "1,833 lines against 1,745: some 50 chords lie on the angular dimension's arc (centre 5929.4, "
+     "3203.8, r 391.3) on the DWG road, where the DXF road draws arcs; the DWG's dimension block *D5 "
+     "holds other entities than the DXF's (an arc, two solids, a text, five points against two lines, "
+     "two arcs, two solids, a text, four points) and the DXF has a copy *X18 the DWG lacks; not traced "
+     "further"},
 };
 
 TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameLinesArcsAndCircles) {
