@@ -265,8 +265,8 @@ TEST_F(Protocol, InputModeSetsCursorReferencePointAndClosesTheInputMethod) {
   EXPECT_EQ(doc().PickRefPoint.x, 1);
   SetInputMode(doc(), 0x2, IF_SNAP | IF_REF_POINT, 7, 8, 9, 10);
   EXPECT_EQ(doc().Cursor, CUR_DEFAULT);
-  EXPECT_EQ(doc().PickMask, 0x2u);
-  EXPECT_EQ(doc().InputFlags, 0x5u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_LINE));
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_REF_POINT);
   EXPECT_EQ(doc().PickRefPoint.x, 7);
   EXPECT_EQ(doc().PickRefPoint.y, 8);
 

@@ -14,6 +14,7 @@
 #include "cadlib/base/ci_code_pages.h"
 #include "cadlib/dwf/ci_dwf_package.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/dxf/ci_dxf_text.h"
 #include "cadlib/draw/ci_picture_classes.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_model.h"
@@ -61,11 +62,7 @@ bool NeedsDecoding(const std::string& text, int codePage) {
 }
 
 std::string CodePageToUtf8(const std::string& text, int codePage) {
-  std::u16string w = cadlib::ConvertToWideString(text, PageOf(codePage));
-  if (w.empty() && !text.empty()) return text;  // a page the system does not know
-  std::string out;
-  platform::Utf16ToCodePage(w, 65001, out, false);
-  return out;
+  return cadlib::DxfTextToUtf8(text, codePage);
 }
 
 
@@ -497,7 +494,8 @@ class CadImporter {
   }
 
   // Hatches: the pattern's strokes as one hatching element; a solid fill
-  // (or a hatch whose pattern gave no strokes) as its boundary loops.
+  // as its boundary loops and one hatching element filling them; a hatch
+  // whose pattern gave no strokes as its boundary loops.
   void ConvertArea(const cadlib::TciCADPolyPolygon& area) {
     using namespace cadlib;
     // The walk composed the area's own plane into the record.
@@ -516,13 +514,77 @@ class CadImporter {
       doc_.AddHatch(pen_, lineType_, 1, segments, 0);
       return;
     }
+    std::vector<std::vector<Vec>> loops;
     for (int i = 0; i < area.PolygonCount(); ++i) {
       const TF2DPointList* loop = area.Polygon(i);
-      for (int j = 1; loop && j < loop->Count(); ++j) {
-        const TF2DPoint a = loop->GetItem(j - 1), b = loop->GetItem(j);
-        Line(at(a.X, a.Y), at(b.X, b.Y));
+      if (!loop) continue;
+      std::vector<Vec>& world = loops.emplace_back();
+      for (int j = 0; j < loop->Count(); ++j) {
+        const TF2DPoint a = loop->GetItem(j);
+        const TFPoint p = at(a.X, a.Y);
+        world.push_back({p.X, p.Y});
+        if (j > 0) Line(at(loop->GetItem(j - 1).X, loop->GetItem(j - 1).Y), p);
       }
     }
+    // A solid fill (a gradient's too) is filled by parallel lines as well.
+    if (!area.GetSolidFill()) return;
+    tgP2Array fill = EvenOddFill(loops);
+    if (fill.empty()) return;
+    TakeLayer();
+    doc_.AddHatch(pen_, 0, 1, fill, 0);
+  }
+
+  // Level lines across the loops by the even-odd rule (an island inside an
+  // outer loop stays empty). They lie 1/kFillLines of the fill's larger
+  // side apart, so that a fill as big as the window at the fit zoom is
+  // filled pixel by pixel; a fill that would take more than kFillSegments
+  // lines has them spread wider until it takes no more.
+  static constexpr int kFillLines = 1000;
+  static constexpr std::size_t kFillSegments = 50000;
+  static tgP2Array EvenOddFill(const std::vector<std::vector<Vec>>& loops) {
+    struct Edge {
+      Vec A, B;
+    };
+    std::vector<Edge> edges;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const auto& loop : loops) {
+      for (std::size_t j = 0; j < loop.size(); ++j) {
+        const Vec a = loop[j], b = loop[(j + 1) % loop.size()];  // closed
+        if (!std::isfinite(a.X) || !std::isfinite(a.Y)) return {};
+        x0 = std::min(x0, a.X), x1 = std::max(x1, a.X);
+        y0 = std::min(y0, a.Y), y1 = std::max(y1, a.Y);
+        if (a.Y != b.Y) edges.push_back({a, b});
+      }
+    }
+    const double size = std::max(x1 - x0, y1 - y0);
+    if (edges.empty() || !(size > 0) || !std::isfinite(size)) return {};
+    double step = size / kFillLines;
+    if (!(step > 0)) return {};
+    // The first line at or above y, counted from half a step over the bottom.
+    auto first = [&](double y) { return std::ceil((y - y0) / step - 0.5); };
+    double crossings = 0;
+    for (const Edge& e : edges)
+      crossings += first(std::max(e.A.Y, e.B.Y)) - first(std::min(e.A.Y, e.B.Y));
+    if (crossings / 2 > kFillSegments) step *= crossings / 2 / kFillSegments * 1.01;
+    const auto lines = static_cast<std::size_t>(std::max(0.0, first(y1))) + 1;
+    std::vector<std::vector<double>> at(lines);
+    for (const Edge& e : edges) {
+      const double lo = std::min(e.A.Y, e.B.Y), hi = std::max(e.A.Y, e.B.Y);
+      // Half open: a line through a shared corner meets one of its edges.
+      for (double k = std::max(first(lo), 0.0), end = first(hi); k < end && k < double(lines); ++k) {
+        const double y = y0 + (k + 0.5) * step;
+        at[std::size_t(k)].push_back(e.A.X + (y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y));
+      }
+    }
+    tgP2Array fill;
+    for (std::size_t k = 0; k < lines && fill.size() < kFillSegments; ++k) {
+      std::vector<double>& xs = at[k];
+      std::sort(xs.begin(), xs.end());
+      const double y = y0 + (double(k) + 0.5) * step;
+      for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+        if (xs[i + 1] > xs[i]) fill.push_back({xs[i], y, xs[i + 1], y});
+    }
+    return fill;
   }
 
   TMDIChild& doc_;
@@ -564,11 +626,7 @@ int RgbToColorIndex(std::uint32_t color, int autoPen) {
 }
 
 std::string CadTextToCp932(const std::string& text, int codePage) {
-  if (codePage != 65001 && !NeedsDecoding(text, codePage)) return text;
-  std::u16string w = cadlib::ConvertToWideString(text, PageOf(codePage));
-  if (w.empty() && !text.empty()) return text;  // a page the system does not know
-  w = cadlib::ParseUnicode(w, cadlib::puU | cadlib::puM);
-  return cadlib::ConvertToAnsiString(w, cadlib::cnstSystemCodePage);
+  return cadlib::DxfTextToPage(text, codePage);
 }
 
 std::string ReplaceCadTextCodes(std::string text) {

@@ -388,12 +388,12 @@ TEST_F(CadImportTest, MultiLineTextsTakeTheirAttachmentAndHatchesTheirStrokes) {
       Groups("0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "
              "10 0 20 0 10 4 20 0 10 4 20 4 10 0 20 4 97 0 75 0 76 0 52 0 41 1 77 0 78 1 "
              "53 0 43 0 44 0.5 45 0 46 1 79 0 98 0 ") +
-      // A solid fill: its boundary.
+      // A solid fill: its boundary, then level lines filling it.
       Groups("0 HATCH 10 0 20 0 30 0 2 SOLID 70 1 71 0 91 1 92 3 72 0 73 1 93 3 "
              "10 10 20 0 10 12 20 0 10 10 20 2 97 0 75 0 76 1 98 0 ");
   auto doc = Import(Drawing("", entities));
   auto e = Live(*doc);
-  ASSERT_EQ(e.size(), 2u + 1 + 3);
+  ASSERT_EQ(e.size(), 2u + 1 + 3 + 1);
   ASSERT_EQ(e[0]->Kind, EK_MULTI_TEXT);
   EXPECT_EQ(doc->ElementString(e[0]->Str1), "abcd\r\nline2!");
   EXPECT_NEAR(e[0]->MultiText.X, 7, 1e-9);
@@ -413,7 +413,17 @@ TEST_F(CadImportTest, MultiLineTextsTakeTheirAttachmentAndHatchesTheirStrokes) {
     EXPECT_NEAR(s.y1, s.y2, 1e-12);
     EXPECT_NEAR(s.y1 - std::floor(s.y1), 0.5, 1e-9);
   }
-  for (std::size_t i = 3; i < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
+  for (std::size_t i = 3; i + 1 < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
+  // The triangle (10,0) (12,0) (10,2): 1,000 lines 0.002 apart, each from
+  // x = 10 to the slope.
+  ASSERT_EQ(e.back()->Kind, EK_HATCH);
+  const tgP2Array& fill = doc->HatchBlocks[std::size_t(e.back()->Hatch.Block)];
+  ASSERT_EQ(fill.size(), 1000u);
+  for (const tgP2& s : fill) {
+    EXPECT_NEAR(s.y1, s.y2, 1e-12);
+    EXPECT_NEAR(std::min(s.x1, s.x2), 10, 1e-9);
+    EXPECT_NEAR(std::max(s.x1, s.x2), 12 - s.y1, 1e-9);
+  }
 }
 
 

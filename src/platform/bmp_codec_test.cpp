@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -192,6 +198,58 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"rle_on_24_bits", 4, 4, 24, 1, 54, "RLE8"},
                       Malformed{"unknown_compression", 4, 4, 24, 9, 54, "compression"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_UNDER_ASAN 1
+#endif
+#endif
+
+// A header that claims the largest image the reader takes (8192 x 8192,
+// 256 MiB of pixels) over 64 bytes of data is refused as cut short before
+// the image is made: read in a child process whose address space may grow
+// by no more than 64 MiB, where making the image would fail.
+TEST(BmpRead, AHugeImageOverAFewBytesIsRefusedWithoutMakingTheImage) {
+#ifdef QZ_UNDER_ASAN
+  GTEST_SKIP() << "an address-space limit and the sanitizer's shadow memory do not mix";
+#else
+  for (const int height : {8192, -8192}) {  // bottom-up and top-down
+    SCOPED_TRACE(height);
+    BmpBuilder f(8192, height, 24, 0, 0, 54);
+    f.b.resize(f.b.size() + 64, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The address space now in use, from /proc/self/statm (pages).
+      unsigned long pages = 0;
+      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+      }
+      if (pages == 0) _exit(4);
+      const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (64u << 20);
+      const rlimit r{limit, limit};
+      if (setrlimit(RLIMIT_AS, &r) != 0) _exit(4);
+      try {
+        Bitmap b;
+        std::string error;
+        const bool read = ReadBmp(f.b, b, &error);
+        _exit(!read && error.find("truncated") != std::string::npos && b.Empty() ? 0 : 1);
+      } catch (const std::bad_alloc&) {
+        _exit(3);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reading child died: status " << status;
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the reader tried to make the image";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the child could not limit its address space";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused as cut short";
+  }
+#endif
+}
 
 TEST(BmpRead, RefusesWhatIsNotABitmap) {
   const Bytes text = {'h', 'e', 'l', 'l', 'o'};

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/shell_open.h"
 #include "support/scratch_folder.h"
 
 namespace platform {
@@ -27,6 +34,60 @@ double MeanError(const Bitmap& a, const Bitmap& b) {
              std::abs(int(GetBValue(p)) - int(GetBValue(q)));
     }
   return sum / (3.0 * a.Width() * a.Height());
+}
+
+// The outside JPEGs (Pillow's and libjpeg-turbo's samples) decode at the
+// pixel size ImageMagick's identify gives. A file identify reads only with
+// a warning (cut short, junk before a marker) may be decoded or refused; one
+// identify cannot read (12-bit samples) must be refused with a message.
+TEST(Jpeg, OutsideFilesDecodeAtTheSizeIdentifyGives) {
+  const std::filesystem::path root = QZ_SHARED_TESTDATA "/images/jpeg";
+  const std::string identify = FindProgram("identify");
+  if (!std::filesystem::exists(root)) GTEST_SKIP() << "outside test files missing: " << root;
+  if (identify.empty()) GTEST_SKIP() << "ImageMagick's identify missing: it is the oracle";
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (e.is_regular_file() && (ext == ".jpg" || ext == ".jpeg")) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  const qz::testing::ScratchFolder folder("jpeg-identify");
+  int decoded = 0;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string());
+    const auto out = folder / "size.txt", err = folder / "messages.txt";
+    // ImageMagick keeps any files of its own in the scratch folder.
+    const auto r = RunProgram({"/bin/sh", "-c",
+                               "MAGICK_TEMPORARY_PATH=\"$4\" exec \"$0\" -format '%w %h' \"$1[0]\" > \"$2\" 2> \"$3\"",
+                               identify, file.string(), out.string(), err.string(), folder.path().string()});
+    int w = 0, h = 0;
+    std::ifstream(out) >> w >> h;
+    std::ifstream errIn(err);
+    const std::string messages((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    const bool unreadable = !r.ok || w <= 0 || h <= 0 || messages.find("error/") != std::string::npos;
+    const bool damaged = messages.find("Premature end") != std::string::npos ||
+                         messages.find("Corrupt JPEG") != std::string::npos;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bitmap b;
+    std::string error;
+    const bool read = ReadJpeg(bytes, b, &error);
+    if (unreadable) {
+      EXPECT_FALSE(read) << "identify: " << messages;
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    if (!damaged) {
+      EXPECT_TRUE(read) << error;
+    }
+    if (!read) continue;
+    ++decoded;
+    EXPECT_EQ(b.Width(), w);
+    EXPECT_EQ(b.Height(), h);
+  }
+  EXPECT_GE(decoded, 10);
 }
 
 TEST(Jpeg, SavesAndLoadsBackClose) {

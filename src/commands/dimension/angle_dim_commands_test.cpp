@@ -36,12 +36,12 @@ TEST_F(AngleDimCommands, RightAngleBetweenTwoLinesMeetingAtTheOrigin) {
   AddLine(0, 0, 0, 20);
   Start(4100);
   EXPECT_EQ(Prompt(), "角度寸法直線１を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 2u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_LINE));
   Pick(0, 10, 0.5);
   EXPECT_EQ(Prompt(), "角度寸法直線２を選択して下さい");
   Pick(1, 0.5, 10);
   EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
-  EXPECT_EQ(doc().PickMask, 0x1000000u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_FREE_POINT));
   Click(7, 7);
   ASSERT_EQ(Count(), 3);
   EXPECT_EQ(el(2).Kind, EK_DIM_ANGLE);
@@ -164,7 +164,7 @@ TEST_F(AngleDimCommands, ArcLengthCarriesTheArcsOwnAngles) {
   MainToolSwitches().TextSlantButtonDown = true;
   Start(4110);
   EXPECT_EQ(Prompt(), "円弧を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 8u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_ARC));
   Pick(0, 11, 2);
   EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   Click(20, 20);

@@ -34,10 +34,10 @@ TEST_F(CircleDimCommands, ChamferTextIsTheLegOfA45DegreeChamfer) {
   AddLine(0, 0, 2, 2);
   Start(4030);
   EXPECT_EQ(Prompt(), "面取り寸法要素を選択してください");
-  EXPECT_EQ(doc().PickMask, 2u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_LINE));
   Pick(0, 1, 1);
   EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
-  EXPECT_EQ(doc().PickMask, 0x1000000u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_FREE_POINT));
   Click(5, 6);
   ASSERT_EQ(Count(), 2);
   const tgDrawBase& d = el(1);
@@ -70,7 +70,7 @@ TEST_P(RoundDimensions, RecordAndText) {
   AddCircle(10, 20, 5);
   Start(c.command);
   EXPECT_EQ(Prompt(), c.prompt);
-  EXPECT_EQ(doc().PickMask, 0xcu);
+  EXPECT_EQ(doc().PickMask, PM_CIRCLE | PM_ARC);
   Pick(0, 15, 20);
   EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   Click(30, 40);
@@ -147,11 +147,11 @@ class ShortenLeader : public CircleDimCommands {
 
 TEST_F(ShortenLeader, StoresTheDistanceWithUndoAndRedraw) {
   EXPECT_EQ(Prompt(), "補助線短縮半径寸法を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 0x8000100u);
+  EXPECT_EQ(doc().PickMask, PM_DIMENSION | PM_CURRENT_LAYER);
   Pick(1, 15, 0);
   EXPECT_EQ(Prompt(), "短縮位置を入力して下さい。");
-  EXPECT_EQ(doc().PickMask, 0x3fu);
-  EXPECT_EQ(doc().InputFlags, 0x11u);
+  EXPECT_EQ(doc().PickMask, PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE);
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_POINT);
   Click(0, 4);
   EXPECT_EQ(el(1).RadiusDim.LeaderStart, 4);
   ASSERT_EQ(doc().UndoCount, 1);

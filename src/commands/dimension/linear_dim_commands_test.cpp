@@ -57,12 +57,12 @@ TEST_F(LinearDimCommands, HorizontalLineIsDimensionedEndToEnd) {
   AddLine(0, 0, 30, 0);
   Start(4000);
   EXPECT_EQ(Prompt(), "寸法要素１を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 0x3fu);
-  EXPECT_EQ(doc().InputFlags, 1u);
+  EXPECT_EQ(doc().PickMask, PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE);
+  EXPECT_EQ(doc().InputFlags, unsigned(IF_SNAP));
   Pick(0, 10, 0);
   EXPECT_EQ(Step(), 3);
   EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
-  EXPECT_EQ(doc().PickMask, 0x1000000u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_FREE_POINT));
   EXPECT_EQ(doc().InputFlags, 0u);
   Click(10, 8);
   ExpectLinear(0, 0, 30, 0, kPi / 2, "30");
@@ -251,7 +251,7 @@ TEST_F(LinearDimCommands, DistancePointToLineSlidesToTheLineEnd) {
   EXPECT_EQ(Prompt(), "寸法要素１を選択して下さい");
   Pick(0, 0, 0);
   EXPECT_EQ(Prompt(), "寸法要素２を選択して下さい");
-  EXPECT_EQ(doc().InputFlags, 5u);
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_REF_POINT);
   EXPECT_EQ(doc().PickRefPoint.x, 0);
   Pick(1, 10, 1);
   Click(5, 20);

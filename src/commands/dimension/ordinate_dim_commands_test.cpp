@@ -23,13 +23,13 @@ class OrdinateDimCommands : public testing::Dimension2Test {
 TEST_F(OrdinateDimCommands, CoordinateTextsAlignRightWithTheRoundingDecimals) {
   Start(4120);
   EXPECT_EQ(Prompt(), "寸法原点を入力して下さい");
-  EXPECT_EQ(doc().PickMask, 0x3fu);
-  EXPECT_EQ(doc().InputFlags, 0x11u);
+  EXPECT_EQ(doc().PickMask, PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE);
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_POINT);
   Snap(10, 10);
   EXPECT_EQ(Prompt(), "座標寸法要素を選択して下さい");
   At(CE_VALUE, 35.5, 12);
   EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
-  EXPECT_EQ(doc().PickMask, 0x1000000u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_FREE_POINT));
   Click(50, 30);
   ASSERT_EQ(Count(), 1);
   EXPECT_EQ(el(0).Kind, EK_DIM_COORDINATE);
@@ -46,7 +46,7 @@ TEST_F(OrdinateDimCommands, CoordinateTextsAlignRightWithTheRoundingDecimals) {
   // Back at the point step with the same origin.
   EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), "座標寸法要素を選択して下さい");
-  EXPECT_EQ(doc().InputFlags, 0x11u);
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_POINT);
   Snap(-10, 110);
   Click(0, 0);
   ASSERT_EQ(Count(), 2);
@@ -75,7 +75,7 @@ TEST_F(OrdinateDimCommands, BaselineFromAVerticalLine) {
   AddLine(0, 0, 0, 50);
   Start(4140);
   EXPECT_EQ(Prompt(), "基準直線を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 2u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_LINE));
   Pick(0, 0, 10);
   EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
   Snap(40, 15);
@@ -132,7 +132,7 @@ TEST_F(RunningDim, HorizontalTextStandsOnTheSideAwayFromThePoint) {
   ConfigDlg->DimOrdinateArrow = 0;
   StartRunning(13);
   EXPECT_EQ(Prompt(), "起点座標を入力して下さい");
-  EXPECT_EQ(doc().PickMask, 0x3fu);
+  EXPECT_EQ(doc().PickMask, PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE);
   Snap(0, 0);
   EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
   EXPECT_EQ(Step(), 3);
@@ -181,7 +181,7 @@ TEST_F(RunningDim, ParallelFromATypedAngle) {
   StartRunning(15);
   Snap(0, 0);
   EXPECT_EQ(Prompt(), "進行角度を入力か参照直線を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 2u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_LINE));
   doc().InputNumber = 45;
   CommandStep(doc(), CE_VALUE);
   EXPECT_EQ(Step(), 3);

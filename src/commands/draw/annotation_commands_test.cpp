@@ -80,7 +80,7 @@ TEST_F(Annotations, LeaderNoteTakesATypedOrFreePositionAndATextOrACopiedOne) {
   EXPECT_EQ(Beeps(), beeps + 1);
   Click(20, 10);
   EXPECT_EQ(Prompt(), "注記文字を入力してください");
-  EXPECT_EQ(doc().PickMask, 0x200u);
+  EXPECT_EQ(doc().PickMask, unsigned(PM_TEXT));
   Text("");
   EXPECT_EQ(Messages().back(), "無効な文字列です。");
   Text(std::string(256, 'a'));

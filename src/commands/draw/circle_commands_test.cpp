@@ -49,7 +49,7 @@ TEST_F(CircleCommands, CircleByCentreAndTypedRadius) {
   EXPECT_EQ(Prompt(), "中心点を入力して下さい");
   Click(10, 20);
   EXPECT_EQ(Prompt(), "半径を入力して下さい");
-  EXPECT_EQ(doc().InputFlags, 13u);
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_REF_POINT | IF_NUMBER);
   EXPECT_EQ(doc().RubberMode, 11);
   EXPECT_EQ(MainForm->RepeatValue, 5.0);
   Number(-3);
@@ -176,7 +176,7 @@ TEST_F(CircleCommands, TwoPointArcRefusesTouchingCirclesAndAClickChoosesTheLongA
 TEST_F(CircleCommands, MoveCircleSkipsItselfAndOneUndoMovesItBack) {
   const int c = AddCircle(0, 0, 3);
   Start(2120);
-  EXPECT_EQ(doc().PickMask, 0x800000Cu);
+  EXPECT_EQ(doc().PickMask, PM_CIRCLE | PM_ARC | PM_CURRENT_LAYER);
   Pick(c, 3, 0);
   EXPECT_EQ(doc().MovingElement, c);
   EXPECT_EQ(redraws.back().colour, 17);

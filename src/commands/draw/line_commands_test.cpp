@@ -24,11 +24,11 @@ class LineCommands : public DrawTest {
 TEST_F(LineCommands, TwoPointLineAddsOneUndoableLineWithTheCurrentPenAndRestarts) {
   Start(1000);
   EXPECT_EQ(Prompt(), "始点を入力して下さい");
-  EXPECT_EQ(doc().InputFlags, 0x11u);
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_POINT);
   Click(0, 0);
   EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), "終点を入力して下さい");
-  EXPECT_EQ(doc().InputFlags, 0x15u);
+  EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_REF_POINT | IF_POINT);
   EXPECT_EQ(doc().PickRefPoint.x, 0);
   EXPECT_EQ(doc().RubberMode, 2);
   At(CE_VALUE, 30, 40);

@@ -159,7 +159,7 @@ TEST_F(AttributeCommands, SlantTogglesOnKindsThatHaveIt) {
   const int tolerance = Place(doc().AddGeometricTolerance(1, 1, {0, 0, 5, 5, 9, 5}, "0.1", 1, 0, 1), 0);
   Start(6150);
   EXPECT_EQ(Prompt(), "傾斜を変更する文字を選択してください");
-  EXPECT_EQ(doc().PickMask, 0x8000300u);
+  EXPECT_EQ(doc().PickMask, PM_DIMENSION | PM_TEXT | PM_CURRENT_LAYER);
   for (int i : {arrow, tolerance}) {
     Pick(i, 0, 0);
     EXPECT_TRUE(RedrawsOf(i).empty()) << i;

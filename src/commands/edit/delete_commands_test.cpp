@@ -13,7 +13,7 @@ TEST_F(DeleteCommands, SingleDeleteIsOneUndoStepAndUndoBringsItBack) {
   const int a = Line(0, 0, 10, 0);
   Start(6070);
   EXPECT_EQ(Prompt(), "削除要素を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 0x800FFFFu);
+  EXPECT_EQ(doc().PickMask, PM_ALL_CLASSES | PM_CURRENT_LAYER);
   Click(3, 3);  // anything but a pick beeps
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(Step(), 1);

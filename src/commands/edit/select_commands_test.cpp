@@ -79,7 +79,8 @@ TEST_F(TrapCommands, SortFromATrappedLineReleasesItsLikes) {
   const int otherColour = Line(0, 9, 10, 9, 4, 1, 2);
   for (int i : {picked, same, otherLayer, otherColour}) el(i).Trapped = 1;
   Start(7010);
-  EXPECT_EQ(doc().PickMask, 0x400032Fu);
+  EXPECT_EQ(doc().PickMask,
+            PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_ELLIPSE | PM_DIMENSION | PM_TEXT | PM_CURRENT_PAGE);
   Pick(picked, 5, 0);
   EXPECT_EQ(el(picked).Trapped, 0);
   EXPECT_EQ(el(same).Trapped, 0);

@@ -38,7 +38,7 @@ class ContourTrap : public SelectTest {
 TEST_F(ContourTrap, TrapsTheFoundChainThenReleasesItFromATrappedStart) {
   Start(7020);
   EXPECT_EQ(Prompt(), "輪郭トラップ開始要素を選択して下さい");
-  EXPECT_EQ(doc().PickMask, 0x400000Au);
+  EXPECT_EQ(doc().PickMask, PM_LINE | PM_ARC | PM_CURRENT_PAGE);
   Click(1, 1);
   EXPECT_EQ(Beeps(), 1);
   Pick(a, 5, 0);

@@ -19,6 +19,7 @@
 #include "appstate/own_texts.h"
 #include "cadlib/base/ci_unicode.h"
 #include "cadlib/draw/ci_xrefs.h"
+#include "cadlib/dxf/ci_dxf_text.h"
 #include "cadlib/model/ci_mtext.h"
 #include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
@@ -260,92 +261,15 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   }
 }
 
-/// A lead byte of a double-byte character of page 932.
-bool Cp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-/// The "\U+XXXX" escapes of a text in page 932 as the characters they
-/// name ("?" for one page 932 lacks; U+2205, the diameter sign, as "φ").
-/// A backslash that is the second byte of a double-byte character starts
-/// no escape.
-std::string DecodeUnicodeEscapes(const std::string& s) {
-  if (s.find("\\U+") == std::string::npos) return s;
-  static const std::string phi = platform::Jp("φ");
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (Cp932Lead(c) && i + 1 < s.size()) {
-      out.append(s, i, 2);
-      i += 2;
-      continue;
-    }
-    if (c == '\\' && i + 6 < s.size() && s[i + 1] == 'U' && s[i + 2] == '+') {
-      int v = 0;
-      bool hex = true;
-      for (std::size_t k = 3; k < 7 && hex; ++k) {
-        const int d = HexDigit(s[i + k]);
-        hex = d >= 0;
-        v = v * 16 + d;
-      }
-      if (hex) {
-        if (v == 0x2205) {
-          out += phi;
-        } else {
-          std::string ch;
-          const std::u16string wide(1, static_cast<char16_t>(v));
-          out += platform::Utf16ToCodePage(wide, 932, ch, false) && !ch.empty() ? ch : std::string("?");
-        }
-        i += 7;
-        continue;
-      }
-    }
-    out += static_cast<char>(c);
-    ++i;
-  }
-  return out;
-}
-
 std::string ReplaceDxfTextCodes(std::string s) {
   static const std::string phi = platform::Jp("φ");
   static const std::string deg = platform::Jp("°");
   static const std::string pm = platform::Jp("±");
-  s = DecodeUnicodeEscapes(s);
   ReplaceAll(s, "%%c", phi);
   ReplaceAll(s, "%%d", deg);
   ReplaceAll(s, "%%p", pm);
   ReplaceAll(s, "%%%", "%");
   return s;
-}
-
-/// A text of a DXF file of 2007 or later (UTF-8) in page 932, "?" for what
-/// 932 lacks; bytes that are no UTF-8 stay as they are.
-std::string Utf8TextToCp932(std::string_view t) {
-  if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(t);
-  std::u16string wide;
-  std::string out;
-  if (!platform::CodePageToUtf16(t, 65001, wide, true) || !platform::Utf16ToCodePage(wide, 932, out, false))
-    return std::string(t);
-  return out;
-}
-
-/// A text of an older DXF file in the page its header names, in page 932
-/// ("?" for what 932 lacks); bytes of a page the system does not know stay.
-std::string PageTextToCp932(std::string_view t, int codePage) {
-  if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(t);
-  std::u16string wide;
-  std::string out;
-  if (!platform::CodePageToUtf16(t, codePage, wide, false) || !platform::Utf16ToCodePage(wide, 932, out, false))
-    return std::string(t);
-  return out;
 }
 
 /// Reduces an angle pair (radians) as the bulge arcs and the panel need it.
@@ -691,11 +615,11 @@ class DxfLoader {
 
  private:
   bool IsEndSec(const Pair& p) const { return p.code == 0 && p.value == "ENDSEC"; }
-  /// A name or text value in page 932.
-  std::string Text(const Pair& p) const {
-    if (utf8_) return Utf8TextToCp932(p.value);
-    return codePage_ == 0 || codePage_ == 932 ? std::string(p.value) : PageTextToCp932(p.value, codePage_);
-  }
+  /// The page of the file's texts: UTF-8 from 2007 on, else the page its
+  /// header names (0: none named, page 932).
+  int TextPage() const { return utf8_ ? cadlib::cnstUtf8CodePage : codePage_; }
+  /// A name or text value in page 932, its escapes decoded.
+  std::string Text(const Pair& p) const { return cadlib::DxfTextToPage(p.value, TextPage()); }
 
   void Header() {
     Pair p;
@@ -1041,16 +965,7 @@ class DxfLoader {
   /// broken at its paragraph and line breaks, as the CAD library's reader
   /// makes them.
   std::vector<std::string> MTextLines(const EntityValues& e) const {
-    std::string utf8;
-    const std::string& raw = e.mtextRaw;
-    if (utf8_ || std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      utf8 = raw;
-    } else {
-      std::u16string wide;
-      if (!platform::CodePageToUtf16(raw, codePage_ == 0 ? 932 : codePage_, wide, false) ||
-          !platform::Utf16ToCodePage(wide, 65001, utf8, false))
-        utf8 = raw;
-    }
+    const std::string utf8 = cadlib::DxfTextToUtf8(e.mtextRaw, TextPage());
     cadlib::TciMTextFormat base;
     base.Height = 1;
     const std::string plain = cadlib::MTextPlainText(cadlib::TciMTextParser().Parse(utf8, base));
@@ -1061,7 +976,7 @@ class DxfLoader {
       if (to == std::string::npos) to = plain.size();
       std::string line = plain.substr(from, to - from);
       std::replace(line.begin(), line.end(), '\t', ' ');
-      lines.push_back(ReplaceDxfTextCodes(Utf8TextToCp932(line)));
+      lines.push_back(ReplaceDxfTextCodes(cadlib::DxfTextToPage(line, cadlib::cnstUtf8CodePage)));
       from = to + 1;
     }
     while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();

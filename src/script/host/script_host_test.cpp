@@ -13,6 +13,7 @@
 
 #include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
+#include "commands/command_protocol.h"
 #include "commands/contour/contour_search.h"
 #include "document/document_test_fixture.h"
 #include "platform/containers.h"
@@ -559,7 +560,7 @@ TEST_F(ScriptHostTest, PicksAnswerHitAndGetArcInfoWithTheElementsValues) {
                        std::to_string(text) + " 32 10 20 0.524 2.5 -1",  // the angle in radians
                        std::to_string(arc) + " 3 5 6 7 0 90",  // an arc's angles in degrees
                        std::to_string(circle) + " 0 360"}));
-  EXPECT_EQ(doc().PickMask, 12u) << "GetArcInfo picks circles and arcs";
+  EXPECT_EQ(doc().PickMask, PM_CIRCLE | PM_ARC) << "GetArcInfo picks circles and arcs";
 }
 
 // A click that reached the program before a wait began (here: made while

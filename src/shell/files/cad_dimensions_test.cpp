@@ -14,6 +14,7 @@
 #include "shell/window/command_actions.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/window/program_window_fixture.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(CadDimensionsTest, ADimensionWithoutItsBlockShowsThroughTheLibraryRead) {
   const int before = form().MDIChildCount();
   responder().QueueDialogText(path);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   chooser.check = ConfigDlg && ConfigDlg->ReadLayerOpen;
   responder().QueueDialog(chooser);
   auto* read = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));

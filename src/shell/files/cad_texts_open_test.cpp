@@ -19,6 +19,7 @@
 #include "shell/window/command_actions.h"
 #include "shell/window/program_window_fixture.h"
 #include "shell/window/window_test_actions.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -39,7 +40,7 @@ class CadTextsOpenTest : public testing_support::ProgramWindowTest {
   TMDIChild* RescueRead(const std::string& path) {
     responder().QueueDialogText(path);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     responder().QueueDialog(chooser);
     auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
     if (!rescue) return nullptr;

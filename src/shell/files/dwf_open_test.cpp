@@ -21,6 +21,7 @@
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/program_window_fixture.h"
 #include "shell/window/window_test_actions.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(DwfOpenTest, ConvertMenuDwfReadAndFilesThatCannotBeRead) {
   ASSERT_TRUE(item->Enabled());
   responder().QueueDialogText(good);
   platform::DialogAnswer chooser;
-  chooser.result = 100;  // a new drawing
+  chooser.result = LM_NEW_FILE;  // a new drawing
   responder().QueueDialog(chooser);
   item->Click();
   ASSERT_EQ(form().MDIChildCount(), 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/program_window_fixture.h"
 #include "shell/window/window_test_actions.h"
+#include "render/view_transform.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -34,6 +37,8 @@ using testing_support::ElementKinds;
 using testing_support::FileOpen;
 
 namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
 
 const std::string kCorpus = QZ_SHARED_TESTDATA "/dwg-dxf/";
 
@@ -60,7 +65,8 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
   // The same drawing as DWG of several releases and as the DXF beside it.
   // The Leader drawings of 2004 and 2010 hold a multileader: the DWG shows
   // it through its proxy graphics (lines and a text), while the DXF keeps
-  // it as an entity of its own kind, which the import does not bring in.
+  // it as an entity of its own kind, which the import does not bring in
+  // (the proxy's filled arrowhead comes in as its outline and its fill).
   struct Pair {
     const char* dwg;
     const char* dxf;
@@ -97,7 +103,7 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     // The twin through the CAD library's DXF reader, into a new drawing.
     responder().QueueDialogText(dxf);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     chooser.check = ConfigDlg && ConfigDlg->ReadLayerOpen;  // layers as File > Open takes them
     responder().QueueDialog(chooser);
     auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
@@ -111,6 +117,7 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
       ASSERT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, want[EK_LINE]);
       want[EK_LINE] = kinds.at(EK_LINE);
       ++want[EK_TEXT];
+      ++want[EK_HATCH];
     }
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(fromDwg->Pages[0].Layers.size(), fromDxf->Pages[0].Layers.size());
@@ -217,7 +224,7 @@ TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
   // "New file", then the second file into a new page of that drawing.
   responder().QueueDialogText(first);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   responder().QueueDialog(chooser);
   item->Click();
   ASSERT_EQ(form().MDIChildCount(), 1);
@@ -228,7 +235,7 @@ TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
   EXPECT_GT(afterFirst, 5);
   responder().QueueDialogText(second);
   platform::DialogAnswer page;
-  page.result = 101;
+  page.result = LM_NEW_PAGE;
   responder().QueueDialog(page);
   item->Click();
   ASSERT_EQ(form().MDIChildCount(), 1);
@@ -263,7 +270,7 @@ TEST_F(DwgOpenTest, PolylineArcsOfADwgArriveAsArcs) {
   auto twin = ElementKinds(*fromDxf);
   responder().QueueDialogText(dxf);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   responder().QueueDialog(chooser);
   auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
   ASSERT_NE(rescue, nullptr);
@@ -291,7 +298,32 @@ TEST_F(DwgOpenTest, PolylineArcsOfADwgArriveAsArcs) {
 // Open of the twin, within 1 %. The DWGs' own entity counts agree with
 // LibreDWG's (libredwg-web 0.7.14 run on the corpus: r14/Leader.dwg 1 LINE,
 // 1 LWPOLYLINE; example_r13.dwg 2 ARC, 11 2D polylines in model space).
-TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameArcsAndCircles) {
+//
+// Lines, arcs and circles are also compared with the twin read by Convert >
+// DXF rescue read, which reads the kinds the DWG road reads (File > Open of
+// the DXF tells kinds it does not read, whose lines the DWG road brings).
+// The drawings whose lines still differ on the two roads, and why:
+const std::map<std::string, const char*> kLinesDiffer = {
+    {"2000/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2004/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2007/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2010/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2013/Leader.dwg", "multileader: the DWG brings its proxy graphics, the DXF's MULTILEADER is not read"},
+    {"2004/Surface.dwg",
+     "surfaces and meshes (EXTRUDED/LOFTED/REVOLVED/SWEPT/PLANESURFACE, MESH): 3,472 lines from the "
+     "DWG, 341 from the DXF; not traced"},
+    {"2007/Helix.dwg",
+     "the helix's spline of 44 control points is flattened into 191 chords on the DWG road and "
+     "1,151 on the DXF road"},
+    {"example_r13.dwg",
+     "1,833 lines against 1,745: some 50 chords lie on the angular dimension's arc (centre 5929.4, "
+     "3203.8, r 391.3) on the DWG road, where the DXF road draws arcs; the DWG's dimension block *D5 "
+     "holds other entities than the DXF's (an arc, two solids, a text, five points against two lines, "
+     "two arcs, two solids, a text, four points) and the DXF has a copy *X18 the DWG lacks; not traced "
+     "further"},
+};
+
+TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameLinesArcsAndCircles) {
   std::vector<fs::path> pairs;
   if (fs::exists(kCorpus))
     for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
@@ -324,9 +356,32 @@ TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameArcsAndCircles) {
       SCOPED_TRACE(kind);
       EXPECT_LE(std::abs(fromDwg[kind] - fromDxf[kind]), fromDxf[kind] / 100);
     }
+    // The twin through Convert > DXF rescue read, which reads the kinds the
+    // DWG road reads: lines too.
+    responder().QueueDialogText(fs::path(dwg).replace_extension(".dxf").string());
+    platform::DialogAnswer chooser;
+    chooser.result = LM_NEW_FILE;
+    responder().QueueDialog(chooser);
+    auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
+    ASSERT_NE(rescue, nullptr);
+    rescue->Click();
+    TMDIChild* c = ActiveDrawingWindow();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c, b);
+    auto rescued = ElementKinds(*c);
+    const std::string name = dwg.lexically_relative(kCorpus).generic_string();
+    const auto listed = kLinesDiffer.find(name);
+    for (int kind : {EK_LINE, EK_ARC, EK_CIRCLE}) {
+      SCOPED_TRACE(kind);
+      const bool same = std::abs(fromDwg[kind] - rescued[kind]) <= rescued[kind] / 100;
+      if (kind == EK_LINE && listed != kLinesDiffer.end())
+        EXPECT_FALSE(same) << "listed as differing (" << listed->second << "), now the same: take it off the list";
+      else
+        EXPECT_TRUE(same) << fromDwg[kind] << " from the DWG, " << rescued[kind] << " from the DXF";
+    }
     arcs += fromDwg[EK_ARC];
     // One pair at a time: the windows go before the next.
-    for (TMDIChild* w : {a, b})
+    for (TMDIChild* w : {a, b, c})
       if (w) w->Modified = 0;
     while (form().MDIChildCount() > 0) {
       form().ActiveMDIChild()->Close();
@@ -335,6 +390,177 @@ TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameArcsAndCircles) {
   }
   EXPECT_TRUE(r14);
   EXPECT_GT(arcs, 3660);
+}
+
+// Solid fills checked by their coverage. The boundary is rasterised on a
+// grid of 200 cells across by a plain even-odd scanline (a point is inside
+// when a ray to its right crosses the edges an odd number of times); the
+// fill's segments mark the cells they pass through. A cell whose centre and
+// four corners are all inside must be marked, one whose five are all
+// outside must not; cells the boundary crosses are not judged. Tolerance:
+// unmarked inside cells and marked outside cells, each within 1 % of the
+// inside cells.
+struct Segment {
+  double x1, y1, x2, y2;
+};
+struct FillCoverage {
+  int inside = 0, holes = 0, spills = 0;
+  std::vector<std::pair<double, double>> insideCentres;  // of the cells all inside
+};
+FillCoverage CoverageOf(const std::vector<Segment>& boundary, const std::vector<Segment>& fill) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const Segment& s : boundary) {
+    x0 = std::min({x0, s.x1, s.x2}), x1 = std::max({x1, s.x1, s.x2});
+    y0 = std::min({y0, s.y1, s.y2}), y1 = std::max({y1, s.y1, s.y2});
+  }
+  const double cell = std::max(x1 - x0, y1 - y0) / 200;
+  x0 -= 2 * cell, y0 -= 2 * cell;
+  const int nx = int((x1 - x0) / cell) + 3, ny = int((y1 - y0) / cell) + 3;
+  // Sample rows at every half cell: corners on even rows, centres on odd.
+  auto crossings = [&](double y) {
+    std::vector<double> xs;
+    for (const Segment& s : boundary)
+      if ((s.y1 > y) != (s.y2 > y)) xs.push_back(s.x1 + (y - s.y1) * (s.x2 - s.x1) / (s.y2 - s.y1));
+    std::sort(xs.begin(), xs.end());
+    return xs;
+  };
+  auto in = [](const std::vector<double>& xs, double x) {
+    return (std::upper_bound(xs.begin(), xs.end(), x) - xs.begin()) % 2 == 1;
+  };
+  std::vector<std::vector<double>> rows(std::size_t(2 * ny + 1));
+  for (int r = 0; r <= 2 * ny; ++r) rows[std::size_t(r)] = crossings(y0 + r * cell / 2);
+  std::vector<char> marked(std::size_t(nx * ny), 0);
+  for (const Segment& s : fill) {
+    const double length = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+    const int steps = int(length / (cell / 4)) + 1;
+    for (int k = 0; k < steps; ++k) {
+      const double t = (k + 0.5) / steps;
+      const int cx = int((s.x1 + t * (s.x2 - s.x1) - x0) / cell), cy = int((s.y1 + t * (s.y2 - s.y1) - y0) / cell);
+      if (cx >= 0 && cx < nx && cy >= 0 && cy < ny) marked[std::size_t(cy * nx + cx)] = 1;
+    }
+  }
+  FillCoverage c;
+  for (int cy = 0; cy < ny; ++cy) {
+    for (int cx = 0; cx < nx; ++cx) {
+      const double x = x0 + cx * cell;
+      const int insides = in(rows[std::size_t(2 * cy)], x) + in(rows[std::size_t(2 * cy)], x + cell) +
+                          in(rows[std::size_t(2 * cy + 2)], x) + in(rows[std::size_t(2 * cy + 2)], x + cell) +
+                          in(rows[std::size_t(2 * cy + 1)], x + cell / 2);
+      const bool m = marked[std::size_t(cy * nx + cx)];
+      if (insides == 5) {
+        ++c.inside, c.holes += !m;
+        c.insideCentres.push_back({x + cell / 2, y0 + cy * cell + cell / 2});
+      }
+      if (insides == 0) c.spills += m;
+    }
+  }
+  return c;
+}
+
+// The boundary lines and the fill segments of a drawing. A line drawn
+// twice (a hatch's boundary over the polyline it was made from) is one
+// edge.
+std::pair<std::vector<Segment>, std::vector<Segment>> LinesAndFill(const TMDIChild& doc) {
+  std::vector<Segment> lines, fill;
+  for (int i = 0; i < doc.ElementCount; ++i) {
+    const tgDrawBase& e = doc.Elements[std::size_t(i)];
+    if (e.Deleted) continue;
+    if (e.Kind == EK_LINE) lines.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2});
+    if (e.Kind == EK_HATCH)
+      for (const tgP2& s : doc.HatchBlocks[std::size_t(e.Hatch.Block)]) fill.push_back({s.x1, s.y1, s.x2, s.y2});
+  }
+  auto key = [](const Segment& s) {
+    auto a = std::make_pair(std::lround(s.x1 * 1e6), std::lround(s.y1 * 1e6));
+    auto b = std::make_pair(std::lround(s.x2 * 1e6), std::lround(s.y2 * 1e6));
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+  };
+  std::sort(lines.begin(), lines.end(), [&](const Segment& a, const Segment& b) { return key(a) < key(b); });
+  lines.erase(std::unique(lines.begin(), lines.end(),
+                          [&](const Segment& a, const Segment& b) { return key(a) == key(b); }),
+              lines.end());
+  return {lines, fill};
+}
+
+void ExpectFilled(const std::vector<Segment>& boundary, const std::vector<Segment>& fill) {
+  const FillCoverage c = CoverageOf(boundary, fill);
+  EXPECT_GT(c.inside, 1000);
+  EXPECT_LE(c.holes, c.inside / 100) << "of " << c.inside << " inside cells";
+  EXPECT_LE(c.spills, c.inside / 100) << "of " << c.inside << " inside cells";
+}
+
+// A solid-filled hatch comes in as its boundary and one hatching element
+// of level lines filling it: HatchG.dwg's two fills (a scalloped outline
+// and a rectangle) through File > Open, and a DXF hatch of an L-shaped
+// outline with a round island, a square island and a square inside that
+// island (filled again by the even-odd rule) through Convert > DXF rescue
+// read. The fill is checked against the DWG's boundary lines and against
+// the DXF's own outline.
+TEST_F(DwgOpenTest, SolidFillsArriveAsTheirBoundaryFilledByHatching) {
+  const std::string dwg = kCorpus + "2004/HatchG.dwg";
+  if (fs::exists(dwg)) {
+    FileOpen(form(), dwg);
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, nullptr);
+    const auto kinds = ElementKinds(*doc);
+    EXPECT_EQ(kinds.count(EK_HATCH) ? kinds.at(EK_HATCH) : 0, 2);
+    const auto [lines, fill] = LinesAndFill(*doc);
+    ASSERT_GT(lines.size(), 4u);
+    ExpectFilled(lines, fill);
+    // Seen filled in the window at the zoom the import fits the drawing
+    // in: every cell inside is painted.
+    TDrawingWindow& window = *DrawingWindowOf(*doc);
+    platform::Application::ProcessMessages();
+    platform::Canvas& canvas = *window.PaintBox1->GetCanvas();
+    const platform::TColor background = canvas.GetPixel(2, window.PaintBox1->Height() - 3);
+    const FillCoverage c = CoverageOf(lines, fill);
+    int painted = 0;
+    for (const auto& [x, y] : c.insideCentres) {
+      const ScreenPoint p = WorldToScreen(*doc, x, y);
+      painted += canvas.GetPixel(int(std::lround(p.x)), int(std::lround(p.y))) != background;
+    }
+    EXPECT_GE(painted, int(c.insideCentres.size()) * 99 / 100) << "of " << c.insideCentres.size();
+  }
+
+  std::vector<Segment> outline;
+  auto loop = [&](std::vector<std::pair<double, double>> p) {
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const auto a = p[i], b = p[(i + 1) % p.size()];
+      outline.push_back({a.first, a.second, b.first, b.second});
+    }
+    std::string groups = "92\n2\n72\n0\n73\n1\n93\n" + std::to_string(p.size()) + "\n";
+    for (const auto& [x, y] : p) groups += "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
+    return groups + "97\n0\n";
+  };
+  std::string paths = loop({{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}}) +
+                      loop({{10, 60}, {30, 60}, {30, 80}, {10, 80}}) +
+                      loop({{15, 65}, {25, 65}, {25, 75}, {15, 75}});
+  // The round island as an arc edge: the test's outline takes it as a
+  // polygon of 720 sides.
+  paths += "92\n0\n93\n1\n72\n2\n10\n70\n20\n20\n40\n12\n50\n0\n51\n360\n73\n1\n97\n0\n";
+  std::vector<std::pair<double, double>> round;
+  for (int i = 0; i < 720; ++i) round.push_back({70 + 12 * std::cos(i * kPi / 360), 20 + 12 * std::sin(i * kPi / 360)});
+  loop(round);
+  const std::string path = Path("solid.dxf");
+  std::ofstream(path, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n"
+         "2\nSOLID\n70\n1\n71\n0\n91\n4\n"
+      << paths << "75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
+  responder().Reset();
+  responder().QueueDialogText(path);
+  platform::DialogAnswer chooser;
+  chooser.result = LM_NEW_FILE;
+  responder().QueueDialog(chooser);
+  auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
+  ASSERT_NE(rescue, nullptr);
+  rescue->Click();
+  EXPECT_TRUE(responder().shown.empty());
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  const auto kinds = ElementKinds(*doc);
+  EXPECT_EQ(kinds.count(EK_HATCH) ? kinds.at(EK_HATCH) : 0, 1);
+  EXPECT_GE(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, 6 + 4 + 4 + 8) << "the boundary";
+  const auto [lines, fill] = LinesAndFill(*doc);
+  ExpectFilled(outline, fill);
 }
 
 // A DWG that holds nothing to draw (2000/PolyLine2D.dwg: an empty model
@@ -349,7 +575,7 @@ TEST_F(DwgOpenTest, ADrawingWithNothingToDrawSaysSo) {
   responder().Reset();
   responder().QueueDialogText(dwg);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   responder().QueueDialog(chooser);
   auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("DWGReadItem"));
   ASSERT_NE(item, nullptr);

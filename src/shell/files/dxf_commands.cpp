@@ -48,18 +48,18 @@ int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers) 
   dialog.Caption = form.TitleText;
   dialog.Title = kind + GetLangText(&form, 0x20300, platform::Jp("読み込み方法を選択して下さい。"));
   dialog.Buttons.clear();
-  dialog.Buttons.push_back({GetLangText(&form, 0x20310, platform::Jp("新規ファイルを作成する")), 100});
-  dialog.Buttons.push_back({GetLangText(&form, 0x20320, platform::Jp("新規ページに追加する")), 101});
-  dialog.Buttons.push_back({GetLangText(&form, 0x20330, platform::Jp("キャンセル")), 102});
+  dialog.Buttons.push_back({GetLangText(&form, 0x20310, platform::Jp("新規ファイルを作成する")), LM_NEW_FILE});
+  dialog.Buttons.push_back({GetLangText(&form, 0x20320, platform::Jp("新規ページに追加する")), LM_NEW_PAGE});
+  dialog.Buttons.push_back({GetLangText(&form, 0x20330, platform::Jp("キャンセル")), LM_CANCEL});
   dialog.CommandLinks = true;
   dialog.CommonButtons = 0;
   dialog.VerificationText = GetLangText(&form, 0x20340, platform::Jp("レイヤを展開する"));
   dialog.VerificationChecked = false;
-  dialog.ModalResult = 102;
-  if (!dialog.Execute()) dialog.ModalResult = 102;
+  dialog.ModalResult = LM_CANCEL;
+  if (!dialog.Execute()) dialog.ModalResult = LM_CANCEL;
   useLayers = dialog.VerificationChecked;
   const int r = dialog.ModalResult;
-  return r == 100 || r == 101 ? r : 102;
+  return r == LM_NEW_FILE || r == LM_NEW_PAGE ? r : LM_CANCEL;
 }
 
 void DXFReadItemClick(TMainForm& form) {
@@ -75,7 +75,7 @@ void DXFReadItemClick(TMainForm& form) {
   bool useLayers = false;
   const int r = ChooseLoadMethod(form, "DXF", useLayers);
   dialog.InitialDir = FolderOf(path);
-  if (r == 102) return;
+  if (r == LM_CANCEL) return;
   // The page and its layers change only after a good read.
   ImportIncoming(form, path, kDxfPanelReader, r, useLayers, false);
 }
@@ -97,7 +97,7 @@ void CadLibraryReadClick(TMainForm& form, const std::string& title, const char* 
   const std::string path = dialog.FileName;
   bool useLayers = false;
   const int r = ChooseLoadMethod(form, kind, useLayers);
-  if (r == 102) {
+  if (r == LM_CANCEL) {
     dialog.InitialDir = FolderOf(path);
     return;
   }

@@ -4,12 +4,15 @@
 // through shell/files/incoming_files.
 #include <string>
 
+#include "files/cadpanel/panel_import.h"
+#include "shell/files/incoming_files.h"
+
 namespace qz {
 
 class TMainForm;
 
-/// Shows the load-method chooser for `kind` ("DXF"): 100 new file, 101 new
-/// page, 102 cancel; `useLayers` gets the state of its check box.
+/// Shows the load-method chooser for `kind` ("DXF"): LM_NEW_FILE,
+/// LM_NEW_PAGE or LM_CANCEL; `useLayers` gets the state of its check box.
 int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers);
 
 /// Convert > DXF read: asks for a file, the load method, then imports into

@@ -184,7 +184,7 @@ TEST_F(DxfCommandsTest, ExportThenReadBackAsANewPage) {
   // Convert > DXF read, "add to a new page", layers expanded.
   responder().QueueDialogText(out);
   platform::DialogAnswer chooser;
-  chooser.result = 101;
+  chooser.result = LM_NEW_PAGE;
   chooser.check = true;
   responder().QueueDialog(chooser);
   ClickItem(form(), "DXFReadItem");
@@ -273,7 +273,7 @@ TEST_F(DxfCommandsTest, CancelledChooserReadsNothingAndNoDrawingExportOnlyBeeps)
   std::ofstream(path, std::ios::binary) << "  0\nEOF\n";
   responder().QueueDialogText(path);
   platform::DialogAnswer cancel;
-  cancel.result = 102;
+  cancel.result = LM_CANCEL;
   responder().QueueDialog(cancel);
   ClickItem(form(), "DXFReadItem");
   EXPECT_EQ(form().MDIChildCount(), 0);
@@ -291,7 +291,7 @@ TEST_F(DxfCommandsTest, RescueReadThroughTheCadLibrarySavesAndRereads) {
   // Convert > DXF rescue read, "new file", layers expanded.
   responder().QueueDialogText(file);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   chooser.check = true;
   responder().QueueDialog(chooser);
   ClickItem(form(), "DXFReadExItem");
@@ -376,7 +376,7 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
   // Convert > DXF rescue read, "new file", layers expanded.
   responder().QueueDialogText(file);
   platform::DialogAnswer chooser;
-  chooser.result = 100;
+  chooser.result = LM_NEW_FILE;
   chooser.check = true;
   responder().QueueDialog(chooser);
   ClickItem(form(), "DXFReadExItem");

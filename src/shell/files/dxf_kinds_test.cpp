@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/element_records.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/shell_open.h"
@@ -25,6 +26,7 @@
 #include "shell/window/built_main_window_fixture.h"
 #include "shell/window/main_form.h"
 #include "shell/window/window_test_actions.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -209,12 +211,13 @@ class DxfKindsTest : public testing_support::BuiltMainWindowTest {
   TMDIChild* RescueRead(const std::string& file) {
     responder().QueueDialogText(file);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     chooser.check = true;
     responder().QueueDialog(chooser);
     ClickItem(form(), "DXFReadExItem");
     return ActiveDrawingWindow();
   }
+  std::string told_;  // what File > Open showed
 };
 
 std::string Name(const std::string& file) { return fs::path(file).filename().string(); }
@@ -230,9 +233,7 @@ void ExpectTexts(const std::string& file, const PageView& got, bool fileOpen) {
   const std::string name = Name(file);
   if (name.rfind("japanese", 0) == 0) {
     EXPECT_TRUE(Has(got, platform::Jp("取付板")));
-    if (fileOpen) {
-      EXPECT_TRUE(Has(got, platform::Jp("取付 φ 10")));
-    }
+    EXPECT_TRUE(Has(got, platform::Jp("取付 φ 10")));
     if (name != "japanese_R12.dxf") {
       EXPECT_TRUE(Has(got, platform::Jp("本体赤")));  // 本 ends in the byte of "{" in page 932
       EXPECT_TRUE(Has(got, platform::Jp("二行目")));
@@ -317,6 +318,107 @@ TEST_F(DxfKindsTest, RescueReadBringsWhatEzdxfFinds) {
     EXPECT_EQ(got.textLines, want.counts.at("TEXT"));
     if (want.others.empty() && !want.ext.Empty()) ExpectBox(got.box, want.ext, 1e-3);
     ExpectTexts(file, got, false);
+  }
+}
+
+// Every DXF of the outside corpus through both roads: File > Open (the CAD
+// panel's reader) and Convert > DXF rescue read (the CAD library's) must
+// bring the same elements kind by kind over extents of the same size
+// (within 1e-3 of the larger side; File > Open places the drawing by its
+// $EXTMIN, the rescue read where it lies). The roads keep their own kind
+// rules: texts are compared by their lines (File > Open makes a text of
+// each line of a multi-line text), and where File > Open tells kinds it
+// does not read (splines, hatches, leaders, ...), which the rescue read
+// brings as lines and hatching, those two kinds may be fewer on File >
+// Open. Other differences are listed with their reason; a listed file that
+// no longer differs fails too, so the list stays true.
+TEST_F(DxfKindsTest, EveryCorpusDxfGivesTheSameDrawingOnBothRoads) {
+  const std::string corpus = QZ_SHARED_TESTDATA "/dwg-dxf";
+  std::vector<std::string> files;
+  if (fs::exists(corpus))
+    for (const auto& entry : fs::recursive_directory_iterator(corpus))
+      if (entry.path().extension() == ".dxf") files.push_back(entry.path().string());
+  if (files.empty()) GTEST_SKIP() << "outside test files missing: " << corpus;
+  std::sort(files.begin(), files.end());
+  const char* attdef = "an ATTDEF of model space: the rescue read shows it as a text, File > Open does not";
+  const char* examples =
+      "texts: the rescue read shows the two ATTDEFs of model space, and the tolerance's and the "
+      "table's texts by other rules; not traced further";
+  const std::map<std::string, const char*> differ = {
+      {"2000/entities-2d.dxf", attdef},
+      {"2000/entities-3d.dxf", attdef},
+      {"r10/entities.dxf", attdef},
+      {"r11/entities-2d.dxf", attdef},
+      {"r11/entities-3d.dxf", attdef},
+      {"r2.10/entities.dxf", attdef},
+      {"r2.6/entities.dxf", attdef},
+      {"r9/entities.dxf", attdef},
+      {"2000/TS1.dxf", "texts: an ATTDEF, a table and a leader; 9 text lines on File > Open, 12 on the rescue read"},
+      {"2018/TS1.dxf", "texts: an ATTDEF, a table and a leader; 9 text lines on File > Open, 12 on the rescue read"},
+      {"example_2000.dxf", examples},
+      {"example_2004.dxf", examples},
+      {"example_2007.dxf", examples},
+      {"example_2010.dxf", examples},
+      {"example_2013.dxf", examples},
+      {"example_2018.dxf", examples},
+      {"example_r12.dxf", "two ATTDEFs of model space shown as texts by the rescue read; 2 lines more there (not traced)"},
+      {"example_r13.dxf", examples},
+      {"example_r14.dxf", examples},
+      {"2013/gh109_1.dxf", "texts of its 14 dimensions and 3 multi-line texts: 18 text lines on File > Open, more on the rescue read (not traced)"},
+      {"r14/Leader.dxf", "the leader's multi-line text: the rescue read shows one more text line (not traced)"},
+      {"2010/Leader.dxf", "the multileader and tolerance: texts differ (not traced)"},
+      {"2004/Surface.dxf", "surfaces and meshes: the rescue read brings an ellipse more (3 against 2; not traced)"},
+      {"2004/material.dxf",
+       "the drawing's current layout is a paper layout: the rescue read draws model space through its "
+       "viewport (2.3 times larger), File > Open reads model space"},
+  };
+  for (const std::string& file : files) {
+    const std::string name = fs::path(file).lexically_relative(corpus).generic_string();
+    SCOPED_TRACE(name);
+    responder().Reset();
+    FileOpen(form(), file);
+    told_.clear();
+    for (const auto& m : responder().shown) told_ += m.text + "\n";
+    TMDIChild* a = ActiveDrawingWindow();
+    PageView open = a ? ViewOf(*a, a->CurrentPage) : PageView{};
+    responder().Reset();
+    TMDIChild* b = RescueRead(file);
+    if (b == a) b = nullptr;
+    PageView rescue = b ? ViewOf(*b, b->CurrentPage) : PageView{};
+    const bool told = told_.find(platform::Jp("DXF救済読み込み")) != std::string::npos;
+    bool same = open.textLines == rescue.textLines;
+    std::map<int, long> kinds;
+    for (const auto* v : {&open, &rescue})
+      for (const auto& [kind, n] : v->kinds) kinds[kind];
+    for (const auto& [kind, n] : kinds) {
+      if (kind == EK_TEXT || kind == EK_MULTI_TEXT) continue;
+      const long o = open.kinds[kind], r = rescue.kinds[kind];
+      same = same && (o == r || (told && (kind == EK_LINE || kind == EK_HATCH) && o < r));
+    }
+    if (!told) {
+      const double w = open.box.x1 - open.box.x0, h = open.box.y1 - open.box.y0;
+      const double rw = rescue.box.x1 - rescue.box.x0, rh = rescue.box.y1 - rescue.box.y0;
+      const double tolerance = 1e-3 * std::max({rw, rh, 1.0});
+      same = same && open.box.Empty() == rescue.box.Empty() &&
+             (open.box.Empty() || (std::fabs(w - rw) <= tolerance && std::fabs(h - rh) <= tolerance));
+    }
+    std::ostringstream seen;
+    for (const auto* v : {&open, &rescue}) {
+      seen << (v == &open ? "File > Open:" : " rescue:");
+      for (const auto& [kind, n] : v->kinds) seen << " " << kind << "x" << n;
+      seen << " box " << v->box.x0 << "," << v->box.y0 << " " << v->box.x1 << "," << v->box.y1;
+    }
+    const auto listed = differ.find(name);
+    if (listed != differ.end())
+      EXPECT_FALSE(same) << "listed as differing (" << listed->second << "), now the same: " << seen.str();
+    else
+      EXPECT_TRUE(same) << seen.str();
+    // One file at a time: the windows go before the next.
+    while (form().MDIChildCount() > 0) {
+      if (auto* w = ActiveDrawingWindow()) w->Modified = 0;
+      form().ActiveMDIChild()->Close();
+      platform::Application::ProcessMessages();
+    }
   }
 }
 

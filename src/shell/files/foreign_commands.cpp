@@ -30,7 +30,7 @@ void PanelReadCommand(TMainForm& form, const char* title, const char* englishTit
   const std::string path = dialog.FileName;
   bool useLayers = false;
   const int r = ChooseLoadMethod(form, kind, useLayers);
-  if (r == 102) return;
+  if (r == LM_CANCEL) return;
   ImportIncoming(form, path, reader, r, useLayers, false);  // the drawing changes only after a good read
 }
 

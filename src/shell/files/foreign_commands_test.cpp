@@ -27,6 +27,7 @@
 #include "shell/files/file_commands.h"
 #include "shell/window/program_window_fixture.h"
 #include "shell/window/window_test_actions.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(ForeignCommandsTest, ConvertMenuJwwReadAddsANewPage) {
   ASSERT_NE(doc, nullptr);
   responder().QueueDialogText(platform::Utf8ToCp932(QZ_SHARED_TESTDATA "/jww/jww-diff/jww-2.jww"));
   platform::DialogAnswer chooser;
-  chooser.result = 101;
+  chooser.result = LM_NEW_PAGE;
   responder().QueueDialog(chooser);
   ClickItem(form(), "JwwReadItem");
   ASSERT_EQ(form().MDIChildCount(), 1);
@@ -169,7 +170,7 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
                                            "#2 = line_feature('1','1','1','1','0','x','5','5')\n");
   responder().QueueDialogText(bad);
   platform::DialogAnswer chooser;
-  chooser.result = 101;
+  chooser.result = LM_NEW_PAGE;
   responder().QueueDialog(chooser);
   ClickItem(form(), "SXFReadItem");
   ASSERT_EQ(responder().shown.size(), 1u);

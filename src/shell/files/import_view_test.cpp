@@ -35,6 +35,7 @@
 #include "shell/files/print_commands.h"
 #include "shell/window/program_window_fixture.h"
 #include "shell/window/window_test_actions.h"
+#include "shell/files/incoming_files.h"
 #include "support/scratch_folder.h"
 
 namespace qz {
@@ -158,7 +159,7 @@ class ImportViewTest : public testing_support::ProgramWindowTest {
   void ConvertMenu(const char* item, const std::string& path) {
     responder().QueueDialogText(path);
     platform::DialogAnswer chooser;
-    chooser.result = 100;  // into a new drawing
+    chooser.result = LM_NEW_FILE;  // into a new drawing
     responder().QueueDialog(chooser);
     auto* m = dynamic_cast<platform::MenuItem*>(form().FindComponent(item));
     ASSERT_NE(m, nullptr) << item;

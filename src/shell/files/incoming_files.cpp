@@ -251,7 +251,7 @@ bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingRead
   IncomingData data;
   if (!MayReadIncoming(form, path) || !reader.Read(form, path, data)) return false;  // read first: after an error all stays
   TMDIChild* doc = ActiveDrawingWindow();
-  const bool fresh = method == 100 || !doc;
+  const bool fresh = method == LM_NEW_FILE || !doc;
   if (fresh) {
     if (!NewChildWindow(platform::ChangeFileExt(path, ".RA8"))) return false;
     doc = ActiveDrawingWindow();
@@ -291,7 +291,7 @@ bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingRead
 
 bool ImportIntoNewDrawing(TMainForm& form, const std::string& path, const IncomingReader& reader,
                           bool useLayers, bool remember) {
-  return ImportIncoming(form, path, reader, 100, useLayers, remember);
+  return ImportIncoming(form, path, reader, LM_NEW_FILE, useLayers, remember);
 }
 
 }  // namespace qz

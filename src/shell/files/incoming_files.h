@@ -81,14 +81,22 @@ struct IncomingFormat {
   bool LayersBySetting;
 };
 
+/// How a read file comes in: the buttons of the load-method chooser
+/// (their numbers are its modal results).
+enum LoadMethod : int {
+  LM_NEW_FILE = 100,  ///< into a new drawing window
+  LM_NEW_PAGE = 101,  ///< into a new page of the active drawing
+  LM_CANCEL = 102,
+};
+
 /// The row of an upper-case extension ("DXF" with its dot), or null when
 /// a drawing window does not open such files.
 const IncomingFormat* IncomingFormatOf(const std::string& upperExt);
 
 /// Reads `path` with `reader` and, when that succeeded, imports it: into a
-/// new drawing window named after the file with ".RA8" (method 100, or
+/// new drawing window named after the file with ".RA8" (LM_NEW_FILE, or
 /// when no drawing is open) or into a new page of the active drawing named
-/// after the file (101). With `remember` the path goes into the recent
+/// after the file (LM_NEW_PAGE). With `remember` the path goes into the recent
 /// files, unless the file proved to be cut short or brought nothing (both
 /// said in a message). Then the undo lists are emptied and the drawing is marked
 /// modified; a new window remembers that its drawing was never saved under
@@ -97,7 +105,7 @@ const IncomingFormat* IncomingFormatOf(const std::string& upperExt);
 bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingReader& reader, int method,
                     bool useLayers, bool remember);
 
-/// ImportIncoming into a new drawing window (method 100).
+/// ImportIncoming into a new drawing window (LM_NEW_FILE).
 bool ImportIntoNewDrawing(TMainForm& form, const std::string& path, const IncomingReader& reader,
                           bool useLayers, bool remember);
 

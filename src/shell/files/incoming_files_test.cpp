@@ -28,6 +28,7 @@
 #include "shell/window/main_form.h"
 #include "shell/window/program_window_fixture.h"
 #include "shell/window/window_test_actions.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -255,7 +256,7 @@ TEST_F(IncomingFilesTest, PipesAndHugeFilesAreRefusedBeforeTheyAreRead) {
     responder().QueueDialogText(r.path);
     if (r.chooser) {
       platform::DialogAnswer chooser;
-      chooser.result = 100;
+      chooser.result = LM_NEW_FILE;
       responder().QueueDialog(chooser);
     }
     ClickItem(form(), r.item);
@@ -533,7 +534,7 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
   auto read = [&](const ByMenu& f, const std::string& path) {
     responder().QueueDialogText(path);
     platform::DialogAnswer chooser;
-    chooser.result = 100;
+    chooser.result = LM_NEW_FILE;
     responder().QueueDialog(chooser);
     const int windows = form().MDIChildCount();
     ClickItem(form(), f.item);

@@ -16,6 +16,7 @@
 #include "shell/window/built_main_window_fixture.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/window_test_actions.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(XrefImportTest, TheConvertMenusReadBringsTheReferencedDrawings) {
   responder().Reset();
   responder().QueueDialogText(dir + "/host.dxf");
   platform::DialogAnswer chooser;
-  chooser.result = 100;  // a new drawing
+  chooser.result = LM_NEW_FILE;  // a new drawing
   chooser.check = false;
   responder().QueueDialog(chooser);
   ClickItem(form(), "DXFReadExItem");
@@ -112,7 +113,7 @@ TEST_F(XrefImportTest, FileOpenAndTheConvertMenusDxfReadBringTheReferencedDrawin
     } else {
       responder().QueueDialogText(host);
       platform::DialogAnswer chooser;
-      chooser.result = 100;  // a new drawing
+      chooser.result = LM_NEW_FILE;  // a new drawing
       chooser.check = false;
       responder().QueueDialog(chooser);
       ClickItem(form(), "DXFReadItem");
