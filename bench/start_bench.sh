@@ -3,7 +3,7 @@
 # the window shown and the first repaint of the import done. Old and new
 # builds (and LibreCAD, the peer) alternate run by run so all see the same
 # minutes of the machine.
-#   DISPLAY=:N bench/start_bench.sh RUNS BIN_FOLDER|librecad...
+#   DISPLAY=:N [START_CASES=plain] bench/start_bench.sh RUNS BIN_FOLDER|librecad...
 # Each BIN_FOLDER is a built program folder (build/bin); it is copied to a
 # scratch folder first (the program writes its settings and folders there).
 # `librecad` runs the installed LibreCAD with the same arguments.
@@ -18,6 +18,7 @@
 # Prints per folder and case the median, minimum and maximum over the runs.
 set -u
 runs=${1:?runs}; shift
+cases=${START_CASES:-plain dxf}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -n "${DISPLAY:-}" ] || { echo "start_bench: DISPLAY is not set (start Xvfb)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/qz-start-bench-XXXXXX") || exit 1
@@ -80,8 +81,10 @@ one_run() {  # folder, args... ; prints "shown_ms ready_ms cpu_ms rss_kb pss_kb"
 declare -A results
 for ((r = 0; r < runs; r++)); do
   for i in "${!folders[@]}"; do
-    results["$i plain"]+="$(one_run "${folders[$i]}") "
-    results["$i dxf"]+="$(one_run "${folders[$i]}" "$dxf") "
+    for c in $cases; do
+      if [ "$c" = plain ]; then results["$i plain"]+="$(one_run "${folders[$i]}") "
+      else results["$i dxf"]+="$(one_run "${folders[$i]}" "$dxf") "; fi
+    done
   done
 done
 
@@ -89,7 +92,7 @@ median() {  # numbers... -> median min max
   printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; print m, a[1], a[NR]}'
 }
 for i in "${!folders[@]}"; do
-  for c in plain dxf; do
+  for c in $cases; do
     set -- ${results["$i $c"]}
     shows=(); walls=(); cpus=(); rsss=(); psss=()
     while [ $# -ge 5 ]; do shows+=("$1"); walls+=("$2"); cpus+=("$3"); rsss+=("$(($4 / 1024))"); psss+=("$(($5 / 1024))"); shift 5; done
