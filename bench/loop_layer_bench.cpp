@@ -125,8 +125,9 @@ BENCHMARK(BM_OffsetLoop)
 // --benchmark_filter=FirstCall/10000/30): its memory is new, where the rows
 // above reuse what their earlier calls left.
 void BM_OffsetLoopFirstCall(benchmark::State& state) { BM_OffsetLoop(state); }
-// The same first call after PrepareKernelMemory, as the program runs it on
-// a thread of its own at start-up (here it has finished before the call).
+// The same first call after PrepareKernelMemory (the program no longer
+// runs it at start-up, where its pages stayed resident while it idled;
+// BM_OffsetLoopFirstCall is the program's first offset).
 void BM_OffsetLoopFirstCallPrepared(benchmark::State& state) {
   PrepareKernelMemory();
   BM_OffsetLoop(state);

@@ -1,17 +1,24 @@
 #!/bin/bash
 # Start-up of the program beside its start with a large DXF as argument:
 # the window shown and the first repaint of the import done. Old and new
-# builds alternate run by run so both see the same minutes of the machine.
-#   DISPLAY=:N bench/start_bench.sh RUNS BIN_FOLDER... 
+# builds (and LibreCAD, the peer) alternate run by run so all see the same
+# minutes of the machine.
+#   DISPLAY=:N [START_CASES=plain] bench/start_bench.sh RUNS BIN_FOLDER|librecad...
 # Each BIN_FOLDER is a built program folder (build/bin); it is copied to a
 # scratch folder first (the program writes its settings and folders there).
+# `librecad` runs the installed LibreCAD with the same arguments.
 # A run ends when the program's window is shown and its threads have used no
-# CPU for 0.4 s; the figure is the time of the last CPU use after the start
-# (wall) and the CPU time used until then, from /proc/PID/task/*/schedstat
-# (without the kernel-memory thread, which is not start-up work).
+# CPU for 0.4 s, and at least 2 s after the start; the figures are the time the window was first
+# seen (shown), the time of the last CPU use after the start (ready) and
+# the CPU time used until then, from /proc/PID/task/*/schedstat (without
+# a thread named qz-kernel-mem, which earlier builds start a second in to
+# page in the geometry kernel's memory), and the idle
+# memory at the end: resident (VmRSS) and proportional (Pss, shared pages
+# split among their users) set sizes.
 # Prints per folder and case the median, minimum and maximum over the runs.
 set -u
 runs=${1:?runs}; shift
+cases=${START_CASES:-plain dxf}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -n "${DISPLAY:-}" ] || { echo "start_bench: DISPLAY is not set (start Xvfb)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/qz-start-bench-XXXXXX") || exit 1
@@ -22,14 +29,18 @@ dxf="$work/mixed_100k.dxf"
 folders=(); names=()
 k=0
 for f in "$@"; do
-  cp -r "$f" "$work/bin$k" && folders+=("$work/bin$k") && names+=("$f")
+  if [ "$f" = librecad ]; then
+    folders+=(librecad) && names+=("LibreCAD")
+  else
+    cp -r "$f" "$work/bin$k" && folders+=("$work/bin$k") && names+=("$f")
+  fi
   k=$((k + 1))
 done
 
 cpu_ns() {  # CPU nanoseconds of the threads of process $1
   # The thread that pages in the geometry kernel's memory a second after
   # the start is not part of the start-up; it is left out.
-  local sum=0 t v name
+  local sum=0 t v name=""
   for t in /proc/"$1"/task/*; do
     read -r name < "$t/comm" 2>/dev/null
     [ "$name" = "qz-kernel-mem" ] && continue
@@ -38,32 +49,42 @@ cpu_ns() {  # CPU nanoseconds of the threads of process $1
   echo "$sum"
 }
 
-one_run() {  # folder, args... ; prints "wall_ms cpu_ms"
+one_run() {  # folder, args... ; prints "shown_ms ready_ms cpu_ms rss_kb pss_kb"
   local folder=$1; shift
-  local t0 now last cpu prev shown=0
+  local t0 now last cpu prev shown=0 shownAt=0
   t0=$(date +%s%N)
-  (cd "$folder" && exec ./QZCAD8 "$@" >/dev/null 2>&1) &
+  if [ "$folder" = librecad ]; then
+    (exec librecad "$@" >/dev/null 2>&1) &
+  else
+    (cd "$folder" && exec ./QZCAD8 "$@" >/dev/null 2>&1) &
+  fi
   local pid=$!
   pids+=("$pid")
   last=$t0; prev=0
   while :; do
     now=$(date +%s%N)
+    [ -d /proc/"$pid" ] || { echo "ended early" >&2; break; }
     cpu=$(cpu_ns "$pid")
     if [ "$cpu" != "$prev" ]; then prev=$cpu; last=$now; fi
-    if [ $shown -eq 0 ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then shown=1; fi
-    if [ $shown -eq 1 ] && [ $((now - last)) -gt 400000000 ]; then break; fi
+    if [ $shown -eq 0 ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then shown=1; shownAt=$now; fi
+    if [ $shown -eq 1 ] && [ $((now - last)) -gt 400000000 ] && [ $((now - t0)) -gt 2000000000 ]; then break; fi
     if [ $((now - t0)) -gt 60000000000 ]; then echo "timeout"; break; fi
     sleep 0.005
   done
+  local rss pss
+  rss=$(awk '/^VmRSS:/ {print $2}' /proc/"$pid"/status 2>/dev/null)
+  pss=$(awk '/^Pss:/ {print $2}' /proc/"$pid"/smaps_rollup 2>/dev/null)
   kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  echo "$(((last - t0) / 1000000)) $((prev / 1000000))"
+  echo "$(((shownAt - t0) / 1000000)) $(((last - t0) / 1000000)) $((prev / 1000000)) ${rss:-0} ${pss:-0}"
 }
 
 declare -A results
 for ((r = 0; r < runs; r++)); do
   for i in "${!folders[@]}"; do
-    results["$i plain"]+="$(one_run "${folders[$i]}") "
-    results["$i dxf"]+="$(one_run "${folders[$i]}" "$dxf") "
+    for c in $cases; do
+      if [ "$c" = plain ]; then results["$i plain"]+="$(one_run "${folders[$i]}") "
+      else results["$i dxf"]+="$(one_run "${folders[$i]}" "$dxf") "; fi
+    done
   done
 done
 
@@ -71,13 +92,16 @@ median() {  # numbers... -> median min max
   printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; print m, a[1], a[NR]}'
 }
 for i in "${!folders[@]}"; do
-  for c in plain dxf; do
+  for c in $cases; do
     set -- ${results["$i $c"]}
-    walls=(); cpus=()
-    while [ $# -ge 2 ]; do walls+=("$1"); cpus+=("$2"); shift 2; done
+    shows=(); walls=(); cpus=(); rsss=(); psss=()
+    while [ $# -ge 5 ]; do shows+=("$1"); walls+=("$2"); cpus+=("$3"); rsss+=("$(($4 / 1024))"); psss+=("$(($5 / 1024))"); shift 5; done
+    read -r sm slo shi <<<"$(median "${shows[@]}")"
     read -r wm wlo whi <<<"$(median "${walls[@]}")"
     read -r cm clo chi <<<"$(median "${cpus[@]}")"
-    printf '%-32s %-6s wall %6s ms (%s-%s)  cpu %6s ms (%s-%s)  n=%d\n' "${names[$i]}" "$c" \
-      "$wm" "$wlo" "$whi" "$cm" "$clo" "$chi" "${#walls[@]}"
+    read -r rm rlo rhi <<<"$(median "${rsss[@]}")"
+    read -r pm plo phi <<<"$(median "${psss[@]}")"
+    printf '%-24s %-5s shown %5s ms (%s-%s)  ready %5s ms (%s-%s)  cpu %5s ms (%s-%s)  rss %4s MB (%s-%s)  pss %4s MB (%s-%s)  n=%d\n' \
+      "${names[$i]}" "$c" "$sm" "$slo" "$shi" "$wm" "$wlo" "$whi" "$cm" "$clo" "$chi" "$rm" "$rlo" "$rhi" "$pm" "$plo" "$phi" "${#walls[@]}"
   done
 done

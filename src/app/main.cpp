@@ -1,24 +1,17 @@
 // QZCAD8 entry point: the single-instance rule with the hand-over to the
 // copy already running, then the Qt widgetset, the main window and the
 // settings store, and the message loop until the main window closes.
-// The kernel's header comes before Qt's: Qt defines `slots` as a macro.
-#include "kernel/base/kernel_memory.h"
-
-#include <pthread.h>
-
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -118,13 +111,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::PrepareHeap();
-  // The geometry kernel's first memory is paged in a second after the start
-  // (out of the start-up's way), not by the first offset the user asks for.
-  std::thread([] {
-    pthread_setname_np(pthread_self(), "qz-kernel-mem");  // bench/start_bench.sh leaves it out
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    kernel::PrepareKernelMemory();
-  }).detach();
+  // The geometry kernel's memory is paged in by the first offset the user
+  // asks for (a few milliseconds), not while the program idles.
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

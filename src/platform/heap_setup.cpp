@@ -36,6 +36,10 @@ void PrepareHeap() {
   // The heap is grown by this reserve at once; its pages cost nothing until
   // they are touched.
   constexpr std::size_t kReserve = std::size_t{256} << 20;
+  // The first part of the reserve keeps small pages: the program's own
+  // start-up blocks, scattered over it, would otherwise hold whole huge
+  // pages while the program idles.
+  constexpr std::size_t kSmallPagesFirst = std::size_t{16} << 20;
   // Blocks up to this size come from the heap (glibc maps anything over
   // 128 KiB on its own at first, and a mapping is faulted in anew each time),
   // and freed memory stays there unless far more than the reserve is free.
@@ -62,8 +66,8 @@ void PrepareHeap() {
   const auto top = reinterpret_cast<std::uintptr_t>(end) - mallinfo2().keepcost;
   const auto first = (top + kHugePage - 1) & ~(kHugePage - 1);
   const auto last = reinterpret_cast<std::uintptr_t>(end) & ~(kHugePage - 1);
-  if (last <= first) return;
-  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (last <= first + kSmallPagesFirst) return;
+  madvise(reinterpret_cast<void*>(first + kSmallPagesFirst), last - first - kSmallPagesFirst, MADV_HUGEPAGE);
   if (first - top >= 64) heapFiller = std::malloc(first - top - sizeof(std::size_t));
 #endif
 }

@@ -1,11 +1,15 @@
 #include "render/pdf_export.h"
 
+#include <hb-subset.h>
 #include <hpdf.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -55,6 +59,23 @@ class PdfWriter {
   // Text in the font's encoding.
   std::string Encoded(const std::string& cp932) const { return utf8 ? platform::Cp932ToUtf8(cp932) : cp932; }
 
+  // While set, a pass over the page only gathers the characters of the
+  // texts it would write (the embedded font keeps the glyphs of those
+  // alone) and draws nothing.
+  hb_set_t* gather = nullptr;
+  void Gather(std::string_view cp932) {
+    const std::string u = platform::Cp932ToUtf8(cp932);
+    for (std::size_t i = 0; i < u.size();) {
+      const unsigned char c = static_cast<unsigned char>(u[i]);
+      const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1Fu) : n == 3 ? (c & 0x0Fu) : (c & 0x07u);
+      for (int k = 1; k < n && i + static_cast<std::size_t>(k) < u.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(u[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+      hb_set_add(gather, cp);
+      i += static_cast<std::size_t>(n);
+    }
+  }
+
   const tgPage& Page() const { return w_.Pages[static_cast<std::size_t>(w_.CurrentPage)]; }
   double S() const { return Page().DrawScale; }
 
@@ -73,6 +94,7 @@ class PdfWriter {
                              k5[] = {8, 5, 2, 5, 2, 5, 2, 5};
     static const HPDF_UINT16* kDash[] = {nullptr, k1, k2, k3, k4, k5};
     static const HPDF_UINT kCount[] = {0, 2, 2, 4, 6, 8};
+    if (gather) return;
     // The page keeps its dash and width: only changes are written.
     if (lineType >= 0 && lineType <= 5 && lineType != dash_) {
       dash_ = lineType;
@@ -325,6 +347,10 @@ class PdfWriter {
     X += 0.2 * sz * std::cos(angle + kPi / 2);
     Y += 0.2 * sz * std::sin(angle + kPi / 2);
     if (!TextMeetsPage(X, Y, sz, text.size())) return;
+    if (gather) {
+      Gather(text);
+      return;
+    }
     HPDF_Page_BeginText(page);
     const double k = FontSize(sz);
     HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(k * std::cos(angle)), static_cast<HPDF_REAL>(k * std::sin(angle)),
@@ -354,6 +380,12 @@ class PdfWriter {
       else if (align == 2) shift = 0.5 * sz * diff;
       if (shift < 0) shift = 0;
       if (!ln.empty() && TextMeetsPage(X + shift, Y - (i + 1) * sz, sz, ln.size())) {
+        if (gather) {
+          Gather(ln);
+          if (end >= text.size()) break;
+          pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+          continue;
+        }
         HPDF_Page_BeginText(page);
         const double k = FontSize(sz);
         HPDF_Page_SetTextMatrix(page, static_cast<HPDF_REAL>(k), 0, 0, static_cast<HPDF_REAL>(k),
@@ -372,6 +404,7 @@ class PdfWriter {
     const int count = DrawBufCount(w_);
     for (int i = 0; i < count; ++i) {
       const tgDrawBuf& e = DrawBufEntry(w_, i);
+      if (gather && e.Kind != DB_TEXT) continue;
       if (e.Kind < 20) Pen(e.LineType, e.Width);
       const auto& d = e.D;
       switch (e.Kind) {
@@ -394,6 +427,7 @@ class PdfWriter {
     if (p.FrameFile.empty() || !ReadTitleFrame(p.FrameFile, items)) return;
     for (const TitleFrameItem& raw : items) {
       const TitleFrameItem it = PlaceFrameItem(raw, p);
+      if (gather && it.Kind != 32) continue;
       Pen(it.LineType, it.Width);
       switch (it.Kind) {
         case 1: Segment(it.D[0], it.D[1], it.D[2], it.D[3]); break;
@@ -406,6 +440,10 @@ class PdfWriter {
   }
 
   void Image(double x1, double y1, double x2, double y2, std::string_view path) {
+    if (gather) {  // the path, written when the picture cannot be read
+      Gather(path);
+      return;
+    }
     std::string ext = platform::ExtractFileExt(path);
     for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (ext != ".BMP" && ext != ".JPG" && ext != ".JPEG") return;
@@ -449,6 +487,8 @@ class PdfWriter {
   }
 
   void Element(const tgDrawBase& e) {
+    // Lines, circles, arcs, ellipses, curves and hatches hold no text.
+    if (gather && ((e.Kind >= 1 && e.Kind <= 3) || (e.Kind >= 5 && e.Kind <= 7))) return;
     const std::string s1 = w_.ElementString(e.Str1);
     switch (e.Kind) {
       case 1: Segment(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
@@ -524,10 +564,66 @@ const char* PdfFontFor(std::string_view face) {
 
 namespace {
 
-HPDF_Font EmbedFont(HPDF_Doc doc, std::string_view face) {
-  // The font the screen and the preview draw with: the installed font that
-  // stands for the settings' face, embedded whole, so that every reader
-  // shows the same glyphs (spaces included).
+// A subset of the font in `file` (face `index` of a collection) holding
+// the glyphs of `chars` and those they are built from, as a TrueType file
+// in memory; empty when HarfBuzz cannot make one.
+std::string SubsetFont(const std::string& file, unsigned index, const hb_set_t* chars) {
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+  if (!blob) return {};
+  hb_face_t* face = hb_face_create(blob, index);
+  hb_blob_destroy(blob);
+  std::string bytes;
+  if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
+    hb_set_union(hb_subset_input_unicode_set(input), chars);
+    if (hb_face_t* sub = hb_subset_or_fail(face, input)) {
+      hb_blob_t* out = hb_face_reference_blob(sub);
+      unsigned size = 0;
+      const char* data = hb_blob_get_data(out, &size);
+      if (data && size > 0) bytes.assign(data, size);
+      hb_blob_destroy(out);
+      hb_face_destroy(sub);
+    }
+    hb_subset_input_destroy(input);
+  }
+  hb_face_destroy(face);
+  return bytes;
+}
+
+// A file in memory that the PDF library opens by name: libharu 2.3 loads a
+// TrueType font from a file only, and reads the font data again when it
+// saves the document, so the file stays open until the document is freed.
+// Nothing is written to disk, and nothing is left behind however the
+// process ends.
+class MemoryFile {
+ public:
+  MemoryFile() = default;
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Fill(const std::string& bytes) {
+    fd_ = ::memfd_create("qz-pdf-font", MFD_CLOEXEC);
+    if (fd_ < 0) return false;
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+ private:
+  int fd_ = -1;
+};
+
+// The font the screen and the preview draw with: the installed font that
+// stands for the settings' face, so that every reader shows the same
+// glyphs (spaces included). Only the glyphs of the characters `gather`
+// finds are embedded (the whole font when no subset can be made).
+HPDF_Font EmbedFont(HPDF_Doc doc, std::string_view face, const std::function<void(hb_set_t*)>& gather,
+                    MemoryFile& subsetFile) {
   const platform::ResolvedFont resolved =
       platform::ResolveFontName(face.empty() ? platform::Jp("ＭＳ ゴシック") : std::string(face));
   if (!resolved.found) return nullptr;
@@ -539,8 +635,20 @@ HPDF_Font EmbedFont(HPDF_Doc doc, std::string_view face) {
     return nullptr;
   }
   const std::string file = resolved.file.string();
-  const char* name = ext == ".ttc" ? HPDF_LoadTTFontFromFile2(doc, file.c_str(), static_cast<HPDF_UINT>(resolved.face_index), HPDF_TRUE)
-                                   : HPDF_LoadTTFontFromFile(doc, file.c_str(), HPDF_TRUE);
+  const unsigned index = static_cast<unsigned>(resolved.face_index);
+  hb_set_t* chars = hb_set_create();
+  hb_set_add(chars, 0x20);  // a font without any character map is refused by the PDF library
+  gather(chars);
+  const std::string subset = SubsetFont(file, ext == ".ttc" ? index : 0, chars);
+  hb_set_destroy(chars);
+  const char* name = nullptr;
+  if (!subset.empty() && subsetFile.Fill(subset)) {
+    name = HPDF_LoadTTFontFromFile(doc, subsetFile.Path().c_str(), HPDF_TRUE);
+    if (!name) HPDF_ResetError(doc);
+  }
+  if (!name)
+    name = ext == ".ttc" ? HPDF_LoadTTFontFromFile2(doc, file.c_str(), index, HPDF_TRUE)
+                         : HPDF_LoadTTFontFromFile(doc, file.c_str(), HPDF_TRUE);
   HPDF_Font font = name ? HPDF_GetFont(doc, name, "UTF-8") : nullptr;
   if (!font) HPDF_ResetError(doc);
   return font;
@@ -631,6 +739,7 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     return result;
   }
   PdfWriter wr(window, settings, trace);
+  MemoryFile subsetFile;  // outlives the document, which reads it when saved
   wr.doc = HPDF_New(OnHpdfError, nullptr);
   if (!wr.doc) {
     result.error = "the PDF library could not start";
@@ -646,18 +755,27 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
   wr.mmPerPoint = kPointMm * kFactor[paper];
   bool ok = HPDF_UseJPEncodings(wr.doc) == HPDF_OK && HPDF_UseJPFonts(wr.doc) == HPDF_OK &&
             HPDF_SetCompressionMode(wr.doc, compress ? HPDF_COMP_ALL : HPDF_COMP_NONE) == HPDF_OK;
-  if (ok) wr.font = EmbedFont(wr.doc, settings.Font);
+  if (ok) wr.page = HPDF_AddPage(wr.doc);
+  if (ok && wr.page) {
+    const HPDF_PageDirection dir = page.Orientation == 0 ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT;
+    HPDF_Page_SetSize(wr.page, paper == 4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, dir);
+    wr.clipW = HPDF_Page_GetWidth(wr.page);
+    wr.clipH = HPDF_Page_GetHeight(wr.page);
+    // A first pass over the page finds the characters its texts use.
+    const auto gather = [&wr](hb_set_t* chars) {
+      wr.gather = chars;
+      wr.TitleFrame();
+      wr.Elements();
+      wr.gather = nullptr;
+    };
+    wr.font = EmbedFont(wr.doc, settings.Font, gather, subsetFile);
+  }
   wr.utf8 = wr.font != nullptr;
-  if (ok && !wr.font) wr.font = HPDF_GetFont(wr.doc, PdfFontFor(settings.Font), "90ms-RKSJ-H");
-  if (ok && wr.font) wr.page = HPDF_AddPage(wr.doc);
+  if (ok && wr.page && !wr.font) wr.font = HPDF_GetFont(wr.doc, PdfFontFor(settings.Font), "90ms-RKSJ-H");
   if (!ok || !wr.font || !wr.page) {
     result.error = "the Japanese PDF font could not be set up";
     return result;
   }
-  const HPDF_PageDirection dir = page.Orientation == 0 ? HPDF_PAGE_LANDSCAPE : HPDF_PAGE_PORTRAIT;
-  HPDF_Page_SetSize(wr.page, paper == 4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, dir);
-  wr.clipW = HPDF_Page_GetWidth(wr.page);
-  wr.clipH = HPDF_Page_GetHeight(wr.page);
   wr.TitleFrame();
   wr.Elements();
   if (HPDF_GetError(wr.doc) != HPDF_OK) {

@@ -4,8 +4,10 @@
 // 420 mm side) or an A4 page, its title frame, and the elements of every
 // shown page on shown layers at the current page's scale and frame offset.
 // Monochrome; line types become dash patterns, widths fixed point widths;
-// texts use one Japanese CID font with the Shift-JIS CMap "90ms-RKSJ-H", so
-// CP932 bytes are written as they are.
+// texts use the installed TrueType font of the settings' face, embedded as a
+// subset of the glyphs the page's texts use (HarfBuzz), written in UTF-8
+// with a ToUnicode map; without such a font, a built-in Japanese CID font
+// with the Shift-JIS CMap "90ms-RKSJ-H", the CP932 bytes written as they are.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -18,6 +18,7 @@
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
 #include "platform/raster_canvas.h"
+#include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "support/scratch_folder.h"
 
@@ -283,6 +284,38 @@ TEST_F(PdfExportTest, PopplerReadsTextsLargerThanTheLibrarysFontLimitAtTheirSize
   ASSERT_GT(height("SMALL"), 0) << html;
   EXPECT_NEAR(height("B") / height("SMALL"), 240, 2.4) << html;
   EXPECT_NEAR(height("TALL") / height("SMALL"), 50, 0.5) << html;
+}
+
+// The font keeps the glyphs of the characters written on the page and no
+// others (the font file holds thousands), each at the glyph the page's CID
+// map points to; poppler reads the PDF without a word on stderr and the
+// Japanese still extracts. The font is read back by a reader of its own
+// (maxp and the Windows cmap) beside the PDF's CIDToGIDMap.
+TEST_F(PdfExportTest, TheEmbeddedFontHoldsOnlyTheGlyphsOfThePagesTexts) {
+  REQUIRE_POPPLER();
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty()) GTEST_SKIP() << "/usr/bin/python3 is missing: the embedded font is not read back";
+  window.Pages[0].Paper = 4;
+  window.Pages[0].Orientation = 1;
+  window.AddText(0, 20, 40, 0, 5, Cp932("部品 A-12"), "", 0, 0);
+  window.AddText(0, 20, 60, 0.5, 5, Cp932("個数"), "", 0, 0);
+  window.AddMultiText(0, 20, 120, 0, 5, Cp932("二行目\r\nzz"), "", 0, 0, 0);
+  window.AddText(0, 1e6, 40, 0, 5, "QQQ", "", 0, 0);  // off the page: not written, not embedded
+  const std::string path = (dir / "subset.pdf").string();
+  ASSERT_TRUE(WritePdf(window, path, settings).ok);
+  const std::string font =
+      Capture("'" + py + "' '" QZ_SOURCE_DIR "/src/render/testdata/pdf_font_oracle.py' '" + path + "' 2>&1");
+  if (font.empty()) GTEST_SKIP() << "no TrueType font installed for the settings' face: the PDF uses a built-in font";
+  EXPECT_EQ(std::count(font.begin(), font.end(), '\n'), 1) << font;
+  EXPECT_NE(font.find("\"chars\": \" -12Az二個品数目行部\""), std::string::npos) << font;
+  EXPECT_NE(font.find("\"glyphs\": 14,"), std::string::npos) << font;  // 13 characters and .notdef
+  EXPECT_NE(font.find("\"wrong\": \"\""), std::string::npos) << font;
+  for (const std::string& run : {"pdffonts '" + path + "'", "pdftotext '" + path + "' -",
+                                  "pdftoppm -r 10 -singlefile '" + path + "' '" + (dir / "page").string() + "'"})
+    EXPECT_EQ(Capture(run + " 2>&1 >/dev/null"), "") << run;
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + path + "' -");
+  for (const char* words : {"部品 A-12", "個数", "二行目", "zz"}) EXPECT_NE(text.find(words), std::string::npos) << text;
+  EXPECT_EQ(text.find("QQQ"), std::string::npos) << text;
 }
 
 }  // namespace

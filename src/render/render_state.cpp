@@ -5,6 +5,7 @@
 
 #include "document/erase_redraw.h"
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "render/element_redraw.h"
 #include "render/page_repaint.h"
 #include "render/screen_pen.h"
@@ -90,7 +91,17 @@ ScreenRenderer::~ScreenRenderer() {
 }
 
 platform::Bitmap& ScreenRenderer::OffscreenImage() {
-  if (offscreen_) return *offscreen_;
+  if (offscreen_) {
+    // The main window's screen-sized image is made by the first repaint
+    // that needs it, not at start-up: a program idling without a drawing
+    // holds no screenful of pixels.
+    if (offscreen_->Width() == 0 || offscreen_->Height() == 0) {
+      const platform::TRect r = WindowCanvas->ClipRect();
+      offscreen_->SetSize(std::max(platform::Screen::Width(), r.Width()),
+                          std::max(platform::Screen::Height(), r.Height()));
+    }
+    return *offscreen_;
+  }
   if (!own_offscreen_) own_offscreen_ = std::make_unique<platform::Bitmap>();
   const platform::TRect r = WindowCanvas->ClipRect();
   if (own_offscreen_->Width() != r.Width() || own_offscreen_->Height() != r.Height())

@@ -87,8 +87,9 @@ struct RenderHooks {
 class ScreenRenderer {
  public:
   /// Renderer of `window` drawing on `windowCanvas` (the window's backing
-  /// image). `offscreen` is the main window's screen-sized repaint image;
-  /// null gives the renderer an image of its own, sized to the window
+  /// image). `offscreen` is the main window's screen-sized repaint image
+  /// (an empty one is sized to the screen by the first repaint that uses
+  /// it); null gives the renderer an image of its own, sized to the window
   /// canvas. Connects the window's RedrawElement, RepaintPage and
   /// DrawNewElement hooks.
   ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas,

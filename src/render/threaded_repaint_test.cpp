@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/bitmap.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
@@ -133,6 +134,25 @@ TEST_F(ThreadedRepaintTest, APageWithKindsTheThreadsDoNotDrawIsDrawnOnOneThreadA
   const Picture one = Repaint(w, offscreen, 1);
   const Picture many = Repaint(w, offscreen, 4);
   EXPECT_EQ(Differences(one, many), 0u);
+}
+
+// The main window's repaint image is empty until a repaint needs it; the
+// first repaint sizes it to the screen and draws through it.
+TEST_F(ThreadedRepaintTest, AnEmptySharedImageIsMadeByTheFirstRepaint) {
+  platform::Bitmap window_image(500, 300), offscreen;
+  TMDIChild w;
+  ScreenRenderer renderer(w, window_image.GetCanvas(), &offscreen);
+  SetClientArea(w, 500, 300, false);
+  BuildMixedDrawing(w, 2000);
+  ZoomToFit(w);
+  ASSERT_EQ(offscreen.Width(), 0);
+  const Picture first = Repaint(w, offscreen, 1);
+  EXPECT_EQ(offscreen.Width(), std::max(platform::Screen::Width(), 500));
+  EXPECT_EQ(offscreen.Height(), std::max(platform::Screen::Height(), 300));
+  std::size_t drawn = 0;
+  for (const std::uint32_t p : first.pixels) drawn += p != first.pixels[0];
+  EXPECT_GT(drawn, 500u * 300u / 10u);
+  EXPECT_EQ(Differences(first, Repaint(w, offscreen, 1)), 0u);
 }
 
 }  // namespace

@@ -174,8 +174,9 @@ inline void KernelFree(void* block) {
 /// allocator to use when it first needs a chunk or region: the first call
 /// then no longer waits for the system to clear fresh pages (half its time
 /// on a virtual machine). Safe to run on another thread while the kernel is
-/// in use (the program starts it on one at start-up); a second call adds
-/// nothing while the first's memory is still unused.
+/// in use; a second call adds nothing while the first's memory is still
+/// unused. The program does not call it: its pages would stay resident
+/// while the program idles.
 void PrepareKernelMemory();
 
 void KernelNoOp();

@@ -46,6 +46,16 @@ inline void StoreInteger(TScVariant* v, int kind, std::int32_t n) {
     default: v->N.i32 = n; break;
   }
 }
+// IntegerOf a value after StoreInteger(n) of the same kind.
+inline std::int32_t Wrapped(int kind, std::int32_t n) {
+  switch (kind) {
+    case vkByte: return static_cast<std::uint8_t>(n);
+    case vkShortInt: return static_cast<std::int8_t>(n);
+    case vkWord: return static_cast<std::uint16_t>(n);
+    case vkSmallInt: return static_cast<std::int16_t>(n);
+    default: return n;
+  }
+}
 inline TScVariant* Linked(TScVariant* v) {
   return v && v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
 }
@@ -255,6 +265,137 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
   return TFastCalc::Done;
 }
 
+bool TScPasScript::IntegerOperand(const TCompiledOperand& o, TVariableList* locals, TTypeRec* destType, int& kind,
+                                  std::int32_t& value) const {
+  if (o.PrefixCount != 0) return false;
+  if (o.From == TCompiledOperand::IntLiteral) {
+    kind = TakesIntegerLiteralType(destType->Kind) ? destType->Kind : static_cast<int>(vkLongInt);
+    value = Wrapped(kind, static_cast<std::int32_t>(o.Number));
+    return true;
+  }
+  if (o.From != TCompiledOperand::Slot) return false;
+  const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
+  const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
+  if (!list || at >= list->size()) return false;
+  const TSCNamedVariable& slot = (*list)[at];
+  if (list != o.SeenList || slot.Value != o.SeenValue) return false;  // EvalCompiled checks the name first
+  const TScVariant* v = Linked(slot.Value);
+  if (!v || !v->VType || !KindIsInteger(v->VType->Kind)) return false;
+  kind = v->VType->Kind;
+  value = IntegerOf(v, kind);
+  return true;
+}
+
+bool TScPasScript::IntegerPair(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, TScVariant* dest) {
+  // Two integer operands and +, - or *: EvalCompiled's IntegerArithmetic
+  // and the store into an integer destination, without the scratch values.
+  const TPerformType op = e.Ops[0];
+  if (op != PtPlus && op != ptMinus && op != PtMul) return false;
+  int ka = 0, kb = 0;
+  std::int32_t a = 0, b = 0;
+  if (!IntegerOperand(e.Operands[0], locals, destType, ka, a) || !IntegerOperand(e.Operands[1], locals, destType, kb, b))
+    return false;
+  const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+  // The left operand's width, wrapped.
+  StoreInteger(dest, dest->VType->Kind,
+               Wrapped(ka, static_cast<std::int32_t>(op == PtPlus ? ua + ub : op == ptMinus ? ua - ub : ua * ub)));
+  return true;
+}
+
+bool TScPasScript::MakeIntegerStep(int index, TVariableList* locals, TIntegerStep& step) {
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const std::size_t at = static_cast<std::size_t>(index);
+  if (!CompileExpressions || index < 0 || at + 2 >= tokens.size() || at + 2 >= exprCache_.size() ||
+      at >= slotCache_.size() || tokens[at + 1].Id != CSTI_Assignment)
+    return false;
+  auto slotOperand = [&](std::int32_t slotIndex, int nameToken, TIntegerStep::Operand& o) {
+    const TVariableList* list = slotIndex > 0 ? locals : slotIndex < 0 ? &Variables : nullptr;
+    const std::size_t k = static_cast<std::size_t>(slotIndex > 0 ? slotIndex - 1 : -slotIndex - 1);
+    if (!list || k >= list->size() || !SameName((*list)[k], tokens[static_cast<std::size_t>(nameToken)])) return false;
+    o.List = list;
+    o.At = k;
+    o.Seen = (*list)[k].Value;
+    const TScVariant* v = Linked((*list)[k].Value);
+    return v && v->VType && KindIsInteger(v->VType->Kind);
+  };
+  auto endsBody = [&](std::size_t k) {
+    const std::uint8_t end = k < tokens.size() ? tokens[k].Id : std::uint8_t(CSTI_EOF);
+    return end == CSTI_SemiColon || end == CSTII_end || end == CSTII_else || end == CSTII_until;
+  };
+  if (at + 5 < tokens.size() && tokens[at + 3].Id == CSTI_Plus && tokens[at + 4].Id == CSTI_String &&
+      tokens[at + 4].Text.size() >= 2 && endsBody(at + 5) && tokens[at + 2].Id == CSTI_Identifier &&
+      tokens[at + 2].Hash == tokens[at].Hash && tokens[at + 2].Text == tokens[at].Text) {
+    // The text as RunAssignOrCall appends it.
+    const std::int32_t slotIndex = slotCache_[at];
+    const TVariableList* list = slotIndex > 0 ? locals : slotIndex < 0 ? &Variables : nullptr;
+    const std::size_t k = static_cast<std::size_t>(slotIndex > 0 ? slotIndex - 1 : -slotIndex - 1);
+    if (!list || k >= list->size() || !SameName((*list)[k], tokens[at])) return false;
+    const TScVariant* v = Linked((*list)[k].Value);
+    if (!v || !v->VType || v->VType->Kind != vkString) return false;
+    step.Target = {list, k, (*list)[k].Value};
+    step.TargetType = v->VType;
+    step.Append = true;
+    step.Text = std::string_view(tokens[at + 4].Text).substr(1, tokens[at + 4].Text.size() - 2);
+    return true;
+  }
+  if (exprCache_[at + 2] <= 0 || !slotOperand(slotCache_[at], index, step.Target)) return false;
+  step.TargetType = Linked(const_cast<TScVariant*>(step.Target.Seen))->VType;
+  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(exprCache_[at + 2] - 1)];
+  if (e.StopToken != CSTI_SemiColon || e.Operands.size() != 2) return false;
+  if (e.EndIndex < 0 || !endsBody(static_cast<std::size_t>(e.EndIndex))) return false;
+  step.Op = e.Ops[0];
+  if (step.Op != PtPlus && step.Op != ptMinus && step.Op != PtMul) return false;
+  TIntegerStep::Operand* ops[2] = {&step.A, &step.B};
+  for (int k = 0; k < 2; ++k) {
+    const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(k)];
+    if (o.PrefixCount != 0) return false;
+    if (o.From == TCompiledOperand::IntLiteral) {
+      ops[k]->Literal = true;
+      ops[k]->Kind = TakesIntegerLiteralType(step.TargetType->Kind) ? step.TargetType->Kind : static_cast<int>(vkLongInt);
+      ops[k]->Number = Wrapped(ops[k]->Kind, static_cast<std::int32_t>(o.Number));
+    } else if (o.From != TCompiledOperand::Slot || !slotOperand(o.SlotIndex, o.NameToken, *ops[k])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::RunIntegerStep(const TIntegerStep& step) {
+  auto value = [](const TIntegerStep::Operand& o, int& kind, std::int32_t& n) {
+    if (o.Literal) {
+      kind = o.Kind;
+      n = o.Number;
+      return true;
+    }
+    if (o.At >= o.List->size() || (*o.List)[o.At].Value != o.Seen) return false;
+    const TScVariant* v = Linked(const_cast<TScVariant*>(o.Seen));
+    if (!v || !v->VType || !KindIsInteger(v->VType->Kind)) return false;
+    kind = v->VType->Kind;
+    n = IntegerOf(v, kind);
+    return true;
+  };
+  const TIntegerStep::Operand& t = step.Target;
+  if (t.At >= t.List->size() || (*t.List)[t.At].Value != t.Seen || (t.Seen->Flags & 1))
+    return TFastCalc::NotHandled;
+  TScVariant* target = Linked(const_cast<TScVariant*>(t.Seen));
+  if (!target || target->VType != step.TargetType || (target->Flags & 1)) return TFastCalc::NotHandled;
+  if (step.Append) {
+    // Its error (the text limit, MemoryLimit) is recorded where the
+    // statement ends, as RunAssignOrCall records it.
+    Parser.SetCurrentIndex(Parser.CurrentIndex() + 5);
+    return AppendText(target, step.Text) ? TFastCalc::Done : TFastCalc::Failed;
+  }
+  int ka = 0, kb = 0;
+  std::int32_t a = 0, b = 0;
+  if (!value(step.A, ka, a) || !value(step.B, kb, b)) return TFastCalc::NotHandled;
+  const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+  const TPerformType op = step.Op;
+  // The left operand's width, wrapped, stored into the target as calc does.
+  StoreInteger(target, target->VType->Kind,
+               Wrapped(ka, static_cast<std::int32_t>(op == PtPlus ? ua + ub : op == ptMinus ? ua - ub : ua * ub)));
+  return TFastCalc::Done;
+}
+
 TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {
   const int index = Parser.CurrentIndex();
   if (!CompileExpressions || index < 0 || !dest || !dest->VType) return TFastCalc::NotHandled;
@@ -273,6 +414,8 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
   if (scratch_.empty()) scratch_.resize(kMaxCompiledOperands);
   // Errors of the operators are recorded at the token where calc records them.
   Parser.SetCurrentIndex(e.EndIndex);
+  const int dk = dest->VType->Kind;
+  if (e.Operands.size() == 2 && KindIsInteger(dk) && IntegerPair(e, locals, dest->VType, dest)) return TFastCalc::Done;
   const TFastCalc r = EvalCompiled(e, locals, dest->VType, 0);
   if (r == TFastCalc::NotHandled) {
     Parser.SetCurrentIndex(index);
@@ -280,7 +423,7 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
   }
   if (r == TFastCalc::Failed) return r;
   TScVariant* value = &scratch_[0];
-  const int dk = dest->VType->Kind, vk = value->VType->Kind;
+  const int vk = value->VType->Kind;
   if (KindIsInteger(dk) && KindIsInteger(vk)) {
     StoreInteger(dest, dk, IntegerOf(value, vk));
     return TFastCalc::Done;

@@ -97,6 +97,9 @@ class TScPasScript {
   /// MemoryLimit since the run began, or would with `more` bytes. Callers
   /// that are about to make a large value ask first.
   bool MemoryExhausted(std::size_t more = 0);
+  /// Appends `add` to the text value `s` (no alias of its text) within the
+  /// text limit and MemoryLimit, as `+` does; false after recording why not.
+  bool AppendText(TScVariant* s, std::string_view add);
   /// Bytes the process heap holds now (0 where that cannot be told).
   static std::size_t HeapInUse();
 
@@ -315,6 +318,34 @@ class TScPasScript {
   enum class TFastCalc : std::uint8_t { Done, Failed, NotHandled };
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
+  // `name := a op b` with integers a, b (variables or literals) and +, -
+  // or *, or `name := name + 'text'` with a string variable, the one
+  // statement of a `for` body: found once after the
+  // statement ran the compiled way, then run with the slots it was made
+  // from as long as each still holds the same value.
+  struct TIntegerStep {
+    struct Operand {
+      const TVariableList* List = nullptr;
+      std::size_t At = 0;
+      const TScVariant* Seen = nullptr;
+      bool Literal = false;
+      int Kind = 0;  // of a literal
+      std::int32_t Number = 0;
+    };
+    Operand Target, A, B;
+    const TTypeRec* TargetType = nullptr;
+    TPerformType Op = PtPlus;
+    // Or `name := name + 'text'` with a string variable: the text appended.
+    bool Append = false;
+    std::string_view Text;
+  };
+  bool MakeIntegerStep(int index, TVariableList* locals, TIntegerStep& step);
+  /// Runs the step: NotHandled (nothing done) when a slot or kind changed,
+  /// Failed after recording an error.
+  TFastCalc RunIntegerStep(const TIntegerStep& step);
+  bool IntegerOperand(const TCompiledOperand& o, TVariableList* locals, TTypeRec* destType, int& kind,
+                      std::int32_t& value) const;
+  bool IntegerPair(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, TScVariant* dest);
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
   // Evaluates compiled expression `e` into scratch_[base] (literals typed by
   // `destType`); NotHandled when a variable has a kind it leaves to calc.

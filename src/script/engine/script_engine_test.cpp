@@ -697,6 +697,39 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "function Deep(k: Integer): Integer; var h: Integer; begin h := k * 3 + g;"
       " if k > 0 then h := h + Deep(k - 1); Result := h; end;"
       "var n: Integer; begin g := 2; n := 0; Add(n, 5); Add(n, 3); WriteLn(IntToStr(n) + ' ' + IntToStr(Deep(5))); end.",
+      // literals on the left take their own width; a product; the loop's own variable
+      "var b: Byte; i, n, m: Integer;"
+      "begin b := 100; n := 1; m := 1; for i := 1 to 5 do b := 200 + b; for i := 1 to 7 do n := 3 - n;"
+      " for i := 1 to 6 do m := i * m; for i := 2 to 4 do n := n * i;"
+      " WriteLn(IntToStr(b) + ' ' + IntToStr(n) + ' ' + IntToStr(m)); end.",
+      // appends in one-statement loops: globals, locals, var parameters, empty and quoted texts
+      "var s: string; i: Integer;"
+      "procedure App(var t: string; k: Integer); var j: Integer; u: string;"
+      " begin u := '<'; for j := 1 to k do u := u + 'ab'; for j := 1 to k do t := t + u; end;"
+      "begin s := ''; for i := 1 to 5 do s := s + 'x'; for i := 1 to 3 do s := s + '';"
+      " for i := 1 to 2 do s := s + 'it''s'; for i := 1 to 2 do s := s + 'p' + 'q'; App(s, 2); App(s, 1);"
+      " WriteLn(s); end.",
+      // an append past the text limit, the loop's variable assigned in the body
+      "var s, k: string; i: Integer; begin k := '';"
+      " for i := 1 to 1000 do k := k + '0123456789abcdef';"
+      " for i := 1 to 2000 do s := s + '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef';"
+      " for i := 1 to 100 do s := s + s; end.",
+      "var s: string; i: Integer; begin for i := 1 to 20000 do s := s + '"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+      "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef';"
+      " WriteLn('not reached'); end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do i := i + 1; end.",
       // run-time errors: division by zero and kinds that do not meet
       "var i, n: Integer; begin n := 0; for i := 3 downto 0 do n := n + 12 div i; end.",
       "var i, n: Integer; x: Double; begin x := 1; for i := 1 to 3 do n := n + x; end.",
@@ -712,6 +745,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(compiled.Run(text), code);
     EXPECT_EQ(compiled.Output, walked.Output);
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
   }
 }
 

@@ -69,6 +69,15 @@ bool TScPasScript::MakeCompat(TScVariant* v, TTypeRec* type) {
   return ok;
 }
 
+bool TScPasScript::AppendText(TScVariant* s, std::string_view add) {
+  const std::size_t size = s->Str.size() + add.size();
+  if (size > kMaxStringBytes) return LimitReached(false), false;
+  // A large text asks before its buffer grows (about doubling).
+  if (size >= kLargeValueBytes && size > s->Str.capacity() && MemoryExhausted(2 * size)) return false;
+  s->Str.append(add);
+  return true;
+}
+
 bool TScPasScript::Perform(TScVariant* left, TScVariant* right, TPerformType op) {
   left = GetVarLink(left);
   right = GetVarLink(right);

@@ -286,6 +286,15 @@ bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals
     const TSCToken& again = tokens[static_cast<std::size_t>(Parser.CurrentIndex())];
     if (name.Hash == again.Hash && name.Text == again.Text) {  // identifiers are upper case
       const int start = Parser.CurrentIndex();
+      // `s := s + 'text'`: the literal's text is appended as it stands,
+      // without a value made for it.
+      const std::size_t literal = static_cast<std::size_t>(start) + 2;
+      if (literal + 1 < tokens.size() && tokens[literal].Id == CSTI_String && tokens[literal].Text.size() >= 2 &&
+          StatementEnds(tokens[literal + 1].Id)) {
+        const std::string& t = tokens[literal].Text;
+        Parser.SetCurrentIndex(static_cast<int>(literal) + 1);
+        return AppendText(target, std::string_view(t).substr(1, t.size() - 2));
+      }
       Parser.Next();
       Parser.Next();
       TScVariant* rest = NewValue(tString);
@@ -450,15 +459,34 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   // RunBegin would do for it is done here (its run line, the statement,
   // and the tokens that may end a single statement).
   const bool oneAssignment = Parser.CurrTokenID() == CSTI_Identifier && Parser.PeekTokenID() == CSTI_Assignment;
+  TIntegerStep plan;
+  int stepState = 0;  // 1: `plan` runs the body
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
+      // The pass and the one statement of its body count as two steps; the
+      // checks and the host's hook run once for both.
+      const bool single = oneAssignment && BeginNesting < MaxBeginNesting && Error.ErrorCode == 0;
+      if (single) ++steps_;
       if (ExecRunLine()) {
         ok = false;
         break;
       }
       SetInteger(var, static_cast<std::int32_t>(i));
-      if (oneAssignment && BeginNesting < MaxBeginNesting && Error.ErrorCode == 0) {
-        if (ExecRunLine() || !RunAssignOrCall(withList, locals)) {
+      if (single) {
+        if (stepState == 1) {
+          const TFastCalc r = RunIntegerStep(plan);
+          if (r == TFastCalc::Failed) {
+            ok = false;
+            break;
+          }
+          if (r == TFastCalc::Done) {
+            Parser.SetCurrentIndex(body);
+            if (i == to) break;
+            continue;
+          }
+          stepState = 0;  // made afresh after this pass
+        }
+        if (!RunAssignOrCall(withList, locals)) {
           ok = false;
           break;
         }
@@ -468,6 +496,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           ok = false;
           break;
         }
+        if (stepState == 0) stepState = withList.empty() && MakeIntegerStep(body, locals, plan) ? 1 : -1;
         Parser.SetCurrentIndex(body);
         if (i == to) break;
         continue;

@@ -206,7 +206,6 @@ void TMainForm::FormShow() {
       }
       SetShowHint(ConfigDlg->ShowHintCheck);
     }
-    TempImage.SetSize(platform::Screen::Width(), platform::Screen::Height());
     if (!CommandLineArgs.empty()) {
       if (MainSeams().OpenDrawingFile)
         MainSeams().OpenDrawingFile(CommandLineArgs.front());

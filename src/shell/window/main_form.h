@@ -146,7 +146,8 @@ class TMainForm : public platform::Form, public MainWindowState {
   platform::ComboBox* WakuNameCombo = nullptr;
   platform::Memo* FusenMemo = nullptr;
   platform::ToolBar* QuickSymbolToolBar = nullptr;
-  /// The off-screen image drawing windows repaint into (screen size).
+  /// The off-screen image drawing windows repaint into (screen size, made
+  /// by the first repaint).
   platform::Bitmap TempImage;
 
  private:

@@ -115,7 +115,8 @@ TEST_F(MainWindowStart, ShowAppliesTextsOpensTheArgumentAndStartsTheLineCommand)
   EXPECT_EQ(f.Controls->CommandPanel->ActivePageIndex(), 1);
   EXPECT_EQ(f.Controls->TextSizeCombo->Text(), "3.2 ");
   EXPECT_TRUE(f.AcceptFiles());
-  EXPECT_EQ(f.TempImage.Width(), platform::Screen::Width());
+  // The repaint image is made by the first repaint that needs it.
+  EXPECT_EQ(f.TempImage.Width(), 0);
   // The show handler runs once.
   g_line_starts.clear();
   f.FormShow();

@@ -1,0 +1,64 @@
+#!/bin/bash
+# DXF to PDF beside LibreCAD 2.2's `librecad dxf2pdf`, whole processes, on
+# example_2000.dxf of the shared test data and the 100,000-LINE file of
+# make_dxf_samples.py. The builds given (their bench/pdf_bench) and LibreCAD
+# take turns run by run on one core, so all see the same minutes of the
+# machine; prints per file and program the median, minimum and maximum wall
+# and CPU time (user + system, the process and its children) over the runs
+# and the medians' ratios to LibreCAD's, with the load average before and
+# after (on a loaded machine the CPU times are the steadier comparison).
+#   bench/pdf_peer_bench.sh RUNS CORE BUILD_DIR...
+set -u
+runs=${1:?runs}; core=${2:?core}; shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+shared=$(dirname "$here")/../shared/testdata/dwg-dxf
+command -v librecad >/dev/null || { echo "pdf_peer_bench: LibreCAD is not installed (Debian package librecad)"; exit 1; }
+# Everything goes to a scratch folder removed at the end: LibreCAD 2.2
+# writes the PDF beside its input, so it converts a copy.
+work=$(mktemp -d "${TMPDIR:-/tmp}/qz-pdf-peer-bench-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+/usr/bin/python3 "$here/make_dxf_samples.py" "$work" >/dev/null || { echo "pdf_peer_bench: ezdxf is needed (python3-ezdxf)"; exit 1; }
+builds=("$@")
+
+run_ms() {  # command... -> "wall_ms cpu_ms" of the process and its children (or "fail fail")
+  /usr/bin/python3 - "$@" <<'PY'
+import resource, subprocess, sys, time
+t0 = time.perf_counter()
+r = subprocess.run(["taskset", "-c", sys.argv[1]] + sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+wall = (time.perf_counter() - t0) * 1000
+u = resource.getrusage(resource.RUSAGE_CHILDREN)
+print("fail fail" if r.returncode else "%.1f %.1f" % (wall, (u.ru_utime + u.ru_stime) * 1000))
+PY
+}
+stats() {  # numbers... -> median min max
+  printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; print m, a[1], a[NR]}'
+}
+
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); core $core; $runs runs"
+for f in "$shared/example_2000.dxf" "$work/lines_100k.dxf"; do
+  [ -f "$f" ] || { echo "$(basename "$f"): missing, skipped"; continue; }
+  mkdir -p "$work/lc" && cp "$f" "$work/lc/in.dxf"
+  declare -A wall=() cpu=()
+  for ((r = 0; r < runs; r++)); do
+    for i in "${!builds[@]}"; do
+      read -r w c <<<"$(run_ms "$core" "${builds[$i]}/bench/pdf_bench" "$f" "$work/qz$i.pdf")"
+      wall[$i]+="$w "; cpu[$i]+="$c "
+    done
+    read -r w c <<<"$(run_ms "$core" env QT_QPA_PLATFORM=offscreen librecad dxf2pdf -a "$work/lc/in.dxf")"
+    wall[lc]+="$w "; cpu[lc]+="$c "
+  done
+  read -r lw lwlo lwhi <<<"$(stats ${wall[lc]})"
+  read -r lc lclo lchi <<<"$(stats ${cpu[lc]})"
+  echo "$(basename "$f") ($(du -k "$f" | cut -f1) kB): median (min-max) over $runs runs"
+  printf '  %-28s wall %8s ms (%s-%s)  cpu %8s ms (%s-%s)\n' "LibreCAD dxf2pdf" "$lw" "$lwlo" "$lwhi" "$lc" "$lclo" "$lchi"
+  for i in "${!builds[@]}"; do
+    read -r w wlo whi <<<"$(stats ${wall[$i]})"
+    read -r c clo chi <<<"$(stats ${cpu[$i]})"
+    printf '  %-28s wall %8s ms (%s-%s)  cpu %8s ms (%s-%s)  %.2f / %.2f x LibreCAD  PDF %s kB\n' "${builds[$i]}" \
+      "$w" "$wlo" "$whi" "$c" "$clo" "$chi" "$(echo "$w / $lw" | bc -l)" "$(echo "$c / $lc" | bc -l)" \
+      "$(( $(stat -c %s "$work/qz$i.pdf") / 1024 ))"
+  done
+  rm -rf "$work/lc"
+  unset wall cpu
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
