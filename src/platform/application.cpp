@@ -109,8 +109,23 @@ ShiftState Application::KeyboardState() {
 
 void Application::SetHeadlessKeyboardState(ShiftState state) { HeadlessKeys() = state; }
 
+static ShiftState& HeadlessButtons() {
+  static ShiftState buttons = 0;
+  return buttons;
+}
+
+ShiftState Application::ButtonState() {
+  if (WidgetsetHooks* ws = Widgetset()) return ws->ButtonState();
+  return HeadlessButtons();
+}
+
+void Application::SetHeadlessButtonState(ShiftState state) {
+  HeadlessButtons() = state & (ssLeft | ssRight | ssMiddle);
+}
+
 void Application::Reset() {
   HeadlessKeys() = 0;
+  HeadlessButtons() = 0;
   State& s = S();
   s.main_form = nullptr;
   s.calls.clear();

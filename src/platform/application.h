@@ -45,6 +45,8 @@ class WidgetsetHooks {
   virtual void ShowFindDialog(FindDialog& dialog, bool show) = 0;
   /// The Shift, Ctrl and Alt keys held down now (ssShift, ssCtrl, ssAlt).
   virtual ShiftState KeyboardState() { return 0; }
+  /// The mouse buttons held down now (ssLeft, ssRight, ssMiddle).
+  virtual ShiftState ButtonState() { return 0; }
 };
 
 class Application {
@@ -79,6 +81,10 @@ class Application {
   /// headless the state a test set.
   static ShiftState KeyboardState();
   static void SetHeadlessKeyboardState(ShiftState state);
+  /// The mouse buttons held down now (ssLeft, ssRight, ssMiddle): the
+  /// widgetset's answer, headless the state a test set.
+  static ShiftState ButtonState();
+  static void SetHeadlessButtonState(ShiftState state);
 
   /// Milliseconds of the clock timers run on.
   static std::int64_t Now();

@@ -224,6 +224,10 @@ class Canvas {
   virtual TRect ClipRect() const = 0;
   /// Device resolution, pixels per inch (96 on the screen, the printer's on a page).
   virtual int PixelsPerInch() const = 0;
+  /// The device pixel of a logical point. The canvases of this layer draw
+  /// in device pixels, so it is the point itself; a canvas that maps its
+  /// points (an origin moved) answers the mapped one.
+  virtual TPoint LogicalToDevice(TPoint p) const { return p; }
 
  protected:
   TPoint pen_pos_;

@@ -11,6 +11,7 @@
 
 #include "cadlib/base/ci_text.h"
 #include "cadlib/base/ci_vector.h"
+#include "platform/application.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 
@@ -337,6 +338,17 @@ std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const
   std::snprintf(id, sizeof id, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(bytes.data())));
   const std::string name = (std::filesystem::path(temp) / (prefix + id + "." + ext)).string();
   return OpenPictureByMemmoryStream(bytes, name);
+}
+
+platform::ShiftState GetciKeyBoardState(uint32_t message) {
+  const bool dbl = message == ciWM_LBUTTONDBLCLK || message == ciWM_RBUTTONDBLCLK || message == ciWM_MBUTTONDBLCLK;
+  return platform::Application::KeyboardState() | platform::Application::ButtonState() |
+         (dbl ? platform::ShiftState(platform::ssDouble) : 0u);
+}
+
+platform::RegionKind ciOffsetRgn(const platform::Canvas& canvas, platform::Region& region) {
+  const platform::TPoint origin = canvas.LogicalToDevice({0, 0});
+  return region.Offset(origin.x, origin.y);
 }
 
 }  // namespace cadlib

@@ -10,6 +10,8 @@
 
 #include "cadlib/base/ci_tables.h"
 #include "cadlib/base/ci_types.h"
+#include "platform/events.h"
+#include "platform/region.h"
 
 namespace platform {
 class Bitmap;
@@ -91,6 +93,16 @@ std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const
                                                                  const std::string& ext);
 /// Does nothing.
 inline void ciNOP() {}
+
+/// The window messages of the three double-clicks.
+enum : uint32_t { ciWM_LBUTTONDBLCLK = 0x0203, ciWM_RBUTTONDBLCLK = 0x0206, ciWM_MBUTTONDBLCLK = 0x0209 };
+/// The keys and buttons held down now as the platform's shift state
+/// (ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle), with ssDouble when
+/// `message` is a double-click of the left, right or middle button.
+platform::ShiftState GetciKeyBoardState(uint32_t message);
+/// Moves the region by the device position of the canvas's logical origin;
+/// the region's kind after the move.
+platform::RegionKind ciOffsetRgn(const platform::Canvas& canvas, platform::Region& region);
 
 /// The larger of a and b becomes max, the other keeps the proportion (the
 /// double form is ci_vector's); computed in doubles and rounded.

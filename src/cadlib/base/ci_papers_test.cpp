@@ -11,7 +11,10 @@
 
 #include "cadlib/base/ci_text.h"
 #include "cadlib/base/ci_vector.h"
+#include "platform/application.h"
 #include "platform/bitmap.h"
+#include "platform/recording_canvas.h"
+#include "platform/region.h"
 
 namespace cadlib {
 namespace {
@@ -191,6 +194,68 @@ TEST(CiPapers, WriteAccessAndPicturesThroughTheTemporaryFolder) {
   EXPECT_EQ(read->GetPixel(3, 4), direct.GetPixel(3, 4));
   for (const auto& entry : fs::directory_iterator(GetTempDir()))
     EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << "left behind: " << entry.path();
+}
+
+TEST(CiPapers, KeyboardStateHasTheKeysTheButtonsAndTheDoubleClickOfTheMessage) {
+  struct Restore {
+    ~Restore() {
+      platform::Application::SetHeadlessKeyboardState(0);
+      platform::Application::SetHeadlessButtonState(0);
+    }
+  } restore;
+  using namespace platform;
+  const struct {
+    const char* name;
+    ShiftState keys, buttons;
+    uint32_t message;
+    ShiftState want;
+  } rows[] = {
+      {"nothing held, a mouse move", 0, 0, 0x0200, 0},
+      {"Shift and Ctrl with the left button down", ssShift | ssCtrl, ssLeft, 0x0201, ssShift | ssCtrl | ssLeft},
+      {"Alt, a left double-click", ssAlt, ssLeft, ciWM_LBUTTONDBLCLK, ssAlt | ssLeft | ssDouble},
+      {"a right double-click", 0, ssRight, ciWM_RBUTTONDBLCLK, ssRight | ssDouble},
+      {"a middle double-click", 0, ssMiddle, ciWM_MBUTTONDBLCLK, ssMiddle | ssDouble},
+      {"two buttons, a key message", ssCtrl, ssLeft | ssRight, 0x0100, ssCtrl | ssLeft | ssRight},
+  };
+  for (const auto& r : rows) {
+    Application::SetHeadlessKeyboardState(r.keys);
+    Application::SetHeadlessButtonState(r.buttons);
+    EXPECT_EQ(GetciKeyBoardState(r.message), r.want) << r.name;
+  }
+}
+
+// A canvas whose logical origin lies at a device point of its own.
+class OffsetOriginCanvas : public platform::RecordingCanvas {
+ public:
+  explicit OffsetOriginCanvas(platform::TPoint origin) : origin_(origin) {}
+  platform::TPoint LogicalToDevice(platform::TPoint p) const override {
+    return {p.x + origin_.x, p.y + origin_.y};
+  }
+
+ private:
+  platform::TPoint origin_;
+};
+
+TEST(CiPapers, ARegionIsMovedByTheDevicePositionOfTheCanvassOrigin) {
+  using platform::RegionKind;
+  platform::Region l;
+  l.Add({0, 0, 10, 5});
+  l.Add({0, 5, 5, 10});
+  // A canvas drawing in device pixels leaves the region where it is.
+  platform::RecordingCanvas plain;
+  EXPECT_EQ(ciOffsetRgn(plain, l), RegionKind::Complex);
+  EXPECT_EQ(l.Bounds().Left, 0);
+  EXPECT_EQ(l.Bounds().Top, 0);
+  OffsetOriginCanvas moved({30, -4});
+  EXPECT_EQ(ciOffsetRgn(moved, l), RegionKind::Complex);
+  EXPECT_EQ(l.Bounds().Left, 30);
+  EXPECT_EQ(l.Bounds().Top, -4);
+  EXPECT_TRUE(l.Contains({34, 5}));
+  platform::Region one({2, 2, 6, 6});
+  EXPECT_EQ(ciOffsetRgn(moved, one), RegionKind::Simple);
+  EXPECT_EQ(one.Bounds().Right, 36);
+  platform::Region none;
+  EXPECT_EQ(ciOffsetRgn(moved, none), RegionKind::Null);
 }
 
 }  // namespace

@@ -180,6 +180,27 @@ TFRect LayoutExtents(TciDXFConverter* conv, TciDXFLayout* layout) {
 
 }  // namespace
 
+TFRect GetTransClipRect(TciDXFLayout* layout, const TFMatrix& matrix, const TFRect* rect) {
+  TciDXFConverter* conv = layout ? layout->GetConverter() : nullptr;
+  TFRect b1 = conv ? LayoutExtents(conv, layout) : BadRect();
+  TFRect b2 = rect ? *rect : b1;
+  if (IsBadRect(b1)) b1 = b2;
+  if (IsBadRect(b2)) return TFRect{0, 0, 0, 0, 0, 0};
+  auto map = [&matrix](TFRect& b) {
+    TransRectCorners(b, matrix);
+    std::swap(b.Top, b.Bottom);
+  };
+  map(b1);
+  map(b2);
+  TFRect r;
+  r.Left = b2.Left - b1.Left;
+  r.Top = b2.Top - b1.Top;
+  r.Right = r.Left + (b2.Right - b2.Left);
+  r.Bottom = r.Top + (b2.Bottom - b2.Top);
+  r.Z1 = r.Z2 = 0;
+  return r;
+}
+
 uint32_t ForegroundForBackground(uint32_t background) {
   const uint32_t r = background & 0xFF, g = (background >> 8) & 0xFF, b = (background >> 16) & 0xFF;
   return (r * 299 + g * 587 + b * 114) / 1000 >= 128 ? 0x000000 : 0xFFFFFF;

@@ -112,6 +112,14 @@ bool IsDrawGDI(double& a, double& b);
 /// light one, white on a dark one.
 uint32_t ForegroundForBackground(uint32_t background);
 
+/// A clip box in the space the matrix maps the layout into, where Y runs
+/// downwards: `rect` (the layout's extents when nil) mapped (the box of
+/// its mapped corners, top and bottom exchanged), taken relative to the
+/// mapped layout extents; Z is 0. A layout without extents (nil or empty)
+/// counts as the box itself, so the clip starts at (0, 0); without any box
+/// the answer is all zero.
+TFRect GetTransClipRect(TciDXFLayout* layout, const TFMatrix& matrix, const TFRect* rect);
+
 class TciCADPicture {
  public:
   TciCADPicture();

@@ -5,6 +5,7 @@
 // defaults, print modes and state answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/draw/ci_picture_classes.h"
 #include "cadlib/draw/ci_picture_graphics.h"
+#include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/base/ci_test_support.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_viewports.h"
@@ -149,6 +151,54 @@ TEST(CiPictureXRefs, AnAddedDrawingIsDrawnUnderItsInsert) {
   EXPECT_FALSE(InkAt(pic, d, 100, 35));  // the old upright line is gone
   // Without a name nothing is added.
   EXPECT_FALSE(pic.AddScaledDXF(Dxf(Lines({{0, 0, 1, 1}})), "", {1, 1, 1}, {}, {0, 0, 1}));
+}
+
+// Ink anywhere in the box of drawing points (x1, y1) - (x2, y2).
+int AddedInkIn(const TciCADPicture& pic, const TciRasterDevice& d, double x1, double y1, double x2, double y2) {
+  const TciDevPoint a = pic.View.ToDevice(pic.GetRealImagePoint({x1, y1, 0}));
+  const TciDevPoint b = pic.View.ToDevice(pic.GetRealImagePoint({x2, y2, 0}));
+  int ink = 0;
+  for (int y = int(std::min(a.Y, b.Y)); y <= int(std::max(a.Y, b.Y)); ++y)
+    for (int x = int(std::min(a.X, b.X)); x <= int(std::max(a.X, b.X)); ++x) ink += d.GetPixel(x, y) != kWhite;
+  return ink;
+}
+
+TEST(CiPictureXRefs, AnAddedDrawingShowsItsTextsAndDimensionsAsThePictureDoes) {
+  TciSHXFontList fonts(citest::kFonts.string(), "simplex.shx");
+  // The host: a frame line from (0, -60) to (200, -60). The added drawing:
+  // a text 10 high at (0, 0) and a dimension of 40 along y = -20.
+  auto host = Dxf(Lines({{0, -60, 200, -60}}));
+  const std::string added =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n10\n1\nHHH\n"
+      "0\nDIMENSION\n8\n0\n10\n40\n20\n-30\n30\n0\n11\n20\n21\n-30\n31\n0\n70\n32\n"
+      "13\n0\n23\n-20\n33\n0\n14\n40\n24\n-20\n34\n0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  for (const bool ex : {false, true}) {
+    SCOPED_TRACE(ex ? "AddScaledDXFEx" : "AddScaledDXF");
+    TciCADPicture pic(*host, &fonts);
+    pic.SetFonts(&fonts);
+    pic.IsWithoutBorder = true;
+    // Hidden before the drawing is added: the added drawing takes it.
+    pic.TextVisible = false;
+    pic.DimensionsVisible = false;
+    TciDXFInsert* insert = ex ? pic.AddScaledDXFEx(Dxf(added), "parts.dxf", 1, {100, 0, 0}, {0, 0, 1})
+                              : pic.AddScaledDXF(Dxf(added), "parts.dxf", {1, 1, 1}, {100, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(insert);
+    TciRasterDevice d(400, 300);
+    pic.DrawFitted(d);
+    EXPECT_EQ(AddedInkIn(pic, d, 99, 1, 130, 11), 0) << "a hidden text was drawn";
+    EXPECT_EQ(AddedInkIn(pic, d, 99, -45, 141, -19), 0) << "a hidden dimension was drawn";
+    EXPECT_GT(AddedInkIn(pic, d, 0, -61, 200, -59), 0) << "the host's line";
+    // Shown again: both follow.
+    pic.TextVisible = true;
+    pic.DrawFitted(d);
+    EXPECT_GT(AddedInkIn(pic, d, 99, 1, 130, 11), 0) << "the text";
+    EXPECT_EQ(AddedInkIn(pic, d, 99, -45, 141, -19), 0) << "the dimension stays hidden";
+    pic.DimensionsVisible = true;
+    pic.DrawFitted(d);
+    EXPECT_GT(AddedInkIn(pic, d, 99, -45, 141, -19), 0) << "the dimension";
+  }
 }
 
 TEST(CiPictureCoords, PositionsOnThePictureGiveDrawingPoints) {

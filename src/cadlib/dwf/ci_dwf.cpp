@@ -94,6 +94,7 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
   }
   if (IsClassicDWF(data)) {
     Tw2dParser parser;
+    conv_->GetLayout(0)->CADSpace = cs2D;
     ParseInto(parser, conv_->GetLayout(0), data);
     return;
   }
@@ -111,6 +112,7 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
       if (!layout) layout = conv_->AddLayout(name);
     }
     if (!layout) throw EInvalidGraphic("Invalid DWF data");
+    layout->CADSpace = sheets[i].Is3D ? cs3D : cs2D;
     if (sheets[i].Is3D) {
       Tw3dParser parser;
       ParseInto(parser, layout, stream);
@@ -128,6 +130,7 @@ void TciW2DImage::LoadFromStream(const std::string& data) {
   LoadingGuard loading(conv_.get());
   Tw2dParser parser;
   parser.SetState(&state);
+  conv_->GetLayout(0)->CADSpace = cs2D;
   parser.LoadFromStream(conv_.get(), data);
   parser.ApplyUnits();
   MoveEntities(parser, conv_.get(), conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);

@@ -296,9 +296,12 @@ TEST(DWFImage, SheetsBecomeLayoutsNamedByTheirTitles) {
   EXPECT_EQ(conv->GetLayout(0)->GetName(), "Model");
   EXPECT_EQ(conv->GetLayout(1)->GetName(), "AS-01 ARCH SITE PLAN");
   EXPECT_EQ(conv->GetLayout(10)->GetName(), "S-04 STRUCTURAL SECTIONS");
+  // Every sheet is a flat one (W2D), the first too.
+  for (int i = 0; i < conv->LayoutsCount(); ++i) EXPECT_EQ(conv->GetLayout(i)->CADSpace, cs2D) << i;
   // The sheet copied out as a bare stream gives the same entities.
   TciW2DImage bare;
   bare.LoadFromFile((DwfDir() / "streams/IRD_Addition_sheet_binary.w2d").string());
+  EXPECT_EQ(bare.Converter()->GetLayout(0)->CADSpace, cs2D);
   Counts want = KindsOf(bare.Converter()->GetLayout(0)->GetPaperSpaceBlock());
   int same = 0;
   for (int i = 0; i < conv->LayoutsCount(); ++i) same += KindsOf(conv->GetLayout(i)->GetPaperSpaceBlock()) == want;

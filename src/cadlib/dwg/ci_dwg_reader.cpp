@@ -205,6 +205,9 @@ class TDwgDecoder {
   }
   /// Told every 64th object with the objects read and their number.
   std::function<void(int64_t done, int64_t total)> OnObject;
+  /// Asked before every object: true ends the decoding there, and the
+  /// objects decoded so far make the drawing.
+  std::function<bool()> StopAsked;
 
  private:
   bool R2000() const { return ver_ >= acR2000; }
@@ -3083,6 +3086,7 @@ std::string TDwgDecoder::Run() {
   const int64_t total = int64_t(map_.size());
   for (const auto& [handle, offset] : map_) {
     if (OnObject && (++done & 0x3F) == 0) OnObject(done, total);
+    if (StopAsked && StopAsked()) break;
     try {
       ReadObject(handle, offset);
     } catch (const EdwgError&) {
@@ -3465,7 +3469,8 @@ namespace {
 
 // The binary DXF of a DWG file; `note` receives what a damaged file says.
 std::string DecodeDwg(const std::string& data, std::string* note,
-                      std::function<void(int64_t, int64_t)> onObject = nullptr) {
+                      std::function<void(int64_t, int64_t)> onObject = nullptr,
+                      std::function<bool()> stopAsked = nullptr) {
   if (IsDwgR1(data)) return DwgR1ToBinaryDxf(data);
   TciDWGVersion v = acR2000;
   const int status = GetDWGVersion(data.substr(0, 6), v);
@@ -3476,6 +3481,7 @@ std::string DecodeDwg(const std::string& data, std::string* note,
   }
   TDwgDecoder decoder(data, v);
   decoder.OnObject = std::move(onObject);
+  decoder.StopAsked = std::move(stopAsked);
   std::string dxf = decoder.Run();
   if (note) *note = decoder.DamageNote();
   return dxf;
@@ -3503,9 +3509,15 @@ void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* commen
     ~End() { c.EndRead(); }
   } end{conv};
   std::string note;
-  const std::string dxf = DecodeDwg(data, &note, [&conv](int64_t done, int64_t total) {
-    conv.ReadAt(total > 0 ? int64_t(double(done) / double(total) * double(kHalf)) : 0);
-  });
+  // A stop asked while the objects are decoded ends the decoding (the
+  // groups of the objects decoded are then read whole); one asked later
+  // ends the reading of the groups.
+  const std::string dxf = DecodeDwg(
+      data, &note,
+      [&conv](int64_t done, int64_t total) {
+        conv.ReadAt(total > 0 ? int64_t(double(done) / double(total) * double(kHalf)) : 0);
+      },
+      [&conv] { return conv.StopRequested(); });
   LoadDXF(conv, dxf, comment, true, kHalf, kHalf);
   if (comment && !note.empty()) *comment = note;
 }

@@ -39,6 +39,8 @@ TDwgEntityColor ReadDwgEntityColor(TdwgBits& b);
 /// Reads a DWG drawing into a new converter. Raises EdwgError. Objects
 /// whose CRC does not match are read all the same; `comment` then receives
 /// "DWG FILE DAMAGED: n OBJECTS FAIL THEIR CRC" (else it is emptied).
+/// A stop asked while it reads (`StopLoading` of the converter) ends the
+/// reading at the next object; what was read makes the drawing.
 void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment = nullptr);
 
 /// The picture class of ".dwg" and ".dwt" files; `Comment` says when the

@@ -3043,6 +3043,12 @@ int64_t TdxfReader::GetHandle() {
 
 bool TdxfReader::AtEnd() const {
   if (pos_ >= end_) return true;
+  // Every object starts with a 0-group: a stop asked meanwhile ends the
+  // reading there, after the object before it was read whole.
+  if (code_ == 0 && HonourStop && conv_->StopRequested()) {
+    stopped_ = true;
+    return true;
+  }
   if (valueLength_ == 3) return std::memcmp(valueStart_, "EOF", 3) == 0;
   return valueLength_ < 0 && value_ == "EOF";
 }
@@ -3258,6 +3264,9 @@ void TdxfReader::CompleteLayouts() {
     slots.push_back(std::size_t(std::find(items.begin(), items.end(), l) - items.begin()));
   std::sort(slots.begin(), slots.end());
   for (std::size_t k = 0; k < slots.size(); ++k) items[slots[k]] = order[k].second;
+  // The first paper layout's space is not known from the file.
+  if (spaceBlocks_.size() > 1)
+    if (TciDXFLayout* paper = layoutOf(spaceBlocks_[1])) paper->CADSpace = csUndefined;
 }
 
 void TdxfReader::Read() {
@@ -3420,6 +3429,7 @@ bool LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* commen
   reader->ProgressBase = progressBase;
   reader->ProgressSpan = own ? 0 : progressSpan;
   if (own) conv.BeginRead(int64_t(data.size() - pos));
+  else reader->HonourStop = !conv.StopRequested();
   struct End {
     TciDXFConverter& c;
     bool own;
@@ -3435,7 +3445,7 @@ bool LoadDXF(TciDXFConverter& conv, const std::string& data, std::string* commen
     }
   } keep{*reader, comment};
   reader->Read();
-  return reader->SawEndMark();
+  return reader->SawEndMark() || reader->Stopped();
 }
 
 TciCADImage::TciCADImage() : conv_(std::make_unique<TciDXFConverter>()) {}

@@ -90,8 +90,14 @@ class TdxfReader {
   virtual int32_t GetInt();
   virtual double GetFloat();
   virtual int64_t GetHandle();
-  /// The value is exactly "EOF", or the data has ended.
+  /// The value is exactly "EOF", or the data has ended; or a stop was
+  /// asked (`StopLoading` of the converter, with `HonourStop`) and the
+  /// group starts the next object.
   bool AtEnd() const;
+  /// The converter's stop request ends the reading.
+  bool HonourStop = true;
+  /// The reading ended at a stop request, before the data did.
+  bool Stopped() const { return stopped_; }
   /// A 0-group "EOF" was read: the data did not end before its end mark.
   bool SawEndMark() const { return sawEndMark_; }
   int LineCount() const { return lines_; }
@@ -190,6 +196,7 @@ class TdxfReader {
   uint64_t handle_ = 0;
   int lines_ = 0;
   bool sawEndMark_ = false;
+  mutable bool stopped_ = false;
   std::vector<std::string> comments_;
   std::unique_ptr<TdxfMain> main_;
   std::vector<TciDXFBlock*> spaceBlocks_;
@@ -224,7 +231,11 @@ class TdxfBinReader : public TdxfReader {
 /// Reads a DXF drawing, text or binary, into a new converter. Raises
 /// EdxfReadError; the converter then keeps what was read. False when the
 /// data ended before its EOF group (a file cut short; what was read is
-/// kept).
+/// kept). A stop asked while it reads (`StopLoading`) ends the reading at
+/// the next object; the objects read are completed and loaded as a whole
+/// file's, and the answer is true. A reading that is the second part of a
+/// caller's (a `progressSpan`) after the first part answered a stop reads
+/// every group it is given: they are what the first part kept.
 /// With `dwgSource` the groups come from a DWG file (its polylines are
 /// made as `TciDWGPolyline`).
 /// The converter's read notifications tell the reading from start to end
@@ -242,6 +253,11 @@ class TciCADImage {
  public:
   TciCADImage();
   virtual ~TciCADImage();
+  /// Asks the reading in progress (called from a progress notification)
+  /// to stop at its next entity; the drawing keeps what was read.
+  virtual void StopLoading() {
+    if (conv_) conv_->StopLoading();
+  }
   TciCADImage(const TciCADImage&) = delete;
   TciCADImage& operator=(const TciCADImage&) = delete;
   TciDXFConverter* Converter() const { return conv_.get(); }

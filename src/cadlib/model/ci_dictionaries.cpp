@@ -316,6 +316,20 @@ TciDXFPlotSettings* TciDXFLayout::GetPlotSettings() {
   return plot_;
 }
 
+void TciDXFLayout::SetPlotSettings(const TciDXFPlotSettings* settings) {
+  if (settings) GetPlotSettings()->GetPlotData() = settings->GetPlotData();
+}
+
+bool TciDXFLayout::UsingPlotSettings() const {
+  return plot_ && plot_->GetPlotData().PaperSizeWH.X * plot_->GetPlotData().PaperSizeWH.Y != 0;
+}
+
+TciPlotPaperUnits TciDXFLayout::GetPlotPaperUnits() const {
+  return plot_ ? plot_->GetPlotData().PaperUnits : cnstDefaultPlotSettingsData().PaperUnits;
+}
+
+void TciDXFLayout::SetPlotPaperUnits(TciPlotPaperUnits units) { GetPlotSettings()->GetPlotData().PaperUnits = units; }
+
 // ---- a layout's view record ----
 
 TciLayoutView* TciDXFLayout::GetView() {

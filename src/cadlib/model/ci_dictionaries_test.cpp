@@ -162,6 +162,65 @@ TEST(PlotSettings, DefaultsFromExtents) {
   EXPECT_FALSE(p.GetPlotData().PaperSize.empty());
 }
 
+TEST(LayoutPlotSettings, ALayoutUsesItsPageSetUpOnceThePaperHasAnArea) {
+  TciDXFConverter conv;
+  TciDXFLayout* layout = conv.GetLayout(1);
+  ASSERT_TRUE(layout);
+  // A new layout's page set-up has the default paper, 0 x 0: not used.
+  EXPECT_FALSE(layout->UsingPlotSettings());
+  EXPECT_EQ(layout->GetPlotPaperUnits(), ppuMM);
+  layout->SetPlotPaperUnits(ppuInches);
+  EXPECT_EQ(layout->GetPlotPaperUnits(), ppuInches);
+  EXPECT_EQ(layout->GetPlotSettings()->GetPlotData().PaperUnits, ppuInches);
+
+  TciDXFPlotSettings a3;
+  a3.SetName("A3 set-up");
+  a3.GetPlotData().PaperSizeWH = {420, 297};
+  a3.GetPlotData().PaperUnits = ppuMM;
+  a3.GetPlotData().MarginRight = 7;
+  layout->SetPlotSettings(&a3);
+  EXPECT_TRUE(layout->UsingPlotSettings());
+  EXPECT_EQ(layout->GetPlotPaperUnits(), ppuMM);
+  EXPECT_EQ(layout->GetPlotSettings()->GetPlotData().PageSetupName, "A3 set-up");
+  EXPECT_DOUBLE_EQ(layout->GetPlotSettings()->GetPlotData().MarginRight, 7);
+  EXPECT_NE(layout->GetPlotSettings(), &a3) << "the values are taken, not the object";
+  // Nil changes nothing; the values were copied, so later changes of the
+  // source do not reach the layout.
+  layout->SetPlotSettings(nullptr);
+  a3.GetPlotData().PaperSizeWH = {0, 0};
+  EXPECT_TRUE(layout->UsingPlotSettings());
+  // A paper with one side of 0 has no area.
+  const struct {
+    const char* name;
+    TF2DPoint paper;
+    bool used;
+  } rows[] = {{"no width", {0, 297}, false}, {"no height", {420, 0}, false}, {"A4", {210, 297}, true}};
+  for (const auto& r : rows) {
+    TciDXFPlotSettings ps;
+    ps.GetPlotData().PaperSizeWH = r.paper;
+    layout->SetPlotSettings(&ps);
+    EXPECT_EQ(layout->UsingPlotSettings(), r.used) << r.name;
+  }
+}
+
+TEST(LayoutSpace, LayoutsAre3DUnlessAReaderKnowsBetter) {
+  TciDXFLayout alone;
+  EXPECT_EQ(alone.CADSpace, cs3D);
+  TciDXFConverter conv;
+  for (int i = 0; i < conv.LayoutsCount(); ++i) EXPECT_EQ(conv.GetLayout(i)->CADSpace, cs3D) << i;
+  // A DXF file's first paper layout is of a kind the file does not tell;
+  // the model and the other paper layouts stay 3D.
+  const fs::path file = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "example_2000.dxf";
+  if (!fs::exists(file)) GTEST_SKIP() << "no " << file.string();
+  TciDXFConverter read;
+  LoadDXF(read, ReadAll(file));
+  ASSERT_GE(read.LayoutsCount(), 2);
+  EXPECT_EQ(read.GetLayout(0)->CADSpace, cs3D);
+  int undefined = 0;
+  for (int i = 1; i < read.LayoutsCount(); ++i) undefined += read.GetLayout(i)->CADSpace == csUndefined;
+  EXPECT_EQ(undefined, 1);
+}
+
 // ---------------------------------------------------------------------------
 // A layout's view record.
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "cadlib/base/ci_device_caps.h"
 #include "cadlib/base/ci_model_routines.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/base/ci_papers.h"
@@ -320,6 +321,23 @@ int GetExportImageIndex(const TciDXFImageEnt* image, int mode, bool flag) {
 }
 
 // ---- OLE frames ----
+
+namespace {
+// a * b / c rounded to the nearest, halves away from zero.
+int32_t MulDivRound(int64_t a, int64_t b, int64_t c) {
+  const int64_t p = a * b;
+  const int64_t q = (p < 0 ? p - c / 2 : p + c / 2) / c;
+  return int32_t(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+bool GetOleExtents(const IciOleObject* obj, int aspect, TPoint& size) {
+  TPoint e;
+  if (!obj || !obj->GetExtent(aspect, e)) return false;
+  size.X = MulDivRound(e.X, GetDeviceCap(kLogPixelsX), 2540);
+  size.Y = MulDivRound(e.Y, GetDeviceCap(kLogPixelsY), 2540);
+  return true;
+}
 
 TClass TciDXFOle2Frame::StaticClass() { return &kOle2Frame; }
 

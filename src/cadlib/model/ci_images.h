@@ -198,6 +198,23 @@ class TciDXFOle2Frame : public TciDXFCustomVertex {
                   TciNode* report) override;
 };
 
+/// An embedded object as the frame's drawing asks it. There is no OLE
+/// here, so no frame holds one; the drawing and export code take the
+/// extent of whatever stands for it.
+class IciOleObject {
+ public:
+  virtual ~IciOleObject() = default;
+  /// The object's extent in that aspect in HIMETRIC units (0.01 mm);
+  /// false when the object cannot tell.
+  virtual bool GetExtent(int aspect, TPoint& himetric) const = 0;
+};
+
+/// The object's extent in that aspect in screen pixels: HIMETRIC times the
+/// screen's logical pixels per inch (across, down) over 2540, rounded to
+/// the nearest; false for no object or one that cannot tell (`size`
+/// unchanged).
+bool GetOleExtents(const IciOleObject* obj, int aspect, TPoint& size);
+
 void RegisterImageClasses();
 
 }  // namespace cadlib

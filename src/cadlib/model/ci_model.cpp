@@ -2362,6 +2362,7 @@ TFRect TciDXFConverter::IteratedExtents(int layout) {
 void TciDXFConverter::BeginRead(int64_t count) {
   ReadCount = count > 0 ? count : 0;
   ReadPosition = 0;
+  stopRequested_ = false;
   if (OnBeginRead) OnBeginRead();
 }
 
@@ -2586,7 +2587,6 @@ void TciDXFSortEntsTable::SortByQwickMetod(std::vector<TciDXFEntity*>& list) {
 
 void TciDXFConverter::SetLoading(bool loading) {
   if (loading) {
-    stopRequested_ = false;
     // A reader starts on a drawing that has given no handle since it was
     // made: the layouts and space blocks made with it give theirs back and
     // take new ones when loaded, after the file's (whose objects may use

@@ -1029,6 +1029,11 @@ class TciDXFInsert : public TciDXFObjectEntity {
 };
 
 /// A layout: a name and its space block.
+/// The kind of space a layout shows: flat (a W2D sheet), 3D (a drawing's
+/// model, a W3D sheet), or not known (a DXF or DWG file's first paper
+/// layout).
+enum TciCADSpace : uint8_t { cs2D, cs3D, csUndefined };
+
 class TciDXFLayout : public TciDXFOwneredItem {
  public:
   static TClass StaticClass();
@@ -1039,6 +1044,16 @@ class TciDXFLayout : public TciDXFOwneredItem {
   TciDXFPlotSettings* GetPlotSettings();
   /// The layout's view record, made on first use (ci_dictionaries).
   TciLayoutView* GetView();
+  /// The page set-up takes the values of `settings` (its record; nil:
+  /// nothing changes).
+  void SetPlotSettings(const TciDXFPlotSettings* settings);
+  /// The layout has a page set-up whose paper has an area.
+  bool UsingPlotSettings() const;
+  /// The page set-up's paper units (millimetres without one).
+  TciPlotPaperUnits GetPlotPaperUnits() const;
+  void SetPlotPaperUnits(TciPlotPaperUnits units);
+  /// The kind of space the layout shows.
+  TciCADSpace CADSpace = cs3D;
   /// The space block; a layout of a drawing that has none yet finds or
   /// makes the block of its name (`GetBlockName`, or the name read from
   /// XML), whose block and record take handles after every handle given.
@@ -1214,8 +1229,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   double GetLTScale() const { return HeadVars.LTScale; }
   void SetLTScale(double scale) { HeadVars.LTScale = scale; }
   /// A reader that is filling the drawing stops at its next entity and
-  /// keeps what it read (`StopRequested`); the request ends with the next
-  /// `SetLoading(true)`.
+  /// keeps what it read (`StopRequested`); the drawing is then completed
+  /// and loaded as after a whole file. The request ends when the next
+  /// reading starts (`BeginRead`).
   virtual void StopLoading() { stopRequested_ = true; }
   bool StopRequested() const { return stopRequested_; }
   /// A viewport showing the paper itself: centred on the origin, the size
@@ -1289,6 +1305,7 @@ class TciDXFConverter : public TciDXFNamedGroup {
   // failure.
   std::function<void()> OnBeginRead, OnRead, OnEndRead;
   int64_t ReadPosition = 0, ReadCount = 0;
+  /// A reading starts: a stop asked before it is forgotten.
   void BeginRead(int64_t count);
   /// Sets the position (kept within the count) and tells `OnRead`.
   void ReadAt(int64_t position);

@@ -494,17 +494,23 @@ TEST(ConverterView, CircleZoomPercentLtScaleAndModelMatrix) {
   EXPECT_DOUBLE_EQ(conv.GetModelMatrix().M[3][0], 7);
 }
 
-TEST(ConverterLoading, StopLoadingIsAskedUntilTheNextLoadStarts) {
+TEST(ConverterLoading, StopLoadingIsAskedUntilTheNextReadingStarts) {
   TciDXFConverter conv;
   EXPECT_FALSE(conv.StopRequested());
+  conv.BeginRead(10);
   conv.SetLoading(true);
   conv.StopLoading();
   EXPECT_TRUE(conv.StopRequested());
+  // The load steps of one reading (a DWG's decoding, then its groups) keep it.
   conv.SetLoading(false);
-  EXPECT_TRUE(conv.StopRequested()) << "the reader that stopped still sees it";
   conv.SetLoading(true);
-  EXPECT_FALSE(conv.StopRequested());
+  EXPECT_TRUE(conv.StopRequested()) << "the reader that stopped still sees it";
   conv.SetLoading(false);
+  conv.EndRead();
+  EXPECT_TRUE(conv.StopRequested());
+  conv.BeginRead(10);
+  EXPECT_FALSE(conv.StopRequested());
+  conv.EndRead();
 }
 
 TEST(ConverterViewports, DisplayViewportCoversThePaper) {

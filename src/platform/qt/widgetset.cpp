@@ -130,6 +130,11 @@ class Hooks : public WidgetsetHooks {
     return (m & Qt::ShiftModifier ? ssShift : 0u) | (m & Qt::ControlModifier ? ssCtrl : 0u) |
            (m & Qt::AltModifier ? ssAlt : 0u);
   }
+  ShiftState ButtonState() override {
+    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+    return (b & Qt::LeftButton ? ssLeft : 0u) | (b & Qt::RightButton ? ssRight : 0u) |
+           (b & Qt::MiddleButton ? ssMiddle : 0u);
+  }
 };
 
 }  // namespace
