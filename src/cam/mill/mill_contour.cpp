@@ -8,6 +8,7 @@
 #include "cam/cam_job.h"
 #include "cam/cam_state.h"
 #include "cam/mill/contour_offset_commands.h"
+#include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/nc_words.h"
@@ -22,12 +23,6 @@ namespace qz {
 namespace {
 
 constexpr int kPen = 12;
-
-std::string Two(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02i", n);
-  return buf;
-}
 
 void Line(TMDIChild& w, char marker, const std::string& words) {
   AddCamStageLine(w, MillLinePrefix() + marker + words);
@@ -301,47 +296,38 @@ std::string MillLinePrefix() {
 
 double SignedArcRadius(double r, double start, double end) { return std::fabs(end - start) > kPi ? -r : r; }
 
-void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) {
-  const MillPost& post = MillPostImage();
+MillToolWords MillToolWordsOfJob() {
   const MillCamState& cam = MillCam();
-  const int slot = cam.ToolIndex;
+  MillToolWords t;
+  t.ToolIndex = cam.ToolIndex;
+  t.Material = cam.Material;
+  t.T = cam.Info.T;
+  t.RapidZ = cam.Info.RapidZ;
+  t.ZFeed = cam.Info.ZFeed;
+  return t;
+}
+
+void AddMillPathToStage(TMDIChild&, const ToolPath& path) {
+  if (CamJob().Stages.empty()) return;
+  tgCamStge& stage = CamJob().Stages.back();
+  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), MillToolWordsOfJob());
+  stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
+  const std::vector<tgClData> segments = ToolPathSegments(path);
+  stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
+}
+
+void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) {
   CamJobState& job = CamJob();
-  Line(w, 'T', cam.Info.T);
-  for (int i = 0; i < 5; ++i) {
-    const std::string c = post.ParmC(i);
-    if (!c.empty()) Line(w, '{', c);
-  }
-  Line(w, '{', "(T" + Two(post.TCode(slot)) + " " + ToolDisplayName(post, slot) + " H" + Two(post.HCode(slot)) + ")");
-  Line(w, '$', "G90" + NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  for (const std::string& l : MillOpeningLines(MillPostImage(), MillToolWordsOfJob(), ax, ay, rapidZLine))
+    AddCamStageLine(w, l);
   AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
   ToolCircle(w, ax, ay);
   job.ToolX = ax;
   job.ToolY = ay;
-  if (post.AtcMode() == 0 || post.AtcMode() == 1)
-    Line(w, '{', std::string(post.OkumaMode() ? "G56" : "G43") + NcWordZ(post.InitZ()) +
-                     NcWordInt("H", post.HCode(slot)) + (post.G43M01() ? "M01" : ""));
-  else if (post.AtcMode() == 2)
-    Line(w, '{', "G92" + NcWordZ(post.InitZ()));
-  const std::string m = NcMCodes(post.MCode(slot), post.M2(slot));
-  if (post.ForwardM(slot) && !m.empty()) Line(w, '{', m);
-  const int speed = post.Speed(slot, cam.Material);
-  if (post.M03S()) {
-    Line(w, '{', NcWordInt("S", speed) + "M03");
-  } else {
-    Line(w, '$', NcWordInt("S", speed));
-    Line(w, '{', "M03");
-  }
-  if (!post.ForwardM(slot) && !m.empty()) Line(w, '{', m);
-  if (rapidZLine) Line(w, '$', NcWordZ(cam.Info.RapidZ));
 }
 
 void WriteMillClosingBlock(TMDIChild& w, double toolX, double toolY) {
-  const MillPost& post = MillPostImage();
-  Line(w, '$', "G00" + NcWordZ(post.InitZ()));
-  for (int i = 0; i < 5; ++i) {
-    const std::string d = post.ParmD(i);
-    if (d.size() >= 3) Line(w, '}', d);
-  }
+  for (const std::string& l : MillClosingLines(MillPostImage(), MillToolWordsOfJob())) AddCamStageLine(w, l);
   CamJob().ToolX = toolX;
   CamJob().ToolY = toolY;
 }

@@ -15,6 +15,8 @@ class TMDIChild;
 struct tgDrawBase;
 struct tgHole;
 class MillPost;
+struct MillToolWords;
+struct ToolPath;
 
 /// The values of the milling-operation dialog the generators read.
 struct MillInfoValues {
@@ -48,6 +50,12 @@ MillCamState& MillCam();
 
 /// "10" + the tool slot as "%.3d".
 std::string MillLinePrefix();
+/// The milling values the writer takes (tool slot, material, tool line,
+/// R point, plunge feed) of the job.
+MillToolWords MillToolWordsOfJob();
+/// Appends a path to the last stage: its NC lines by the job's post and
+/// tool, and its display segments (drawn by the next repaint).
+void AddMillPathToStage(TMDIChild& window, const ToolPath& path);
 /// Opening block at A (rapid display from the tool position, tool circle at A).
 void WriteMillOpeningBlock(TMDIChild& window, double ax, double ay, bool rapidZLine = true);
 /// Closing block; the tool stays at (toolX, toolY) for the next stage.
