@@ -27,10 +27,10 @@ tgClData Segment(int type, int pen, double v0, double v1, double v2, double v3, 
 
 std::vector<tgClData> ToolPathSegments(const ToolPath& path) {
   std::vector<tgClData> out;
-  const int pen = path.Pen;
   const double tr = path.ToolRadius;
   for (const ToolMove& m : path.Moves) {
     if (!m.Show) continue;
+    const int pen = m.Pen >= 0 ? m.Pen : path.Pen;
     switch (m.Kind) {
       case ToolMoveKind::kOpening:
         out.push_back(Segment(0, pen, m.FromX, m.FromY, m.X, m.Y, 0, 0));
@@ -44,7 +44,15 @@ std::vector<tgClData> ToolPathSegments(const ToolPath& path) {
         if (m.Sweep) out.push_back(Segment(101, pen, m.FromX, m.FromY, m.X, m.Y, 0, tr));
         else out.push_back(Segment(1, pen, m.FromX, m.FromY, m.X, m.Y, 0, 0));
         break;
+      case ToolMoveKind::kMark:
+        out.push_back(Segment(m.MarkType, pen, m.X, m.Y, m.R, m.A0, m.A1, 0));
+        break;
       case ToolMoveKind::kArc: {
+        if (m.HasAngles) {
+          out.push_back(Segment(m.Sweep ? (m.Ccw ? 103 : 102) : (m.Ccw ? 3 : 2), pen, m.Cx, m.Cy, m.R, m.A0, m.A1,
+                                m.Sweep ? tr : 0));
+          break;
+        }
         const double a0 = Angle(m.Cx, m.Cy, m.FromX, m.FromY), a1 = Angle(m.Cx, m.Cy, m.X, m.Y);
         double sweep = m.Ccw ? a1 - a0 : a0 - a1;
         if (sweep <= 0) sweep += kTwoPi;

@@ -23,7 +23,19 @@ enum class ToolMoveKind : std::uint8_t {
   kArc,      ///< G02 (clockwise) or G03 about (Cx, Cy) from (FromX, FromY) at the cutting feed
   kPlunge,   ///< G01 to Z at the plunge feed
   kHelix,    ///< one step of a helical or ramped descent (the plunge feed in force)
+  kMark,     ///< nothing moves: a circle of the display at (X, Y), radius R (the tool, a start hole)
+  kThread,   ///< wire cutting: the post's threading code
+  kStop,     ///< wire cutting: the post's stop before the last cut
+  kWireCut,  ///< wire cutting: the post's wire-cut code
 };
+
+/// Cutter (or wire) compensation switched on (G41/G42 with the offset
+/// number) or off (G40) on the move.
+enum class ToolComp : std::uint8_t { kNone, kOn, kOff };
+
+/// The feed word of a cutting move: the cutting feed when none is in force
+/// yet on the level (after a plunge), always, or never.
+enum class ToolFeedWord : std::uint8_t { kAuto, kAlways, kNone };
 
 /// Which axis words a move writes.
 enum ToolAxes : std::uint8_t { kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAxesXY = 3 };
@@ -42,6 +54,18 @@ struct ToolMove {
   bool Ccw = false;
   bool Show = true;   ///< drawn in the display
   bool Sweep = false; ///< drawn with the tool's footprint (a cut along the part, not a link)
+  bool Written = true;  ///< written into the program (false: the display's alone)
+  std::int16_t Pen = -1;  ///< the display's pen for this move (-1: the path's)
+  /// Arcs: the angles of the arc counter-clockwise from A0 to A1 (as the
+  /// contour keeps them), which give the display and the R word's sign;
+  /// without them both follow from the centre and the two ends.
+  bool HasAngles = false;
+  double A0 = 0, A1 = 0;
+  bool WholeCircle = false;  ///< an arc round the whole circle: I and J only
+  std::uint16_t MarkType = 100;  ///< marks: the display type (100 the tool, 20 a circle)
+  ToolComp Comp = ToolComp::kNone;
+  bool CompLeft = true;  ///< G41 (else G42)
+  ToolFeedWord Feed = ToolFeedWord::kAuto;
 };
 
 struct ToolPath {

@@ -12,6 +12,7 @@
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/nc_words.h"
+#include "cam/tool_path.h"
 #include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
@@ -440,8 +441,232 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
 }  // namespace
 
 namespace {
+
+// The moves of a closed contour's path, with what decides their words.
+struct ContourBuilder {
+  const ContourPathInput& in;
+  ToolPath& path;
+  std::string Word(double v, double origin) const { return FormatNcNumber(v - origin, in.Format); }
+  // Whether (x, y), written with the program's digits, is the current
+  // point: a block there would move nothing.
+  bool WrittenAt(double x, double y, double cx, double cy) const {
+    return Word(x, in.OriginX) == Word(cx, in.OriginX) && Word(y, in.OriginY) == Word(cy, in.OriginY);
+  }
+  ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
+    ToolMove m;
+    m.Kind = kind;
+    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
+    m.Show = show;
+    m.Feed = ToolFeedWord::kNone;
+    path.Moves.push_back(m);
+    return path.Moves.back();
+  }
+  void ToolCircle(double x, double y) {
+    ToolMove& m = Add(ToolMoveKind::kMark, x, y, x, y, true);
+    m.Written = false;
+    m.R = in.ToolRadius;
+    m.A1 = kTwoPi;
+  }
+  // One entry of the path; false for kinds that make nothing. A line
+  // whose end, written, is the current point makes no move.
+  bool Entry(const tgCont& e, double& cx, double& cy, bool display) {
+    if (e.Kind == 1) {
+      if (WrittenAt(e.G[2], e.G[3], cx, cy)) {
+        cx = e.G[2];
+        cy = e.G[3];
+        return true;
+      }
+      ToolMove& m = Add(ToolMoveKind::kFeed, e.G[0], e.G[1], e.G[2], e.G[3], display);
+      m.Sweep = true;
+      cx = e.G[2];
+      cy = e.G[3];
+      return true;
+    }
+    if (e.Kind != 2 && e.Kind != 3) return false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    // An arc shorter than the program's last digit (the offset rounds a
+    // joint of two nearly straight neighbours with one) would be written
+    // with its end equal to its start, which a control cuts as a whole
+    // circle. The angles may be kept in different turns (-1.73 and 4.55
+    // for one direction): the arc's extent is taken round the circle, and
+    // one a millionth of a radian short of a whole turn is a split's empty
+    // rest.
+    double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
+    if (extent < 0) extent += kTwoPi;
+    const bool short_arc = extent < 3.0 || extent > kTwoPi - 1e-6;
+    if (short_arc && WrittenAt(x2, y2, cx, cy)) {
+      cx = x2;
+      cy = y2;
+      return true;
+    }
+    ToolMove& m = Add(ToolMoveKind::kArc, cx, cy, x2, y2, display);
+    m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
+    m.Ccw = e.Kind == 3;
+    m.HasAngles = true;
+    m.A0 = e.G[3], m.A1 = e.G[4];
+    m.Sweep = true;
+    cx = x2;
+    cy = y2;
+    return true;
+  }
+  // A lead arc about (px, py) of radius r from (fx, fy) to (tx, ty).
+  void LeadArc(double px, double py, double r, double fx, double fy, double tx, double ty, bool show) {
+    ToolMove& m = Add(ToolMoveKind::kArc, fx, fy, tx, ty, show);
+    m.Cx = px, m.Cy = py, m.R = r;
+    m.Ccw = in.ToLeft;
+    m.Code = ToolCodeWord::kAlways;
+    m.HasAngles = true;
+    if (in.ToLeft)
+      LeadArcAngles(px, py, fx, fy, tx, ty, m.A0, m.A1);
+    else
+      LeadArcAngles(px, py, tx, ty, fx, fy, m.A0, m.A1);
+  }
+};
+
+}  // namespace
+
+ContourPathResult ComputeContourPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
+  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY | kAxisZ;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
+  out.Moves.push_back(open);
+
+  // The leads: tangent to the path at S on the tool's side, as large as
+  // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
+  // larger than the tool (the tool centre runs inside it).
+  std::vector<tgCont> programmed = in.Path, centrePath = in.Path;
+  if (fullCircle) {
+    const bool ccw = (PointDistance(ax, ay, in.CircleX, in.CircleY) < in.CircleDrawnR) == toLeft;
+    programmed = CirclePath(in.CircleX, in.CircleY, in.CircleR, sx, sy, ccw);
+    // Compensated, the tool centre runs the tool's radius to the free side.
+    const double r = in.CircleR + (comp ? (ccw == toLeft ? -radius : radius) : 0);
+    centrePath.clear();
+    if (r > 0) centrePath = CirclePath(in.CircleX, in.CircleY, r, sx, sy, ccw);
+  } else if (comp && !OffsetClosedContour(centrePath, radius, toLeft)) {
+    centrePath.clear();  // the tool does not fit round it: straight leads
+  }
+  const double shift = comp ? radius : 0;
+  const LeadArcs lead = FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft,
+                                    in.Approach != MillApproach::kLine, in.Approach == MillApproach::kArcInOut,
+                                    0.75 * PointDistance(ax, ay, sx, sy), shift, shift);
+
+  double z = in.StartZ;
+  int count = 0;
+  for (bool first = true;; first = false) {
+    z -= in.ZStep;
+    if (z < in.EndZ) z = in.EndZ;
+    ToolMove& level = build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false);
+    level.Z = z;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
+    down.Axes = kAxisZ;
+    down.Z = z;
+    down.Code = ToolCodeWord::kAlways;
+    const bool arcIn = lead.lr > 0;
+    if (!arcIn) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, !comp || first);
+      m.Code = ToolCodeWord::kNever;
+      m.Comp = comp ? ToolComp::kOn : ToolComp::kNone;
+      m.CompLeft = in.G41;
+      m.Feed = ToolFeedWord::kAlways;
+      m.Pen = comp ? 1 : kPen;
+      build.ToolCircle(sx, sy);
+    } else {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, lead.qx, lead.qy, true);
+      m.Code = ToolCodeWord::kAlways;
+      m.Comp = comp ? ToolComp::kOn : ToolComp::kNone;
+      m.CompLeft = in.G41;
+      m.Feed = ToolFeedWord::kAlways;
+      m.Pen = comp ? 1 : kPen;
+      build.LeadArc(lead.p1x, lead.p1y, lead.lr, lead.qx, lead.qy, sx, sy, !comp || first);
+      build.ToolCircle(lead.qx, lead.qy);
+    }
+    double cx = sx, cy = sy;
+    if (fullCircle) {
+      const bool inside = PointDistance(ax, ay, in.CircleX, in.CircleY) < in.CircleDrawnR;
+      const bool ccw = inside == toLeft;
+      ToolMove& m = build.Add(ToolMoveKind::kArc, sx, sy, sx, sy, false);
+      m.Axes = 0;
+      m.Code = ToolCodeWord::kAlways;
+      m.Cx = in.CircleX, m.Cy = in.CircleY, m.R = in.CircleR;
+      m.Ccw = ccw;
+      m.WholeCircle = true;
+      ToolMove& shown = build.Add(ToolMoveKind::kMark, in.CircleX, in.CircleY, in.CircleX, in.CircleY, !comp || first);
+      shown.Written = false;
+      shown.MarkType = 20;
+      shown.R = in.CircleR;
+    } else {
+      for (const tgCont& e : in.Path)
+        if (build.Entry(e, cx, cy, first) && first) build.ToolCircle(cx, cy);
+    }
+    const bool arcOut = lead.lr2 > 0;
+    if (!arcOut) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, cx, cy, ax, ay, first);
+      m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
+      m.Pen = comp ? 11 : kPen;
+    } else {
+      build.LeadArc(lead.p2x, lead.p2y, lead.lr2, sx, sy, lead.q2x, lead.q2y, first);
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, lead.q2x, lead.q2y, ax, ay, first);
+      m.Code = ToolCodeWord::kAlways;
+      m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
+      m.Feed = comp ? ToolFeedWord::kNone : ToolFeedWord::kAlways;
+      m.Pen = comp ? 11 : kPen;
+      if (first) build.ToolCircle(lead.q2x, lead.q2y);
+    }
+    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (++count > 1000) {
+      result.TooManyLevels = true;
+      break;
+    }
+  }
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ax, close.FromY = close.Y = ay;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
+ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                                       bool fullCircle, bool comp) {
+  const MillCamState& cam = MillCam();
+  ContourPathInput in;
+  in.Path = path;
+  in.Ax = ax, in.Ay = ay, in.Sx = sx, in.Sy = sy;
+  in.FullCircle = fullCircle;
+  in.Comp = comp;
+  in.ToLeft = CamToLeft;
+  in.G41 = cam.G41;
+  in.Approach = cam.Approach;
+  in.CircleX = cam.CircleX, in.CircleY = cam.CircleY, in.CircleR = cam.CircleR, in.CircleDrawnR = cam.CircleDrawnR;
+  in.ToolRadius = Radius();
+  in.StartZ = cam.Info.StartZ, in.ZStep = cam.Info.ZStep, in.EndZ = cam.Info.EndZ;
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  in.Format = CamJob().Format;
+  in.OriginX = CamJob().OriginX, in.OriginY = CamJob().OriginY;
+  return in;
+}
+
+namespace {
+
 bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
-                 bool fullCircle, bool comp);
+                 bool fullCircle, bool comp) {
+  const ContourPathResult r = ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp));
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return !r.TooManyLevels;
+}
+
 }  // namespace
 
 bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
@@ -453,92 +678,6 @@ bool GenerateMillContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, 
                                  double sy, bool fullCircle) {
   return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true);
 }
-
-namespace {
-
-bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
-                 bool fullCircle, bool comp) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  const bool toLeft = CamToLeft;
-  WriteMillOpeningBlock(w, ax, ay);
-  const int feed = post.Feed(cam.ToolIndex, cam.Material);
-
-  // The leads: tangent to the path at S on the tool's side, as large as
-  // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
-  // larger than the tool (the tool centre runs inside it).
-  std::vector<tgCont> programmed = path, centrePath = path;
-  if (fullCircle) {
-    const bool ccw = (PointDistance(ax, ay, cam.CircleX, cam.CircleY) < cam.CircleDrawnR) == toLeft;
-    programmed = CirclePath(cam.CircleX, cam.CircleY, cam.CircleR, sx, sy, ccw);
-    // Compensated, the tool centre runs the tool's radius to the free side.
-    const double r = cam.CircleR + (comp ? (ccw == toLeft ? -Radius() : Radius()) : 0);
-    centrePath.clear();
-    if (r > 0) centrePath = CirclePath(cam.CircleX, cam.CircleY, r, sx, sy, ccw);
-  } else if (comp && !OffsetClosedContour(centrePath, Radius(), toLeft)) {
-    centrePath.clear();  // the tool does not fit round it: straight leads
-  }
-  const double shift = comp ? Radius() : 0;
-  const LeadArcs lead = FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft,
-                                    cam.Approach != MillApproach::kLine, cam.Approach == MillApproach::kArcInOut,
-                                    0.75 * PointDistance(ax, ay, sx, sy), shift, shift);
-
-  double z = info.StartZ;
-  const bool complete = CutDepthPasses([&](bool first) {
-    z -= info.ZStep;
-    if (z < info.EndZ) z = info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    int motion = 1;
-    const std::string on = std::string(cam.G41 ? "G41" : "G42");
-    const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
-    const bool arcIn = lead.lr > 0;
-    if (!arcIn) {
-      Line(w, '$', (comp ? on : "") + NcWordX(sx) + NcWordY(sy) + dWord + NcWordInt("F", feed));
-      if (!comp || first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, sx, sy, 0, 0);
-      ToolCircle(w, sx, sy);
-    } else {
-      Line(w, '$', (comp ? on : "G01") + NcWordX(lead.qx) + NcWordY(lead.qy) + dWord + NcWordInt("F", feed));
-      AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, lead.qx, lead.qy, 0, 0);
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.In(post, a1, a2));
-      if (!comp || first) AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
-      ToolCircle(w, lead.qx, lead.qy);
-      motion = lead.Type();
-    }
-    double cx = sx, cy = sy;
-    if (fullCircle) {
-      const bool inside = PointDistance(ax, ay, cam.CircleX, cam.CircleY) < cam.CircleDrawnR;
-      const bool ccw = inside == toLeft;
-      Line(w, '$', std::string(ccw ? "G03" : "G02") + NcWordI(cam.CircleX - sx) + NcWordJ(cam.CircleY - sy));
-      motion = ccw ? 3 : 2;
-      if (!comp || first) AddCamPathSegment(w, 20, kPen, cam.CircleX, cam.CircleY, cam.CircleR, 0, 0, 0);
-    } else {
-      for (const tgCont& e : path)
-        if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
-    }
-    const bool arcOut = lead.lr2 > 0;
-    if (!arcOut) {
-      const std::string g = comp ? (motion == 1 ? "G40" : "G40G01") : (motion == 1 ? "" : "G01");
-      Line(w, '$', g + NcWordX(ax) + NcWordY(ay));
-      if (first) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ax, ay, 0, 0);
-    } else {
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.Out(post, a1, a2));
-      Line(w, '$', comp ? "G40G01" + NcWordX(ax) + NcWordY(ay) : "G01" + NcWordX(ax) + NcWordY(ay) + NcWordInt("F", feed));
-      if (first) {
-        AddCamPathSegment(w, lead.Type(), kPen, lead.p2x, lead.p2y, lead.lr2, a1, a2, 0);
-        AddCamPathSegment(w, 1, comp ? 11 : kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
-        ToolCircle(w, lead.q2x, lead.q2y);
-      }
-    }
-    return !LastDepthPass(z, info);
-  });
-  WriteMillClosingBlock(w, ax, ay);
-  return complete;
-}
-
-}  // namespace
 
 void ReverseContour(std::vector<tgCont>& path) {
   std::reverse(path.begin(), path.end());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cam/cam_job.h"
+#include "cam/tool_path.h"
 #include "commands/contour/contour_search.h"
 
 namespace qz {
@@ -16,7 +18,6 @@ struct tgDrawBase;
 struct tgHole;
 class MillPost;
 struct MillToolWords;
-struct ToolPath;
 
 /// The values of the milling-operation dialog the generators read.
 struct MillInfoValues {
@@ -78,6 +79,37 @@ bool CutDepthPasses(Pass pass) {
 
 /// -r when |end - start| > pi, else r: the sign of an R word.
 double SignedArcRadius(double r, double start, double end);
+
+/// What a closed contour's path is computed from: the path from S round to
+/// S (the tool-centre path; the contour itself when compensated), the
+/// approach point A and S, the side, the approach, the circle of a
+/// full-circle stage, the tool, the levels, where the tool stands and what
+/// decides which moves the program's digits can tell apart.
+struct ContourPathInput {
+  std::vector<tgCont> Path;
+  double Ax = 0, Ay = 0, Sx = 0, Sy = 0;
+  bool FullCircle = false;
+  bool Comp = false;     ///< cutter compensation: G41/G42 on, G40 off on every pass
+  bool ToLeft = true;    ///< the tool on the left of the travel
+  bool G41 = true;       ///< compensation G41, else G42
+  MillApproach Approach = MillApproach::kLine;
+  double CircleX = 0, CircleY = 0, CircleR = 0, CircleDrawnR = 0;
+  double ToolRadius = 0;
+  double StartZ = 0, ZStep = 0, EndZ = 0;
+  double ToolX = 0, ToolY = 0;
+  NcNumberFormat Format;
+  double OriginX = 0, OriginY = 0;
+};
+struct ContourPathResult {
+  ToolPath Path;
+  bool TooManyLevels = false;  ///< stopped after 1001 passes (0x3207D0)
+};
+/// The closed contour's path, from its inputs alone (no window, no job).
+ContourPathResult ComputeContourPath(const ContourPathInput& input);
+/// The input of the job (MillCam(), CamToLeft, the tool position, the
+/// number format).
+ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                                       bool fullCircle, bool comp);
 
 /// Writes one closed-contour stage into the last stage: `path` is the
 /// tool-centre path starting and ending at S (ignored for a full circle,

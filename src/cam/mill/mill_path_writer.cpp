@@ -109,7 +109,28 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
     needFeed = false;
     return feed;
   };
+  auto feedWord = [&](const ToolMove& m) -> std::string {
+    switch (m.Feed) {
+      case ToolFeedWord::kAuto: return cuttingFeed();
+      case ToolFeedWord::kAlways: needFeed = false; return feed;
+      case ToolFeedWord::kNone: break;
+    }
+    return "";
+  };
+  // The G word, or the compensation's words that stand for it.
+  auto start = [&](const ToolMove& m, int g) -> std::string {
+    if (m.Comp == ToolComp::kOn) {
+      motion = g;
+      return m.CompLeft ? "G41" : "G42";
+    }
+    if (m.Comp == ToolComp::kOff) return "G40" + code(m, g);
+    return code(m, g);
+  };
+  auto dWord = [&](const ToolMove& m) -> std::string {
+    return m.Comp == ToolComp::kOn ? NcWordInt("D", post.DCode(tool.ToolIndex)) : "";
+  };
   for (const ToolMove& m : path.Moves) {
+    if (!m.Written) continue;
     switch (m.Kind) {
       case ToolMoveKind::kOpening: {
         const std::vector<std::string> open = MillOpeningLines(post, tool, m.X, m.Y, (m.Axes & kAxisZ) != 0);
@@ -126,17 +147,23 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         needFeed = true;
         break;
       case ToolMoveKind::kRapid: line('$', code(m, 0) + Axes(m)); break;
-      case ToolMoveKind::kFeed: line('$', code(m, 1) + Axes(m) + cuttingFeed()); break;
+      case ToolMoveKind::kFeed: line('$', start(m, 1) + Axes(m) + dWord(m) + feedWord(m)); break;
       case ToolMoveKind::kArc: {
-        std::string words = code(m, m.Ccw ? 3 : 2) + Axes(m);
-        const double a0 = Angle(m.Cx, m.Cy, m.FromX, m.FromY), a1 = Angle(m.Cx, m.Cy, m.X, m.Y);
-        double sweep = m.Ccw ? a1 - a0 : a0 - a1;
-        if (sweep <= 0) sweep += kTwoPi;
-        if (post.ROut()) words += NcWordR(sweep > kPi ? -m.R : m.R);
+        std::string words = start(m, m.Ccw ? 3 : 2) + Axes(m);
+        bool longArc = false;
+        if (m.HasAngles) {
+          longArc = std::fabs(m.A1 - m.A0) > kPi;
+        } else {
+          const double a0 = Angle(m.Cx, m.Cy, m.FromX, m.FromY), a1 = Angle(m.Cx, m.Cy, m.X, m.Y);
+          double sweep = m.Ccw ? a1 - a0 : a0 - a1;
+          if (sweep <= 0) sweep += kTwoPi;
+          longArc = sweep > kPi;
+        }
+        if (post.ROut() && !m.WholeCircle) words += NcWordR(longArc ? -m.R : m.R);
         else words += NcWordI(m.Cx - m.FromX) + NcWordJ(m.Cy - m.FromY);
         // An arc that comes first after a plunge carries the cutting feed as
         // a line does; else it would cut at the plunge feed still in force.
-        line('$', words + cuttingFeed());
+        line('$', words + dWord(m) + feedWord(m));
         break;
       }
       case ToolMoveKind::kPlunge:
@@ -147,6 +174,7 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
       case ToolMoveKind::kHelix:
         line('$', code(m, 1) + Axes(m));
         break;
+      default: break;  // marks and the wire-cut codes write nothing here
     }
   }
   return lines;

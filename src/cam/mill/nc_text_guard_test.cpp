@@ -149,6 +149,44 @@ TEST_F(NcTextGuard, EveryProgramOfTheFamilyAndTheCorpusIsWrittenAndShownAsBefore
       const bool ok = run.generate();
       Record(run.name + " F" + std::to_string(zFeed) + (ok ? "" : " refused"));
     }
+  // Compensated contours with lead arcs, and whole circles (compensated
+  // or not) from outside and inside with every approach.
+  for (const Part& part : Parts()) {
+    double ox = 0, oy = 0, ix = 0, iy = 0;
+    BesideFirstEdge(part.wall, -20, ox, oy);
+    BesideFirstEdge(part.wall, 8, ix, iy);
+    for (const bool outside : {true, false})
+      for (const MillApproach approach : {MillApproach::kArcIn, MillApproach::kArcInOut}) {
+        Tool10(154);
+        MillCam().Approach = approach;
+        CamToLeft = !outside;
+        const double ax = outside ? ox : ix, ay = outside ? oy : iy;
+        const std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
+        double sx = 0, sy = 0;
+        StartOf(path, sx, sy);
+        AddCamStage(window_);
+        GenerateMillContourCompPath(window_, path, ax, ay, sx, sy, false);
+        Record(std::string("compensated ") + part.name + (outside ? " outside" : " inside") + " approach " +
+               std::to_string(static_cast<int>(approach)));
+      }
+  }
+  for (const bool comp : {false, true})
+    for (const bool outside : {true, false})
+      for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcIn, MillApproach::kArcInOut}) {
+        Tool10(154);
+        MillCamState& cam = MillCam();
+        cam.Approach = approach;
+        CamToLeft = !outside;
+        cam.CircleX = 10, cam.CircleY = 5, cam.CircleDrawnR = 30;
+        cam.CircleR = comp ? 30 : (outside ? 35 : 25);
+        const double ax = outside ? 60 : 15, ay = 5;
+        const double sx = 10 + cam.CircleR, sy = 5;
+        AddCamStage(window_);
+        if (comp) GenerateMillContourCompPath(window_, {}, ax, ay, sx, sy, true);
+        else GenerateMillContourPath(window_, {}, ax, ay, sx, sy, true);
+        Record(std::string("whole circle") + (comp ? " compensated" : "") + (outside ? " outside" : " inside") +
+               " approach " + std::to_string(static_cast<int>(approach)));
+      }
   // Drilling with the tools of every cycle.
   const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}};
   for (const int tool : {8, 31, 33, 36, 37, 38}) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
@@ -34,6 +35,32 @@ std::vector<std::string> Motion(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
     if (l.size() > 6 && l[5] == '$') program.push_back(l.substr(6));
   return program;
+}
+
+// The cut segments of the display (lines and arcs with the tool's
+// footprint), each required to end where a move of the program below the
+// top ends; their count.
+int DrawnCutsTheProgramMakes(const std::vector<tgClData>& segments, const std::vector<std::string>& program,
+                             double toolRadius) {
+  testing_support::Backplot plot;
+  plot.Run(program);
+  int cuts = 0;
+  for (const tgClData& s : segments) {
+    if (s.Type < 101 || s.Type > 103) continue;
+    ++cuts;
+    EXPECT_EQ(s.V[5], toolRadius);
+    double ex = s.V[2], ey = s.V[3];
+    if (s.Type != 101) {
+      const double a = s.Type == 103 ? s.V[4] : s.V[3];
+      ex = s.V[0] + s.V[2] * std::cos(a);
+      ey = s.V[1] + s.V[2] * std::sin(a);
+    }
+    bool found = false;
+    for (const auto& m : plot.Moves)
+      if (m.G != 0 && m.Z2 < 0 && std::hypot(m.X2 - ex, m.Y2 - ey) < 0.001) found = true;
+    EXPECT_TRUE(found) << "a cut drawn to " << ex << ", " << ey << " that the program does not cut";
+  }
+  return cuts;
 }
 
 TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
@@ -100,25 +127,7 @@ TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_EQ(segments[0].V[0], -20);
   EXPECT_EQ(segments[1].Type, 100);
   EXPECT_EQ(segments[1].V[2], 5);
-  testing_support::Backplot plot;
-  plot.Run(program);
-  int cuts = 0;
-  for (const tgClData& s : segments) {
-    if (s.Type < 101 || s.Type > 103) continue;
-    ++cuts;
-    EXPECT_EQ(s.V[5], 5);
-    double ex = s.V[2], ey = s.V[3];
-    if (s.Type != 101) {
-      const double a = s.Type == 103 ? s.V[4] : s.V[3];
-      ex = s.V[0] + s.V[2] * std::cos(a);
-      ey = s.V[1] + s.V[2] * std::sin(a);
-    }
-    bool found = false;
-    for (const auto& m : plot.Moves)
-      if (m.G != 0 && m.Z2 < 0 && std::hypot(m.X2 - ex, m.Y2 - ey) < 0.001) found = true;
-    EXPECT_TRUE(found) << "a cut drawn to " << ex << ", " << ey << " that the program does not cut";
-  }
-  EXPECT_GT(cuts, 20);
+  EXPECT_GT(DrawnCutsTheProgramMakes(segments, program, 5), 20);
 
   // Drawn by the repaint of a window once the path is a listed stage.
   TMDIChild window;
@@ -134,6 +143,56 @@ TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
   DrawCamStages(window);
   EXPECT_GT(canvas.Calls().size(), before + segments.size());
   CamJob() = job;
+}
+
+// A contour milled outside a plate with arc leads in and out, from its
+// inputs alone, written and checked with the plate as an island of a
+// frame around it (no cut into the plate, leads included) and for its
+// feeds; its display follows the program.
+TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
+  const CheckLoop plate = RoundedRect(0, 0, 100, 50, 8);
+  const double ax = 50, ay = -25;
+  std::vector<tgCont> path = Entries(plate);
+  SplitContourAtPoint(path, ax, ay);
+  ASSERT_TRUE(OffsetClosedContour(path, 5, false));
+  ContourPathInput in;
+  in.Path = path;
+  in.Ax = ax, in.Ay = ay;
+  double u = 0;
+  ContourElementEnds(path.front(), in.Sx, in.Sy, u, u);
+  in.ToLeft = false;
+  in.Approach = MillApproach::kArcInOut;
+  in.ToolRadius = 5;
+  in.StartZ = 0, in.ZStep = 3, in.EndZ = -6;
+  const ContourPathResult r = ComputeContourPath(in);
+  ASSERT_FALSE(r.TooManyLevels);
+  int levels = 0, leadArcs = 0;
+  for (const ToolMove& m : r.Path.Moves) {
+    levels += m.Kind == ToolMoveKind::kLevel;
+    leadArcs += m.Kind == ToolMoveKind::kArc && m.Code == ToolCodeWord::kAlways;
+  }
+  EXPECT_EQ(levels, 2);
+  EXPECT_EQ(leadArcs, 2 * 2);
+
+  const CamJobState job = CamJob();
+  CamJob() = CamJobState{};
+  const MillPost post = MakeDefaultMillPost();
+  CamJob().Format = post.Format();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 900;
+  const std::vector<std::string> program = Motion(MillPathLines(r.Path, post, tool));
+  CamJob() = job;
+  ResidualOptions o;
+  o.tool_radius = 5;
+  o.cut_z = -6;
+  const ResidualReport check = CheckResidual(program, {Rect(-20, -45, 120, 70), {plate}}, o);
+  EXPECT_TRUE(check.errors.empty());
+  EXPECT_LE(check.gouge, 0.01) << testing_support::DescribeResidual(check);
+  EXPECT_LE(check.plunge_gouge, 0.01) << testing_support::DescribeResidual(check);
+  EXPECT_GT(check.cutting_moves, 8);
+  const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 900);
+  EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+  EXPECT_GT(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 7);
 }
 
 }  // namespace
