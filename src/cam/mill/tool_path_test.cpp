@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/cut/cut_contour.h"
+#include "cam/cut/cut_post.h"
+#include "cam/cut/wire_backplot_test_support.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_pocket.h"
@@ -193,6 +196,58 @@ TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
   const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 900);
   EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
   EXPECT_GT(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 7);
+}
+
+// A die cut by the wire from a start hole inside a plate, from its inputs
+// alone: written through the shipped wire-cut post and read back by the
+// tests' wire-EDM reading (the G41 offset applied by the reader): the wire
+// centre runs the offset inside the plate, with one stop; the display
+// shows the start hole and the wire-centre path at the offset.
+TEST(ToolPathData, AWireCutIsComputedWithoutAWindowThenWrittenAndDrawn) {
+  const CheckLoop plate = Rect(0, 0, 60, 40);
+  const double ax = 30, ay = 20, offset = 0.125;
+  CutContourInput in;
+  in.Contour = Entries(plate);
+  SplitContourAtPoint(in.Contour, ax, ay);
+  in.Ax = ax, in.Ay = ay;
+  in.G41 = true;
+  in.StopLength = 2;
+  in.WireOffset = offset;
+  const CutPathResult r = ComputeCutContourPath(in);
+  EXPECT_NEAR(r.Length, 200 + 2 * 20, 1e-9);  // the contour, in and out
+
+  const CamJobState job = CamJob();
+  CamJob() = CamJobState{};
+  const CutPost post = MakeDefaultCutPost();
+  CamJob().Format = post.Format();
+  const std::vector<std::string> program = CutPathLines(r.Path, post, CutWords{1, false, 0});
+  CamJob() = job;
+  testing_support::WireBackplot plot;
+  plot.Run(program, offset);
+  EXPECT_TRUE(plot.Errors.empty());
+  EXPECT_EQ(plot.Stops.size(), 1u);
+  // The distance of a point from the plate's edges, negative outside.
+  const auto inside = [](double x, double y) { return std::min({x, 60 - x, y, 40 - y}); };
+  int along = 0;
+  for (std::size_t k = 0; k < plot.Wire.size(); ++k) {
+    if (plot.WireSide[k] != 2) continue;
+    ++along;
+    EXPECT_NEAR(inside(plot.Wire[k].X2, plot.Wire[k].Y2), offset, 0.001);
+  }
+  EXPECT_GE(along, 4);
+
+  const std::vector<tgClData> segments = ToolPathSegments(r.Path);
+  ASSERT_GE(segments.size(), 7u);
+  EXPECT_EQ(segments[1].Type, 20);  // the start hole
+  EXPECT_EQ(segments[1].V[0], ax);
+  int shown = 0;
+  for (std::size_t k = 3; k < segments.size(); ++k) {
+    ASSERT_EQ(segments[k].Type, 1);
+    ++shown;
+    EXPECT_NEAR(inside(segments[k].V[0], segments[k].V[1]), offset, 1e-6);
+    EXPECT_NEAR(inside(segments[k].V[2], segments[k].V[3]), offset, 1e-6);
+  }
+  EXPECT_GE(shown, 4);
 }
 
 }  // namespace
