@@ -124,7 +124,7 @@ void OptionStage(TMDIChild& w, int n) {
 
 }  // namespace
 
-CutCamState& CutCam() { return CamRun().cut; }
+CutCamState& CutCam() { return CamRunValue<CutCamState, struct CutCamTag>(); }
 
 std::string ReplaceCutValues(const std::string& line) {
   std::string out;

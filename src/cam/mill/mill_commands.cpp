@@ -77,7 +77,11 @@ bool ParseDouble(const std::string& text, double& v) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(v);
 }
 
-bool& MillToLeftSwitch() { return CamRun().millSteps.toLeft; }
+// The side switch of the mouse milling (on at the start of a run).
+struct ToLeftSwitch {
+  bool On = true;
+};
+bool& MillToLeftSwitch() { return CamRunValue<ToLeftSwitch, struct ToLeftTag>().On; }
 bool MainToolSwitchesMillToLeft() { return MillToLeftSwitch(); }
 
 bool ParseInt(const std::string& text, int& v) {
@@ -88,8 +92,11 @@ bool ParseInt(const std::string& text, int& v) {
 }
 
 // The command's values between its steps.
-using ContourStepState = CamRunState::MillSteps::Contour;
-ContourStepState& Step9104() { return CamRun().millSteps.contour; }
+// 9104/9105: the picked contour; 9105 mills the contour itself with cutter compensation.
+struct ContourStepState : PickedContour {
+  bool Comp = false;
+};
+ContourStepState& Step9104() { return CamRunValue<ContourStepState, struct Step9104Tag>(); }
 
 void ElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320760, Jp("輪郭加工要素を選択して下さい"));
@@ -476,8 +483,8 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
 
 namespace {
 
-using OpenStepState = CamRunState::MillSteps::Open;
-OpenStepState& Step9112() { return CamRun().millSteps.open; }
+using OpenStepState = PickedPoint;
+OpenStepState& Step9112() { return CamRunValue<OpenStepState, struct Step9112Tag>(); }
 
 void OpenElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320810, Jp("開輪郭要素を選択して下さい"));
@@ -592,8 +599,8 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
 
 namespace {
 
-using OpenCompStepState = CamRunState::MillSteps::OpenComp;
-OpenCompStepState& Step9106() { return CamRun().millSteps.openComp; }
+using OpenCompStepState = PickedPoint;
+OpenCompStepState& Step9106() { return CamRunValue<OpenCompStepState, struct Step9106Tag>(); }
 
 void LineElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321110, Jp("線加工要素を選択して下さい"));

@@ -287,7 +287,7 @@ std::vector<tgCont> CirclePath(double cx, double cy, double r, double sx, double
 
 }  // namespace
 
-MillCamState& MillCam() { return CamRun().mill; }
+MillCamState& MillCam() { return CamRunValue<MillCamState, struct MillCamTag>(); }
 
 std::string MillLinePrefix() {
   char buf[16];

@@ -180,8 +180,12 @@ bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
   return false;
 }
 
-double& g_areaX = CamRun().millSteps.areaX;
-double& g_areaY = CamRun().millSteps.areaY;
+// The first corner of the hole search area.
+struct AreaCorner {
+  double X = 0, Y = 0;
+};
+double& g_areaX = CamRunValue<AreaCorner, struct AreaCornerTag>().X;
+double& g_areaY = CamRunValue<AreaCorner, struct AreaCornerTag>().Y;
 
 bool InSearchRange(double x, double y) {
   const auto& r = CamJob().SearchRange;

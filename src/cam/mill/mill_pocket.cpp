@@ -277,7 +277,7 @@ kernel::Contour ReversedChain(const kernel::Contour& chain) {
 
 }  // namespace
 
-PocketContour& WorkContour2() { return CamRun().millSteps.workContour2; }
+PocketContour& WorkContour2() { return CamRunValue<PocketContour, struct WorkContour2Tag>(); }
 
 bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, double& y) {
   for (const kernel::PocketMove& m : moves) {
@@ -465,7 +465,10 @@ bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
 
 namespace {
 
-bool& IslandMode() { return CamRun().millSteps.island; }
+struct Island {
+  bool On = false;
+};
+bool& IslandMode() { return CamRunValue<Island, struct IslandTag>().On; }
 
 void PickPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321460, Jp("ポケット加工要素を選択して下さい"));

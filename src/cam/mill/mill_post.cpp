@@ -193,6 +193,6 @@ std::string ToolDisplayName(const MillPost& post, int slot) {
   return prefix + post.ToolSpec(slot);
 }
 
-MillPost& MillPostImage() { return CamRun().millPost; }
+MillPost& MillPostImage() { return CamRunValue<MillPost, struct MillPostTag>(); }
 
 }  // namespace qz
