@@ -7,7 +7,6 @@
 
 #include "cam/cam_job.h"
 #include "cam/cam_state.h"
-#include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
