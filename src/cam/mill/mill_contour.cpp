@@ -468,7 +468,7 @@ struct ContourBuilder {
   }
   // One entry of the path; false for kinds that make nothing. A line
   // whose end, written, is the current point makes no move.
-  bool Entry(const tgCont& e, double& cx, double& cy, bool display) {
+  bool Entry(const tgCont& e, double& cx, double& cy, bool display, ToolFeedWord feed = ToolFeedWord::kNone) {
     if (e.Kind == 1) {
       if (WrittenAt(e.G[2], e.G[3], cx, cy)) {
         cx = e.G[2];
@@ -477,6 +477,7 @@ struct ContourBuilder {
       }
       ToolMove& m = Add(ToolMoveKind::kFeed, e.G[0], e.G[1], e.G[2], e.G[3], display);
       m.Sweep = true;
+      m.Feed = feed;
       cx = e.G[2];
       cy = e.G[3];
       return true;
@@ -505,6 +506,7 @@ struct ContourBuilder {
     m.HasAngles = true;
     m.A0 = e.G[3], m.A1 = e.G[4];
     m.Sweep = true;
+    m.Feed = feed;
     cx = x2;
     cy = y2;
     return true;
@@ -634,6 +636,78 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
   return result;
 }
 
+ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const bool comp = in.Comp;
+  const double ax = in.Ax, ay = in.Ay, ex = in.Ex, ey = in.Ey;
+  double c0x = ax, c0y = ay, unused = 0;
+  if (!in.Path.empty()) ContourElementEnds(in.Path.front(), c0x, c0y, unused, unused);
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
+  out.Moves.push_back(open);
+  build.ToolCircle(c0x, c0y);
+  double z = in.StartZ;
+  int count = 0;
+  for (bool first = true;; first = false) {
+    ToolMove& level = build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false);
+    ToolMove& up = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
+    up.Axes = kAxisZ;
+    up.Z = in.RapidZ;
+    up.Code = ToolCodeWord::kNever;
+    z -= in.ZStep;
+    if (std::round(z * 10000) <= std::round(in.EndZ * 10000)) z = in.EndZ;
+    level.Z = z;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
+    down.Axes = kAxisZ;
+    down.Z = z;
+    down.Code = ToolCodeWord::kAlways;
+    // Plunged at the chain's first point already: the move there would
+    // move nothing, and the cutting feed goes on the first block that does.
+    if (comp || !build.WrittenAt(c0x, c0y, ax, ay)) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, c0x, c0y, first);
+      m.Code = ToolCodeWord::kNever;
+      m.Comp = comp ? ToolComp::kOn : ToolComp::kNone;
+      m.CompLeft = in.G41;
+      m.Feed = ToolFeedWord::kAuto;
+      m.Pen = comp ? 1 : kPen;
+    }
+    double cx = c0x, cy = c0y;
+    for (const tgCont& e : in.Path)
+      if (build.Entry(e, cx, cy, first, ToolFeedWord::kAuto) && first) build.ToolCircle(cx, cy);
+    const bool exitMoves = comp || !build.WrittenAt(ex, ey, cx, cy);
+    if (first) build.ToolCircle(ex, ey);
+    if (exitMoves) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, cx, cy, ex, ey, first);
+      m.Code = ToolCodeWord::kAlways;
+      m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
+      m.Feed = ToolFeedWord::kAuto;
+      m.Pen = comp ? 11 : kPen;
+    }
+    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    ToolMove& top = build.Add(ToolMoveKind::kRapid, ex, ey, ex, ey, false);
+    top.Axes = kAxisZ;
+    top.Z = in.InitZ;
+    top.Code = ToolCodeWord::kAlways;
+    build.Add(ToolMoveKind::kRapid, ex, ey, ax, ay, first).Code = ToolCodeWord::kNever;
+    if (++count > 1000) {
+      result.TooManyLevels = true;
+      break;
+    }
+  }
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ex, close.FromY = close.Y = ey;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                                        bool fullCircle, bool comp) {
   const MillCamState& cam = MillCam();
@@ -697,51 +771,16 @@ namespace {
 // on the way in, G40 on the way out).
 bool OpenContourPasses(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
                        bool comp) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  double c0x = ax, c0y = ay, unused = 0;
-  if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
-  WriteMillOpeningBlock(w, ax, ay, false);
-  ToolCircle(w, c0x, c0y);
-  if (!comp) {
-    CamJob().ToolX = c0x;
-    CamJob().ToolY = c0y;
-  }
-  const int feed = post.Feed(cam.ToolIndex, cam.Material);
-  const std::string on = comp ? (cam.G41 ? "G41" : "G42") : "";
-  const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
-  double z = info.StartZ;
-  const bool complete = CutDepthPasses([&](bool first) {
-    Line(w, '$', NcWordZ(info.RapidZ));
-    z -= info.ZStep;
-    if (std::round(z * 10000) <= std::round(info.EndZ * 10000)) z = info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    // Plunged at the chain's first point already: the move there would
-    // move nothing, and the cutting feed goes on the first block that does.
-    std::string feedWord = NcWordInt("F", feed);
-    if (comp || !WrittenAt(c0x, c0y, ax, ay)) {
-      Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + dWord + TakeFeed(&feedWord));
-      if (first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, c0x, c0y, 0, 0);
-    }
-    int motion = 1;
-    double cx = c0x, cy = c0y;
-    for (const tgCont& e : path)
-      if (WriteEntry(w, e, motion, cx, cy, first, &feedWord) && first) ToolCircle(w, cx, cy);
-    const bool exitMoves = comp || !WrittenAt(ex, ey, cx, cy);
-    if (exitMoves) Line(w, '$', (comp ? "G40G01" : "G01") + NcWordX(ex) + NcWordY(ey) + TakeFeed(&feedWord));
-    if (first) {
-      ToolCircle(w, ex, ey);
-      if (exitMoves) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ex, ey, 0, 0);
-    }
-    if (LastDepthPass(z, info)) return false;
-    Line(w, '$', "G00" + NcWordZ(post.InitZ()));
-    Line(w, '$', NcWordX(ax) + NcWordY(ay));
-    if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
-    return true;
-  });
-  WriteMillClosingBlock(w, ex, ey);
-  return complete;
+  ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, comp);
+  in.Ex = ex, in.Ey = ey;
+  in.RapidZ = MillCam().Info.RapidZ;
+  in.InitZ = MillPostImage().InitZ();
+  const ContourPathResult r = ComputeOpenContourPath(in);
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !r.TooManyLevels;
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ struct ContourPathInput {
   double CircleX = 0, CircleY = 0, CircleR = 0, CircleDrawnR = 0;
   double ToolRadius = 0;
   double StartZ = 0, ZStep = 0, EndZ = 0;
+  double Ex = 0, Ey = 0;             ///< open chains: the end point E
+  double RapidZ = 0, InitZ = 0;      ///< open chains: the R point, and the post's initial Z between passes
   double ToolX = 0, ToolY = 0;
   NcNumberFormat Format;
   double OriginX = 0, OriginY = 0;
@@ -106,6 +108,10 @@ struct ContourPathResult {
 };
 /// The closed contour's path, from its inputs alone (no window, no job).
 ContourPathResult ComputeContourPath(const ContourPathInput& input);
+/// An open chain's path (`Path` the tool-centre chain, or the chain itself
+/// when compensated) from A to its first point and from its last to E, on
+/// every pass, from its inputs alone.
+ContourPathResult ComputeOpenContourPath(const ContourPathInput& input);
 /// The input of the job (MillCam(), CamToLeft, the tool position, the
 /// number format).
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
