@@ -1053,62 +1053,89 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
 
 namespace qz {
 
-bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
-                        double ay) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const bool toLeft = CamToLeft;
-  const std::vector<tgCont> start = contour;  // WorkContour2
-  WriteMillOpeningBlock(w, ax, ay, false);
-  Line(w, '$', NcWordZ(post.ApHight()));
-  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  bool ok = true;
-  for (const tgHole& level : levels) {
-    contour = start;
-    if (std::fabs(level.X) > 0.00005 && !OffsetClosedContour(contour, std::fabs(level.X), (level.X > 0) == toLeft)) {
-      ShowDrawError(0x3207C0, "工具が干渉します。");
-      ok = false;
+ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const bool toLeft = in.ToLeft;
+  const double ax = in.Ax, ay = in.Ay;
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
+  out.Moves.push_back(open);
+  ToolMove& approach = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
+  approach.Axes = kAxisZ;
+  approach.Z = in.ApproachZ;
+  approach.Code = ToolCodeWord::kNever;
+  for (const auto& [offset, levelZ] : in.Levels) {
+    std::vector<tgCont> contour = in.Path;
+    const bool moved =
+        !(std::fabs(offset) > 0.00005) || OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft);
+    result.LastContour = contour;
+    if (!moved) {
+      result.Interfered = true;
       break;
     }
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
-    int motion = 1;
-    const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, cam.Approach != MillApproach::kLine,
-                                      cam.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
+    build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false).Z = levelZ;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
+    down.Axes = kAxisZ;
+    down.Z = levelZ;
+    down.Code = ToolCodeWord::kAlways;
+    const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
+                                      in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
                                       0, 0);
     if (lead.lr <= 0) {
-      Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
-      AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-      ToolCircle(w, sx, sy);
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+      m.Code = ToolCodeWord::kNever;
+      m.Feed = ToolFeedWord::kAlways;
+      build.ToolCircle(sx, sy);
     } else {
-      Line(w, '$', "G01" + NcWordX(lead.qx) + NcWordY(lead.qy) + feed);
-      AddCamPathSegment(w, 1, kPen, ax, ay, lead.qx, lead.qy, 0, 0);
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.In(post, a1, a2));
-      AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
-      ToolCircle(w, lead.qx, lead.qy);
-      motion = lead.Type();
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, lead.qx, lead.qy, true);
+      m.Code = ToolCodeWord::kAlways;
+      m.Feed = ToolFeedWord::kAlways;
+      build.LeadArc(lead.p1x, lead.p1y, lead.lr, lead.qx, lead.qy, sx, sy, true);
+      build.ToolCircle(lead.qx, lead.qy);
     }
     double cx = sx, cy = sy;
     for (const tgCont& e : contour) {
-      WriteEntry(w, e, motion, cx, cy, true);
-      ToolCircle(w, cx, cy);
+      build.Entry(e, cx, cy, true);
+      build.ToolCircle(cx, cy);
     }
     if (lead.lr2 <= 0) {
-      Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
-      AddCamPathSegment(w, 1, kPen, cx, cy, ax, ay, 0, 0);
+      build.Add(ToolMoveKind::kFeed, cx, cy, ax, ay, true);
     } else {
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.Out(post, a1, a2));
-      AddCamPathSegment(w, lead.Type(), kPen, lead.p2x, lead.p2y, lead.lr2, a1, a2, 0);
-      Line(w, '$', "G01" + NcWordX(ax) + NcWordY(ay) + feed);
-      AddCamPathSegment(w, 1, kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
-      ToolCircle(w, lead.q2x, lead.q2y);
+      build.LeadArc(lead.p2x, lead.p2y, lead.lr2, sx, sy, lead.q2x, lead.q2y, true);
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, lead.q2x, lead.q2y, ax, ay, true);
+      m.Code = ToolCodeWord::kAlways;
+      m.Feed = ToolFeedWord::kAlways;
+      build.ToolCircle(lead.q2x, lead.q2y);
     }
   }
-  WriteMillClosingBlock(w, ax, ay);
-  return ok;
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ax, close.FromY = close.Y = ay;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
+bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
+                        double ay) {
+  ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
+  for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
+  in.ApproachZ = MillPostImage().ApHight();
+  const ContourPathResult r = ComputeZLevelPath(in);
+  AddMillPathToStage(w, r.Path);
+  if (!levels.empty()) contour = r.LastContour;
+  if (r.Interfered) ShowDrawError(0x3207C0, "工具が干渉します。");
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return !r.Interfered;
 }
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 // lead-ins and depth passes, and the working-contour helpers it needs
 // (split at the approach point, offset to the tool-centre path).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cam/cam_job.h"
@@ -98,6 +99,8 @@ struct ContourPathInput {
   double StartZ = 0, ZStep = 0, EndZ = 0;
   double Ex = 0, Ey = 0;             ///< open chains: the end point E
   double RapidZ = 0, InitZ = 0;      ///< open chains: the R point, and the post's initial Z between passes
+  std::vector<std::pair<double, double>> Levels;  ///< Z level: each level's offset from the contour and its Z
+  double ApproachZ = 0;              ///< Z level: the post's approach height
   double ToolX = 0, ToolY = 0;
   NcNumberFormat Format;
   double OriginX = 0, OriginY = 0;
@@ -105,6 +108,8 @@ struct ContourPathInput {
 struct ContourPathResult {
   ToolPath Path;
   bool TooManyLevels = false;  ///< stopped after 1001 passes (0x3207D0)
+  bool Interfered = false;     ///< Z level: a level's offset failed, the levels stop there (0x3207C0)
+  std::vector<tgCont> LastContour;  ///< Z level: the last level's contour
 };
 /// The closed contour's path, from its inputs alone (no window, no job).
 ContourPathResult ComputeContourPath(const ContourPathInput& input);
@@ -112,6 +117,10 @@ ContourPathResult ComputeContourPath(const ContourPathInput& input);
 /// when compensated) from A to its first point and from its last to E, on
 /// every pass, from its inputs alone.
 ContourPathResult ComputeOpenContourPath(const ContourPathInput& input);
+/// The Z-level path of a closed contour (`Path`, split at the foot of A):
+/// each level's contour moved by its offset, entered and left as a contour
+/// pass, from its inputs alone.
+ContourPathResult ComputeZLevelPath(const ContourPathInput& input);
 /// The input of the job (MillCam(), CamToLeft, the tool position, the
 /// number format).
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,

@@ -170,6 +170,26 @@ TEST_F(NcTextGuard, EveryProgramOfTheFamilyAndTheCorpusIsWrittenAndShownAsBefore
                std::to_string(static_cast<int>(approach)));
       }
   }
+  // Z levels with lead arcs, and one whose last level's offset fails.
+  for (const Part& part : Parts()) {
+    double ox = 0, oy = 0, ix = 0, iy = 0;
+    BesideFirstEdge(part.wall, -20, ox, oy);
+    BesideFirstEdge(part.wall, 8, ix, iy);
+    for (const bool outside : {true, false})
+      for (const MillApproach approach : {MillApproach::kArcIn, MillApproach::kArcInOut}) {
+        Tool10(154);
+        MillCam().Approach = approach;
+        CamToLeft = !outside;
+        const double ax = outside ? ox : ix, ay = outside ? oy : iy;
+        std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
+        AddCamStage(window_);
+        const bool ok = GenerateZLevelPath(window_, path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, -60, -6, 0}}, ax, ay);
+        Digest left;
+        for (const tgCont& e : path) left.Add(std::to_string(e.Kind) + " " + std::to_string(e.G[0]));
+        Record(std::string("Z level ") + part.name + (outside ? " outside" : " inside") + " approach " +
+               std::to_string(static_cast<int>(approach)) + (ok ? "" : " interfered") + " " + left.Hex());
+      }
+  }
   for (const bool comp : {false, true})
     for (const bool outside : {true, false})
       for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcIn, MillApproach::kArcInOut}) {
