@@ -8,9 +8,10 @@
 //
 // The command-line run does what the MILL tab does on a drawing (.ra8 or
 // .dxf) and writes the NC program to OUT.nc; it prints the wall time. A DXF
-// file is read as File > Open reads it (bulges as arcs, splines as curve
-// elements); --dxf-road library reads it through the CAD library instead,
-// as Convert > DXF救済読み込み does (bulges and splines as short lines).
+// file is read as File > Open reads it (bulges as arcs; a file with kinds
+// that road leaves out, splines among them, is refused); --dxf-road library
+// reads it through the CAD library instead, as 互換 > DXF救済読み込み does
+// (bulges as arcs, splines as short lines).
 // contour: closed-contour milling of the first closed contour: the contour
 // search, the offset by the tool radius, the stage and the program. The
 // approach point lies one tool diameter left of the middle of the contour's

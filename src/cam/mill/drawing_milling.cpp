@@ -162,7 +162,14 @@ bool ReadDrawingToMill(TMDIChild& w, const std::string& path, DxfRoad road, std:
     TCADPanel panel;
     panel.LoadDxf(path, error);
     if (!error.empty()) return false;
-    ImportPanelEntities(w, panel, path, false, PanelImportSettings{});
+    const PanelImportResult read = ImportPanelEntities(w, panel, path, false, PanelImportSettings{});
+    if (!read.NotRead.empty()) {
+      // A wall or an island the drawing did not receive would be milled
+      // through as if it were not there.
+      error = "kinds not read on this road:";
+      for (const PanelNotRead& k : read.NotRead) error += " " + k.Kind + " " + std::to_string(k.Count);
+      return false;
+    }
     return true;
   }
   if (ReadDrawingV8(w, path) != 1) {

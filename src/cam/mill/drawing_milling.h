@@ -15,11 +15,14 @@ namespace qz {
 class TMDIChild;
 
 /// How a DXF file is read: as File > Open reads it (the CAD panel: bulges as
-/// arcs, splines as curve elements), or through the CAD library as
-/// 互換 > DXF救済読み込み reads it (bulges as arcs, splines as short lines).
+/// arcs; splines, hatches and the other kinds it leaves out are told), or
+/// through the CAD library as 互換 > DXF救済読み込み reads it (bulges as arcs,
+/// splines as short lines).
 enum class DxfRoad { kOpen, kLibrary };
 
-/// Reads a drawing (.ra8, .dxf) into `w`; false with `error` when it cannot.
+/// Reads a drawing (.ra8, .dxf) into `w`; false with `error` when it cannot,
+/// and on File > Open's road when the file holds kinds the drawing does not
+/// receive (a spline wall would be milled through as if it were not there).
 bool ReadDrawingToMill(TMDIChild& w, const std::string& path, DxfRoad road, std::string& error);
 
 /// What is milled and with which tool.

@@ -130,8 +130,9 @@ TEST_F(DrawingMilling, AZLevelPassOfAPlateOfBulgesRoundsItsCornersWithArcs) {
 
 // The pocket takes a drawing only whole: an ellipse wall round an island
 // circle was pocketed inside the island (the circle taken as the wall) and
-// reported clean; a line on no closed contour and an island outside the
-// wall would be left out of the region too.
+// reported clean; a spline File > Open does not bring, a line on no closed
+// contour and an island outside the wall would be left out of the region
+// too.
 TEST_F(DrawingMilling, APocketOfWhatTheDrawingDoesNotHoldWholeIsRefused) {
   struct Drawing {
     const char* name;
@@ -144,6 +145,19 @@ TEST_F(DrawingMilling, APocketOfWhatTheDrawingDoesNotHoldWholeIsRefused) {
       {"loose line", DxfCat({DxfRoundedPlate(), DxfLine(20, 20, 40, 40)}), "not on a closed contour"},
       {"island outside the wall", DxfCat({DxfRoundedPlate(), DxfCircle(150, 30, 10)}), "outside the largest"},
   };
+  {
+    // A fit-point spline wall round the island: File > Open's road does not
+    // bring the spline, so the drawing is refused at the reading.
+    SCOPED_TRACE("spline wall round an island");
+    DxfGroups spline{{0, "SPLINE"}, {8, "0"}, {70, "11"}, {71, "3"}, {72, "0"}, {73, "0"}, {74, "5"}};
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}})
+      spline.insert(spline.end(), {{11, DxfNum(x)}, {21, DxfNum(y)}, {31, "0"}});
+    const std::string path = WriteTestDxf(folder_, "spline.dxf", DxfCat({spline, DxfCircle(50, 30, 10)}));
+    TMDIChild w;
+    std::string error;
+    EXPECT_FALSE(ReadDrawingToMill(w, path, DxfRoad::kOpen, error));
+    EXPECT_NE(error.find("SPLINE"), std::string::npos) << error;
+  }
   for (const Drawing& d : drawings) {
     SCOPED_TRACE(d.name);
     const std::string path = WriteTestDxf(folder_, "refused.dxf", d.entities);
