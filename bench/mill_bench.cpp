@@ -8,9 +8,10 @@
 //
 // The command-line run does what the MILL tab does on a drawing (.ra8 or
 // .dxf) and writes the NC program to OUT.nc; it prints the wall time. A DXF
-// file is read as File > Open reads it (bulges as arcs, splines as curve
-// elements); --dxf-road library reads it through the CAD library instead,
-// as Convert > DXF救済読み込み does (bulges and splines as short lines).
+// file is read as File > Open reads it (bulges as arcs; a file with kinds
+// that road leaves out, splines among them, is refused); --dxf-road library
+// reads it through the CAD library instead, as 互換 > DXF救済読み込み does
+// (bulges as arcs, splines as short lines).
 // contour: closed-contour milling of the first closed contour: the contour
 // search, the offset by the tool radius, the stage and the program. The
 // approach point lies one tool diameter left of the middle of the contour's
@@ -21,11 +22,13 @@
 // take whole is refused (exit 1): lines or arcs outside every closed chain,
 // ellipses or curves (the contour search takes neither), an island outside
 // the wall, a chain cut short by the contour search's entry limit. The
-// pocket run then checks its program with the residual-material check of
-// the tests against every closed chain of the drawing (material the tool
-// could reach but did not, cuts outside the wall or into an island, rapids
-// below the top, plunges outside the region) and prints both beside the
-// time. zlevel: Z-level
+// reading and the milling are src/cam/mill/drawing_milling.* (the tests run
+// them too). The pocket run then checks its program with the
+// residual-material check of the tests against every closed loop of the
+// drawing, found apart from the milling (drawing_check_test_support.h:
+// material the tool could reach but did not, cuts outside the wall or into
+// an island, rapids below the top, plunges outside the region) and prints
+// both beside the time. zlevel: Z-level
 // milling of the first closed contour with a vertical tool-centre section
 // at offset 0 from Z 0 down to the depth, levels a step apart.
 // --family: the whole generated pocket family of the tests (every KEEP-th
@@ -44,6 +47,8 @@
 
 #include "cam/cam_job.h"
 #include "cam/cut/cut_contour.h"
+#include "cam/mill/drawing_check_test_support.h"
+#include "cam/mill/drawing_milling.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_pocket.h"
@@ -54,10 +59,6 @@
 #include "commands/contour/contour_search.h"
 #include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
-#include "files/cad_import.h"
-#include "files/cadpanel/cad_panel.h"
-#include "files/cadpanel/panel_import.h"
-#include "files/drawing_file_v8.h"
 #include "platform/recording_canvas.h"
 #include "render/render_state.h"
 #include "support/open_path_check.h"
@@ -74,19 +75,7 @@ struct Window {
   ScreenRenderer renderer;
 };
 
-void PrepareTool(double diameter, double depth, double step) {
-  MillPost& post = MillPostImage();
-  post.SetDouble(post.ToolBase(0) + 24, diameter);
-  char toolName[32];
-  std::snprintf(toolName, sizeof toolName, "D%g END MILL", diameter);
-  post.SetText(post.ToolBase(0) + 1, 23, toolName);
-  MillCamState& cam = MillCam();
-  cam.ToolNumber = 1;
-  cam.ToolIndex = 0;
-  cam.ToolDiameter = diameter;
-  cam.Info = MillInfoValues{"1", 3, 0, 0, step, -depth, 1, 100};
-  CamJob().Format = post.Format();
-}
+void PrepareTool(double diameter, double depth, double step) { PrepareDrawingMillTool(diameter, depth, step); }
 
 testing_support::ResidualReport CheckPocketProgram(const std::vector<std::string>& program, double depth);
 
@@ -381,137 +370,23 @@ testing_support::ResidualReport CheckPocketProgram(const std::vector<std::string
   return testing_support::CheckResidual(program, region, o);
 }
 
-// Every closed chain and circle of the drawing, the largest box first.
-int PocketCommandLine(TMDIChild& w, const std::string& out, double tool, double stepFactor, bool zigzag,
-                      double depth, std::chrono::steady_clock::time_point start) {
-  MillCam().Info.XYStep = stepFactor * tool;
-  std::vector<std::vector<tgCont>> chains;
-  std::vector<bool> used(static_cast<std::size_t>(w.ElementCount), false);
-  for (int i = 0; i < w.ElementCount; ++i) {
-    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || used[static_cast<std::size_t>(i)]) continue;
-    if (e.Kind == EK_CIRCLE) {
-      tgCont c;
-      c.Kind = 0;
-      c.G[0] = e.Arc.Cx;
-      c.G[1] = e.Arc.Cy;
-      c.G[2] = e.Arc.R;
-      chains.push_back({c});
-      continue;
-    }
-    if (e.Kind == EK_ELLIPSE || e.Kind == EK_CURVE) {
-      // The pocket would leave it out and mill (and check) a region the
-      // drawing does not have.
-      std::fprintf(stderr, "element %d: %s, which the contour search does not take: not milled\n", i + 1,
-                   e.Kind == EK_ELLIPSE ? "an ellipse" : "a curve");
-      return 1;
-    }
-    if (e.Kind != EK_LINE && e.Kind != EK_ARC) continue;
-    const double px = e.Kind == EK_LINE ? (e.Line.X1 + e.Line.X2) / 2 : e.Arc.Cx + e.Arc.R * std::cos(e.Arc.StartAngle);
-    const double py = e.Kind == EK_LINE ? (e.Line.Y1 + e.Line.Y2) / 2 : e.Arc.Cy + e.Arc.R * std::sin(e.Arc.StartAngle);
-    const int found =
-        StartContourSearch(w, i, px, py, MachiningSearchSide(false), false) == 1 ? FollowContour(w) : 0;
-    if (found == CE_CONTOUR_STOPPED) {
-      std::fprintf(stderr, "element %d: a contour of more than %zu elements (the contour search's limit)\n", i + 1,
-                   WorkContour(w).size());
-      return 1;
-    }
-    if (found != 20) {
-      std::fprintf(stderr, "element %d: not on a closed contour: not milled\n", i + 1);
-      return 1;
-    }
-    chains.push_back(WorkContour(w));
-    for (const tgCont& c : chains.back())
-      if (c.Element >= 0 && c.Element < w.ElementCount) used[static_cast<std::size_t>(c.Element)] = true;
-  }
-  if (chains.empty()) {
-    std::fprintf(stderr, "no closed contour\n");
-    return 1;
-  }
-  auto box = [](const std::vector<tgCont>& chain, double b[4]) {
-    b[0] = b[1] = 1e300;
-    b[2] = b[3] = -1e300;
-    for (const tgCont& c : chain) {
-      double xs[2], ys[2];
-      if (c.Kind == 1) {
-        xs[0] = c.G[0], ys[0] = c.G[1], xs[1] = c.G[2], ys[1] = c.G[3];
-      } else {
-        xs[0] = c.G[0] - c.G[2], ys[0] = c.G[1] - c.G[2], xs[1] = c.G[0] + c.G[2], ys[1] = c.G[1] + c.G[2];
-      }
-      for (int k = 0; k < 2; ++k) {
-        b[0] = std::min(b[0], xs[k]), b[1] = std::min(b[1], ys[k]);
-        b[2] = std::max(b[2], xs[k]), b[3] = std::max(b[3], ys[k]);
-      }
-    }
-  };
-  std::size_t wall = 0;
-  double best = -1, wallBox[4] = {0, 0, 0, 0};
-  for (std::size_t k = 0; k < chains.size(); ++k) {
-    double b[4];
-    box(chains[k], b);
-    if ((b[2] - b[0]) * (b[3] - b[1]) > best) {
-      best = (b[2] - b[0]) * (b[3] - b[1]);
-      wall = k;
-      std::copy(b, b + 4, wallBox);
-    }
-  }
-  for (std::size_t k = 0; k < chains.size(); ++k) {
-    double b[4];
-    box(chains[k], b);
-    if (k != wall && (b[0] < wallBox[0] || b[1] < wallBox[1] || b[2] > wallBox[2] || b[3] > wallBox[3])) {
-      std::fprintf(stderr, "a closed contour outside the largest one: not one pocket\n");
-      return 1;
-    }
-  }
-  PocketContour& pc = WorkContour2();
-  pc.Entries.clear();
-  pc.ChainStarts.clear();
-  for (std::size_t k = 0; k <= chains.size(); ++k) {
-    const std::size_t at = k == 0 ? wall : k - 1;
-    if (k > 0 && at == wall) continue;
-    pc.ChainStarts.push_back(pc.Entries.size());
-    pc.Entries.insert(pc.Entries.end(), chains[at].begin(), chains[at].end());
-  }
-  AddCamStage(w);
-  double x = (wallBox[0] + wallBox[2]) / 2, y = (wallBox[1] + wallBox[3]) / 2;
-  if (!GeneratePocketPath(w, x, y, !zigzag)) {
-    std::fprintf(stderr, "the pocket could not be computed\n");
-    return 1;
-  }
-  SetCamStage(w, "pocket", x, y, x, y);
-  const std::vector<std::string> program = ExpandMillProgram();
-  if (!WriteMillProgram(w, out)) {
-    std::fprintf(stderr, "%s: cannot write\n", out.c_str());
-    return 1;
-  }
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const auto checkStart = std::chrono::steady_clock::now();
-  const testing_support::ResidualReport report = CheckPocketProgram(program, depth);
-  const double checkMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checkStart).count();
-  std::printf("%s: %zu lines, %.1f ms; %s; cut length %.0f mm at depth (checked in %.0f ms)\n", out.c_str(),
-              program.size(), ms, testing_support::DescribeResidual(report).c_str(), report.cut_length, checkMs);
-  return report.largest_patch > 0.05 || report.gouge > 0.01 || report.low_rapids > 0 || !report.errors.empty() ? 3
-                                                                                                             : 0;
-}
-
 int RunCommandLine(int argc, char** argv) {
   std::string drawing = argv[1], out = argv[2], op = "contour", post, dxfRoad = "open";
-  double tool = 10, depth = 5, step = 2, offset = -1, approach = 5, xyStep = 0.6;
-  bool zigzag = false;
+  double offset = -1, approach = 5;
+  DrawingMillJob job;
   for (int i = 3; i < argc; i += 2) {
     const std::string key = argv[i];
     if (key == "--zigzag") {
-      zigzag = true;
+      job.Zigzag = true;
       --i;
       continue;
     }
     if (i + 1 >= argc) break;
     if (key == "--op") op = argv[i + 1];
-    else if (key == "--xy-step") xyStep = std::atof(argv[i + 1]);
-    else if (key == "--tool") tool = std::atof(argv[i + 1]);
-    else if (key == "--depth") depth = std::atof(argv[i + 1]);
-    else if (key == "--step") step = std::atof(argv[i + 1]);
+    else if (key == "--xy-step") job.XYStep = std::atof(argv[i + 1]);
+    else if (key == "--tool") job.Tool = std::atof(argv[i + 1]);
+    else if (key == "--depth") job.Depth = std::atof(argv[i + 1]);
+    else if (key == "--step") job.Step = std::atof(argv[i + 1]);
     else if (key == "--post") post = argv[i + 1];
     else if (key == "--offset") offset = std::atof(argv[i + 1]);
     else if (key == "--approach") approach = std::atof(argv[i + 1]);
@@ -522,12 +397,15 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
   if (op == "wirecut") return RunWireCutOnDrawing(drawing, out, offset, approach, post);
-  if (op != "contour" && op != "pocket" && op != "zlevel") {
+  if (op == "contour") job.Kind = DrawingMillJob::Op::kContour;
+  else if (op == "pocket") job.Kind = DrawingMillJob::Op::kPocket;
+  else if (op == "zlevel") job.Kind = DrawingMillJob::Op::kZLevel;
+  else {
     std::fprintf(stderr, "--op %s: contour, pocket, zlevel or wirecut\n", op.c_str());
     return 2;
   }
-  if (!(tool >= 0.1 && tool <= 300) || !(depth >= 0 && depth <= 1000) || !(step >= 0.001) ||
-      !(xyStep >= 0.01 && xyStep <= 1)) {
+  if (!(job.Tool >= 0.1 && job.Tool <= 300) || !(job.Depth >= 0 && job.Depth <= 1000) || !(job.Step >= 0.001) ||
+      !(job.XYStep >= 0.01 && job.XYStep <= 1)) {
     std::fprintf(stderr, "bad tool, depth or step\n");
     return 2;
   }
@@ -541,84 +419,47 @@ int RunCommandLine(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const std::string ext = std::filesystem::path(drawing).extension().string();
-  if ((ext == ".dxf" || ext == ".DXF") && dxfRoad == "library") {
-    ImportCadImage(w, drawing, true, PanelImportSettings{});
-  } else if (ext == ".dxf" || ext == ".DXF") {
-    TCADPanel panel;
-    std::string readError;
-    panel.LoadDxf(drawing, readError);
-    if (!readError.empty()) {
-      std::fprintf(stderr, "%s: %s\n", drawing.c_str(), readError.c_str());
-      return 1;
-    }
-    ImportPanelEntities(w, panel, drawing, false, PanelImportSettings{});
-  } else if (ReadDrawingV8(w, drawing) != 1) {
-    std::fprintf(stderr, "%s: cannot read\n", drawing.c_str());
+  if (!ReadDrawingToMill(w, drawing, dxfRoad == "library" ? DxfRoad::kLibrary : DxfRoad::kOpen, error)) {
+    std::fprintf(stderr, "%s: %s\n", drawing.c_str(), error.c_str());
     return 1;
   }
-  PrepareTool(tool, depth, step);
-  ClearCamStages();
-  SetCamMode(2);
-  if (op == "pocket") return PocketCommandLine(w, out, tool, xyStep, zigzag, depth, start);
-  for (int i = 0; i < w.ElementCount; ++i) {
-    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
-    double mx = 0, my = 0, tx = 1, ty = 0;
-    if (e.Kind == EK_LINE) {
-      mx = (e.Line.X1 + e.Line.X2) / 2;
-      my = (e.Line.Y1 + e.Line.Y2) / 2;
-      const double l = std::hypot(e.Line.X2 - e.Line.X1, e.Line.Y2 - e.Line.Y1);
-      tx = (e.Line.X2 - e.Line.X1) / l;
-      ty = (e.Line.Y2 - e.Line.Y1) / l;
-    } else {
-      const double a = (e.Arc.StartAngle + e.Arc.EndAngle) / 2;
-      mx = e.Arc.Cx + e.Arc.R * std::cos(a);
-      my = e.Arc.Cy + e.Arc.R * std::sin(a);
-      tx = -std::sin(a);
-      ty = std::cos(a);
-    }
-    const double ax = mx - ty * tool, ay = my + tx * tool;
-    if (StartContourSearch(w, i, ax, ay, MachiningSearchSide(true), false) != 1) continue;
-    const int found = FollowContour(w);
-    if (found == CE_CONTOUR_STOPPED) {
-      // The chain ran into the entry limit: every other element of it would
-      // run into it again.
-      std::fprintf(stderr, "%s: a contour of more than %zu elements\n", drawing.c_str(), WorkContour(w).size());
-      return 1;
-    }
-    if (found != 20) continue;
-    if (op == "zlevel") {
-      tgCont section;
-      section.Kind = 1;
-      section.G[2] = 0;
-      section.G[3] = -depth;
-      std::vector<tgHole> levels;
-      if (!CheckZLevelSection(w, {section}, step, levels)) return 1;
-      std::vector<tgCont> contour = WorkContour(w);
-      SplitContourAtPoint(contour, ax, ay);
-      AddCamStage(w);
-      if (!GenerateZLevelPath(w, contour, levels, ax, ay)) continue;
-      SetCamStage(w, "zlevel", ax, ay, ax, ay);
-    } else if (!MillChain(w, ax, ay)) {
-      continue;
-    }
-    if (!WriteMillProgram(w, out)) {
-      std::fprintf(stderr, "%s: cannot write\n", out.c_str());
-      return 1;
-    }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), ExpandMillProgram().size(), ms);
-    // The independent check, after the timing.
-    double nearest = -1, farthest = -1;
-    if (op == "contour") std::tie(nearest, farthest) = CheckMilledContour(WorkContour(w), ExpandMillProgram(), ax, ay);
+  DrawingMillResult result;
+  if (!MillDrawing(w, job, result)) {
+    std::fprintf(stderr, "%s: %s\n", drawing.c_str(), result.Error.c_str());
+    return 1;
+  }
+  if (!WriteMillProgram(w, out)) {
+    std::fprintf(stderr, "%s: cannot write\n", out.c_str());
+    return 1;
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (job.Kind == DrawingMillJob::Op::kPocket) {
+    // The residual check against every closed loop of the drawing, found
+    // apart from the milling.
+    const auto checkStart = std::chrono::steady_clock::now();
+    testing_support::ResidualOptions o;
+    o.tool_radius = job.Tool / 2;
+    o.allowance = MillCam().Info.Thick;
+    o.cut_z = -job.Depth;
+    const testing_support::ResidualReport report = testing_support::CheckPocketAgainstDrawing(w, result.Program, o);
+    const double checkMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - checkStart).count();
+    std::printf("%s: %zu lines, %.1f ms; %s; cut length %.0f mm at depth (checked in %.0f ms)\n", out.c_str(),
+                result.Program.size(), ms, testing_support::DescribeResidual(report).c_str(), report.cut_length,
+                checkMs);
+    return report.largest_patch > 0.05 || report.gouge > 0.01 || report.low_rapids > 0 || !report.errors.empty()
+               ? 3
+               : 0;
+  }
+  std::printf("%s: %zu lines, %.1f ms\n", out.c_str(), result.Program.size(), ms);
+  // The independent check, after the timing.
+  if (job.Kind == DrawingMillJob::Op::kContour) {
+    const auto [nearest, farthest] = CheckMilledContour(result.Chains.front(), result.Program, result.Ax, result.Ay);
     if (nearest >= 0)
       std::printf("tool centre from the contour: nearest %.4f, farthest %.4f (radius %g; lines only)\n", nearest,
-                  farthest, tool / 2);
-    return 0;
+                  farthest, job.Tool / 2);
   }
-  std::fprintf(stderr, "%s: no closed contour the tool fits\n", drawing.c_str());
-  return 1;
+  return 0;
 }
 
 // The pocket family, every `keep`-th case from `phase` on.

@@ -17,7 +17,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr int kHighlightPen = PAL_HIT;
 }  // namespace
 
-CamJobState& CamJob() { return CamRun().job; }
+CamJobState& CamJob() { return CamRunValue<CamJobState, struct CamJobTag>(); }
 
 CamTabHooks& CamTab() {
   static CamTabHooks hooks;

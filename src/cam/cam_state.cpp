@@ -1,12 +1,25 @@
 #include "cam/cam_state.h"
 
+#include <vector>
+
 namespace qz {
 
-CamRunState& CamRun() {
-  static CamRunState state;
-  return state;
+namespace {
+
+std::vector<void (*)()>& Resets() {
+  static std::vector<void (*)()> resets;
+  return resets;
 }
 
-void ResetCamRun() { CamRun() = CamRunState{}; }
+}  // namespace
+
+bool RegisterCamRunReset(void (*reset)()) {
+  Resets().push_back(reset);
+  return true;
+}
+
+void ResetCamRun() {
+  for (void (*reset)() : Resets()) reset();
+}
 
 }  // namespace qz

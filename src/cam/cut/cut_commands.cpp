@@ -36,8 +36,8 @@ using platform::Jp;
 
 namespace {
 
-using ContourStepState = CamRunState::CutSteps::Contour;
-ContourStepState& Step9001() { return CamRun().cutSteps.contour; }
+using ContourStepState = PickedContour;
+ContourStepState& Step9001() { return CamRunValue<ContourStepState, struct Step9001Tag>(); }
 
 void ElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x220110, Jp("輪郭要素を選択して下さい"));
@@ -235,7 +235,7 @@ bool InCutJob(TMDIChild& w) {
 }
 
 // The taper command: the lower shape first, then the upper one.
-std::vector<tgCont>& LowerShape() { return CamRun().cutSteps.lowerShape; }
+std::vector<tgCont>& LowerShape() { return CamRunValue<std::vector<tgCont>, struct LowerShapeTag>(); }
 
 void LowerPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x221110, Jp("下側形状の要素を選択して下さい"));
@@ -402,10 +402,17 @@ void CutAutoHoleCommand(TMDIChild& w, int event) {
   prompt();
 }
 
+namespace {
+// The first corner of the search area.
+struct SearchCorner {
+  double X = 0, Y = 0;
+};
+}  // namespace
+
 void CutSearchAreaCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
-  double& x1 = CamRun().cutSteps.searchX1;
-  double& y1 = CamRun().cutSteps.searchY1;
+  double& x1 = CamRunValue<SearchCorner, struct SearchCornerTag>().X;
+  double& y1 = CamRunValue<SearchCorner, struct SearchCornerTag>().Y;
   if (event == CE_START) step = 0;
   if (!InCutJob(w)) return;
   if (step == 0) {
@@ -471,9 +478,14 @@ namespace {
 
 // The open-contour commands: 9002 (a chain), 9003 (one element) and 9010
 // (a chain there and back).
-using OpenKind = CamRunState::CutSteps::OpenKind;
-using OpenStepState = CamRunState::CutSteps::Open;
-OpenStepState& OpenStep() { return CamRun().cutSteps.open; }
+// 9002 (a chain), 9003 (one element) and 9010 (a chain there and back)
+// between their steps.
+enum class OpenKind { kChain, kSingle, kReciprocate };
+struct OpenStepState : PickedPoint {
+  OpenKind Kind = OpenKind::kChain;
+  std::vector<tgCont> Path;
+};
+OpenStepState& OpenStep() { return CamRunValue<OpenStepState, struct OpenStepTag>(); }
 
 void OpenElementPrompt(TMDIChild& w) {
   switch (OpenStep().Kind) {

@@ -9,10 +9,12 @@
 
 #include "cam/cam_job.h"
 #include "cam/cam_state.h"
+#include "cam/cut/cut_path_writer.h"
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/nc_program_file.h"
 #include "cam/nc_words.h"
+#include "cam/tool_path.h"
 #include "commands/contour/machining_side.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -69,24 +71,6 @@ void WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
   cy = y2;
 }
 
-// The wire-centre path for the display: the contour moved by the wire
-// offset to the side of G41 (left) or G42 (right).
-void DisplayWirePath(TMDIChild& w, const std::vector<tgCont>& path, double offset, bool left) {
-  std::vector<tgCont> shown = path;
-  if (path.size() == 1 && Sweep(path[0]) > kTwoPi - 1e-9) {
-    const tgCont& c = path[0];
-    const bool ccw = c.Kind == 3;
-    const double r = c.G[2] + ((ccw == left) ? -offset : offset);
-    if (r > 0) AddCamPathSegment(w, 20, kPen, c.G[0], c.G[1], r, 0, kTwoPi, 0);
-    return;
-  }
-  if (offset > 0 && !OffsetClosedContour(shown, offset, left)) shown = path;
-  for (const tgCont& e : shown) {
-    if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
-    else if (e.Kind == 2 || e.Kind == 3) AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
-  }
-}
-
 // The wire to the start hole at rapid (its mark drawn), then the wire
 // threaded there.
 void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
@@ -140,7 +124,7 @@ void OptionStage(TMDIChild& w, int n) {
 
 }  // namespace
 
-CutCamState& CutCam() { return CamRun().cut; }
+CutCamState& CutCam() { return CamRunValue<CutCamState, struct CutCamTag>(); }
 
 std::string ReplaceCutValues(const std::string& line) {
   std::string out;
@@ -235,32 +219,133 @@ double ContourDistance(const std::vector<tgCont>& path, double x, double y) {
   return best;
 }
 
-double GenerateCutContourPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay) {
-  const CutPost& post = CutPostImage();
-  const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
-  std::vector<tgCont> path = contour;
-  const std::size_t lastCut = SplitContourBeforeEnd(path, post.TabLength(material));
+namespace {
+
+ToolMove& AddMove(ToolPath& path, ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
+  ToolMove m;
+  m.Kind = kind;
+  m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
+  m.Show = show;
+  m.Feed = ToolFeedWord::kNone;
+  path.Moves.push_back(m);
+  return path.Moves.back();
+}
+
+// The display's alone: the wire-centre path, the contour moved by the wire
+// offset to the side of G41 (left) or G42 (right).
+void AddWireCentrePath(ToolPath& out, const std::vector<tgCont>& path, double offset, bool left) {
+  std::vector<tgCont> shown = path;
+  if (path.size() == 1 && Sweep(path[0]) > kTwoPi - 1e-9) {
+    const tgCont& c = path[0];
+    const bool ccw = c.Kind == 3;
+    const double r = c.G[2] + ((ccw == left) ? -offset : offset);
+    if (r > 0) {
+      ToolMove& m = AddMove(out, ToolMoveKind::kMark, c.G[0], c.G[1], c.G[0], c.G[1], true);
+      m.Written = false;
+      m.MarkType = 20;
+      m.R = r;
+      m.A1 = kTwoPi;
+    }
+    return;
+  }
+  if (offset > 0 && !OffsetClosedContour(shown, offset, left)) shown = path;
+  for (const tgCont& e : shown) {
+    if (e.Kind == 1) {
+      AddMove(out, ToolMoveKind::kFeed, e.G[0], e.G[1], e.G[2], e.G[3], true).Written = false;
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      ToolMove& m = AddMove(out, ToolMoveKind::kArc, 0, 0, 0, 0, true);
+      m.Written = false;
+      m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
+      m.Ccw = e.Kind == 3;
+      m.HasAngles = true;
+      m.A0 = e.G[3], m.A1 = e.G[4];
+    }
+  }
+}
+
+}  // namespace
+
+CutPathResult ComputeCutContourPath(const CutContourInput& in) {
+  CutPathResult result;
+  ToolPath& out = result.Path;
+  out.Pen = kPen;
+  const double ax = in.Ax, ay = in.Ay;
+  std::vector<tgCont> path = in.Contour;
+  const std::size_t lastCut = SplitContourBeforeEnd(path, in.StopLength);
   double sx = ax, sy = ay, unused = 0;
   if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
 
-  // To the start hole, thread the wire, switch the offset on.
-  ToStartHole(w, ax, ay, true);
-  const bool g41 = CutCam().G41;
-  double length = OffsetOn(w, ax, ay, sx, sy, g41);
+  // To the start hole (its mark shown), thread the wire, switch the offset on.
+  AddMove(out, ToolMoveKind::kRapid, in.ToolX, in.ToolY, ax, ay, true).Code = ToolCodeWord::kAlways;
+  ToolMove& hole = AddMove(out, ToolMoveKind::kMark, ax, ay, ax, ay, true);
+  hole.Written = false;
+  hole.MarkType = 20;
+  hole.R = kStartHoleMark;
+  hole.A1 = kTwoPi;
+  AddMove(out, ToolMoveKind::kThread, ax, ay, ax, ay, false);
+  ToolMove& on = AddMove(out, ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+  on.Comp = ToolComp::kOn;
+  on.CompLeft = in.G41;
+  double length = PointDistance(ax, ay, sx, sy);
 
-  int motion = 1;
   double cx = sx, cy = sy;
   for (std::size_t i = 0; i < path.size(); ++i) {
     // The stop before the last cut holds the core (or the part) in place.
-    if (i == lastCut) Line(w, post.StopCode());
-    WriteEntry(w, path[i], motion, cx, cy);
-    length += ContourEntryLength(path[i]);
+    if (i == lastCut) AddMove(out, ToolMoveKind::kStop, cx, cy, cx, cy, false);
+    const tgCont& e = path[i];
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    if (e.Kind == 1) {
+      AddMove(out, ToolMoveKind::kFeed, cx, cy, x2, y2, false);
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      ToolMove& m = AddMove(out, ToolMoveKind::kArc, cx, cy, x2, y2, false);
+      m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
+      m.Ccw = e.Kind == 3;
+      m.HasAngles = true;
+      m.A0 = e.G[3], m.A1 = e.G[4];
+    }
+    cx = x2;
+    cy = y2;
+    length += ContourEntryLength(e);
   }
-  DisplayWirePath(w, contour, CutWireOffset(), g41);
+  AddWireCentrePath(out, in.Contour, in.WireOffset, in.G41);
 
   // Back to the start hole with the offset off, cut the wire.
-  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay);
-  return length;
+  AddMove(out, ToolMoveKind::kFeed, cx, cy, ax, ay, false).Comp = ToolComp::kOff;
+  AddMove(out, ToolMoveKind::kWireCut, ax, ay, ax, ay, false);
+  length += PointDistance(cx, cy, ax, ay);
+  result.Length = length;
+  return result;
+}
+
+CutWords CutWordsOfJob() {
+  CutWords w;
+  w.OffsetNumber = CutOffsetNumber();
+  w.AngleOn = CutCam().AngleOn;
+  w.Angle = CutCam().Angle;
+  return w;
+}
+
+double GenerateCutContourPath(TMDIChild&, const std::vector<tgCont>& contour, double ax, double ay) {
+  const CutPost& post = CutPostImage();
+  CutContourInput in;
+  in.Contour = contour;
+  in.Ax = ax, in.Ay = ay;
+  in.G41 = CutCam().G41;
+  in.StopLength = post.TabLength(std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1));
+  in.WireOffset = CutWireOffset();
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const CutPathResult r = ComputeCutContourPath(in);
+  if (!CamJob().Stages.empty()) {
+    tgCamStge& stage = CamJob().Stages.back();
+    const std::vector<std::string> lines = CutPathLines(r.Path, post, CutWordsOfJob());
+    stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
+    const std::vector<tgClData> segments = ToolPathSegments(r.Path);
+    stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
+  }
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return r.Length;
 }
 
 double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cam/cut/cut_path_writer.h"
+#include "cam/tool_path.h"
 #include "commands/contour/contour_search.h"
 
 namespace qz {
@@ -49,6 +51,27 @@ std::size_t SplitContourBeforeEnd(std::vector<tgCont>& path, double lengthFromEn
 std::vector<tgCont> CircleChain(double cx, double cy, double r, double ax, double ay, bool toLeft);
 /// Distance of (x, y) to the nearest entry of a chain.
 double ContourDistance(const std::vector<tgCont>& path, double x, double y);
+
+/// What a closed wire cut is computed from: the contour from S round to S,
+/// the start hole A, the offset side, the stop's length before the end,
+/// the wire offset (for the display's wire-centre path) and where the wire
+/// stands.
+struct CutContourInput {
+  std::vector<tgCont> Contour;
+  double Ax = 0, Ay = 0;
+  bool G41 = true;
+  double StopLength = 0;
+  double WireOffset = 0;
+  double ToolX = 0, ToolY = 0;
+};
+struct CutPathResult {
+  ToolPath Path;
+  double Length = 0;  ///< the machining length
+};
+/// The closed wire cut as a path, from its inputs alone (no window, no job).
+CutPathResult ComputeCutContourPath(const CutContourInput& input);
+/// What the wire-cut writer takes of the job (offset number, A word).
+CutWords CutWordsOfJob();
 
 /// Writes one closed-contour stage into the last stage. `path` is the
 /// contour itself, starting and ending at its point S nearest the start

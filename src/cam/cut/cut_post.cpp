@@ -79,6 +79,11 @@ CutPost MakeDefaultCutPost() {
   return p;
 }
 
-CutPost& CutPostImage() { return CamRun().cutPost; }
+// The post of the job, the shipped default until one is loaded.
+CutPost& CutPostImage() {
+  static CutPost post = MakeDefaultCutPost();
+  [[maybe_unused]] static const bool registered = RegisterCamRunReset([] { CutPostImage() = MakeDefaultCutPost(); });
+  return post;
+}
 
 }  // namespace qz

@@ -26,8 +26,10 @@ namespace {
 
 using platform::Jp;
 
-using OffsetStepState = CamRunState::MillSteps::Offset;
-OffsetStepState& OffsetStep() { return CamRun().millSteps.offset; }
+struct OffsetStepState {
+  bool Closed = false;
+};
+OffsetStepState& OffsetStep() { return CamRunValue<OffsetStepState, struct OffsetStepTag>(); }
 
 void Tangent(const tgCont& e, bool atEnd, double& tx, double& ty) {
   if (e.Kind == 1) {

@@ -12,10 +12,7 @@
 #include "cam/cam_input.h"
 #include "cam/cam_job.h"
 #include "cam/cam_state.h"
-#include "cam/mill/contour_offset_commands.h"
 #include "cam/mill/mill_contour.h"
-#include "cam/mill/mill_holes.h"
-#include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/nc_program_file.h"
@@ -77,7 +74,11 @@ bool ParseDouble(const std::string& text, double& v) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(v);
 }
 
-bool& MillToLeftSwitch() { return CamRun().millSteps.toLeft; }
+// The side switch of the mouse milling (on at the start of a run).
+struct ToLeftSwitch {
+  bool On = true;
+};
+bool& MillToLeftSwitch() { return CamRunValue<ToLeftSwitch, struct ToLeftTag>().On; }
 bool MainToolSwitchesMillToLeft() { return MillToLeftSwitch(); }
 
 bool ParseInt(const std::string& text, int& v) {
@@ -88,8 +89,11 @@ bool ParseInt(const std::string& text, int& v) {
 }
 
 // The command's values between its steps.
-using ContourStepState = CamRunState::MillSteps::Contour;
-ContourStepState& Step9104() { return CamRun().millSteps.contour; }
+// 9104/9105: the picked contour; 9105 mills the contour itself with cutter compensation.
+struct ContourStepState : PickedContour {
+  bool Comp = false;
+};
+ContourStepState& Step9104() { return CamRunValue<ContourStepState, struct Step9104Tag>(); }
 
 void ElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320760, Jp("輪郭加工要素を選択して下さい"));
@@ -476,8 +480,8 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
 
 namespace {
 
-using OpenStepState = CamRunState::MillSteps::Open;
-OpenStepState& Step9112() { return CamRun().millSteps.open; }
+using OpenStepState = PickedPoint;
+OpenStepState& Step9112() { return CamRunValue<OpenStepState, struct Step9112Tag>(); }
 
 void OpenElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320810, Jp("開輪郭要素を選択して下さい"));
@@ -592,8 +596,8 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
 
 namespace {
 
-using OpenCompStepState = CamRunState::MillSteps::OpenComp;
-OpenCompStepState& Step9106() { return CamRun().millSteps.openComp; }
+using OpenCompStepState = PickedPoint;
+OpenCompStepState& Step9106() { return CamRunValue<OpenCompStepState, struct Step9106Tag>(); }
 
 void LineElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321110, Jp("線加工要素を選択して下さい"));
@@ -717,53 +721,5 @@ std::vector<std::string> ExpandMillProgram() {
 bool WriteMillProgram(TMDIChild& w, const std::string& path) { return WriteNcProgram(w, path, ExpandMillProgram()); }
 
 void WriteMillProgramAsked(TMDIChild& w) { WriteNcProgramAsked(w, 2, &WriteMillProgram); }
-
-void InstallMillCommands() {
-  // A program run starts without a job.
-  CamJob() = CamJobState{};
-  CamTab() = CamTabHooks{};
-  MillCam() = MillCamState{};
-  MainScreenSwitches().CamSessionMode = 0;
-  SetStateFunction("MillStart", &MillStart);
-  SetStateFunction("MillContourCommand", &MillContourCommand);
-  SetStateFunction("MillOpenContourCommand", &MillOpenContourCommand);
-  SetStateFunction("MillContourCompCommand", &MillContourCompCommand);
-  SetStateFunction("MillManualHoleCommand", &MillManualHoleCommand);
-  SetStateFunction("MillAutoHoleCommand", &MillAutoHoleCommand);
-  SetStateFunction("MillHoleAreaCommand", &MillHoleAreaCommand);
-  SetStateFunction("MillPocketCommand", &MillPocketCommand);
-  SetStateFunction("MillOpenContourCompCommand", &MillOpenContourCompCommand);
-  SetStateFunction("MillLineCommand", &MillLineCommand);
-  SetStateFunction("MillMouseCommand", &MillMouseCommand);
-  SetStateFunction("MillOikomiCommand", &MillOikomiCommand);
-  SetStateFunction("MillZLevelCommand", &MillZLevelCommand);
-  SetStateFunction("MillPartialZLevelCommand", &MillPartialZLevelCommand);
-  SetStateFunction("MillIslandPocketCommand", &MillIslandPocketCommand);
-  SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
-  SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
-  Seams().CamMode = [] { return CamJob().CamMode; };
-  Seams().HoleListEmpty = [] { return CamJob().Holes.empty(); };
-  Seams().ClearHoleList = [] { CamJob().Holes.clear(); };
-  Seams().MachiningProcessNames = [] {
-    std::vector<std::string> names;
-    const MillPost& post = MillPostImage();
-    for (int slot = 0; slot < MillPost::kProcessCount; ++slot) names.push_back(post.ProcessName(slot));
-    return names;
-  };
-  // The tool-number prompt's list. The input box leaves out the kind codes
-  // -1, 0-5 and 13-15; our posts number their kinds 1-8 (0 an empty
-  // slot), so a tool goes over as 16 + its kind and an empty slot as -1:
-  // the list offers every tool the post holds, the hole commands sharing
-  // the prompt included.
-  Seams().MillingTools = [] {
-    std::vector<MillingToolSlot> tools(MillPost::kToolCount);
-    const MillPost& post = MillPostImage();
-    for (int slot = 0; slot < MillPost::kToolCount; ++slot) {
-      const int kind = post.ToolKind(slot);
-      if (kind > 0) tools[static_cast<std::size_t>(slot)] = {16 + kind, ToolDisplayName(post, slot)};
-    }
-    return tools;
-  };
-}
 
 }  // namespace qz

@@ -96,7 +96,6 @@ void AddToolInfo(TMDIChild& window);
 /// millToLeftButton's state, which circles read for the tool side.
 bool& MillToLeftButtonDown();
 
-/// Installs 9100 and 9104.
-void InstallMillCommands();
+
 
 }  // namespace qz

@@ -7,10 +7,11 @@
 
 #include "cam/cam_job.h"
 #include "cam/cam_state.h"
-#include "cam/mill/contour_offset_commands.h"
+#include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/nc_words.h"
+#include "cam/tool_path.h"
 #include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
@@ -22,12 +23,6 @@ namespace qz {
 namespace {
 
 constexpr int kPen = 12;
-
-std::string Two(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02i", n);
-  return buf;
-}
 
 void Line(TMDIChild& w, char marker, const std::string& words) {
   AddCamStageLine(w, MillLinePrefix() + marker + words);
@@ -291,7 +286,7 @@ std::vector<tgCont> CirclePath(double cx, double cy, double r, double sx, double
 
 }  // namespace
 
-MillCamState& MillCam() { return CamRun().mill; }
+MillCamState& MillCam() { return CamRunValue<MillCamState, struct MillCamTag>(); }
 
 std::string MillLinePrefix() {
   char buf[16];
@@ -301,47 +296,38 @@ std::string MillLinePrefix() {
 
 double SignedArcRadius(double r, double start, double end) { return std::fabs(end - start) > kPi ? -r : r; }
 
-void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) {
-  const MillPost& post = MillPostImage();
+MillToolWords MillToolWordsOfJob() {
   const MillCamState& cam = MillCam();
-  const int slot = cam.ToolIndex;
+  MillToolWords t;
+  t.ToolIndex = cam.ToolIndex;
+  t.Material = cam.Material;
+  t.T = cam.Info.T;
+  t.RapidZ = cam.Info.RapidZ;
+  t.ZFeed = cam.Info.ZFeed;
+  return t;
+}
+
+void AddMillPathToStage(TMDIChild&, const ToolPath& path) {
+  if (CamJob().Stages.empty()) return;
+  tgCamStge& stage = CamJob().Stages.back();
+  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), MillToolWordsOfJob());
+  stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
+  const std::vector<tgClData> segments = ToolPathSegments(path);
+  stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
+}
+
+void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) {
   CamJobState& job = CamJob();
-  Line(w, 'T', cam.Info.T);
-  for (int i = 0; i < 5; ++i) {
-    const std::string c = post.ParmC(i);
-    if (!c.empty()) Line(w, '{', c);
-  }
-  Line(w, '{', "(T" + Two(post.TCode(slot)) + " " + ToolDisplayName(post, slot) + " H" + Two(post.HCode(slot)) + ")");
-  Line(w, '$', "G90" + NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  for (const std::string& l : MillOpeningLines(MillPostImage(), MillToolWordsOfJob(), ax, ay, rapidZLine))
+    AddCamStageLine(w, l);
   AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
   ToolCircle(w, ax, ay);
   job.ToolX = ax;
   job.ToolY = ay;
-  if (post.AtcMode() == 0 || post.AtcMode() == 1)
-    Line(w, '{', std::string(post.OkumaMode() ? "G56" : "G43") + NcWordZ(post.InitZ()) +
-                     NcWordInt("H", post.HCode(slot)) + (post.G43M01() ? "M01" : ""));
-  else if (post.AtcMode() == 2)
-    Line(w, '{', "G92" + NcWordZ(post.InitZ()));
-  const std::string m = NcMCodes(post.MCode(slot), post.M2(slot));
-  if (post.ForwardM(slot) && !m.empty()) Line(w, '{', m);
-  const int speed = post.Speed(slot, cam.Material);
-  if (post.M03S()) {
-    Line(w, '{', NcWordInt("S", speed) + "M03");
-  } else {
-    Line(w, '$', NcWordInt("S", speed));
-    Line(w, '{', "M03");
-  }
-  if (!post.ForwardM(slot) && !m.empty()) Line(w, '{', m);
-  if (rapidZLine) Line(w, '$', NcWordZ(cam.Info.RapidZ));
 }
 
 void WriteMillClosingBlock(TMDIChild& w, double toolX, double toolY) {
-  const MillPost& post = MillPostImage();
-  Line(w, '$', "G00" + NcWordZ(post.InitZ()));
-  for (int i = 0; i < 5; ++i) {
-    const std::string d = post.ParmD(i);
-    if (d.size() >= 3) Line(w, '}', d);
-  }
+  for (const std::string& l : MillClosingLines(MillPostImage(), MillToolWordsOfJob())) AddCamStageLine(w, l);
   CamJob().ToolX = toolX;
   CamJob().ToolY = toolY;
 }
@@ -454,8 +440,306 @@ bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& 
 }  // namespace
 
 namespace {
+
+// The moves of a closed contour's path, with what decides their words.
+struct ContourBuilder {
+  const ContourPathInput& in;
+  ToolPath& path;
+  std::string Word(double v, double origin) const { return FormatNcNumber(v - origin, in.Format); }
+  // Whether (x, y), written with the program's digits, is the current
+  // point: a block there would move nothing.
+  bool WrittenAt(double x, double y, double cx, double cy) const {
+    return Word(x, in.OriginX) == Word(cx, in.OriginX) && Word(y, in.OriginY) == Word(cy, in.OriginY);
+  }
+  ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
+    ToolMove m;
+    m.Kind = kind;
+    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
+    m.Show = show;
+    m.Feed = ToolFeedWord::kNone;
+    path.Moves.push_back(m);
+    return path.Moves.back();
+  }
+  void ToolCircle(double x, double y) {
+    ToolMove& m = Add(ToolMoveKind::kMark, x, y, x, y, true);
+    m.Written = false;
+    m.R = in.ToolRadius;
+    m.A1 = kTwoPi;
+  }
+  // One entry of the path; false for kinds that make nothing. A line
+  // whose end, written, is the current point makes no move.
+  bool Entry(const tgCont& e, double& cx, double& cy, bool display, ToolFeedWord feed = ToolFeedWord::kNone) {
+    if (e.Kind == 1) {
+      if (WrittenAt(e.G[2], e.G[3], cx, cy)) {
+        cx = e.G[2];
+        cy = e.G[3];
+        return true;
+      }
+      ToolMove& m = Add(ToolMoveKind::kFeed, e.G[0], e.G[1], e.G[2], e.G[3], display);
+      m.Sweep = true;
+      m.Feed = feed;
+      cx = e.G[2];
+      cy = e.G[3];
+      return true;
+    }
+    if (e.Kind != 2 && e.Kind != 3) return false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    // An arc shorter than the program's last digit (the offset rounds a
+    // joint of two nearly straight neighbours with one) would be written
+    // with its end equal to its start, which a control cuts as a whole
+    // circle. The angles may be kept in different turns (-1.73 and 4.55
+    // for one direction): the arc's extent is taken round the circle, and
+    // one a millionth of a radian short of a whole turn is a split's empty
+    // rest.
+    double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
+    if (extent < 0) extent += kTwoPi;
+    const bool short_arc = extent < 3.0 || extent > kTwoPi - 1e-6;
+    if (short_arc && WrittenAt(x2, y2, cx, cy)) {
+      cx = x2;
+      cy = y2;
+      return true;
+    }
+    ToolMove& m = Add(ToolMoveKind::kArc, cx, cy, x2, y2, display);
+    m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
+    m.Ccw = e.Kind == 3;
+    m.HasAngles = true;
+    m.A0 = e.G[3], m.A1 = e.G[4];
+    m.Sweep = true;
+    m.Feed = feed;
+    cx = x2;
+    cy = y2;
+    return true;
+  }
+  // A lead arc about (px, py) of radius r from (fx, fy) to (tx, ty).
+  void LeadArc(double px, double py, double r, double fx, double fy, double tx, double ty, bool show) {
+    ToolMove& m = Add(ToolMoveKind::kArc, fx, fy, tx, ty, show);
+    m.Cx = px, m.Cy = py, m.R = r;
+    m.Ccw = in.ToLeft;
+    m.Code = ToolCodeWord::kAlways;
+    m.HasAngles = true;
+    if (in.ToLeft)
+      LeadArcAngles(px, py, fx, fy, tx, ty, m.A0, m.A1);
+    else
+      LeadArcAngles(px, py, tx, ty, fx, fy, m.A0, m.A1);
+  }
+};
+
+}  // namespace
+
+ContourPathResult ComputeContourPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
+  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY | kAxisZ;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
+  out.Moves.push_back(open);
+
+  // The leads: tangent to the path at S on the tool's side, as large as
+  // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
+  // larger than the tool (the tool centre runs inside it).
+  std::vector<tgCont> programmed = in.Path, centrePath = in.Path;
+  if (fullCircle) {
+    const bool ccw = (PointDistance(ax, ay, in.CircleX, in.CircleY) < in.CircleDrawnR) == toLeft;
+    programmed = CirclePath(in.CircleX, in.CircleY, in.CircleR, sx, sy, ccw);
+    // Compensated, the tool centre runs the tool's radius to the free side.
+    const double r = in.CircleR + (comp ? (ccw == toLeft ? -radius : radius) : 0);
+    centrePath.clear();
+    if (r > 0) centrePath = CirclePath(in.CircleX, in.CircleY, r, sx, sy, ccw);
+  } else if (comp && !OffsetClosedContour(centrePath, radius, toLeft)) {
+    centrePath.clear();  // the tool does not fit round it: straight leads
+  }
+  const double shift = comp ? radius : 0;
+  const LeadArcs lead = FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft,
+                                    in.Approach != MillApproach::kLine, in.Approach == MillApproach::kArcInOut,
+                                    0.75 * PointDistance(ax, ay, sx, sy), shift, shift);
+
+  double z = in.StartZ;
+  int count = 0;
+  for (bool first = true;; first = false) {
+    z -= in.ZStep;
+    if (z < in.EndZ) z = in.EndZ;
+    ToolMove& level = build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false);
+    level.Z = z;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
+    down.Axes = kAxisZ;
+    down.Z = z;
+    down.Code = ToolCodeWord::kAlways;
+    const bool arcIn = lead.lr > 0;
+    if (!arcIn) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, !comp || first);
+      m.Code = ToolCodeWord::kNever;
+      m.Comp = comp ? ToolComp::kOn : ToolComp::kNone;
+      m.CompLeft = in.G41;
+      m.Feed = ToolFeedWord::kAlways;
+      m.Pen = comp ? 1 : kPen;
+      build.ToolCircle(sx, sy);
+    } else {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, lead.qx, lead.qy, true);
+      m.Code = ToolCodeWord::kAlways;
+      m.Comp = comp ? ToolComp::kOn : ToolComp::kNone;
+      m.CompLeft = in.G41;
+      m.Feed = ToolFeedWord::kAlways;
+      m.Pen = comp ? 1 : kPen;
+      build.LeadArc(lead.p1x, lead.p1y, lead.lr, lead.qx, lead.qy, sx, sy, !comp || first);
+      build.ToolCircle(lead.qx, lead.qy);
+    }
+    double cx = sx, cy = sy;
+    if (fullCircle) {
+      const bool inside = PointDistance(ax, ay, in.CircleX, in.CircleY) < in.CircleDrawnR;
+      const bool ccw = inside == toLeft;
+      ToolMove& m = build.Add(ToolMoveKind::kArc, sx, sy, sx, sy, false);
+      m.Axes = 0;
+      m.Code = ToolCodeWord::kAlways;
+      m.Cx = in.CircleX, m.Cy = in.CircleY, m.R = in.CircleR;
+      m.Ccw = ccw;
+      m.WholeCircle = true;
+      ToolMove& shown = build.Add(ToolMoveKind::kMark, in.CircleX, in.CircleY, in.CircleX, in.CircleY, !comp || first);
+      shown.Written = false;
+      shown.MarkType = 20;
+      shown.R = in.CircleR;
+    } else {
+      for (const tgCont& e : in.Path)
+        if (build.Entry(e, cx, cy, first) && first) build.ToolCircle(cx, cy);
+    }
+    const bool arcOut = lead.lr2 > 0;
+    if (!arcOut) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, cx, cy, ax, ay, first);
+      m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
+      m.Pen = comp ? 11 : kPen;
+    } else {
+      build.LeadArc(lead.p2x, lead.p2y, lead.lr2, sx, sy, lead.q2x, lead.q2y, first);
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, lead.q2x, lead.q2y, ax, ay, first);
+      m.Code = ToolCodeWord::kAlways;
+      m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
+      m.Feed = comp ? ToolFeedWord::kNone : ToolFeedWord::kAlways;
+      m.Pen = comp ? 11 : kPen;
+      if (first) build.ToolCircle(lead.q2x, lead.q2y);
+    }
+    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (++count > 1000) {
+      result.TooManyLevels = true;
+      break;
+    }
+  }
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ax, close.FromY = close.Y = ay;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
+ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const bool comp = in.Comp;
+  const double ax = in.Ax, ay = in.Ay, ex = in.Ex, ey = in.Ey;
+  double c0x = ax, c0y = ay, unused = 0;
+  if (!in.Path.empty()) ContourElementEnds(in.Path.front(), c0x, c0y, unused, unused);
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
+  out.Moves.push_back(open);
+  build.ToolCircle(c0x, c0y);
+  double z = in.StartZ;
+  int count = 0;
+  for (bool first = true;; first = false) {
+    ToolMove& level = build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false);
+    ToolMove& up = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
+    up.Axes = kAxisZ;
+    up.Z = in.RapidZ;
+    up.Code = ToolCodeWord::kNever;
+    z -= in.ZStep;
+    if (std::round(z * 10000) <= std::round(in.EndZ * 10000)) z = in.EndZ;
+    level.Z = z;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
+    down.Axes = kAxisZ;
+    down.Z = z;
+    down.Code = ToolCodeWord::kAlways;
+    // Plunged at the chain's first point already: the move there would
+    // move nothing, and the cutting feed goes on the first block that does.
+    if (comp || !build.WrittenAt(c0x, c0y, ax, ay)) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, c0x, c0y, first);
+      m.Code = ToolCodeWord::kNever;
+      m.Comp = comp ? ToolComp::kOn : ToolComp::kNone;
+      m.CompLeft = in.G41;
+      m.Feed = ToolFeedWord::kAuto;
+      m.Pen = comp ? 1 : kPen;
+    }
+    double cx = c0x, cy = c0y;
+    for (const tgCont& e : in.Path)
+      if (build.Entry(e, cx, cy, first, ToolFeedWord::kAuto) && first) build.ToolCircle(cx, cy);
+    const bool exitMoves = comp || !build.WrittenAt(ex, ey, cx, cy);
+    if (first) build.ToolCircle(ex, ey);
+    if (exitMoves) {
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, cx, cy, ex, ey, first);
+      m.Code = ToolCodeWord::kAlways;
+      m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
+      m.Feed = ToolFeedWord::kAuto;
+      m.Pen = comp ? 11 : kPen;
+    }
+    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    ToolMove& top = build.Add(ToolMoveKind::kRapid, ex, ey, ex, ey, false);
+    top.Axes = kAxisZ;
+    top.Z = in.InitZ;
+    top.Code = ToolCodeWord::kAlways;
+    build.Add(ToolMoveKind::kRapid, ex, ey, ax, ay, first).Code = ToolCodeWord::kNever;
+    if (++count > 1000) {
+      result.TooManyLevels = true;
+      break;
+    }
+  }
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ex, close.FromY = close.Y = ey;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
+ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                                       bool fullCircle, bool comp) {
+  const MillCamState& cam = MillCam();
+  ContourPathInput in;
+  in.Path = path;
+  in.Ax = ax, in.Ay = ay, in.Sx = sx, in.Sy = sy;
+  in.FullCircle = fullCircle;
+  in.Comp = comp;
+  in.ToLeft = CamToLeft;
+  in.G41 = cam.G41;
+  in.Approach = cam.Approach;
+  in.CircleX = cam.CircleX, in.CircleY = cam.CircleY, in.CircleR = cam.CircleR, in.CircleDrawnR = cam.CircleDrawnR;
+  in.ToolRadius = Radius();
+  in.StartZ = cam.Info.StartZ, in.ZStep = cam.Info.ZStep, in.EndZ = cam.Info.EndZ;
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  in.Format = CamJob().Format;
+  in.OriginX = CamJob().OriginX, in.OriginY = CamJob().OriginY;
+  return in;
+}
+
+namespace {
+
 bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
-                 bool fullCircle, bool comp);
+                 bool fullCircle, bool comp) {
+  const ContourPathResult r = ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp));
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return !r.TooManyLevels;
+}
+
 }  // namespace
 
 bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
@@ -467,92 +751,6 @@ bool GenerateMillContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, 
                                  double sy, bool fullCircle) {
   return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true);
 }
-
-namespace {
-
-bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
-                 bool fullCircle, bool comp) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  const bool toLeft = CamToLeft;
-  WriteMillOpeningBlock(w, ax, ay);
-  const int feed = post.Feed(cam.ToolIndex, cam.Material);
-
-  // The leads: tangent to the path at S on the tool's side, as large as
-  // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
-  // larger than the tool (the tool centre runs inside it).
-  std::vector<tgCont> programmed = path, centrePath = path;
-  if (fullCircle) {
-    const bool ccw = (PointDistance(ax, ay, cam.CircleX, cam.CircleY) < cam.CircleDrawnR) == toLeft;
-    programmed = CirclePath(cam.CircleX, cam.CircleY, cam.CircleR, sx, sy, ccw);
-    // Compensated, the tool centre runs the tool's radius to the free side.
-    const double r = cam.CircleR + (comp ? (ccw == toLeft ? -Radius() : Radius()) : 0);
-    centrePath.clear();
-    if (r > 0) centrePath = CirclePath(cam.CircleX, cam.CircleY, r, sx, sy, ccw);
-  } else if (comp && !OffsetClosedContour(centrePath, Radius(), toLeft)) {
-    centrePath.clear();  // the tool does not fit round it: straight leads
-  }
-  const double shift = comp ? Radius() : 0;
-  const LeadArcs lead = FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft,
-                                    cam.Approach != MillApproach::kLine, cam.Approach == MillApproach::kArcInOut,
-                                    0.75 * PointDistance(ax, ay, sx, sy), shift, shift);
-
-  double z = info.StartZ;
-  const bool complete = CutDepthPasses([&](bool first) {
-    z -= info.ZStep;
-    if (z < info.EndZ) z = info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    int motion = 1;
-    const std::string on = std::string(cam.G41 ? "G41" : "G42");
-    const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
-    const bool arcIn = lead.lr > 0;
-    if (!arcIn) {
-      Line(w, '$', (comp ? on : "") + NcWordX(sx) + NcWordY(sy) + dWord + NcWordInt("F", feed));
-      if (!comp || first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, sx, sy, 0, 0);
-      ToolCircle(w, sx, sy);
-    } else {
-      Line(w, '$', (comp ? on : "G01") + NcWordX(lead.qx) + NcWordY(lead.qy) + dWord + NcWordInt("F", feed));
-      AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, lead.qx, lead.qy, 0, 0);
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.In(post, a1, a2));
-      if (!comp || first) AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
-      ToolCircle(w, lead.qx, lead.qy);
-      motion = lead.Type();
-    }
-    double cx = sx, cy = sy;
-    if (fullCircle) {
-      const bool inside = PointDistance(ax, ay, cam.CircleX, cam.CircleY) < cam.CircleDrawnR;
-      const bool ccw = inside == toLeft;
-      Line(w, '$', std::string(ccw ? "G03" : "G02") + NcWordI(cam.CircleX - sx) + NcWordJ(cam.CircleY - sy));
-      motion = ccw ? 3 : 2;
-      if (!comp || first) AddCamPathSegment(w, 20, kPen, cam.CircleX, cam.CircleY, cam.CircleR, 0, 0, 0);
-    } else {
-      for (const tgCont& e : path)
-        if (WriteEntry(w, e, motion, cx, cy, first) && first) ToolCircle(w, cx, cy);
-    }
-    const bool arcOut = lead.lr2 > 0;
-    if (!arcOut) {
-      const std::string g = comp ? (motion == 1 ? "G40" : "G40G01") : (motion == 1 ? "" : "G01");
-      Line(w, '$', g + NcWordX(ax) + NcWordY(ay));
-      if (first) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ax, ay, 0, 0);
-    } else {
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.Out(post, a1, a2));
-      Line(w, '$', comp ? "G40G01" + NcWordX(ax) + NcWordY(ay) : "G01" + NcWordX(ax) + NcWordY(ay) + NcWordInt("F", feed));
-      if (first) {
-        AddCamPathSegment(w, lead.Type(), kPen, lead.p2x, lead.p2y, lead.lr2, a1, a2, 0);
-        AddCamPathSegment(w, 1, comp ? 11 : kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
-        ToolCircle(w, lead.q2x, lead.q2y);
-      }
-    }
-    return !LastDepthPass(z, info);
-  });
-  WriteMillClosingBlock(w, ax, ay);
-  return complete;
-}
-
-}  // namespace
 
 void ReverseContour(std::vector<tgCont>& path) {
   std::reverse(path.begin(), path.end());
@@ -573,51 +771,16 @@ namespace {
 // on the way in, G40 on the way out).
 bool OpenContourPasses(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
                        bool comp) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  double c0x = ax, c0y = ay, unused = 0;
-  if (!path.empty()) ContourElementEnds(path.front(), c0x, c0y, unused, unused);
-  WriteMillOpeningBlock(w, ax, ay, false);
-  ToolCircle(w, c0x, c0y);
-  if (!comp) {
-    CamJob().ToolX = c0x;
-    CamJob().ToolY = c0y;
-  }
-  const int feed = post.Feed(cam.ToolIndex, cam.Material);
-  const std::string on = comp ? (cam.G41 ? "G41" : "G42") : "";
-  const std::string dWord = comp ? NcWordInt("D", post.DCode(cam.ToolIndex)) : "";
-  double z = info.StartZ;
-  const bool complete = CutDepthPasses([&](bool first) {
-    Line(w, '$', NcWordZ(info.RapidZ));
-    z -= info.ZStep;
-    if (std::round(z * 10000) <= std::round(info.EndZ * 10000)) z = info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    // Plunged at the chain's first point already: the move there would
-    // move nothing, and the cutting feed goes on the first block that does.
-    std::string feedWord = NcWordInt("F", feed);
-    if (comp || !WrittenAt(c0x, c0y, ax, ay)) {
-      Line(w, '$', on + NcWordX(c0x) + NcWordY(c0y) + dWord + TakeFeed(&feedWord));
-      if (first) AddCamPathSegment(w, 1, comp ? 1 : kPen, ax, ay, c0x, c0y, 0, 0);
-    }
-    int motion = 1;
-    double cx = c0x, cy = c0y;
-    for (const tgCont& e : path)
-      if (WriteEntry(w, e, motion, cx, cy, first, &feedWord) && first) ToolCircle(w, cx, cy);
-    const bool exitMoves = comp || !WrittenAt(ex, ey, cx, cy);
-    if (exitMoves) Line(w, '$', (comp ? "G40G01" : "G01") + NcWordX(ex) + NcWordY(ey) + TakeFeed(&feedWord));
-    if (first) {
-      ToolCircle(w, ex, ey);
-      if (exitMoves) AddCamPathSegment(w, 1, comp ? 11 : kPen, cx, cy, ex, ey, 0, 0);
-    }
-    if (LastDepthPass(z, info)) return false;
-    Line(w, '$', "G00" + NcWordZ(post.InitZ()));
-    Line(w, '$', NcWordX(ax) + NcWordY(ay));
-    if (first) AddCamPathSegment(w, 0, kPen, ex, ey, ax, ay, 0, 0);
-    return true;
-  });
-  WriteMillClosingBlock(w, ex, ey);
-  return complete;
+  ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, comp);
+  in.Ex = ex, in.Ey = ey;
+  in.RapidZ = MillCam().Info.RapidZ;
+  in.InitZ = MillPostImage().InitZ();
+  const ContourPathResult r = ComputeOpenContourPath(in);
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !r.TooManyLevels;
 }
 
 }  // namespace
@@ -890,62 +1053,89 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
 
 namespace qz {
 
-bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
-                        double ay) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const bool toLeft = CamToLeft;
-  const std::vector<tgCont> start = contour;  // WorkContour2
-  WriteMillOpeningBlock(w, ax, ay, false);
-  Line(w, '$', NcWordZ(post.ApHight()));
-  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  bool ok = true;
-  for (const tgHole& level : levels) {
-    contour = start;
-    if (std::fabs(level.X) > 0.00005 && !OffsetClosedContour(contour, std::fabs(level.X), (level.X > 0) == toLeft)) {
-      ShowDrawError(0x3207C0, "工具が干渉します。");
-      ok = false;
+ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const bool toLeft = in.ToLeft;
+  const double ax = in.Ax, ay = in.Ay;
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
+  out.Moves.push_back(open);
+  ToolMove& approach = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
+  approach.Axes = kAxisZ;
+  approach.Z = in.ApproachZ;
+  approach.Code = ToolCodeWord::kNever;
+  for (const auto& [offset, levelZ] : in.Levels) {
+    std::vector<tgCont> contour = in.Path;
+    const bool moved =
+        !(std::fabs(offset) > 0.00005) || OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft);
+    result.LastContour = contour;
+    if (!moved) {
+      result.Interfered = true;
       break;
     }
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
-    int motion = 1;
-    const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, cam.Approach != MillApproach::kLine,
-                                      cam.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
+    build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false).Z = levelZ;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
+    down.Axes = kAxisZ;
+    down.Z = levelZ;
+    down.Code = ToolCodeWord::kAlways;
+    const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
+                                      in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
                                       0, 0);
     if (lead.lr <= 0) {
-      Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
-      AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-      ToolCircle(w, sx, sy);
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+      m.Code = ToolCodeWord::kNever;
+      m.Feed = ToolFeedWord::kAlways;
+      build.ToolCircle(sx, sy);
     } else {
-      Line(w, '$', "G01" + NcWordX(lead.qx) + NcWordY(lead.qy) + feed);
-      AddCamPathSegment(w, 1, kPen, ax, ay, lead.qx, lead.qy, 0, 0);
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.In(post, a1, a2));
-      AddCamPathSegment(w, lead.Type(), kPen, lead.p1x, lead.p1y, lead.lr, a1, a2, 0);
-      ToolCircle(w, lead.qx, lead.qy);
-      motion = lead.Type();
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, lead.qx, lead.qy, true);
+      m.Code = ToolCodeWord::kAlways;
+      m.Feed = ToolFeedWord::kAlways;
+      build.LeadArc(lead.p1x, lead.p1y, lead.lr, lead.qx, lead.qy, sx, sy, true);
+      build.ToolCircle(lead.qx, lead.qy);
     }
     double cx = sx, cy = sy;
     for (const tgCont& e : contour) {
-      WriteEntry(w, e, motion, cx, cy, true);
-      ToolCircle(w, cx, cy);
+      build.Entry(e, cx, cy, true);
+      build.ToolCircle(cx, cy);
     }
     if (lead.lr2 <= 0) {
-      Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ax) + NcWordY(ay));
-      AddCamPathSegment(w, 1, kPen, cx, cy, ax, ay, 0, 0);
+      build.Add(ToolMoveKind::kFeed, cx, cy, ax, ay, true);
     } else {
-      double a1 = 0, a2 = 0;
-      Line(w, '$', lead.Out(post, a1, a2));
-      AddCamPathSegment(w, lead.Type(), kPen, lead.p2x, lead.p2y, lead.lr2, a1, a2, 0);
-      Line(w, '$', "G01" + NcWordX(ax) + NcWordY(ay) + feed);
-      AddCamPathSegment(w, 1, kPen, lead.q2x, lead.q2y, ax, ay, 0, 0);
-      ToolCircle(w, lead.q2x, lead.q2y);
+      build.LeadArc(lead.p2x, lead.p2y, lead.lr2, sx, sy, lead.q2x, lead.q2y, true);
+      ToolMove& m = build.Add(ToolMoveKind::kFeed, lead.q2x, lead.q2y, ax, ay, true);
+      m.Code = ToolCodeWord::kAlways;
+      m.Feed = ToolFeedWord::kAlways;
+      build.ToolCircle(lead.q2x, lead.q2y);
     }
   }
-  WriteMillClosingBlock(w, ax, ay);
-  return ok;
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ax, close.FromY = close.Y = ay;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
+bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
+                        double ay) {
+  ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
+  for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
+  in.ApproachZ = MillPostImage().ApHight();
+  const ContourPathResult r = ComputeZLevelPath(in);
+  AddMillPathToStage(w, r.Path);
+  if (!levels.empty()) contour = r.LastContour;
+  if (r.Interfered) ShowDrawError(0x3207C0, "工具が干渉します。");
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return !r.Interfered;
 }
 
 }  // namespace qz

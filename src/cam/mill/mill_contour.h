@@ -5,8 +5,11 @@
 // lead-ins and depth passes, and the working-contour helpers it needs
 // (split at the approach point, offset to the tool-centre path).
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cam/cam_job.h"
+#include "cam/tool_path.h"
 #include "commands/contour/contour_search.h"
 
 namespace qz {
@@ -15,6 +18,7 @@ class TMDIChild;
 struct tgDrawBase;
 struct tgHole;
 class MillPost;
+struct MillToolWords;
 
 /// The values of the milling-operation dialog the generators read.
 struct MillInfoValues {
@@ -48,6 +52,12 @@ MillCamState& MillCam();
 
 /// "10" + the tool slot as "%.3d".
 std::string MillLinePrefix();
+/// The milling values the writer takes (tool slot, material, tool line,
+/// R point, plunge feed) of the job.
+MillToolWords MillToolWordsOfJob();
+/// Appends a path to the last stage: its NC lines by the job's post and
+/// tool, and its display segments (drawn by the next repaint).
+void AddMillPathToStage(TMDIChild& window, const ToolPath& path);
 /// Opening block at A (rapid display from the tool position, tool circle at A).
 void WriteMillOpeningBlock(TMDIChild& window, double ax, double ay, bool rapidZLine = true);
 /// Closing block; the tool stays at (toolX, toolY) for the next stage.
@@ -70,6 +80,51 @@ bool CutDepthPasses(Pass pass) {
 
 /// -r when |end - start| > pi, else r: the sign of an R word.
 double SignedArcRadius(double r, double start, double end);
+
+/// What a closed contour's path is computed from: the path from S round to
+/// S (the tool-centre path; the contour itself when compensated), the
+/// approach point A and S, the side, the approach, the circle of a
+/// full-circle stage, the tool, the levels, where the tool stands and what
+/// decides which moves the program's digits can tell apart.
+struct ContourPathInput {
+  std::vector<tgCont> Path;
+  double Ax = 0, Ay = 0, Sx = 0, Sy = 0;
+  bool FullCircle = false;
+  bool Comp = false;     ///< cutter compensation: G41/G42 on, G40 off on every pass
+  bool ToLeft = true;    ///< the tool on the left of the travel
+  bool G41 = true;       ///< compensation G41, else G42
+  MillApproach Approach = MillApproach::kLine;
+  double CircleX = 0, CircleY = 0, CircleR = 0, CircleDrawnR = 0;
+  double ToolRadius = 0;
+  double StartZ = 0, ZStep = 0, EndZ = 0;
+  double Ex = 0, Ey = 0;             ///< open chains: the end point E
+  double RapidZ = 0, InitZ = 0;      ///< open chains: the R point, and the post's initial Z between passes
+  std::vector<std::pair<double, double>> Levels;  ///< Z level: each level's offset from the contour and its Z
+  double ApproachZ = 0;              ///< Z level: the post's approach height
+  double ToolX = 0, ToolY = 0;
+  NcNumberFormat Format;
+  double OriginX = 0, OriginY = 0;
+};
+struct ContourPathResult {
+  ToolPath Path;
+  bool TooManyLevels = false;  ///< stopped after 1001 passes (0x3207D0)
+  bool Interfered = false;     ///< Z level: a level's offset failed, the levels stop there (0x3207C0)
+  std::vector<tgCont> LastContour;  ///< Z level: the last level's contour
+};
+/// The closed contour's path, from its inputs alone (no window, no job).
+ContourPathResult ComputeContourPath(const ContourPathInput& input);
+/// An open chain's path (`Path` the tool-centre chain, or the chain itself
+/// when compensated) from A to its first point and from its last to E, on
+/// every pass, from its inputs alone.
+ContourPathResult ComputeOpenContourPath(const ContourPathInput& input);
+/// The Z-level path of a closed contour (`Path`, split at the foot of A):
+/// each level's contour moved by its offset, entered and left as a contour
+/// pass, from its inputs alone.
+ContourPathResult ComputeZLevelPath(const ContourPathInput& input);
+/// The input of the job (MillCam(), CamToLeft, the tool position, the
+/// number format).
+ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                                       bool fullCircle, bool comp);
 
 /// Writes one closed-contour stage into the last stage: `path` is the
 /// tool-centre path starting and ending at S (ignored for a full circle,

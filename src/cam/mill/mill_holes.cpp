@@ -180,8 +180,12 @@ bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
   return false;
 }
 
-double& g_areaX = CamRun().millSteps.areaX;
-double& g_areaY = CamRun().millSteps.areaY;
+// The first corner of the hole search area.
+struct AreaCorner {
+  double X = 0, Y = 0;
+};
+double& g_areaX = CamRunValue<AreaCorner, struct AreaCornerTag>().X;
+double& g_areaY = CamRunValue<AreaCorner, struct AreaCornerTag>().Y;
 
 bool InSearchRange(double x, double y) {
   const auto& r = CamJob().SearchRange;
@@ -189,20 +193,6 @@ bool InSearchRange(double x, double y) {
 }
 
 }  // namespace
-
-int HoleCycleCode(const MillPost& post, int slot) {
-  const int own = post.Image()[post.ToolBase(slot) + 167];
-  for (const int c : {73, 81, 82, 83, 84, 85, 86, 89})
-    if (own == c) return c;
-  switch (post.ToolKind(slot)) {
-    case 3: return 83;  // drill: pecking
-    case 4: return 84;  // tap
-    case 5: return 82;  // centre drill: dwell at the bottom
-    case 7: return 85;  // reamer: feed out
-    case 8: return 86;  // boring bar: spindle stop, rapid out
-    default: return 81;
-  }
-}
 
 std::vector<tgHole> OrderHolesFrom(std::vector<tgHole> holes, double x, double y) {
   std::vector<tgHole> out;

@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "cam/mill/mill_post.h"
+
 namespace qz {
 
 class TMDIChild;
 class MillPost;
 struct tgHole;
 
-/// The canned cycle of a tool: the record's cycle byte (73, 81, 82, 83, 84,
-/// 85, 86 or 89) when it holds one, else the tool kind's: drill 83, tap 84,
-/// centre drill 82, reamer 85, boring bar 86, any other tool 81.
-int HoleCycleCode(const MillPost& post, int slot);
 
 /// Writes one hole stage into the last stage: the holes in order, each with
 /// the tool's cycle from the R point (the dialog's rapid Z) to the end Z.

@@ -44,8 +44,8 @@ double Radius() { return MillCam().ToolDiameter / 2; }
 
 void ToolCircle(TMDIChild& w, double x, double y) { AddCamPathSegment(w, 100, kPen, x, y, Radius(), 0, kTwoPi, 0); }
 
-using OikomiStep = CamRunState::MillSteps::Oikomi;
-OikomiStep& Step9113() { return CamRun().millSteps.oikomi; }
+using OikomiStep = PickedContour;
+OikomiStep& Step9113() { return CamRunValue<OikomiStep, struct Step9113Tag>(); }
 
 void ElementPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321320, Jp("追い込み加工要素を選択して下さい"));

@@ -13,8 +13,10 @@
 #include "cam/cam_state.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_post.h"
 #include "cam/nc_words.h"
+#include "cam/tool_path.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/contour/machining_side.h"
@@ -100,95 +102,169 @@ kernel::Region RegionOfPocket(const PocketContour& pc) {
   return r;
 }
 
-// The pocket writer's modal state for one level.
-struct NcState {
-  double X = 0, Y = 0;
-  int Motion = -1;
-  bool NeedF = true;
-  bool Helix = true;
-  bool Lowered = false;  // a contour-parallel rapid has fed down to the level here
-};
-
-std::string Code(NcState& s, int g) {
-  if (s.Motion == g) return "";
-  s.Motion = g;
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "G%02d", g);
-  return buf;
-}
-
-std::string ToolFeed(NcState& s) {
-  if (!s.NeedF) return "";
-  s.NeedF = false;
-  return "F" + std::to_string(MillPostImage().Feed(MillCam().ToolIndex, MillCam().Material));
-}
-
 double Angle(double cx, double cy, double x, double y) {
   double a = std::atan2(y - cy, x - cx);
   if (a < 0) a += kTwoPi;
   return a;
 }
 
-// One arc edge (or a piece of one) from the current position to (ex, ey).
-void WriteArc(TMDIChild& w, NcState& s, double cx, double cy, double r, double ex, double ey, bool ccw, bool draw) {
-  const double sx = s.X, sy = s.Y;
-  std::string words = Code(s, ccw ? 3 : 2) + NcWordX(ex) + NcWordY(ey);
-  double a0 = Angle(cx, cy, sx, sy), a1 = Angle(cx, cy, ex, ey);
-  double sweep = ccw ? a1 - a0 : a0 - a1;
-  if (sweep <= 0) sweep += kTwoPi;
-  if (MillPostImage().ROut()) words += NcWordR(sweep > kPi ? -r : r);
-  else words += NcWordI(cx - sx) + NcWordJ(cy - sy);
-  // An arc that comes first after a plunge carries the cutting feed as a
-  // line does; else it would cut at the plunge feed still in force.
-  Line(w, '$', words + ToolFeed(s));
-  if (draw) {
-    const double lo = ccw ? a0 : a1;
-    AddCamPathSegment(w, ccw ? 103 : 102, kPen, cx, cy, r, lo, lo + sweep, MillCam().ToolDiameter / 2);
-  }
-  s.X = ex;
-  s.Y = ey;
-}
+// The generator's own record of where the tool stands on a level, to leave
+// out moves the program's digits cannot tell from standing still.
+struct PathState {
+  double X = 0, Y = 0;
+  bool Helix = true;
+  bool Lowered = false;  // a contour-parallel rapid has fed down to the level here
+};
 
-// Whether a move from the current position to (x, y) is too short for the
-// program's digits: no longer than the last digit, or written with the very
-// words of the current position (a block that would move nothing, or a
-// whole circle for an arc).
-bool TooShort(const NcState& s, double x, double y) {
-  if (PointDistance(s.X, s.Y, x, y) <= MinimumMove()) return true;
-  return NcWordX(x) == NcWordX(s.X) && NcWordY(y) == NcWordY(s.Y);
-}
-
-// A cut along an open chain of pieces (the last vertex the end point).
-void WriteCut(TMDIChild& w, NcState& s, const kernel::Contour& chain, bool draw) {
-  const double tr = MillCam().ToolDiameter / 2;
-  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-    const kernel::ContourVertex& a = chain[i];
-    const kernel::ContourVertex& b = chain[i + 1];
-    if (a.bulge == 0) {
-      if (TooShort(s, b.x, b.y)) continue;
-      Line(w, '$', Code(s, 1) + NcWordX(b.x) + NcWordY(b.y) + ToolFeed(s));
-      if (draw) AddCamPathSegment(w, 101, kPen, a.x, a.y, b.x, b.y, 0, tr);
-      s.X = b.x;
-      s.Y = b.y;
-      continue;
-    }
-    const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
-    if (chord <= 0) continue;
-    const double sweep = 4 * std::atan(std::fabs(a.bulge));
-    const double k = 0.5 / std::tan(4 * std::atan(a.bulge) / 2);
-    const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
-    const double r = std::hypot(a.x - cx, a.y - cy);
-    const bool ccw = a.bulge > 0;
-    if (TooShort(s, b.x, b.y) && sweep < kPi) continue;
-    // A half circle or more goes out in two blocks: no whole circle with an
-    // unmoved end point and no R word that could mean either arc.
-    if (sweep > kPi - 1e-9) {
-      const double am = Angle(cx, cy, a.x, a.y) + (ccw ? sweep / 2 : -sweep / 2);
-      WriteArc(w, s, cx, cy, r, cx + r * std::cos(am), cy + r * std::sin(am), ccw, draw);
-    }
-    WriteArc(w, s, cx, cy, r, b.x, b.y, ccw, draw);
+// The moves of one path, with what decides their words.
+struct PathBuilder {
+  const PocketPathInput& in;
+  ToolPath& path;
+  std::string Word(double v, double origin) const { return FormatNcNumber(v - origin, in.Format); }
+  // Whether a move from the current position to (x, y) is too short for
+  // the program's digits: no longer than the last digit, or written with
+  // the very words of the current position (a block that would move
+  // nothing, or a whole circle for an arc).
+  bool TooShort(const PathState& s, double x, double y) const {
+    if (PointDistance(s.X, s.Y, x, y) <= in.MinimumMove) return true;
+    return Word(x, in.OriginX) == Word(s.X, in.OriginX) && Word(y, in.OriginY) == Word(s.Y, in.OriginY);
   }
-}
+  ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
+    ToolMove m;
+    m.Kind = kind;
+    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
+    m.Show = show;
+    path.Moves.push_back(m);
+    return path.Moves.back();
+  }
+  // One arc edge (or a piece of one) from the current position to (ex, ey).
+  void Arc(PathState& s, double cx, double cy, double r, double ex, double ey, bool ccw, bool draw) {
+    ToolMove& m = Add(ToolMoveKind::kArc, s.X, s.Y, ex, ey, draw);
+    m.Cx = cx, m.Cy = cy, m.R = r, m.Ccw = ccw, m.Sweep = true;
+    s.X = ex;
+    s.Y = ey;
+  }
+  // A cut along an open chain of pieces (the last vertex the end point).
+  void Cut(PathState& s, const kernel::Contour& chain, bool draw) {
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+      const kernel::ContourVertex& a = chain[i];
+      const kernel::ContourVertex& b = chain[i + 1];
+      if (a.bulge == 0) {
+        if (TooShort(s, b.x, b.y)) continue;
+        ToolMove& m = Add(ToolMoveKind::kFeed, a.x, a.y, b.x, b.y, draw);
+        m.Sweep = true;
+        s.X = b.x;
+        s.Y = b.y;
+        continue;
+      }
+      const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+      if (chord <= 0) continue;
+      const double sweep = 4 * std::atan(std::fabs(a.bulge));
+      const double k = 0.5 / std::tan(4 * std::atan(a.bulge) / 2);
+      const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
+      const double r = std::hypot(a.x - cx, a.y - cy);
+      const bool ccw = a.bulge > 0;
+      if (TooShort(s, b.x, b.y) && sweep < kPi) continue;
+      // A half circle or more goes out in two blocks: no whole circle with
+      // an unmoved end point and no R word that could mean either arc.
+      if (sweep > kPi - 1e-9) {
+        const double am = Angle(cx, cy, a.x, a.y) + (ccw ? sweep / 2 : -sweep / 2);
+        Arc(s, cx, cy, r, cx + r * std::cos(am), cy + r * std::sin(am), ccw, draw);
+      }
+      Arc(s, cx, cy, r, b.x, b.y, ccw, draw);
+    }
+  }
+  // One depth level of the kernel's moves from A and back to A.
+  void Level(const std::vector<kernel::PocketMove>& moves, double ax, double ay, double previous, double level,
+             bool draw) {
+    using kernel::PocketMoveKind;
+    ToolMove& start = Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false);
+    start.Z = level;
+    PathState s;
+    s.X = ax;
+    s.Y = ay;
+    for (const kernel::PocketMove& m : moves) {
+      switch (m.kind) {
+        case PocketMoveKind::kCut:
+          Cut(s, m.path, draw);
+          s.Lowered = false;
+          break;
+        case PocketMoveKind::kRetract: {
+          if (!m.has_from) break;
+          ToolMove& up = Add(ToolMoveKind::kRapid, s.X, s.Y, m.x0, m.y0, false);
+          up.Axes = kAxisZ;
+          up.Z = in.RapidZ;
+          up.Code = ToolCodeWord::kAlways;
+          s.X = m.x0;
+          s.Y = m.y0;
+          s.Lowered = false;
+          break;
+        }
+        case PocketMoveKind::kRapid:
+          if (!m.has_from || !m.has_to) break;
+          Add(ToolMoveKind::kRapid, m.x0, m.y0, m.x1, m.y1, draw).Code = ToolCodeWord::kNever;
+          s.X = m.x1;
+          s.Y = m.y1;
+          if (in.ContourParallel) {
+            ToolMove& down = Add(ToolMoveKind::kPlunge, s.X, s.Y, s.X, s.Y, false);
+            down.Axes = kAxisZ;
+            down.Z = level;
+            s.Lowered = true;
+          }
+          break;
+        case PocketMoveKind::kFeed:
+          if (!m.has_to || TooShort(s, m.x1, m.y1)) break;
+          Add(ToolMoveKind::kFeed, m.x0, m.y0, m.x1, m.y1, draw);
+          s.X = m.x1;
+          s.Y = m.y1;
+          s.Lowered = false;
+          break;
+        case PocketMoveKind::kPlunge: {
+          if (!m.has_from) break;
+          const double px = m.x0, py = m.y0;
+          if (s.Helix && in.Helical) {
+            const double h = in.ToolRadius * in.HelicalFactor;
+            const double step = previous - level;
+            ToolMove& top = Add(ToolMoveKind::kPlunge, s.X, s.Y, s.X, s.Y, false);
+            top.Axes = kAxisZ;
+            top.Z = previous;
+            top.Code = ToolCodeWord::kAlways;
+            auto helix = [&](double fx, double fy, double x, double y, double z, std::uint8_t axes, bool show) {
+              ToolMove& m = Add(ToolMoveKind::kHelix, fx, fy, x, y, show);
+              m.Axes = axes;
+              m.Z = z;
+              m.Code = ToolCodeWord::kNever;
+              m.Sweep = true;
+            };
+            helix(px, py, px + h, py, level + 0.875 * step, kAxisX | kAxisZ, draw);
+            double lx = px + h, ly = py;
+            for (int i = 1; i <= 6; ++i) {
+              const double a = kPi / 3 * i;
+              const double vx = px + h * std::cos(a), vy = py + h * std::sin(a);
+              helix(lx, ly, vx, vy, level + (0.875 - 0.125 * i) * step, kAxesXY | kAxisZ, draw);
+              lx = vx;
+              ly = vy;
+            }
+            helix(lx, ly, px, py, level, kAxisX | kAxisZ, false);
+            s.Helix = false;
+          } else if (!s.Lowered) {
+            // After a contour-parallel rapid the tool is down already: the
+            // rapid's own Z block was the plunge.
+            ToolMove& down = Add(ToolMoveKind::kPlunge, s.X, s.Y, s.X, s.Y, false);
+            down.Axes = kAxisZ;
+            down.Z = level;
+          }
+          s.X = px;
+          s.Y = py;
+          s.Lowered = false;
+          break;
+        }
+        default: break;
+      }
+    }
+    Add(ToolMoveKind::kRapid, s.X, s.Y, ax, ay, true).Code = ToolCodeWord::kAlways;
+  }
+};
 
 // The chain run the other way: the points in reverse, each piece's bulge
 // negated.
@@ -201,7 +277,7 @@ kernel::Contour ReversedChain(const kernel::Contour& chain) {
 
 }  // namespace
 
-PocketContour& WorkContour2() { return CamRun().millSteps.workContour2; }
+PocketContour& WorkContour2() { return CamRunValue<PocketContour, struct WorkContour2Tag>(); }
 
 bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, double& y) {
   for (const kernel::PocketMove& m : moves) {
@@ -213,146 +289,123 @@ bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, d
   return false;
 }
 
-void WritePocketPathNc(TMDIChild& w, const std::vector<kernel::PocketMove>& moves, double ax, double ay,
-                       double previous, double level, bool contourParallel, bool draw) {
-  using kernel::PocketMoveKind;
-  MillCamState& cam = MillCam();
-  NcState s;
-  s.X = ax;
-  s.Y = ay;
-  const double tr = cam.ToolDiameter / 2;
-  const std::string zFeed = NcWordInt("F", cam.Info.ZFeed);
-  for (const kernel::PocketMove& m : moves) {
-    switch (m.kind) {
-      case PocketMoveKind::kCut:
-        WriteCut(w, s, m.path, draw);
-        s.Lowered = false;
-        break;
-      case PocketMoveKind::kRetract:
-        if (!m.has_from) break;
-        Line(w, '$', "G00" + NcWordZ(cam.Info.RapidZ));
-        s.X = m.x0;
-        s.Y = m.y0;
-        s.Motion = 0;
-        s.Lowered = false;
-        break;
-      case PocketMoveKind::kRapid:
-        if (!m.has_from || !m.has_to) break;
-        Line(w, '$', NcWordX(m.x1) + NcWordY(m.y1));
-        if (draw) AddCamPathSegment(w, 0, kPen, m.x0, m.y0, m.x1, m.y1, 0, 0);
-        s.X = m.x1;
-        s.Y = m.y1;
-        if (contourParallel) {
-          Line(w, '$', Code(s, 1) + NcWordZ(level) + zFeed);
-          s.NeedF = true;
-          s.Lowered = true;
-        }
-        break;
-      case PocketMoveKind::kFeed:
-        if (!m.has_to || TooShort(s, m.x1, m.y1)) break;
-        Line(w, '$', Code(s, 1) + NcWordX(m.x1) + NcWordY(m.y1) + ToolFeed(s));
-        if (draw) AddCamPathSegment(w, 1, kPen, m.x0, m.y0, m.x1, m.y1, 0, 0);
-        s.X = m.x1;
-        s.Y = m.y1;
-        s.Lowered = false;
-        break;
-      case PocketMoveKind::kPlunge: {
-        if (!m.has_from) break;
-        const double px = m.x0, py = m.y0;
-        if (s.Helix && CamTab().HelicalDown && CamTab().HelicalDown()) {
-          if (cam.HelicalFactor < 0.5) cam.HelicalFactor = 1.0;
-          if (cam.HelicalFactor > 5) cam.HelicalFactor = 5.0;
-          const double h = cam.ToolDiameter * 0.5 * cam.HelicalFactor;
-          const double step = previous - level;
-          Line(w, '$', "G01" + NcWordZ(previous) + zFeed);
-          Line(w, '$', NcWordX(px + h) + NcWordZ(level + 0.875 * step));
-          if (draw) AddCamPathSegment(w, 101, kPen, px, py, px + h, py, 0, tr);
-          double lx = px + h, ly = py;
-          for (int i = 1; i <= 6; ++i) {
-            const double a = kPi / 3 * i;
-            const double vx = px + h * std::cos(a), vy = py + h * std::sin(a);
-            Line(w, '$', NcWordX(vx) + NcWordY(vy) + NcWordZ(level + (0.875 - 0.125 * i) * step));
-            if (draw) AddCamPathSegment(w, 101, kPen, lx, ly, vx, vy, 0, tr);
-            lx = vx;
-            ly = vy;
-          }
-          Line(w, '$', NcWordX(px) + NcWordZ(level));
-          s.Helix = false;
-        } else if (!s.Lowered) {
-          // After a contour-parallel rapid the tool is down already: the
-          // rapid's own Z block was the plunge.
-          Line(w, '$', Code(s, 1) + NcWordZ(level) + zFeed);
-        }
-        s.X = px;
-        s.Y = py;
-        s.NeedF = true;
-        s.Motion = 1;
-        s.Lowered = false;
-        break;
-      }
-      default: break;
-    }
-  }
-  Line(w, '$', "G00" + NcWordX(ax) + NcWordY(ay));
-  AddCamPathSegment(w, 0, kPen, s.X, s.Y, ax, ay, 0, 0);
-}
-
-bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParallel) {
-  MillCamState& cam = MillCam();
+PocketPathResult ComputePocketPath(const PocketPathInput& in) {
+  PocketPathResult result;
+  result.Path.ToolRadius = in.ToolRadius;
+  result.Path.Pen = kPen;
   kernel::PocketSettings settings;
-  settings.style = contourParallel ? kernel::PocketStyle::kContourParallel : kernel::PocketStyle::kZigzag;
-  settings.tool_radius = cam.ToolDiameter / 2;
-  settings.allowance = cam.Info.Thick;
-  settings.step = cam.Info.XYStep;
-  settings.angle = contourParallel ? 0 : 0.012345 * kPi / 180;
+  settings.style = in.ContourParallel ? kernel::PocketStyle::kContourParallel : kernel::PocketStyle::kZigzag;
+  settings.tool_radius = in.ToolRadius;
+  settings.allowance = in.Allowance;
+  settings.step = in.XYStep;
+  settings.angle = in.ContourParallel ? 0 : 0.012345 * kPi / 180;
   settings.has_start = true;
-  settings.start_x = px;
-  settings.start_y = py;
+  settings.start_x = in.StartX;
+  settings.start_y = in.StartY;
   kernel::PocketResult pocket;
   try {
-    pocket = kernel::PocketRegion(RegionOfPocket(WorkContour2()), settings, kernel::GeometryTolerance{1e-5});
+    pocket = kernel::PocketRegion(RegionOfPocket(in.Contour), settings, kernel::GeometryTolerance{1e-5});
   } catch (const std::exception&) {
-    ShowDrawError(0x321403, "パス計算中にエラーが発生しました。");
-    return false;
+    result.Status = PocketPathStatus::kThrew;
+    return result;
   }
   if (pocket.status == kernel::GeometryStatus::kFailed || pocket.status == kernel::GeometryStatus::kBadNumber) {
-    ShowDrawError(0x321402, "パス計算に失敗しました。");
-    return false;
+    result.Status = PocketPathStatus::kFailed;
+    return result;
   }
   if (pocket.status != kernel::GeometryStatus::kOk || pocket.moves.empty()) {
-    // A contour the kernel does not take, or one the tool does not fit in.
-    ShowDrawError(0x321401, "輪郭の精度が低すぎます。");
-    return false;
+    result.Status = PocketPathStatus::kNoFit;
+    return result;
   }
-  std::vector<kernel::PocketMove>& path = pocket.moves;
-  if (contourParallel) {
+  std::vector<kernel::PocketMove>& moves = pocket.moves;
+  if (in.ContourParallel) {
     // Rings are cut the other way round; a chain that does not close keeps
     // its way, so it still begins where the tool was brought.
-    for (kernel::PocketMove& m : path) {
+    for (kernel::PocketMove& m : moves) {
       if (m.kind != kernel::PocketMoveKind::kCut || m.path.size() < 2) continue;
       const kernel::ContourVertex &f = m.path.front(), &l = m.path.back();
       if (PointDistance(f.x, f.y, l.x, l.y) <= 1e-7) m.path = ReversedChain(m.path);
     }
   }
-  PocketFirstPoint(path, px, py);
-  WriteMillOpeningBlock(w, px, py);
-  const MillInfoValues& info = cam.Info;
-  double previous = info.StartZ, level = info.StartZ;
+  double px = in.StartX, py = in.StartY;
+  PocketFirstPoint(moves, px, py);
+  result.FirstX = px;
+  result.FirstY = py;
+  ToolPath& path = result.Path;
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY | kAxisZ;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = px, open.Y = py;
+  path.Moves.push_back(open);
+  PathBuilder build{in, path};
+  double previous = in.StartZ, level = in.StartZ;
   int count = 0;
   bool first = true;
   for (;;) {
-    level -= info.ZStep;
-    if (level < info.EndZ) level = info.EndZ;
-    WritePocketPathNc(w, path, px, py, previous, level, contourParallel, first);
+    level -= in.ZStep;
+    if (level < in.EndZ) level = in.EndZ;
+    build.Level(moves, px, py, previous, level, first);
     first = false;
-    if (!(level > info.EndZ) || std::fabs(level - info.EndZ) < 0.00005) break;
+    if (!(level > in.EndZ) || std::fabs(level - in.EndZ) < 0.00005) break;
     previous = level;
     if (++count > 1000) {
-      ShowDrawError(0x321404, "ステップ回数が多すぎます。");
+      result.TooManyLevels = true;
       break;
     }
   }
-  WriteMillClosingBlock(w, px, py);
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = px, close.FromY = close.Y = py;
+  close.Show = false;
+  path.Moves.push_back(close);
+  return result;
+}
+
+PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double startY) {
+  MillCamState& cam = MillCam();
+  PocketPathInput in;
+  in.Contour = WorkContour2();
+  in.ContourParallel = contourParallel;
+  in.ToolRadius = cam.ToolDiameter / 2;
+  in.Allowance = cam.Info.Thick;
+  in.XYStep = cam.Info.XYStep;
+  in.StartX = startX;
+  in.StartY = startY;
+  in.StartZ = cam.Info.StartZ;
+  in.ZStep = cam.Info.ZStep;
+  in.EndZ = cam.Info.EndZ;
+  in.RapidZ = cam.Info.RapidZ;
+  in.Helical = CamTab().HelicalDown && CamTab().HelicalDown();
+  if (in.Helical) {
+    // The post's factor, kept within 0.5-5 (the value stays corrected).
+    if (cam.HelicalFactor < 0.5) cam.HelicalFactor = 1.0;
+    if (cam.HelicalFactor > 5) cam.HelicalFactor = 5.0;
+  }
+  in.HelicalFactor = cam.HelicalFactor;
+  in.ToolX = CamJob().ToolX;
+  in.ToolY = CamJob().ToolY;
+  in.MinimumMove = MinimumMove();
+  in.Format = CamJob().Format;
+  in.OriginX = CamJob().OriginX;
+  in.OriginY = CamJob().OriginY;
+  return in;
+}
+
+bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParallel) {
+  const PocketPathResult r = ComputePocketPath(PocketPathInputOfJob(contourParallel, px, py));
+  switch (r.Status) {
+    case PocketPathStatus::kThrew: ShowDrawError(0x321403, "パス計算中にエラーが発生しました。"); return false;
+    case PocketPathStatus::kFailed: ShowDrawError(0x321402, "パス計算に失敗しました。"); return false;
+    // A contour the kernel does not take, or one the tool does not fit in.
+    case PocketPathStatus::kNoFit: ShowDrawError(0x321401, "輪郭の精度が低すぎます。"); return false;
+    case PocketPathStatus::kOk: break;
+  }
+  px = r.FirstX;
+  py = r.FirstY;
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
+  CamJob().ToolX = px;
+  CamJob().ToolY = py;
   return true;
 }
 
@@ -412,7 +465,10 @@ bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
 
 namespace {
 
-bool& IslandMode() { return CamRun().millSteps.island; }
+struct Island {
+  bool On = false;
+};
+bool& IslandMode() { return CamRunValue<Island, struct IslandTag>().On; }
 
 void PickPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321460, Jp("ポケット加工要素を選択して下さい"));

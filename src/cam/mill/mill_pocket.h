@@ -5,6 +5,8 @@
 // into stage NC lines level by level.
 #include <vector>
 
+#include "cam/cam_job.h"
+#include "cam/tool_path.h"
 #include "commands/contour/contour_search.h"
 #include "kernel/geometry.h"
 
@@ -21,18 +23,49 @@ struct PocketContour {
 };
 PocketContour& WorkContour2();
 
+/// What a pocket is computed from: the pocket (the wall, then the islands),
+/// the tool, the levels and where the tool stands, and what decides which
+/// moves the program's digits can tell apart.
+struct PocketPathInput {
+  PocketContour Contour;
+  bool ContourParallel = true;  ///< else zigzag rows
+  double ToolRadius = 0, Allowance = 0, XYStep = 0;
+  double StartX = 0, StartY = 0;  ///< the start point given
+  double StartZ = 0, ZStep = 0, EndZ = 0, RapidZ = 0;
+  bool Helical = false;       ///< each level entered along a helix
+  double HelicalFactor = 1;   ///< its radius in tool radii (0.5-5)
+  double ToolX = 0, ToolY = 0;  ///< where the tool comes from
+  double MinimumMove = 0.001;   ///< the program's last digit
+  NcNumberFormat Format;        ///< the program's numbers
+  double OriginX = 0, OriginY = 0;
+};
+enum class PocketPathStatus {
+  kOk,
+  kThrew,   ///< the computation failed with an exception (0x321403)
+  kFailed,  ///< the kernel failed (0x321402)
+  kNoFit,   ///< a contour the kernel does not take, or the tool fits nowhere (0x321401)
+};
+struct PocketPathResult {
+  PocketPathStatus Status = PocketPathStatus::kOk;
+  ToolPath Path;               ///< opening, the levels, closing
+  double FirstX = 0, FirstY = 0;  ///< the first plunge point (the start point when none)
+  bool TooManyLevels = false;  ///< stopped after 1001 levels (0x321404)
+};
+/// The pocket as a tool path, from its inputs alone (no window, no job).
+PocketPathResult ComputePocketPath(const PocketPathInput& input);
+/// The input of the job: WorkContour2(), MillCam(), the helical button, the
+/// tool position and the number format.
+PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double startY);
+
 /// Computes the pocket of WorkContour2() and writes the last stage's NC
-/// lines (the caller opened it). On success the tool position is the path's
-/// first plunge point, or P when it has none, and (px, py) becomes that
-/// point. False (with the message shown) when nothing could be computed.
+/// lines and display segments (the caller opened it). On success the tool
+/// position is the path's first plunge point, or P when it has none, and
+/// (px, py) becomes that point. False (with the message shown) when nothing
+/// could be computed.
 bool GeneratePocketPath(TMDIChild& window, double& px, double& py, bool contourParallel);
 /// The ring between the first two entries of WorkContour2(), concentric
 /// circles, cleared by whole circles stepping outwards.
 bool GenerateConcentricPocketPath(TMDIChild& window, double sx, double sy);
-/// One depth level of the pocket's moves: NC lines, and display segments
-/// when `draw`.
-void WritePocketPathNc(TMDIChild& window, const std::vector<kernel::PocketMove>& moves, double ax, double ay,
-                       double previous, double level, bool contourParallel, bool draw);
 /// The first plunge point of the moves; false when they have none.
 bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, double& y);
 

@@ -193,6 +193,20 @@ std::string ToolDisplayName(const MillPost& post, int slot) {
   return prefix + post.ToolSpec(slot);
 }
 
-MillPost& MillPostImage() { return CamRun().millPost; }
+MillPost& MillPostImage() { return CamRunValue<MillPost, struct MillPostTag>(); }
+
+int HoleCycleCode(const MillPost& post, int slot) {
+  const int own = post.Image()[post.ToolBase(slot) + 167];
+  for (const int c : {73, 81, 82, 83, 84, 85, 86, 89})
+    if (own == c) return c;
+  switch (post.ToolKind(slot)) {
+    case 3: return 83;  // drill: pecking
+    case 4: return 84;  // tap
+    case 5: return 82;  // centre drill: dwell at the bottom
+    case 7: return 85;  // reamer: feed out
+    case 8: return 86;  // boring bar: spindle stop, rapid out
+    default: return 81;
+  }
+}
 
 }  // namespace qz

@@ -119,4 +119,9 @@ std::string ToolDisplayName(const MillPost& post, int slot);
 /// The post of the running MILL job.
 MillPost& MillPostImage();
 
+/// The canned cycle of a tool: the record's cycle byte (73, 81, 82, 83, 84,
+/// 85, 86 or 89) when it holds one, else the tool kind's: drill 83, tap 84,
+/// centre drill 82, reamer 85, boring bar 86, any other tool 81.
+int HoleCycleCode(const MillPost& post, int slot);
+
 }  // namespace qz

@@ -56,8 +56,8 @@ bool LevelPoint(const tgCont& e, double y, double& x) {
   return false;
 }
 
-using ZLevelStep = CamRunState::MillSteps::ZLevel;
-ZLevelStep& Step9120() { return CamRun().millSteps.zLevel; }
+using ZLevelStep = PickedContour;
+ZLevelStep& Step9120() { return CamRunValue<ZLevelStep, struct ZLevelTag>(); }
 
 void SectionPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320540, Jp("工具中心経路断面を選択して下さい"));
@@ -115,8 +115,11 @@ bool CheckZLevelSection(TMDIChild& w, const std::vector<tgCont>& section, double
 
 namespace {
 
-using PartialStep = CamRunState::MillSteps::Partial;
-PartialStep& Step9121() { return CamRun().millSteps.partial; }
+// 9121: the start point picked first.
+struct PartialStep {
+  double Sx = 0, Sy = 0;
+};
+PartialStep& Step9121() { return CamRunValue<PartialStep, struct PartialTag>(); }
 
 void PartialContourPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320610, Jp("部分等高線開始輪郭要素を選択して下さい"));

@@ -20,6 +20,7 @@
 #include "cam/mill/mill_holes.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/mill_corpus_test_support.h"
 #include "cam/mill/nc_feed_check_test_support.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/mill/pocket_family_test_support.h"
@@ -30,6 +31,7 @@ namespace qz {
 namespace {
 
 using namespace pocket_family;
+using namespace mill_corpus;
 using testing_support::CheckFeeds;
 using testing_support::FeedReport;
 
@@ -96,58 +98,6 @@ TEST_F(NcFeed, EveryCutOfEveryFamilyPocketRunsAtTheCuttingFeed) {
   EXPECT_GT(milled, 800);  // the few refused are the necks narrower than the tool
 }
 
-// ---------------------------------------------------------------------------
-// The corpus: parts of the kinds the family does not hold.
-
-CheckLoop Keyhole() {
-  // A head of R15 about (0, 0) on a slot 14 wide down to y = -45.
-  const double y = -std::sqrt(15.0 * 15 - 7 * 7);
-  const double sweep = 2 * pocket_family::kPi - 2 * std::asin(7.0 / 15);
-  return {{-7, -45, 0}, {7, -45, 0}, {7, y, std::tan(sweep / 4)}, {-7, y, 0}};
-}
-CheckLoop Slot() { return {{0, 0, 0}, {60, 0, 1}, {60, 12, 0}, {0, 12, 1}}; }
-CheckLoop Star() {
-  CheckLoop l;
-  for (int i = 0; i < 10; ++i) {
-    const double a = -pocket_family::kPi / 2 + pocket_family::kPi * i / 5, r = i % 2 ? 18 : 45;
-    l.push_back({r * std::cos(a), r * std::sin(a), 0});
-  }
-  return l;
-}
-// Tangent arcs: an S on top of a rectangle.
-CheckLoop SCurves() { return {{0, 0, 0}, {80, 0, 0}, {80, 30, 0.4}, {40, 30, -0.4}, {0, 30, 0}}; }
-
-struct Part {
-  const char* name;
-  CheckLoop wall;
-  std::vector<CheckLoop> islands;
-  double startX, startY;  // where a pocket starts
-};
-
-std::vector<Part> Parts() {
-  // Two islands a tool diameter (10) and 5 % more or less apart.
-  const auto apart = [](double gap) {
-    return std::vector<CheckLoop>{Circle(50 - 8 - gap / 2, 30, 8), Circle(50 + 8 + gap / 2, 30, 8)};
-  };
-  return {{"keyhole", Keyhole(), {}, 0, -30},
-          {"slot", Slot(), {}, 30, 6},
-          {"star", Star(), {}, 0, 0},
-          {"S-curves", SCurves(), {}, 40, 12},
-          {"islands 1.05 D apart", Rect(0, 0, 100, 60), apart(10.5), 10, 10},
-          {"islands 0.95 D apart", Rect(0, 0, 100, 60), apart(9.5), 10, 10},
-          {"rounded plate, three islands", RoundedRect(0, -20, 120, 60, 15), IslandSets(5)[2], 60, 0}};
-}
-
-// The middle of the wall's first edge moved by `d` to its left (inside for
-// a counter-clockwise wall, outside for a negative d).
-void BesideFirstEdge(const CheckLoop& wall, double d, double& x, double& y) {
-  const auto& a = wall[0];
-  const auto& b = wall[1];
-  const double len = std::hypot(b.x - a.x, b.y - a.y);
-  x = (a.x + b.x) / 2 - (b.y - a.y) / len * d;
-  y = (a.y + b.y) / 2 + (b.x - a.x) / len * d;
-}
-
 // Pockets of every part, contour-parallel and zigzag, straight and helical
 // entries, with a plunge feed below and above the cutting feed (F600):
 // three levels each.
@@ -179,146 +129,15 @@ TEST_F(NcFeed, PocketsOfThePartsCutAtTheCuttingFeedOnEveryLevelWhateverThePlunge
         }
 }
 
-// A closed chain of the loop, split at the foot of A on its first entry.
-std::vector<tgCont> SplitChain(const CheckLoop& loop, double ax, double ay) {
-  std::vector<tgCont> chain = Entries(loop);
-  SplitContourAtPoint(chain, ax, ay);
-  return chain;
-}
-
-// An open chain: the loop's vertices from `from` to `to` (lines and arcs).
-std::vector<tgCont> OpenChain(const CheckLoop& loop) {
-  std::vector<tgCont> chain = Entries(loop);
-  chain.pop_back();  // the closing entry
-  return chain;
-}
-
-// A chain of 400 steps of 0.01 mm along x, then a line of 20 up.
-std::vector<tgCont> TinySteps() {
-  std::vector<tgCont> chain;
-  for (int i = 0; i < 400; ++i) {
-    tgCont e;
-    e.Kind = 1;
-    e.G[0] = 0.01 * i, e.G[1] = 0;
-    e.G[2] = 0.01 * (i + 1), e.G[3] = 0;
-    chain.push_back(e);
-  }
-  tgCont e;
-  e.Kind = 1;
-  e.G[0] = 4, e.G[1] = 0, e.G[2] = 4, e.G[3] = 20;
-  chain.push_back(e);
-  return chain;
-}
-
-void StartOf(const std::vector<tgCont>& chain, double& x, double& y) {
-  double u = 0;
-  ContourElementEnds(chain.front(), x, y, u, u);
-}
-void EndOf(const std::vector<tgCont>& chain, double& x, double& y) {
-  double u = 0;
-  ContourElementEnds(chain.back(), u, u, x, y);
-}
-
 // Every other generator of the MILL tab on the parts: contours outside and
 // inside with every approach, compensated, pocket-out, Z levels, open
 // chains (offset, compensated, line milling, partial Z level) and the
 // concentric pocket, each with a plunge feed below and above the cutting
 // feed. The arc approaches are read for their feeds only.
 TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
-  struct Run {
-    std::string name;
-    std::function<bool()> generate;
-  };
-  std::vector<Run> runs;
-  for (const Part& part : Parts()) {
-    const CheckLoop& wall = part.wall;
-    // A beside the middle of the first edge, outside and inside.
-    double ox = 0, oy = 0, ix = 0, iy = 0;
-    BesideFirstEdge(wall, -20, ox, oy);
-    BesideFirstEdge(wall, 8, ix, iy);
-    const std::string n = part.name;
-    for (const bool outside : {true, false}) {
-      const double ax = outside ? ox : ix, ay = outside ? oy : iy;
-      for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcIn, MillApproach::kArcInOut}) {
-        runs.push_back({n + " contour " + (outside ? "outside" : "inside") + " approach " +
-                            std::to_string(static_cast<int>(approach)),
-                        [=, this] {
-                          MillCam().Approach = approach;
-                          CamToLeft = !outside;
-                          std::vector<tgCont> path = SplitChain(wall, ax, ay);
-                          if (!OffsetClosedContour(path, 5, CamToLeft)) return false;
-                          double sx = 0, sy = 0;
-                          StartOf(path, sx, sy);
-                          return GenerateMillContourPath(window_, path, ax, ay, sx, sy, false);
-                        }});
-      }
-      runs.push_back({n + " compensated contour", [=, this] {
-                        MillCam().Approach = MillApproach::kLine;
-                        CamToLeft = !outside;
-                        const std::vector<tgCont> path = SplitChain(wall, ax, ay);
-                        double sx = 0, sy = 0;
-                        StartOf(path, sx, sy);
-                        return GenerateMillContourCompPath(window_, path, ax, ay, sx, sy, false);
-                      }});
-      runs.push_back({n + " Z level", [=, this] {
-                        MillCam().Approach = MillApproach::kLine;
-                        CamToLeft = !outside;
-                        std::vector<tgCont> path = SplitChain(wall, ax, ay);
-                        return GenerateZLevelPath(window_, path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax,
-                                                  ay);
-                      }});
-    }
-    runs.push_back({n + " pocket-out", [=, this] {
-                      CamToLeft = true;
-                      std::vector<tgCont> path = SplitChain(wall, ix, iy);
-                      return GenerateOikomiShapePath(window_, path, ix, iy);
-                    }});
-    // The open chain of the part's edges, milled outside.
-    runs.push_back({n + " open contour", [=, this] {
-                      std::vector<tgCont> path = OpenChain(wall);
-                      if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
-                      double sx = 0, sy = 0, ex = 0, ey = 0;
-                      StartOf(path, sx, sy);
-                      EndOf(path, ex, ey);
-                      return GenerateMillOpenContourPath(window_, path, sx - 8, sy - 8, ex + 8, ey + 8);
-                    }});
-    runs.push_back({n + " compensated open contour", [=, this] {
-                      const std::vector<tgCont> path = OpenChain(wall);
-                      double sx = 0, sy = 0, ex = 0, ey = 0;
-                      StartOf(path, sx, sy);
-                      EndOf(path, ex, ey);
-                      return GenerateMillOpenContourCompPath(window_, path, sx - 8, sy - 8, ex + 8, ey + 8);
-                    }});
-    runs.push_back({n + " line milling", [=, this] { return GenerateMillLinePath(window_, OpenChain(wall), false); }});
-    runs.push_back({n + " partial Z level", [=, this] {
-                      std::vector<tgCont> path = OpenChain(wall);
-                      double sx = 0, sy = 0, ex = 0, ey = 0;
-                      StartOf(path, sx, sy);
-                      EndOf(path, ex, ey);
-                      return GeneratePartialZLevelPath(window_, path, {{0, 0, 0, 0}, {0, 1, -3, 0}}, sx - 8, sy,
-                                                       ex + 8, ey, false);
-                    }});
-  }
-  runs.push_back({"steps of 0.01 mm, open contour", [this] {
-                    std::vector<tgCont> path = TinySteps();
-                    if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
-                    double sx = 0, sy = 0, ex = 0, ey = 0;
-                    StartOf(path, sx, sy);
-                    EndOf(path, ex, ey);
-                    return GenerateMillOpenContourPath(window_, path, sx - 8, sy, ex + 8, ey);
-                  }});
-  runs.push_back({"steps of 0.01 mm, line milling", [this] { return GenerateMillLinePath(window_, TinySteps(), false); }});
-  runs.push_back({"pocket-out circle", [this] { return GenerateOikomiCirclePath(window_, 0, 0, 40, 5, 5); }});
-  runs.push_back({"concentric pocket", [this] {
-                    PocketContour& pc = WorkContour2();
-                    pc.Entries = Entries(Circle(0, 0, 50));
-                    const std::vector<tgCont> inner = Entries(Circle(0, 0, 20));
-                    pc.Entries.insert(pc.Entries.end(), inner.begin(), inner.end());
-                    pc.ChainStarts = {0, 1};
-                    return GenerateConcentricPocketPath(window_, 35, 0);
-                  }});
+  const std::vector<GeneratorRun> runs = GeneratorRuns(window_);
   for (const int zFeed : {154, 900})
-    for (const Run& run : runs) {
+    for (const GeneratorRun& run : runs) {
       SCOPED_TRACE(::testing::Message() << run.name << ", plunge F" << zFeed);
       Tool10(zFeed);
       AddCamStage(window_);

@@ -4,7 +4,6 @@
 
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
-#include "cam/mill/mill_holes.h"
 #include "cam/mill/mill_post.h"
 #include "platform/dialogs.h"
 #include "platform/list_controls.h"

@@ -4,6 +4,7 @@
 #include "appstate/editor_seam.h"
 #include "cam/cut/cut_commands.h"
 #include "cam/mill/mill_commands.h"
+#include "cam/mill/mill_install.h"
 #include "commands/command_seams.h"
 #include "commands/dimension/install_dimension2_commands.h"
 #include "commands/dimension/install_dimension_commands.h"

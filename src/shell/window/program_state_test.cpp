@@ -10,7 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "cam/cam_job.h"
 #include "cam/cam_state.h"
+#include "cam/cut/cut_contour.h"
+#include "cam/cut/cut_post.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_post.h"
 #include "cam/mill/mill_commands.h"
 #include "commands/contour/contour_state.h"
 #include "commands/contour/machining_side.h"

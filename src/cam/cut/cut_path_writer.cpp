@@ -1,0 +1,72 @@
+#include "cam/cut/cut_path_writer.h"
+
+#include <cstdio>
+
+#include "cam/cut/cut_post.h"
+#include "cam/nc_words.h"
+
+namespace qz {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+
+}  // namespace
+
+std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post, const CutWords& words) {
+  std::vector<std::string> lines;
+  auto line = [&](const std::string& w) {
+    if (!w.empty()) lines.push_back(w);
+  };
+  auto angle = [&](bool off) -> std::string {
+    if (!words.AngleOn) return "";
+    return "A" + FormatNcNumber(off ? 0.0 : words.Angle);
+  };
+  int motion = 1;
+  auto code = [&](const ToolMove& m, int g) -> std::string {
+    if (m.Code == ToolCodeWord::kNever) return "";
+    if (m.Code == ToolCodeWord::kModal && motion == g) return "";
+    motion = g;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "G%02d", g);
+    return buf;
+  };
+  for (const ToolMove& m : path.Moves) {
+    if (!m.Written) continue;
+    switch (m.Kind) {
+      case ToolMoveKind::kRapid: line(NcRapidCode(post.WorkNoOut()) + NcWordX(m.X) + NcWordY(m.Y)); break;
+      case ToolMoveKind::kThread: line(post.ThreadCode()); break;
+      case ToolMoveKind::kStop: line(post.StopCode()); break;
+      case ToolMoveKind::kWireCut: line(post.CutCode()); break;
+      case ToolMoveKind::kLevel: motion = 1; break;
+      case ToolMoveKind::kFeed:
+        if (m.Comp == ToolComp::kOn) {
+          line(std::string("G01") + (m.CompLeft ? "G41" : "G42") + NcWordX(m.X) + NcWordY(m.Y) + angle(false) +
+               NcWordInt("D", words.OffsetNumber));
+          motion = 1;
+        } else if (m.Comp == ToolComp::kOff) {
+          line("G40" + code(m, 1) + NcWordX(m.X) + NcWordY(m.Y) + angle(true));
+        } else {
+          line(code(m, 1) + NcWordX(m.X) + NcWordY(m.Y));
+        }
+        break;
+      case ToolMoveKind::kArc: {
+        std::string w = code(m, m.Ccw ? 3 : 2) + NcWordX(m.X) + NcWordY(m.Y);
+        double sweep = m.A1 - m.A0;
+        if (sweep <= 0) sweep += kTwoPi;
+        // A whole circle has no R form.
+        if (post.ROut() && sweep < kTwoPi - 1e-9)
+          w += NcWordR(sweep > kPi ? -m.R : m.R);
+        else
+          w += NcWordI(m.Cx - m.FromX) + NcWordJ(m.Cy - m.FromY);
+        line(w);
+        break;
+      }
+      default: break;
+    }
+  }
+  return lines;
+}
+
+}  // namespace qz

@@ -1,0 +1,183 @@
+#include "cam/mill/mill_path_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "cam/mill/mill_post.h"
+#include "cam/nc_words.h"
+
+namespace qz {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+
+std::string Two(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02i", n);
+  return buf;
+}
+
+struct Out {
+  std::string prefix;
+  std::vector<std::string>& lines;
+  void operator()(char marker, const std::string& words) { lines.push_back(prefix + marker + words); }
+};
+
+std::string Prefix(const MillToolWords& tool) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "10%.3d", tool.ToolIndex);
+  return buf;
+}
+
+double Angle(double cx, double cy, double x, double y) {
+  double a = std::atan2(y - cy, x - cx);
+  if (a < 0) a += kTwoPi;
+  return a;
+}
+
+std::string Axes(const ToolMove& m) {
+  std::string s;
+  if (m.Axes & kAxisX) s += NcWordX(m.X);
+  if (m.Axes & kAxisY) s += NcWordY(m.Y);
+  if (m.Axes & kAxisZ) s += NcWordZ(m.Z);
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWords& tool, double ax, double ay,
+                                          bool rapidZLine) {
+  std::vector<std::string> lines;
+  Out line{Prefix(tool), lines};
+  const int slot = tool.ToolIndex;
+  line('T', tool.T);
+  for (int i = 0; i < 5; ++i) {
+    const std::string c = post.ParmC(i);
+    if (!c.empty()) line('{', c);
+  }
+  line('{', "(T" + Two(post.TCode(slot)) + " " + ToolDisplayName(post, slot) + " H" + Two(post.HCode(slot)) + ")");
+  line('$', "G90" + NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  if (post.AtcMode() == 0 || post.AtcMode() == 1)
+    line('{', std::string(post.OkumaMode() ? "G56" : "G43") + NcWordZ(post.InitZ()) +
+                  NcWordInt("H", post.HCode(slot)) + (post.G43M01() ? "M01" : ""));
+  else if (post.AtcMode() == 2)
+    line('{', "G92" + NcWordZ(post.InitZ()));
+  const std::string m = NcMCodes(post.MCode(slot), post.M2(slot));
+  if (post.ForwardM(slot) && !m.empty()) line('{', m);
+  const int speed = post.Speed(slot, tool.Material);
+  if (post.M03S()) {
+    line('{', NcWordInt("S", speed) + "M03");
+  } else {
+    line('$', NcWordInt("S", speed));
+    line('{', "M03");
+  }
+  if (!post.ForwardM(slot) && !m.empty()) line('{', m);
+  if (rapidZLine) line('$', NcWordZ(tool.RapidZ));
+  return lines;
+}
+
+std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWords& tool) {
+  std::vector<std::string> lines;
+  Out line{Prefix(tool), lines};
+  line('$', "G00" + NcWordZ(post.InitZ()));
+  for (int i = 0; i < 5; ++i) {
+    const std::string d = post.ParmD(i);
+    if (d.size() >= 3) line('}', d);
+  }
+  return lines;
+}
+
+std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& post, const MillToolWords& tool) {
+  std::vector<std::string> lines;
+  Out line{Prefix(tool), lines};
+  const std::string feed = "F" + std::to_string(post.Feed(tool.ToolIndex, tool.Material));
+  const std::string zFeed = NcWordInt("F", tool.ZFeed);
+  int motion = -1;
+  bool needFeed = true;
+  auto code = [&](const ToolMove& m, int g) -> std::string {
+    if (m.Code == ToolCodeWord::kNever) return "";
+    if (m.Code == ToolCodeWord::kModal && motion == g) return "";
+    motion = g;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "G%02d", g);
+    return buf;
+  };
+  auto cuttingFeed = [&]() -> std::string {
+    if (!needFeed) return "";
+    needFeed = false;
+    return feed;
+  };
+  auto feedWord = [&](const ToolMove& m) -> std::string {
+    switch (m.Feed) {
+      case ToolFeedWord::kAuto: return cuttingFeed();
+      case ToolFeedWord::kAlways: needFeed = false; return feed;
+      case ToolFeedWord::kNone: break;
+    }
+    return "";
+  };
+  // The G word, or the compensation's words that stand for it.
+  auto start = [&](const ToolMove& m, int g) -> std::string {
+    if (m.Comp == ToolComp::kOn) {
+      motion = g;
+      return m.CompLeft ? "G41" : "G42";
+    }
+    if (m.Comp == ToolComp::kOff) return "G40" + code(m, g);
+    return code(m, g);
+  };
+  auto dWord = [&](const ToolMove& m) -> std::string {
+    return m.Comp == ToolComp::kOn ? NcWordInt("D", post.DCode(tool.ToolIndex)) : "";
+  };
+  for (const ToolMove& m : path.Moves) {
+    if (!m.Written) continue;
+    switch (m.Kind) {
+      case ToolMoveKind::kOpening: {
+        const std::vector<std::string> open = MillOpeningLines(post, tool, m.X, m.Y, (m.Axes & kAxisZ) != 0);
+        lines.insert(lines.end(), open.begin(), open.end());
+        break;
+      }
+      case ToolMoveKind::kClosing: {
+        const std::vector<std::string> close = MillClosingLines(post, tool);
+        lines.insert(lines.end(), close.begin(), close.end());
+        break;
+      }
+      case ToolMoveKind::kLevel:
+        motion = -1;
+        needFeed = true;
+        break;
+      case ToolMoveKind::kRapid: line('$', code(m, 0) + Axes(m)); break;
+      case ToolMoveKind::kFeed: line('$', start(m, 1) + Axes(m) + dWord(m) + feedWord(m)); break;
+      case ToolMoveKind::kArc: {
+        std::string words = start(m, m.Ccw ? 3 : 2) + Axes(m);
+        bool longArc = false;
+        if (m.HasAngles) {
+          longArc = std::fabs(m.A1 - m.A0) > kPi;
+        } else {
+          const double a0 = Angle(m.Cx, m.Cy, m.FromX, m.FromY), a1 = Angle(m.Cx, m.Cy, m.X, m.Y);
+          double sweep = m.Ccw ? a1 - a0 : a0 - a1;
+          if (sweep <= 0) sweep += kTwoPi;
+          longArc = sweep > kPi;
+        }
+        if (post.ROut() && !m.WholeCircle) words += NcWordR(longArc ? -m.R : m.R);
+        else words += NcWordI(m.Cx - m.FromX) + NcWordJ(m.Cy - m.FromY);
+        // An arc that comes first after a plunge carries the cutting feed as
+        // a line does; else it would cut at the plunge feed still in force.
+        line('$', words + dWord(m) + feedWord(m));
+        break;
+      }
+      case ToolMoveKind::kPlunge:
+        line('$', code(m, 1) + Axes(m) + zFeed);
+        motion = 1;
+        needFeed = true;
+        break;
+      case ToolMoveKind::kHelix:
+        line('$', code(m, 1) + Axes(m));
+        break;
+      default: break;  // marks and the wire-cut codes write nothing here
+    }
+  }
+  return lines;
+}
+
+}  // namespace qz

@@ -1,0 +1,254 @@
+// Tool paths as data: a pocket computed from its inputs alone (no window,
+// no job, no canvas), then written by the milling writer and drawn from the
+// display segments derived from it. The program is checked by the residual
+// and feed checks of the tests, which share nothing with the generator; the
+// display by the tests' own reading of the program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cam/cam_job.h"
+#include "cam/cut/cut_contour.h"
+#include "cam/cut/cut_post.h"
+#include "cam/cut/wire_backplot_test_support.h"
+#include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_path_writer.h"
+#include "cam/mill/mill_pocket.h"
+#include "cam/mill/mill_post.h"
+#include "cam/mill/nc_backplot_test_support.h"
+#include "cam/mill/nc_feed_check_test_support.h"
+#include "cam/mill/pocket_family_test_support.h"
+#include "cam/tool_path.h"
+#include "document/mdi_child.h"
+#include "platform/recording_canvas.h"
+#include "render/render_state.h"
+#include "render/view_transform.h"
+
+namespace qz {
+namespace {
+
+using namespace pocket_family;
+
+// The motion words of the written lines (the tool line and the post's
+// opening and closing lines apart from the motion left out).
+std::vector<std::string> Motion(const std::vector<std::string>& lines) {
+  std::vector<std::string> program;
+  for (const std::string& l : lines)
+    if (l.size() > 6 && l[5] == '$') program.push_back(l.substr(6));
+  return program;
+}
+
+// The cut segments of the display (lines and arcs with the tool's
+// footprint), each required to end where a move of the program below the
+// top ends; their count.
+int DrawnCutsTheProgramMakes(const std::vector<tgClData>& segments, const std::vector<std::string>& program,
+                             double toolRadius) {
+  testing_support::Backplot plot;
+  plot.Run(program);
+  int cuts = 0;
+  for (const tgClData& s : segments) {
+    if (s.Type < 101 || s.Type > 103) continue;
+    ++cuts;
+    EXPECT_EQ(s.V[5], toolRadius);
+    double ex = s.V[2], ey = s.V[3];
+    if (s.Type != 101) {
+      const double a = s.Type == 103 ? s.V[4] : s.V[3];
+      ex = s.V[0] + s.V[2] * std::cos(a);
+      ey = s.V[1] + s.V[2] * std::sin(a);
+    }
+    bool found = false;
+    for (const auto& m : plot.Moves)
+      if (m.G != 0 && m.Z2 < 0 && std::hypot(m.X2 - ex, m.Y2 - ey) < 0.001) found = true;
+    EXPECT_TRUE(found) << "a cut drawn to " << ex << ", " << ey << " that the program does not cut";
+  }
+  return cuts;
+}
+
+TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
+  const CheckLoop wall = RoundedRect(0, 0, 90, 56, 12);
+  const CheckLoop island = Circle(45, 28, 9);
+  PocketPathInput in;
+  in.Contour.Entries = Entries(wall);
+  in.Contour.ChainStarts = {0, in.Contour.Entries.size()};
+  const std::vector<tgCont> i = Entries(island);
+  in.Contour.Entries.insert(in.Contour.Entries.end(), i.begin(), i.end());
+  in.ToolRadius = 5;
+  in.XYStep = 6;
+  in.StartX = 12, in.StartY = 12;
+  in.StartZ = 0, in.ZStep = 2, in.EndZ = -4, in.RapidZ = 3;
+  in.Helical = true;
+  in.HelicalFactor = 1;
+  in.ToolX = -20, in.ToolY = -20;
+  const PocketPathResult r = ComputePocketPath(in);
+  ASSERT_EQ(r.Status, PocketPathStatus::kOk);
+  const std::vector<ToolMove>& moves = r.Path.Moves;
+  ASSERT_GT(moves.size(), 10u);
+  EXPECT_EQ(moves.front().Kind, ToolMoveKind::kOpening);
+  EXPECT_EQ(moves.back().Kind, ToolMoveKind::kClosing);
+  int levels = 0, helix = 0, arcs = 0;
+  for (const ToolMove& m : moves) {
+    levels += m.Kind == ToolMoveKind::kLevel;
+    helix += m.Kind == ToolMoveKind::kHelix;
+    arcs += m.Kind == ToolMoveKind::kArc;
+  }
+  EXPECT_EQ(levels, 2);
+  EXPECT_EQ(helix, 2 * 8);  // one helical entry of eight steps per level
+  EXPECT_GT(arcs, 8);
+
+  // Written through the shipped post.
+  const CamJobState job = CamJob();
+  CamJob() = CamJobState{};
+  const MillPost post = MakeDefaultMillPost();
+  CamJob().Format = post.Format();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  const std::vector<std::string> lines = MillPathLines(r.Path, post, tool);
+  CamJob() = job;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "10009T10");
+  const std::vector<std::string> program = Motion(lines);
+  ResidualOptions o;
+  o.tool_radius = 5;
+  o.cut_z = -4;
+  const ResidualReport residual = CheckResidual(program, {wall, {island}}, o);
+  EXPECT_TRUE(residual.errors.empty());
+  EXPECT_LE(residual.largest_patch, 0.05) << testing_support::DescribeResidual(residual);
+  EXPECT_LE(residual.gouge, 0.01) << testing_support::DescribeResidual(residual);
+  EXPECT_LE(residual.plunge_gouge, 0.01) << testing_support::DescribeResidual(residual);
+  EXPECT_EQ(residual.low_rapids, 0);
+  const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 154);
+  EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+
+  // The display: the rapid from the tool and the tool circle at the first
+  // point, then the cuts of the first level, each ending where a move of
+  // the program ends.
+  const std::vector<tgClData> segments = ToolPathSegments(r.Path);
+  ASSERT_GE(segments.size(), 3u);
+  EXPECT_EQ(segments[0].Type, 0);
+  EXPECT_EQ(segments[0].V[0], -20);
+  EXPECT_EQ(segments[1].Type, 100);
+  EXPECT_EQ(segments[1].V[2], 5);
+  EXPECT_GT(DrawnCutsTheProgramMakes(segments, program, 5), 20);
+
+  // Drawn by the repaint of a window once the path is a listed stage.
+  TMDIChild window;
+  platform::RecordingCanvas canvas(1000, 800);
+  ScreenRenderer renderer(window, canvas);
+  SetClientArea(window, 1000, 800, false);
+  window.Scale = 0.1;
+  window.ViewOffset = {0, 0};
+  CamJob().Stages.emplace_back();
+  CamJob().Stages.back().Segments = segments;
+  CamJob().GridRows = {static_cast<int>(CamJob().Stages.size()) - 1};
+  const std::size_t before = canvas.Calls().size();
+  DrawCamStages(window);
+  EXPECT_GT(canvas.Calls().size(), before + segments.size());
+  CamJob() = job;
+}
+
+// A contour milled outside a plate with arc leads in and out, from its
+// inputs alone, written and checked with the plate as an island of a
+// frame around it (no cut into the plate, leads included) and for its
+// feeds; its display follows the program.
+TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
+  const CheckLoop plate = RoundedRect(0, 0, 100, 50, 8);
+  const double ax = 50, ay = -25;
+  std::vector<tgCont> path = Entries(plate);
+  SplitContourAtPoint(path, ax, ay);
+  ASSERT_TRUE(OffsetClosedContour(path, 5, false));
+  ContourPathInput in;
+  in.Path = path;
+  in.Ax = ax, in.Ay = ay;
+  double u = 0;
+  ContourElementEnds(path.front(), in.Sx, in.Sy, u, u);
+  in.ToLeft = false;
+  in.Approach = MillApproach::kArcInOut;
+  in.ToolRadius = 5;
+  in.StartZ = 0, in.ZStep = 3, in.EndZ = -6;
+  const ContourPathResult r = ComputeContourPath(in);
+  ASSERT_FALSE(r.TooManyLevels);
+  int levels = 0, leadArcs = 0;
+  for (const ToolMove& m : r.Path.Moves) {
+    levels += m.Kind == ToolMoveKind::kLevel;
+    leadArcs += m.Kind == ToolMoveKind::kArc && m.Code == ToolCodeWord::kAlways;
+  }
+  EXPECT_EQ(levels, 2);
+  EXPECT_EQ(leadArcs, 2 * 2);
+
+  const CamJobState job = CamJob();
+  CamJob() = CamJobState{};
+  const MillPost post = MakeDefaultMillPost();
+  CamJob().Format = post.Format();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 900;
+  const std::vector<std::string> program = Motion(MillPathLines(r.Path, post, tool));
+  CamJob() = job;
+  ResidualOptions o;
+  o.tool_radius = 5;
+  o.cut_z = -6;
+  const ResidualReport check = CheckResidual(program, {Rect(-20, -45, 120, 70), {plate}}, o);
+  EXPECT_TRUE(check.errors.empty());
+  EXPECT_LE(check.gouge, 0.01) << testing_support::DescribeResidual(check);
+  EXPECT_LE(check.plunge_gouge, 0.01) << testing_support::DescribeResidual(check);
+  EXPECT_GT(check.cutting_moves, 8);
+  const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 900);
+  EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+  EXPECT_GT(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 7);
+}
+
+// A die cut by the wire from a start hole inside a plate, from its inputs
+// alone: written through the shipped wire-cut post and read back by the
+// tests' wire-EDM reading (the G41 offset applied by the reader): the wire
+// centre runs the offset inside the plate, with one stop; the display
+// shows the start hole and the wire-centre path at the offset.
+TEST(ToolPathData, AWireCutIsComputedWithoutAWindowThenWrittenAndDrawn) {
+  const CheckLoop plate = Rect(0, 0, 60, 40);
+  const double ax = 30, ay = 20, offset = 0.125;
+  CutContourInput in;
+  in.Contour = Entries(plate);
+  SplitContourAtPoint(in.Contour, ax, ay);
+  in.Ax = ax, in.Ay = ay;
+  in.G41 = true;
+  in.StopLength = 2;
+  in.WireOffset = offset;
+  const CutPathResult r = ComputeCutContourPath(in);
+  EXPECT_NEAR(r.Length, 200 + 2 * 20, 1e-9);  // the contour, in and out
+
+  const CamJobState job = CamJob();
+  CamJob() = CamJobState{};
+  const CutPost post = MakeDefaultCutPost();
+  CamJob().Format = post.Format();
+  const std::vector<std::string> program = CutPathLines(r.Path, post, CutWords{1, false, 0});
+  CamJob() = job;
+  testing_support::WireBackplot plot;
+  plot.Run(program, offset);
+  EXPECT_TRUE(plot.Errors.empty());
+  EXPECT_EQ(plot.Stops.size(), 1u);
+  // The distance of a point from the plate's edges, negative outside.
+  const auto inside = [](double x, double y) { return std::min({x, 60 - x, y, 40 - y}); };
+  int along = 0;
+  for (std::size_t k = 0; k < plot.Wire.size(); ++k) {
+    if (plot.WireSide[k] != 2) continue;
+    ++along;
+    EXPECT_NEAR(inside(plot.Wire[k].X2, plot.Wire[k].Y2), offset, 0.001);
+  }
+  EXPECT_GE(along, 4);
+
+  const std::vector<tgClData> segments = ToolPathSegments(r.Path);
+  ASSERT_GE(segments.size(), 7u);
+  EXPECT_EQ(segments[1].Type, 20);  // the start hole
+  EXPECT_EQ(segments[1].V[0], ax);
+  int shown = 0;
+  for (std::size_t k = 3; k < segments.size(); ++k) {
+    ASSERT_EQ(segments[k].Type, 1);
+    ++shown;
+    EXPECT_NEAR(inside(segments[k].V[0], segments[k].V[1]), offset, 1e-6);
+    EXPECT_NEAR(inside(segments[k].V[2], segments[k].V[3]), offset, 1e-6);
+  }
+  EXPECT_GE(shown, 4);
+}
+
+}  // namespace
+}  // namespace qz

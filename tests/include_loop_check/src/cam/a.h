@@ -1,0 +1,2 @@
+#pragma once
+#include "cam/mill/b.h"

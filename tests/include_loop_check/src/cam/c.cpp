@@ -1,0 +1,2 @@
+#include "cam/c.h"
+#include "cam/a.h"
