@@ -147,7 +147,19 @@ ProcessResult OpenDocument(const std::string& path, std::string_view opener) {
   // A path that begins with "-" would be read as an option.
   std::string arg = path;
   if (arg[0] == '-') arg = "./" + arg;
-  return StartProgram({program, arg});
+  // The opener fails at once when the desktop has nothing to open the file
+  // with (xdg-open ends with status 3 when no browser is installed); a
+  // handler that stays (a browser started in the foreground) is left running.
+  ProcessResult r = RunProgram({program, arg}, kOpenerWaitMs);
+  if (r.error == ETIMEDOUT) {
+    r.ok = true;
+    r.error = 0;
+    r.message.clear();
+  } else if (!r.ok && r.exit_code > 0) {
+    r.message = "No program to open \"" + path + "\" was found (\"" + program + "\" ended with status " +
+                std::to_string(r.exit_code) + ").";
+  }
+  return r;
 }
 
 }  // namespace platform

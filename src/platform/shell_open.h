@@ -39,9 +39,15 @@ ProcessResult StartProgram(const std::vector<std::string>& argv);
 /// still running at the timeout is left to end on its own (and reaped).
 ProcessResult RunProgram(const std::vector<std::string>& argv, int timeout_ms = 30000);
 
+/// How long OpenDocument waits for the opener to say it failed.
+inline constexpr int kOpenerWaitMs = 5000;
+
 /// Opens a file or folder with the desktop's handler: runs `opener`
-/// (xdg-open by default) with the path as its single argument. Fails
-/// clearly when the path does not exist or the opener is not installed.
+/// (xdg-open by default) with the path as its single argument and waits up
+/// to kOpenerWaitMs for it. Fails clearly when the path does not exist, the
+/// opener is not installed, or the opener ends with a status other than 0
+/// (no program to open that kind of file); an opener still running then is
+/// taken as having opened it.
 ProcessResult OpenDocument(const std::string& path, std::string_view opener = "xdg-open");
 
 }  // namespace platform

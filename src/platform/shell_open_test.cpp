@@ -1,6 +1,7 @@
 #include "platform/shell_open.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +170,33 @@ TEST_F(ShellOpenTest, OpenDocumentFailsForMissingFileOrOpener) {
   EXPECT_FALSE(no_opener.ok);
   EXPECT_NE(no_opener.message.find("qz-no-such-opener"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(out_));
+}
+
+// An opener that ends with a status other than 0 (xdg-open's 3 when no
+// browser is installed) has opened nothing; one still running after the wait
+// (a browser in the foreground) has.
+TEST_F(ShellOpenTest, OpenDocumentFailsWhenTheOpenerFindsNoProgram) {
+  const std::string doc = dir_ + "/help.html";
+  std::ofstream(doc) << "x";
+  auto script = [&](const std::string& name, const std::string& body) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path;
+  };
+  const ProcessResult none = OpenDocument(doc, script("no-browser", "exit 3"));
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.exit_code, 3);
+  EXPECT_NE(none.message.find(doc), std::string::npos) << none.message;
+
+  const ProcessResult opened = OpenDocument(doc, script("browser", "exit 0"));
+  EXPECT_TRUE(opened.ok) << opened.message;
+
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult staying = OpenDocument(doc, script("foreground", "exec sleep 30"));
+  EXPECT_TRUE(staying.ok) << staying.message;
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kOpenerWaitMs));
+  if (staying.pid > 0) kill(staying.pid, SIGTERM);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "document/mdi_child.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/help.h"
+#include "platform/paths.h"
 #include "platform/numbers.h"
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
@@ -20,6 +22,7 @@
 #include "shell/config_dlg.h"
 #include "shell/easy_calc.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "shell/main_form.h"
 #include "appstate/text_utils.h"
 
@@ -658,6 +661,19 @@ void AcKbdShortCutExecute(platform::Component* sender) {
   platform::ToolButton* b = c->Button("KbdShortCutButton");
   b->SetDown(!b->Down());
   KbdShortCutButtonClick(sender);
+}
+
+void ShowProgramHelp(TMainForm& form) {
+  const platform::HelpResult r = platform::OpenHelp(form.ProgramFolder);
+  if (r.status == platform::HelpStatus::kOpened) return;
+  const std::string text =
+      r.status == platform::HelpStatus::kMissing
+          ? OwnLangText(0xF12201, "ヘルプファイルが見つかりません：")
+          : OwnLangText(0xF12200,
+                        "ヘルプを表示するプログラム（ブラウザ）が見つからないため、ヘルプを開けませんでした。"
+                        "ヘルプファイル：");
+  platform::MessageBox(text + "\n" + platform::FromNativePath(r.path), form.TitleText,
+                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace qz

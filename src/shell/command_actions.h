@@ -25,6 +25,7 @@
 namespace qz {
 
 class TMDIChild;
+class TMainForm;
 class TEasyCalc;
 
 class MainWindowControls : public platform::Component {
@@ -119,5 +120,10 @@ bool CommandPanelChanging();
 /// The shortcut switch and its action (F12).
 void KbdShortCutButtonClick(platform::Component* sender);
 void AcKbdShortCutExecute(platform::Component* sender);
+
+/// ヘルプ > ヘルプ and F1: opens the program's help; when there is no help
+/// file, or nothing on this desktop can show it (no browser), says so in a
+/// message box with the file's path.
+void ShowProgramHelp(TMainForm& form);
 
 }  // namespace qz

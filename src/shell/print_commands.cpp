@@ -27,6 +27,7 @@
 #include "shell/drawing_window.h"
 #include "shell/shell_state.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "shell/main_form.h"
 #include "appstate/text_utils.h"
 
@@ -462,10 +463,13 @@ void AcMultiPrintExecute(TMainForm&) {
   PrintForm->ShowModal();
 }
 
-std::function<void(const std::string& path)>& PdfViewerOpener() {
-  static std::function<void(const std::string&)> opener = [](const std::string& path) {
-    platform::OpenDocument(platform::ToNativePath(path));
-  };
+std::string OpenPdfInViewer(const std::string& path) {
+  const platform::ProcessResult r = platform::OpenDocument(platform::ToNativePath(path));
+  return r.ok ? std::string() : (r.message.empty() ? std::string("not opened") : r.message);
+}
+
+std::function<std::string(const std::string& path)>& PdfViewerOpener() {
+  static std::function<std::string(const std::string&)> opener = OpenPdfInViewer;
   return opener;
 }
 
@@ -481,7 +485,15 @@ void ExportPdf(TMDIChild& window, const std::string& path) {
     ShowErrorText(Lang(0x141F0) + "\n" + path + "\n(" + r.error + ")");
     return;
   }
-  if (PdfViewerOpener()) PdfViewerOpener()(path);
+  // The file is written; when nothing on this desktop shows PDFs, the user
+  // is told where it is.
+  if (PdfViewerOpener() && !PdfViewerOpener()(path).empty())
+    platform::MessageBox(OwnLangText(0xF12210,
+                                     "PDFを表示するプログラムが見つからないため、PDFを開けませんでした。"
+                                     "PDFファイルは作成されています：") +
+                             "\n" + path,
+                         MainForm ? MainForm->TitleText : std::string(),
+                         platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void AcPDFExecute(TMainForm&) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/tool_bar.h"
 #include "platform/text_cp932.h"
 #include "shell/built_main_window_fixture.h"
+#include "support/env_guard.h"
 #include "shell/config_dlg.h"
 #include "appstate/language_table.h"
 #include "render/render_state.h"
@@ -48,7 +50,10 @@ class PrintCommandsTest : public testing_support::BuiltMainWindowTest {
     responder().Reset();
     form().MessageTable.push_back({0x141E0, "printing failed"});
     form().MessageTable.push_back({0x141F0, "pdf failed"});
-    PdfViewerOpener() = [this](const std::string& path) { opened.push_back(path); };
+    PdfViewerOpener() = [this](const std::string& path) {
+      opened.push_back(path);
+      return std::string();
+    };
   }
   void TearDown() override {
     responder().Reset();
@@ -289,6 +294,43 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(GetLangText(MainForm, 0x141F0)), std::string::npos);
   EXPECT_EQ(opened.size(), 1u);
+}
+
+// Tools > PDF作成 on a desktop with no PDF viewer (the desktop's opener,
+// xdg-open, ends with status 3 as it does when nothing can show the file):
+// the PDF is written and the user is told so, with its path; before, nothing
+// was said.
+TEST_F(PrintCommandsTest, PdfItemWithoutAViewerSaysWhereThePdfIs) {
+  Drawing();
+  qz::testing::EnvGuard env;
+  std::filesystem::create_directories(Path("bin"));
+  {
+    std::ofstream(Path("bin/xdg-open")) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+  }
+  std::filesystem::permissions(Path("bin/xdg-open"), std::filesystem::perms::owner_all);
+  env.Set("PATH", Path("bin") + ":" + std::getenv("PATH"));
+  PdfViewerOpener() = OpenPdfInViewer;  // the program's own opener
+  const std::string pdf = Path("noviewer.PDF");
+  responder().shown.clear();
+  responder().QueueDialogText(pdf);
+  Pick("PDFItem");
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string told = responder().shown[0].text;
+  EXPECT_NE(platform::Cp932ToUtf8(told).find("PDFを表示するプログラムが見つからない"), std::string::npos) << told;
+  EXPECT_NE(told.find(pdf), std::string::npos) << told;
+
+  // With a viewer the PDF opens and nothing is said.
+  {
+    std::ofstream(Path("bin/xdg-open")) << "#!/bin/sh\nexit 0\n";
+  }
+  responder().shown.clear();
+  responder().QueueDialogText(Path("viewer.PDF"));
+  Pick("PDFItem");
+  EXPECT_TRUE(std::filesystem::exists(Path("viewer.PDF")));
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
 }
 
 // Tools > PDF作成 embeds the font the screen draws with: poppler reads the

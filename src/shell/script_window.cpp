@@ -333,7 +333,10 @@ bool TScriptDlg::LoadScript(const std::string& path) {
     return false;
   }
   Edit->SetModified(false);
-  SetCaption(path);
+  // The caption shows the path as this system writes paths: a stored
+  // "Script\name.pas" of the settings reads "Script/name.pas" (the second
+  // byte of a double-byte character is left alone).
+  SetCaption(platform::FromNativePath(platform::ToNativePath(path)));
   return true;
 }
 

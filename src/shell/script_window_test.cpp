@@ -808,6 +808,26 @@ TEST_F(QuickScriptButtons, AClickLoadsAndRunsTheScript) {
   EXPECT_EQ(doc->ElementCount, 25);
 }
 
+// The settings' default list names the shipped scripts as "Script\<name>";
+// the editor's caption shows the path with this system's separator.
+class DefaultScriptButtons : public testing_support::ProgramWindowTest {};
+
+TEST_F(DefaultScriptButtons, TheEditorsCaptionShowsThePathWithTheSystemsSeparator) {
+  platform::ToolButton* star = nullptr;
+  for (platform::ToolButton* b : form().ScriptButtons)
+    if (b && b->Hint() == "StarGear") star = b;
+  ASSERT_NE(star, nullptr) << "the default list's StarGear button";
+  auto* newButton = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"));
+  if (!newButton) newButton = form().Controls->Button("FileNewButton");
+  ASSERT_NE(newButton, nullptr);
+  newButton->Click();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  star->Click();
+  EXPECT_EQ(ScriptDlg->Caption().find('\\'), std::string::npos) << ScriptDlg->Caption();
+  EXPECT_EQ(ScriptDlg->Caption(), Path("Script/StarGear.pas"));
+  EXPECT_EQ(ScriptDlg->StatusBar1->SimpleText(), "Normal End");
+}
+
 // With the editor window open (it is modal, so the main window's Run cannot
 // be reached), its Run item (F9) closes it and runs the script; the text of
 // the script's last Message stays in the status bar after the run.

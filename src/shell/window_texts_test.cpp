@@ -14,8 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "appstate/language_table.h"
 #include "cam/mill/mill_commands.h"
+#include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
 #include "platform/form.h"
 #include "platform/help.h"
 #include "platform/input_method.h"
@@ -28,8 +33,10 @@
 #include "shell/command_actions.h"
 #include "shell/config_dlg.h"
 #include "shell/config_dlg_window.h"
+#include "shell/drawing_window.h"
 #include "shell/main_form.h"
 #include "shell/program_window_fixture.h"
+#include "support/env_guard.h"
 
 namespace qz {
 namespace {
@@ -174,6 +181,48 @@ TEST_F(ImeOnSetting, LeavesTheInputMethodAlone) {
   ASSERT_NE(form().Controls, nullptr);
   EXPECT_FALSE(ConfigDlg->ImeOffCheck);
   EXPECT_FALSE(platform::InputMethodOff(*form().Controls->InputComboBox));
+}
+
+// ヘルプ > ヘルプ on a desktop with no browser (the desktop's opener,
+// xdg-open, ends with status 3 as it does when nothing can show HTML): the
+// user is told so, with the help file's path; before, the menu only beeped.
+// F1 in a drawing says the same. Without a help file, that is said.
+TEST_F(WindowTexts, HelpWithoutABrowserSaysSoWithThePathOfTheHelpFile) {
+  qz::testing::EnvGuard env;
+  fs::create_directories(dir_ / "bin");
+  std::ofstream(dir_ / "bin" / "xdg-open") << "#!/bin/sh\nexit 3\n";
+  fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
+  env.Set("PATH", (dir_ / "bin").string() + ":" + std::getenv("PATH"));
+  platform::HelpDocumentOpener() = nullptr;  // the program's own opener
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("HelpShowItem"));
+  ASSERT_NE(item, nullptr);
+  responder().shown.clear();
+  item->Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string told = Cp932ToUtf8(responder().shown[0].text);
+  EXPECT_NE(told.find("ブラウザ"), std::string::npos) << told;
+  EXPECT_NE(told.find((dir_ / "QZCAD8.html").string()), std::string::npos) << told;
+  EXPECT_EQ(told, Cp932ToUtf8(GetLangText(&form(), 0xF12200)) + "\n" + (dir_ / "QZCAD8.html").string());
+
+  responder().shown.clear();
+  auto* fileNew = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcFileNewItem"));
+  ASSERT_NE(fileNew, nullptr);
+  fileNew->Click();
+  platform::Application::ProcessMessages();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  responder().shown.clear();
+  w->PaintBox1->KeyDown(platform::VK_F1, 0);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(Cp932ToUtf8(responder().shown[0].text), told);
+
+  fs::remove(dir_ / "QZCAD8.html");
+  responder().shown.clear();
+  item->Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(Cp932ToUtf8(responder().shown[0].text).find(Cp932ToUtf8(GetLangText(&form(), 0xF12201))), std::string::npos);
+  EXPECT_NE(Cp932ToUtf8(responder().shown[0].text).find((dir_ / "QZCAD8.chm").string()), std::string::npos);
 }
 
 TEST_F(WindowTexts, HelpMenuOpensTheShippedHelpWhosePagesAndLinksAllExist) {
