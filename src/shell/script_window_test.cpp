@@ -671,10 +671,11 @@ TEST_F(ScriptWindow, ThePopupMenuEditsAndTheWheelScrollsOneLine) {
       EXPECT_EQ(ed.TopLine(), t.Top) << t.Delta;
     }
     // F1 is the main window's help: with no help file in the program
-    // folder it beeps as the main window's Help menu does.
-    const int beeps = responder().beeps;
+    // folder it says so, as the main window's Help menu does.
+    const std::size_t shown = responder().shown.size();
     Key(dlg, platform::VK_F1);
-    EXPECT_EQ(responder().beeps, beeps + 1);
+    ASSERT_EQ(responder().shown.size(), shown + 1);
+    EXPECT_NE(responder().shown.back().text.find(Path("QZCAD8.chm")), std::string::npos) << responder().shown.back().text;
   });
 }
 
