@@ -59,6 +59,9 @@ class TPrintForm : public platform::Form {
   void FormCreate();
   void FormShow();
   void PrintItemClick();
+  /// Prints every sheet: on the chosen printer, or into `outputFile` (a
+  /// UTF-8 path of a PDF) when it is given.
+  void PrintSheets(const std::string& outputFile);
   void CopiesClick(platform::MenuItem* item);
   void PrintSetupClick();
   void SetZoom(int percent);

@@ -181,17 +181,60 @@ TEST_F(PrintCommandsTest, MultiPrintShowsAThumbnailOfEachSheetAndAClickShowsIt) 
   EXPECT_TRUE(ran);
 }
 
-TEST_F(PrintCommandsTest, ThePrinterChosenInTheSetupPrintsTheSheet) {
+// The set-up dialog's button reads 印刷(P): pressing it prints the sheet on
+// the printer chosen there (before, it only chose the printer), with the
+// copies set there, and the printer stays chosen for the next print.
+TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsOnThePrinterChosenThere) {
   Drawing();
-  responder().QueueDialogText("Plotter 2");
+  platform::DialogAnswer plotter;
+  plotter.text = "Plotter 2";
+  plotter.index = 2;  // copies
+  responder().dialog_answers.push_back(plotter);
   responder().QueueModal([](platform::Form& f) {
     dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
-    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
+    EXPECT_EQ(f.ModalResult(), platform::mrOk) << "the preview closes after printing";
+    return platform::mrNone;
+  });
+  Pick("AcPrintItem");
+  ASSERT_EQ(responder().print_jobs.size(), 2u) << "two copies";
+  EXPECT_EQ(responder().print_job_printers, (std::vector<std::string>{"Plotter 2", "Plotter 2"}));
+
+  // Cancelled, it prints nothing.
+  responder().print_jobs.clear();
+  responder().dialog_answers.clear();
+  responder().QueueDialogCancel();
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
+    return platform::mrCancel;
+  });
+  Pick("AcPrintItem");
+  EXPECT_TRUE(responder().print_jobs.empty());
+}
+
+// "Print to file" in the set-up dialog: 印刷(P) writes the sheet into the
+// PDF named there, which poppler reads as one page of the sheet's size.
+TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsIntoTheFileChosenThere) {
+  Drawing();
+  responder().printer_available = false;  // no printer installed: the file needs none
+  const std::string pdf = Path("printed.pdf");
+  platform::DialogAnswer toFile;
+  toFile.text = pdf;
+  toFile.check = true;
+  responder().dialog_answers.push_back(toFile);
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
     return platform::mrNone;
   });
   Pick("AcPrintItem");
   ASSERT_EQ(responder().print_jobs.size(), 1u);
-  EXPECT_EQ(responder().print_job_printers, std::vector<std::string>{"Plotter 2"});
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string info = Capture("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << "A4 portrait: " << info;
 }
 
 TEST_F(PrintCommandsTest, NoPrinterIsReportedAndKeysCloseThePreview) {

@@ -30,6 +30,7 @@
 #include "platform/text_editor_print.h"
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
+#include "appstate/language_table.h"
 #include "shell/command_actions.h"
 #include "shell/drawing_input.h"
 #include "shell/drawing_window.h"
@@ -247,6 +248,14 @@ TEST_F(ScriptWindow, APipeIsRefusedAsNoFile) {
   EXPECT_NE(told.find(pipe), std::string::npos);
   EXPECT_EQ(told.find("Not Found"), std::string::npos) << told;
   EXPECT_NE(told.find(platform::Jp("ファイルではないため読み込めません。")), std::string::npos) << told;
+
+  // A missing one is said to be missing, in the program's language (before:
+  // "<path> Not Found").
+  responder().shown.clear();
+  responder().QueueDialogText(Path("gone.pas"));
+  Button("ScriptLoadButton").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(&form(), 0xF12222) + "\n" + Path("gone.pas"));
 }
 
 TEST_F(ScriptWindow, AnErrorPutsTheCaretOnItsLineAndShowsTheEditor) {
