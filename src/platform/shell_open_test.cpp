@@ -1,7 +1,6 @@
 #include "platform/shell_open.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,9 +172,9 @@ TEST_F(ShellOpenTest, OpenDocumentFailsForMissingFileOrOpener) {
 }
 
 // An opener that ends with a status other than 0 (xdg-open's 3 when no
-// browser is installed) has opened nothing; one still running after the wait
-// (a browser in the foreground) has.
-TEST_F(ShellOpenTest, OpenDocumentFailsWhenTheOpenerFindsNoProgram) {
+// browser is installed) has opened nothing; it is watched without waiting,
+// and one still running (a browser in the foreground) is not a failure.
+TEST_F(ShellOpenTest, DocumentOpeningTellsWhenTheOpenerFindsNoProgram) {
   const std::string doc = dir_ + "/help.html";
   std::ofstream(doc) << "x";
   auto script = [&](const std::string& name, const std::string& body) {
@@ -184,19 +183,30 @@ TEST_F(ShellOpenTest, OpenDocumentFailsWhenTheOpenerFindsNoProgram) {
     chmod(path.c_str(), 0755);
     return path;
   };
-  const ProcessResult none = OpenDocument(doc, script("no-browser", "exit 3"));
-  EXPECT_FALSE(none.ok);
-  EXPECT_EQ(none.exit_code, 3);
-  EXPECT_NE(none.message.find(doc), std::string::npos) << none.message;
+  auto settle = [](DocumentOpening& o, std::string& message) {
+    int state = 1;
+    for (int i = 0; i < 1000 && state == 1; ++i) {
+      state = o.Poll(message);
+      if (state == 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return state;
+  };
+  std::string message;
+  DocumentOpening none(doc, script("no-browser", "sleep 0.2; exit 3"));
+  EXPECT_EQ(none.Poll(message), 1) << "told before the opener ended";
+  EXPECT_EQ(settle(none, message), -1);
+  EXPECT_NE(message.find(doc), std::string::npos) << message;
 
-  const ProcessResult opened = OpenDocument(doc, script("browser", "exit 0"));
-  EXPECT_TRUE(opened.ok) << opened.message;
+  DocumentOpening opened(doc, script("browser", "exit 0"));
+  message.clear();
+  EXPECT_EQ(settle(opened, message), 0) << message;
 
-  const auto start = std::chrono::steady_clock::now();
-  const ProcessResult staying = OpenDocument(doc, script("foreground", "exec sleep 30"));
-  EXPECT_TRUE(staying.ok) << staying.message;
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kOpenerWaitMs));
-  if (staying.pid > 0) kill(staying.pid, SIGTERM);
+  DocumentOpening staying(doc, script("foreground", "sleep 1"));
+  EXPECT_EQ(staying.Poll(message), 1);
+
+  DocumentOpening missing(dir_ + "/absent.html", script("browser2", "exit 0"));
+  EXPECT_EQ(missing.Poll(message), -1);
+  EXPECT_NE(message.find("absent.html"), std::string::npos);
 }
 
 }  // namespace

@@ -476,9 +476,23 @@ void AcMultiPrintExecute(TMainForm&) {
   PrintForm->ShowModal();
 }
 
+namespace {
+
+void SayNoPdfViewer(const std::string& path) {
+  platform::MessageBox(OwnLangText(0xF12210,
+                                   "PDFを表示するプログラムが見つからないため、PDFを開けませんでした。"
+                                   "PDFファイルは作成されています：") +
+                           "\n" + path,
+                       MainForm ? MainForm->TitleText : std::string(), platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 std::string OpenPdfInViewer(const std::string& path) {
-  const platform::ProcessResult r = platform::OpenDocument(platform::ToNativePath(path));
-  return r.ok ? std::string() : (r.message.empty() ? std::string("not opened") : r.message);
+  // The viewer's failure comes later, when the desktop's opener has found
+  // nothing to show the file with; it is said then.
+  WatchDocumentOpening(platform::ToNativePath(path), [path] { SayNoPdfViewer(path); });
+  return {};
 }
 
 std::function<std::string(const std::string& path)>& PdfViewerOpener() {
@@ -500,13 +514,7 @@ void ExportPdf(TMDIChild& window, const std::string& path) {
   }
   // The file is written; when nothing on this desktop shows PDFs, the user
   // is told where it is.
-  if (PdfViewerOpener() && !PdfViewerOpener()(path).empty())
-    platform::MessageBox(OwnLangText(0xF12210,
-                                     "PDFを表示するプログラムが見つからないため、PDFを開けませんでした。"
-                                     "PDFファイルは作成されています：") +
-                             "\n" + path,
-                         MainForm ? MainForm->TitleText : std::string(),
-                         platform::MB_OK | platform::MB_ICONINFORMATION);
+  if (PdfViewerOpener() && !PdfViewerOpener()(path).empty()) SayNoPdfViewer(path);
 }
 
 void AcPDFExecute(TMainForm&) {

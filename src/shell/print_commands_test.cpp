@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
@@ -360,6 +363,12 @@ TEST_F(PrintCommandsTest, PdfItemWithoutAViewerSaysWhereThePdfIs) {
   std::string bytes;
   ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  // The opener's answer comes when it has looked for a viewer.
+  for (int i = 0; i < 1000 && responder().shown.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    platform::Application::AdvanceTime(200);
+    platform::Application::ProcessMessages();
+  }
   ASSERT_EQ(responder().shown.size(), 1u);
   const std::string told = responder().shown[0].text;
   EXPECT_NE(platform::Cp932ToUtf8(told).find("PDFを表示するプログラムが見つからない"), std::string::npos) << told;
@@ -373,6 +382,11 @@ TEST_F(PrintCommandsTest, PdfItemWithoutAViewerSaysWhereThePdfIs) {
   responder().QueueDialogText(Path("viewer.PDF"));
   Pick("PDFItem");
   EXPECT_TRUE(std::filesystem::exists(Path("viewer.PDF")));
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    platform::Application::AdvanceTime(200);
+    platform::Application::ProcessMessages();
+  }
   EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -305,8 +307,18 @@ TEST_F(WindowTexts, HelpWithoutABrowserSaysSoWithThePathOfTheHelpFile) {
   platform::HelpDocumentOpener() = nullptr;  // the program's own opener
   auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("HelpShowItem"));
   ASSERT_NE(item, nullptr);
+  // The opener's answer comes when it has looked for a browser; the window
+  // goes on meanwhile.
+  auto waitForMessage = [this] {
+    for (int i = 0; i < 1000 && responder().shown.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      platform::Application::AdvanceTime(200);
+      platform::Application::ProcessMessages();
+    }
+  };
   responder().shown.clear();
   item->Click();
+  waitForMessage();
   ASSERT_EQ(responder().shown.size(), 1u);
   const std::string told = Cp932ToUtf8(responder().shown[0].text);
   EXPECT_NE(told.find("ブラウザ"), std::string::npos) << told;
@@ -323,6 +335,7 @@ TEST_F(WindowTexts, HelpWithoutABrowserSaysSoWithThePathOfTheHelpFile) {
   ASSERT_NE(w, nullptr);
   responder().shown.clear();
   w->PaintBox1->KeyDown(platform::VK_F1, 0);
+  waitForMessage();
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(Cp932ToUtf8(responder().shown[0].text), told);
 
