@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include "shell/dialogs/config_dlg.h"
 #include "shell/dialogs/config_dlg_window.h"
 #include "shell/window/main_form.h"
+#include "shell/files/print_commands.h"
 #include "app/qt_program_window_test.h"
 #include "support/failure_pictures.h"
 
@@ -97,6 +99,48 @@ TEST_F(QtSettingsDialog, OpensFromTheToolsMenuAndItsPictureShowsOkAtTheBottomRig
   EXPECT_LT(okRect.right(), cancelRect.left());
   EXPECT_EQ(okRect.top(), cancelRect.top());
   EXPECT_GT(ColorsIn(shot, okRect).size(), 2u);
+}
+
+// Right after the settings dialog closes with OK, F7 (print) works without a
+// click in the main window first: the window the user came from has the
+// keyboard again.
+TEST_F(QtSettingsDialog, F7WorksRightAfterTheDialogClosesWithOk) {
+  Pump();
+  auto* fileNew = dynamic_cast<platform::MenuItem*>(FindMainComponent(form(), "AcFileNewItem"));
+  ASSERT_NE(fileNew, nullptr);
+  fileNew->Click();
+  Pump();
+  MainWindow()->activateWindow();
+  Pump();
+  ASSERT_EQ(QApplication::activeWindow(), MainWindow());
+  QAction* env = MenuAction("EnvItem");
+  ASSERT_NE(env, nullptr);
+  ConfigDlgWindow* dialog = program_->Config().Window();
+  ASSERT_NE(dialog, nullptr);
+  QTimer::singleShot(100, [&] {
+    if (auto* b = qobject_cast<QPushButton*>(platform::qt::AdapterOf(*dialog->OkButton)->Widget())) b->click();
+  });
+  env->trigger();
+  Pump();
+  ASSERT_EQ(dialog->ModalResult(), platform::mrOk);
+  EXPECT_EQ(QApplication::activeWindow(), MainWindow());
+
+  // F7 where the keyboard is: the print preview comes.
+  ASSERT_NE(PrintForm, nullptr);
+  bool printShown = false;
+  QTimer::singleShot(100, [&] {
+    QWidget* w = ws_->WindowOf(*PrintForm);
+    printShown = w && w->isVisible();
+    PrintForm->SetModalResult(platform::mrCancel);
+  });
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+  ASSERT_NE(target, nullptr) << "the keyboard goes nowhere";
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F7, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+  Pump();
+  EXPECT_TRUE(printShown) << "F7 did not reach the main window";
 }
 
 TEST_F(QtSettingsDialog, MessageBoxButtonsReadYesAndNoInJapanese) {

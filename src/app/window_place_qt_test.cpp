@@ -20,8 +20,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fstream>
+#include <functional>
 #include <string>
 
+#include "commands/command_seams.h"
 #include "document/mdi_child.h"
 #include "platform/ini_file.h"
 #include "platform/graphic_controls.h"
@@ -363,6 +366,51 @@ TEST_F(WindowPlace, NewDrawingFollowsTheMaximisedOneOrCascades) {
   Pump();
   EXPECT_TRUE(firstSub->isMaximized());
   EXPECT_EQ(firstSub->geometry(), area->viewport()->rect());
+}
+
+// A drawing named on the command line opens after the main window is on the
+// screen, at the size any drawing opens with (before, it opened at 490 x 380
+// while the window was being shown); what the opening has to say is shown
+// over the main window, not before it.
+TEST_F(WindowPlace, ADrawingNamedAtStartOpensLikeAnyOtherAfterTheWindowShows) {
+  NewDrawing();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  ASSERT_TRUE(Seams().WriteDrawing(*ActiveDrawingWindow(), Path("start.ra8"), false));
+  args_ = {Path("start.ra8")};
+  Restart();
+  EXPECT_EQ(ActiveDrawingWindow(), nullptr) << "opened while the main window was being shown";
+  Pump();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  TDrawingWindow* opened = DrawingWindowOf(*ActiveDrawingWindow());
+  auto* sub = dynamic_cast<QMdiSubWindow*>(ws_->WindowOf(*opened));
+  ASSERT_NE(sub, nullptr);
+  const QSize client = MdiArea()->viewport()->size();
+  EXPECT_GE(sub->width(), client.width() * 3 / 4) << "the drawing window is small";
+  EXPECT_GE(sub->height(), client.height() * 3 / 4 - 8);
+  EXPECT_NE(opened->Document().Caption.find("start.ra8"), std::string::npos) << opened->Document().Caption;
+
+  // A file it cannot open: the message comes with the main window shown.
+  std::ofstream(Path("notes.txt")) << "x";
+  args_ = {Path("notes.txt")};
+  bool boxShown = false, mainShownUnderIt = false;
+  std::function<void()> watch = [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      boxShown = true;
+      mainShownUnderIt = MainWindow() && MainWindow()->isVisible();
+      box->close();
+      return;
+    }
+    if (!boxShown) QTimer::singleShot(20, watch);
+  };
+  QTimer::singleShot(20, watch);
+  Restart();
+  Pump();
+  for (int i = 0; i < 100 && !boxShown; ++i) {
+    QThread::msleep(10);
+    Pump();
+  }
+  ASSERT_TRUE(boxShown) << "no message for a file it cannot open";
+  EXPECT_TRUE(mainShownUnderIt) << "the message came before the main window";
 }
 
 // The main window's title names the active drawing while it is maximised,

@@ -63,7 +63,9 @@ bool FontDialog::Execute() {
 }
 
 bool PrintDialog::Execute() {
-  PrintDialogRequest r{Copies, PrinterName};
+  PrintDialogRequest r;
+  r.copies = Copies;
+  r.printer = PrinterName;
   if (!CurrentDialogBackend().RunPrintDialog(r)) return false;
   Copies = r.copies;
   PrinterName = r.printer;

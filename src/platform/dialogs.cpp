@@ -52,10 +52,10 @@ void TestResponder::Reset() {
 }
 
 bool TestResponder::RunPrintJob(const PrintJobRequest& job) {
-  if (!printer_available) return false;
+  if (!printer_available && job.output_file.empty()) return false;
   int pages = 0;
-  if (!print_pdf_file.empty()) {
-    pages = PrintJobToPdf(job, print_pdf_file);
+  if (!job.output_file.empty() || !print_pdf_file.empty()) {
+    pages = PrintJobToPdf(job, job.output_file.empty() ? print_pdf_file : job.output_file);
     if (pages < 0) return false;
   } else if (print_canvas && job.page_count) {
     pages = job.page_count(*print_canvas, print_page_width, print_page_height, print_ppi);
@@ -182,7 +182,9 @@ bool TestResponder::RunPrintDialog(PrintDialogRequest& request) {
   DialogAnswer a;
   if (!TakeAnswer(dialog_answers, a)) return false;
   if (a.index > 0) request.copies = a.index;
-  if (!a.text.empty()) request.printer = a.text;
+  // A ticked answer is the dialog's "print to file" with the file's path.
+  if (a.check) request.output_file = a.text;
+  else if (!a.text.empty()) request.printer = a.text;
   return true;
 }
 

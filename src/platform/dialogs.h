@@ -145,6 +145,9 @@ struct PrinterDescription {
 struct PrintDialogRequest {
   int copies = 1;
   std::string printer;
+  /// Out: the file (UTF-8 path) the user chose to print into instead of a
+  /// printer (a PDF); empty when a printer was chosen.
+  std::string output_file;
 };
 
 /// Common buttons of a task dialog.
@@ -171,6 +174,9 @@ class Canvas;
 struct PrintJobRequest {
   std::string title;
   std::string printer;  ///< the printer to print on; empty: the default printer
+  /// When set (a UTF-8 path), the job is printed into this PDF file instead
+  /// of on a printer.
+  std::string output_file;
   int copies = 1;
   /// Paper of the job in millimetres (portrait or landscape by which side is
   /// longer); 0 keeps the printer's paper.

@@ -150,4 +150,48 @@ ProcessResult OpenDocument(const std::string& path, std::string_view opener) {
   return StartProgram({program, arg});
 }
 
+DocumentOpening::DocumentOpening(const std::string& path, std::string_view opener) : path_(path) {
+  struct stat st{};
+  if (path.empty() || stat(path.c_str(), &st) != 0) {
+    started_ = Failure(ENOENT, "The file \"" + path + "\" was not found.");
+    return;
+  }
+  const std::string program = FindProgram(opener);
+  if (program.empty()) {
+    started_ = Failure(ENOENT, "No program to open documents (\"" + std::string(opener) + "\") is installed.");
+    return;
+  }
+  std::string arg = path;
+  if (arg[0] == '-') arg = "./" + arg;
+  started_ = Spawn({program, arg});
+  program_ = program;
+}
+
+DocumentOpening::~DocumentOpening() {
+  if (started_.ok && !ended_) ReapInBackground(started_.pid);
+}
+
+int DocumentOpening::Poll(std::string& message) {
+  if (!started_.ok) {
+    message = started_.message;
+    return -1;
+  }
+  if (ended_) return result_;
+  int status = 0;
+  const pid_t w = waitpid(started_.pid, &status, WNOHANG);
+  if (w == 0 || (w < 0 && errno == EINTR)) return 1;
+  ended_ = true;
+  if (w < 0) {
+    result_ = 0;  // reaped elsewhere: nothing to tell
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    result_ = -1;
+    message_ = "No program to open \"" + path_ + "\" was found (\"" + program_ + "\" ended with status " +
+               std::to_string(WEXITSTATUS(status)) + ").";
+  } else {
+    result_ = 0;
+  }
+  message = message_;
+  return result_;
+}
+
 }  // namespace platform

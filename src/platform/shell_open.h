@@ -44,4 +44,25 @@ ProcessResult RunProgram(const std::vector<std::string>& argv, int timeout_ms = 
 /// clearly when the path does not exist or the opener is not installed.
 ProcessResult OpenDocument(const std::string& path, std::string_view opener = "xdg-open");
 
+/// A document handed to the desktop's opener, watched without waiting: the
+/// opener ends with a status other than 0 when nothing on the desktop can
+/// show the file (xdg-open's 3 when no browser is installed), which may take
+/// seconds; a handler that stays (a browser in the foreground) keeps running.
+class DocumentOpening {
+ public:
+  explicit DocumentOpening(const std::string& path, std::string_view opener = "xdg-open");
+  ~DocumentOpening();
+  DocumentOpening(const DocumentOpening&) = delete;
+  DocumentOpening& operator=(const DocumentOpening&) = delete;
+  /// 1 while the opener runs; 0 when it ended well; -1 when it could not be
+  /// started or ended with a failure, `message` then saying why.
+  int Poll(std::string& message);
+
+ private:
+  std::string path_, program_, message_;
+  ProcessResult started_;
+  bool ended_ = false;
+  int result_ = 1;
+};
+
 }  // namespace platform

@@ -171,5 +171,43 @@ TEST_F(ShellOpenTest, OpenDocumentFailsForMissingFileOrOpener) {
   EXPECT_FALSE(std::filesystem::exists(out_));
 }
 
+// An opener that ends with a status other than 0 (xdg-open's 3 when no
+// browser is installed) has opened nothing; it is watched without waiting,
+// and one still running (a browser in the foreground) is not a failure.
+TEST_F(ShellOpenTest, DocumentOpeningTellsWhenTheOpenerFindsNoProgram) {
+  const std::string doc = dir_ + "/help.html";
+  std::ofstream(doc) << "x";
+  auto script = [&](const std::string& name, const std::string& body) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path;
+  };
+  auto settle = [](DocumentOpening& o, std::string& message) {
+    int state = 1;
+    for (int i = 0; i < 1000 && state == 1; ++i) {
+      state = o.Poll(message);
+      if (state == 1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return state;
+  };
+  std::string message;
+  DocumentOpening none(doc, script("no-browser", "sleep 0.2; exit 3"));
+  EXPECT_EQ(none.Poll(message), 1) << "told before the opener ended";
+  EXPECT_EQ(settle(none, message), -1);
+  EXPECT_NE(message.find(doc), std::string::npos) << message;
+
+  DocumentOpening opened(doc, script("browser", "exit 0"));
+  message.clear();
+  EXPECT_EQ(settle(opened, message), 0) << message;
+
+  DocumentOpening staying(doc, script("foreground", "sleep 1"));
+  EXPECT_EQ(staying.Poll(message), 1);
+
+  DocumentOpening missing(dir_ + "/absent.html", script("browser2", "exit 0"));
+  EXPECT_EQ(missing.Poll(message), -1);
+  EXPECT_NE(message.find("absent.html"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace platform

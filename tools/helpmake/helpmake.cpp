@@ -5,18 +5,23 @@
 // hand through tools/make-help; the output is committed.
 //
 //   helpmake <built program folder> <output data folder>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "cam/cam_job.h"
+#include "commands/command_protocol.h"
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
+#include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
 #include "platform/status_bar.h"
@@ -25,6 +30,7 @@
 #include "shell/window/command_actions.h"
 #include "shell/window/main_form.h"
 #include "shell/window/program_start.h"
+#include "shell/drawing/drawing_input.h"
 
 namespace fs = std::filesystem;
 using namespace qz;
@@ -83,20 +89,63 @@ void MenuRows(const platform::MenuItem& item, int depth, std::string& rows) {
   }
 }
 
-// The first prompt a command shows on a fresh drawing, then Esc.
-std::string PromptOf(TMainForm& form, platform::ToolButton& b) {
+// The key that starts a command button from the drawing window (the
+// one-letter keys of the shortcut switch, F12), else its action's key.
+platform::ShortCut KeyOf(const platform::ToolButton& b) {
+  for (const ShortCutEntry& e : ShortCutTable())
+    if (e.ButtonName == b.Name() && e.ShortCut) return e.ShortCut;
+  return b.GetAction() ? b.GetAction()->GetShortCut() : 0;
+}
+
+// The prompts a command shows, step by step, as the window shows them: the
+// button is clicked on a drawing, and each step that takes a typed point or
+// number is given one in the input box (Enter; a dialog it opens is taken
+// with OK), until a step wants a pick or a text, or the command comes back
+// to a step it showed; then Esc.
+std::vector<std::string> StepsOf(TMainForm& form, platform::ToolButton& b) {
+  std::vector<std::string> steps;
   TMDIChild* w = ActiveDrawingWindow();
-  if (!w || !b.Enabled()) return {};
-  platform::StatusBar* bar = form.Controls ? form.Controls->StatusBar : nullptr;
-  if (!bar) return {};
+  if (!w || !b.Enabled() || !form.Controls) return steps;
+  platform::StatusBar* bar = form.Controls->StatusBar;
+  platform::ComboBox* box = form.Controls->InputComboBox;
+  if (!bar || !box) return steps;
+  auto prompt = [&] { return platform::Cp932ToUtf8(bar->Panels()[1]->Text()); };
   bar->Panels()[1]->SetText("");
   platform::HeadlessResponder().Reset();
   b.Click();
   platform::Application::ProcessMessages();
-  std::string prompt = bar->Panels()[1]->Text();
+  if (!prompt().empty()) steps.push_back(prompt());
+  static const char* const kPoints[] = {"20,20", "70,30", "50,80", "90,60", "30,50", "80,90"};
+  for (const char* point : kPoints) {
+    if (steps.empty()) break;
+    w = ActiveDrawingWindow();
+    if (!w) break;
+    std::string typed;
+    if (w->InputFlags & IF_POINT) typed = point;
+    else if (w->InputFlags & IF_NUMBER) typed = "5";
+    else break;
+    // A dialog the step opens (the milling data of a machining command) is
+    // taken as it comes, with OK.
+    platform::HeadlessResponder().Reset();
+    platform::HeadlessResponder().QueueModal(platform::mrOk);
+    box->SetText(typed);
+    box->KeyDown(platform::VK_RETURN, 0);
+    platform::Application::ProcessMessages();
+    const std::string next = prompt();
+    if (next.empty() || std::find(steps.begin(), steps.end(), next) != steps.end()) break;
+    steps.push_back(next);
+  }
   platform::HeadlessResponder().Reset();
   if (auto* a = dynamic_cast<platform::Action*>(form.FindComponent("AcEscape"))) a->Execute();
-  return platform::Cp932ToUtf8(prompt);
+  platform::Application::ProcessMessages();
+  return steps;
+}
+
+std::string StepsCell(const std::vector<std::string>& steps) {
+  if (steps.empty()) return {};
+  std::string out = "<ol>";
+  for (const std::string& s : steps) out += "<li>" + Esc(s) + "</li>";
+  return out + "</ol>";
 }
 
 }  // namespace
@@ -120,7 +169,10 @@ int main(int argc, char** argv) {
       "<p>QZCAD8 は機械図面を描き、輪郭や穴から NC プログラムを作る 2 次元 CAD/CAM です。"
       "各ページにはメニューとコマンドタブの項目を、画面に出る名前、キー、最初の案内のとおりに載せています。</p>\n"
       "<p>コマンドはタブのボタン、メニュー、キーで始め、ステータスバーの案内に従って図面上でクリックするか"
-      "入力ボックスに値を入れて Enter で進めます。Esc でコマンドをやめます。</p>\n<h2>メニュー</h2>\n<ul>\n";
+      "入力ボックスに値を入れて Enter で進めます。Esc でコマンドをやめます。</p>\n"
+      "<p>コマンドタブのページには、ボタンごとにキーと、座標や数値を入力して進めたときに出る案内を手順の順に載せています"
+      "（要素の選択やダイアログが必要な手順から先は、画面の案内に従って下さい）。一文字のキーは、"
+      "ショートカットスイッチ（F12）が入っているとき図面上で使えます。</p>\n<h2>メニュー</h2>\n<ul>\n";
   // Menus.
   const platform::MenuItem& root = *form.MainMenu1->Items();
   for (int i = 0; i < root.Count(); ++i) {
@@ -139,7 +191,11 @@ int main(int argc, char** argv) {
     if (!tabs) return;
     for (int i = 0; i < tabs->PageCount(); ++i) {
       platform::TabSheet* page = tabs->Pages(i);
-      if (!page->TabVisible()) continue;
+      // The MILL and CUT job tabs of the tool panel show while a job runs.
+      static const char* const kJobTabs[] = {"MillTab", "CutTab", "MillMainTab", "CutMainTab"};
+      if (!page->TabVisible() &&
+          std::find(std::begin(kJobTabs), std::end(kJobTabs), page->Name()) == std::end(kJobTabs))
+        continue;
       if (page->Enabled()) tabs->SetActivePage(page);
       std::vector<platform::ToolButton*> buttons;
       std::function<void(platform::Control&)> walk = [&](platform::Control& c) {
@@ -157,17 +213,20 @@ int main(int argc, char** argv) {
       walk(*page);
       std::string rows;
       for (platform::ToolButton* b : buttons) {
-        platform::ShortCut key = b->GetAction() ? b->GetAction()->GetShortCut() : 0;
         const std::string hint = platform::Cp932ToUtf8(b->Hint());
-        rows += "<tr><td>" + Esc(hint.substr(0, hint.find('|'))) + "</td><td>" + Key(key) + "</td>";
-        if (prompts) rows += "<td>" + Esc(PromptOf(form, *b)) + "</td>";
+        rows += "<tr id=\"" + b->Name() + "\"><td>" + Esc(hint.substr(0, hint.find('|'))) + "</td><td>" +
+                Key(KeyOf(*b)) + "</td>";
+        if (prompts) rows += "<td>" + StepsCell(StepsOf(form, *b)) + "</td>";
         rows += "</tr>\n";
       }
-      const std::string title = Shown(page->Caption()) + " タブ";
+      const std::string title = Shown(page->Caption()) + (prompts ? " タブ" : " タブ（ツールパネル）");
       WritePage(out / "Help" / ("tab-" + page->Name() + ".html"), title,
-                std::string("<table>\n<tr><th>ボタン</th><th>キー</th>") + (prompts ? "<th>最初の案内</th>" : "") +
+                std::string("<table>\n<tr><th>ボタン</th><th>キー</th>") + (prompts ? "<th>手順（案内）</th>" : "") +
                     "</tr>\n" + rows + "</table>\n");
       index += "<li><a href=\"Help/tab-" + page->Name() + ".html\">" + Esc(title) + "</a></li>\n";
+      // A CUT or MILL job the tab's buttons started is dropped before the
+      // next tab (a running job hides the other machining tab).
+      CamJob() = CamJobState{};
     }
   };
   tabPages(form.Controls->CommandPanel, true);

@@ -303,6 +303,8 @@ bool QtDialogBackend::RunPrintDialog(PrintDialogRequest& r) {
   if (dlg.exec() != QDialog::Accepted) return false;
   r.copies = printer.copyCount();
   r.printer = FromQ(printer.printerName());
+  // "Print to file" of the dialog: the PDF it names.
+  r.output_file = printer.outputFormat() == QPrinter::PdfFormat ? FromQ(printer.outputFileName()) : std::string();
   return true;
 }
 
@@ -382,6 +384,15 @@ bool QtDialogBackend::RunInputQuery(InputQueryRequest& r) {
 }
 
 bool QtDialogBackend::RunPrintJob(const PrintJobRequest& job) {
+  if (!job.output_file.empty()) {
+    QPrinter file(QPrinter::HighResolution);
+    file.setOutputFormat(QPrinter::PdfFormat);
+    file.setOutputFileName(ToQ(job.output_file));
+    file.setDocName(ToQ(job.title));
+    file.setCopyCount(job.copies);
+    file.setFullPage(true);
+    return RunPrintJobOn(job, file) >= 0;
+  }
   if (QPrinterInfo::availablePrinterNames().isEmpty()) return false;
   QPrinter printer(QPrinter::HighResolution);
   if (!job.printer.empty()) {

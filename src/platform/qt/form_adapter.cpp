@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -529,6 +530,11 @@ void ShowFormWindow(Form& form) {
 int RunModal(Form& form) {
   QWidget* w = EnsureFormWindow(form);
   FormAdapter* a = FormAdapterOf(form);
+  // The window the user worked in gets the keyboard back when the dialog
+  // goes: a window manager may leave the focus on the hidden dialog, and
+  // the main window's keys (F7 and the rest) would go nowhere until a click.
+  QPointer<QWidget> before = QApplication::activeWindow();
+  if (!before) before = w->parentWidget() ? w->parentWidget()->window() : nullptr;
   w->setWindowModality(Qt::ApplicationModal);
   ShowFormWindow(form);
   QEventLoop loop;
@@ -541,6 +547,7 @@ int RunModal(Form& form) {
   a->modal_loop = nullptr;
   w->hide();
   w->setWindowModality(Qt::NonModal);
+  if (before && before != w && before->isVisible()) before->activateWindow();
   return form.ModalResult();
 }
 

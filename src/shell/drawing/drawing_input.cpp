@@ -436,7 +436,7 @@ void DrawingInput::FormKeyDown(std::uint16_t& key, platform::ShiftState shift) {
       if (w.PickState != -2) ShowPopupMenu(w.LastMousePos[0], w.LastMousePos[1]);
       break;
     case platform::VK_F1:
-      if (MainForm) platform::OpenHelp(MainForm->ProgramFolder);
+      if (MainForm) ShowProgramHelp(*MainForm);
       break;
     default:
       break;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cam/cam_job.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
@@ -20,6 +21,7 @@
 #include "platform/keys.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
+#include "platform/std_controls.h"
 #include "platform/string_grid.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
@@ -638,6 +640,36 @@ TEST_F(DrawingScenarios, EndKeyInTheInputBoxEndsTheStepAfterTypedPoints) {
   PressKey(platform::VK_END, 0);
   ASSERT_EQ(doc.ElementCount, 1) << "End in the input box did not end the curve";
   EXPECT_EQ(doc.Elements[0].Kind, EK_CURVE);
+}
+
+// 手動穴 of the MILL tab: hole positions typed in the input box, then End
+// (the prompt says 終了はEnd) pressed where the focus is, the input box:
+// the holes become a stage.
+TEST_F(DrawingScenarios, EndKeyInTheInputBoxEndsTheManualHoles) {
+  NewDrawing();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  Button("millHandHoleButton").Click();
+  ClickInputBox();
+  Type("33");
+  Enter();
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->SetText("-10");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("10");
+  Enter();
+  ASSERT_EQ(Panel(1), Jp("穴位置を指示して下さい（終了はEnd）"));
+  for (const char* p : {"20,20", "40,40"}) {
+    Type(p);
+    Enter();
+  }
+  ASSERT_TRUE(CamJob().Stages.empty());
+  ASSERT_EQ(&KeyboardFocus(), controls().InputComboBox) << "the input box has the focus";
+  PressKey(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 1u) << "End in the input box did not end the holes";
+  CamJob() = CamJobState{};
 }
 
 // A drawing of more elements than are redrawn one by one: the window trap

@@ -406,7 +406,10 @@ TEST_F(ImportViewTest, PdfOfAHugeImportedDrawingShowsItsLinesWhereTheyCrossTheSh
   qz::testing::ScratchFolder scratch("pdfview");
   const std::string pdf = (scratch / "huge").string();
   std::vector<std::string> opened;
-  PdfViewerOpener() = [&](const std::string& path) { opened.push_back(path); };
+  PdfViewerOpener() = [&](const std::string& path) {
+    opened.push_back(path);
+    return std::string();
+  };
   responder().QueueDialogText(pdf);
   auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("PDFItem"));
   ASSERT_NE(item, nullptr);

@@ -28,6 +28,7 @@
 #include "shell/window/shell_state.h"
 #include "appstate/language_table.h"
 #include "shell/window/main_form.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 
 namespace qz {
@@ -335,7 +336,9 @@ void TPrintForm::PaintThumbnails() {
   }
 }
 
-void TPrintForm::PrintItemClick() {
+void TPrintForm::PrintItemClick() { PrintSheets({}); }
+
+void TPrintForm::PrintSheets(const std::string& outputFile) {
   if (Busy) {
     ShowErrorText(Lang(0x141D0));
     return;
@@ -350,13 +353,15 @@ void TPrintForm::PrintItemClick() {
   job.title = std::string(kJobTitleHead) + platform::ExtractFileName(window_->Caption) + " )";
   job.copies = 1;
   job.printer = PrinterName;
+  job.output_file = outputFile;
   job.paper_width_mm = sheet_.cx / 10.0;
   job.paper_height_mm = sheet_.cy / 10.0;
   job.units_per_inch = 254;
   job.page_count = [this](platform::Canvas&, int, int, int) { return static_cast<int>(Sheets.size()); };
   job.draw_page = [this](platform::Canvas& c, int page, int, int, int) { RenderSheet(c, page); };
-  // The printer prints one copy a job, so n copies are n jobs.
-  for (int i = 0; i < copies; ++i) {
+  // The printer prints one copy a job, so n copies are n jobs (a file
+  // takes the sheets once).
+  for (int i = 0; i < (outputFile.empty() ? copies : 1); ++i) {
     if (!platform::CurrentDialogBackend().RunPrintJob(job)) {
       ShowErrorText(Lang(0x141E0));
       break;
@@ -373,10 +378,19 @@ void TPrintForm::CopiesClick(platform::MenuItem* item) {
 void TPrintForm::PrintSetupClick() {
   platform::PrintDialogRequest request;
   request.printer = PrinterName;
-  if (platform::CurrentDialogBackend().RunPrintDialog(request)) {
-    PrinterName = request.printer;
-    ShowPrinterStatus();
+  request.copies = std::max<int>(1, static_cast<int>(CopiesItem->Tag()));
+  if (!platform::CurrentDialogBackend().RunPrintDialog(request)) return;
+  // The dialog's button is 印刷(P): it prints, on the printer chosen there
+  // (kept for the next print) or into the file it names, with its copies.
+  for (int i = 0; i < CopiesItem->Count(); ++i)
+    if (CopiesItem->Items(i)->Tag() == request.copies) CopiesClick(CopiesItem->Items(i));
+  if (!request.output_file.empty()) {
+    PrintSheets(request.output_file);
+    return;
   }
+  PrinterName = request.printer;
+  ShowPrinterStatus();
+  PrintSheets({});
 }
 
 void TPrintForm::SetZoom(int percent) {
@@ -462,10 +476,27 @@ void AcMultiPrintExecute(TMainForm&) {
   PrintForm->ShowModal();
 }
 
-std::function<void(const std::string& path)>& PdfViewerOpener() {
-  static std::function<void(const std::string&)> opener = [](const std::string& path) {
-    platform::OpenDocument(platform::ToNativePath(path));
-  };
+namespace {
+
+void SayNoPdfViewer(const std::string& path) {
+  platform::MessageBox(OwnLangText(0xF12210,
+                                   "PDFを表示するプログラムが見つからないため、PDFを開けませんでした。"
+                                   "PDFファイルは作成されています：") +
+                           "\n" + path,
+                       MainForm ? MainForm->TitleText : std::string(), platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+std::string OpenPdfInViewer(const std::string& path) {
+  // The viewer's failure comes later, when the desktop's opener has found
+  // nothing to show the file with; it is said then.
+  WatchDocumentOpening(platform::ToNativePath(path), [path] { SayNoPdfViewer(path); });
+  return {};
+}
+
+std::function<std::string(const std::string& path)>& PdfViewerOpener() {
+  static std::function<std::string(const std::string&)> opener = OpenPdfInViewer;
   return opener;
 }
 
@@ -481,7 +512,9 @@ void ExportPdf(TMDIChild& window, const std::string& path) {
     ShowErrorText(Lang(0x141F0) + "\n" + path + "\n(" + r.error + ")");
     return;
   }
-  if (PdfViewerOpener()) PdfViewerOpener()(path);
+  // The file is written; when nothing on this desktop shows PDFs, the user
+  // is told where it is.
+  if (PdfViewerOpener() && !PdfViewerOpener()(path).empty()) SayNoPdfViewer(path);
 }
 
 void AcPDFExecute(TMainForm&) {

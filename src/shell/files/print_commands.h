@@ -59,6 +59,9 @@ class TPrintForm : public platform::Form {
   void FormCreate();
   void FormShow();
   void PrintItemClick();
+  /// Prints every sheet: on the chosen printer, or into `outputFile` (a
+  /// UTF-8 path of a PDF) when it is given.
+  void PrintSheets(const std::string& outputFile);
   void CopiesClick(platform::MenuItem* item);
   void PrintSetupClick();
   void SetZoom(int percent);
@@ -105,8 +108,12 @@ void AcPDFExecute(TMainForm& form);
 /// Writes the PDF of `window` to `path` (CP932), asking before replacing a
 /// file, reporting a failure, and opening the result in the desktop's viewer.
 void ExportPdf(TMDIChild& window, const std::string& path);
-/// What opens a written PDF (the desktop's viewer; tests replace it).
-std::function<void(const std::string& path)>& PdfViewerOpener();
+/// What opens a written PDF (the desktop's viewer; tests replace it): the
+/// path (CP932) in, the reason it could not be opened out (empty when it
+/// was opened).
+std::function<std::string(const std::string& path)>& PdfViewerOpener();
+/// The opener PdfViewerOpener starts with: the desktop's handler.
+std::string OpenPdfInViewer(const std::string& path);
 
 void InstallPrintCommands(TMainForm& form);
 

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
@@ -18,6 +22,7 @@
 #include "platform/text_cp932.h"
 #include "shell/window/built_main_window_fixture.h"
 #include "shell/dialogs/config_dlg.h"
+#include "support/env_guard.h"
 #include "appstate/language_table.h"
 #include "render/render_state.h"
 
@@ -48,7 +53,10 @@ class PrintCommandsTest : public testing_support::BuiltMainWindowTest {
     responder().Reset();
     form().MessageTable.push_back({0x141E0, "printing failed"});
     form().MessageTable.push_back({0x141F0, "pdf failed"});
-    PdfViewerOpener() = [this](const std::string& path) { opened.push_back(path); };
+    PdfViewerOpener() = [this](const std::string& path) {
+      opened.push_back(path);
+      return std::string();
+    };
   }
   void TearDown() override {
     responder().Reset();
@@ -176,17 +184,60 @@ TEST_F(PrintCommandsTest, MultiPrintShowsAThumbnailOfEachSheetAndAClickShowsIt) 
   EXPECT_TRUE(ran);
 }
 
-TEST_F(PrintCommandsTest, ThePrinterChosenInTheSetupPrintsTheSheet) {
+// The set-up dialog's button reads 印刷(P): pressing it prints the sheet on
+// the printer chosen there (before, it only chose the printer), with the
+// copies set there, and the printer stays chosen for the next print.
+TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsOnThePrinterChosenThere) {
   Drawing();
-  responder().QueueDialogText("Plotter 2");
+  platform::DialogAnswer plotter;
+  plotter.text = "Plotter 2";
+  plotter.index = 2;  // copies
+  responder().dialog_answers.push_back(plotter);
   responder().QueueModal([](platform::Form& f) {
     dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
-    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
+    EXPECT_EQ(f.ModalResult(), platform::mrOk) << "the preview closes after printing";
+    return platform::mrNone;
+  });
+  Pick("AcPrintItem");
+  ASSERT_EQ(responder().print_jobs.size(), 2u) << "two copies";
+  EXPECT_EQ(responder().print_job_printers, (std::vector<std::string>{"Plotter 2", "Plotter 2"}));
+
+  // Cancelled, it prints nothing.
+  responder().print_jobs.clear();
+  responder().dialog_answers.clear();
+  responder().QueueDialogCancel();
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
+    return platform::mrCancel;
+  });
+  Pick("AcPrintItem");
+  EXPECT_TRUE(responder().print_jobs.empty());
+}
+
+// "Print to file" in the set-up dialog: 印刷(P) writes the sheet into the
+// PDF named there, which poppler reads as one page of the sheet's size.
+TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsIntoTheFileChosenThere) {
+  Drawing();
+  responder().printer_available = false;  // no printer installed: the file needs none
+  const std::string pdf = Path("printed.pdf");
+  platform::DialogAnswer toFile;
+  toFile.text = pdf;
+  toFile.check = true;
+  responder().dialog_answers.push_back(toFile);
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
     return platform::mrNone;
   });
   Pick("AcPrintItem");
   ASSERT_EQ(responder().print_jobs.size(), 1u);
-  EXPECT_EQ(responder().print_job_printers, std::vector<std::string>{"Plotter 2"});
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string info = Capture("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts"), std::string::npos) << "A4 portrait: " << info;
 }
 
 TEST_F(PrintCommandsTest, NoPrinterIsReportedAndKeysCloseThePreview) {
@@ -289,6 +340,54 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(GetLangText(MainForm, 0x141F0)), std::string::npos);
   EXPECT_EQ(opened.size(), 1u);
+}
+
+// Tools > PDF作成 on a desktop with no PDF viewer (the desktop's opener,
+// xdg-open, ends with status 3 as it does when nothing can show the file):
+// the PDF is written and the user is told so, with its path; before, nothing
+// was said.
+TEST_F(PrintCommandsTest, PdfItemWithoutAViewerSaysWhereThePdfIs) {
+  Drawing();
+  qz::testing::EnvGuard env;
+  std::filesystem::create_directories(Path("bin"));
+  {
+    std::ofstream(Path("bin/xdg-open")) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+  }
+  std::filesystem::permissions(Path("bin/xdg-open"), std::filesystem::perms::owner_all);
+  env.Set("PATH", Path("bin") + ":" + std::getenv("PATH"));
+  PdfViewerOpener() = OpenPdfInViewer;  // the program's own opener
+  const std::string pdf = Path("noviewer.PDF");
+  responder().shown.clear();
+  responder().QueueDialogText(pdf);
+  Pick("PDFItem");
+  std::string bytes;
+  ASSERT_TRUE(platform::LoadFileBytes(pdf, bytes));
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  // The opener's answer comes when it has looked for a viewer.
+  for (int i = 0; i < 1000 && responder().shown.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    platform::Application::AdvanceTime(200);
+    platform::Application::ProcessMessages();
+  }
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string told = responder().shown[0].text;
+  EXPECT_NE(platform::Cp932ToUtf8(told).find("PDFを表示するプログラムが見つからない"), std::string::npos) << told;
+  EXPECT_NE(told.find(pdf), std::string::npos) << told;
+
+  // With a viewer the PDF opens and nothing is said.
+  {
+    std::ofstream(Path("bin/xdg-open")) << "#!/bin/sh\nexit 0\n";
+  }
+  responder().shown.clear();
+  responder().QueueDialogText(Path("viewer.PDF"));
+  Pick("PDFItem");
+  EXPECT_TRUE(std::filesystem::exists(Path("viewer.PDF")));
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    platform::Application::AdvanceTime(200);
+    platform::Application::ProcessMessages();
+  }
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
 }
 
 // Tools > PDF作成 embeds the font the screen draws with: poppler reads the

@@ -7,6 +7,7 @@
 
 #include "appstate/editor_seam.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "appstate/window_seams.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
@@ -328,12 +329,15 @@ bool TScriptDlg::LoadScript(const std::string& path) {
     const auto status = std::filesystem::status(platform::ResolvePath(path), ec);
     const bool notRegular = !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
     platform::MessageBox(notRegular ? path + "\n" + GetLangText(0x4F070, platform::Jp("ファイルではないため読み込めません。"))
-                                    : path + " Not Found",
+                                    : OwnLangText(0xF12222, "ファイルが見つかりません：") + "\n" + path,
                          main_.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
     return false;
   }
   Edit->SetModified(false);
-  SetCaption(path);
+  // The caption shows the path as this system writes paths: a stored
+  // "Script\name.pas" of the settings reads "Script/name.pas" (the second
+  // byte of a double-byte character is left alone).
+  SetCaption(platform::FromNativePath(platform::ToNativePath(path)));
   return true;
 }
 
@@ -356,7 +360,7 @@ void TScriptDlg::OpenScriptFile() {
 
 void TScriptDlg::SaveItemClick() {
   if (!Edit->SaveToFile(Caption())) {
-    platform::MessageBox("Cannot create file \"" + Caption() + "\".", main_.TitleText,
+    platform::MessageBox(OwnLangText(0xF12220, "ファイルを作成できません：") + "\n" + Caption(), main_.TitleText,
                          platform::MB_OK | platform::MB_ICONERROR);
     return;
   }
@@ -379,7 +383,7 @@ void TScriptDlg::SaveAsItemClick() {
       return;
   }
   if (!Edit->SaveToFile(r.file_name)) {
-    platform::MessageBox("Cannot create file \"" + r.file_name + "\".", main_.TitleText,
+    platform::MessageBox(OwnLangText(0xF12220, "ファイルを作成できません：") + "\n" + r.file_name, main_.TitleText,
                          platform::MB_OK | platform::MB_ICONERROR);
     return;
   }

@@ -37,6 +37,7 @@
 #include "shell/window/main_form.h"
 #include "shell/window/program_window_fixture.h"
 #include "shell/script/script_window.h"
+#include "appstate/language_table.h"
 #include "support/comma_locale.h"
 
 namespace qz {
@@ -247,6 +248,14 @@ TEST_F(ScriptWindow, APipeIsRefusedAsNoFile) {
   EXPECT_NE(told.find(pipe), std::string::npos);
   EXPECT_EQ(told.find("Not Found"), std::string::npos) << told;
   EXPECT_NE(told.find(platform::Jp("ファイルではないため読み込めません。")), std::string::npos) << told;
+
+  // A missing one is said to be missing, in the program's language (before:
+  // "<path> Not Found").
+  responder().shown.clear();
+  responder().QueueDialogText(Path("gone.pas"));
+  Button("ScriptLoadButton").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(&form(), 0xF12222) + "\n" + Path("gone.pas"));
 }
 
 TEST_F(ScriptWindow, AnErrorPutsTheCaretOnItsLineAndShowsTheEditor) {
@@ -671,10 +680,11 @@ TEST_F(ScriptWindow, ThePopupMenuEditsAndTheWheelScrollsOneLine) {
       EXPECT_EQ(ed.TopLine(), t.Top) << t.Delta;
     }
     // F1 is the main window's help: with no help file in the program
-    // folder it beeps as the main window's Help menu does.
-    const int beeps = responder().beeps;
+    // folder it says so, as the main window's Help menu does.
+    const std::size_t shown = responder().shown.size();
     Key(dlg, platform::VK_F1);
-    EXPECT_EQ(responder().beeps, beeps + 1);
+    ASSERT_EQ(responder().shown.size(), shown + 1);
+    EXPECT_NE(responder().shown.back().text.find(Path("QZCAD8.chm")), std::string::npos) << responder().shown.back().text;
   });
 }
 
@@ -806,6 +816,26 @@ TEST_F(QuickScriptButtons, AClickLoadsAndRunsTheScript) {
   EXPECT_FALSE(ScriptDlg->Edit->Modified());
   EXPECT_EQ(ScriptDlg->StatusBar1->SimpleText(), "Normal End");
   EXPECT_EQ(doc->ElementCount, 25);
+}
+
+// The settings' default list names the shipped scripts as "Script\<name>";
+// the editor's caption shows the path with this system's separator.
+class DefaultScriptButtons : public testing_support::ProgramWindowTest {};
+
+TEST_F(DefaultScriptButtons, TheEditorsCaptionShowsThePathWithTheSystemsSeparator) {
+  platform::ToolButton* star = nullptr;
+  for (platform::ToolButton* b : form().ScriptButtons)
+    if (b && b->Hint() == "StarGear") star = b;
+  ASSERT_NE(star, nullptr) << "the default list's StarGear button";
+  auto* newButton = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"));
+  if (!newButton) newButton = form().Controls->Button("FileNewButton");
+  ASSERT_NE(newButton, nullptr);
+  newButton->Click();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  star->Click();
+  EXPECT_EQ(ScriptDlg->Caption().find('\\'), std::string::npos) << ScriptDlg->Caption();
+  EXPECT_EQ(ScriptDlg->Caption(), Path("Script/StarGear.pas"));
+  EXPECT_EQ(ScriptDlg->StatusBar1->SimpleText(), "Normal End");
 }
 
 // With the editor window open (it is modal, so the main window's Run cannot

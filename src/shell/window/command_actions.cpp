@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
 #include "shell/drawing/drawing_input.h"
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/help.h"
+#include "platform/shell_open.h"
+#include "platform/timer.h"
+#include "platform/paths.h"
 #include "platform/numbers.h"
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
@@ -21,6 +28,7 @@
 #include "shell/window/easy_calc.h"
 #include "appstate/language_table.h"
 #include "shell/window/main_form.h"
+#include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
 
 namespace qz {
@@ -658,6 +666,56 @@ void AcKbdShortCutExecute(platform::Component* sender) {
   platform::ToolButton* b = c->Button("KbdShortCutButton");
   b->SetDown(!b->Down());
   KbdShortCutButtonClick(sender);
+}
+
+void WatchDocumentOpening(const std::string& nativePath, std::function<void()> onFailure) {
+  auto opening = std::make_shared<platform::DocumentOpening>(nativePath);
+  std::string why;
+  if (opening->Poll(why) == -1) {
+    if (onFailure) onFailure();
+    return;
+  }
+  if (!MainForm) return;
+  // The opener may take seconds to find that nothing can show the file; the
+  // window goes on meanwhile and is told when it has.
+  auto* timer = new platform::Timer(MainForm);
+  timer->SetInterval(200);
+  auto ticks = std::make_shared<int>(0);
+  timer->OnTimer = [timer, opening, onFailure, ticks](platform::Component*) {
+    std::string message;
+    const int state = opening->Poll(message);
+    if (state == 1 && ++*ticks < 300) return;  // watched for a minute at most
+    timer->SetEnabled(false);
+    if (state == -1 && onFailure) onFailure();
+    platform::Application::QueueCall([timer] { delete timer; });
+  };
+  timer->SetEnabled(true);
+}
+
+void ShowProgramHelp(TMainForm& form) {
+  auto say = [](const std::string& text, const std::string& path) {
+    platform::MessageBox(text + "\n" + platform::FromNativePath(path), MainForm ? MainForm->TitleText : std::string(),
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  };
+  auto noBrowser = [] {
+    return OwnLangText(0xF12200,
+                       "ヘルプを表示するプログラム（ブラウザ）が見つからないため、ヘルプを開けませんでした。"
+                       "ヘルプファイル：");
+  };
+  if (platform::HelpDocumentOpener()) {
+    const platform::HelpResult r = platform::OpenHelp(form.ProgramFolder);
+    if (r.status == platform::HelpStatus::kOpenFailed) say(noBrowser(), r.path);
+    if (r.status == platform::HelpStatus::kMissing) say(OwnLangText(0xF12201, "ヘルプファイルが見つかりません："), r.path);
+    return;
+  }
+  const std::string path = platform::FindHelpFile(form.ProgramFolder);
+  if (path.empty()) {
+    std::string folder = form.ProgramFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    say(OwnLangText(0xF12201, "ヘルプファイルが見つかりません："), folder + "QZCAD8.chm");
+    return;
+  }
+  WatchDocumentOpening(path, [say, noBrowser, path] { say(noBrowser(), path); });
 }
 
 }  // namespace qz

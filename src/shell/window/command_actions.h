@@ -7,6 +7,7 @@
 // the drop-down command buttons, the command tabs and the shortcut switch.
 // MainWindowControls holds the components as plain platform components so
 // that everything runs headless; the main window's form places them.
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 namespace qz {
 
 class TMDIChild;
+class TMainForm;
 class TEasyCalc;
 
 class MainWindowControls : public platform::Component {
@@ -119,5 +121,15 @@ bool CommandPanelChanging();
 /// The shortcut switch and its action (F12).
 void KbdShortCutButtonClick(platform::Component* sender);
 void AcKbdShortCutExecute(platform::Component* sender);
+
+/// Hands a file (a path of the file system) to the desktop's opener and
+/// watches it without waiting: `onFailure` runs when the opener could not
+/// start or ends saying nothing can show the file.
+void WatchDocumentOpening(const std::string& nativePath, std::function<void()> onFailure);
+
+/// ヘルプ > ヘルプ and F1: opens the program's help; when there is no help
+/// file, or nothing on this desktop can show it (no browser), says so in a
+/// message box with the file's path.
+void ShowProgramHelp(TMainForm& form);
 
 }  // namespace qz

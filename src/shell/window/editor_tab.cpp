@@ -7,6 +7,7 @@
 
 #include "appstate/editor_seam.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
 #include "platform/common_dialogs.h"
@@ -67,7 +68,8 @@ std::string CrLfText(const std::string& data) {
 bool WriteEditor(TMainForm& form, platform::TextEditor& ed, const std::string& path) {
   const std::string data = ed.AllText().empty() ? std::string() : ed.AllText() + "\r\n";
   if (!platform::SaveFileBytes(path, data)) {
-    platform::MessageBox("Cannot create file \"" + path + "\".", form.TitleText, platform::MB_OK | platform::MB_ICONERROR);
+    platform::MessageBox(OwnLangText(0xF12220, "ファイルを作成できません：") + "\n" + path, form.TitleText,
+                         platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
   ed.SetModified(false);
@@ -149,7 +151,7 @@ void EditFileOpenClick(TMainForm& form) {
   if (!dlg->Execute()) return;
   std::string data;
   if (!platform::LoadFileBytes(dlg->FileName, data) && !platform::FileExists(dlg->FileName)) {
-    platform::MessageBox("Cannot open file \"" + dlg->FileName + "\".", form.TitleText,
+    platform::MessageBox(OwnLangText(0xF12221, "ファイルを開けません：") + "\n" + dlg->FileName, form.TitleText,
                          platform::MB_OK | platform::MB_ICONERROR);
     return;
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "appstate/editor_seam.h"
+#include "appstate/language_table.h"
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -26,6 +27,7 @@
 #include "platform/page_control.h"
 #include "platform/recording_canvas.h"
 #include "platform/status_bar.h"
+#include "platform/text_cp932.h"
 #include "platform/text_editor.h"
 #include "platform/tool_bar.h"
 #include "shell/window/command_actions.h"
@@ -234,6 +236,27 @@ TEST_F(EditorTabTest, NewAndOpenOnAModifiedTextAsk) {
   EXPECT_NE(responder().shown[0].text.find("missing.txt"), std::string::npos);
   EXPECT_EQ(editor().AllText(), "abc");
   EXPECT_EQ(Status(), "noname.txt");
+}
+
+// What the editor tab says about a file it cannot write or read is in the
+// program's language (before: "Cannot create file ..." in English), with
+// the file's path.
+TEST_F(EditorTabTest, FileMessagesAreInTheProgramsLanguageWithThePath) {
+  responder().Reset();
+  responder().QueueDialogText(Path("missing.txt"));
+  Press("EditFileOpen");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(&form(), 0xF12221) + "\n" + Path("missing.txt"));
+  EXPECT_NE(platform::Cp932ToUtf8(GetLangText(&form(), 0xF12221)).find("開けません"), std::string::npos);
+
+  TypeText("abc");
+  const std::string nowhere = Path("no/such/folder/out.txt");
+  responder().Reset();
+  responder().QueueDialogText(nowhere, 3);
+  Press("EditFileSaveAs");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(&form(), 0xF12220) + "\n" + nowhere);
+  EXPECT_NE(platform::Cp932ToUtf8(GetLangText(&form(), 0xF12220)).find("作成できません"), std::string::npos);
 }
 
 TEST_F(EditorTabTest, FindFindNextReplaceAndReplaceAll) {

@@ -207,10 +207,21 @@ void TMainForm::FormShow() {
       SetShowHint(ConfigDlg->ShowHintCheck);
     }
     if (!CommandLineArgs.empty()) {
-      if (MainSeams().OpenDrawingFile)
-        MainSeams().OpenDrawingFile(CommandLineArgs.front());
-      else
-        platform::Beep();
+      // The drawing named on the command line opens once the window is on
+      // the screen and laid out: at the size and state any drawing opens
+      // with, and with what it has to say shown over the main window. The
+      // first command then starts in it.
+      const std::string path = CommandLineArgs.front();
+      platform::Application::QueueCall([this, path] {
+        if (MainForm != this) return;
+        if (!MainSeams().OpenDrawingFile) {
+          platform::Beep();
+          return;
+        }
+        MainSeams().OpenDrawingFile(path);
+        if (ActiveDrawingWindow() && CurrentCommand == 1000 && CurrentStep == 0 && PressedButtonName == "LineButton")
+          StartFirstCommand();
+      });
     }
     SetAcceptFiles(true);
     FillFrameList();

@@ -198,7 +198,7 @@ void TMainForm::BuildWindow() {
 
   platform::MenuItem* help = MakeItem(this, root, "HelpItem");
   MakeItem(this, help, "HelpShowItem")->OnClick = [this](platform::Component*) {
-    if (platform::OpenHelp(ProgramFolder).status != platform::HelpStatus::kOpened) platform::Beep();
+    ShowProgramHelp(*this);
   };
   MakeItem(this, help, "HelpAboutItem")->SetEnabled(false);
   MakeItem(this, help, "SysInfoItem")->SetEnabled(false);

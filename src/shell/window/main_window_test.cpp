@@ -99,6 +99,10 @@ TEST_F(MainWindowStart, ShowAppliesTextsOpensTheArgumentAndStartsTheLineCommand)
   };
   f.CommandLineArgs = {"/d/first.ra8", "/d/ignored.ra8"};
   f.ShowForm();
+  // The argument opens once the window is shown (the next pass of the
+  // message loop), not while it is being shown.
+  EXPECT_TRUE(opened.empty());
+  platform::Application::ProcessMessages();
 
   EXPECT_EQ(opened, (std::vector<std::string>{"/d/first.ra8"}));
   EXPECT_EQ(f.Caption(), "QZCAD Ver8.44");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/window/program_state.h"
 #include "commands/command_state.h"
@@ -67,7 +68,7 @@ class ProgramWindowTest : public ::testing::Test {
   void Start() {
     qz::ResetProgramState();
     platform::Application::Reset();
-    program_ = StartProgramWindow(dir_.string() + "/", {});
+    program_ = StartProgramWindow(dir_.string() + "/", args_);
     program_->Main().ShowForm();
   }
 
@@ -76,6 +77,8 @@ class ProgramWindowTest : public ::testing::Test {
   platform::TestResponder& responder() { return platform::HeadlessResponder(); }
 
   std::filesystem::path dir_;
+  /// The command line's arguments of the next start.
+  std::vector<std::string> args_;
   std::unique_ptr<ProgramWindow> program_;
 };
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <fstream>
 #include <regex>
@@ -14,13 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "appstate/language_table.h"
 #include "cam/mill/mill_commands.h"
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/graphic_controls.h"
+#include "platform/keys.h"
 #include "platform/form.h"
 #include "platform/help.h"
 #include "platform/input_method.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
+#include "platform/page_control.h"
+#include "platform/status_bar.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
@@ -30,6 +41,8 @@
 #include "shell/dialogs/config_dlg_window.h"
 #include "shell/window/main_form.h"
 #include "shell/window/program_window_fixture.h"
+#include "shell/drawing/drawing_window.h"
+#include "support/env_guard.h"
 
 namespace qz {
 namespace {
@@ -174,6 +187,164 @@ TEST_F(ImeOnSetting, LeavesTheInputMethodAlone) {
   ASSERT_NE(form().Controls, nullptr);
   EXPECT_FALSE(ConfigDlg->ImeOffCheck);
   EXPECT_FALSE(platform::InputMethodOff(*form().Controls->InputComboBox));
+}
+
+// The help pages say what the window says: every item of every menu with
+// its key, every button of the MILL tab with its key, and for a command the
+// prompts of its steps as the window shows them when it is driven here.
+TEST_F(WindowTexts, HelpPagesListEveryMenuItemAndMillButtonWithItsKeyAndSteps) {
+  const fs::path help = dir_ / "Help";
+  ASSERT_TRUE(fs::exists(dir_ / "QZCAD8.html"));
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto esc = [](const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return out;
+  };
+  auto shown = [](const std::string& cp932) {
+    std::string out;
+    for (std::size_t i = 0; i < cp932.size(); ++i) {
+      if (cp932[i] == '&' && i + 1 < cp932.size() && cp932[i + 1] == '&') out += cp932[i++];
+      else if (cp932[i] != '&') out += cp932[i];
+    }
+    return Cp932ToUtf8(out);
+  };
+  // Menus: each item's caption and key, as one row.
+  const platform::MenuItem& root = *form().MainMenu1->Items();
+  std::function<void(const platform::MenuItem&, const std::string&)> items = [&](const platform::MenuItem& m,
+                                                                               const std::string& page) {
+    for (int k = 0; k < m.Count(); ++k) {
+      const platform::MenuItem& item = *m.Items(k);
+      if (!item.Visible() || item.Caption() == "-" || item.Caption().empty()) continue;
+      platform::ShortCut key = item.GetShortCut();
+      if (!key && item.GetAction()) key = item.GetAction()->GetShortCut();
+      const std::string cell = esc(shown(item.Caption())) + "</td><td>" +
+                               (key ? esc(platform::ShortCutToText(key)) : std::string()) + "</td></tr>";
+      EXPECT_NE(page.find(cell), std::string::npos) << item.Name() << ": " << cell;
+      items(item, page);
+    }
+  };
+  int menus = 0;
+  for (int i = 0; i < root.Count(); ++i) {
+    const platform::MenuItem& m = *root.Items(i);
+    if (!m.Visible() || m.Name().empty()) continue;
+    ++menus;
+    items(m, read(help / ("menu-" + m.Name() + ".html")));
+  }
+  EXPECT_GE(menus, 5);
+
+  // The MILL tab of the command tabs and the MILL job tab of the tool panel:
+  // every button, with its key.
+  auto buttonRows = [&](const char* buttonInIt) {
+    platform::Control* c = form().Controls->Button(buttonInIt);
+    if (!c) c = dynamic_cast<platform::Control*>(form().FindComponent(buttonInIt));
+    ASSERT_NE(c, nullptr) << buttonInIt;
+    while (c && !dynamic_cast<platform::TabSheet*>(c)) c = c->Parent();
+    ASSERT_NE(c, nullptr) << buttonInIt << " on no tab";
+    const std::string page = read(help / ("tab-" + c->Name() + ".html"));
+    ASSERT_FALSE(page.empty()) << "no page for the tab of " << buttonInIt;
+    int buttons = 0;
+    std::function<void(platform::Control&)> walk = [&](platform::Control& parent) {
+      for (int k = 0; k < parent.ControlCount(); ++k) {
+        platform::Control* child = parent.Controls(k);
+        auto* b = dynamic_cast<platform::ToolButton*>(child);
+        if (!b) {
+          walk(*child);
+          continue;
+        }
+        if (!b->Visible() || b->Hint().empty() || b->Style() == platform::ToolButtonStyle::tbsSeparator ||
+            b->Style() == platform::ToolButtonStyle::tbsDivider)
+          continue;
+        ++buttons;
+        const std::string hint = Cp932ToUtf8(b->Hint());
+        platform::ShortCut key = b->GetAction() ? b->GetAction()->GetShortCut() : 0;
+        const std::string row = "<tr id=\"" + b->Name() + "\"><td>" + esc(hint.substr(0, hint.find('|'))) +
+                                "</td><td>" + (key ? esc(platform::ShortCutToText(key)) : std::string()) + "</td>";
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+      }
+    };
+    walk(*c);
+    EXPECT_GE(buttons, 5) << c->Name();
+  };
+  buttonRows("millHandHoleButton");
+  buttonRows("millStopButton");
+
+  // 2点線 (key L): its steps as the window shows them.
+  auto* fileNew = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcFileNewItem"));
+  ASSERT_NE(fileNew, nullptr);
+  fileNew->Click();
+  platform::Application::ProcessMessages();
+  platform::ToolButton* line = form().Controls->Button("LineButton");
+  ASSERT_NE(line, nullptr);
+  line->Click();
+  const std::string first = Cp932ToUtf8(form().Controls->StatusBar->Panels()[1]->Text());
+  form().Controls->InputComboBox->SetText("20,20");
+  form().Controls->InputComboBox->KeyDown(platform::VK_RETURN, 0);
+  platform::Application::ProcessMessages();
+  const std::string second = Cp932ToUtf8(form().Controls->StatusBar->Panels()[1]->Text());
+  ASSERT_NE(first, second);
+  const std::string page = read(help / "tab-LineTab.html");
+  const std::size_t at = page.find("<tr id=\"LineButton\">");
+  ASSERT_NE(at, std::string::npos);
+  const std::string row = page.substr(at, page.find("</tr>", at) - at);
+  EXPECT_NE(row.find("<td>L</td>"), std::string::npos) << row;
+  EXPECT_NE(row.find("<li>" + esc(first) + "</li><li>" + esc(second) + "</li>"), std::string::npos) << row;
+}
+
+// ヘルプ > ヘルプ on a desktop with no browser (the desktop's opener,
+// xdg-open, ends with status 3 as it does when nothing can show HTML): the
+// user is told so, with the help file's path; before, the menu only beeped.
+// F1 in a drawing says the same. Without a help file, that is said.
+TEST_F(WindowTexts, HelpWithoutABrowserSaysSoWithThePathOfTheHelpFile) {
+  qz::testing::EnvGuard env;
+  fs::create_directories(dir_ / "bin");
+  std::ofstream(dir_ / "bin" / "xdg-open") << "#!/bin/sh\nexit 3\n";
+  fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
+  env.Set("PATH", (dir_ / "bin").string() + ":" + std::getenv("PATH"));
+  platform::HelpDocumentOpener() = nullptr;  // the program's own opener
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("HelpShowItem"));
+  ASSERT_NE(item, nullptr);
+  // The opener's answer comes when it has looked for a browser; the window
+  // goes on meanwhile.
+  auto waitForMessage = [this] {
+    for (int i = 0; i < 1000 && responder().shown.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      platform::Application::AdvanceTime(200);
+      platform::Application::ProcessMessages();
+    }
+  };
+  responder().shown.clear();
+  item->Click();
+  waitForMessage();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string told = Cp932ToUtf8(responder().shown[0].text);
+  EXPECT_NE(told.find("ブラウザ"), std::string::npos) << told;
+  EXPECT_NE(told.find((dir_ / "QZCAD8.html").string()), std::string::npos) << told;
+  EXPECT_EQ(told, Cp932ToUtf8(GetLangText(&form(), 0xF12200)) + "\n" + (dir_ / "QZCAD8.html").string());
+
+  responder().shown.clear();
+  auto* fileNew = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcFileNewItem"));
+  ASSERT_NE(fileNew, nullptr);
+  fileNew->Click();
+  platform::Application::ProcessMessages();
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  TDrawingWindow* w = DrawingWindowOf(*ActiveDrawingWindow());
+  ASSERT_NE(w, nullptr);
+  responder().shown.clear();
+  w->PaintBox1->KeyDown(platform::VK_F1, 0);
+  waitForMessage();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(Cp932ToUtf8(responder().shown[0].text), told);
+
+  fs::remove(dir_ / "QZCAD8.html");
+  responder().shown.clear();
+  item->Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(Cp932ToUtf8(responder().shown[0].text).find(Cp932ToUtf8(GetLangText(&form(), 0xF12201))), std::string::npos);
+  EXPECT_NE(Cp932ToUtf8(responder().shown[0].text).find((dir_ / "QZCAD8.chm").string()), std::string::npos);
 }
 
 TEST_F(WindowTexts, HelpMenuOpensTheShippedHelpWhosePagesAndLinksAllExist) {
