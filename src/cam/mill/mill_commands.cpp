@@ -28,6 +28,7 @@
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
@@ -58,12 +59,9 @@ constexpr FieldSpec kFields[] = {
     {"EditZF", "Ｚ送り"},
 };
 
-// The shortest text that reads back as the value, with "." as the point.
-std::string FloatToStr(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+// A value as the dialogs show it: 15 significant digits, "." as the point,
+// so a step worked out as 3 * 0.6 shows as 1.8, not 1.7999999999999998.
+std::string FloatToStr(double v) { return platform::FormatGeneral(v, 15); }
 std::string Num(double v) { return FloatToStr(v); }
 
 bool ParseDouble(const std::string& text, double& v) {

@@ -542,6 +542,18 @@ TEST_F(MillWindow, TheReferenceZMovesTheDialogsStartAndEndZ) {
   EXPECT_EQ(startZ, "-12.5");
   EXPECT_EQ(endZ, "-17.5");
   EXPECT_EQ(rapidZ, "-9.5");
+  // Values worked out in binary show as the user typed them: a base of
+  // -0.1 and a depth of 0.2 end at -0.3, not at -0.30000000000000004.
+  responder().QueueDialogText("-0.1");
+  z.Click();
+  Button("millContButton").Click();
+  Type("10");
+  responder().QueueModal([&](platform::Form& f) {
+    endZ = dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->Text();
+    return platform::mrCancel;
+  });
+  Type("0.2");
+  EXPECT_EQ(endZ, "-0.3");
 }
 
 // A 100 x 50 rectangle milled from outside with a 10 mm tool: the tool path
