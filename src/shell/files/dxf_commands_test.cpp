@@ -107,6 +107,35 @@ TEST_F(DxfCommandsTest, FileOpenImportsAnOutsideDxfIntoANewDrawing) {
   EXPECT_GT(doc->Pages[0].Layers.size(), 1u);
 }
 
+// Infinite lines and lights are told as left out, without sending the user
+// to the rescue read, which does not read them either; a file that also
+// holds a kind the rescue read brings names it.
+TEST_F(DxfCommandsTest, TheRescueReadIsNamedOnlyForKindsItReads) {
+  const std::string head = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n50\n21\n0\n"
+                           "0\nXLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+                           "0\nRAY\n8\n0\n10\n0\n20\n0\n11\n0\n21\n1\n";
+  const std::string spline = "0\nSPLINE\n8\n0\n70\n8\n71\n1\n72\n4\n73\n2\n40\n0\n40\n0\n40\n1\n40\n1\n"
+                             "10\n0\n20\n0\n10\n10\n20\n10\n";
+  const std::string tail = "0\nENDSEC\n0\nEOF\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool hint;
+  } cases[] = {{"infinite.dxf", head + tail, false}, {"with_spline.dxf", head + spline + tail, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Path(c.name);
+    std::ofstream(file, std::ios::binary) << c.text;
+    responder().shown.clear();
+    FileOpen(form(), file);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    const std::string& told = responder().shown[0].text;
+    EXPECT_NE(told.find("\nXLINE: 1"), std::string::npos) << told;
+    EXPECT_NE(told.find("\nRAY: 1"), std::string::npos) << told;
+    EXPECT_EQ(told.find(platform::Jp("DXF救済読み込み")) != std::string::npos, c.hint) << told;
+  }
+}
+
 // example_2000.dxf draws in its layers' colours (yellow "Tavolo 2", cyan
 // "Tavolo 3", white "0"), as LibreCAD and ezdxf show it: by-layer and
 // by-block colours reach the page's pens.

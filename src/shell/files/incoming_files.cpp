@@ -1,5 +1,6 @@
 #include "shell/files/incoming_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -83,9 +84,14 @@ bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path
   const TCADPanel& panel = MainCadPanel();
   const PanelImportResult result = ImportPanelEntities(doc, panel, path, useLayers, PanelImportSettingsOf(form));
   std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles);
+  // The rescue read is named only where it brings something of what was
+  // left out: it reads no infinite lines and no lights either.
+  const bool rescueReads = dxf && std::any_of(result.NotRead.begin(), result.NotRead.end(), [](const PanelNotRead& n) {
+                             return n.Kind != "XLINE" && n.Kind != "RAY" && n.Kind != "LIGHT";
+                           });
   const std::string notRead = NotReadMessage(
       result.NotRead, OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。"),
-      dxf ? OwnLangText(0xF11101, "互換 > DXF救済読み込み で読み込めます。") : std::string());
+      rescueReads ? OwnLangText(0xF11101, "互換 > DXF救済読み込み で読み込めます。") : std::string());
   if (!notRead.empty()) {
     if (!told.empty()) told += "\n";
     told += notRead;
