@@ -260,10 +260,10 @@ TEST_F(Protocol, PromptShowsTheLanguageTextOrTheGivenText) {
 
 TEST_F(Protocol, InputModeSetsCursorReferencePointAndClosesTheInputMethod) {
   doc().PickRefPoint = {1, 2};
-  SetInputMode(doc(), 0x3f, IF_YES_NO, 7, 8, 9, 10);
+  SetInputMode(doc(), PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE, IF_YES_NO, 7, 8, 9, 10);
   EXPECT_EQ(doc().Cursor, CUR_ANSWER);
   EXPECT_EQ(doc().PickRefPoint.x, 1);
-  SetInputMode(doc(), 0x2, IF_SNAP | IF_REF_POINT, 7, 8, 9, 10);
+  SetInputMode(doc(), PM_LINE, IF_SNAP | IF_REF_POINT, 7, 8, 9, 10);
   EXPECT_EQ(doc().Cursor, CUR_DEFAULT);
   EXPECT_EQ(doc().PickMask, unsigned(PM_LINE));
   EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_REF_POINT);

@@ -409,24 +409,24 @@ TEST_F(ScriptWindow, WaitingFunctionsTakeTheUsersClicksInTheDrawing) {
     return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == mask;
   };
   int beeps = 0;
-  WhenReady([&] { return waiting(2); }, [&] { clickAt(50, 0); });  // GetLineInfo: the line
-  WhenReady([&] { return waiting(0xFFFF); },
+  WhenReady([&] { return waiting(PM_LINE); }, [&] { clickAt(50, 0); });  // GetLineInfo: the line
+  WhenReady([&] { return waiting(PM_ALL_CLASSES); },
             [&] { clickAt(50 + 20 * std::cos(M_PI / 4), 50 + 20 * std::sin(M_PI / 4)); });  // Hit: the arc
   // GetPos with the automatic point snap off: the line is picked near its
   // second end, which is the point.
   bool autoPointWasDown = false;
-  WhenReady([&] { return waiting(0x3F); },
+  WhenReady([&] { return waiting(PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE); },
             [&] {
               autoPointWasDown = Button("AutoPointButton").Down();
               if (autoPointWasDown) Button("AutoPointButton").Click();
               clickAt(90, 0);
             });
-  WhenReady([&] { return waiting(0) && doc.InputFlags == 8; },
+  WhenReady([&] { return waiting(0) && doc.InputFlags == IF_NUMBER; },
             [&] {
               beeps = responder().beeps;
               clickAt(20, 20);  // GetReal cannot use a click
             });
-  WhenReady([&] { return waiting(0) && doc.InputFlags == 8 && responder().beeps == beeps + 1; },
+  WhenReady([&] { return waiting(0) && doc.InputFlags == IF_NUMBER && responder().beeps == beeps + 1; },
             [&] {
               controls().InputComboBox->SetText("2.5");
               controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
@@ -461,14 +461,14 @@ TEST_F(ScriptWindow, AClickBeforeTheScriptAsksIsNoAnswerToItsPick) {
   // user clicks the second. Only that click answers.
   bool clickedEarly = false;
   int earlyWord = 0;
-  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == 0 && doc.PickMask != 2; },
+  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == 0 && doc.PickMask != PM_LINE; },
             [&] {
               clickedEarly = true;
               clickAt(50, 0);
               earlyWord = doc.InputState;
             });
   bool asked = false;
-  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == 2; },
+  WhenReady([&] { return ScriptDlg->Running() && doc.InputState == -1 && doc.PickMask == PM_LINE; },
             [&] {
               asked = true;
               clickAt(50, 50);
@@ -489,7 +489,7 @@ TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
                                 "  if GetPos(x, y) then Point(x, y);\r\n  Line(0, 0, 1, 1);\r\nend.\r\n"));
   // While the script waits for a point the user types one; while it waits
   // again the user presses Esc in the drawing window.
-  auto waiting = [&](int drawn) { return doc.InputState == -1 && doc.PickMask == 0x3F && doc.ElementCount == drawn; };
+  auto waiting = [&](int drawn) { return doc.InputState == -1 && doc.PickMask == (PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE) && doc.ElementCount == drawn; };
   WhenReady([&] { return waiting(0); },
             [&] {
               controls().InputComboBox->SetText("10,20");
