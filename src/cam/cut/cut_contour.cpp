@@ -263,6 +263,52 @@ void AddWireCentrePath(ToolPath& out, const std::vector<tgCont>& path, double of
   }
 }
 
+// The wire to the start hole at rapid (its mark shown), then threaded
+// there when `thread`.
+void AddStartHole(ToolPath& out, double toolX, double toolY, double ax, double ay, bool thread) {
+  AddMove(out, ToolMoveKind::kRapid, toolX, toolY, ax, ay, true).Code = ToolCodeWord::kAlways;
+  ToolMove& hole = AddMove(out, ToolMoveKind::kMark, ax, ay, ax, ay, true);
+  hole.Written = false;
+  hole.MarkType = 20;
+  hole.R = kStartHoleMark;
+  hole.A1 = kTwoPi;
+  if (thread) AddMove(out, ToolMoveKind::kThread, ax, ay, ax, ay, false);
+}
+
+// A chain entry cut from the wire's place (cx, cy), which moves to its end;
+// shown as the entry itself when `show`.
+ToolMove& AddEntry(ToolPath& out, const tgCont& e, double& cx, double& cy, bool show) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ContourElementEnds(e, x1, y1, x2, y2);
+  const double fx = cx, fy = cy;
+  cx = x2;
+  cy = y2;
+  if (e.Kind != 2 && e.Kind != 3) return AddMove(out, ToolMoveKind::kFeed, show ? e.G[0] : fx, show ? e.G[1] : fy, x2, y2, show);
+  ToolMove& m = AddMove(out, ToolMoveKind::kArc, fx, fy, x2, y2, show);
+  m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
+  m.Ccw = e.Kind == 3;
+  m.HasAngles = true;
+  m.A0 = e.G[3], m.A1 = e.G[4];
+  return m;
+}
+
+// The wire's own words of the path's last move.
+WireWords& LastWire(CutPathResult& r) {
+  r.Wire.resize(r.Path.Moves.size());
+  return r.Wire.back();
+}
+
+// Writes a wire path into the job's last stage through the job's post and
+// adds its display segments there.
+void AppendToLastStage(const CutPathResult& r) {
+  if (CamJob().Stages.empty()) return;
+  tgCamStge& stage = CamJob().Stages.back();
+  const std::vector<std::string> lines = CutPathLines(r.Path, r.Wire, CutPostImage(), CutWordsOfJob());
+  stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
+  const std::vector<tgClData> segments = ToolPathSegments(r.Path);
+  stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
+}
+
 }  // namespace
 
 CutPathResult ComputeCutContourPath(const CutContourInput& in) {
@@ -315,6 +361,8 @@ CutPathResult ComputeCutContourPath(const CutContourInput& in) {
   AddMove(out, ToolMoveKind::kWireCut, ax, ay, ax, ay, false);
   length += PointDistance(cx, cy, ax, ay);
   result.Length = length;
+  result.EndX = ax;
+  result.EndY = ay;
   return result;
 }
 
@@ -336,50 +384,69 @@ double GenerateCutContourPath(TMDIChild&, const std::vector<tgCont>& contour, do
   in.WireOffset = CutWireOffset();
   in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
   const CutPathResult r = ComputeCutContourPath(in);
-  if (!CamJob().Stages.empty()) {
-    tgCamStge& stage = CamJob().Stages.back();
-    const std::vector<std::string> lines = CutPathLines(r.Path, post, CutWordsOfJob());
-    stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
-    const std::vector<tgClData> segments = ToolPathSegments(r.Path);
-    stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
-  }
+  AppendToLastStage(r);
   CamJob().ToolX = ax;
   CamJob().ToolY = ay;
   return r.Length;
 }
 
-double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
-                           bool reciprocate) {
-  CamJobState& job = CamJob();
+CutPathResult ComputeCutOpenPath(const CutOpenInput& in) {
+  CutPathResult result;
+  ToolPath& out = result.Path;
+  out.Pen = kPen;
+  const double ax = in.Ax, ay = in.Ay;
   double sx = ax, sy = ay, unused = 0;
-  if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
-  ToStartHole(w, ax, ay, true);
-  const bool g41 = CutCam().G41;
-  double length = OffsetOn(w, ax, ay, sx, sy, g41);
-  int motion = 1;
+  if (!in.Chain.empty()) ContourElementEnds(in.Chain.front(), sx, sy, unused, unused);
+  AddStartHole(out, in.ToolX, in.ToolY, ax, ay, true);
+  ToolMove& on = AddMove(out, ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+  on.Comp = ToolComp::kOn;
+  on.CompLeft = in.G41;
+  double length = PointDistance(ax, ay, sx, sy);
   double cx = sx, cy = sy;
-  for (const tgCont& e : path) {
-    WriteEntry(w, e, motion, cx, cy);
+  for (const tgCont& e : in.Chain) {
+    AddEntry(out, e, cx, cy, true);
     length += ContourEntryLength(e);
-    if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
-    else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
   }
-  if (reciprocate) {
+  double ex = in.Ex, ey = in.Ey;
+  if (in.Reciprocate) {
     // Back along the chain: the wire keeps its side, so the code turns.
-    std::vector<tgCont> back = path;
+    std::vector<tgCont> back = in.Chain;
     ReverseContour(back);
     for (std::size_t i = 0; i < back.size(); ++i) {
-      WriteEntry(w, back[i], motion, cx, cy);
-      if (i == 0 && !job.Stages.empty() && !job.Stages.back().Lines.empty())
-        job.Stages.back().Lines.back().insert(0, g41 ? "G42" : "G41");
+      AddEntry(out, back[i], cx, cy, false);
+      if (i == 0) {
+        WireWords& turn = LastWire(result);
+        turn.TurnSide = true;
+        turn.TurnLeft = !in.G41;
+      }
       length += ContourEntryLength(back[i]);
     }
     ex = ax;
     ey = ay;
   }
-  AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
-  length += OffsetOffAndCut(w, motion, cx, cy, ex, ey);
-  return length;
+  // Off to the end with the offset switched off, the wire cut there.
+  AddMove(out, ToolMoveKind::kFeed, cx, cy, ex, ey, true).Comp = ToolComp::kOff;
+  AddMove(out, ToolMoveKind::kWireCut, ex, ey, ex, ey, false);
+  length += PointDistance(cx, cy, ex, ey);
+  result.Length = length;
+  result.EndX = ex;
+  result.EndY = ey;
+  return result;
+}
+
+double GenerateCutOpenPath(TMDIChild&, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
+                           bool reciprocate) {
+  CutOpenInput in;
+  in.Chain = path;
+  in.Ax = ax, in.Ay = ay, in.Ex = ex, in.Ey = ey;
+  in.Reciprocate = reciprocate;
+  in.G41 = CutCam().G41;
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const CutPathResult r = ComputeCutOpenPath(in);
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
+  return r.Length;
 }
 
 namespace {

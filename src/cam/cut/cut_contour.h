@@ -66,7 +66,12 @@ struct CutContourInput {
 };
 struct CutPathResult {
   ToolPath Path;
+  /// The wire's own words of the path's moves (CutPathLines), by move;
+  /// moves beyond the list have none.
+  std::vector<WireWords> Wire;
   double Length = 0;  ///< the machining length
+  double EndX = 0, EndY = 0;  ///< where the wire is left
+  bool Refused = false;  ///< nothing to cut (the path is empty)
 };
 /// The closed wire cut as a path, from its inputs alone (no window, no job).
 CutPathResult ComputeCutContourPath(const CutContourInput& input);
@@ -79,6 +84,19 @@ CutWords CutWordsOfJob();
 /// the start hole.
 double GenerateCutContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay);
 
+/// What an open wire cut is computed from: the chain, the start hole A, the
+/// end point E, whether the chain is cut back again, the offset side and
+/// where the wire stands.
+struct CutOpenInput {
+  std::vector<tgCont> Chain;
+  double Ax = 0, Ay = 0, Ex = 0, Ey = 0;
+  bool Reciprocate = false;
+  bool G41 = true;
+  double ToolX = 0, ToolY = 0;
+};
+/// The open wire cut (see GenerateCutOpenPath) as a path, from its inputs
+/// alone.
+CutPathResult ComputeCutOpenPath(const CutOpenInput& input);
 /// Writes one open-contour stage into the last stage: from the start hole
 /// (ax, ay) with the wire offset switched on to the chain's first point,
 /// along `path`, and with the offset off to (ex, ey). `reciprocate` cuts
