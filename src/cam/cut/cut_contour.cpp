@@ -493,16 +493,24 @@ bool InsideContour(const std::vector<tgCont>& path, double x, double y) {
   return inside;
 }
 
-double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay, double pitch) {
-  if (contour.empty() || !(pitch > 0) || !InsideContour(contour, ax, ay)) return -1;
+CutPathResult ComputeCutCorelessPath(const CutCorelessInput& in) {
+  CutPathResult result;
+  ToolPath& out = result.Path;
+  out.Pen = kPen;
+  const std::vector<tgCont>& contour = in.Contour;
+  const double ax = in.Ax, ay = in.Ay, pitch = in.Pitch;
+  if (contour.empty() || !(pitch > 0) || !InsideContour(contour, ax, ay)) {
+    result.Refused = true;
+    result.Length = -1;
+    return result;
+  }
   const bool ccw = PolygonArea(ChainPolygon(contour)) > 0;
   // The loops, innermost first, then the contour.
   std::vector<std::vector<tgCont>> loops;
   // A loop is cut only where the wire fits inside it.
-  const double wire = CutWireOffset();
   for (int k = 1; k <= 100000; ++k) {
     std::vector<tgCont> loop = contour, fits = contour;
-    if (!OffsetClosedContour(fits, k * pitch + wire, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
+    if (!OffsetClosedContour(fits, k * pitch + in.WireOffset, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
     loops.push_back(std::move(loop));
   }
   std::reverse(loops.begin(), loops.end());
@@ -510,31 +518,50 @@ double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour,
 
   double sx = 0, sy = 0, unused = 0;
   ContourElementEnds(loops.front().front(), sx, sy, unused, unused);
-  ToStartHole(w, ax, ay, true);
+  AddStartHole(out, in.ToolX, in.ToolY, ax, ay, true);
   // The wire on the inner side of every loop.
-  double length = OffsetOn(w, ax, ay, sx, sy, ccw);
-  int motion = 1;
+  ToolMove& on = AddMove(out, ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+  on.Comp = ToolComp::kOn;
+  on.CompLeft = ccw;
+  double length = PointDistance(ax, ay, sx, sy);
   double cx = sx, cy = sy;
   for (const std::vector<tgCont>& loop : loops) {
     double lx = 0, ly = 0;
     ContourElementEnds(loop.front(), lx, ly, unused, unused);
     if (PointDistance(cx, cy, lx, ly) > 1e-9) {
-      Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(lx) + NcWordY(ly));
-      AddCamPathSegment(w, 1, kPen, cx, cy, lx, ly, 0, 0);
+      AddMove(out, ToolMoveKind::kFeed, cx, cy, lx, ly, true);
       length += PointDistance(cx, cy, lx, ly);
-      motion = 1;
       cx = lx;
       cy = ly;
     }
     for (const tgCont& e : loop) {
-      WriteEntry(w, e, motion, cx, cy);
+      AddEntry(out, e, cx, cy, true);
       length += ContourEntryLength(e);
-      if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
-      else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
     }
   }
-  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay);
-  return length;
+  // Back to the start hole with the offset off, cut the wire.
+  AddMove(out, ToolMoveKind::kFeed, cx, cy, ax, ay, false).Comp = ToolComp::kOff;
+  AddMove(out, ToolMoveKind::kWireCut, ax, ay, ax, ay, false);
+  length += PointDistance(cx, cy, ax, ay);
+  result.Length = length;
+  result.EndX = ax;
+  result.EndY = ay;
+  return result;
+}
+
+double GenerateCutCorelessPath(TMDIChild&, const std::vector<tgCont>& contour, double ax, double ay, double pitch) {
+  CutCorelessInput in;
+  in.Contour = contour;
+  in.Ax = ax, in.Ay = ay;
+  in.Pitch = pitch;
+  in.WireOffset = CutWireOffset();
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const CutPathResult r = ComputeCutCorelessPath(in);
+  if (r.Refused) return -1;
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
+  return r.Length;
 }
 
 bool InCutSearchRange(const tgDrawBase& e) {

@@ -114,6 +114,20 @@ double GenerateCutOpenPath(TMDIChild& window, const std::vector<tgCont>& path, d
 /// (nothing written).
 double GenerateCutCorelessPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
                                double pitch);
+/// What a coreless cut is computed from: the contour, the start hole A
+/// inside it, the pitch, the wire offset (a loop is cut only where the wire
+/// fits inside it) and where the wire stands.
+struct CutCorelessInput {
+  std::vector<tgCont> Contour;
+  double Ax = 0, Ay = 0;
+  double Pitch = 0;
+  double WireOffset = 0;
+  double ToolX = 0, ToolY = 0;
+};
+/// The coreless cut (see GenerateCutCorelessPath) as a path, from its
+/// inputs alone; refused (length -1, no moves) when the start hole is not
+/// inside the contour or the pitch is not above 0.
+CutPathResult ComputeCutCorelessPath(const CutCorelessInput& input);
 /// Whether (x, y) lies inside a closed chain.
 bool InsideContour(const std::vector<tgCont>& path, double x, double y);
 
