@@ -47,30 +47,6 @@ void Line(TMDIChild& w, const std::string& words) {
   if (!words.empty()) AddCamStageLine(w, words);
 }
 
-// One entry as NC words; updates the modal motion and the current point.
-void WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy) {
-  const CutPost& post = CutPostImage();
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  ContourElementEnds(e, x1, y1, x2, y2);
-  if (e.Kind == 1) {
-    Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(x2) + NcWordY(y2));
-    motion = 1;
-  } else if (e.Kind == 2 || e.Kind == 3) {
-    std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
-    words += NcWordX(x2) + NcWordY(y2);
-    const double sweep = Sweep(e);
-    // A whole circle has no R form.
-    if (post.ROut() && sweep < kTwoPi - 1e-9)
-      words += NcWordR(sweep > kPi ? -e.G[2] : e.G[2]);
-    else
-      words += NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-    Line(w, words);
-    motion = e.Kind;
-  }
-  cx = x2;
-  cy = y2;
-}
-
 // The wire to the start hole at rapid (its mark drawn), then the wire
 // threaded there.
 void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
@@ -81,32 +57,6 @@ void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
   job.ToolX = ax;
   job.ToolY = ay;
   if (thread) Line(w, CutPostImage().ThreadCode());
-}
-
-// The taper angle's A word (A0 when it is switched off); "" without one.
-std::string AngleWord(bool off) {
-  if (!CutCam().AngleOn) return "";
-  return "A" + FormatNcNumber(off ? 0.0 : CutCam().Angle);
-}
-
-// The approach from the start hole to S with the wire offset switched on
-// (`extra` words before the D word); returns its length.
-double OffsetOn(TMDIChild& w, double ax, double ay, double sx, double sy, bool g41, const std::string& extra = "") {
-  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + extra + AngleWord(false) +
-              NcWordInt("D", CutOffsetNumber()));
-  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-  return PointDistance(ax, ay, sx, sy);
-}
-
-// From (cx, cy) to (ex, ey) with the offset switched off, the wire cut
-// there; returns the move's length.
-double OffsetOffAndCut(TMDIChild& w, int motion, double cx, double cy, double ex, double ey,
-                       const std::string& extra = "") {
-  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey) + extra + AngleWord(true));
-  Line(w, CutPostImage().CutCode());
-  CamJob().ToolX = ex;
-  CamJob().ToolY = ey;
-  return PointDistance(cx, cy, ex, ey);
 }
 
 void OptionStage(TMDIChild& w, int n) {
@@ -714,18 +664,22 @@ double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tg
   return h > 0 ? std::atan2(across, h) * 180 / kPi : 0;
 }
 
-double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, const std::vector<tgCont>& upperIn,
-                            double ax, double ay, bool& matched) {
-  matched = ShapesCorrespond(lowerIn, upperIn);
-  if (!matched) return 0;
-  const CutPost& post = CutPostImage();
-  CamJobState& job = CamJob();
-  const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
+CutPathResult ComputeCutTaperPath(const CutTaperInput& in) {
+  CutPathResult result;
+  ToolPath& out = result.Path;
+  out.Pen = kPen;
+  const std::vector<tgCont>& lowerIn = in.Lower;
+  const std::vector<tgCont>& upperIn = in.Upper;
+  if (!ShapesCorrespond(lowerIn, upperIn)) {
+    result.Refused = true;
+    return result;
+  }
+  const double ax = in.Ax, ay = in.Ay;
   std::vector<tgCont> lower = lowerIn, upper = upperIn;
   // The stop before the last cut: both shapes split at the same place of
   // the same entry.
   std::vector<tgCont> probe = lower;
-  std::size_t lastCut = SplitContourBeforeEnd(probe, post.TabLength(material));
+  std::size_t lastCut = SplitContourBeforeEnd(probe, in.StopLength);
   if (probe.size() == lower.size() + 1) {
     const std::size_t i = lastCut - 1;
     const double whole = ContourEntryLength(lower[i]);
@@ -744,32 +698,67 @@ double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, co
     upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
     lower = probe;
   }
-  auto uv = [](double lx, double ly, double ux, double uy) { return "U" + FormatNcNumber(ux - lx) + "V" + FormatNcNumber(uy - ly); };
+  // The upper guide's offset from the lower end of the wire.
+  const auto uv = [&result](double lx, double ly, double ux, double uy) {
+    WireWords& w = LastWire(result);
+    w.HasUV = true;
+    w.U = ux - lx;
+    w.V = uy - ly;
+  };
   double sx = 0, sy = 0, usx = 0, usy = 0, unused = 0;
   ContourElementEnds(lower.front(), sx, sy, unused, unused);
   ContourElementEnds(upper.front(), usx, usy, unused, unused);
 
-  ToStartHole(w, ax, ay, true);
-  double length = OffsetOn(w, ax, ay, sx, sy, CutCam().G41, uv(sx, sy, usx, usy));
-  int motion = 1;
+  AddStartHole(out, in.ToolX, in.ToolY, ax, ay, true);
+  ToolMove& on = AddMove(out, ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+  on.Comp = ToolComp::kOn;
+  on.CompLeft = in.G41;
+  uv(sx, sy, usx, usy);
+  double length = PointDistance(ax, ay, sx, sy);
   double cx = sx, cy = sy;
   for (std::size_t i = 0; i < lower.size(); ++i) {
-    if (i == lastCut) Line(w, post.StopCode());
+    if (i == lastCut) AddMove(out, ToolMoveKind::kStop, cx, cy, cx, cy, false);
     double lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0, ux1 = 0, uy1 = 0, ux2 = 0, uy2 = 0;
     ContourElementEnds(lower[i], lx1, ly1, lx2, ly2);
     ContourElementEnds(upper[i], ux1, uy1, ux2, uy2);
-    const std::size_t before = job.Stages.empty() ? 0 : job.Stages.back().Lines.size();
-    WriteEntry(w, lower[i], motion, cx, cy);
-    if (!job.Stages.empty() && job.Stages.back().Lines.size() > before) job.Stages.back().Lines.back() += uv(lx2, ly2, ux2, uy2);
+    AddEntry(out, lower[i], cx, cy, false);
+    uv(lx2, ly2, ux2, uy2);
     length += ContourEntryLength(lower[i]);
   }
+  // The display: both shapes as given, the upper one in a pen of its own.
   for (const std::vector<tgCont>* shape : {&lowerIn, &upperIn})
     for (const tgCont& e : *shape) {
-      if (e.Kind == 1) AddCamPathSegment(w, 1, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
-      else AddCamPathSegment(w, e.Kind, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+      double ex = 0, ey = 0;
+      ToolMove& m = AddEntry(out, e, ex, ey, true);
+      m.Written = false;
+      m.Pen = static_cast<std::int16_t>(shape == &lowerIn ? kPen : kUpperPen);
     }
-  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay, uv(ax, ay, ax, ay));
-  return length;
+  AddMove(out, ToolMoveKind::kFeed, cx, cy, ax, ay, false).Comp = ToolComp::kOff;
+  uv(ax, ay, ax, ay);
+  AddMove(out, ToolMoveKind::kWireCut, ax, ay, ax, ay, false);
+  length += PointDistance(cx, cy, ax, ay);
+  result.Length = length;
+  result.EndX = ax;
+  result.EndY = ay;
+  return result;
+}
+
+double GenerateCutTaperPath(TMDIChild&, const std::vector<tgCont>& lower, const std::vector<tgCont>& upper, double ax,
+                            double ay, bool& matched) {
+  CutTaperInput in;
+  in.Lower = lower;
+  in.Upper = upper;
+  in.Ax = ax, in.Ay = ay;
+  in.G41 = CutCam().G41;
+  in.StopLength = CutPostImage().TabLength(std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1));
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const CutPathResult r = ComputeCutTaperPath(in);
+  matched = !r.Refused;
+  if (r.Refused) return 0;
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
+  return r.Length;
 }
 
 void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, double length) {

@@ -156,6 +156,19 @@ void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
 /// written).
 double GenerateCutTaperPath(TMDIChild& window, const std::vector<tgCont>& lower, const std::vector<tgCont>& upper,
                             double ax, double ay, bool& matched);
+/// What a taper cut is computed from: the lower and the upper shape, the
+/// start hole A, the offset side, the stop's length before the end and
+/// where the wire stands.
+struct CutTaperInput {
+  std::vector<tgCont> Lower, Upper;
+  double Ax = 0, Ay = 0;
+  bool G41 = true;
+  double StopLength = 0;
+  double ToolX = 0, ToolY = 0;
+};
+/// The taper cut (see GenerateCutTaperPath) as a path, from its inputs
+/// alone; refused (no moves) when the shapes do not correspond.
+CutPathResult ComputeCutTaperPath(const CutTaperInput& input);
 /// Whether two chains have the same kinds of entries in the same order.
 bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper);
 /// The taper angle (degrees) between the lower and the upper shape's first
