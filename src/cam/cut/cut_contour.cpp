@@ -47,18 +47,6 @@ void Line(TMDIChild& w, const std::string& words) {
   if (!words.empty()) AddCamStageLine(w, words);
 }
 
-// The wire to the start hole at rapid (its mark drawn), then the wire
-// threaded there.
-void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
-  CamJobState& job = CamJob();
-  Line(w, NcRapidCode(CutPostImage().WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
-  job.ToolX = ax;
-  job.ToolY = ay;
-  if (thread) Line(w, CutPostImage().ThreadCode());
-}
-
 void OptionStage(TMDIChild& w, int n) {
   if (CamJob().CamMode != 1) {
     platform::Beep();
@@ -636,8 +624,20 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const s
   return out;
 }
 
-void GenerateCutInitialPoint(TMDIChild& w, double x, double y) {
-  ToStartHole(w, x, y, false);
+CutPathResult ComputeCutInitialPointPath(double toolX, double toolY, double x, double y) {
+  CutPathResult result;
+  result.Path.Pen = kPen;
+  AddStartHole(result.Path, toolX, toolY, x, y, false);
+  result.EndX = x;
+  result.EndY = y;
+  return result;
+}
+
+void GenerateCutInitialPoint(TMDIChild&, double x, double y) {
+  const CutPathResult r = ComputeCutInitialPointPath(CamJob().ToolX, CamJob().ToolY, x, y);
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
 }
 
 bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {

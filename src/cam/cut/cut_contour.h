@@ -144,6 +144,9 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& window, co
 /// The chain moved by (dx, dy).
 std::vector<tgCont> ShiftedChain(std::vector<tgCont> path, double dx, double dy);
 
+/// The initial point as a path: the wire from where it stands (toolX,
+/// toolY) to (x, y) at rapid, the place marked.
+CutPathResult ComputeCutInitialPointPath(double toolX, double toolY, double x, double y);
 /// A stage that moves the wire to (x, y) at rapid (the initial point).
 void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
 
