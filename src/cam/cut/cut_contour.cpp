@@ -43,23 +43,6 @@ double Sweep(const tgCont& e) {
   return s;
 }
 
-void Line(TMDIChild& w, const std::string& words) {
-  if (!words.empty()) AddCamStageLine(w, words);
-}
-
-void OptionStage(TMDIChild& w, int n) {
-  if (CamJob().CamMode != 1) {
-    platform::Beep();
-    return;
-  }
-  std::string text = CutPostImage().OptionText(n);
-  if (!text.empty()) text.pop_back();
-  AddCamStage(w);
-  Line(w, text);
-  const CamJobState& job = CamJob();
-  SetCutStage(w, text, job.ToolX, job.ToolY, 0);
-}
-
 }  // namespace
 
 CutCamState& CutCam() { return CamRunValue<CutCamState, struct CutCamTag>(); }
@@ -624,6 +607,14 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const s
   return out;
 }
 
+CutPathResult ComputeCutOptionPath(int n) {
+  CutPathResult result;
+  result.Path.Pen = kPen;
+  AddMove(result.Path, ToolMoveKind::kStop, 0, 0, 0, 0, false);
+  LastWire(result).Option = n;
+  return result;
+}
+
 CutPathResult ComputeCutInitialPointPath(double toolX, double toolY, double x, double y) {
   CutPathResult result;
   result.Path.Pen = kPen;
@@ -768,6 +759,23 @@ void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, do
   // The grid shows the length: list the row again.
   if (CamTab().StagesChanged) CamTab().StagesChanged();
 }
+
+namespace {
+
+void OptionStage(TMDIChild& w, int n) {
+  if (CamJob().CamMode != 1) {
+    platform::Beep();
+    return;
+  }
+  std::string text = CutPostImage().OptionText(n);
+  if (!text.empty()) text.pop_back();
+  AddCamStage(w);
+  AppendToLastStage(ComputeCutOptionPath(n));
+  const CamJobState& job = CamJob();
+  SetCutStage(w, text, job.ToolX, job.ToolY, 0);
+}
+
+}  // namespace
 
 void AddOption1Stage(TMDIChild& w) { OptionStage(w, 1); }
 void AddOption2Stage(TMDIChild& w) { OptionStage(w, 2); }
