@@ -43,85 +43,6 @@ double Sweep(const tgCont& e) {
   return s;
 }
 
-void Line(TMDIChild& w, const std::string& words) {
-  if (!words.empty()) AddCamStageLine(w, words);
-}
-
-// One entry as NC words; updates the modal motion and the current point.
-void WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy) {
-  const CutPost& post = CutPostImage();
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  ContourElementEnds(e, x1, y1, x2, y2);
-  if (e.Kind == 1) {
-    Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(x2) + NcWordY(y2));
-    motion = 1;
-  } else if (e.Kind == 2 || e.Kind == 3) {
-    std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
-    words += NcWordX(x2) + NcWordY(y2);
-    const double sweep = Sweep(e);
-    // A whole circle has no R form.
-    if (post.ROut() && sweep < kTwoPi - 1e-9)
-      words += NcWordR(sweep > kPi ? -e.G[2] : e.G[2]);
-    else
-      words += NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-    Line(w, words);
-    motion = e.Kind;
-  }
-  cx = x2;
-  cy = y2;
-}
-
-// The wire to the start hole at rapid (its mark drawn), then the wire
-// threaded there.
-void ToStartHole(TMDIChild& w, double ax, double ay, bool thread) {
-  CamJobState& job = CamJob();
-  Line(w, NcRapidCode(CutPostImage().WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  AddCamPathSegment(w, 20, kPen, ax, ay, kStartHoleMark, 0, kTwoPi, 0);
-  job.ToolX = ax;
-  job.ToolY = ay;
-  if (thread) Line(w, CutPostImage().ThreadCode());
-}
-
-// The taper angle's A word (A0 when it is switched off); "" without one.
-std::string AngleWord(bool off) {
-  if (!CutCam().AngleOn) return "";
-  return "A" + FormatNcNumber(off ? 0.0 : CutCam().Angle);
-}
-
-// The approach from the start hole to S with the wire offset switched on
-// (`extra` words before the D word); returns its length.
-double OffsetOn(TMDIChild& w, double ax, double ay, double sx, double sy, bool g41, const std::string& extra = "") {
-  Line(w, std::string("G01") + (g41 ? "G41" : "G42") + NcWordX(sx) + NcWordY(sy) + extra + AngleWord(false) +
-              NcWordInt("D", CutOffsetNumber()));
-  AddCamPathSegment(w, 1, kPen, ax, ay, sx, sy, 0, 0);
-  return PointDistance(ax, ay, sx, sy);
-}
-
-// From (cx, cy) to (ex, ey) with the offset switched off, the wire cut
-// there; returns the move's length.
-double OffsetOffAndCut(TMDIChild& w, int motion, double cx, double cy, double ex, double ey,
-                       const std::string& extra = "") {
-  Line(w, "G40" + std::string(motion == 1 ? "" : "G01") + NcWordX(ex) + NcWordY(ey) + extra + AngleWord(true));
-  Line(w, CutPostImage().CutCode());
-  CamJob().ToolX = ex;
-  CamJob().ToolY = ey;
-  return PointDistance(cx, cy, ex, ey);
-}
-
-void OptionStage(TMDIChild& w, int n) {
-  if (CamJob().CamMode != 1) {
-    platform::Beep();
-    return;
-  }
-  std::string text = CutPostImage().OptionText(n);
-  if (!text.empty()) text.pop_back();
-  AddCamStage(w);
-  Line(w, text);
-  const CamJobState& job = CamJob();
-  SetCutStage(w, text, job.ToolX, job.ToolY, 0);
-}
-
 }  // namespace
 
 CutCamState& CutCam() { return CamRunValue<CutCamState, struct CutCamTag>(); }
@@ -263,6 +184,52 @@ void AddWireCentrePath(ToolPath& out, const std::vector<tgCont>& path, double of
   }
 }
 
+// The wire to the start hole at rapid (its mark shown), then threaded
+// there when `thread`.
+void AddStartHole(ToolPath& out, double toolX, double toolY, double ax, double ay, bool thread) {
+  AddMove(out, ToolMoveKind::kRapid, toolX, toolY, ax, ay, true).Code = ToolCodeWord::kAlways;
+  ToolMove& hole = AddMove(out, ToolMoveKind::kMark, ax, ay, ax, ay, true);
+  hole.Written = false;
+  hole.MarkType = 20;
+  hole.R = kStartHoleMark;
+  hole.A1 = kTwoPi;
+  if (thread) AddMove(out, ToolMoveKind::kThread, ax, ay, ax, ay, false);
+}
+
+// A chain entry cut from the wire's place (cx, cy), which moves to its end;
+// shown as the entry itself when `show`.
+ToolMove& AddEntry(ToolPath& out, const tgCont& e, double& cx, double& cy, bool show) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ContourElementEnds(e, x1, y1, x2, y2);
+  const double fx = cx, fy = cy;
+  cx = x2;
+  cy = y2;
+  if (e.Kind != 2 && e.Kind != 3) return AddMove(out, ToolMoveKind::kFeed, show ? e.G[0] : fx, show ? e.G[1] : fy, x2, y2, show);
+  ToolMove& m = AddMove(out, ToolMoveKind::kArc, fx, fy, x2, y2, show);
+  m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
+  m.Ccw = e.Kind == 3;
+  m.HasAngles = true;
+  m.A0 = e.G[3], m.A1 = e.G[4];
+  return m;
+}
+
+// The wire's own words of the path's last move.
+WireWords& LastWire(CutPathResult& r) {
+  r.Wire.resize(r.Path.Moves.size());
+  return r.Wire.back();
+}
+
+// Writes a wire path into the job's last stage through the job's post and
+// adds its display segments there.
+void AppendToLastStage(const CutPathResult& r) {
+  if (CamJob().Stages.empty()) return;
+  tgCamStge& stage = CamJob().Stages.back();
+  const std::vector<std::string> lines = CutPathLines(r.Path, r.Wire, CutPostImage(), CutWordsOfJob());
+  stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
+  const std::vector<tgClData> segments = ToolPathSegments(r.Path);
+  stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
+}
+
 }  // namespace
 
 CutPathResult ComputeCutContourPath(const CutContourInput& in) {
@@ -315,6 +282,8 @@ CutPathResult ComputeCutContourPath(const CutContourInput& in) {
   AddMove(out, ToolMoveKind::kWireCut, ax, ay, ax, ay, false);
   length += PointDistance(cx, cy, ax, ay);
   result.Length = length;
+  result.EndX = ax;
+  result.EndY = ay;
   return result;
 }
 
@@ -336,50 +305,69 @@ double GenerateCutContourPath(TMDIChild&, const std::vector<tgCont>& contour, do
   in.WireOffset = CutWireOffset();
   in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
   const CutPathResult r = ComputeCutContourPath(in);
-  if (!CamJob().Stages.empty()) {
-    tgCamStge& stage = CamJob().Stages.back();
-    const std::vector<std::string> lines = CutPathLines(r.Path, post, CutWordsOfJob());
-    stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
-    const std::vector<tgClData> segments = ToolPathSegments(r.Path);
-    stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
-  }
+  AppendToLastStage(r);
   CamJob().ToolX = ax;
   CamJob().ToolY = ay;
   return r.Length;
 }
 
-double GenerateCutOpenPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
-                           bool reciprocate) {
-  CamJobState& job = CamJob();
+CutPathResult ComputeCutOpenPath(const CutOpenInput& in) {
+  CutPathResult result;
+  ToolPath& out = result.Path;
+  out.Pen = kPen;
+  const double ax = in.Ax, ay = in.Ay;
   double sx = ax, sy = ay, unused = 0;
-  if (!path.empty()) ContourElementEnds(path.front(), sx, sy, unused, unused);
-  ToStartHole(w, ax, ay, true);
-  const bool g41 = CutCam().G41;
-  double length = OffsetOn(w, ax, ay, sx, sy, g41);
-  int motion = 1;
+  if (!in.Chain.empty()) ContourElementEnds(in.Chain.front(), sx, sy, unused, unused);
+  AddStartHole(out, in.ToolX, in.ToolY, ax, ay, true);
+  ToolMove& on = AddMove(out, ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+  on.Comp = ToolComp::kOn;
+  on.CompLeft = in.G41;
+  double length = PointDistance(ax, ay, sx, sy);
   double cx = sx, cy = sy;
-  for (const tgCont& e : path) {
-    WriteEntry(w, e, motion, cx, cy);
+  for (const tgCont& e : in.Chain) {
+    AddEntry(out, e, cx, cy, true);
     length += ContourEntryLength(e);
-    if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
-    else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
   }
-  if (reciprocate) {
+  double ex = in.Ex, ey = in.Ey;
+  if (in.Reciprocate) {
     // Back along the chain: the wire keeps its side, so the code turns.
-    std::vector<tgCont> back = path;
+    std::vector<tgCont> back = in.Chain;
     ReverseContour(back);
     for (std::size_t i = 0; i < back.size(); ++i) {
-      WriteEntry(w, back[i], motion, cx, cy);
-      if (i == 0 && !job.Stages.empty() && !job.Stages.back().Lines.empty())
-        job.Stages.back().Lines.back().insert(0, g41 ? "G42" : "G41");
+      AddEntry(out, back[i], cx, cy, false);
+      if (i == 0) {
+        WireWords& turn = LastWire(result);
+        turn.TurnSide = true;
+        turn.TurnLeft = !in.G41;
+      }
       length += ContourEntryLength(back[i]);
     }
     ex = ax;
     ey = ay;
   }
-  AddCamPathSegment(w, 1, kPen, cx, cy, ex, ey, 0, 0);
-  length += OffsetOffAndCut(w, motion, cx, cy, ex, ey);
-  return length;
+  // Off to the end with the offset switched off, the wire cut there.
+  AddMove(out, ToolMoveKind::kFeed, cx, cy, ex, ey, true).Comp = ToolComp::kOff;
+  AddMove(out, ToolMoveKind::kWireCut, ex, ey, ex, ey, false);
+  length += PointDistance(cx, cy, ex, ey);
+  result.Length = length;
+  result.EndX = ex;
+  result.EndY = ey;
+  return result;
+}
+
+double GenerateCutOpenPath(TMDIChild&, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
+                           bool reciprocate) {
+  CutOpenInput in;
+  in.Chain = path;
+  in.Ax = ax, in.Ay = ay, in.Ex = ex, in.Ey = ey;
+  in.Reciprocate = reciprocate;
+  in.G41 = CutCam().G41;
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const CutPathResult r = ComputeCutOpenPath(in);
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
+  return r.Length;
 }
 
 namespace {
@@ -426,16 +414,24 @@ bool InsideContour(const std::vector<tgCont>& path, double x, double y) {
   return inside;
 }
 
-double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour, double ax, double ay, double pitch) {
-  if (contour.empty() || !(pitch > 0) || !InsideContour(contour, ax, ay)) return -1;
+CutPathResult ComputeCutCorelessPath(const CutCorelessInput& in) {
+  CutPathResult result;
+  ToolPath& out = result.Path;
+  out.Pen = kPen;
+  const std::vector<tgCont>& contour = in.Contour;
+  const double ax = in.Ax, ay = in.Ay, pitch = in.Pitch;
+  if (contour.empty() || !(pitch > 0) || !InsideContour(contour, ax, ay)) {
+    result.Refused = true;
+    result.Length = -1;
+    return result;
+  }
   const bool ccw = PolygonArea(ChainPolygon(contour)) > 0;
   // The loops, innermost first, then the contour.
   std::vector<std::vector<tgCont>> loops;
   // A loop is cut only where the wire fits inside it.
-  const double wire = CutWireOffset();
   for (int k = 1; k <= 100000; ++k) {
     std::vector<tgCont> loop = contour, fits = contour;
-    if (!OffsetClosedContour(fits, k * pitch + wire, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
+    if (!OffsetClosedContour(fits, k * pitch + in.WireOffset, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
     loops.push_back(std::move(loop));
   }
   std::reverse(loops.begin(), loops.end());
@@ -443,31 +439,50 @@ double GenerateCutCorelessPath(TMDIChild& w, const std::vector<tgCont>& contour,
 
   double sx = 0, sy = 0, unused = 0;
   ContourElementEnds(loops.front().front(), sx, sy, unused, unused);
-  ToStartHole(w, ax, ay, true);
+  AddStartHole(out, in.ToolX, in.ToolY, ax, ay, true);
   // The wire on the inner side of every loop.
-  double length = OffsetOn(w, ax, ay, sx, sy, ccw);
-  int motion = 1;
+  ToolMove& on = AddMove(out, ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+  on.Comp = ToolComp::kOn;
+  on.CompLeft = ccw;
+  double length = PointDistance(ax, ay, sx, sy);
   double cx = sx, cy = sy;
   for (const std::vector<tgCont>& loop : loops) {
     double lx = 0, ly = 0;
     ContourElementEnds(loop.front(), lx, ly, unused, unused);
     if (PointDistance(cx, cy, lx, ly) > 1e-9) {
-      Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(lx) + NcWordY(ly));
-      AddCamPathSegment(w, 1, kPen, cx, cy, lx, ly, 0, 0);
+      AddMove(out, ToolMoveKind::kFeed, cx, cy, lx, ly, true);
       length += PointDistance(cx, cy, lx, ly);
-      motion = 1;
       cx = lx;
       cy = ly;
     }
     for (const tgCont& e : loop) {
-      WriteEntry(w, e, motion, cx, cy);
+      AddEntry(out, e, cx, cy, true);
       length += ContourEntryLength(e);
-      if (e.Kind == 1) AddCamPathSegment(w, 1, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
-      else AddCamPathSegment(w, e.Kind, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
     }
   }
-  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay);
-  return length;
+  // Back to the start hole with the offset off, cut the wire.
+  AddMove(out, ToolMoveKind::kFeed, cx, cy, ax, ay, false).Comp = ToolComp::kOff;
+  AddMove(out, ToolMoveKind::kWireCut, ax, ay, ax, ay, false);
+  length += PointDistance(cx, cy, ax, ay);
+  result.Length = length;
+  result.EndX = ax;
+  result.EndY = ay;
+  return result;
+}
+
+double GenerateCutCorelessPath(TMDIChild&, const std::vector<tgCont>& contour, double ax, double ay, double pitch) {
+  CutCorelessInput in;
+  in.Contour = contour;
+  in.Ax = ax, in.Ay = ay;
+  in.Pitch = pitch;
+  in.WireOffset = CutWireOffset();
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const CutPathResult r = ComputeCutCorelessPath(in);
+  if (r.Refused) return -1;
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
+  return r.Length;
 }
 
 bool InCutSearchRange(const tgDrawBase& e) {
@@ -592,8 +607,28 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const s
   return out;
 }
 
-void GenerateCutInitialPoint(TMDIChild& w, double x, double y) {
-  ToStartHole(w, x, y, false);
+CutPathResult ComputeCutOptionPath(int n) {
+  CutPathResult result;
+  result.Path.Pen = kPen;
+  AddMove(result.Path, ToolMoveKind::kStop, 0, 0, 0, 0, false);
+  LastWire(result).Option = n;
+  return result;
+}
+
+CutPathResult ComputeCutInitialPointPath(double toolX, double toolY, double x, double y) {
+  CutPathResult result;
+  result.Path.Pen = kPen;
+  AddStartHole(result.Path, toolX, toolY, x, y, false);
+  result.EndX = x;
+  result.EndY = y;
+  return result;
+}
+
+void GenerateCutInitialPoint(TMDIChild&, double x, double y) {
+  const CutPathResult r = ComputeCutInitialPointPath(CamJob().ToolX, CamJob().ToolY, x, y);
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
 }
 
 bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper) {
@@ -620,18 +655,22 @@ double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tg
   return h > 0 ? std::atan2(across, h) * 180 / kPi : 0;
 }
 
-double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, const std::vector<tgCont>& upperIn,
-                            double ax, double ay, bool& matched) {
-  matched = ShapesCorrespond(lowerIn, upperIn);
-  if (!matched) return 0;
-  const CutPost& post = CutPostImage();
-  CamJobState& job = CamJob();
-  const int material = std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1);
+CutPathResult ComputeCutTaperPath(const CutTaperInput& in) {
+  CutPathResult result;
+  ToolPath& out = result.Path;
+  out.Pen = kPen;
+  const std::vector<tgCont>& lowerIn = in.Lower;
+  const std::vector<tgCont>& upperIn = in.Upper;
+  if (!ShapesCorrespond(lowerIn, upperIn)) {
+    result.Refused = true;
+    return result;
+  }
+  const double ax = in.Ax, ay = in.Ay;
   std::vector<tgCont> lower = lowerIn, upper = upperIn;
   // The stop before the last cut: both shapes split at the same place of
   // the same entry.
   std::vector<tgCont> probe = lower;
-  std::size_t lastCut = SplitContourBeforeEnd(probe, post.TabLength(material));
+  std::size_t lastCut = SplitContourBeforeEnd(probe, in.StopLength);
   if (probe.size() == lower.size() + 1) {
     const std::size_t i = lastCut - 1;
     const double whole = ContourEntryLength(lower[i]);
@@ -650,32 +689,67 @@ double GenerateCutTaperPath(TMDIChild& w, const std::vector<tgCont>& lowerIn, co
     upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
     lower = probe;
   }
-  auto uv = [](double lx, double ly, double ux, double uy) { return "U" + FormatNcNumber(ux - lx) + "V" + FormatNcNumber(uy - ly); };
+  // The upper guide's offset from the lower end of the wire.
+  const auto uv = [&result](double lx, double ly, double ux, double uy) {
+    WireWords& w = LastWire(result);
+    w.HasUV = true;
+    w.U = ux - lx;
+    w.V = uy - ly;
+  };
   double sx = 0, sy = 0, usx = 0, usy = 0, unused = 0;
   ContourElementEnds(lower.front(), sx, sy, unused, unused);
   ContourElementEnds(upper.front(), usx, usy, unused, unused);
 
-  ToStartHole(w, ax, ay, true);
-  double length = OffsetOn(w, ax, ay, sx, sy, CutCam().G41, uv(sx, sy, usx, usy));
-  int motion = 1;
+  AddStartHole(out, in.ToolX, in.ToolY, ax, ay, true);
+  ToolMove& on = AddMove(out, ToolMoveKind::kFeed, ax, ay, sx, sy, true);
+  on.Comp = ToolComp::kOn;
+  on.CompLeft = in.G41;
+  uv(sx, sy, usx, usy);
+  double length = PointDistance(ax, ay, sx, sy);
   double cx = sx, cy = sy;
   for (std::size_t i = 0; i < lower.size(); ++i) {
-    if (i == lastCut) Line(w, post.StopCode());
+    if (i == lastCut) AddMove(out, ToolMoveKind::kStop, cx, cy, cx, cy, false);
     double lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0, ux1 = 0, uy1 = 0, ux2 = 0, uy2 = 0;
     ContourElementEnds(lower[i], lx1, ly1, lx2, ly2);
     ContourElementEnds(upper[i], ux1, uy1, ux2, uy2);
-    const std::size_t before = job.Stages.empty() ? 0 : job.Stages.back().Lines.size();
-    WriteEntry(w, lower[i], motion, cx, cy);
-    if (!job.Stages.empty() && job.Stages.back().Lines.size() > before) job.Stages.back().Lines.back() += uv(lx2, ly2, ux2, uy2);
+    AddEntry(out, lower[i], cx, cy, false);
+    uv(lx2, ly2, ux2, uy2);
     length += ContourEntryLength(lower[i]);
   }
+  // The display: both shapes as given, the upper one in a pen of its own.
   for (const std::vector<tgCont>* shape : {&lowerIn, &upperIn})
     for (const tgCont& e : *shape) {
-      if (e.Kind == 1) AddCamPathSegment(w, 1, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, 0);
-      else AddCamPathSegment(w, e.Kind, shape == &lowerIn ? kPen : kUpperPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], 0);
+      double ex = 0, ey = 0;
+      ToolMove& m = AddEntry(out, e, ex, ey, true);
+      m.Written = false;
+      m.Pen = static_cast<std::int16_t>(shape == &lowerIn ? kPen : kUpperPen);
     }
-  length += OffsetOffAndCut(w, motion, cx, cy, ax, ay, uv(ax, ay, ax, ay));
-  return length;
+  AddMove(out, ToolMoveKind::kFeed, cx, cy, ax, ay, false).Comp = ToolComp::kOff;
+  uv(ax, ay, ax, ay);
+  AddMove(out, ToolMoveKind::kWireCut, ax, ay, ax, ay, false);
+  length += PointDistance(cx, cy, ax, ay);
+  result.Length = length;
+  result.EndX = ax;
+  result.EndY = ay;
+  return result;
+}
+
+double GenerateCutTaperPath(TMDIChild&, const std::vector<tgCont>& lower, const std::vector<tgCont>& upper, double ax,
+                            double ay, bool& matched) {
+  CutTaperInput in;
+  in.Lower = lower;
+  in.Upper = upper;
+  in.Ax = ax, in.Ay = ay;
+  in.G41 = CutCam().G41;
+  in.StopLength = CutPostImage().TabLength(std::clamp(CutCam().Material, 0, CutPost::kMaterials - 1));
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const CutPathResult r = ComputeCutTaperPath(in);
+  matched = !r.Refused;
+  if (r.Refused) return 0;
+  AppendToLastStage(r);
+  CamJob().ToolX = r.EndX;
+  CamJob().ToolY = r.EndY;
+  return r.Length;
 }
 
 void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, double length) {
@@ -685,6 +759,23 @@ void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, do
   // The grid shows the length: list the row again.
   if (CamTab().StagesChanged) CamTab().StagesChanged();
 }
+
+namespace {
+
+void OptionStage(TMDIChild& w, int n) {
+  if (CamJob().CamMode != 1) {
+    platform::Beep();
+    return;
+  }
+  std::string text = CutPostImage().OptionText(n);
+  if (!text.empty()) text.pop_back();
+  AddCamStage(w);
+  AppendToLastStage(ComputeCutOptionPath(n));
+  const CamJobState& job = CamJob();
+  SetCutStage(w, text, job.ToolX, job.ToolY, 0);
+}
+
+}  // namespace
 
 void AddOption1Stage(TMDIChild& w) { OptionStage(w, 1); }
 void AddOption2Stage(TMDIChild& w) { OptionStage(w, 2); }

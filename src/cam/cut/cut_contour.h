@@ -66,7 +66,12 @@ struct CutContourInput {
 };
 struct CutPathResult {
   ToolPath Path;
+  /// The wire's own words of the path's moves (CutPathLines), by move;
+  /// moves beyond the list have none.
+  std::vector<WireWords> Wire;
   double Length = 0;  ///< the machining length
+  double EndX = 0, EndY = 0;  ///< where the wire is left
+  bool Refused = false;  ///< nothing to cut (the path is empty)
 };
 /// The closed wire cut as a path, from its inputs alone (no window, no job).
 CutPathResult ComputeCutContourPath(const CutContourInput& input);
@@ -79,6 +84,19 @@ CutWords CutWordsOfJob();
 /// the start hole.
 double GenerateCutContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay);
 
+/// What an open wire cut is computed from: the chain, the start hole A, the
+/// end point E, whether the chain is cut back again, the offset side and
+/// where the wire stands.
+struct CutOpenInput {
+  std::vector<tgCont> Chain;
+  double Ax = 0, Ay = 0, Ex = 0, Ey = 0;
+  bool Reciprocate = false;
+  bool G41 = true;
+  double ToolX = 0, ToolY = 0;
+};
+/// The open wire cut (see GenerateCutOpenPath) as a path, from its inputs
+/// alone.
+CutPathResult ComputeCutOpenPath(const CutOpenInput& input);
 /// Writes one open-contour stage into the last stage: from the start hole
 /// (ax, ay) with the wire offset switched on to the chain's first point,
 /// along `path`, and with the offset off to (ex, ey). `reciprocate` cuts
@@ -96,6 +114,20 @@ double GenerateCutOpenPath(TMDIChild& window, const std::vector<tgCont>& path, d
 /// (nothing written).
 double GenerateCutCorelessPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
                                double pitch);
+/// What a coreless cut is computed from: the contour, the start hole A
+/// inside it, the pitch, the wire offset (a loop is cut only where the wire
+/// fits inside it) and where the wire stands.
+struct CutCorelessInput {
+  std::vector<tgCont> Contour;
+  double Ax = 0, Ay = 0;
+  double Pitch = 0;
+  double WireOffset = 0;
+  double ToolX = 0, ToolY = 0;
+};
+/// The coreless cut (see GenerateCutCorelessPath) as a path, from its
+/// inputs alone; refused (length -1, no moves) when the start hole is not
+/// inside the contour or the pitch is not above 0.
+CutPathResult ComputeCutCorelessPath(const CutCorelessInput& input);
 /// Whether (x, y) lies inside a closed chain.
 bool InsideContour(const std::vector<tgCont>& path, double x, double y);
 
@@ -112,6 +144,9 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& window, co
 /// The chain moved by (dx, dy).
 std::vector<tgCont> ShiftedChain(std::vector<tgCont> path, double dx, double dy);
 
+/// The initial point as a path: the wire from where it stands (toolX,
+/// toolY) to (x, y) at rapid, the place marked.
+CutPathResult ComputeCutInitialPointPath(double toolX, double toolY, double x, double y);
 /// A stage that moves the wire to (x, y) at rapid (the initial point).
 void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
 
@@ -124,6 +159,19 @@ void GenerateCutInitialPoint(TMDIChild& window, double x, double y);
 /// written).
 double GenerateCutTaperPath(TMDIChild& window, const std::vector<tgCont>& lower, const std::vector<tgCont>& upper,
                             double ax, double ay, bool& matched);
+/// What a taper cut is computed from: the lower and the upper shape, the
+/// start hole A, the offset side, the stop's length before the end and
+/// where the wire stands.
+struct CutTaperInput {
+  std::vector<tgCont> Lower, Upper;
+  double Ax = 0, Ay = 0;
+  bool G41 = true;
+  double StopLength = 0;
+  double ToolX = 0, ToolY = 0;
+};
+/// The taper cut (see GenerateCutTaperPath) as a path, from its inputs
+/// alone; refused (no moves) when the shapes do not correspond.
+CutPathResult ComputeCutTaperPath(const CutTaperInput& input);
 /// Whether two chains have the same kinds of entries in the same order.
 bool ShapesCorrespond(const std::vector<tgCont>& lower, const std::vector<tgCont>& upper);
 /// The taper angle (degrees) between the lower and the upper shape's first
@@ -133,6 +181,9 @@ double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tg
 /// SetCutStage: names the last stage, stores its machining length and lists
 /// it in the stage grid (from and to the start hole).
 void SetCutStage(TMDIChild& window, const std::string& name, double ax, double ay, double length);
+/// An option stage's path: one stop written as the post's option text `n`
+/// (1 or 2); the wire does not move.
+CutPathResult ComputeCutOptionPath(int n);
 /// Appends a stage whose NC line is the post's option text 1 or 2 (its last
 /// character, the block end, left out), at the wire position.
 void AddOption1Stage(TMDIChild& window);

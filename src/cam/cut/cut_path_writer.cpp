@@ -15,6 +15,11 @@ constexpr double kPi = 3.141592653589793;
 }  // namespace
 
 std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post, const CutWords& words) {
+  return CutPathLines(path, {}, post, words);
+}
+
+std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<WireWords>& wire, const CutPost& post,
+                                      const CutWords& words) {
   std::vector<std::string> lines;
   auto line = [&](const std::string& w) {
     if (!w.empty()) lines.push_back(w);
@@ -32,27 +37,40 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post,
     std::snprintf(buf, sizeof buf, "G%02d", g);
     return buf;
   };
-  for (const ToolMove& m : path.Moves) {
+  const WireWords none;
+  for (std::size_t i = 0; i < path.Moves.size(); ++i) {
+    const ToolMove& m = path.Moves[i];
     if (!m.Written) continue;
+    const WireWords& ww = i < wire.size() ? wire[i] : none;
+    const std::string turn = ww.TurnSide ? (ww.TurnLeft ? "G41" : "G42") : "";
+    const std::string uv = ww.HasUV ? "U" + FormatNcNumber(ww.U) + "V" + FormatNcNumber(ww.V) : "";
     switch (m.Kind) {
       case ToolMoveKind::kRapid: line(NcRapidCode(post.WorkNoOut()) + NcWordX(m.X) + NcWordY(m.Y)); break;
       case ToolMoveKind::kThread: line(post.ThreadCode()); break;
-      case ToolMoveKind::kStop: line(post.StopCode()); break;
+      case ToolMoveKind::kStop:
+        if (ww.Option == 1 || ww.Option == 2) {
+          std::string text = post.OptionText(ww.Option);
+          if (!text.empty()) text.pop_back();
+          line(text);
+        } else {
+          line(post.StopCode());
+        }
+        break;
       case ToolMoveKind::kWireCut: line(post.CutCode()); break;
       case ToolMoveKind::kLevel: motion = 1; break;
       case ToolMoveKind::kFeed:
         if (m.Comp == ToolComp::kOn) {
-          line(std::string("G01") + (m.CompLeft ? "G41" : "G42") + NcWordX(m.X) + NcWordY(m.Y) + angle(false) +
+          line(std::string("G01") + (m.CompLeft ? "G41" : "G42") + NcWordX(m.X) + NcWordY(m.Y) + uv + angle(false) +
                NcWordInt("D", words.OffsetNumber));
           motion = 1;
         } else if (m.Comp == ToolComp::kOff) {
-          line("G40" + code(m, 1) + NcWordX(m.X) + NcWordY(m.Y) + angle(true));
+          line("G40" + code(m, 1) + NcWordX(m.X) + NcWordY(m.Y) + uv + angle(true));
         } else {
-          line(code(m, 1) + NcWordX(m.X) + NcWordY(m.Y));
+          line(turn + code(m, 1) + NcWordX(m.X) + NcWordY(m.Y) + uv);
         }
         break;
       case ToolMoveKind::kArc: {
-        std::string w = code(m, m.Ccw ? 3 : 2) + NcWordX(m.X) + NcWordY(m.Y);
+        std::string w = turn + code(m, m.Ccw ? 3 : 2) + NcWordX(m.X) + NcWordY(m.Y);
         double sweep = m.A1 - m.A0;
         if (sweep <= 0) sweep += kTwoPi;
         // A whole circle has no R form.
@@ -60,7 +78,7 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post,
           w += NcWordR(sweep > kPi ? -m.R : m.R);
         else
           w += NcWordI(m.Cx - m.FromX) + NcWordJ(m.Cy - m.FromY);
-        line(w);
+        line(w + uv);
         break;
       }
       default: break;

@@ -509,6 +509,12 @@ TEST_F(CutWindow, ATaperIsCutByItsLowerAndUpperShapes) {
   char name[64];
   std::snprintf(name, sizeof name, "%.3f", expected);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("上下異形状 ") + name);
+  // The repaint draws the stage's path: the rapid from the origin to the
+  // start hole and the approach from there, where the drawing has nothing.
+  Surface().Repaint();
+  EXPECT_TRUE(InkAt(25, 0));
+  EXPECT_TRUE(InkAt(40, 5));
+  EXPECT_FALSE(InkAt(48, 5));
 
   const std::vector<std::string> program = WriteProgram(doc, "taper.nc");
   WireBackplot plot;
