@@ -19,6 +19,7 @@
 #include "appstate/own_texts.h"
 #include "cadlib/base/ci_unicode.h"
 #include "cadlib/draw/ci_xrefs.h"
+#include "cadlib/dxf/ci_dxf_pairs.h"
 #include "cadlib/dxf/ci_dxf_text.h"
 #include "cadlib/model/ci_mtext.h"
 #include "document/geometry.h"
@@ -50,126 +51,14 @@ constexpr std::size_t kMaxPlacedRecords = 20'000'000;
 /// What the drawing loses of a polyline drawn with widths.
 constexpr const char* kWidthKind = "POLYLINE width";
 
-struct SyntaxError {
-  long line;
-};
+// The groups and number values come from the CAD library's text layer,
+// which throws on the line where the file stops reading as DXF.
+using SyntaxError = cadlib::TdxfSyntaxError;
+using Pair = cadlib::TdxfPair;
+using PairReader = cadlib::TdxfPairReader;
 
-/// One group: its code and its value line, with the value's line number.
-struct Pair {
-  int code = 0;
-  std::string_view value;  // into the file's bytes
-  long valueLine = 0;
-};
-
-/// Reads a DXF text buffer pair by pair, counting lines.
-class PairReader {
- public:
-  explicit PairReader(std::string_view bytes) : data_(bytes) {}
-
-  bool AtEnd() const { return !hasPeek_ && pos_ >= data_.size(); }
-  long Lines() const { return lines_; }
-
-  /// The next pair without consuming it; false at the end of the file.
-  bool Peek(Pair*& out) {
-    if (!hasPeek_) {
-      if (pos_ >= data_.size()) return false;
-      ReadPair(peek_);
-      hasPeek_ = true;
-    }
-    out = &peek_;
-    return true;
-  }
-  bool Next(Pair& out) {
-    Pair* p = nullptr;
-    if (!Peek(p)) return false;
-    out = *p;
-    hasPeek_ = false;
-    return true;
-  }
-
- private:
-  std::string_view ReadLine() {
-    ++lines_;
-    if (pos_ >= data_.size()) return {};
-    // DXF lines are short: a plain scan beats a library search per line.
-    const char* const begin = data_.data() + pos_;
-    const char* const end = data_.data() + data_.size();
-    const char* q = begin;
-    while (q != end && *q != '\n') ++q;
-    std::string_view line(begin, static_cast<std::size_t>(q - begin));
-    pos_ = q == end ? data_.size() : static_cast<std::size_t>(q - data_.data()) + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  }
-  void ReadPair(Pair& p) {
-    std::string_view t = ReadLine();
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-    if (t.empty() || t.size() > 9) throw SyntaxError{lines_};
-    std::size_t k = (t.front() == '-' || t.front() == '+') ? 1 : 0;
-    if (k == t.size()) throw SyntaxError{lines_};
-    for (; k < t.size(); ++k)
-      if (t[k] < '0' || t[k] > '9') throw SyntaxError{lines_};
-    int code = 0;
-    for (std::size_t i = (t.front() == '-' || t.front() == '+') ? 1 : 0; i < t.size(); ++i)
-      code = code * 10 + (t[i] - '0');
-    p.code = t.front() == '-' ? -code : code;
-    p.value = ReadLine();
-    p.valueLine = lines_;
-  }
-
-  std::string_view data_;
-  std::size_t pos_ = 0;
-  long lines_ = 0;
-  Pair peek_;
-  bool hasPeek_ = false;
-};
-
-/// strtod's reading of a value already checked to hold only the characters
-/// of a decimal number.
-double SlowNum(std::string_view t, long line) {
-  double v = 0;
-  bool out_of_range = false;
-  if (platform::ParseNumberPrefix(t, v, &out_of_range) != t.size() || !std::isfinite(v) || out_of_range)
-    throw SyntaxError{line};
-  return v;
-}
-
-/// A number value: the trimmed line as a finite decimal number.
-double Num(const Pair& p) {
-  std::string_view t = p.value;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  if (t.empty() || t.size() > 64) throw SyntaxError{p.valueLine};
-  bool nonZeroDigit = false;  // in the mantissa
-  bool exponent = false;
-  for (char c : t) {
-    if (c >= '1' && c <= '9') {
-      nonZeroDigit = nonZeroDigit || !exponent;
-    } else if (c == 'e' || c == 'E') {
-      exponent = true;
-    } else if (!(c == '0' || c == '.' || c == '-' || c == '+')) {
-      throw SyntaxError{p.valueLine};
-    }
-  }
-  // from_chars reads the same correctly rounded value as strtod, without a
-  // locale; what it does not take ("+1", "1e", ...) and results that may
-  // underflow go the slow way, so both give the same answers and errors.
-  std::string_view f = t;
-  if (f.size() > 1 && f.front() == '+' && f[1] != '+' && f[1] != '-') f.remove_prefix(1);
-  double v = 0.0;
-  const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-  if (r.ec == std::errc() && r.ptr == f.data() + f.size() && std::isfinite(v) &&
-      (std::fabs(v) >= std::numeric_limits<double>::min() || (v == 0.0 && !nonZeroDigit)))
-    return v;
-  return SlowNum(t, p.valueLine);
-}
-
-int Int(const Pair& p) {
-  const double v = Num(p);
-  if (v < -2147483648.0 || v > 2147483647.0) throw SyntaxError{p.valueLine};
-  return static_cast<int>(v);
-}
+double Num(const Pair& p) { return cadlib::DxfNumber(p); }
+int Int(const Pair& p) { return cadlib::DxfInt(p); }
 
 struct TDxfLayer {
   int lineType = 0;

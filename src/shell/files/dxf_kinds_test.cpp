@@ -341,9 +341,13 @@ TEST_F(DxfKindsTest, EveryCorpusDxfGivesTheSameDrawingOnBothRoads) {
   if (files.empty()) GTEST_SKIP() << "outside test files missing: " << corpus;
   std::sort(files.begin(), files.end());
   const char* attdef = "an ATTDEF of model space: the rescue read shows it as a text, File > Open does not";
+  const char* ts1 =
+      "kinds File > Open leaves out: the ATTDEF (\"####\") and the table's cells, which the rescue read "
+      "shows as texts; 9 text lines on File > Open, 12 on the rescue read";
   const char* examples =
-      "texts: the rescue read shows the two ATTDEFs of model space, and the tolerance's and the "
-      "table's texts by other rules; not traced further";
+      "kinds File > Open leaves out: the rescue read shows the two ATTDEFs of model space, the table's "
+      "cells, the tolerance frame's and the multileader's texts";
+  const char* leader = "the proxy entity of the multileader: the rescue read shows its graphics' text \"LEADER\"";
   const std::map<std::string, const char*> differ = {
       {"2000/entities-2d.dxf", attdef},
       {"2000/entities-3d.dxf", attdef},
@@ -353,8 +357,8 @@ TEST_F(DxfKindsTest, EveryCorpusDxfGivesTheSameDrawingOnBothRoads) {
       {"r2.10/entities.dxf", attdef},
       {"r2.6/entities.dxf", attdef},
       {"r9/entities.dxf", attdef},
-      {"2000/TS1.dxf", "texts: an ATTDEF, a table and a leader; 9 text lines on File > Open, 12 on the rescue read"},
-      {"2018/TS1.dxf", "texts: an ATTDEF, a table and a leader; 9 text lines on File > Open, 12 on the rescue read"},
+      {"2000/TS1.dxf", ts1},
+      {"2018/TS1.dxf", ts1},
       {"example_2000.dxf", examples},
       {"example_2004.dxf", examples},
       {"example_2007.dxf", examples},
@@ -364,9 +368,11 @@ TEST_F(DxfKindsTest, EveryCorpusDxfGivesTheSameDrawingOnBothRoads) {
       {"example_r12.dxf", "two ATTDEFs of model space shown as texts by the rescue read; 2 lines more there (not traced)"},
       {"example_r13.dxf", examples},
       {"example_r14.dxf", examples},
-      {"2013/gh109_1.dxf", "texts of its 14 dimensions and 3 multi-line texts: 18 text lines on File > Open, more on the rescue read (not traced)"},
-      {"r14/Leader.dxf", "the leader's multi-line text: the rescue read shows one more text line (not traced)"},
-      {"2010/Leader.dxf", "the multileader and tolerance: texts differ (not traced)"},
+      {"2013/gh109_1.dxf",
+       "its 25 proxy entities, whose graphics the rescue read shows (11 text lines more, and lines); "
+       "File > Open leaves them out"},
+      {"r14/Leader.dxf", leader},
+      {"2010/Leader.dxf", "the tolerance frame, which File > Open leaves out: the rescue read shows its texts \"j\" and \"1\""},
       {"2004/Surface.dxf", "surfaces and meshes: the rescue read brings an ellipse more (3 against 2; not traced)"},
       {"2004/material.dxf",
        "the drawing's current layout is a paper layout: the rescue read draws model space through its "
@@ -386,6 +392,15 @@ TEST_F(DxfKindsTest, EveryCorpusDxfGivesTheSameDrawingOnBothRoads) {
     if (b == a) b = nullptr;
     PageView rescue = b ? ViewOf(*b, b->CurrentPage) : PageView{};
     const bool told = told_.find(platform::Jp("DXF救済読み込み")) != std::string::npos;
+    // Both roads read their texts through the one text layer: every text
+    // File > Open shows (page, escapes, multi-line codes and breaks), the
+    // rescue read shows the same, whatever kinds it brings more.
+    {
+      std::map<std::string, long> left;
+      for (const std::string& t : rescue.texts) ++left[t];
+      for (const std::string& t : open.texts)
+        EXPECT_GE(--left[t], 0) << "File > Open shows \"" << t << "\", the rescue read does not";
+    }
     bool same = open.textLines == rescue.textLines;
     std::map<int, long> kinds;
     for (const auto* v : {&open, &rescue})
