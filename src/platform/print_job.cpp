@@ -9,6 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/raster_canvas.h"
+#include "platform/text_cp932.h"
 
 #include <QImage>
 
@@ -57,7 +58,9 @@ void DrawScaled(Bitmap& target, int unitsPerInch, double pixelsPerUnit,
 
 int PrintJobToPdf(const PrintJobRequest& job, const std::string& utf8Path) {
   QPdfWriter writer(QString::fromStdString(utf8Path));
-  writer.setTitle(QString::fromStdString(job.title));
+  // The job's title is CP932 like every text of the program; the PDF's
+  // document information takes it as Unicode.
+  writer.setTitle(QString::fromStdString(Cp932ToUtf8(job.title)));
   writer.setResolution(600);
   return RunPrintJobOn(job, writer);
 }

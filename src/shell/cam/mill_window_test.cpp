@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -1886,6 +1887,63 @@ TEST_F(MillWindow, ContourOffsetOfAnOpenChainKeepsItsDistanceOrAddsNothing) {
   ClickAt(55, 1);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, Jp("輪郭を構成するには、2本以上の連続要素が必要です。"));
+}
+
+// The process dialog of a hole command is its first step, and the command
+// starts again on a drawing that is made or opened: the user is asked once
+// for that drawing, not again after OK for each step of its opening (the
+// window made, shown, and filled from the file).
+TEST_F(MillJob, AHoleCommandAsksForItsProcessOnceForADrawingMadeOrOpened) {
+  NewDrawing();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  const auto choose = [this] {
+    responder().QueueModal([](platform::Form& f) {
+      dynamic_cast<platform::ListBox*>(f.FindComponent("ProcessList"))->ClickItem(1);
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+  };
+  const auto asked = [this] {
+    return std::count(responder().modal_forms.begin(), responder().modal_forms.end(), "ProcInfoDlg");
+  };
+  choose();
+  Button("millHandHoleButton").Click();
+  ASSERT_EQ(asked(), 1);
+
+  // A DXF file with a line and a circle.
+  const std::string dxf = Path("plate.dxf");
+  {
+    std::ofstream out(dxf, std::ios::binary);
+    out << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n"
+           "0\nCIRCLE\n8\n0\n10\n20\n20\n20\n40\n2\n0\nENDSEC\n0\nEOF\n";
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"new drawing", [this] { Button("FileNewButton").Click(); }},
+      {"opened DXF",
+       [this, dxf] {
+         responder().QueueDialogText(dxf);
+         Button("FileOpenButton").Click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    responder().modal_forms.clear();
+    responder().modal_answers.clear();
+    for (int i = 0; i < 3; ++i) choose();  // more than one OK, should the dialog come back
+    TMDIChild* before = ActiveDrawingWindow();
+    c.open();
+    ASSERT_NE(ActiveDrawingWindow(), before);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(CamJob().HoleProcessName, "M4 TAP");
+    EXPECT_EQ(Prompt(), Jp("穴位置を指示して下さい（終了はEnd）"));
+  }
+  responder().modal_answers.clear();
+  EXPECT_GT(ActiveDrawingWindow()->ElementCount, 0);
 }
 
 }  // namespace

@@ -125,7 +125,43 @@ std::map<const TMDIChild*, ImportFit>& ImportFits() {
   return fits;
 }
 
+// The restarts held back while windows are being opened: the drawings
+// that asked for one.
+struct HeldRestarts {
+  int Depth = 0;
+  std::vector<TMDIChild*> Asked;
+};
+HeldRestarts& Held() {
+  static HeldRestarts held;
+  return held;
+}
+
+// Restarts the running command on `w`, or notes it while a window opens.
+void RestartCommandOn(TMDIChild& w) {
+  HeldRestarts& held = Held();
+  if (held.Depth == 0) {
+    CommandStep(w, CE_START);
+    return;
+  }
+  if (std::find(held.Asked.begin(), held.Asked.end(), &w) == held.Asked.end()) held.Asked.push_back(&w);
+}
+
 }  // namespace
+
+OpeningWindow::OpeningWindow() { ++Held().Depth; }
+
+OpeningWindow::~OpeningWindow() {
+  HeldRestarts& held = Held();
+  if (--held.Depth > 0) return;
+  std::vector<TMDIChild*> asked;
+  asked.swap(held.Asked);
+  // Only the drawing the user now works on: another one restarts when it
+  // is activated, and one that has gone (a file that could not be read)
+  // has nothing to restart.
+  TMDIChild* active = ActiveDrawingWindow();
+  if (active && std::find(asked.begin(), asked.end(), active) != asked.end() && DrawingWindowOf(*active))
+    CommandStep(*active, CE_START);
+}
 
 void FitImportedDrawing(TMDIChild& doc) {
   ZoomToImportedDrawing(doc);
@@ -152,7 +188,12 @@ TDrawingWindow::TDrawingWindow(platform::Component* owner)
   input_ = std::make_unique<DrawingInput>(*document_);
   // The pop-up menu opens where the pointer is on the screen.
   input_->ClientToScreen = [this](platform::TPoint p) { return PaintBox1->ClientToScreen(p); };
-  document_->Hooks.CommandStep = [](TMDIChild& w, int event) { CommandStep(w, event); };
+  document_->Hooks.CommandStep = [](TMDIChild& w, int event) {
+    if (event == CE_START)
+      RestartCommandOn(w);
+    else
+      CommandStep(w, event);
+  };
   OpenWindows().push_back(this);
 
   if (ConfigDlg) SetColor(static_cast<std::uint32_t>(ConfigDlg->PenPalette[17]));
@@ -209,7 +250,7 @@ TDrawingWindow::TDrawingWindow(platform::Component* owner)
     action = platform::CloseAction::caFree;
   };
 
-  CommandStep(*document_, CE_START);
+  RestartCommandOn(*document_);
 }
 
 TDrawingWindow::~TDrawingWindow() {
@@ -279,7 +320,7 @@ void TDrawingWindow::FormActivate() {
   if (c)
     if (platform::ToolButton* origin = c->Button("OriginButton")) origin->SetDown(w.UserOriginOn != 0);
   DrawCrossHair(w, 0, 0, 0);
-  CommandStep(w, CE_START);
+  RestartCommandOn(w);
 }
 
 void TDrawingWindow::FormDeactivate() {
@@ -407,6 +448,7 @@ void PlaceCascaded(platform::Form& frame, platform::Form& window) {
 }  // namespace
 
 int NewChildWindow(const std::string& path) {
+  const OpeningWindow opening;
   try {
     // While the active drawing window is maximised the new one opens
     // maximised too (in front of it); otherwise it cascades.

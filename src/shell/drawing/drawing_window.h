@@ -89,4 +89,16 @@ TDrawingWindow* DrawingWindowOf(const TMDIChild& document);
 /// 0 when it cannot be made (nothing stays).
 int NewChildWindow(const std::string& path);
 
+/// While one lives, a window being made, shown and filled from a file does
+/// not restart the running command at each of these steps: the command
+/// starts once, on the active drawing, when the last one goes. (A command
+/// whose first step is a dialog asks once for the drawing, not once a step.)
+class OpeningWindow {
+ public:
+  OpeningWindow();
+  ~OpeningWindow();
+  OpeningWindow(const OpeningWindow&) = delete;
+  OpeningWindow& operator=(const OpeningWindow&) = delete;
+};
+
 }  // namespace qz

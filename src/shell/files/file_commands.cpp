@@ -175,6 +175,7 @@ void OpenDrawingFile(TMainForm& form, const std::string& path) {
     return;
   }
   if (!MayReadIncoming(form, path)) return;
+  const OpeningWindow opening;
   if (!NewChildWindow(path)) return;
   TDrawingWindow* window = ActiveWindow();
   if (!window) return;

@@ -256,6 +256,7 @@ bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingRead
                     bool useLayers, bool remember) {
   IncomingData data;
   if (!MayReadIncoming(form, path) || !reader.Read(form, path, data)) return false;  // read first: after an error all stays
+  const OpeningWindow opening;
   TMDIChild* doc = ActiveDrawingWindow();
   const bool fresh = method == LM_NEW_FILE || !doc;
   if (fresh) {

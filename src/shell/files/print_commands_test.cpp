@@ -111,8 +111,13 @@ TEST_F(PrintCommandsTest, PrintThroughTheDialogWritesThreeJobsOfTheSheet) {
   }
   EXPECT_EQ(PrintForm->SheetSize(), (platform::TSize{2100, 2970}));
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps; the printed PDF is not read back";
-  EXPECT_NE(Capture("pdfinfo '" + pdf + "'").find("pts (A4)"), std::string::npos)
-      << Capture("pdfinfo '" + pdf + "'");
+  const std::string info = Capture("pdfinfo -enc UTF-8 '" + pdf + "'");
+  EXPECT_NE(info.find("pts (A4)"), std::string::npos) << info;
+  // The job's title reaches the PDF's document information as the text it is.
+  const std::size_t title = info.find("Title:");
+  ASSERT_NE(title, std::string::npos) << info;
+  const std::size_t value = info.find_first_not_of(' ', title + 6);
+  EXPECT_EQ(info.substr(value, info.find('\n', title) - value), "ＱＺＣＡＤ( plan.ra8 )") << info;
   const std::string text = Capture("pdftotext -enc UTF-8 '" + pdf + "' -");
   EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
   EXPECT_NE(text.find("Third page"), std::string::npos) << text;  // print mode: every shown page on one sheet
