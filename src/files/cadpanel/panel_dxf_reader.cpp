@@ -17,10 +17,7 @@
 #include <vector>
 
 #include "appstate/own_texts.h"
-#include "cadlib/base/ci_unicode.h"
-#include "cadlib/draw/ci_xrefs.h"
-#include "cadlib/dxf/ci_dxf_text.h"
-#include "cadlib/model/ci_mtext.h"
+#include "cadlib/cad_library.h"
 #include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
