@@ -5,8 +5,12 @@
 # and only the entry point uses the Qt widgetset (platform/qt). A layer is the
 # first folder under src/ (platform/qt aside): every file below it, in
 # subfolders too (src/cadlib/dwg/..., src/kernel/...), belongs to it.
+# The CAD import library is reached from outside src/cadlib only through its
+# face, "cadlib/cad_library.h"; an include of any other cadlib header from
+# another layer fails.
 # Test sources and test fixtures are exempt: a test links the layers above
-# its folder when it drives the real main window.
+# its folder when it drives the real main window, and tests the CAD
+# library's inner headers directly.
 # It also fails when a folder listed in a foreach(dir ...) of the top
 # CMakeLists.txt has no CMakeLists.txt of its own.
 # Run: cmake -DSOURCE_DIR=<checkout> -P scripts/check-layers.cmake
@@ -42,6 +46,8 @@ endfunction()
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src"
   "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(failures "")
+set(face_failures "")
+set(cadlib_face "cadlib/cad_library.h")
 foreach(rel IN LISTS sources)
   if(rel MATCHES "(_test\\.cpp|_fixture\\.h|test_support\\.h|_test_util\\.h|test_folder\\.h)$")
     continue()
@@ -62,6 +68,8 @@ foreach(rel IN LISTS sources)
     list(FIND allow_${from} "${to}" allowed)
     if(allowed EQUAL -1)
       string(APPEND failures "  src/${rel}: #include \"${inc}\" (${from} may not use ${to})\n")
+    elseif(to STREQUAL "cadlib" AND NOT inc STREQUAL cadlib_face)
+      string(APPEND face_failures "  src/${rel}: #include \"${inc}\" (${from} may use cadlib only through ${cadlib_face})\n")
     endif()
   endforeach()
 endforeach()
@@ -121,6 +129,9 @@ endif()
 set(report "")
 if(failures)
   string(APPEND report "Include lines that point up the layers:\n${failures}")
+endif()
+if(face_failures)
+  string(APPEND report "Include lines that pass the CAD library's face:\n${face_failures}")
 endif()
 if(missing)
   string(APPEND report "Folders listed in CMakeLists.txt without a CMakeLists.txt:\n${missing}")

@@ -1,5 +1,5 @@
 #include "cadlib/draw/ci_draw.h"
-#include "cadlib/draw/ci_canvas_scope.h"
+#include "cadlib/draw/ci_drawer.h"
 #include "cadlib/draw/ci_xrefs.h"
 
 #include <algorithm>
@@ -50,26 +50,6 @@ namespace cadlib {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-/// A light transform: world point -> device point (the first two columns
-/// of a 4x3 matrix).
-struct Xf {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0, g = 0, h = 0;  // x' = a x + c y + g z + e
-  static Xf From(const TFMatrix& m) {
-    Xf x;
-    x.a = m.M[0][0], x.b = m.M[0][1];
-    x.c = m.M[1][0], x.d = m.M[1][1];
-    x.g = m.M[2][0], x.h = m.M[2][1];
-    x.e = m.M[3][0], x.f = m.M[3][1];
-    return x;
-  }
-  TciDevPoint operator()(const TFPoint& p) const {
-    return {a * p.X + c * p.Y + g * p.Z + e, b * p.X + d * p.Y + h * p.Z + f};
-  }
-  TciDevPoint operator()(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
-  /// The mean scale of the X/Y part.
-  double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
-};
 
 TFMatrix Compose(const TFMatrix& first, const TFMatrix& then) { return FMatXMat(first, then); }
 
@@ -1008,1788 +988,1557 @@ struct GradientShape {
   }
 };
 
-class Drawer {
- public:
-  // With `view` the drawing goes through that matrix (world to device)
-  // instead of the picture's rotation and view, and only the device's
-  // edges clip.
-  Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv, bool snapOnly = false,
-         const TFMatrix* view = nullptr)
-      : pic_(pic), dev_(dev), conv_(conv),
-        view_(view ? *view : Compose(pic.GetRealImageMatrix(), pic.View.Matrix())), snapOnly_(snapOnly),
-        snapping_(!dev.Measuring() && !pic.IsDisableSnapMatrix()), canvasScope_(pic, dev) {
-    dev_.ResetClip();
-    int l = 0, t = 0, r = dev.Width() - 1, b = dev.Height() - 1;
-    if (!view) pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
-    // With the page set-up's extents nothing leaves its printable area.
-    if (int pl, pt, pr, pb; !view && !dev.Measuring() && pic.GetPlotSettingsRect(pl, pt, pr, pb))
-      l = std::max(l, pl), t = std::max(t, pt), r = std::min(r, pr), b = std::min(b, pb);
-    Clip(l, t, r, b);
+}  // namespace
+
+// With `view` the drawing goes through that matrix (world to device)
+// instead of the picture's rotation and view, and only the device's
+// edges clip.
+Drawer::Drawer(TciCADPicture& pic, TciRasterDevice& dev, TciDXFConverter* conv, bool snapOnly, const TFMatrix* view)
+    : pic_(pic), dev_(dev), conv_(conv),
+      view_(view ? *view : Compose(pic.GetRealImageMatrix(), pic.View.Matrix())), snapOnly_(snapOnly),
+      snapping_(!dev.Measuring() && !pic.IsDisableSnapMatrix()), canvasScope_(pic, dev) {
+  dev_.ResetClip();
+  int l = 0, t = 0, r = dev.Width() - 1, b = dev.Height() - 1;
+  if (!view) pic.View.DeviceClip(dev.Width(), dev.Height(), l, t, r, b);
+  // With the page set-up's extents nothing leaves its printable area.
+  if (int pl, pt, pr, pb; !view && !dev.Measuring() && pic.GetPlotSettingsRect(pl, pt, pr, pb))
+    l = std::max(l, pl), t = std::max(t, pt), r = std::min(r, pr), b = std::min(b, pb);
+  Clip(l, t, r, b);
+}
+
+// Keeps the drawing inside the device rectangle (inclusive).
+void Drawer::Clip(int l, int t, int r, int b) {
+  dev_.SetClip(l, t, r, b);
+  cl_ = l - 2, ct_ = t - 2, cr_ = r + 2, cb_ = b + 2;
+}
+
+void Drawer::Run(TciDXFLayout* layout) {
+  if (!dev_.Measuring() && (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom())) return;
+  rec_ = TciCADIterate{};
+  WalkScope scope(conv_, &rec_, false);
+  // Nothing changes while the picture draws: every insert met takes its
+  // block's box from one walk.
+  TciInsertBoxes boxes;
+  layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
+                  [this](TciDXFEntity* e) { return Finish(e); });
+  CloseViewport();
+}
+
+// The pattern's entities under the matrix (pattern to drawing), as the
+// tiles of a pattern fill are drawn.
+void Drawer::RunEntity(TciDXFEntity* e, const TFMatrix& m) {
+  if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
+  rec_ = TciCADIterate{};
+  rec_.Matrix = m;
+  WalkScope scope(conv_, &rec_, false);
+  e->Invoke(conv_, [this](TciDXFEntity* x) { return Entity(x); }, [this](TciDXFEntity* x) { return Finish(x); });
+}
+
+void Drawer::RunPattern(TciCADStylePattern* p, const TFMatrix& m) {
+  if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
+  rec_ = TciCADIterate{};
+  rec_.Matrix = m;
+  WalkScope scope(conv_, &rec_, false);
+  p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
+}
+
+// The device box of a world box under the walk's matrix: false when it
+// misses the device.
+bool Drawer::Visible(const TFRect& box) const {
+  if (IsBadRect(box) || dev_.Measuring()) return true;
+  double l, t, r, b;
+  DeviceBox(box, l, t, r, b);
+  return !(r < cl_ || l > cr_ || b < ct_ || t > cb_);
+}
+
+// The device box of a world box's eight corners under the walk's matrix.
+void Drawer::DeviceBox(const TFRect& box, double& l, double& t, double& r, double& b) const {
+  l = t = 1e300, r = b = -1e300;
+  for (int i = 0; i < 8; ++i) {
+    const TFPoint p{(i & 1) ? box.Right : box.Left, (i & 2) ? box.Top : box.Bottom, (i & 4) ? box.Z2 : box.Z1};
+    const TciDevPoint q = xf_(p);
+    l = std::min(l, q.X), r = std::max(r, q.X), t = std::min(t, q.Y), b = std::max(b, q.Y);
   }
+}
 
-  // Keeps the drawing inside the device rectangle (inclusive).
-  void Clip(int l, int t, int r, int b) {
-    dev_.SetClip(l, t, r, b);
-    cl_ = l - 2, ct_ = t - 2, cr_ = r + 2, cb_ = b + 2;
-  }
+// The layer rule: a frozen layer (or one frozen in the window being
+// drawn) hides everything on it; a switched-off layer hides its
+// entities, but an insert on it still shows what its block puts on
+// other layers (`lenient`): what its block puts on layer 0 takes the
+// insert's layer and stays hidden.
+bool Drawer::LayerShown(const TciDXFEntity* e, bool lenient) const {
+  const TciDXFLayer* l = EntLayer(e, rec_.Insert);
+  if (!l) return true;
+  if (l->GetFrozen() || l->FrozenInViewport) return false;
+  return l->GetVisible() || (lenient && e->IsInsert());
+}
 
-  void Run(TciDXFLayout* layout) {
-    if (!dev_.Measuring() && (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom())) return;
-    rec_ = TciCADIterate{};
-    WalkScope scope(conv_, &rec_, false);
-    // Nothing changes while the picture draws: every insert met takes its
-    // block's box from one walk.
-    TciInsertBoxes boxes;
-    layout->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
-                    [this](TciDXFEntity* e) { return Finish(e); });
-    CloseViewport();
-  }
-
-  // The pattern's entities under the matrix (pattern to drawing), as the
-  // tiles of a pattern fill are drawn.
-  void RunEntity(TciDXFEntity* e, const TFMatrix& m) {
-    if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
-    rec_ = TciCADIterate{};
-    rec_.Matrix = m;
-    WalkScope scope(conv_, &rec_, false);
-    e->Invoke(conv_, [this](TciDXFEntity* x) { return Entity(x); }, [this](TciDXFEntity* x) { return Finish(x); });
-  }
-
-  void RunPattern(TciCADStylePattern* p, const TFMatrix& m) {
-    if (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom()) return;
-    rec_ = TciCADIterate{};
-    rec_.Matrix = m;
-    WalkScope scope(conv_, &rec_, false);
-    p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
-  }
-
-  int drawn = 0;
-
- private:
-  // The device box of a world box under the walk's matrix: false when it
-  // misses the device.
-  bool Visible(const TFRect& box) const {
-    if (IsBadRect(box) || dev_.Measuring()) return true;
-    double l, t, r, b;
-    DeviceBox(box, l, t, r, b);
-    return !(r < cl_ || l > cr_ || b < ct_ || t > cb_);
-  }
-
-  // The device box of a world box's eight corners under the walk's matrix.
-  void DeviceBox(const TFRect& box, double& l, double& t, double& r, double& b) const {
-    l = t = 1e300, r = b = -1e300;
-    for (int i = 0; i < 8; ++i) {
-      const TFPoint p{(i & 1) ? box.Right : box.Left, (i & 2) ? box.Top : box.Bottom, (i & 4) ? box.Z2 : box.Z1};
-      const TciDevPoint q = xf_(p);
-      l = std::min(l, q.X), r = std::max(r, q.X), t = std::min(t, q.Y), b = std::max(b, q.Y);
-    }
-  }
-
-  // The layer rule: a frozen layer (or one frozen in the window being
-  // drawn) hides everything on it; a switched-off layer hides its
-  // entities, but an insert on it still shows what its block puts on
-  // other layers (`lenient`): what its block puts on layer 0 takes the
-  // insert's layer and stays hidden.
-  bool LayerShown(const TciDXFEntity* e, bool lenient = false) const {
-    const TciDXFLayer* l = EntLayer(e, rec_.Insert);
-    if (!l) return true;
-    if (l->GetFrozen() || l->FrozenInViewport) return false;
-    return l->GetVisible() || (lenient && e->IsInsert());
-  }
-
-  // An entity shown smaller than a pixel and a half each way: one pixel
-  // at its box's top-left in its colour, none when the last such pixel
-  // was the same place and colour. False when the entity is drawn in full.
-  bool OnePixel(TciDXFEntity* e) {
-    if (dev_.Measuring() || tiling_ || snapOnly_ || !e->IsOnePixelOptimisationValid()) return false;
-    const TFRect box = e->GetBox();
-    if (IsBadRect(box)) return false;
-    double l, t, r, b;
-    DeviceBox(box, l, t, r, b);
-    if (!(r - l < 1.5 && b - t < 1.5)) return false;
-    const uint32_t color = pic_.DrawColor(e, rec_.Insert);
-    const int x = int(std::floor(l + 0.5)), y = int(std::floor(t + 0.5));
-    ++drawn;
-    if (pic_.LastPixelValid && pic_.LastPixelX == x && pic_.LastPixelY == y && pic_.LastPixelColor == color)
-      return true;
-    pic_.LastPixelValid = true;
-    pic_.LastPixelX = x, pic_.LastPixelY = y, pic_.LastPixelColor = color;
-    if (pic_.SelectionMatrix && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
-    dev_.Pixel(x, y, WinColorToPixel(color));
-    if (snapping_ && e->GetEntType() == ekPoint) SnapPoints(e);
-    if (pic_.OnEntity) pic_.OnEntity(e, rec_);
+// An entity shown smaller than a pixel and a half each way: one pixel
+// at its box's top-left in its colour, none when the last such pixel
+// was the same place and colour. False when the entity is drawn in full.
+bool Drawer::OnePixel(TciDXFEntity* e) {
+  if (dev_.Measuring() || tiling_ || snapOnly_ || !e->IsOnePixelOptimisationValid()) return false;
+  const TFRect box = e->GetBox();
+  if (IsBadRect(box)) return false;
+  double l, t, r, b;
+  DeviceBox(box, l, t, r, b);
+  if (!(r - l < 1.5 && b - t < 1.5)) return false;
+  const uint32_t color = pic_.DrawColor(e, rec_.Insert);
+  const int x = int(std::floor(l + 0.5)), y = int(std::floor(t + 0.5));
+  ++drawn;
+  if (pic_.LastPixelValid && pic_.LastPixelX == x && pic_.LastPixelY == y && pic_.LastPixelColor == color)
     return true;
-  }
+  pic_.LastPixelValid = true;
+  pic_.LastPixelX = x, pic_.LastPixelY = y, pic_.LastPixelColor = color;
+  if (pic_.SelectionMatrix && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
+  dev_.Pixel(x, y, WinColorToPixel(color));
+  if (snapping_ && e->GetEntType() == ekPoint) SnapPoints(e);
+  if (pic_.OnEntity) pic_.OnEntity(e, rec_);
+  return true;
+}
 
-  int Entity(TciDXFEntity* e) {
-    if (e->GetEntType() == ekViewport) return Viewport(static_cast<TciDXFViewport*>(e));
-    // A reference draws nothing of its own; its drawing is walked after it.
-    if (e->GetEntType() == ekXRef) return 0;
-    // While a window is measured only its frame counts: the model beyond
-    // it is cut away.
-    if (vp_ && dev_.Measuring()) return 0;
-    if (!e->GetVisibility() || !LayerShown(e, true)) return 0;
-    xf_ = Xf::From(Compose(rec_.Matrix, view_));
-    if (e->IsInsert()) {
-      if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
-      if (e->GetEntType() == ekInsert) {
-        auto* insert = static_cast<TciDXFInsert*>(e);
-        if (insert->GetBlock() && insert->GetBlock()->IsBlockByXRef() && DrawXRef(insert)) return 0;
-      }
-      // A whole insert outside the device is passed over.
-      if (!Visible(e->GetBox())) return 0;
-      if (snapping_ && !tiling_) SnapPoints(e);
-      return 1;
+int Drawer::Entity(TciDXFEntity* e) {
+  if (e->GetEntType() == ekViewport) return Viewport(static_cast<TciDXFViewport*>(e));
+  // A reference draws nothing of its own; its drawing is walked after it.
+  if (e->GetEntType() == ekXRef) return 0;
+  // While a window is measured only its frame counts: the model beyond
+  // it is cut away.
+  if (vp_ && dev_.Measuring()) return 0;
+  if (!e->GetVisibility() || !LayerShown(e, true)) return 0;
+  xf_ = Xf::From(Compose(rec_.Matrix, view_));
+  if (e->IsInsert()) {
+    if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
+    if (e->GetEntType() == ekInsert) {
+      auto* insert = static_cast<TciDXFInsert*>(e);
+      if (insert->GetBlock() && insert->GetBlock()->IsBlockByXRef() && DrawXRef(insert)) return 0;
     }
+    // A whole insert outside the device is passed over.
     if (!Visible(e->GetBox())) return 0;
-    if (snapOnly_) {
-      SnapPoints(e);
-      return 0;
-    }
-    if (OnePixel(e)) return 0;
-    const uint32_t color = pic_.DrawColor(e, rec_.Insert);
-    pixel_ = WinColorToPixel(color);
-    dev_.SetPen(pixel_, dev_.PenWidth());
-    // A weight that follows the drawing's scale grows and shrinks with the
-    // inserts the entity is drawn through.
-    double scaleX = 1;
-    if (pic_.ShowLineWeight && e->GetLineWeightScaled() && EntLineWeight(e, rec_.Insert) > 0) {
-      TciCADIterate scale = rec_;
-      scale.ScaleX = scale.ScaleY = 0;
-      DoScale2D(scale);
-      scaleX = double(scale.ScaleX);
-    }
-    pic_.ApplyPen(e, rec_.Insert, scaleX);
-    dev_.SetPenStyle(e->GetLineCap() | e->GetLineJoin());
-    dev_.SetBrush(pixel_);
-    if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
-    SetPattern(e);
-    try {
-      DrawEntity(e);
-      if (snapping_ && !tiling_) SnapPoints(e);
-    } catch (const std::exception&) {
-      // An entity that cannot be drawn leaves the rest of the picture.
-    }
-    if (tiling_) return 0;
-    ++drawn;
-    if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
+    if (snapping_ && !tiling_) SnapPoints(e);
+    return 1;
+  }
+  if (!Visible(e->GetBox())) return 0;
+  if (snapOnly_) {
+    SnapPoints(e);
     return 0;
   }
-
-  // ---- external references ----
-
-  // The model of the reference's drawing under the insert, the walk
-  // going on in that drawing. False when its file was not read (the block
-  // is then walked as the drawing keeps it).
-  bool DrawXRef(TciDXFInsert* insert) {
-    TciDXFConverter* xc = pic_.XRefConverter(insert->GetBlock(), conv_);
-    if (!xc) return false;
-    // Drawings are told apart by their files; one read from no file (the
-    // picture's own, or one added to it) by itself.
-    auto key = [this](const TciDXFConverter* c) {
-      std::string f = pic_.XRefFile(c);
-      if (f.empty()) f = "\x01" + std::to_string(reinterpret_cast<std::uintptr_t>(c));
-      return f;
-    };
-    if (xrefFiles_.empty()) xrefFiles_.push_back(key(pic_.Converter()));
-    const std::string file = key(xc);
-    // A reference back to a drawing on the way here, or too deep: nothing.
-    if (xc == conv_ || int(xrefFiles_.size()) > TciCADPicture::cnstMaxXRefDepth ||
-        std::find(xrefFiles_.begin(), xrefFiles_.end(), file) != xrefFiles_.end())
-      return true;
-    TciDXFLayout* model = xc->LayoutsCount() > 0 ? xc->GetLayout(0) : nullptr;
-    TciDXFBlock* block = model ? model->GetPaperSpaceBlock() : nullptr;
-    if (!block) return true;
-    if (snapping_ && !tiling_) SnapPoints(insert);
-    const TciCADIterate saved = rec_;
-    TciDXFConverter* const host = conv_;
-    TciCADIterate* const savedParams = xc->Params;
-    const bool savedExpand = xc->ExpandInserts;
-    const TFMatrix m = insert->GetMatrix();
-    rec_.Matrix = FMatXMat(m, saved.Matrix);
-    rec_.XMat = FMatXMat(saved.XMat, m);
-    rec_.Rotated = IsRotatedFMat(rec_.Matrix, false) ? 1 : 0;
-    rec_.Insert = insert;
-    rec_.Color = insert->GetColor();
-    rec_.ScaleX = rec_.ScaleY = 0;
-    rec_.Lines = insert->GetLines();
-    xc->Params = &rec_;
-    xc->ExpandInserts = false;
-    conv_ = xc;
-    xrefFiles_.push_back(file);
-    struct Back {
-      Drawer& d;
-      TciDXFConverter* host;
-      TciDXFConverter* xc;
-      TciCADIterate* params;
-      bool expand;
-      const TciCADIterate& rec;
-      ~Back() {
-        d.xrefFiles_.pop_back();
-        d.conv_ = host;
-        xc->Params = params;
-        xc->ExpandInserts = expand;
-        d.rec_ = rec;
-      }
-    } back{*this, host, xc, savedParams, savedExpand, saved};
-    block->Iterate(xc, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
-    return true;
+  if (OnePixel(e)) return 0;
+  const uint32_t color = pic_.DrawColor(e, rec_.Insert);
+  pixel_ = WinColorToPixel(color);
+  dev_.SetPen(pixel_, dev_.PenWidth());
+  // A weight that follows the drawing's scale grows and shrinks with the
+  // inserts the entity is drawn through.
+  double scaleX = 1;
+  if (pic_.ShowLineWeight && e->GetLineWeightScaled() && EntLineWeight(e, rec_.Insert) > 0) {
+    TciCADIterate scale = rec_;
+    scale.ScaleX = scale.ScaleY = 0;
+    DoScale2D(scale);
+    scaleX = double(scale.ScaleX);
   }
+  pic_.ApplyPen(e, rec_.Insert, scaleX);
+  dev_.SetPenStyle(e->GetLineCap() | e->GetLineJoin());
+  dev_.SetBrush(pixel_);
+  if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
+  SetPattern(e);
+  try {
+    DrawEntity(e);
+    if (snapping_ && !tiling_) SnapPoints(e);
+  } catch (const std::exception&) {
+    // An entity that cannot be drawn leaves the rest of the picture.
+  }
+  if (tiling_) return 0;
+  ++drawn;
+  if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
+  return 0;
+}
 
-  // ---- viewports ----
+// ---- external references ----
 
-  // A window on the paper: its frame when its boundary shows, then the
-  // device is clipped to its inside while the walk draws the model
-  // through it (closed again by `Finish`).
-  int Viewport(TciDXFViewport* vp) {
-    // The boundary shows when the viewport itself would be drawn.
-    vp->SetVisibleBoundary(vp->GetVisibility() && !IsBadRect(vp->GetPaperRect()) && LayerShown(vp));
-    if (!vp->IsDraw() || vp_) return 0;
-    xf_ = Xf::From(Compose(rec_.Matrix, view_));
-    if (snapping_) SnapPoints(vp);
-    pixel_ = WinColorToPixel(pic_.DrawColor(vp, rec_.Insert));
-    dev_.SetPen(pixel_, dev_.PenWidth());
-    pic_.SetPenWidth(1);
-    dev_.SetBrush(pixel_);
-    std::vector<TciDevPoint> pts;
-    std::vector<int> counts;
-    auto* clip = dynamic_cast<TciCADBasePolyline*>(vp->GetClipBoundary(conv_));
-    if (clip) {
-      for (const TFPoint& p : clip->PolyPoints) pts.push_back(xf_(p));
-    } else {
-      const TFRect r = vp->GetPaperRect();
-      for (const TFPoint& p : {TFPoint{r.Left, r.Top, 0}, TFPoint{r.Right, r.Top, 0}, TFPoint{r.Right, r.Bottom, 0},
-                               TFPoint{r.Left, r.Bottom, 0}, TFPoint{r.Left, r.Top, 0}})
-        pts.push_back(xf_(p));
+// The model of the reference's drawing under the insert, the walk
+// going on in that drawing. False when its file was not read (the block
+// is then walked as the drawing keeps it).
+bool Drawer::DrawXRef(TciDXFInsert* insert) {
+  TciDXFConverter* xc = pic_.XRefConverter(insert->GetBlock(), conv_);
+  if (!xc) return false;
+  // Drawings are told apart by their files; one read from no file (the
+  // picture's own, or one added to it) by itself.
+  auto key = [this](const TciDXFConverter* c) {
+    std::string f = pic_.XRefFile(c);
+    if (f.empty()) f = "\x01" + std::to_string(reinterpret_cast<std::uintptr_t>(c));
+    return f;
+  };
+  if (xrefFiles_.empty()) xrefFiles_.push_back(key(pic_.Converter()));
+  const std::string file = key(xc);
+  // A reference back to a drawing on the way here, or too deep: nothing.
+  if (xc == conv_ || int(xrefFiles_.size()) > TciCADPicture::cnstMaxXRefDepth ||
+      std::find(xrefFiles_.begin(), xrefFiles_.end(), file) != xrefFiles_.end())
+    return true;
+  TciDXFLayout* model = xc->LayoutsCount() > 0 ? xc->GetLayout(0) : nullptr;
+  TciDXFBlock* block = model ? model->GetPaperSpaceBlock() : nullptr;
+  if (!block) return true;
+  if (snapping_ && !tiling_) SnapPoints(insert);
+  const TciCADIterate saved = rec_;
+  TciDXFConverter* const host = conv_;
+  TciCADIterate* const savedParams = xc->Params;
+  const bool savedExpand = xc->ExpandInserts;
+  const TFMatrix m = insert->GetMatrix();
+  rec_.Matrix = FMatXMat(m, saved.Matrix);
+  rec_.XMat = FMatXMat(saved.XMat, m);
+  rec_.Rotated = IsRotatedFMat(rec_.Matrix, false) ? 1 : 0;
+  rec_.Insert = insert;
+  rec_.Color = insert->GetColor();
+  rec_.ScaleX = rec_.ScaleY = 0;
+  rec_.Lines = insert->GetLines();
+  xc->Params = &rec_;
+  xc->ExpandInserts = false;
+  conv_ = xc;
+  xrefFiles_.push_back(file);
+  struct Back {
+    Drawer& d;
+    TciDXFConverter* host;
+    TciDXFConverter* xc;
+    TciCADIterate* params;
+    bool expand;
+    const TciCADIterate& rec;
+    ~Back() {
+      d.xrefFiles_.pop_back();
+      d.conv_ = host;
+      xc->Params = params;
+      xc->ExpandInserts = expand;
+      d.rec_ = rec;
     }
-    counts.push_back(int(pts.size()));
-    TciSelectionMatrix* sel = dev_.Measuring() ? nullptr : pic_.SelectionMatrix;
-    if (sel) {
-      sel->AddElement(vp, teEntity);
-      if (sel->ViewPortMode == vmFill) {
-        // The area goes into the matrix only.
-        std::vector<uint32_t> keep = dev_.Pixels();
-        dev_.PauseVector();
-        dev_.PolyPolygon(pts, counts, true);
-        dev_.ResumeVector();
-        dev_.Pixels().swap(keep);
-      }
-    }
-    // The frame of a plain window; a clip boundary is an entity of the
-    // paper of its own.
-    if (!clip && vp->GetVisibleBoundary()) dev_.Polyline(pts);
-    else if (sel && sel->ViewPortMode == vmEdge) {
+  } back{*this, host, xc, savedParams, savedExpand, saved};
+  block->Iterate(xc, [this](TciDXFEntity* e) { return Entity(e); }, [this](TciDXFEntity* e) { return Finish(e); });
+  return true;
+}
+
+// ---- viewports ----
+
+// A window on the paper: its frame when its boundary shows, then the
+// device is clipped to its inside while the walk draws the model
+// through it (closed again by `Finish`).
+int Drawer::Viewport(TciDXFViewport* vp) {
+  // The boundary shows when the viewport itself would be drawn.
+  vp->SetVisibleBoundary(vp->GetVisibility() && !IsBadRect(vp->GetPaperRect()) && LayerShown(vp));
+  if (!vp->IsDraw() || vp_) return 0;
+  xf_ = Xf::From(Compose(rec_.Matrix, view_));
+  if (snapping_) SnapPoints(vp);
+  pixel_ = WinColorToPixel(pic_.DrawColor(vp, rec_.Insert));
+  dev_.SetPen(pixel_, dev_.PenWidth());
+  pic_.SetPenWidth(1);
+  dev_.SetBrush(pixel_);
+  std::vector<TciDevPoint> pts;
+  std::vector<int> counts;
+  auto* clip = dynamic_cast<TciCADBasePolyline*>(vp->GetClipBoundary(conv_));
+  if (clip) {
+    for (const TFPoint& p : clip->PolyPoints) pts.push_back(xf_(p));
+  } else {
+    const TFRect r = vp->GetPaperRect();
+    for (const TFPoint& p : {TFPoint{r.Left, r.Top, 0}, TFPoint{r.Right, r.Top, 0}, TFPoint{r.Right, r.Bottom, 0},
+                             TFPoint{r.Left, r.Bottom, 0}, TFPoint{r.Left, r.Top, 0}})
+      pts.push_back(xf_(p));
+  }
+  counts.push_back(int(pts.size()));
+  TciSelectionMatrix* sel = dev_.Measuring() ? nullptr : pic_.SelectionMatrix;
+  if (sel) {
+    sel->AddElement(vp, teEntity);
+    if (sel->ViewPortMode == vmFill) {
+      // The area goes into the matrix only.
       std::vector<uint32_t> keep = dev_.Pixels();
       dev_.PauseVector();
-      dev_.Polyline(pts);
+      dev_.PolyPolygon(pts, counts, true);
       dev_.ResumeVector();
       dev_.Pixels().swap(keep);
     }
-    if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(vp, rec_);
-    // What the window shows is not selectable on the paper.
-    dev_.SetSelection(nullptr);
-    vp_ = vp;
-    saved_ = {dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()};
-    savedCull_[0] = cl_, savedCull_[1] = ct_, savedCull_[2] = cr_, savedCull_[3] = cb_;
-    if (dev_.Measuring()) return 0;
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
-    const int il = int(std::max(-1e9, std::floor(l))), it = int(std::max(-1e9, std::floor(t)));
-    const int ir = int(std::min(1e9, std::ceil(r))), ib = int(std::min(1e9, std::ceil(b)));
-    dev_.SetClip(std::max(il, saved_[0]), std::max(it, saved_[1]), std::min(ir, saved_[2]), std::min(ib, saved_[3]));
-    cl_ = dev_.ClipLeft() - 2, ct_ = dev_.ClipTop() - 2, cr_ = dev_.ClipRight() + 2, cb_ = dev_.ClipBottom() + 2;
-    dev_.SetClipRegion(pts, counts);
-    return 0;
   }
-
-  int Finish(TciDXFEntity* e) {
-    if (e == vp_) CloseViewport();
-    return 0;
+  // The frame of a plain window; a clip boundary is an entity of the
+  // paper of its own.
+  if (!clip && vp->GetVisibleBoundary()) dev_.Polyline(pts);
+  else if (sel && sel->ViewPortMode == vmEdge) {
+    std::vector<uint32_t> keep = dev_.Pixels();
+    dev_.PauseVector();
+    dev_.Polyline(pts);
+    dev_.ResumeVector();
+    dev_.Pixels().swap(keep);
   }
+  if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(vp, rec_);
+  // What the window shows is not selectable on the paper.
+  dev_.SetSelection(nullptr);
+  vp_ = vp;
+  saved_ = {dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()};
+  savedCull_[0] = cl_, savedCull_[1] = ct_, savedCull_[2] = cr_, savedCull_[3] = cb_;
+  if (dev_.Measuring()) return 0;
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+  const int il = int(std::max(-1e9, std::floor(l))), it = int(std::max(-1e9, std::floor(t)));
+  const int ir = int(std::min(1e9, std::ceil(r))), ib = int(std::min(1e9, std::ceil(b)));
+  dev_.SetClip(std::max(il, saved_[0]), std::max(it, saved_[1]), std::min(ir, saved_[2]), std::min(ib, saved_[3]));
+  cl_ = dev_.ClipLeft() - 2, ct_ = dev_.ClipTop() - 2, cr_ = dev_.ClipRight() + 2, cb_ = dev_.ClipBottom() + 2;
+  dev_.SetClipRegion(pts, counts);
+  return 0;
+}
 
-  void CloseViewport() {
-    if (!vp_) return;
-    vp_ = nullptr;
-    dev_.ResetClipRegion();
-    dev_.SetClip(saved_[0], saved_[1], saved_[2], saved_[3]);
-    cl_ = savedCull_[0], ct_ = savedCull_[1], cr_ = savedCull_[2], cb_ = savedCull_[3];
-    if (!dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
+int Drawer::Finish(TciDXFEntity* e) {
+  if (e == vp_) CloseViewport();
+  return 0;
+}
+
+void Drawer::CloseViewport() {
+  if (!vp_) return;
+  vp_ = nullptr;
+  dev_.ResetClipRegion();
+  dev_.SetClip(saved_[0], saved_[1], saved_[2], saved_[3]);
+  cl_ = savedCull_[0], ct_ = savedCull_[1], cr_ = savedCull_[2], cb_ = savedCull_[3];
+  if (!dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
+}
+
+// ---- line types ----
+
+void Drawer::SetPattern(const TciDXFEntity* e) {
+  dashes_.clear();
+  marks_ = nullptr;
+  const TciDXFLineType* lt = e->GetLineType();
+  const TciLines* lines = e->GetLines();
+  if (lt && Upper(lt->GetName()) == "BYBLOCK" && rec_.Lines) lines = rec_.Lines;
+  if (!lines || lines->IsSolid()) return;
+  const double k = conv_->HeadVars.LTScale * e->GetLineTypeScale() * xf_.Scale();
+  double total = 0;
+  for (double v : lines->Elements) total += std::fabs(v) * std::fabs(k);
+  // A repetition shorter than 1.5 pixels would not show its gaps.
+  if (!(total > 1.5) || !std::isfinite(total)) return;
+  for (double v : lines->Elements) dashes_.push_back(v * std::fabs(k));
+  dashTotal_ = total;
+  marks_ = lines->Marks.empty() || !pic_.Fonts() ? nullptr : MarkOutlines(*lines);
+  markScale_ = std::fabs(k);
+}
+
+const Drawer::MarkPattern* Drawer::MarkOutlines(const TciLines& lines) {
+  std::unique_ptr<MarkPattern>& slot = markCache_[&lines];
+  if (!slot) {
+    slot = std::make_unique<MarkPattern>();
+    slot->Pattern = LinePatternOf(lines);
+    slot->Pattern.Loaded(conv_, pic_.Fonts());
+    for (const SimpleElement& r : slot->Pattern.SimpleElements)
+      if (r.Kind != 0) slot->ByElement.insert({r.Element, &r});
   }
+  return slot->ByElement.empty() ? nullptr : slot.get();
+}
 
-  // ---- object snap points ----
-
-  // Records a model point of the entity under the modes of the mask, on
-  // the pixel it is drawn at; points outside the clip box (the device, or
-  // the window being drawn through) are not recorded.
-  void Snap(const TFPoint& p, uint32_t modes) {
-    const uint32_t m = modes & pic_.GetObjectSnapMask();
-    if (!m) return;
-    pic_.LastSnapPoint = p;
-    const TciDevPoint q = xf_(p);
-    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return;
-    const double x = std::floor(q.X + 0.5), y = std::floor(q.Y + 0.5);
-    if (x < dev_.ClipLeft() || x > dev_.ClipRight() || y < dev_.ClipTop() || y > dev_.ClipBottom()) return;
-    TciSnapMatrix& matrix = pic_.SnapMatrix();
-    if (!matrix.IsCellValid(int(x), int(y))) return;
-    TSnapData* r = matrix.CreateNewData();
-    r->Entity = pic_.SnapEntity;
-    r->PrevEntity = nullptr;
-    r->Modes = m;
-    r->Insert = rec_.Insert;
-    r->Point = r->Point2 = FPointXMat(p, rec_.Matrix);
-    matrix.SetCell(int(x), int(y), r);
+// The marks of element k at the device point, the line running along
+// (ux, uy) on the device: placed by the pattern in the drawing's sense
+// (Y up), then turned back to the device's (Y down).
+void Drawer::DrawMarks(std::size_t k, const TciDevPoint& at, double ux, double uy) {
+  if (!marks_ || !(markScale_ >= 1e-6)) return;
+  auto [from, to] = marks_->ByElement.equal_range(k);
+  if (from == to) return;
+  TciLinePattern& pattern = const_cast<MarkPattern*>(marks_)->Pattern;
+  pattern.SetScale(markScale_);
+  for (auto it = from; it != to; ++it) {
+    markPoints_.clear();
+    pattern.DoTextPoints(markPoints_, it->second->Outlines, (it->second->Kind & 4) != 0, 0, {ux, -uy, 0},
+                         {at.X, -at.Y, 0});
+    for (std::size_t i = 0; i + 1 < markPoints_.size(); i += 2)
+      dev_.Line(markPoints_[i].X, -markPoints_[i].Y, markPoints_[i + 1].X, -markPoints_[i + 1].Y);
   }
+}
 
-  // The quadrant points of a circle, arc or ellipse within its angles.
-  void SnapQuadrants(const TciDXFCircle* c, const TFPoint& centre) {
-    if (!(pic_.GetObjectSnapMask() & osQuadrant) || c->IsExtruded()) return;
-    double a, b, start, end, sn, cs;
-    c->Params(a, b, start, end, sn, cs);
-    CheckAngles(start, end);
-    for (int k = 0; k < 4; ++k) {
-      if (!IsAngleInAngles(90.0 * k, start, end)) continue;
-      if (c->GetEntType() == ekEllipse)
-        Snap(GetPointOnEllipse(centre, a, b, sn, cs, k * kPi / 2), osQuadrant);
-      else
-        Snap(GetPointOnCircle(centre, c->GetRadius(), 90.0 * k), osQuadrant);
+// A device polyline with the entity's pattern.
+void Drawer::Path(const std::vector<TciDevPoint>& pts) {
+  if (pts.empty()) return;
+  if (dashes_.empty()) {
+    dev_.Polyline(pts);
+    return;
+  }
+  double length = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
+  if (length / dashTotal_ > 2e5) {  // too many dashes to matter
+    dev_.Polyline(pts);
+    return;
+  }
+  std::size_t k = 0;
+  double left = std::fabs(dashes_[0]);
+  bool on = dashes_[0] >= 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    TciDevPoint a = pts[i - 1];
+    const TciDevPoint b = pts[i];
+    double seg = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (seg == 0) continue;
+    const double ux = (b.X - a.X) / seg, uy = (b.Y - a.Y) / seg;
+    while (seg > 0) {
+      if (left <= 0) {
+        if (dashes_[k] == 0) dev_.Pixel(a.X, a.Y);
+        // A text or shape stands where its element ends.
+        DrawMarks(k, a, ux, uy);
+        k = (k + 1) % dashes_.size();
+        left = std::fabs(dashes_[k]);
+        on = dashes_[k] >= 0;
+        if (left == 0) continue;
+      }
+      const double step = std::min(left, seg);
+      const TciDevPoint c{a.X + ux * step, a.Y + uy * step};
+      if (on) dev_.Line(a.X, a.Y, c.X, c.Y);
+      a = c;
+      seg -= step;
+      left -= step;
     }
   }
+}
 
-  // An object point of an entity with an extrusion, in world coordinates.
-  static TFPoint Placed(const TciDXFPenLine* e, const TFPoint& p) {
-    return e->IsExtruded() ? ExtrutionFPoint(p, e->GetExtrusion()) : p;
-  }
+void Drawer::WorldPath(const std::vector<TFPoint>& pts, bool closed) {
+  scratch_.clear();
+  scratch_.reserve(pts.size() + 1);
+  for (const TFPoint& p : pts) scratch_.push_back(xf_(p));
+  if (closed && !pts.empty()) scratch_.push_back(scratch_.front());
+  Path(scratch_);
+}
 
-  void SnapPolyline(const TciDXFPolyline* p) {
-    if (p->PolyPoints.empty()) return;
-    const bool arcs = p->GetEntType() == ekLWPolyline && (pic_.GetObjectSnapMask() & (osCenter | osQuadrant)) &&
-                      !p->IsExtruded();
-    const int n = p->GetCount();
-    for (int i = 0; i < n; ++i) {
-      const TciDXFVertex* v = p->GetVertex(i);
-      if (!v) continue;
-      Snap(Placed(p, v->Point), osEndPt);
-      if (!arcs || v->GetBulge() == 0) continue;
-      const TciDXFVertex* next = p->GetVertex(i + 1 < n ? i + 1 : 0);
-      if (!next || IsEqualFPoints(v->Point, next->Point, 1e-9)) continue;
-      const TciArcR arc = GetArcROfBulge(v->Point, next->Point, v->GetBulge(), true);
-      if (!(arc.Radius > 0) || !std::isfinite(arc.Radius)) continue;
-      Snap(arc.Center, osCenter);
-      if (!(pic_.GetObjectSnapMask() & osQuadrant)) continue;
-      for (int k = 0; k < 4; ++k)
-        if (IsAngleInAngles(90.0 * k, arc.AngleS, arc.AngleE))
-          Snap(GetPointOnCircle(arc.Center, arc.Radius, 90.0 * k), osQuadrant);
-    }
-  }
+// ---- entities ----
 
-  void SnapPoints(TciDXFEntity* e) {
-    pic_.SnapEntity = e;
-    const uint32_t mask = pic_.GetObjectSnapMask();
-    switch (e->GetEntType()) {
-      case ekPoint: Snap(static_cast<TciDXFPoint*>(e)->Point, osEndPt); return;
-      case ekLine: {
-        auto* l = static_cast<TciDXFLine*>(e);
-        Snap(l->Point, osEndPt);
-        Snap(l->Point1, osEndPt);
-        return;
-      }
-      case ekSolid:
-      case ekTrace:
-      case ek3dFace: {
-        TFPoint c[4];
-        static_cast<TciDXFSolid*>(e)->GetPoints(c);
-        for (const TFPoint& p : c) Snap(p, osEndPt);
-        return;
-      }
-      case ekCircle:
-      case ekArc: {
-        auto* c = static_cast<TciDXFCircle*>(e);
-        Snap(Placed(c, c->Point), osCenter);
-        SnapQuadrants(c, c->Point);
-        if (e->GetEntType() == ekArc) {
-          auto* a = static_cast<TciDXFArc*>(e);
-          Snap(Placed(a, a->GetStartingPoint()), osEndPt);
-          Snap(Placed(a, a->GetEndingPoint()), osEndPt);
-        }
-        return;
-      }
-      case ekEllipse: {
-        auto* el = static_cast<TciDXFEllipse*>(e);
-        Snap(el->InWorldCoords ? el->Point : Placed(el, el->Point), osCenter);
-        double a, b, start, end, sn, cs;
-        el->Params(a, b, start, end, sn, cs);
-        if (std::fabs(start - end + 360) >= 1e-6 && !el->PolyPoints.empty()) {
-          Snap(el->PolyPoints.front(), osEndPt);
-          Snap(el->PolyPoints.back(), osEndPt);
-        }
-        SnapQuadrants(el, el->Point);
-        return;
-      }
-      case ekPolyline:
-      case ekLWPolyline: SnapPolyline(static_cast<TciDXFPolyline*>(e)); return;
-      case ekSpline:
-      case ekHelix: {
-        // A curve without computed points offers no ends.
-        const auto& pts = static_cast<TciCADBasePolyline*>(e)->PolyPoints;
-        if (pts.empty()) return;
-        Snap(pts.front(), osEndPt);
-        Snap(pts.back(), osEndPt);
-        return;
-      }
-      case ekInsert:
-      case ekMLine:
-        if ((mask & osInsert) && !rec_.Insert) Snap(static_cast<TciDXFInsert*>(e)->Point, osInsert);
-        return;
-      case ekTolerance:
-      case ekMText:
-        if ((mask & osInsert) && !rec_.Insert) Snap(static_cast<TciDXFMText*>(e)->GetPoint(), osInsert);
-        return;
-      case ekDimension:
-        if ((mask & osInsert) && !rec_.Insert) Snap(static_cast<TciDXFDimension*>(e)->DefPoint, osInsert);
-        return;
-      case ekImage:
-      case ekWipeout: {
-        auto* o = static_cast<TciCADBasePolyline*>(e);
-        if (!o->PolyPoints.empty()) {
-          for (const TFPoint& p : o->PolyPoints) Snap(p, osEndPt);
-          return;
-        }
-        if (e->GetEntType() == ekImage) {
-          auto* im = static_cast<TciDXFImageEnt*>(e);
-          Snap(im->Point, osEndPt);
-          Snap(im->Point1(), osEndPt);
-          Snap(im->Point2(), osEndPt);
-          Snap(im->Point3(), osEndPt);
-          return;
-        }
-        auto* w = static_cast<TciCADWipeout*>(e);
-        const TFPoint du{w->UVector.X * w->Size.X, w->UVector.Y * w->Size.X, w->UVector.Z * w->Size.X};
-        const TFPoint dv{w->VVector.X * w->Size.Y, w->VVector.Y * w->Size.Y, w->VVector.Z * w->Size.Y};
-        Snap(w->Point, osEndPt);
-        Snap(AddFPoint(w->Point, du), osEndPt);
-        Snap(AddFPoint(AddFPoint(w->Point, du), dv), osEndPt);
-        Snap(AddFPoint(w->Point, dv), osEndPt);
-        return;
-      }
-      case ekLeader:
-        for (const TFPoint& p : static_cast<TciCADBasePolyline*>(e)->PolyPoints) Snap(p, osEndPt);
-        return;
-      case ekViewport: {
-        auto* vp = static_cast<TciDXFViewport*>(e);
-        if (vp->GetClipBoundary(conv_)) return;
-        const TFRect r = vp->GetPaperRect();
-        if (IsBadRect(r)) return;
-        for (const TFPoint& p : {TFPoint{r.Left, r.Bottom, 0}, TFPoint{r.Right, r.Top, 0}, TFPoint{r.Right, r.Bottom, 0},
-                                 TFPoint{r.Left, r.Top, 0}})
-          Snap(p, osEndPt);
-        return;
-      }
-      case ekOle2Frame: {
-        auto* o = static_cast<TciDXFOle2Frame*>(e);
-        Snap(o->Point, osEndPt);
-        Snap(o->Point1, osEndPt);
-        return;
-      }
-      case ekFlatHatch:
-      case ekFlatPoly3D: {
-        auto* f = static_cast<TciFlatEntity*>(e);
-        for (int i = 0; i < f->PCount(); ++i) Snap(f->GetXY(i), osEndPt);
-        return;
-      }
-      default: return;
-    }
-  }
-
-  // ---- line types ----
-
-  void SetPattern(const TciDXFEntity* e) {
-    dashes_.clear();
-    marks_ = nullptr;
-    const TciDXFLineType* lt = e->GetLineType();
-    const TciLines* lines = e->GetLines();
-    if (lt && Upper(lt->GetName()) == "BYBLOCK" && rec_.Lines) lines = rec_.Lines;
-    if (!lines || lines->IsSolid()) return;
-    const double k = conv_->HeadVars.LTScale * e->GetLineTypeScale() * xf_.Scale();
-    double total = 0;
-    for (double v : lines->Elements) total += std::fabs(v) * std::fabs(k);
-    // A repetition shorter than 1.5 pixels would not show its gaps.
-    if (!(total > 1.5) || !std::isfinite(total)) return;
-    for (double v : lines->Elements) dashes_.push_back(v * std::fabs(k));
-    dashTotal_ = total;
-    marks_ = lines->Marks.empty() || !pic_.Fonts() ? nullptr : MarkOutlines(*lines);
-    markScale_ = std::fabs(k);
-  }
-
-  // A line type's pattern compiled with the outlines of its text and
-  // shape marks (once per pattern and drawing), and those marks by the
-  // element they stand on.
-  struct MarkPattern {
-    TciLinePattern Pattern;
-    std::multimap<std::size_t, const SimpleElement*> ByElement;
-  };
-  const MarkPattern* MarkOutlines(const TciLines& lines) {
-    std::unique_ptr<MarkPattern>& slot = markCache_[&lines];
-    if (!slot) {
-      slot = std::make_unique<MarkPattern>();
-      slot->Pattern = LinePatternOf(lines);
-      slot->Pattern.Loaded(conv_, pic_.Fonts());
-      for (const SimpleElement& r : slot->Pattern.SimpleElements)
-        if (r.Kind != 0) slot->ByElement.insert({r.Element, &r});
-    }
-    return slot->ByElement.empty() ? nullptr : slot.get();
-  }
-
-  // The marks of element k at the device point, the line running along
-  // (ux, uy) on the device: placed by the pattern in the drawing's sense
-  // (Y up), then turned back to the device's (Y down).
-  void DrawMarks(std::size_t k, const TciDevPoint& at, double ux, double uy) {
-    if (!marks_ || !(markScale_ >= 1e-6)) return;
-    auto [from, to] = marks_->ByElement.equal_range(k);
-    if (from == to) return;
-    TciLinePattern& pattern = const_cast<MarkPattern*>(marks_)->Pattern;
-    pattern.SetScale(markScale_);
-    for (auto it = from; it != to; ++it) {
-      markPoints_.clear();
-      pattern.DoTextPoints(markPoints_, it->second->Outlines, (it->second->Kind & 4) != 0, 0, {ux, -uy, 0},
-                           {at.X, -at.Y, 0});
-      for (std::size_t i = 0; i + 1 < markPoints_.size(); i += 2)
-        dev_.Line(markPoints_[i].X, -markPoints_[i].Y, markPoints_[i + 1].X, -markPoints_[i + 1].Y);
-    }
-  }
-
-  // A device polyline with the entity's pattern.
-  void Path(const std::vector<TciDevPoint>& pts) {
-    if (pts.empty()) return;
-    if (dashes_.empty()) {
-      dev_.Polyline(pts);
+void Drawer::DrawEntity(TciDXFEntity* e) {
+  switch (e->GetEntType()) {
+    case ekLine: {
+      auto* l = static_cast<TciDXFLine*>(e);
+      Path({xf_(l->Point), xf_(l->Point1)});
       return;
     }
-    double length = 0;
-    for (std::size_t i = 1; i < pts.size(); ++i) length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
-    if (length / dashTotal_ > 2e5) {  // too many dashes to matter
-      dev_.Polyline(pts);
+    case ekSolid:
+    case ekTrace:
+    case ek3dFace: {
+      auto* s = static_cast<TciDXFSolid*>(e);
+      TFPoint c[4];
+      s->GetPoints(c);
+      std::vector<TciDevPoint> q{xf_(c[0]), xf_(c[1]), xf_(c[2]), xf_(c[3])};
+      if (e->GetEntType() == ek3dFace) {
+        // Edge bits 1, 2, 4, 8 hide the edges that start at corners 1..4.
+        const int hidden = static_cast<TciDXF3dFace*>(e)->GetAutoCADFlags();
+        for (int i = 0; i < 4; ++i)
+          if (!(hidden & (1 << i))) Path({q[std::size_t(i)], q[std::size_t((i + 1) % 4)]});
+        return;
+      }
+      if (pic_.FillAreas) dev_.Polygon(q.data(), 4, false);
+      q.push_back(q.front());
+      dev_.Polyline(q);
       return;
     }
-    std::size_t k = 0;
-    double left = std::fabs(dashes_[0]);
-    bool on = dashes_[0] >= 0;
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-      TciDevPoint a = pts[i - 1];
-      const TciDevPoint b = pts[i];
-      double seg = std::hypot(b.X - a.X, b.Y - a.Y);
-      if (seg == 0) continue;
-      const double ux = (b.X - a.X) / seg, uy = (b.Y - a.Y) / seg;
-      while (seg > 0) {
-        if (left <= 0) {
-          if (dashes_[k] == 0) dev_.Pixel(a.X, a.Y);
-          // A text or shape stands where its element ends.
-          DrawMarks(k, a, ux, uy);
-          k = (k + 1) % dashes_.size();
-          left = std::fabs(dashes_[k]);
-          on = dashes_[k] >= 0;
-          if (left == 0) continue;
-        }
-        const double step = std::min(left, seg);
-        const TciDevPoint c{a.X + ux * step, a.Y + uy * step};
-        if (on) dev_.Line(a.X, a.Y, c.X, c.Y);
-        a = c;
-        seg -= step;
-        left -= step;
-      }
+    case ekPoint: DrawPoint(static_cast<TciDXFPoint*>(e)); return;
+    case ekCircle:
+    case ekArc: DrawCircle(static_cast<TciDXFCircle*>(e)); return;
+    case ekEllipse:
+    case ekSpline:
+    case ekHelix:
+    case ekLeader: {
+      auto* p = static_cast<TciCADBasePolyline*>(e);
+      WorldPath(p->PolyPoints, false);
+      return;
+    }
+    case ekPolyline:
+    case ekLWPolyline: DrawPolyline(static_cast<TciDXFPolyline*>(e)); return;
+    case ekText:
+    case ekAttdef:
+    case ekAttrib:
+      if (pic_.TextVisible) DrawText(static_cast<TciDXFText*>(e));
+      return;
+    case ekMText:
+      if (pic_.TextVisible) DrawMText(static_cast<TciDXFMText*>(e));
+      return;
+    case ekShape: DrawShape(static_cast<TciDXFShape*>(e)); return;
+    case ekTolerance:
+      if (pic_.TextVisible) DrawTolerance(static_cast<TciDXFTolerance*>(e));
+      return;
+    case ekPolyPolygon:
+    case ekGradientPolygon:
+    case ekCurvePolygon:
+    case ekHatch:
+    case ekMPolygon: DrawArea(static_cast<TciCADPolyPolygon*>(e)); return;
+    case ekImage:
+      if (pic_.ShowImages) DrawImage(static_cast<TciDXFImageEnt*>(e));
+      return;
+    case ekWipeout: DrawWipeout(static_cast<TciCADWipeout*>(e)); return;
+    case ekOle2Frame: {
+      auto* o = static_cast<TciDXFOle2Frame*>(e);
+      const TFPoint a = o->Point, b = o->Point1;
+      dev_.Polyline({xf_(a), xf_({b.X, a.Y, a.Z}), xf_(b), xf_({a.X, b.Y, a.Z}), xf_(a)});
+      return;
+    }
+    case ekFlatPoly:
+    case ekFlatHatch:
+    case ekFlatPoly3D: DrawFlat(static_cast<TciFlatEntity*>(e)); return;
+    default: {
+      // Other kinds with an outline of their own.
+      if (auto* p = dynamic_cast<TciCADBasePolyline*>(e)) WorldPath(p->PolyPoints, p->GetClosed());
+      return;
     }
   }
+}
 
-  void WorldPath(const std::vector<TFPoint>& pts, bool closed) {
+void Drawer::DrawPoint(TciDXFPoint* p) {
+  const int mode = conv_->HeadVars.PointDisplayMode;
+  if (p->Figures().empty()) {
+    if ((mode & 7) == 1 && !(p->GetLayer() && p->GetLayer()->GetName() == "DEFPOINTS")) {
+      if (!(mode & 0x60)) return;  // nothing shown
+    }
+    const TciDevPoint q = xf_(p->Point);
+    dev_.Pixel(q.X, q.Y);
+    return;
+  }
+  for (const auto& fig : p->Figures()) {
+    if (fig.size() == 1) {
+      const TciDevPoint q = xf_(fig[0]);
+      dev_.Pixel(q.X, q.Y);
+    } else {
+      WorldPath(fig, false);
+    }
+  }
+}
+
+void Drawer::DrawCircle(TciDXFCircle* c) {
+  // Sampled finely enough for the device: a chord strays at most a
+  // quarter of a pixel from the curve.
+  double rx, ry, start, end, sinA, cosA;
+  c->Params(rx, ry, start, end, sinA, cosA);
+  const double r = std::max(std::fabs(rx), std::fabs(ry)) * xf_.Scale();
+  const double sweep = (end - start) * kPi / 180;
+  if (!std::isfinite(r) || !std::isfinite(sweep)) return;
+  int n = 8;
+  if (r > 0.25) {
+    // A radius of more than about 1e15 pixels leaves no angle a chord may
+    // span in a double: the most chords, not a division by zero.
+    const double half = std::acos(std::max(-1.0, 1 - 0.25 / r));
+    n = half > 0 ? int(std::min(std::ceil(std::fabs(sweep) / (2 * half)), 4096.0)) : 4096;
+  }
+  n = std::clamp(n, 4, 4096);
+  const double a0 = start * kPi / 180, step = sweep / n;
+  const TFPoint o = c->Point, ext = c->GetExtrusion();
+  const bool extruded = c->IsExtruded();
+  points_.clear();
+  points_.reserve(std::size_t(n) + 1);
+  for (int k = 0; k <= n; ++k) {
+    const double t = a0 + k * step;
+    const double x = rx * std::cos(t), y = ry * std::sin(t);
+    TFPoint p{o.X + x * cosA - y * sinA, o.Y + x * sinA + y * cosA, o.Z};
+    if (extruded) p = ExtrutionFPoint(p, ext);
+    points_.push_back(p);
+  }
+  WorldPath(points_, false);
+}
+
+void Drawer::DrawPolyline(TciDXFPolyline* p) {
+  const auto& pts = p->PolyPoints;
+  if (p->GetIsPolyFaceMesh()) {
+    // Faces: four vertex numbers each (1-based; negative hides the edge
+    // that starts there, 0 ends the face).
+    const auto& f = p->FaceIndexes();
+    const int nv = int(pts.size());
+    std::vector<TFPoint> verts;
+    for (int i = 0; i < p->GetCount(); ++i)
+      if (auto* v = p->GetVertex(i); v && !v->IsPolyfaceMeshVertex()) verts.push_back(v->Point);
+    const int count = int(verts.size());
+    (void)nv;
+    for (std::size_t i = 0; i + 3 < f.size(); i += 4) {
+      int m = 0;
+      while (m < 4 && f[i + std::size_t(m)] != 0) ++m;
+      for (int k = 0; k < m; ++k) {
+        const int a = f[i + std::size_t(k)], b = f[i + std::size_t((k + 1) % m)];
+        if (a <= 0 || a > count || b == 0 || std::abs(b) > count) continue;
+        Path({xf_(verts[std::size_t(a - 1)]), xf_(verts[std::size_t(std::abs(b) - 1)])});
+      }
+    }
+    return;
+  }
+  if (p->GetIsPolygonMesh() && p->MeshM > 0 && p->MeshN > 0 &&
+      std::size_t(p->MeshM) * std::size_t(p->MeshN) <= pts.size()) {
+    const int m = p->MeshM, n = p->MeshN;
+    std::vector<TFPoint> line;
+    for (int i = 0; i < m; ++i) {
+      line.assign(pts.begin() + i * n, pts.begin() + (i + 1) * n);
+      WorldPath(line, p->GetIsMeshNClosed());
+    }
+    for (int j = 0; j < n; ++j) {
+      line.clear();
+      for (int i = 0; i < m; ++i) line.push_back(pts[std::size_t(i * n + j)]);
+      WorldPath(line, p->GetIsMeshMClosed());
+    }
+    return;
+  }
+  if (p->HasWidth() && pic_.FillAreas && DrawWidePolyline(p)) return;
+  const bool closed = p->GetClosed() && pts.size() > 2 &&
+                      (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y || pts.front().Z != pts.back().Z);
+  WorldPath(pts, closed);
+}
+
+// A polyline with widths: the quadrilaterals of its band filled, and
+// the centre line over them so that a band thinner than a pixel shows.
+bool Drawer::DrawWidePolyline(TciDXFPolyline* p) {
+  if (p->GetCount() < 2) return false;
+  p->DoArrows(nullptr, nullptr);
+  const std::vector<TFPoint>& o = p->WidthOutline;
+  for (std::size_t k = 0; k + 3 < o.size(); k += 4) {
+    const TciDevPoint q[4] = {xf_(o[k]), xf_(o[k + 1]), xf_(o[k + 2]), xf_(o[k + 3])};
+    dev_.Polygon(q, 4, false);
+  }
+  const auto& pts = p->PolyPoints;
+  for (std::size_t k = 1; k < pts.size(); ++k) {
+    const TciDevPoint a = xf_(pts[k - 1]), b = xf_(pts[k]);
+    dev_.Line(a.X, a.Y, b.X, b.Y);
+  }
+  if (p->GetClosed() && pts.size() > 2) {
+    const TciDevPoint a = xf_(pts.back()), b = xf_(pts.front());
+    dev_.Line(a.X, a.Y, b.X, b.Y);
+  }
+  return true;
+}
+
+void Drawer::DrawFlat(TciFlatEntity* f) {
+  if (f->GetEntType() == ekFlatHatch) {
+    DrawFlatHatch(f);
+    return;
+  }
+  const auto& counts = f->Counts();
+  int at = 0;
+  for (int n : counts) {
+    if (n <= 0) continue;
     scratch_.clear();
-    scratch_.reserve(pts.size() + 1);
-    for (const TFPoint& p : pts) scratch_.push_back(xf_(p));
-    if (closed && !pts.empty()) scratch_.push_back(scratch_.front());
+    for (int k = 0; k < n && at + k < f->PCount(); ++k) scratch_.push_back(xf_(f->GetXY(at + k)));
+    at += n;
     Path(scratch_);
   }
+}
 
-  // ---- entities ----
-
-  void DrawEntity(TciDXFEntity* e) {
-    switch (e->GetEntType()) {
-      case ekLine: {
-        auto* l = static_cast<TciDXFLine*>(e);
-        Path({xf_(l->Point), xf_(l->Point1)});
-        return;
-      }
-      case ekSolid:
-      case ekTrace:
-      case ek3dFace: {
-        auto* s = static_cast<TciDXFSolid*>(e);
-        TFPoint c[4];
-        s->GetPoints(c);
-        std::vector<TciDevPoint> q{xf_(c[0]), xf_(c[1]), xf_(c[2]), xf_(c[3])};
-        if (e->GetEntType() == ek3dFace) {
-          // Edge bits 1, 2, 4, 8 hide the edges that start at corners 1..4.
-          const int hidden = static_cast<TciDXF3dFace*>(e)->GetAutoCADFlags();
-          for (int i = 0; i < 4; ++i)
-            if (!(hidden & (1 << i))) Path({q[std::size_t(i)], q[std::size_t((i + 1) % 4)]});
-          return;
-        }
-        if (pic_.FillAreas) dev_.Polygon(q.data(), 4, false);
-        q.push_back(q.front());
-        dev_.Polyline(q);
-        return;
-      }
-      case ekPoint: DrawPoint(static_cast<TciDXFPoint*>(e)); return;
-      case ekCircle:
-      case ekArc: DrawCircle(static_cast<TciDXFCircle*>(e)); return;
-      case ekEllipse:
-      case ekSpline:
-      case ekHelix:
-      case ekLeader: {
-        auto* p = static_cast<TciCADBasePolyline*>(e);
-        WorldPath(p->PolyPoints, false);
-        return;
-      }
-      case ekPolyline:
-      case ekLWPolyline: DrawPolyline(static_cast<TciDXFPolyline*>(e)); return;
-      case ekText:
-      case ekAttdef:
-      case ekAttrib:
-        if (pic_.TextVisible) DrawText(static_cast<TciDXFText*>(e));
-        return;
-      case ekMText:
-        if (pic_.TextVisible) DrawMText(static_cast<TciDXFMText*>(e));
-        return;
-      case ekShape: DrawShape(static_cast<TciDXFShape*>(e)); return;
-      case ekTolerance:
-        if (pic_.TextVisible) DrawTolerance(static_cast<TciDXFTolerance*>(e));
-        return;
-      case ekPolyPolygon:
-      case ekGradientPolygon:
-      case ekCurvePolygon:
-      case ekHatch:
-      case ekMPolygon: DrawArea(static_cast<TciCADPolyPolygon*>(e)); return;
-      case ekImage:
-        if (pic_.ShowImages) DrawImage(static_cast<TciDXFImageEnt*>(e));
-        return;
-      case ekWipeout: DrawWipeout(static_cast<TciCADWipeout*>(e)); return;
-      case ekOle2Frame: {
-        auto* o = static_cast<TciDXFOle2Frame*>(e);
-        const TFPoint a = o->Point, b = o->Point1;
-        dev_.Polyline({xf_(a), xf_({b.X, a.Y, a.Z}), xf_(b), xf_({a.X, b.Y, a.Z}), xf_(a)});
-        return;
-      }
-      case ekFlatPoly:
-      case ekFlatHatch:
-      case ekFlatPoly3D: DrawFlat(static_cast<TciFlatEntity*>(e)); return;
-      default: {
-        // Other kinds with an outline of their own.
-        if (auto* p = dynamic_cast<TciCADBasePolyline*>(e)) WorldPath(p->PolyPoints, p->GetClosed());
-        return;
-      }
+// A flat hatch keeps groups of polygons: the polygon count, the point
+// count of each, then the group's point total; a 0 ends the list. Each
+// group is filled on its own (its polygons even-odd); a list that runs
+// past its points ends the drawing.
+void Drawer::DrawFlatHatch(TciFlatEntity* f) {
+  const auto& c = f->Counts();
+  std::size_t i = 0;
+  int at = 0;
+  std::vector<TciDevPoint> all;
+  std::vector<int> polys;
+  while (i < c.size() && c[i] > 0) {
+    const int groups = c[i++];
+    if (std::size_t(groups) >= c.size() - i) return;  // no room for the counts and the total
+    all.clear();
+    polys.clear();
+    int pos = at;
+    for (int k = 0; k < groups; ++k, ++i) {
+      const int n = c[i];
+      if (n < 0 || n > f->PCount() - pos) return;
+      for (int j = 0; j < n; ++j) all.push_back(xf_(f->GetXY(pos + j)));
+      polys.push_back(n);
+      pos += n;
     }
+    const int total = c[i++];
+    if (total < 0 || total > f->PCount() - at) return;
+    at += total;
+    if (pic_.FillAreas) dev_.PolyPolygon(all, polys, true);
+    else dev_.PolyPolyline(all, polys);
   }
+}
 
-  void DrawPoint(TciDXFPoint* p) {
-    const int mode = conv_->HeadVars.PointDisplayMode;
-    if (p->Figures().empty()) {
-      if ((mode & 7) == 1 && !(p->GetLayer() && p->GetLayer()->GetName() == "DEFPOINTS")) {
-        if (!(mode & 0x60)) return;  // nothing shown
-      }
-      const TciDevPoint q = xf_(p->Point);
-      dev_.Pixel(q.X, q.Y);
-      return;
-    }
-    for (const auto& fig : p->Figures()) {
-      if (fig.size() == 1) {
-        const TciDevPoint q = xf_(fig[0]);
-        dev_.Pixel(q.X, q.Y);
-      } else {
-        WorldPath(fig, false);
-      }
-    }
+// ---- areas ----
+
+void Drawer::DrawArea(TciCADPolyPolygon* area) {
+  // The walk composed the area's own plane into the record: its loops
+  // and strokes are object X/Y.
+  const bool multi = area->GetEntType() == ekMPolygon;
+  if (auto* f = dynamic_cast<TciCADFill*>(area); f && f->GetStyleFill()) {
+    if (pic_.FillAreas && pic_.DrawMode == dmNormal) DrawCADFill(f);
+    else Loops(area, pic_.FillAreas);
+    return;
   }
-
-  void DrawCircle(TciDXFCircle* c) {
-    // Sampled finely enough for the device: a chord strays at most a
-    // quarter of a pixel from the curve.
-    double rx, ry, start, end, sinA, cosA;
-    c->Params(rx, ry, start, end, sinA, cosA);
-    const double r = std::max(std::fabs(rx), std::fabs(ry)) * xf_.Scale();
-    const double sweep = (end - start) * kPi / 180;
-    if (!std::isfinite(r) || !std::isfinite(sweep)) return;
-    int n = 8;
-    if (r > 0.25) {
-      // A radius of more than about 1e15 pixels leaves no angle a chord may
-      // span in a double: the most chords, not a division by zero.
-      const double half = std::acos(std::max(-1.0, 1 - 0.25 / r));
-      n = half > 0 ? int(std::min(std::ceil(std::fabs(sweep) / (2 * half)), 4096.0)) : 4096;
-    }
-    n = std::clamp(n, 4, 4096);
-    const double a0 = start * kPi / 180, step = sweep / n;
-    const TFPoint o = c->Point, ext = c->GetExtrusion();
-    const bool extruded = c->IsExtruded();
-    points_.clear();
-    points_.reserve(std::size_t(n) + 1);
-    for (int k = 0; k <= n; ++k) {
-      const double t = a0 + k * step;
-      const double x = rx * std::cos(t), y = ry * std::sin(t);
-      TFPoint p{o.X + x * cosA - y * sinA, o.Y + x * sinA + y * cosA, o.Z};
-      if (extruded) p = ExtrutionFPoint(p, ext);
-      points_.push_back(p);
-    }
-    WorldPath(points_, false);
+  if (auto* h = dynamic_cast<TciCADHatch*>(area); h && !area->GetSolidFill()) {
+    HatchFill(h);
+    // A multi-polygon keeps its outline in its own colour.
+    if (multi) Loops(area, false);
+    return;
   }
+  if (multi) {
+    // Filled in its fill colour, outlined in its own.
+    if (pic_.FillAreas) {
+      dev_.SetBrush(WinColorToPixel(FillColor(static_cast<TciCADMPolygon*>(area)->FillColor)));
+      Loops(area, true);
+      dev_.SetBrush(pixel_);
+    }
+    Loops(area, false);
+    return;
+  }
+  Loops(area, pic_.FillAreas);
+}
 
-  void DrawPolyline(TciDXFPolyline* p) {
-    const auto& pts = p->PolyPoints;
-    if (p->GetIsPolyFaceMesh()) {
-      // Faces: four vertex numbers each (1-based; negative hides the edge
-      // that starts there, 0 ends the face).
-      const auto& f = p->FaceIndexes();
-      const int nv = int(pts.size());
-      std::vector<TFPoint> verts;
-      for (int i = 0; i < p->GetCount(); ++i)
-        if (auto* v = p->GetVertex(i); v && !v->IsPolyfaceMeshVertex()) verts.push_back(v->Point);
-      const int count = int(verts.size());
-      (void)nv;
-      for (std::size_t i = 0; i + 3 < f.size(); i += 4) {
-        int m = 0;
-        while (m < 4 && f[i + std::size_t(m)] != 0) ++m;
-        for (int k = 0; k < m; ++k) {
-          const int a = f[i + std::size_t(k)], b = f[i + std::size_t((k + 1) % m)];
-          if (a <= 0 || a > count || b == 0 || std::abs(b) > count) continue;
-          Path({xf_(verts[std::size_t(a - 1)]), xf_(verts[std::size_t(std::abs(b) - 1)])});
-        }
+// A hatch by its fill style: clear draws nothing; a CAD pattern its
+// strokes (none: nothing, not even the boundary); solid the area; the
+// brush styles their 8-pixel device pattern of lines in the entity's
+// colour (the pixels between keep what lay there).
+void Drawer::HatchFill(TciCADHatch* h) {
+  const TciFillStyle style = h->GetFillStyle();
+  switch (style) {
+    case fsClear: return;
+    case fsCAD: {
+      const auto& s = h->Strokes();
+      const bool solidPattern = dashes_.empty();
+      for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
+        if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
+        else Path({a, b});
       }
       return;
     }
-    if (p->GetIsPolygonMesh() && p->MeshM > 0 && p->MeshN > 0 &&
-        std::size_t(p->MeshM) * std::size_t(p->MeshN) <= pts.size()) {
-      const int m = p->MeshM, n = p->MeshN;
-      std::vector<TFPoint> line;
-      for (int i = 0; i < m; ++i) {
-        line.assign(pts.begin() + i * n, pts.begin() + (i + 1) * n);
-        WorldPath(line, p->GetIsMeshNClosed());
-      }
-      for (int j = 0; j < n; ++j) {
-        line.clear();
-        for (int i = 0; i < m; ++i) line.push_back(pts[std::size_t(i * n + j)]);
-        WorldPath(line, p->GetIsMeshMClosed());
-      }
+    case fsSolid: Loops(h, pic_.FillAreas); return;
+    default: break;
+  }
+  if (!pic_.FillAreas) {
+    Loops(h, false);
+    return;
+  }
+  std::vector<TciDevPoint> all;
+  std::vector<int> counts;
+  AreaPixels(h, all, counts);
+  if (all.empty()) return;
+  const uint32_t ink = pixel_;
+  PaintArea(all, counts, [style, ink](int x, int y, uint32_t under) {
+    return BrushHatchAt(style, x, y) ? ink : under;
+  });
+}
+
+// Whether a device pixel is on the line pattern of a brush style: the
+// lines repeat every 8 pixels from the device's origin; forward
+// diagonals run down to the right, backward ones up to the right.
+bool Drawer::BrushHatchAt(TciFillStyle style, int x, int y) {
+  const int u = x & 7, v = y & 7;
+  switch (style) {
+    case fsHorizontal: return v == 0;
+    case fsVertical: return u == 0;
+    case fsFDiagonal: return u == v;
+    case fsBDiagonal: return u + v == 7;
+    case fsCross: return u == 0 || v == 0;
+    case fsDiagCross: return u == v || u + v == 7;
+    default: return false;
+  }
+}
+
+// A fill colour of its own as drawn: ByLayer and ByBlock take the
+// entity's colour; the background and draw-mode rules of entity colours
+// apply.
+uint32_t Drawer::FillColor(const TciColorCAD& c) const {
+  if (c.Active == acIndexColor && (c.Color == 0 || c.Color >= 256)) return PixelToWinColor(pixel_);
+  const uint32_t contrast = pic_.GetDrawPenColor();
+  uint32_t v = ConvertColorCADToRGB(c) & 0xFFFFFF;
+  if (c.Active == acIndexColor && c.Color == 7) v = contrast;
+  if (pic_.Printing == pntNone && v == (pic_.BackgroundColor & 0xFFFFFF)) v = contrast;
+  switch (pic_.DrawMode) {
+    case dmBlack: return contrast;
+    case dmGray: return 0x808080;
+    default: return v;
+  }
+}
+
+// The area's boundary loops as device points, loop by loop.
+void Drawer::AreaPixels(TciCADPolyPolygon* area, std::vector<TciDevPoint>& all, std::vector<int>& counts) const {
+  for (int i = 0; i < area->PolygonCount(); ++i) {
+    const TF2DPointList* loop = area->Polygon(i);
+    if (!loop || loop->Count() < 2) continue;
+    for (int j = 0; j < loop->Count(); ++j) {
+      const TF2DPoint p = loop->GetItem(j);
+      all.push_back(xf_(p.X, p.Y));
+    }
+    counts.push_back(loop->Count());
+  }
+}
+
+void Drawer::Loops(TciCADPolyPolygon* area, bool fill) {
+  std::vector<TciDevPoint> all;
+  std::vector<int> counts;
+  AreaPixels(area, all, counts);
+  if (all.empty()) return;
+  if (!fill) {
+    dev_.PolyPolyline(all, counts);
+    return;
+  }
+  auto* g = dynamic_cast<TciCADGradientPolygon*>(area);
+  if (g && g->GetGradientType() != gtNone && pic_.DrawMode == dmNormal) {
+    GradientFill(g, all, counts);
+    return;
+  }
+  dev_.PolyPolygon(all, counts, true);
+}
+
+// A two-colour gradient of the area's shape kind; inverted kinds swap
+// the two colours. A shifted gradient is drawn off its centre.
+void Drawer::GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts,
+                          const std::vector<int>& counts) {
+  uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
+  uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
+  const TciGradientType kind = g->GetGradientType();
+  if (kind >= gtInvCurved && kind <= gtInvSpherical) std::swap(c0, c1);
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+  if (!(l <= r && t <= b)) return;
+  const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts, g->Unshifted);
+  const TciCADPicture& pic = pic_;
+  PaintArea(pts, counts, [&shape, &pic, c0, c1](int x, int y, uint32_t) {
+    const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
+    auto mix = [&](int shift) {
+      const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
+      return uint32_t(std::lround(a + (c - a) * f)) << shift;
+    };
+    return pic.GetGDIPlusColor(mix(0) | mix(8) | mix(16));
+  });
+}
+
+// Paints an area pixel by pixel: the area is filled in a marker colour
+// (so that the device's clips, the even-odd rule and the selection
+// matrix all apply), then every pixel it took gets paint(x, y, the pixel
+// that lay there before).
+template <class Paint>
+void Drawer::PaintArea(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts, Paint paint) {
+  if (dev_.Measuring() || dev_.Pixels().empty()) {
+    dev_.PolyPolygon(pts, counts, true);
+    return;
+  }
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+  if (!(l <= r && t <= b)) return;
+  const int x0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
+            x1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
+  const int y0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
+            y1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
+  if (x0 > x1 || y0 > y1) return;
+  const int w = dev_.Width();
+  std::vector<uint32_t>& px = dev_.Pixels();
+  std::vector<uint32_t> keep;
+  keep.reserve(std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1));
+  for (int y = y0; y <= y1; ++y)
+    keep.insert(keep.end(), px.begin() + (long(y) * w + x0), px.begin() + (long(y) * w + x1 + 1));
+  constexpr uint32_t kMarker = 0xFE01FE02;
+  dev_.SetBrush(kMarker);
+  dev_.PauseVector();
+  dev_.PolyPolygon(pts, counts, true);
+  dev_.ResumeVector();
+  dev_.SetBrush(pixel_);
+  const bool recording = dev_.Recording();
+  std::vector<uint8_t> painted(recording ? keep.size() : 0);
+  std::size_t k = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x, ++k) {
+      uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+      if (p != kMarker || keep[k] == kMarker) continue;
+      p = paint(x, y, keep[k]);
+      if (recording) painted[k] = 1;
+    }
+  // A vector picture keeps what was painted as an image of its pixels.
+  if (recording)
+    dev_.RecordPixels(x0, y0, x1, y1, [&](int x, int y, uint32_t) {
+      return painted[std::size_t(y - y0) * std::size_t(x1 - x0 + 1) + std::size_t(x - x0)] != 0;
+    });
+}
+
+// ---- style fills ----
+
+// A stop colour as a device pixel, converted as fills convert colours
+// (the special codes are the foreground, the draw mode applies); the
+// device keeps no transparency.
+uint32_t Drawer::StopPixel(int32_t code) const { return pic_.GetGDIPlusColor(uint32_t(code)) | 0xFF000000u; }
+
+// The colour at a fraction of the stops (positions as fractions,
+// ascending): the ends pad, between two stops a linear blend.
+uint32_t Drawer::StopsAt(const std::vector<double>& pos, const std::vector<uint32_t>& col, double t) {
+  if (t <= pos.front()) return col.front();
+  if (t >= pos.back()) return col.back();
+  std::size_t i = 1;
+  while (i < pos.size() && pos[i] < t) ++i;
+  const double span = pos[i] - pos[i - 1];
+  const double f = span > 0 ? (t - pos[i - 1]) / span : 1;
+  auto mix = [&](int shift) {
+    const double a = (col[i - 1] >> shift) & 0xFF, b = (col[i] >> shift) & 0xFF;
+    return uint32_t(std::lround(a + (b - a) * f)) << shift;
+  };
+  return 0xFF000000u | mix(16) | mix(8) | mix(0);
+}
+
+// A place along a gradient (0 at its start, 1 at its end) beyond its
+// ends: padded (kept as it is: the end stops take it), mirrored back and
+// forth, or started again.
+double Drawer::Spread(double t, TciStyleGradSpreadMethod method) {
+  if (!std::isfinite(t)) return t;
+  if (method == smReflect) {
+    const double r = std::fmod(std::fabs(t), 2.0);
+    return r > 1 ? 2 - r : r;
+  }
+  if (method == smRepeat) return t - std::floor(t);
+  return t;
+}
+
+// An area painted by its style: a multi-stop gradient (linear or
+// radial) or a tiled pattern of entities, inside the area's loops.
+void Drawer::DrawCADFill(TciCADFill* f) {
+  std::vector<TciDevPoint> all;
+  std::vector<int> counts;
+  AreaPixels(f, all, counts);
+  if (all.empty()) return;
+  // B: the area's box on the device (the loops are the fill's own
+  // coordinates; the walk's matrix holds the fill's plane).
+  TFRect box = BadRect();
+  for (int i = 0; i < f->PolygonCount(); ++i)
+    for (int j = 0; f->Polygon(i) && j < f->Polygon(i)->Count(); ++j) {
+      const TF2DPoint q = f->Polygon(i)->GetItem(j);
+      box = modeltext::Union(box, modeltext::PointBox({q.X, q.Y, 0}));
+    }
+  double bl = 1e300, bt = 1e300, br = -1e300, bb = -1e300;
+  for (const TciDevPoint& q : {xf_(box.Left, box.Top), xf_(box.Right, box.Top), xf_(box.Left, box.Bottom),
+                               xf_(box.Right, box.Bottom)})
+    bl = std::min(bl, q.X), bt = std::min(bt, q.Y), br = std::max(br, q.X), bb = std::max(bb, q.Y);
+  if (!(bl <= br && bt <= bb) || !std::isfinite(bl + bt + br + bb)) return;
+  bl = std::ceil(bl), bt = std::ceil(bt), br = std::ceil(br), bb = std::ceil(bb);
+  TciCADStyleFill* style = f->GetStyleFill();
+  if (auto* p = dynamic_cast<TciCADStylePattern*>(style)) {
+    // From the fill's bitmap of its tiles when it keeps one, else tile
+    // by tile.
+    if (f->GetUseBuffer() && !dev_.Measuring() && !dev_.Pixels().empty() && f->CreateBMPFill(Compose(rec_.Matrix, view_))) {
+      const TciRasterDevice& buf = *f->GetBuffer();
+      const int bl = f->GetBufferLeft(), bt = f->GetBufferTop();
+      PaintArea(all, counts, [&](int x, int y, uint32_t under) {
+        const int bx = x - bl, by = y - bt;
+        if (bx < 0 || by < 0 || bx >= buf.Width() || by >= buf.Height()) return under;
+        const uint32_t v = buf.Pixels()[std::size_t(by) * std::size_t(buf.Width()) + std::size_t(bx)];
+        return v == 0xFFFFFFFFu ? under : v;
+      });
       return;
     }
-    if (p->HasWidth() && pic_.FillAreas && DrawWidePolyline(p)) return;
-    const bool closed = p->GetClosed() && pts.size() > 2 &&
-                        (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y || pts.front().Z != pts.back().Z);
-    WorldPath(pts, closed);
+    TilePattern(p, box, all, counts);
+    return;
   }
-
-  // A polyline with widths: the quadrilaterals of its band filled, and
-  // the centre line over them so that a band thinner than a pixel shows.
-  bool DrawWidePolyline(TciDXFPolyline* p) {
-    if (p->GetCount() < 2) return false;
-    p->DoArrows(nullptr, nullptr);
-    const std::vector<TFPoint>& o = p->WidthOutline;
-    for (std::size_t k = 0; k + 3 < o.size(); k += 4) {
-      const TciDevPoint q[4] = {xf_(o[k]), xf_(o[k + 1]), xf_(o[k + 2]), xf_(o[k + 3])};
-      dev_.Polygon(q, 4, false);
-    }
-    const auto& pts = p->PolyPoints;
-    for (std::size_t k = 1; k < pts.size(); ++k) {
-      const TciDevPoint a = xf_(pts[k - 1]), b = xf_(pts[k]);
-      dev_.Line(a.X, a.Y, b.X, b.Y);
-    }
-    if (p->GetClosed() && pts.size() > 2) {
-      const TciDevPoint a = xf_(pts.back()), b = xf_(pts.front());
-      dev_.Line(a.X, a.Y, b.X, b.Y);
-    }
-    return true;
+  auto* g = dynamic_cast<TciCADStyleGradient*>(style);
+  if (!g || !g->HasStops()) return;
+  // The stops in their own order, positions as fractions.
+  std::vector<double> pos;
+  std::vector<uint32_t> col;
+  for (int i = 0; i < g->GetStopsCount(); ++i) {
+    pos.push_back(g->GetStopPosition(i) * 0.01);
+    col.push_back(StopPixel(g->GetStopColor(i)));
   }
-
-  void DrawFlat(TciFlatEntity* f) {
-    if (f->GetEntType() == ekFlatHatch) {
-      DrawFlatHatch(f);
+  const bool boxUnits = g->GetUnits() == sfObjectBoundingBox;
+  const TciStyleGradSpreadMethod spread = g->GetSpreadMethod();
+  const double bw = br - bl, bh = bb - bt;
+  const TFMatrix m = g->GetTransform();
+  auto toPixel = [&](const TFPoint& p) -> TciDevPoint {
+    if (boxUnits) return {std::round(bw / 100 * p.X + bl), std::round(bh / 100 * p.Y + bt)};
+    return xf_(FPointXMat(p, m));
+  };
+  if (g->GetLinear()) {
+    const TciDevPoint p1 = toPixel(g->GetPoint1()), p2 = toPixel(g->GetPoint2());
+    const double dx = p2.X - p1.X, dy = p2.Y - p1.Y, d2 = dx * dx + dy * dy;
+    if (std::lround(p1.X) == std::lround(p2.X) && std::lround(p1.Y) == std::lround(p2.Y)) {
+      const uint32_t first = col.front();
+      PaintArea(all, counts, [first](int, int, uint32_t) { return first; });
       return;
     }
-    const auto& counts = f->Counts();
-    int at = 0;
-    for (int n : counts) {
-      if (n <= 0) continue;
-      scratch_.clear();
-      for (int k = 0; k < n && at + k < f->PCount(); ++k) scratch_.push_back(xf_(f->GetXY(at + k)));
-      at += n;
-      Path(scratch_);
+    PaintArea(all, counts, [&](int x, int y, uint32_t) {
+      return StopsAt(pos, col, Spread(((x + 0.5 - p1.X) * dx + (y + 0.5 - p1.Y) * dy) / d2, spread));
+    });
+    return;
+  }
+  // Radial: an ellipse round the centre; the colours run from the
+  // focus (the first stop) out to the ellipse (the last); beyond it they
+  // go on by the spread method (padded: the last stop).
+  TciDevPoint c = toPixel(g->GetPoint1());
+  const TciDevPoint focus = toPixel(g->GetPoint2());
+  double rx, ry;
+  if (boxUnits) {
+    rx = std::ceil(g->GetV4() * bw / 100);
+    ry = bw != bh ? std::ceil(g->GetV4() * bh / 100) : rx;
+  } else {
+    const TFPoint o = g->GetPoint1();
+    const double r = g->GetV4();
+    double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+    for (const TFPoint& q : {TFPoint{o.X + r, o.Y, 0}, TFPoint{o.X, o.Y + r, 0}, TFPoint{o.X - r, o.Y, 0},
+                             TFPoint{o.X, o.Y - r, 0}}) {
+      const TciDevPoint d = toPixel(q);
+      l = std::min(l, d.X), t = std::min(t, d.Y), rr = std::max(rr, d.X), b = std::max(b, d.Y);
+    }
+    c = {(l + rr) / 2, (t + b) / 2};
+    rx = (rr - l) / 2, ry = (b - t) / 2;
+  }
+  if (!(rx > 0 && ry > 0)) {
+    const uint32_t last = col.back();
+    PaintArea(all, counts, [last](int, int, uint32_t) { return last; });
+    return;
+  }
+  // The focus in the unit circle of the ellipse; a focus outside it
+  // is taken to its edge.
+  double fx = (focus.X - c.X) / rx, fy = (focus.Y - c.Y) / ry;
+  if (const double fl = std::hypot(fx, fy); fl > 0.999) fx *= 0.999 / fl, fy *= 0.999 / fl;
+  PaintArea(all, counts, [&](int x, int y, uint32_t) {
+    const double px = (x + 0.5 - c.X) / rx, py = (y + 0.5 - c.Y) / ry;
+    if (spread == smPad && px * px + py * py >= 1) return col.back();
+    // The ray from the focus through the pixel meets the circle at
+    // focus + t (pixel - focus); the pixel lies at 1 / t of the way.
+    const double dx = px - fx, dy = py - fy;
+    const double a = dx * dx + dy * dy;
+    if (a <= 0) return col.front();
+    const double bq = 2 * (fx * dx + fy * dy), cq = fx * fx + fy * fy - 1;
+    const double t = (-bq + std::sqrt(std::max(0.0, bq * bq - 4 * a * cq))) / (2 * a);
+    return StopsAt(pos, col, Spread(t > 0 ? 1 / t : 1, spread));
+  });
+}
+
+// Pattern tiles walked over the area's box from the grid's origin, each
+// the pattern's entities scaled from their container box onto the tile,
+// kept inside the area.
+void Drawer::TilePattern(TciCADStylePattern* p, TFRect box, const std::vector<TciDevPoint>& all,
+                         const std::vector<int>& counts) {
+  if (dev_.Measuring() || dev_.Pixels().empty()) {
+    dev_.PolyPolygon(all, counts, true);
+    return;
+  }
+  // Patterns whose entities fill with patterns go this deep.
+  if (tiling_ >= 4) return;
+  TFPoint o = p->GetPoint1(), s = p->GetSize();
+  if (p->GetUnits() == sfObjectBoundingBox) {
+    const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
+    // Percentages of the box from its left and top edges.
+    o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
+    s = {s.X * kx, s.Y * ky, 0};
+  }
+  if (!(s.X > 0 && s.Y > 0) || !std::isfinite(s.X + s.Y + o.X + o.Y)) return;
+  const double x0 = o.X + s.X * std::floor((box.Left - o.X) / s.X);
+  const double y0 = o.Y + s.Y * std::floor((box.Top - o.Y) / s.Y);
+  box.Left = std::min(box.Left, o.X), box.Right = std::max(box.Right, o.X);
+  box.Bottom = std::min(box.Bottom, o.Y), box.Top = std::max(box.Top, o.Y);
+  const double cols = std::ceil((box.Right - box.Left) / s.X), rows = std::ceil((box.Top - box.Bottom) / s.Y);
+  // A pattern too fine for its area is not drawn tile by tile.
+  if (!((cols + 1) * (rows + 1) <= 40000)) return;
+  TFRect cb = p->GetContainerBox();
+  if (IsBadRect(cb)) return;
+  const double cw = cb.Right - cb.Left, ch = cb.Top - cb.Bottom;
+  TFMatrix scale = cnstIdentityMat;
+  scale.M[0][0] = cw > 0 ? s.X / cw : 1;
+  scale.M[1][1] = ch > 0 ? s.Y / ch : 1;
+  scale.M[3][0] = -cb.Left * scale.M[0][0];
+  scale.M[3][1] = -cb.Bottom * scale.M[1][1];
+  // The tiles are drawn over the area's pixels, then everything outside
+  // the area gets back what lay there.
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (const TciDevPoint& q : all) l = std::min(l, q.X), t = std::min(t, q.Y), r = std::max(r, q.X), b = std::max(b, q.Y);
+  const int px0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
+            px1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
+  const int py0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
+            py1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
+  if (px0 > px1 || py0 > py1) return;
+  const int w = dev_.Width();
+  std::vector<uint32_t>& px = dev_.Pixels();
+  std::vector<uint32_t> before;
+  for (int y = py0; y <= py1; ++y)
+    before.insert(before.end(), px.begin() + (long(y) * w + px0), px.begin() + (long(y) * w + px1 + 1));
+  const TciCADIterate saved = rec_;
+  const Xf savedXf = xf_;
+  const uint32_t savedPixel = pixel_;
+  const std::array<int, 4> clip{dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()};
+  const double cull[4] = {cl_, ct_, cr_, cb_};
+  dev_.SetSelection(nullptr);
+  dev_.SetClip(px0, py0, px1, py1);
+  cl_ = px0 - 2, ct_ = py0 - 2, cr_ = px1 + 2, cb_ = py1 + 2;
+  ++tiling_;
+  // The tiles reach a vector picture through the area's pixels below.
+  dev_.PauseVector();
+  struct Back {
+    Drawer& d;
+    bool paused = true;
+    void Resume() {
+      if (paused) d.dev_.ResumeVector();
+      paused = false;
+    }
+    ~Back() {
+      --d.tiling_;
+      Resume();
+    }
+  } back{*this};
+  for (int row = 0; row <= int(rows); ++row)
+    for (int column = 0; column <= int(cols); ++column) {
+      TFMatrix move = cnstIdentityMat;
+      move.M[3][0] = x0 + column * s.X;
+      move.M[3][1] = y0 - row * s.Y;
+      rec_ = saved;
+      rec_.Matrix = Compose(Compose(scale, move), saved.Matrix);
+      p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
+                 [this](TciDXFEntity* e) { return Finish(e); });
+    }
+  rec_ = saved;
+  xf_ = savedXf;
+  pixel_ = savedPixel;
+  dev_.SetPen(pixel_, dev_.PenWidth());
+  pic_.SetPenWidth(1);
+  dev_.SetBrush(pixel_);
+  dev_.SetClip(clip[0], clip[1], clip[2], clip[3]);
+  cl_ = cull[0], ct_ = cull[1], cr_ = cull[2], cb_ = cull[3];
+  std::vector<uint32_t> tiles;
+  for (int y = py0; y <= py1; ++y) {
+    const auto row = px.begin() + (long(y) * w + px0);
+    tiles.insert(tiles.end(), row, row + (px1 - px0 + 1));
+    std::copy(before.begin() + long(y - py0) * (px1 - px0 + 1), before.begin() + long(y - py0 + 1) * (px1 - px0 + 1),
+              row);
+  }
+  if (!vp_) dev_.SetSelection(pic_.SelectionMatrix);
+  back.Resume();
+  PaintArea(all, counts, [&](int x, int y, uint32_t) {
+    return tiles[std::size_t(y - py0) * std::size_t(px1 - px0 + 1) + std::size_t(x - px0)];
+  });
+}
+
+// Sutherland-Hodgman against the half plane x*ux + y*uy >= t (or <= t).
+std::vector<TciDevPoint> Drawer::ClipHalf(const std::vector<TciDevPoint>& poly, double ux, double uy, double t,
+                                          bool above) {
+  std::vector<TciDevPoint> out;
+  if (poly.empty()) return out;
+  auto in = [&](const TciDevPoint& p) {
+    const double v = p.X * ux + p.Y * uy;
+    return above ? v >= t : v <= t;
+  };
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const TciDevPoint& a = poly[i];
+    const TciDevPoint& b = poly[(i + 1) % poly.size()];
+    const bool ia = in(a), ib = in(b);
+    if (ia) out.push_back(a);
+    if (ia != ib) {
+      const double va = a.X * ux + a.Y * uy, vb = b.X * ux + b.Y * uy;
+      const double s = (t - va) / (vb - va);
+      out.push_back({a.X + (b.X - a.X) * s, a.Y + (b.Y - a.Y) * s});
     }
   }
+  return out;
+}
 
-  // A flat hatch keeps groups of polygons: the polygon count, the point
-  // count of each, then the group's point total; a 0 ends the list. Each
-  // group is filled on its own (its polygons even-odd); a list that runs
-  // past its points ends the drawing.
-  void DrawFlatHatch(TciFlatEntity* f) {
-    const auto& c = f->Counts();
-    std::size_t i = 0;
-    int at = 0;
+// ---- images ----
+
+// The area in the background colour (in every draw mode), then its
+// frame. The selection matrix gets the frame only.
+void Drawer::DrawWipeout(TciCADWipeout* w) {
+  scratch_.clear();
+  for (const TFPoint& p : w->Area()) scratch_.push_back(xf_(p));
+  if (scratch_.size() < 3) return;
+  dev_.SetSelection(nullptr);
+  dev_.SetBrush(WinColorToPixel(pic_.BackgroundColor));
+  dev_.Polygon(scratch_.data(), int(scratch_.size()), true);
+  dev_.SetBrush(pixel_);
+  if (!vp_ && !dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
+  scratch_.push_back(scratch_.front());
+  Path(scratch_);
+}
+
+// The picture, or its reduced copy when the image shows at a quarter of
+// its pixel size or less (an eighth with crmDoubleCache) along both
+// edges. Measuring needs no copy.
+const platform::Bitmap& Drawer::Raster(TciDXFImageEnt* im, const platform::Bitmap& pic) {
+  const TciCachingRasterMode mode = pic_.CachingRasterMode;
+  if ((mode != crmCache && mode != crmDoubleCache) || dev_.Measuring()) return pic;
+  const TciDevPoint o = xf_(im->Point), a = xf_(im->Point1()), b = xf_(im->Point2());
+  const double d1 = std::hypot(a.X - o.X, a.Y - o.Y), d3 = std::hypot(b.X - o.X, b.Y - o.Y);
+  const double w = pic.Width(), h = pic.Height();
+  int kind = 0;
+  if (mode == crmDoubleCache && d1 <= w / 8 && d3 <= h / 8)
+    kind = 8;
+  else if (d1 <= w / 4 && d3 <= h / 4)
+    kind = 4;
+  const platform::Bitmap* little = kind ? im->LittleFor(kind) : nullptr;
+  return little && !little->Empty() ? *little : pic;
+}
+
+void Drawer::DrawImage(TciDXFImageEnt* im) {
+  const auto& shown = im->Picture();
+  const TFPoint p = im->Point, u = im->UVector, v = im->VVector;
+  const double w = im->Size.X, h = im->Size.Y;
+  const TciDevPoint o = xf_(p), ou = xf_({p.X + u.X, p.Y + u.Y, p.Z + u.Z}),
+                    ov = xf_({p.X + v.X, p.Y + v.Y, p.Z + v.Z});
+  if (!shown || shown->Empty()) {
+    // No picture: its frame.
+    const TFPoint c1 = im->Point1(), c2 = im->Point2(), c3 = im->Point3();
+    dev_.Polyline({xf_(p), xf_(c1), xf_(c3), xf_(c2), xf_(p)});
+    return;
+  }
+  const platform::Bitmap& pic = Raster(im, *shown);
+  // One picture pixel spans (Size / picture size) entity pixels; rows of
+  // the picture run top-down, the V vector upwards.
+  const double sx = w / pic.Width(), sy = h / pic.Height();
+  const TciDevPoint du{(ou.X - o.X) * sx, (ou.Y - o.Y) * sx};
+  const TciDevPoint dvUp{(ov.X - o.X) * sy, (ov.Y - o.Y) * sy};
+  const TciDevPoint top{o.X + dvUp.X * pic.Height(), o.Y + dvUp.Y * pic.Height()};
+  const TciDevPoint dv{-dvUp.X, -dvUp.Y};
+  std::vector<TciDevPoint> clip;
+  if (im->ClippingOn && im->PolyPoints.size() >= 3)
+    for (const TFPoint& q : im->PolyPoints) clip.push_back(xf_(q));
+  // The device's pixel centres sample the picture: shift by half a pixel.
+  const TciDevPoint origin{top.X - 0.5, top.Y - 0.5};
+  dev_.StretchImage(pic.Bits(), pic.Width(), pic.Height(), origin, du, dv, im->GetTransparency(),
+                    WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
+  // A monochrome picture on a black background: its box is inverted, so
+  // that its black ink shows white.
+  if (im->GetMnChrome() && (pic_.BackgroundColor & 0xFFFFFF) == 0) {
+    const TciDevPoint c[4] = {o, xf_(im->Point1()), xf_(im->Point2()), xf_(im->Point3())};
+    double x0 = c[0].X, x1 = c[0].X, y0 = c[0].Y, y1 = c[0].Y;
+    for (const TciDevPoint& q : c) {
+      x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
+      y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
+    }
+    const int W = dev_.Width(), H = dev_.Height();
+    const int l = std::max(0, int(std::lround(x0))), r = std::min(W - 1, int(std::lround(x1)) - 1);
+    const int t = std::max(0, int(std::lround(y0))), b = std::min(H - 1, int(std::lround(y1)) - 1);
+    std::vector<uint32_t>& px = dev_.Pixels();
+    for (int y = t; y <= b; ++y)
+      for (int x = l; x <= r; ++x) {
+        uint32_t& p = px[std::size_t(y) * std::size_t(W) + std::size_t(x)];
+        p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+      }
+  }
+}
+
+// ---- texts ----
+
+TciTextStyle* Drawer::TextStyle(const TciDXFStyle* s) {
+  TciSHXFontList* list = pic_.Fonts();
+  if (!list) return nullptr;
+  std::string font = s ? s->GetPrimaryFontName() : std::string();
+  std::string big = s ? s->BigFont : std::string();
+  const bool vertical = s && s->IsVertical();
+  // TrueType faces are drawn with the list's default SHX font and the
+  // Japanese big font.
+  const std::string ext = Upper(platform::ExtractFileExt(font));
+  if (font.empty() || (ext != ".SHX" && !ext.empty())) {
+    font = list->GetDefaultFontName();
+    if (big.empty()) big = "cibigfont.shx";
+  }
+  const std::string key = font + "|" + big + "|" + (vertical ? "V" : "H");
+  auto it = styles_.find(key);
+  if (it != styles_.end()) return it->second;
+  // The font list outlives the drawing (a preview repaints with the same
+  // list): the style an earlier drawing made for this key is used again,
+  // so repainting adds nothing to the list.
+  const std::string name = "QZPIC " + key;
+  TciStringList& known = list->GetStyles();
+  for (int i = 0; i < known.Count(); ++i)
+    if (known.Get(i) == name) return styles_[key] = static_cast<TciTextStyle*>(known.Object(i));
+  TciTextStyle* st = list->AddStyle(name, font, big, vertical, false, false, 0, 1);
+  styles_[key] = st;
+  return st;
+}
+
+// A text for a style with a big font: Shift-JIS bytes, which the big
+// font's escape ranges take.
+std::string Drawer::BytesOf(const std::string& s) const {
+  return ReplaceByteCodes(conv_->HeadVars.Version >= acR2007 ? platform::Utf8ToCp932(s) : s);
+}
+
+std::u16string Drawer::TextOf(const std::string& s) const {
+  bool ascii = true;
+  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii || conv_->HeadVars.Version >= acR2007) return TextForFont(s);
+  return TextForFont(platform::Cp932ToUtf8(s));
+}
+
+// The TrueType face of a style (its file .ttf/.ttc/.otf, or a face name
+// without a file); nil for SHX styles.
+TciTextGlyph* Drawer::TrueType(const TciDXFStyle* s) {
+  if (!s) return nullptr;
+  const std::string file = s->GetPrimaryFontName();
+  const std::string ext = Upper(platform::ExtractFileExt(file));
+  const bool ttf = ext == ".TTF" || ext == ".TTC" || ext == ".OTF" || (file.empty() && !s->FontName.empty());
+  if (!ttf) return nullptr;
+  std::string face = s->FontName;
+  if (face.empty()) face = GetFontNameWithoutStyle(GetFontNameByFileName(file));
+  if (face.empty()) return nullptr;
+  auto it = glyphs_.find(face);
+  if (it == glyphs_.end()) {
+    auto tg = std::make_unique<TciTextGlyph>();
+    tg->SetFontParams(face, 0);
+    it = glyphs_.emplace(face, std::move(tg)).first;
+  }
+  return it->second.get();
+}
+
+// A run in a TrueType face: its glyphs' contours in glyph units, the
+// reference height as the text's height. False when the face cannot be
+// opened or lacks one of the characters (the SHX fonts take over).
+bool Drawer::ShapeTrueType(TciTextGlyph* tg, const std::u16string& text, TextRun& run) {
+  if (!tg->LoadedW("", text) || !(tg->Koef > 0)) return false;
+  run.lines.clear();
+  double x = 0;
+  for (char16_t c : text) {
+    const TciGlyph* g = tg->GetGlyph(c);
+    if (!g || (g->Contours.empty() && c != u' ' && c != 0x3000)) {
+      run.lines.clear();
+      return false;
+    }
+    for (const auto& contour : g->Contours) {
+      std::vector<TF2DPoint> line;
+      line.reserve(contour.size());
+      for (const TciGlyphPoint& p : contour) line.push_back({x + p.X, p.Y});
+      run.lines.push_back(std::move(line));
+    }
+    x += g->Right - g->Left;
+  }
+  run.params = TciFontParams{};
+  run.params.Above = kGlyphHeight / tg->Koef;
+  run.params.Below = std::fabs(double(tg->Descent));
+  run.params.Width = x;
+  run.filled = true;
+  return true;
+}
+
+// A run of text as font-unit polylines (bulge arcs flattened).
+bool Drawer::Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run) {
+  if (TciTextGlyph* tg = TrueType(style); tg && !text.empty() && ShapeTrueType(tg, text, run)) return true;
+  run.filled = false;
+  TciTextStyle* st = TextStyle(style);
+  if (!st || text.empty()) return false;
+  TList pts;
+  TciFontParams params;
+  bool ascii = true;
+  for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  // A big font that was not found stands as the default font: then the
+  // characters go by their code points.
+  const bool bytes = !ascii && !st->BigFontPath.empty() && st->BigFontPath != pic_.Fonts()->GetDefaultFontPath();
+  const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, &pts, 0, params)
+                        : GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
+  run.params = params;
+  LinesFromPoints(pts, run);
+  // Drawing gives the ink box only; the advance comes from the measure.
+  TciFontParams box;
+  if (ok && (bytes ? GetSHXTextBoxFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, box)
+                   : GetSHXTextBoxFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, box)))
+    run.params.Width = box.Advance;
+  return ok;
+}
+
+// SHX outline points (pen up starts a piece; bulges flattened) into a
+// run's polylines; the points are freed.
+void Drawer::LinesFromPoints(TList& pts, TextRun& run) {
+  run.lines = SHXPointsToLines(pts);
+  ClearRecordList(&pts);
+}
+
+// Draws a run through the matrix text units -> world (the walk's
+// record and the view follow).
+void Drawer::EmitRun(const TextRun& run, const TFMatrix& local) {
+  const Xf t = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
+  if (run.filled) {
     std::vector<TciDevPoint> all;
-    std::vector<int> polys;
-    while (i < c.size() && c[i] > 0) {
-      const int groups = c[i++];
-      if (std::size_t(groups) >= c.size() - i) return;  // no room for the counts and the total
-      all.clear();
-      polys.clear();
-      int pos = at;
-      for (int k = 0; k < groups; ++k, ++i) {
-        const int n = c[i];
-        if (n < 0 || n > f->PCount() - pos) return;
-        for (int j = 0; j < n; ++j) all.push_back(xf_(f->GetXY(pos + j)));
-        polys.push_back(n);
-        pos += n;
-      }
-      const int total = c[i++];
-      if (total < 0 || total > f->PCount() - at) return;
-      at += total;
-      if (pic_.FillAreas) dev_.PolyPolygon(all, polys, true);
-      else dev_.PolyPolyline(all, polys);
+    std::vector<int> counts;
+    for (const auto& line : run.lines) {
+      for (const TF2DPoint& p : line) all.push_back(t(p.X, p.Y));
+      counts.push_back(int(line.size()));
     }
+    // Filled and outlined with the pen, as a glyph is drawn: small
+    // texts keep their thin stems.
+    dev_.SetBrush(pixel_);
+    dev_.PolyPolygon(all, counts, false);
+    dev_.PolyPolyline(all, counts);
+    return;
   }
-
-  // ---- areas ----
-
-  void DrawArea(TciCADPolyPolygon* area) {
-    // The walk composed the area's own plane into the record: its loops
-    // and strokes are object X/Y.
-    const bool multi = area->GetEntType() == ekMPolygon;
-    if (auto* f = dynamic_cast<TciCADFill*>(area); f && f->GetStyleFill()) {
-      if (pic_.FillAreas && pic_.DrawMode == dmNormal) DrawCADFill(f);
-      else Loops(area, pic_.FillAreas);
-      return;
-    }
-    if (auto* h = dynamic_cast<TciCADHatch*>(area); h && !area->GetSolidFill()) {
-      HatchFill(h);
-      // A multi-polygon keeps its outline in its own colour.
-      if (multi) Loops(area, false);
-      return;
-    }
-    if (multi) {
-      // Filled in its fill colour, outlined in its own.
-      if (pic_.FillAreas) {
-        dev_.SetBrush(WinColorToPixel(FillColor(static_cast<TciCADMPolygon*>(area)->FillColor)));
-        Loops(area, true);
-        dev_.SetBrush(pixel_);
-      }
-      Loops(area, false);
-      return;
-    }
-    Loops(area, pic_.FillAreas);
+  for (const auto& line : run.lines) {
+    scratch_.clear();
+    for (const TF2DPoint& p : line) scratch_.push_back(t(p.X, p.Y));
+    if (scratch_.size() == 1) dev_.Pixel(scratch_[0].X, scratch_[0].Y);
+    else dev_.Polyline(scratch_);
   }
+}
 
-  // A hatch by its fill style: clear draws nothing; a CAD pattern its
-  // strokes (none: nothing, not even the boundary); solid the area; the
-  // brush styles their 8-pixel device pattern of lines in the entity's
-  // colour (the pixels between keep what lay there).
-  void HatchFill(TciCADHatch* h) {
-    const TciFillStyle style = h->GetFillStyle();
-    switch (style) {
-      case fsClear: return;
-      case fsCAD: {
-        const auto& s = h->Strokes();
-        const bool solidPattern = dashes_.empty();
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-          const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
-          if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
-          else Path({a, b});
-        }
-        return;
-      }
-      case fsSolid: Loops(h, pic_.FillAreas); return;
+// A 2D placement (scale, skew, mirror, turn, move) in a plane.
+TFMatrix Drawer::Placement(double sx, double sy, double skew, double angle, const TFPoint& at,
+                           const TFPoint& extrusion) {
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  TFMatrix m;
+  // x axis: (sx, 0) turned; y axis: (skew, sy) turned.
+  m.M[0][0] = sx * ca, m.M[0][1] = sx * sa;
+  m.M[1][0] = skew * ca - sy * sa, m.M[1][1] = skew * sa + sy * ca;
+  m.M[2][2] = 1;
+  m.M[3][0] = at.X, m.M[3][1] = at.Y, m.M[3][2] = at.Z;
+  return Compose(m, OcsMatrix(extrusion));
+}
+
+void Drawer::DrawText(TciDXFText* t) {
+  if (t->GetEntType() != ekText) {
+    auto* a = static_cast<TciDXFAttdef*>(t);
+    if (a->IsInvisible()) return;
+    // A definition inside an insert shows only when it is constant; the
+    // attributes carry the values.
+    if (t->GetEntType() == ekAttdef && rec_.Insert && !(a->GetFlags() & 2)) return;
+  }
+  std::string s = t->Text;
+  if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
+  // A zero width factor draws nothing.
+  if (s.empty() || t->Height <= 0 || t->XScale == 0) return;
+  // Under- and overlined texts are laid out as multi-line texts.
+  if (const auto inner = t->ToMText(s)) {
+    DrawMText(inner.get());
+    return;
+  }
+  const TciDXFStyle* style = t->GetStyle();
+  if (!style) style = FindStyle(conv_, t->StyleName);
+  TextRun run;
+  const std::u16string text = TextOf(s);
+  const bool shaped = Shape(style, text, s, run);
+  double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
+  const double k = t->Height / above;
+  double width = (shaped ? run.params.Width : 0.6 * above * double(text.size())) * k * t->XScale;
+  if (!shaped) {
+    // Without fonts: the text's frame.
+    run.lines = {{{0, 0}, {width / k / t->XScale, 0}, {width / k / t->XScale, above}, {0, above}, {0, 0}}};
+  }
+  double xs = k * t->XScale, ys = k;
+  double angle = t->Rotation * kPi / 180;
+  TFPoint at = t->Point;
+  double dx = 0, dy = 0;
+  const bool second = (t->HAlign != 0 || t->VAlign != 0) && t->HasPoint1();
+  if (second) at = t->Point1;
+  if ((t->HAlign == 3 || t->HAlign == 5) && t->HasPoint1()) {
+    // Aligned and fit: between the two points.
+    at = t->Point;
+    const double L = std::hypot(t->Point1.X - t->Point.X, t->Point1.Y - t->Point.Y);
+    angle = std::atan2(t->Point1.Y - t->Point.Y, t->Point1.X - t->Point.X);
+    if (width > 0 && L > 0) {
+      const double f = L / width;
+      xs *= f;
+      if (t->HAlign == 3) ys *= f;
+      width = L;
+    }
+  } else {
+    switch (t->HAlign) {
+      case 1: case 4: dx = -width / 2; break;
+      case 2: dx = -width; break;
       default: break;
     }
-    if (!pic_.FillAreas) {
-      Loops(h, false);
-      return;
-    }
-    std::vector<TciDevPoint> all;
-    std::vector<int> counts;
-    AreaPixels(h, all, counts);
-    if (all.empty()) return;
-    const uint32_t ink = pixel_;
-    PaintArea(all, counts, [style, ink](int x, int y, uint32_t under) {
-      return BrushHatchAt(style, x, y) ? ink : under;
-    });
-  }
-
-  // Whether a device pixel is on the line pattern of a brush style: the
-  // lines repeat every 8 pixels from the device's origin; forward
-  // diagonals run down to the right, backward ones up to the right.
-  static bool BrushHatchAt(TciFillStyle style, int x, int y) {
-    const int u = x & 7, v = y & 7;
-    switch (style) {
-      case fsHorizontal: return v == 0;
-      case fsVertical: return u == 0;
-      case fsFDiagonal: return u == v;
-      case fsBDiagonal: return u + v == 7;
-      case fsCross: return u == 0 || v == 0;
-      case fsDiagCross: return u == v || u + v == 7;
-      default: return false;
-    }
-  }
-
-  // A fill colour of its own as drawn: ByLayer and ByBlock take the
-  // entity's colour; the background and draw-mode rules of entity colours
-  // apply.
-  uint32_t FillColor(const TciColorCAD& c) const {
-    if (c.Active == acIndexColor && (c.Color == 0 || c.Color >= 256)) return PixelToWinColor(pixel_);
-    const uint32_t contrast = pic_.GetDrawPenColor();
-    uint32_t v = ConvertColorCADToRGB(c) & 0xFFFFFF;
-    if (c.Active == acIndexColor && c.Color == 7) v = contrast;
-    if (pic_.Printing == pntNone && v == (pic_.BackgroundColor & 0xFFFFFF)) v = contrast;
-    switch (pic_.DrawMode) {
-      case dmBlack: return contrast;
-      case dmGray: return 0x808080;
-      default: return v;
-    }
-  }
-
-  // The area's boundary loops as device points, loop by loop.
-  void AreaPixels(TciCADPolyPolygon* area, std::vector<TciDevPoint>& all, std::vector<int>& counts) const {
-    for (int i = 0; i < area->PolygonCount(); ++i) {
-      const TF2DPointList* loop = area->Polygon(i);
-      if (!loop || loop->Count() < 2) continue;
-      for (int j = 0; j < loop->Count(); ++j) {
-        const TF2DPoint p = loop->GetItem(j);
-        all.push_back(xf_(p.X, p.Y));
-      }
-      counts.push_back(loop->Count());
-    }
-  }
-
-  void Loops(TciCADPolyPolygon* area, bool fill) {
-    std::vector<TciDevPoint> all;
-    std::vector<int> counts;
-    AreaPixels(area, all, counts);
-    if (all.empty()) return;
-    if (!fill) {
-      dev_.PolyPolyline(all, counts);
-      return;
-    }
-    auto* g = dynamic_cast<TciCADGradientPolygon*>(area);
-    if (g && g->GetGradientType() != gtNone && pic_.DrawMode == dmNormal) {
-      GradientFill(g, all, counts);
-      return;
-    }
-    dev_.PolyPolygon(all, counts, true);
-  }
-
-  // A two-colour gradient of the area's shape kind; inverted kinds swap
-  // the two colours. A shifted gradient is drawn off its centre.
-  void GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoint>& pts, const std::vector<int>& counts) {
-    uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
-    uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
-    const TciGradientType kind = g->GetGradientType();
-    if (kind >= gtInvCurved && kind <= gtInvSpherical) std::swap(c0, c1);
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
-    if (!(l <= r && t <= b)) return;
-    const GradientShape shape = GradientShape::Of(kind, g->GetGradientAngle(), l, t, r, b, pts, g->Unshifted);
-    const TciCADPicture& pic = pic_;
-    PaintArea(pts, counts, [&shape, &pic, c0, c1](int x, int y, uint32_t) {
-      const double f = std::clamp(shape.Factor(x + 0.5, y + 0.5), 0.0, 1.0);
-      auto mix = [&](int shift) {
-        const double a = (c0 >> shift) & 0xFF, c = (c1 >> shift) & 0xFF;
-        return uint32_t(std::lround(a + (c - a) * f)) << shift;
-      };
-      return pic.GetGDIPlusColor(mix(0) | mix(8) | mix(16));
-    });
-  }
-
-  // Paints an area pixel by pixel: the area is filled in a marker colour
-  // (so that the device's clips, the even-odd rule and the selection
-  // matrix all apply), then every pixel it took gets paint(x, y, the pixel
-  // that lay there before).
-  template <class Paint>
-  void PaintArea(const std::vector<TciDevPoint>& pts, const std::vector<int>& counts, Paint paint) {
-    if (dev_.Measuring() || dev_.Pixels().empty()) {
-      dev_.PolyPolygon(pts, counts, true);
-      return;
-    }
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
-    if (!(l <= r && t <= b)) return;
-    const int x0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
-              x1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
-    const int y0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
-              y1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
-    if (x0 > x1 || y0 > y1) return;
-    const int w = dev_.Width();
-    std::vector<uint32_t>& px = dev_.Pixels();
-    std::vector<uint32_t> keep;
-    keep.reserve(std::size_t(x1 - x0 + 1) * std::size_t(y1 - y0 + 1));
-    for (int y = y0; y <= y1; ++y)
-      keep.insert(keep.end(), px.begin() + (long(y) * w + x0), px.begin() + (long(y) * w + x1 + 1));
-    constexpr uint32_t kMarker = 0xFE01FE02;
-    dev_.SetBrush(kMarker);
-    dev_.PauseVector();
-    dev_.PolyPolygon(pts, counts, true);
-    dev_.ResumeVector();
-    dev_.SetBrush(pixel_);
-    const bool recording = dev_.Recording();
-    std::vector<uint8_t> painted(recording ? keep.size() : 0);
-    std::size_t k = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x, ++k) {
-        uint32_t& p = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-        if (p != kMarker || keep[k] == kMarker) continue;
-        p = paint(x, y, keep[k]);
-        if (recording) painted[k] = 1;
-      }
-    // A vector picture keeps what was painted as an image of its pixels.
-    if (recording)
-      dev_.RecordPixels(x0, y0, x1, y1, [&](int x, int y, uint32_t) {
-        return painted[std::size_t(y - y0) * std::size_t(x1 - x0 + 1) + std::size_t(x - x0)] != 0;
-      });
-  }
-
-  // ---- style fills ----
-
-  // A stop colour as a device pixel, converted as fills convert colours
-  // (the special codes are the foreground, the draw mode applies); the
-  // device keeps no transparency.
-  uint32_t StopPixel(int32_t code) const { return pic_.GetGDIPlusColor(uint32_t(code)) | 0xFF000000u; }
-
-  // The colour at a fraction of the stops (positions as fractions,
-  // ascending): the ends pad, between two stops a linear blend.
-  static uint32_t StopsAt(const std::vector<double>& pos, const std::vector<uint32_t>& col, double t) {
-    if (t <= pos.front()) return col.front();
-    if (t >= pos.back()) return col.back();
-    std::size_t i = 1;
-    while (i < pos.size() && pos[i] < t) ++i;
-    const double span = pos[i] - pos[i - 1];
-    const double f = span > 0 ? (t - pos[i - 1]) / span : 1;
-    auto mix = [&](int shift) {
-      const double a = (col[i - 1] >> shift) & 0xFF, b = (col[i] >> shift) & 0xFF;
-      return uint32_t(std::lround(a + (b - a) * f)) << shift;
-    };
-    return 0xFF000000u | mix(16) | mix(8) | mix(0);
-  }
-
-  // A place along a gradient (0 at its start, 1 at its end) beyond its
-  // ends: padded (kept as it is: the end stops take it), mirrored back and
-  // forth, or started again.
-  static double Spread(double t, TciStyleGradSpreadMethod method) {
-    if (!std::isfinite(t)) return t;
-    if (method == smReflect) {
-      const double r = std::fmod(std::fabs(t), 2.0);
-      return r > 1 ? 2 - r : r;
-    }
-    if (method == smRepeat) return t - std::floor(t);
-    return t;
-  }
-
-  // An area painted by its style: a multi-stop gradient (linear or
-  // radial) or a tiled pattern of entities, inside the area's loops.
-  void DrawCADFill(TciCADFill* f) {
-    std::vector<TciDevPoint> all;
-    std::vector<int> counts;
-    AreaPixels(f, all, counts);
-    if (all.empty()) return;
-    // B: the area's box on the device (the loops are the fill's own
-    // coordinates; the walk's matrix holds the fill's plane).
-    TFRect box = BadRect();
-    for (int i = 0; i < f->PolygonCount(); ++i)
-      for (int j = 0; f->Polygon(i) && j < f->Polygon(i)->Count(); ++j) {
-        const TF2DPoint q = f->Polygon(i)->GetItem(j);
-        box = modeltext::Union(box, modeltext::PointBox({q.X, q.Y, 0}));
-      }
-    double bl = 1e300, bt = 1e300, br = -1e300, bb = -1e300;
-    for (const TciDevPoint& q : {xf_(box.Left, box.Top), xf_(box.Right, box.Top), xf_(box.Left, box.Bottom),
-                                 xf_(box.Right, box.Bottom)})
-      bl = std::min(bl, q.X), bt = std::min(bt, q.Y), br = std::max(br, q.X), bb = std::max(bb, q.Y);
-    if (!(bl <= br && bt <= bb) || !std::isfinite(bl + bt + br + bb)) return;
-    bl = std::ceil(bl), bt = std::ceil(bt), br = std::ceil(br), bb = std::ceil(bb);
-    TciCADStyleFill* style = f->GetStyleFill();
-    if (auto* p = dynamic_cast<TciCADStylePattern*>(style)) {
-      // From the fill's bitmap of its tiles when it keeps one, else tile
-      // by tile.
-      if (f->GetUseBuffer() && !dev_.Measuring() && !dev_.Pixels().empty() && f->CreateBMPFill(Compose(rec_.Matrix, view_))) {
-        const TciRasterDevice& buf = *f->GetBuffer();
-        const int bl = f->GetBufferLeft(), bt = f->GetBufferTop();
-        PaintArea(all, counts, [&](int x, int y, uint32_t under) {
-          const int bx = x - bl, by = y - bt;
-          if (bx < 0 || by < 0 || bx >= buf.Width() || by >= buf.Height()) return under;
-          const uint32_t v = buf.Pixels()[std::size_t(by) * std::size_t(buf.Width()) + std::size_t(bx)];
-          return v == 0xFFFFFFFFu ? under : v;
-        });
-        return;
-      }
-      TilePattern(p, box, all, counts);
-      return;
-    }
-    auto* g = dynamic_cast<TciCADStyleGradient*>(style);
-    if (!g || !g->HasStops()) return;
-    // The stops in their own order, positions as fractions.
-    std::vector<double> pos;
-    std::vector<uint32_t> col;
-    for (int i = 0; i < g->GetStopsCount(); ++i) {
-      pos.push_back(g->GetStopPosition(i) * 0.01);
-      col.push_back(StopPixel(g->GetStopColor(i)));
-    }
-    const bool boxUnits = g->GetUnits() == sfObjectBoundingBox;
-    const TciStyleGradSpreadMethod spread = g->GetSpreadMethod();
-    const double bw = br - bl, bh = bb - bt;
-    const TFMatrix m = g->GetTransform();
-    auto toPixel = [&](const TFPoint& p) -> TciDevPoint {
-      if (boxUnits) return {std::round(bw / 100 * p.X + bl), std::round(bh / 100 * p.Y + bt)};
-      return xf_(FPointXMat(p, m));
-    };
-    if (g->GetLinear()) {
-      const TciDevPoint p1 = toPixel(g->GetPoint1()), p2 = toPixel(g->GetPoint2());
-      const double dx = p2.X - p1.X, dy = p2.Y - p1.Y, d2 = dx * dx + dy * dy;
-      if (std::lround(p1.X) == std::lround(p2.X) && std::lround(p1.Y) == std::lround(p2.Y)) {
-        const uint32_t first = col.front();
-        PaintArea(all, counts, [first](int, int, uint32_t) { return first; });
-        return;
-      }
-      PaintArea(all, counts, [&](int x, int y, uint32_t) {
-        return StopsAt(pos, col, Spread(((x + 0.5 - p1.X) * dx + (y + 0.5 - p1.Y) * dy) / d2, spread));
-      });
-      return;
-    }
-    // Radial: an ellipse round the centre; the colours run from the
-    // focus (the first stop) out to the ellipse (the last); beyond it they
-    // go on by the spread method (padded: the last stop).
-    TciDevPoint c = toPixel(g->GetPoint1());
-    const TciDevPoint focus = toPixel(g->GetPoint2());
-    double rx, ry;
-    if (boxUnits) {
-      rx = std::ceil(g->GetV4() * bw / 100);
-      ry = bw != bh ? std::ceil(g->GetV4() * bh / 100) : rx;
-    } else {
-      const TFPoint o = g->GetPoint1();
-      const double r = g->GetV4();
-      double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
-      for (const TFPoint& q : {TFPoint{o.X + r, o.Y, 0}, TFPoint{o.X, o.Y + r, 0}, TFPoint{o.X - r, o.Y, 0},
-                               TFPoint{o.X, o.Y - r, 0}}) {
-        const TciDevPoint d = toPixel(q);
-        l = std::min(l, d.X), t = std::min(t, d.Y), rr = std::max(rr, d.X), b = std::max(b, d.Y);
-      }
-      c = {(l + rr) / 2, (t + b) / 2};
-      rx = (rr - l) / 2, ry = (b - t) / 2;
-    }
-    if (!(rx > 0 && ry > 0)) {
-      const uint32_t last = col.back();
-      PaintArea(all, counts, [last](int, int, uint32_t) { return last; });
-      return;
-    }
-    // The focus in the unit circle of the ellipse; a focus outside it
-    // is taken to its edge.
-    double fx = (focus.X - c.X) / rx, fy = (focus.Y - c.Y) / ry;
-    if (const double fl = std::hypot(fx, fy); fl > 0.999) fx *= 0.999 / fl, fy *= 0.999 / fl;
-    PaintArea(all, counts, [&](int x, int y, uint32_t) {
-      const double px = (x + 0.5 - c.X) / rx, py = (y + 0.5 - c.Y) / ry;
-      if (spread == smPad && px * px + py * py >= 1) return col.back();
-      // The ray from the focus through the pixel meets the circle at
-      // focus + t (pixel - focus); the pixel lies at 1 / t of the way.
-      const double dx = px - fx, dy = py - fy;
-      const double a = dx * dx + dy * dy;
-      if (a <= 0) return col.front();
-      const double bq = 2 * (fx * dx + fy * dy), cq = fx * fx + fy * fy - 1;
-      const double t = (-bq + std::sqrt(std::max(0.0, bq * bq - 4 * a * cq))) / (2 * a);
-      return StopsAt(pos, col, Spread(t > 0 ? 1 / t : 1, spread));
-    });
-  }
-
-  // Pattern tiles walked over the area's box from the grid's origin, each
-  // the pattern's entities scaled from their container box onto the tile,
-  // kept inside the area.
-  void TilePattern(TciCADStylePattern* p, TFRect box, const std::vector<TciDevPoint>& all,
-                   const std::vector<int>& counts) {
-    if (dev_.Measuring() || dev_.Pixels().empty()) {
-      dev_.PolyPolygon(all, counts, true);
-      return;
-    }
-    // Patterns whose entities fill with patterns go this deep.
-    if (tiling_ >= 4) return;
-    TFPoint o = p->GetPoint1(), s = p->GetSize();
-    if (p->GetUnits() == sfObjectBoundingBox) {
-      const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
-      // Percentages of the box from its left and top edges.
-      o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
-      s = {s.X * kx, s.Y * ky, 0};
-    }
-    if (!(s.X > 0 && s.Y > 0) || !std::isfinite(s.X + s.Y + o.X + o.Y)) return;
-    const double x0 = o.X + s.X * std::floor((box.Left - o.X) / s.X);
-    const double y0 = o.Y + s.Y * std::floor((box.Top - o.Y) / s.Y);
-    box.Left = std::min(box.Left, o.X), box.Right = std::max(box.Right, o.X);
-    box.Bottom = std::min(box.Bottom, o.Y), box.Top = std::max(box.Top, o.Y);
-    const double cols = std::ceil((box.Right - box.Left) / s.X), rows = std::ceil((box.Top - box.Bottom) / s.Y);
-    // A pattern too fine for its area is not drawn tile by tile.
-    if (!((cols + 1) * (rows + 1) <= 40000)) return;
-    TFRect cb = p->GetContainerBox();
-    if (IsBadRect(cb)) return;
-    const double cw = cb.Right - cb.Left, ch = cb.Top - cb.Bottom;
-    TFMatrix scale = cnstIdentityMat;
-    scale.M[0][0] = cw > 0 ? s.X / cw : 1;
-    scale.M[1][1] = ch > 0 ? s.Y / ch : 1;
-    scale.M[3][0] = -cb.Left * scale.M[0][0];
-    scale.M[3][1] = -cb.Bottom * scale.M[1][1];
-    // The tiles are drawn over the area's pixels, then everything outside
-    // the area gets back what lay there.
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (const TciDevPoint& q : all) l = std::min(l, q.X), t = std::min(t, q.Y), r = std::max(r, q.X), b = std::max(b, q.Y);
-    const int px0 = std::max(dev_.ClipLeft(), int(std::floor(std::max(l, -1e9)))),
-              px1 = std::min(dev_.ClipRight(), int(std::ceil(std::min(r, 1e9))));
-    const int py0 = std::max(dev_.ClipTop(), int(std::floor(std::max(t, -1e9)))),
-              py1 = std::min(dev_.ClipBottom(), int(std::ceil(std::min(b, 1e9))));
-    if (px0 > px1 || py0 > py1) return;
-    const int w = dev_.Width();
-    std::vector<uint32_t>& px = dev_.Pixels();
-    std::vector<uint32_t> before;
-    for (int y = py0; y <= py1; ++y)
-      before.insert(before.end(), px.begin() + (long(y) * w + px0), px.begin() + (long(y) * w + px1 + 1));
-    const TciCADIterate saved = rec_;
-    const Xf savedXf = xf_;
-    const uint32_t savedPixel = pixel_;
-    const std::array<int, 4> clip{dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()};
-    const double cull[4] = {cl_, ct_, cr_, cb_};
-    dev_.SetSelection(nullptr);
-    dev_.SetClip(px0, py0, px1, py1);
-    cl_ = px0 - 2, ct_ = py0 - 2, cr_ = px1 + 2, cb_ = py1 + 2;
-    ++tiling_;
-    // The tiles reach a vector picture through the area's pixels below.
-    dev_.PauseVector();
-    struct Back {
-      Drawer& d;
-      bool paused = true;
-      void Resume() {
-        if (paused) d.dev_.ResumeVector();
-        paused = false;
-      }
-      ~Back() {
-        --d.tiling_;
-        Resume();
-      }
-    } back{*this};
-    for (int row = 0; row <= int(rows); ++row)
-      for (int column = 0; column <= int(cols); ++column) {
-        TFMatrix move = cnstIdentityMat;
-        move.M[3][0] = x0 + column * s.X;
-        move.M[3][1] = y0 - row * s.Y;
-        rec_ = saved;
-        rec_.Matrix = Compose(Compose(scale, move), saved.Matrix);
-        p->Iterate(conv_, [this](TciDXFEntity* e) { return Entity(e); },
-                   [this](TciDXFEntity* e) { return Finish(e); });
-      }
-    rec_ = saved;
-    xf_ = savedXf;
-    pixel_ = savedPixel;
-    dev_.SetPen(pixel_, dev_.PenWidth());
-    pic_.SetPenWidth(1);
-    dev_.SetBrush(pixel_);
-    dev_.SetClip(clip[0], clip[1], clip[2], clip[3]);
-    cl_ = cull[0], ct_ = cull[1], cr_ = cull[2], cb_ = cull[3];
-    std::vector<uint32_t> tiles;
-    for (int y = py0; y <= py1; ++y) {
-      const auto row = px.begin() + (long(y) * w + px0);
-      tiles.insert(tiles.end(), row, row + (px1 - px0 + 1));
-      std::copy(before.begin() + long(y - py0) * (px1 - px0 + 1), before.begin() + long(y - py0 + 1) * (px1 - px0 + 1),
-                row);
-    }
-    if (!vp_) dev_.SetSelection(pic_.SelectionMatrix);
-    back.Resume();
-    PaintArea(all, counts, [&](int x, int y, uint32_t) {
-      return tiles[std::size_t(y - py0) * std::size_t(px1 - px0 + 1) + std::size_t(x - px0)];
-    });
-  }
-
-  // Sutherland-Hodgman against the half plane x*ux + y*uy >= t (or <= t).
-  static std::vector<TciDevPoint> ClipHalf(const std::vector<TciDevPoint>& poly, double ux, double uy, double t,
-                                           bool above) {
-    std::vector<TciDevPoint> out;
-    if (poly.empty()) return out;
-    auto in = [&](const TciDevPoint& p) {
-      const double v = p.X * ux + p.Y * uy;
-      return above ? v >= t : v <= t;
-    };
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const TciDevPoint& a = poly[i];
-      const TciDevPoint& b = poly[(i + 1) % poly.size()];
-      const bool ia = in(a), ib = in(b);
-      if (ia) out.push_back(a);
-      if (ia != ib) {
-        const double va = a.X * ux + a.Y * uy, vb = b.X * ux + b.Y * uy;
-        const double s = (t - va) / (vb - va);
-        out.push_back({a.X + (b.X - a.X) * s, a.Y + (b.Y - a.Y) * s});
-      }
-    }
-    return out;
-  }
-
-  // ---- images ----
-
-  // The area in the background colour (in every draw mode), then its
-  // frame. The selection matrix gets the frame only.
-  void DrawWipeout(TciCADWipeout* w) {
-    scratch_.clear();
-    for (const TFPoint& p : w->Area()) scratch_.push_back(xf_(p));
-    if (scratch_.size() < 3) return;
-    dev_.SetSelection(nullptr);
-    dev_.SetBrush(WinColorToPixel(pic_.BackgroundColor));
-    dev_.Polygon(scratch_.data(), int(scratch_.size()), true);
-    dev_.SetBrush(pixel_);
-    if (!vp_ && !dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
-    scratch_.push_back(scratch_.front());
-    Path(scratch_);
-  }
-
-  // The picture, or its reduced copy when the image shows at a quarter of
-  // its pixel size or less (an eighth with crmDoubleCache) along both
-  // edges. Measuring needs no copy.
-  const platform::Bitmap& Raster(TciDXFImageEnt* im, const platform::Bitmap& pic) {
-    const TciCachingRasterMode mode = pic_.CachingRasterMode;
-    if ((mode != crmCache && mode != crmDoubleCache) || dev_.Measuring()) return pic;
-    const TciDevPoint o = xf_(im->Point), a = xf_(im->Point1()), b = xf_(im->Point2());
-    const double d1 = std::hypot(a.X - o.X, a.Y - o.Y), d3 = std::hypot(b.X - o.X, b.Y - o.Y);
-    const double w = pic.Width(), h = pic.Height();
-    int kind = 0;
-    if (mode == crmDoubleCache && d1 <= w / 8 && d3 <= h / 8)
-      kind = 8;
-    else if (d1 <= w / 4 && d3 <= h / 4)
-      kind = 4;
-    const platform::Bitmap* little = kind ? im->LittleFor(kind) : nullptr;
-    return little && !little->Empty() ? *little : pic;
-  }
-
-  void DrawImage(TciDXFImageEnt* im) {
-    const auto& shown = im->Picture();
-    const TFPoint p = im->Point, u = im->UVector, v = im->VVector;
-    const double w = im->Size.X, h = im->Size.Y;
-    const TciDevPoint o = xf_(p), ou = xf_({p.X + u.X, p.Y + u.Y, p.Z + u.Z}),
-                      ov = xf_({p.X + v.X, p.Y + v.Y, p.Z + v.Z});
-    if (!shown || shown->Empty()) {
-      // No picture: its frame.
-      const TFPoint c1 = im->Point1(), c2 = im->Point2(), c3 = im->Point3();
-      dev_.Polyline({xf_(p), xf_(c1), xf_(c3), xf_(c2), xf_(p)});
-      return;
-    }
-    const platform::Bitmap& pic = Raster(im, *shown);
-    // One picture pixel spans (Size / picture size) entity pixels; rows of
-    // the picture run top-down, the V vector upwards.
-    const double sx = w / pic.Width(), sy = h / pic.Height();
-    const TciDevPoint du{(ou.X - o.X) * sx, (ou.Y - o.Y) * sx};
-    const TciDevPoint dvUp{(ov.X - o.X) * sy, (ov.Y - o.Y) * sy};
-    const TciDevPoint top{o.X + dvUp.X * pic.Height(), o.Y + dvUp.Y * pic.Height()};
-    const TciDevPoint dv{-dvUp.X, -dvUp.Y};
-    std::vector<TciDevPoint> clip;
-    if (im->ClippingOn && im->PolyPoints.size() >= 3)
-      for (const TFPoint& q : im->PolyPoints) clip.push_back(xf_(q));
-    // The device's pixel centres sample the picture: shift by half a pixel.
-    const TciDevPoint origin{top.X - 0.5, top.Y - 0.5};
-    dev_.StretchImage(pic.Bits(), pic.Width(), pic.Height(), origin, du, dv, im->GetTransparency(),
-                      WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
-    // A monochrome picture on a black background: its box is inverted, so
-    // that its black ink shows white.
-    if (im->GetMnChrome() && (pic_.BackgroundColor & 0xFFFFFF) == 0) {
-      const TciDevPoint c[4] = {o, xf_(im->Point1()), xf_(im->Point2()), xf_(im->Point3())};
-      double x0 = c[0].X, x1 = c[0].X, y0 = c[0].Y, y1 = c[0].Y;
-      for (const TciDevPoint& q : c) {
-        x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
-        y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
-      }
-      const int W = dev_.Width(), H = dev_.Height();
-      const int l = std::max(0, int(std::lround(x0))), r = std::min(W - 1, int(std::lround(x1)) - 1);
-      const int t = std::max(0, int(std::lround(y0))), b = std::min(H - 1, int(std::lround(y1)) - 1);
-      std::vector<uint32_t>& px = dev_.Pixels();
-      for (int y = t; y <= b; ++y)
-        for (int x = l; x <= r; ++x) {
-          uint32_t& p = px[std::size_t(y) * std::size_t(W) + std::size_t(x)];
-          p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
-        }
-    }
-  }
-
-  // ---- texts ----
-
-  TciTextStyle* TextStyle(const TciDXFStyle* s) {
-    TciSHXFontList* list = pic_.Fonts();
-    if (!list) return nullptr;
-    std::string font = s ? s->GetPrimaryFontName() : std::string();
-    std::string big = s ? s->BigFont : std::string();
-    const bool vertical = s && s->IsVertical();
-    // TrueType faces are drawn with the list's default SHX font and the
-    // Japanese big font.
-    const std::string ext = Upper(platform::ExtractFileExt(font));
-    if (font.empty() || (ext != ".SHX" && !ext.empty())) {
-      font = list->GetDefaultFontName();
-      if (big.empty()) big = "cibigfont.shx";
-    }
-    const std::string key = font + "|" + big + "|" + (vertical ? "V" : "H");
-    auto it = styles_.find(key);
-    if (it != styles_.end()) return it->second;
-    // The font list outlives the drawing (a preview repaints with the same
-    // list): the style an earlier drawing made for this key is used again,
-    // so repainting adds nothing to the list.
-    const std::string name = "QZPIC " + key;
-    TciStringList& known = list->GetStyles();
-    for (int i = 0; i < known.Count(); ++i)
-      if (known.Get(i) == name) return styles_[key] = static_cast<TciTextStyle*>(known.Object(i));
-    TciTextStyle* st = list->AddStyle(name, font, big, vertical, false, false, 0, 1);
-    styles_[key] = st;
-    return st;
-  }
-
-  // A text for a style with a big font: Shift-JIS bytes, which the big
-  // font's escape ranges take.
-  std::string BytesOf(const std::string& s) const {
-    return ReplaceByteCodes(conv_->HeadVars.Version >= acR2007 ? platform::Utf8ToCp932(s) : s);
-  }
-
-  std::u16string TextOf(const std::string& s) const {
-    bool ascii = true;
-    for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii || conv_->HeadVars.Version >= acR2007) return TextForFont(s);
-    return TextForFont(platform::Cp932ToUtf8(s));
-  }
-
-  struct TextRun {
-    std::vector<std::vector<TF2DPoint>> lines;  // font units
-    TciFontParams params;
-    bool filled = false;  // TrueType outlines: closed contours to fill
-  };
-
-  // The TrueType face of a style (its file .ttf/.ttc/.otf, or a face name
-  // without a file); nil for SHX styles.
-  TciTextGlyph* TrueType(const TciDXFStyle* s) {
-    if (!s) return nullptr;
-    const std::string file = s->GetPrimaryFontName();
-    const std::string ext = Upper(platform::ExtractFileExt(file));
-    const bool ttf = ext == ".TTF" || ext == ".TTC" || ext == ".OTF" || (file.empty() && !s->FontName.empty());
-    if (!ttf) return nullptr;
-    std::string face = s->FontName;
-    if (face.empty()) face = GetFontNameWithoutStyle(GetFontNameByFileName(file));
-    if (face.empty()) return nullptr;
-    auto it = glyphs_.find(face);
-    if (it == glyphs_.end()) {
-      auto tg = std::make_unique<TciTextGlyph>();
-      tg->SetFontParams(face, 0);
-      it = glyphs_.emplace(face, std::move(tg)).first;
-    }
-    return it->second.get();
-  }
-
-  // A run in a TrueType face: its glyphs' contours in glyph units, the
-  // reference height as the text's height. False when the face cannot be
-  // opened or lacks one of the characters (the SHX fonts take over).
-  bool ShapeTrueType(TciTextGlyph* tg, const std::u16string& text, TextRun& run) {
-    if (!tg->LoadedW("", text) || !(tg->Koef > 0)) return false;
-    run.lines.clear();
-    double x = 0;
-    for (char16_t c : text) {
-      const TciGlyph* g = tg->GetGlyph(c);
-      if (!g || (g->Contours.empty() && c != u' ' && c != 0x3000)) {
-        run.lines.clear();
-        return false;
-      }
-      for (const auto& contour : g->Contours) {
-        std::vector<TF2DPoint> line;
-        line.reserve(contour.size());
-        for (const TciGlyphPoint& p : contour) line.push_back({x + p.X, p.Y});
-        run.lines.push_back(std::move(line));
-      }
-      x += g->Right - g->Left;
-    }
-    run.params = TciFontParams{};
-    run.params.Above = kGlyphHeight / tg->Koef;
-    run.params.Below = std::fabs(double(tg->Descent));
-    run.params.Width = x;
-    run.filled = true;
-    return true;
-  }
-
-  // A run of text as font-unit polylines (bulge arcs flattened).
-  bool Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run) {
-    if (TciTextGlyph* tg = TrueType(style); tg && !text.empty() && ShapeTrueType(tg, text, run)) return true;
-    run.filled = false;
-    TciTextStyle* st = TextStyle(style);
-    if (!st || text.empty()) return false;
-    TList pts;
-    TciFontParams params;
-    bool ascii = true;
-    for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    // A big font that was not found stands as the default font: then the
-    // characters go by their code points.
-    const bool bytes = !ascii && !st->BigFontPath.empty() && st->BigFontPath != pic_.Fonts()->GetDefaultFontPath();
-    const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, &pts, 0, params)
-                          : GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
-    run.params = params;
-    LinesFromPoints(pts, run);
-    // Drawing gives the ink box only; the advance comes from the measure.
-    TciFontParams box;
-    if (ok && (bytes ? GetSHXTextBoxFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, box)
-                     : GetSHXTextBoxFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, box)))
-      run.params.Width = box.Advance;
-    return ok;
-  }
-
-  // SHX outline points (pen up starts a piece; bulges flattened) into a
-  // run's polylines; the points are freed.
-  static void LinesFromPoints(TList& pts, TextRun& run) {
-    run.lines = SHXPointsToLines(pts);
-    ClearRecordList(&pts);
-  }
-
-  // Draws a run through the matrix text units -> world (the walk's
-  // record and the view follow).
-  void EmitRun(const TextRun& run, const TFMatrix& local) {
-    const Xf t = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
-    if (run.filled) {
-      std::vector<TciDevPoint> all;
-      std::vector<int> counts;
-      for (const auto& line : run.lines) {
-        for (const TF2DPoint& p : line) all.push_back(t(p.X, p.Y));
-        counts.push_back(int(line.size()));
-      }
-      // Filled and outlined with the pen, as a glyph is drawn: small
-      // texts keep their thin stems.
-      dev_.SetBrush(pixel_);
-      dev_.PolyPolygon(all, counts, false);
-      dev_.PolyPolyline(all, counts);
-      return;
-    }
-    for (const auto& line : run.lines) {
-      scratch_.clear();
-      for (const TF2DPoint& p : line) scratch_.push_back(t(p.X, p.Y));
-      if (scratch_.size() == 1) dev_.Pixel(scratch_[0].X, scratch_[0].Y);
-      else dev_.Polyline(scratch_);
-    }
-  }
-
-  // A 2D placement (scale, skew, mirror, turn, move) in a plane.
-  static TFMatrix Placement(double sx, double sy, double skew, double angle, const TFPoint& at,
-                            const TFPoint& extrusion) {
-    const double ca = std::cos(angle), sa = std::sin(angle);
-    TFMatrix m;
-    // x axis: (sx, 0) turned; y axis: (skew, sy) turned.
-    m.M[0][0] = sx * ca, m.M[0][1] = sx * sa;
-    m.M[1][0] = skew * ca - sy * sa, m.M[1][1] = skew * sa + sy * ca;
-    m.M[2][2] = 1;
-    m.M[3][0] = at.X, m.M[3][1] = at.Y, m.M[3][2] = at.Z;
-    return Compose(m, OcsMatrix(extrusion));
-  }
-
-  void DrawText(TciDXFText* t) {
-    if (t->GetEntType() != ekText) {
-      auto* a = static_cast<TciDXFAttdef*>(t);
-      if (a->IsInvisible()) return;
-      // A definition inside an insert shows only when it is constant; the
-      // attributes carry the values.
-      if (t->GetEntType() == ekAttdef && rec_.Insert && !(a->GetFlags() & 2)) return;
-    }
-    std::string s = t->Text;
-    if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
-    // A zero width factor draws nothing.
-    if (s.empty() || t->Height <= 0 || t->XScale == 0) return;
-    // Under- and overlined texts are laid out as multi-line texts.
-    if (const auto inner = t->ToMText(s)) {
-      DrawMText(inner.get());
-      return;
-    }
-    const TciDXFStyle* style = t->GetStyle();
-    if (!style) style = FindStyle(conv_, t->StyleName);
-    TextRun run;
-    const std::u16string text = TextOf(s);
-    const bool shaped = Shape(style, text, s, run);
-    double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
-    const double k = t->Height / above;
-    double width = (shaped ? run.params.Width : 0.6 * above * double(text.size())) * k * t->XScale;
-    if (!shaped) {
-      // Without fonts: the text's frame.
-      run.lines = {{{0, 0}, {width / k / t->XScale, 0}, {width / k / t->XScale, above}, {0, above}, {0, 0}}};
-    }
-    double xs = k * t->XScale, ys = k;
-    double angle = t->Rotation * kPi / 180;
-    TFPoint at = t->Point;
-    double dx = 0, dy = 0;
-    const bool second = (t->HAlign != 0 || t->VAlign != 0) && t->HasPoint1();
-    if (second) at = t->Point1;
-    if ((t->HAlign == 3 || t->HAlign == 5) && t->HasPoint1()) {
-      // Aligned and fit: between the two points.
-      at = t->Point;
-      const double L = std::hypot(t->Point1.X - t->Point.X, t->Point1.Y - t->Point.Y);
-      angle = std::atan2(t->Point1.Y - t->Point.Y, t->Point1.X - t->Point.X);
-      if (width > 0 && L > 0) {
-        const double f = L / width;
-        xs *= f;
-        if (t->HAlign == 3) ys *= f;
-        width = L;
-      }
-    } else {
-      switch (t->HAlign) {
-        case 1: case 4: dx = -width / 2; break;
-        case 2: dx = -width; break;
+    const double h = t->Height;
+    if (t->HAlign == 4) dy = -h / 2;
+    else
+      switch (t->VAlign) {
+        case 1: dy = run.params.Below * k; break;
+        case 2: dy = -h / 2; break;
+        case 3: dy = -h; break;
         default: break;
       }
-      const double h = t->Height;
-      if (t->HAlign == 4) dy = -h / 2;
-      else
-        switch (t->VAlign) {
-          case 1: dy = run.params.Below * k; break;
-          case 2: dy = -h / 2; break;
-          case 3: dy = -h; break;
-          default: break;
-        }
-    }
-    if (t->Generation & 2) xs = -xs, dx = -dx;  // backward
-    if (t->Generation & 4) ys = -ys, dy = -dy;  // upside down
-    const double skew = std::tan(t->Oblique * kPi / 180) * ys;
-    // Offsets are in the text's turned axes.
-    const double ca = std::cos(angle), sa = std::sin(angle);
-    const TFPoint origin{at.X + dx * ca - dy * sa, at.Y + dx * sa + dy * ca, at.Z};
-    const TFMatrix local = Placement(xs, ys, skew, angle, origin, t->GetExtrusion());
-    // A text whose font would be less than 2 pixels high (1.6 times its
-    // height at the drawing's scale) is its extents filled and outlined.
-    const Xf upright = Xf::From(Compose(Compose(Placement(1, 1, 0, angle, origin, t->GetExtrusion()), rec_.Matrix), view_));
-    const TciDevPoint b0 = upright(0, 0), b1 = upright(0, t->Height);
-    if (std::lround(std::hypot(b1.X - b0.X, b1.Y - b0.Y) * 1.6) < 2) {
-      const double right = shaped ? run.params.Width : width / k / t->XScale;
-      const Xf box = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
-      const TciDevPoint q[4] = {box(0, -run.params.Below), box(right, -run.params.Below), box(right, above),
-                                box(0, above)};
-      // Filled and outlined, so that a box thinner than a pixel shows.
-      dev_.SetBrush(pixel_);
-      dev_.Polygon(q, 4, true);
-      dev_.Polyline({q[0], q[1], q[2], q[3], q[0]});
-      return;
-    }
-    EmitRun(run, local);
   }
+  if (t->Generation & 2) xs = -xs, dx = -dx;  // backward
+  if (t->Generation & 4) ys = -ys, dy = -dy;  // upside down
+  const double skew = std::tan(t->Oblique * kPi / 180) * ys;
+  // Offsets are in the text's turned axes.
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  const TFPoint origin{at.X + dx * ca - dy * sa, at.Y + dx * sa + dy * ca, at.Z};
+  const TFMatrix local = Placement(xs, ys, skew, angle, origin, t->GetExtrusion());
+  // A text whose font would be less than 2 pixels high (1.6 times its
+  // height at the drawing's scale) is its extents filled and outlined.
+  const Xf upright = Xf::From(Compose(Compose(Placement(1, 1, 0, angle, origin, t->GetExtrusion()), rec_.Matrix), view_));
+  const TciDevPoint b0 = upright(0, 0), b1 = upright(0, t->Height);
+  if (std::lround(std::hypot(b1.X - b0.X, b1.Y - b0.Y) * 1.6) < 2) {
+    const double right = shaped ? run.params.Width : width / k / t->XScale;
+    const Xf box = Xf::From(Compose(Compose(local, rec_.Matrix), view_));
+    const TciDevPoint q[4] = {box(0, -run.params.Below), box(right, -run.params.Below), box(right, above),
+                              box(0, above)};
+    // Filled and outlined, so that a box thinner than a pixel shows.
+    dev_.SetBrush(pixel_);
+    dev_.Polygon(q, 4, true);
+    dev_.Polyline({q[0], q[1], q[2], q[3], q[0]});
+    return;
+  }
+  EmitRun(run, local);
+}
 
-  // A shape: its glyph in the shape files of the drawing's shape styles,
-  // placed like a text whose height is the shape's size.
-  void DrawShape(TciDXFShape* sh) {
-    TciSHXFontList* list = pic_.Fonts();
-    if (!list || sh->Height <= 0) return;
-    if (!shapeStylesAdded_) {
-      shapeStylesAdded_ = true;
-      RegisterShapeFiles(list, conv_);
-    }
-    uint16_t code = uint16_t(sh->ShapeNumber);
-    std::string name = sh->ShapeName, font;
-    if (!FindShape(list, code, name, font)) return;
-    TList pts;
-    TciFontParams params;
-    if (!DrawSHXText(list, font, "", std::u16string(1, char16_t(code)), 0, false, false, &pts, 0, params)) {
-      TextRun none;
-      LinesFromPoints(pts, none);
-      return;
-    }
+// A shape: its glyph in the shape files of the drawing's shape styles,
+// placed like a text whose height is the shape's size.
+void Drawer::DrawShape(TciDXFShape* sh) {
+  TciSHXFontList* list = pic_.Fonts();
+  if (!list || sh->Height <= 0) return;
+  if (!shapeStylesAdded_) {
+    shapeStylesAdded_ = true;
+    RegisterShapeFiles(list, conv_);
+  }
+  uint16_t code = uint16_t(sh->ShapeNumber);
+  std::string name = sh->ShapeName, font;
+  if (!FindShape(list, code, name, font)) return;
+  TList pts;
+  TciFontParams params;
+  if (!DrawSHXText(list, font, "", std::u16string(1, char16_t(code)), 0, false, false, &pts, 0, params)) {
+    TextRun none;
+    LinesFromPoints(pts, none);
+    return;
+  }
+  TextRun run;
+  LinesFromPoints(pts, run);
+  // Shape units scale by the size itself.
+  const double k = sh->Height;
+  const double skew = std::tan(sh->Oblique * kPi / 180) * k;
+  EmitRun(run, Placement(k * (sh->XScale != 0 ? sh->XScale : 1), k, skew, sh->Rotation * kPi / 180, sh->Point,
+                         sh->GetExtrusion()));
+}
+
+// Runs measured by the glyphs drawn here (the style's font takes every
+// run).
+TciRunMeasurer Drawer::RunMeasurer(const TciDXFStyle* style) {
+  return [this, style](const TciMTextFormat&, const std::string& text) {
     TextRun run;
-    LinesFromPoints(pts, run);
-    // Shape units scale by the size itself.
-    const double k = sh->Height;
-    const double skew = std::tan(sh->Oblique * kPi / 180) * k;
-    EmitRun(run, Placement(k * (sh->XScale != 0 ? sh->XScale : 1), k, skew, sh->Rotation * kPi / 180, sh->Point,
-                           sh->GetExtrusion()));
+    TciRunMetrics r;
+    const std::u16string wide = TextOf(text);
+    if (wide.empty() || !Shape(style, wide, text, run)) return EstimateRunMetrics({}, text);
+    const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
+    r.Advance = run.params.Width / above;
+    r.Below = std::fabs(run.params.Below) / above;
+    return r;
+  };
+}
+
+void Drawer::DrawMText(TciDXFMText* m) {
+  if (m->Height <= 0) return;
+  const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
+  TciMTextLayoutParams params;
+  params.Width = m->Width;
+  params.Attach = m->Attach;
+  params.Height = m->Height;
+  params.LineSpacing = m->LineSpacing;
+  const TciMTextFormat base = FormatOfStyle(style, m->Height);
+  EmitLayout(LayoutMText(TciMTextParser().Parse(m->Text, base), params, RunMeasurer(style)), style,
+             m->GetTextMatrix());
+}
+
+// A tolerance: its cell texts in its dimension style's text, its frames
+// in its frame colour (by block: the tolerance's own colour).
+void Drawer::DrawTolerance(TciDXFTolerance* t) {
+  const TciMTextFormat base = ToleranceFormat(conv_, *t);
+  const TciDXFStyle* style = FindStyle(conv_, "");
+  if (TciDXFTable* ds = conv_->Table("DIMSTYLE", false))
+    if (auto* d = dynamic_cast<TciDXFDimensionStyle*>(
+            ds->FindEntByName(t->DimStyleName.empty() ? "STANDARD" : t->DimStyleName));
+        d && d->GetTXSTY())
+      style = d->GetTXSTY();
+  const TciColorCAD frame = t->GetDimlineColor();
+  const bool byBlock = frame.Active == acIndexColor && frame.Color == 0;
+  const uint32_t framePixel =
+      byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame)));
+  EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix(), framePixel);
+}
+
+// The runs in the pen's colour; the strokes in `strokePixel` (0: the
+// pen's too).
+void Drawer::EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld,
+                        uint32_t strokePixel) {
+  for (const TciMTextPlacedRun& r : layout.Runs) {
+    TextRun run;
+    const std::u16string text = TextOf(r.Text);
+    const double h = r.Format.Height;
+    if (text.empty() || h <= 0 || !Shape(style, text, r.Text, run)) continue;
+    const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
+    const double k = h / above, xs = k * (r.Format.XScale > 0 ? r.Format.XScale : 1);
+    const double skew = std::tan(r.Format.Oblique * kPi / 180) * k;
+    EmitRun(run, Compose(Placement(xs, k, skew, 0, {r.X, r.Y, 0}, {0, 0, 1}), toWorld));
+    // Under- and overlines.
+    if (r.Format.Style & mvBit(fmUnderline)) MTextStroke({r.X, r.Y - 0.2 * h}, {r.X + r.Width, r.Y - 0.2 * h}, toWorld);
+    if (r.Format.Style & mvBit(fmStrikeOut)) MTextStroke({r.X, r.Y + 1.2 * h}, {r.X + r.Width, r.Y + 1.2 * h}, toWorld);
   }
+  const uint32_t pen = dev_.PenColor();
+  if (strokePixel != 0) dev_.SetPen(strokePixel, dev_.PenWidth());
+  for (const TciMTextStroke& s : layout.Strokes) MTextStroke(s.A, s.B, toWorld);
+  if (strokePixel != 0) dev_.SetPen(pen, dev_.PenWidth());
+}
 
-  // Runs measured by the glyphs drawn here (the style's font takes every
-  // run).
-  TciRunMeasurer RunMeasurer(const TciDXFStyle* style) {
-    return [this, style](const TciMTextFormat&, const std::string& text) {
-      TextRun run;
-      TciRunMetrics r;
-      const std::u16string wide = TextOf(text);
-      if (wide.empty() || !Shape(style, wide, text, run)) return EstimateRunMetrics({}, text);
-      const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
-      r.Advance = run.params.Width / above;
-      r.Below = std::fabs(run.params.Below) / above;
-      return r;
-    };
-  }
-
-  void DrawMText(TciDXFMText* m) {
-    if (m->Height <= 0) return;
-    const TciDXFStyle* style = FindStyle(conv_, m->StyleName);
-    TciMTextLayoutParams params;
-    params.Width = m->Width;
-    params.Attach = m->Attach;
-    params.Height = m->Height;
-    params.LineSpacing = m->LineSpacing;
-    const TciMTextFormat base = FormatOfStyle(style, m->Height);
-    EmitLayout(LayoutMText(TciMTextParser().Parse(m->Text, base), params, RunMeasurer(style)), style,
-               m->GetTextMatrix());
-  }
-
-  // A tolerance: its cell texts in its dimension style's text, its frames
-  // in its frame colour (by block: the tolerance's own colour).
-  void DrawTolerance(TciDXFTolerance* t) {
-    const TciMTextFormat base = ToleranceFormat(conv_, *t);
-    const TciDXFStyle* style = FindStyle(conv_, "");
-    if (TciDXFTable* ds = conv_->Table("DIMSTYLE", false))
-      if (auto* d = dynamic_cast<TciDXFDimensionStyle*>(
-              ds->FindEntByName(t->DimStyleName.empty() ? "STANDARD" : t->DimStyleName));
-          d && d->GetTXSTY())
-        style = d->GetTXSTY();
-    const TciColorCAD frame = t->GetDimlineColor();
-    const bool byBlock = frame.Active == acIndexColor && frame.Color == 0;
-    const uint32_t framePixel =
-        byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame)));
-    EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix(), framePixel);
-  }
-
-  // The runs in the pen's colour; the strokes in `strokePixel` (0: the
-  // pen's too).
-  void EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld,
-                  uint32_t strokePixel = 0) {
-    for (const TciMTextPlacedRun& r : layout.Runs) {
-      TextRun run;
-      const std::u16string text = TextOf(r.Text);
-      const double h = r.Format.Height;
-      if (text.empty() || h <= 0 || !Shape(style, text, r.Text, run)) continue;
-      const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
-      const double k = h / above, xs = k * (r.Format.XScale > 0 ? r.Format.XScale : 1);
-      const double skew = std::tan(r.Format.Oblique * kPi / 180) * k;
-      EmitRun(run, Compose(Placement(xs, k, skew, 0, {r.X, r.Y, 0}, {0, 0, 1}), toWorld));
-      // Under- and overlines.
-      if (r.Format.Style & mvBit(fmUnderline)) MTextStroke({r.X, r.Y - 0.2 * h}, {r.X + r.Width, r.Y - 0.2 * h}, toWorld);
-      if (r.Format.Style & mvBit(fmStrikeOut)) MTextStroke({r.X, r.Y + 1.2 * h}, {r.X + r.Width, r.Y + 1.2 * h}, toWorld);
-    }
-    const uint32_t pen = dev_.PenColor();
-    if (strokePixel != 0) dev_.SetPen(strokePixel, dev_.PenWidth());
-    for (const TciMTextStroke& s : layout.Strokes) MTextStroke(s.A, s.B, toWorld);
-    if (strokePixel != 0) dev_.SetPen(pen, dev_.PenWidth());
-  }
-
-  void MTextStroke(const TF2DPoint& a, const TF2DPoint& b, const TFMatrix& toWorld) {
-    Path({xf_(FPointXMat({a.X, a.Y, 0}, toWorld)), xf_(FPointXMat({b.X, b.Y, 0}, toWorld))});
-  }
-
-  TciCADPicture& pic_;
-  TciRasterDevice& dev_;
-  TciDXFConverter* conv_;
-  TciDXFViewport* vp_ = nullptr;  // the window open on the device
-  std::array<int, 4> saved_{};
-  double savedCull_[4] = {0, 0, 0, 0};
-  TFMatrix view_;
-  int tiling_ = 0;  // depth of pattern tiles being drawn (nothing of them is recorded)
-  std::vector<std::string> xrefFiles_;  // the drawings being drawn, this picture's first
-  bool snapOnly_;  // only the snap points are recorded, nothing drawn
-  bool snapping_;  // the snap mask asks for points
-  CanvasScope canvasScope_;  // the device is the picture's canvas while drawing
-  TciCADIterate rec_;
-  Xf xf_;
-  uint32_t pixel_ = 0xFF000000;
-  double cl_ = 0, ct_ = 0, cr_ = 0, cb_ = 0;
-  std::vector<double> dashes_;
-  double dashTotal_ = 0;
-  std::map<const TciLines*, std::unique_ptr<MarkPattern>> markCache_;
-  const MarkPattern* marks_ = nullptr;
-  std::vector<TFPoint> markPoints_;
-  double markScale_ = 1;
-  std::vector<TciDevPoint> scratch_;
-  std::vector<TFPoint> points_;
-  std::map<std::string, TciTextStyle*> styles_;
-  std::map<std::string, std::unique_ptr<TciTextGlyph>> glyphs_;
-  bool shapeStylesAdded_ = false;
-};
-
-}  // namespace
+void Drawer::MTextStroke(const TF2DPoint& a, const TF2DPoint& b, const TFMatrix& toWorld) {
+  Path({xf_(FPointXMat({a.X, a.Y, 0}, toWorld)), xf_(FPointXMat({b.X, b.Y, 0}, toWorld))});
+}
 
 bool TciCADPicture::GetMillimetres() {
   if (millimetres_ < 0 && conv_) millimetres_ = conv_->HeadVars.Measurement != 0 ? 1 : 0;
@@ -2885,31 +2634,6 @@ bool TciCADPicture::GetExternalFiles(std::vector<std::string>* list, uint32_t mo
   if (list)
     for (const auto& n : names) list->push_back(n.second);
   return !names.empty();
-}
-
-void TciCADPicture::SetVisibleArea(int width, int height) {
-  width = std::max(1, width), height = std::max(1, height);
-  if (width != visibleW_ && height != visibleH_) SetupSnapMatrix();
-  visibleW_ = width, visibleH_ = height;
-  visibleSet_ = true;
-}
-
-void TciCADPicture::SetupSnapMatrix() { snap_->Resize(visibleW_, visibleH_); }
-
-TSnapData* TciCADPicture::GetSnapData(int x, int y) const {
-  return snap_->IsCellValid(x, y) ? snap_->GetCell(x, y) : nullptr;
-}
-
-void TciCADPicture::SetObjectSnapMask(uint32_t mask) {
-  snapMask_ = mask;
-  SetupSnapMatrix();
-  if (IsDisableSnapMatrix() || !conv_ || !layout_) return;
-  // A pass that records the snap points of what the view shows and draws
-  // nothing.
-  LastSnapPoint = {1.7e308, 1.7e308, 0};
-  TciRasterDevice device(visibleW_, visibleH_);
-  Drawer d(*this, device, conv_, true);
-  d.Run(layout_);
 }
 
 bool TciCADPicture::GetIsCurLayoutShowPlot() const {

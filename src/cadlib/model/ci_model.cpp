@@ -2,6 +2,7 @@
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/model/ci_inserts.h"
+#include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/fonts/ci_shx_text.h"
 
@@ -77,10 +78,6 @@ std::string Upper(std::string s) {
   return s;
 }
 bool SameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
-
-bool IsSpecialColor(uint32_t c) { return c == clCADByLayer || c == clCADByBlock; }
-
-uint32_t LayerColor(const TciDXFLayer* l) { return l->GetColor(); }
 
 // Colours in XML: an index as its number, a true colour as "RGB(r,g,b)".
 // A colour of a colour book takes the colour record's text form, which
@@ -209,9 +206,8 @@ TFRect PointBox(const TFPoint& p) { return {p.X, p.Y, p.Z, p.X, p.Y, p.Z}; }
 
 using namespace modeltext;
 
-namespace {
+namespace modeltext {
 
-// The box of the eight corners of a box under a matrix.
 TFRect BoxXMat(const TFRect& r, const TFMatrix& m) {
   if (IsBadRect(r)) return r;
   TFRect out = BadRect();
@@ -226,7 +222,7 @@ TFRect BoxXMat(const TFRect& r, const TFMatrix& m) {
 
 bool IsLayer0(const TciDXFLayer* l) { return l && l->GetName() == "0"; }
 
-}  // namespace
+}  // namespace modeltext
 
 // The boxes of blocks' contents (in block coordinates) worked out in one
 // outermost box question: the insert or group asked opens it when none is
@@ -417,19 +413,6 @@ bool TciDXFEntity::RemoveEntity(TciDXFEntity* e) {
   return removed;
 }
 
-int TciDXFEntity::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
-                         const TciCADEntityProc&) {
-  return IsInvoke(conv) ? proc(this) : 0;
-}
-
-bool TciDXFEntity::IsInvoke(TciDXFConverter* conv) const {
-  if (!conv || conv->ImportMode != imImport || !conv->ClipActive) return true;
-  TFRect box = GetBox();
-  if (IsBadRect(box) || IsBadRect(conv->ClipRect)) return false;
-  TFRect t = conv->Params ? BoxXMat(box, conv->Params->Matrix) : box;
-  return IntersectFRect2D(conv->ClipRect, t) != -1;
-}
-
 void TciDXFEntity::ChangeHandle(TciDXFConverter* conv) { conv->SetHandle(this); }
 
 void TciDXFEntity::Loaded(TciDXFConverter* conv) {
@@ -445,141 +428,11 @@ std::string TciDXFEntity::EntName() const {
 
 uint32_t TciDXFEntity::GetColor() const { return ConvertColorCADToRGB(GetColorCAD()); }
 
-int TciDXFEntity::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = 0;
-  bool help = modes & xmCallHelp;
-  if (GetLineWeight() != fLineWeightByLayer || help) {
-    node->AddAttribNV("LineWeight", DoubleText(GetLineWeight()));
-    ++n;
-  }
-  if (GetHandle() != 0 || help) {
-    node->AddAttribNV("Handle", HandleText(GetHandle()));
-    ++n;
-  }
-  if (GetFlags() != 0 || help) {
-    node->AddAttribNV("Flags", std::to_string(GetFlags()));
-    ++n;
-  }
-  if (help) {
-    node->AddAttribNV("LineType", "");
-    ++n;
-  } else if (GetLineType() && GetLineType()->GetName() != "BYLAYER") {
-    node->AddAttribNV("LineType", GetLineType()->GetName());
-    ++n;
-  }
-  return n;
-}
-
-int TciDXFEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool, TciNode* report) {
-  std::string v = AttrText(node);
-  switch (type.Id) {
-    case xmlLineWeight: {
-      double w;
-      if (!TextDouble(v, w)) return 1;
-      // Millimetres: a weight is taken to the standard weight at or below
-      // it (what this library writes is one already); the three special
-      // weights stay.
-      if (w >= 0) {
-        SetLineWeight(ConvertLineWeightToDXF(w) / 100.0);
-        return 0;
-      }
-      if (w == fLineWeightByLayer || w == fLineWeightByBlock || w == fLineWeightDefault) {
-        SetLineWeight(w);
-        return 0;
-      }
-      if (report) report->AddChildNV("Error", "")->AddAttribNV("LineWeight", "The lineweight value is out of range.");
-      return 1;
-    }
-    case xmlFlags:
-      SetFlags(int32_t(std::strtol(v.c_str(), nullptr, 10)));
-      return 0;
-    case 5: {  // LineType
-      TciDXFConverter* c = GetConverter();
-      if (c) SetLineType(c->GetLineTypeByNode(v));
-      return 0;
-    }
-    case 7: {  // Handle
-      uint64_t h;
-      if (!TextHandle(v, h)) return 1;
-      SetHandle(h);
-      return 0;
-    }
-    case 160: {  // HandleSave: a fresh handle kept in the named slot
-      if (TciDXFConverter* c = GetConverter()) c->SaveHandle(v, this);
-      return 0;
-    }
-    default:
-      return -1;
-  }
-}
-
-TciNode* TciDXFEntity::ToXML(TciNode* parent, uint32_t modes) {
-  TciNode* node = TciListObject::ToXML(parent, modes);
-  ToXMLSubEntities(node, modes);
-  return node;
-}
-
-void TciDXFEntity::ToXMLSubEntities(TciNode* node, uint32_t modes) {
-  if (!(modes & xmAddSubEntities) || GetCount() == 0) return;
-  TciNode* into = (modes & xmlNoSubEntitiesNode) ? node : node->AddChildNV("SubEntities", "");
-  for (int i = 0; i < GetCount(); ++i)
-    if (GetEntity(i)) GetEntity(i)->ToXML(into, modes);
-}
-
-int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
-  for (int i = 0; i < node->GetChildNodeCount(); ++i) {
-    TciNodeSample* c = node->GetChildNode(i);
-    if (c->GetNodeType() != ntElement) continue;
-    if (FromXMLOwnChild(c, report)) continue;
-    TciDXFEntity* found = nullptr;
-    uint64_t h = 0;
-    TciNodeSample* ha = c->GetAttributeByName("Handle");
-    if (ha && TextHandle(AttrText(ha), h) && h != 0) found = FindEntByHandle(h, false);
-    TciNodeSample* na = c->GetAttributeByName("Name");
-    // A named item that already exists (the default tables, sections and
-    // layouts of a new converter) is read into, whatever its handle; a node
-    // of one of its base classes too (sections were written as plain
-    // "cstSection" before they had classes of their own).
-    if (!found && na && !AttrText(na).empty()) {
-      TciDXFEntity* byName = FindEntByName(AttrText(na));
-      if (byName && (byName->GetNodeName() == c->GetName() || IsA(byName, GetClassByXMLName(c->GetName()))))
-        found = byName;
-    }
-    if (found) {
-      found->SetConverter(GetConverter());
-      if (auto* b = dynamic_cast<TciDXFBlock*>(found)) b->IsLoaded = false;
-      found->FromXML(static_cast<TciNode*>(c), report);
-      continue;
-    }
-    TClass cls = GetClassByXMLName(c->GetName());
-    TciObjectFactory f = cls ? GetClassFactory(cls) : nullptr;
-    TciObject* obj = f ? f() : nullptr;
-    auto* e = dynamic_cast<TciDXFEntity*>(obj);
-    if (!e) {
-      delete obj;
-      TciListObject::AddErrorUnsupported(report, true, c);
-      continue;
-    }
-    e->SetConverter(GetConverter());
-    if (AddEntity(e) < 0) {
-      // Named items are added once their name is known.
-      if (e->FromXML(static_cast<TciNode*>(c), report) != 0 || AddEntity(e) < 0) delete e;
-      continue;
-    }
-    if (e->FromXML(static_cast<TciNode*>(c), report) != 0) {
-      RemoveEntity(e);
-      delete e;
-    }
-  }
-  return 0;
-}
-
 void TciDXFEntity::EntityLoaded() {
   if (GetConverter()) Loaded(GetConverter());
 }
 
 // ---- TciDXFObjectEntity ----
-
 
 TClass TciDXFObjectEntity::StaticClass() { return &kObjectEntity; }
 
@@ -661,52 +514,6 @@ void TciDXFObjectEntity::LoadedInternal(TciDXFConverter* conv) {
   if (!ltype_.Get() && conv) SetLineType(conv->LTypeByName("BYLAYER"));
 }
 
-int TciDXFObjectEntity::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFEntity::ToXMLNode(node, modes);
-  bool help = modes & xmCallHelp;
-  if (ltscale_ != 1.0 || help) {
-    node->AddAttribNV("LineTypeScale", DoubleText(ltscale_));
-    ++n;
-  }
-  // The layer by its handle (by name while it has none yet). Layer "0"
-  // is written too: an entity without a layer writes none, and the two
-  // must read back apart.
-  if (help) {
-    node->AddAttribNV("Layer", "");
-    ++n;
-  } else if (TciDXFLayer* layer = layer_.Get()) {
-    node->AddAttribNV("Layer", layer->GetHandle() != 0 ? HandleText(layer->GetHandle()) : layer->GetName());
-    ++n;
-  }
-  if (!(color_.Active == acIndexColor && color_.Color == 256) || help) {
-    node->AddAttribNV("Color", ColorToText(color_));
-    ++n;
-  }
-  return n;
-}
-
-int TciDXFObjectEntity::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                                    TciNode* report) {
-  int r = TciDXFEntity::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  std::string v = AttrText(node);
-  switch (type.Id) {
-    case 3:  // LineTypeScale
-      return TextDouble(v, ltscale_) ? 0 : 1;
-    case 4: {  // Layer
-      TciDXFConverter* c = GetConverter();
-      if (!c) return 0;
-      SetLayer(c->GetLayerByNode(v));
-      if (!GetLayer() && report) report->AddChildNV("Error", "")->AddAttribNV("Layer", "value error");
-      return 0;
-    }
-    case 9:  // Color
-      return TextToColor(v, color_) ? 0 : 1;
-    default:
-      return -1;
-  }
-}
-
 // ---- groups ----
 
 TClass TciDXFGroup::StaticClass() { return &kGroup; }
@@ -754,14 +561,6 @@ void TciDXFGroup::Clear(bool free) {
   }
 }
 
-int TciDXFGroup::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
-                         const TciCADEntityProc& finish) {
-  int r = -1;
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i]) r = items_[i]->Invoke(conv, proc, finish);
-  return r;
-}
-
 TFRect TciDXFGroup::GetBox() const {
   // Inserts among the children share one walk's block boxes.
   std::optional<TciBlockBoxWalk> walk;
@@ -773,20 +572,6 @@ TFRect TciDXFGroup::GetBox() const {
 }
 
 TClass TciDXFNamedGroup::StaticClass() { return &kNamedGroup; }
-
-int TciDXFNamedGroup::ToXMLNode(TciNode* node, uint32_t modes) {
-  node->AddAttribNV("Name", item_.Name);
-  return TciDXFObjectEntity::ToXMLNode(node, modes) + 1;
-}
-
-int TciDXFNamedGroup::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                                  TciNode* report) {
-  if (type.Id == 6) {
-    item_.Name = AttrText(node);
-    return 0;
-  }
-  return TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
-}
 
 TClass TciDXFSection::StaticClass() { return &kSection; }
 TClass TciDXFSectionTables::StaticClass() { return &kSectionTables; }
@@ -804,25 +589,6 @@ bool TciDXFTable::InsertEntity(int index, TciDXFEntity* e) {
 
 // ---- table items ----
 
-template <class Base>
-int TciNamedEntry<Base>::ToXMLNode(TciNode* node, uint32_t modes) {
-  node->AddAttribNV("Name", item_.Name);
-  return Base::ToXMLNode(node, modes) + 1;
-}
-
-template <class Base>
-int TciNamedEntry<Base>::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                                     TciNode* report) {
-  if (type.Id == 6) {
-    item_.Name = AttrText(node);
-    return 0;
-  }
-  return Base::FromXMLNode(type, node, isChild, report);
-}
-
-template class TciNamedEntry<TciDXFObjectEntity>;
-template class TciNamedEntry<TciDXFPenEntity>;
-
 TClass TciDXFOwneredItem::StaticClass() { return &kOwneredItem; }
 TClass TciDXFPenEntity::StaticClass() { return &kPenEntity; }
 TClass TciDXFPenTableItem::StaticClass() { return &kPenTableItem; }
@@ -839,11 +605,6 @@ std::string TciDXFPenTableItem::EntName() const {
 void TciDXFPenTableItem::AssignEntity(const TciDXFPenTableItem& source) {
   SetName(source.GetName());
   flags_ = source.flags_;
-}
-
-int TciDXFPenTableItem::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciNamedEntry::ToXMLNode(node, modes);
-  return node->RemoveAttributeByName("Layer", true) ? n - 1 : n;
 }
 
 std::string CheckStandartNames(const std::string& name) {
@@ -875,73 +636,8 @@ void TciDXFLayer::LoadedInternal(TciDXFConverter* conv) {
   if (item_.Name == "*ADSK_CONSTRAINTS") SetFrozen(true);
 }
 
-int TciDXFLayer::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFPenTableItem::ToXMLNode(node, modes);
-  node->AddAttribNV("Visible", visible_ ? "1" : "0");
-  node->AddAttribNV("Locked", GetLocked() ? "1" : "0");
-  node->AddAttribNV("Frozen", GetFrozen() ? "1" : "0");
-  node->AddAttribNV("FrozenByNewViewPort", (flags_ & 2) ? "1" : "0");
-  node->AddAttribNV("XrefLink", GetXrefLink() ? "1" : "0");
-  node->AddAttribNV("IsPlotting", plotting_ ? "1" : "0");
-  return n + 6;
-}
-
-int TciDXFLayer::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                             TciNode* report) {
-  std::string name = GetXMLIdName(type.Id);
-  if (name == "Name" && !IsNameCorrect(AttrText(node))) {
-    if (report) report->AddChildNV("Error", "")->AddAttribNV("Name", "Not the correct name.");
-    return 1;
-  }
-  int r = TciDXFPenTableItem::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  std::string v = AttrText(node);
-  if (v != "0" && v != "1") return -1;
-  bool on = v == "1";
-  if (name == "Visible") visible_ = on;
-  else if (name == "Locked") SetLocked(on);
-  else if (name == "Frozen") SetFrozen(on);
-  else if (name == "FrozenByNewViewPort") flags_ = on ? flags_ | 2 : flags_ & ~2;
-  else if (name == "XrefLink") SetXrefLink(on);
-  else if (name == "IsPlotting") plotting_ = on;
-  else return -1;
-  return 0;
-}
-
 void TciDXFLineType::LoadedInternal(TciDXFConverter*) {
   if (Upper(item_.Name) == "CONTINUOUS") lines_.Elements.clear(), lines_.Marks.clear();
-}
-
-int TciDXFLineType::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFPenTableItem::ToXMLNode(node, modes);
-  std::string s;
-  for (double d : lines_.Elements) s += (s.empty() ? "" : " ") + DoubleText(d);
-  if (!s.empty() || (modes & xmCallHelp)) {
-    node->AddAttribNV("Lines", s);
-    ++n;
-  }
-  return n;
-}
-
-int TciDXFLineType::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                                TciNode* report) {
-  int r = TciDXFPenTableItem::FromXMLNode(type, node, isChild, report);
-  if (r != -1 || type.Id != GetXMLId("Lines")) return r;
-  std::string s = AttrText(node);
-  std::vector<double> v;
-  std::size_t p = 0;
-  while (p < s.size()) {
-    std::size_t q = s.find(' ', p);
-    if (q == std::string::npos) q = s.size();
-    double d;
-    if (q > p) {
-      if (!TextDouble(s.substr(p, q - p), d)) return 1;
-      v.push_back(d);
-    }
-    p = q + 1;
-  }
-  lines_.Elements = std::move(v);
-  return 0;
 }
 
 // ---- one-point entities, lines, solids, points, vertices ----
@@ -954,24 +650,6 @@ TClass TciDXFTrace::StaticClass() { return &kTrace; }
 TClass TciDXF3dFace::StaticClass() { return &k3dFace; }
 TClass TciDXFPoint::StaticClass() { return &kPoint; }
 TClass TciDXFVertex::StaticClass() { return &kVertex; }
-
-namespace {
-int ReadPoint(TciNodeSample* node, TFPoint& p) { return TextPoint(AttrText(node), p) ? 0 : 1; }
-int ReadDouble(TciNodeSample* node, double& v) { return TextDouble(AttrText(node), v) ? 0 : 1; }
-}  // namespace
-
-int TciDXFCustomVertex::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFObjectEntity::ToXMLNode(node, modes);
-  node->AddAttribNV("Point", PointText(Point));
-  return n + 1;
-}
-
-int TciDXFCustomVertex::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                                    TciNode* report) {
-  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  return type.Id == GetXMLId("Point") ? ReadPoint(node, Point) : -1;
-}
 
 void TciDXFPenLine::SetExtrusion(const TFPoint& p) {
   if (std::fabs(p.X) <= 1e-9 && std::fabs(p.Y) <= 1e-9 && std::fabs(p.Z - 1) <= 1e-9) {
@@ -992,34 +670,6 @@ void TciDXFPenLine::LoadedInternal(TciDXFConverter* conv) {
     Point = ExtrutionFPoint(Point, *extrusion_);
     extruded_ = true;
   }
-}
-
-int TciDXFPenLine::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFCustomVertex::ToXMLNode(node, modes);
-  bool help = modes & xmCallHelp;
-  if (ZThick != 0 || help) {
-    node->AddAttribNV("Thickness", DoubleText(ZThick));
-    ++n;
-  }
-  if (IsExtruded() || help) {
-    node->AddAttribNV("Extrusion", PointText(GetExtrusion()));
-    ++n;
-  }
-  return n;
-}
-
-int TciDXFPenLine::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                               TciNode* report) {
-  int r = TciDXFCustomVertex::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  if (type.Id == GetXMLId("Thickness")) return ReadDouble(node, ZThick);
-  if (type.Id == GetXMLId("Extrusion")) {
-    TFPoint p;
-    if (ReadPoint(node, p)) return 1;
-    SetExtrusion(p);
-    return 0;
-  }
-  return -1;
 }
 
 TFRect TciDXFLine::GetBox() const {
@@ -1061,29 +711,6 @@ void TciDXFLine::LoadedInternal(TciDXFConverter* conv) {
   if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
 }
 
-int TciDXFLine::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFPenLine::ToXMLNode(node, modes);
-  node->AddAttribNV("Point1", PointText(Point1));
-  node->AddAttribNV("Length", DoubleText(GetLength()));
-  n += 2;
-  double a = GetAngle();
-  if (a != 0 || (modes & xmCallHelp)) {
-    node->AddAttribNV("Angle", DoubleText(a));
-    ++n;
-  }
-  return n;
-}
-
-int TciDXFLine::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                            TciNode* report) {
-  int r = TciDXFPenLine::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  if (type.Id == GetXMLId("Point1")) return ReadPoint(node, Point1);
-  // Length and angle follow from the points.
-  if (type.Id == GetXMLId("Length") || type.Id == GetXMLId("Angle")) return 0;
-  return -1;
-}
-
 void TciDXFSolid::GetPoints(TFPoint out[4]) const {
   if (cache_) {
     for (int i = 0; i < 4; ++i) out[i] = (*cache_)[std::size_t(i)];
@@ -1119,22 +746,6 @@ void TciDXFSolid::LoadedInternal(TciDXFConverter* conv) {
   (*cache_)[1] = ExtrutionFPoint(Point1, e);
   (*cache_)[2] = ExtrutionFPoint(Point3, e);
   (*cache_)[3] = ExtrutionFPoint(Point2, e);
-}
-
-int TciDXFSolid::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFLine::ToXMLNode(node, modes);
-  node->AddAttribNV("Point2", PointText(Point2));
-  node->AddAttribNV("Point3", PointText(Point3));
-  return n + 2;
-}
-
-int TciDXFSolid::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                             TciNode* report) {
-  int r = TciDXFLine::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  if (type.Id == GetXMLId("Point2")) return ReadPoint(node, Point2);
-  if (type.Id == GetXMLId("Point3")) return ReadPoint(node, Point3);
-  return -1;
 }
 
 TFRect TciDXFPoint::GetBox() const {
@@ -1234,48 +845,6 @@ void TciDXFVertex::SetPolyFaceIndex(int i, int32_t value) {
   if (i >= 1 && i <= 4) (*faceIndexes_)[std::size_t(i - 1)] = value;
 }
 
-int TciDXFVertex::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFEntity::ToXMLNode(node, modes);
-  node->RemoveAttributeByName("LineWeight", true);
-  bool help = modes & xmCallHelp;
-  node->AddAttribNV("Point", PointText(Point));
-  ++n;
-  if (bulge_ != 0 || help) {
-    node->AddAttribNV("Bulge", DoubleText(bulge_));
-    ++n;
-  }
-  if (startWidth_ != 0 || endWidth_ != 0 || help) {
-    node->AddAttribNV("StartWidth", DoubleText(startWidth_));
-    node->AddAttribNV("EndWidth", DoubleText(endWidth_));
-    n += 2;
-  }
-  return n;
-}
-
-int TciDXFVertex::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                              TciNode* report) {
-  int r = TciDXFEntity::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  double v;
-  if (type.Id == GetXMLId("Point")) return ReadPoint(node, Point);
-  if (type.Id == GetXMLId("Bulge")) {
-    if (ReadDouble(node, v)) return 1;
-    SetBulge(v);
-    return 0;
-  }
-  if (type.Id == GetXMLId("StartWidth")) {
-    if (ReadDouble(node, v)) return 1;
-    SetStartWidth(v);
-    return 0;
-  }
-  if (type.Id == GetXMLId("EndWidth")) {
-    if (ReadDouble(node, v)) return 1;
-    SetEndWidth(v);
-    return 0;
-  }
-  return -1;
-}
-
 // ---- circles, arcs and ellipses ----
 
 TClass TciCADBasePolyline::StaticClass() { return &kBasePolyline; }
@@ -1327,31 +896,6 @@ void TciDXFCircle::BuildOutline(TciDXFConverter* conv) {
 void TciDXFCircle::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
   BuildOutline(conv);
-}
-
-int TciDXFCircle::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFPenLine::ToXMLNode(node, modes);
-  node->AddAttribNV("Radius", DoubleText(radius_));
-  node->AddAttribNV("Length", DoubleText(GetLength()));
-  node->AddAttribNV("Area", DoubleText(GetArea()));
-  return n + 3;
-}
-
-int TciDXFCircle::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                              TciNode* report) {
-  int r = TciDXFPenLine::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  double v;
-  if (type.Id == GetXMLId("Radius")) {
-    if (ReadDouble(node, v)) return 1;
-    SetRadius(v);
-    return 0;
-  }
-  // Derived values.
-  if (type.Id == GetXMLId("Length") || type.Id == GetXMLId("Area") ||
-      type.Id == GetXMLId("Height"))
-    return 0;
-  return -1;
 }
 
 bool TciDXFArc::GetClosed() const { return IsEqualAngle(StartAngle, EndAngle); }
@@ -1418,23 +962,6 @@ void TciDXFArc::SetHeight(double h) {
   EndAngle = a2;
 }
 
-int TciDXFArc::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFCircle::ToXMLNode(node, modes);
-  node->AddAttribNV("EndAngle", DoubleText(EndAngle));
-  node->AddAttribNV("StartAngle", DoubleText(StartAngle));
-  node->AddAttribNV("Height", DoubleText(GetHeight()));
-  return n + 3;
-}
-
-int TciDXFArc::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                           TciNode* report) {
-  int r = TciDXFCircle::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  if (type.Id == GetXMLId("EndAngle")) return ReadDouble(node, EndAngle);
-  if (type.Id == GetXMLId("StartAngle")) return ReadDouble(node, StartAngle);
-  return -1;
-}
-
 double TciDXFEllipse::GetAxisAngle() const {
   if (RadPt.X == 0) return RadPt.Y >= 0 ? 90 : 270;
   return double(Degree(std::atan2(RadPt.Y, RadPt.X)));
@@ -1471,25 +998,6 @@ void TciDXFEllipse::LoadedInternal(TciDXFConverter* conv) {
   }
   radius_ = std::hypot(RadPt.X, RadPt.Y);
   TciDXFCircle::LoadedInternal(conv);
-}
-
-int TciDXFEllipse::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFPenLine::ToXMLNode(node, modes);
-  node->RemoveAttributeByName("LineWeight", true);
-  node->AddAttribNV("EndAngle", DoubleText(EndAngle));
-  node->AddAttribNV("StartAngle", DoubleText(StartAngle));
-  node->AddAttribNV("RadPt", PointText(RadPt));
-  node->AddAttribNV("Ratio", DoubleText(Ratio));
-  return n + 4;
-}
-
-int TciDXFEllipse::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                               TciNode* report) {
-  int r = TciDXFArc::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  if (type.Id == GetXMLId("RadPt")) return ReadPoint(node, RadPt);
-  if (type.Id == GetXMLId("Ratio")) return ReadDouble(node, Ratio);
-  return -1;
 }
 
 TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
@@ -1621,31 +1129,6 @@ bool TciDXFBlock::InsertEntity(int index, TciDXFEntity* e) {
   return TciDXFNamedGroup::InsertEntity(index, e);
 }
 
-int TciDXFBlock::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFNamedGroup::ToXMLNode(node, modes);
-  node->AddAttribNV("BasePoint", PointText(BasePoint));
-  ++n;
-  // The file of an external reference goes with the block: its flags
-  // alone would leave a reference to nothing.
-  if (!XrefPath.empty() || (modes & xmCallHelp)) {
-    node->AddAttribNV("XrefPath", XrefPath);
-    ++n;
-  }
-  return n;
-}
-
-int TciDXFBlock::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                             TciNode* report) {
-  int r = TciDXFNamedGroup::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  if (type.Id == GetXMLId("BasePoint")) return TextPoint(AttrText(node), BasePoint) ? 0 : 1;
-  if (type.Id == xmlXrefPath) {
-    SetXrefPath(AttrText(node));
-    return 0;
-  }
-  return -1;
-}
-
 TClass TciDXFInsert::StaticClass() { return &kInsert; }
 
 bool TciDXFInsert::SetBlock(TciDXFBlock* b) {
@@ -1720,70 +1203,6 @@ void TciDXFInsert::Clear(bool free) {
   attribs_.clear();
 }
 
-int TciDXFInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
-                         const TciCADEntityProc& finish) {
-  if (!conv || !conv->Params) return TciDXFEntity::Invoke(conv, proc, finish);
-  TciInsertWalkCount count(conv);
-  if (conv->InsertWalked >= conv->InsertWalkLimit) {
-    ++conv->InsertWalkStops;
-    return -1;
-  }
-  ++conv->InsertWalked;
-  int mode = 1;
-  if (!(conv->ExpandInserts && block_)) {
-    if (!IsInvoke(conv)) return 0;
-    mode = proc(this);
-    if (mode == 0) return 0;
-  }
-  TciCADIterate& p = *conv->Params;
-  int r = mode;
-  if (mode == 1 && block_) {
-    int depth = 0;
-    for (const TciDXFInsert* i = p.Insert; i && depth <= cnstMaxInsertDepth; i = i->outer_) ++depth;
-    if (walking_ || depth >= cnstMaxInsertDepth) {
-      ++conv->CycleErrors;
-      return -1;
-    }
-    if (conv->ExpandInserts && !IsInvoke(conv)) return 0;
-    const TciCADIterate saved = p;
-    outer_ = p.Insert;
-    TFMatrix m = GetMatrix();
-    p.Matrix = FMatXMat(m, saved.Matrix);
-    p.XMat = FMatXMat(saved.XMat, m);
-    p.Rotated = IsRotatedFMat(p.Matrix, false) ? 1 : 0;
-    p.Angle = 0;
-    p.Insert = this;
-    p.Color = GetColor();
-    p.ScaleX = p.ScaleY = 0;
-    if (!(GetLineType() && GetLineType()->GetName() == "BYBLOCK")) p.Lines = GetLines();
-    walking_ = true;
-    struct Restore {
-      TciCADIterate& p;
-      const TciCADIterate& saved;
-      bool& walking;
-      ~Restore() {
-        p = saved;
-        walking = false;
-      }
-    } restore{p, saved, walking_};
-    conv->InsertWalked += std::size_t(block_->GetCount());
-    r = block_->Iterate(conv, proc, finish);
-  }
-  if (mode == 1 && !attribs_.empty()) {
-    // The attributes stand where the file put them: the surrounding
-    // record, with this insert as the one that holds them.
-    TciCADIterate& p = *conv->Params;
-    const TciCADIterate saved = p;
-    outer_ = p.Insert;
-    p.Insert = this;
-    p.Color = GetColor();
-    for (TciDXFEntity* a : attribs_) a->Invoke(conv, proc, finish);
-    p = saved;
-  }
-  if (finish) r = finish(this);
-  return r;
-}
-
 void TciDXFInsert::LoadedInternal(TciDXFConverter* conv) {
   TciDXFObjectEntity::LoadedInternal(conv);
   if (block_ && !block_->IsLoaded && conv) conv->LoadBlock(block_);
@@ -1797,98 +1216,9 @@ void TciDXFInsert::Link(TciDXFConverter* conv) {
   }
 }
 
-int TciDXFInsert::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFObjectEntity::ToXMLNode(node, modes);
-  node->AddAttribNV("BlockName", block_ ? block_->GetName() : blockName_);
-  node->AddAttribNV("Point", PointText(Point));
-  node->AddAttribNV("Extrusion", PointText(extrusion_));
-  node->AddAttribNV("Angle", DoubleText(Angle));
-  node->AddAttribNV("PScale", PointText(Scale));
-  return n + 5;
-}
-
-int TciDXFInsert::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                              TciNode* report) {
-  int r = TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  std::string v = AttrText(node);
-  if (type.Id == GetXMLId("BlockName")) {
-    // A handle text names the block by handle among the blocks.
-    uint64_t h;
-    TciDXFConverter* c = GetConverter();
-    auto* b = c && TextHandle(v, h) ? dynamic_cast<TciDXFBlock*>(c->Blocks()->FindEntByHandle(h, false))
-                                     : nullptr;
-    blockName_ = b ? b->GetName() : v;
-    block_ = nullptr;
-    return 0;
-  }
-  TFPoint p;
-  double d;
-  if (type.Id == GetXMLId("Point")) return TextPoint(v, Point) ? 0 : 1;
-  if (type.Id == GetXMLId("PScale")) return TextPoint(v, Scale) ? 0 : 1;
-  if (type.Id == GetXMLId("Extrusion")) {
-    if (!TextPoint(v, p)) return 1;
-    SetExtrusion(p);
-    return 0;
-  }
-  if (type.Id == GetXMLId("Angle")) {
-    if (!TextDouble(v, d)) return 1;
-    SetAngle(d);
-    return 0;
-  }
-  return -1;
-}
-
 // ---- layouts ----
 
 TClass TciDXFLayout::StaticClass() { return &kLayout; }
-
-int TciDXFLayout::Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
-                          const TciCADEntityProc& finish) {
-  if (!conv || !conv->Params) return -1;
-  TciInsertWalkCount count(conv);
-  TciCADIterate& p = *conv->Params;
-  p.Insert = nullptr;
-  p.XMat = cnstIdentityMat;
-  p.Color = clCADByLayer;
-  p.ScaleX = p.ScaleY = 0;
-  p.Lines = DefaultLines();
-  TciDXFBlock* b = GetPaperSpaceBlock();
-  return b ? b->Iterate(conv, proc, finish) : -1;
-}
-
-int TciDXFLayout::ToXMLNode(TciNode* node, uint32_t modes) {
-  int n = TciDXFOwneredItem::ToXMLNode(node, modes);
-  const bool help = modes & xmCallHelp;
-  node->AddAttribNV("PaperSpaceBlock", help ? std::string() : block_ ? block_->GetName() : blockName_);
-  ++n;
-  // The user coordinate system: each vector only when it is not zero.
-  const std::pair<const char*, const TFPoint*> ucs[] = {
-      {"UCSOrigin", &UCSOrigin}, {"UCSXDir", &UCSXDir}, {"UCSYDir", &UCSYDir}};
-  for (const auto& [name, p] : ucs)
-    if (help || std::fabs(p->X) > 1e-9 || std::fabs(p->Y) > 1e-9 || std::fabs(p->Z) > 1e-9) {
-      node->AddAttribNV(name, PointText(*p));
-      ++n;
-    }
-  return n;
-}
-
-int TciDXFLayout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
-                              TciNode* report) {
-  int r = TciDXFOwneredItem::FromXMLNode(type, node, isChild, report);
-  if (r != -1) return r;
-  if (type.Id == GetXMLId("PaperSpaceBlock")) {
-    blockName_ = AttrText(node);
-    block_ = nullptr;
-    return 0;
-  }
-  TFPoint* ucs = type.Id == GetXMLId("UCSOrigin") ? &UCSOrigin
-                 : type.Id == GetXMLId("UCSXDir") ? &UCSXDir
-                 : type.Id == GetXMLId("UCSYDir") ? &UCSYDir
-                                                  : nullptr;
-  if (ucs) return TextPoint(AttrText(node), *ucs) ? 0 : 1;
-  return -1;
-}
 
 int TciDXFLayout::GetIndex() const {
   TciDXFConverter* c = GetConverter();
@@ -2145,23 +1475,6 @@ TciDXFLineType* TciDXFConverter::LTypeByName(const std::string& name) {
   return t ? dynamic_cast<TciDXFLineType*>(t->FindEntByName(name)) : nullptr;
 }
 
-TciDXFLayer* TciDXFConverter::GetLayerByNode(const std::string& text) {
-  if (text.empty() || text[0] != '$') return LayerByName(text);
-  uint64_t h = 0;
-  TciDXFTable* t = Table("LAYER", false);
-  return t && TextHandle(text, h) && h != 0 ? dynamic_cast<TciDXFLayer*>(t->FindEntByHandle(h, false))
-                                            : nullptr;
-}
-
-TciDXFLineType* TciDXFConverter::GetLineTypeByNode(const std::string& text) {
-  if (text.empty() || text[0] != '$') return LTypeByName(text);
-  uint64_t h = 0;
-  TciDXFTable* t = Table("LTYPE", false);
-  auto* lt = t && TextHandle(text, h) && h != 0 ? dynamic_cast<TciDXFLineType*>(t->FindEntByHandle(h, false))
-                                                : nullptr;
-  return lt ? lt : LTypeByName("CONTINUOUS");
-}
-
 TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name, bool uniform,
                                              const std::vector<double>& pattern) {
   if (TciDXFLineType* lt = LTypeByName(name)) return lt;
@@ -2328,37 +1641,6 @@ TciDXFEntity* TciDXFConverter::FindObjByHandle(uint64_t handle) {
   return map_.GetEntityByHandle(handle);
 }
 
-int TciDXFConverter::Iterate(const TciCADEntityProc& proc, const TciCADEntityProc& finish,
-                             TciCADIterate& params) {
-  Params = &params;
-  TciInsertWalkCount count(this);
-  params.Insert = nullptr;
-  params.XMat = cnstIdentityMat;
-  params.Color = clCADByLayer;
-  params.ScaleX = params.ScaleY = 0;
-  TciDXFLayout* model = GetLayout(0);
-  TciDXFBlock* b = model ? model->GetPaperSpaceBlock() : nullptr;
-  return b ? b->Iterate(this, proc, finish) : -1;
-}
-
-TFRect TciDXFConverter::IteratedExtents(int layout) {
-  TciDXFLayout* l = GetLayout(layout);
-  TFRect box = BadRect();
-  if (!l) return box;
-  TciCADIterate rec;
-  TciCADIterate* saved = Params;
-  bool expand = ExpandInserts;
-  Params = &rec;
-  ExpandInserts = true;
-  l->Iterate(this, [&](TciDXFEntity* e) {
-    box = Union(box, BoxXMat(e->GetBox(), rec.Matrix));
-    return 0;
-  }, nullptr);
-  Params = saved;
-  ExpandInserts = expand;
-  return box;
-}
-
 void TciDXFConverter::BeginRead(int64_t count) {
   ReadCount = count > 0 ? count : 0;
   ReadPosition = 0;
@@ -2385,83 +1667,6 @@ void TciDXFConverter::LinkAll() {
     for (int i = e->GetCount() - 1; i >= 0; --i)
       if (e->GetEntity(i)) stack.push_back(e->GetEntity(i));
   }
-}
-
-int TciDXFConverter::ToXMLNode(TciNode* node, uint32_t) {
-  node->AddAttribNV("Handle", HandleText(seed_));
-  return 1;
-}
-
-int TciDXFConverter::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool, TciNode*) {
-  if (type.Id == 7) {
-    uint64_t h;
-    if (!TextHandle(AttrText(node), h)) return 1;
-    if (h > seed_) seed_ = h;
-    return 0;
-  }
-  return -1;
-}
-
-int TciDXFConverter::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
-  TciDXFEntity::FromXMLSubEntities(node, report);
-  // Entities link through the sections; a text that lost one of them is
-  // refused by LoadFromXML and must not be linked first.
-  if (!tables_ || !objects_ || !blocks_) return 1;
-  LinkAll();
-  return 0;
-}
-
-std::string TciDXFConverter::SaveToXML() {
-  TciParser parser;
-  parser.AddDeclaration("1.0", "UTF-8");
-  TciNode* root = parser.CreateRootNode("cadlib", "");
-  ToXML(root, xmAddSubEntities);
-  return parser.SaveToString();
-}
-
-bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
-  TciParser parser;
-  if (!parser.LoadFromString(text)) return false;
-  TciNodeList* roots = parser.Root();
-  for (int i = 0; i < roots->Count(); ++i) {
-    auto* r = dynamic_cast<TciNode*>(roots->GetNode(i));
-    if (!r || r->GetNodeType() != ntElement) continue;
-    auto* c = dynamic_cast<TciNode*>(r->GetChildByName(GetNodeName()));
-    if (!c) {
-      // A bare list of drawing items: at least one child must be an item
-      // (a node of a drawing class) for the root to be a drawing at all.
-      bool items = false;
-      for (int k = 0; !items && k < r->GetChildNodeCount(); ++k) {
-        TciNodeSample* n = r->GetChildNode(k);
-        items = n->GetNodeType() == ntElement && GetClassByXMLName(n->GetName()) != nullptr;
-      }
-      if (!items) return false;
-      c = r;
-    }
-    ClearDrawing();
-    struct Reading {
-      bool& flag;
-      ~Reading() { flag = false; }
-    } reading{ReadingXML};
-    ReadingXML = true;
-    // The records of the space blocks made with the drawing give their
-    // handles back: the text's own entities may use any handle. Records the
-    // text does not give are numbered once it is read, after its handles.
-    for (int k = 0; k < LayoutsCount(); ++k)
-      if (TciDXFBlock* b = GetLayout(k) ? GetLayout(k)->SpaceBlock() : nullptr) b->GetBlockRecord()->SetHandle(0);
-    const bool read = FromXML(c, report) == 0;
-    if (!tables_ || !objects_ || !blocks_) {
-      // The text put a section of another name in place of one of the
-      // drawing's three: it is no drawing, and this one starts anew.
-      ClearDrawing();
-      return false;
-    }
-    for (int k = 0; blocks_ && BlockRecords(false) && k < blocks_->GetCount(); ++k)
-      if (auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(k)); b && b->GetBlockRecord()->GetHandle() == 0)
-        SetHandle(b->GetBlockRecord());
-    return read;
-  }
-  return false;
 }
 
 // ---- draw order ----
@@ -2750,21 +1955,6 @@ void TciDXFConverter::SetNumberOfPartsInCircle(int n) {
   ReLoadEntities();
 }
 
-bool TciDXFConverter::IterateEntitiesInBlocks(const std::function<bool(TciDXFEntity*)>& proc) {
-  bool any = false;
-  auto walk = [&](TciDXFEntity* b) {
-    for (int k = 0; b && k < b->GetCount(); ++k)
-      if (proc(b->GetEntity(k))) any = true;
-  };
-  for (int i = 0; i < blocks_->GetCount(); ++i) {
-    auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(i));
-    if (b && !IsSpaceBlock(b)) walk(b);
-  }
-  for (int i = 0; i < LayoutsCount(); ++i)
-    if (GetLayout(i)) walk(GetLayout(i)->SpaceBlock());
-  return any;
-}
-
 bool TciDXFConverter::SortEntitiesInZDepth() {
   TciDXFLayout* model = GetLayout(0);
   TciDXFBlock* b = model ? model->GetPaperSpaceBlock() : nullptr;
@@ -2938,105 +2128,6 @@ void RegisterModelClasses() {
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });
   });
   RegisterEntityKinds();
-}
-
-// ---- effective attributes ----
-
-void DoScale2D(TciCADIterate& p) {
-  if (p.ScaleX != 0 || p.ScaleY != 0) return;
-  const auto& M = p.Matrix.M;
-  double r0x = M[0][0], r0y = M[0][1], r0z = M[0][2];
-  double r1x = M[1][0], r1y = M[1][1], r1z = M[1][2];
-  p.ScaleX = float(std::sqrt(r0x * r0x + r0y * r0y + r0z * r0z));
-  p.ScaleY = float(std::sqrt(r1x * r1x + r1y * r1y + r1z * r1z));
-  if (std::fabs(p.ScaleX) < 1e-10) p.ScaleX = 0;
-  if (r0y * r1x > r0x * r1y) p.ScaleX = -p.ScaleX;
-  p.Angle = float(Degree(std::atan2(r0y, r0x)));
-}
-
-TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert) {
-  TciDXFLayer* l = e ? e->GetLayer() : nullptr;
-  if (!insert) return l;
-  if (l && !IsLayer0(l)) return l;
-  return insert->RealLayer();
-}
-
-uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert) { return EntColorAs(e, insert, e->GetColor()); }
-
-uint32_t EntColorAs(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) {
-  uint32_t c = own;
-  TciDXFLayer* l = nullptr;
-  if (insert && IsSpecialColor(c)) {
-    l = EntLayer(e, insert);
-    if (!l) return c;
-    if (c == clCADByLayer && !IsLayer0(l)) c = LayerColor(l);
-    if (IsSpecialColor(c)) {
-      TciDXFLayer* m = nullptr;
-      int guard = 0;
-      for (const TciDXFInsert* i = insert; i && guard <= cnstMaxInsertDepth;
-           i = i->OuterInsert(), ++guard) {
-        if (c == clCADByBlock) c = i->GetColor();
-        m = EntLayer(i, nullptr);
-        if (c == clCADByLayer && m && !IsLayer0(m)) c = LayerColor(m);
-        if (!IsSpecialColor(c)) break;
-      }
-      if (m && c == clCADByLayer) c = LayerColor(m);
-    }
-  } else {
-    l = e->GetLayer();
-  }
-  if (c == clCADByLayer && l) c = LayerColor(l);
-  if (IsSpecialColor(c)) c = clCADForeground;
-  return c;
-}
-
-double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert) {
-  double w = e->GetLineWeight();
-  if (w >= 0) return w;
-  if (w < -2) w = 0;
-  TciDXFLayer* l = e->GetLayer();
-  if (!l) return w;
-  if (w < 0 && w != -2 && w != -3) w = -1;
-  if (w == -1 && !IsLayer0(l)) w = l->GetLineWeight();
-  if ((w == -1 || w == -2) && insert) {
-    if (w == -1 && !IsLayer0(l)) {
-      w = l->GetLineWeight();
-    } else {
-      int guard = 0;
-      for (const TciDXFInsert* i = insert; i && guard <= cnstMaxInsertDepth;
-           i = i->OuterInsert(), ++guard) {
-        if (w == -2) w = i->GetLineWeight();
-        TciDXFLayer* il = i->GetLayer();
-        if (w == -1 && il && !IsLayer0(il)) w = il->GetLineWeight();
-        if (w != -1 && w != -2) break;
-      }
-    }
-  }
-  if (w == -1) w = l->GetLineWeight();
-  if (w == -1 || w == -2 || w == -3) w = 0;
-  return w;
-}
-
-uint8_t EntStyle(const TciDXFEntity* e) {
-  if (!IsA(e, TciDXFObjectEntity::StaticClass())) return 0;
-  const TciLines* lines = e->GetLines();
-  if (!lines || lines->IsSolid()) return 0;
-  float d0 = float(lines->Elements[0]), d1 = float(lines->Elements[1]);
-  if (d0 == 0 || std::fabs(d1 / d0) > 0.25f) return 2;
-  if (lines->Elements.size() >= 3 && std::fabs(float(lines->Elements[2]) / d0) <= 0.125f) return 3;
-  return 1;
-}
-
-TciDXFEntity* EntXrefBlock(const TciDXFEntity* e, const TciDXFConverter* conv) {
-  if (!conv || !IsA(e, TciDXFPenTableItem::StaticClass())) return nullptr;
-  const std::string name = e->GetName();
-  const std::size_t bar = name.find('|');
-  TciDXFGroup* records = bar == std::string::npos ? nullptr : conv->GetSection(csBlockRecords);
-  for (int i = 0; records && i < records->GetCount(); ++i) {
-    TciDXFEntity* r = records->GetEntity(i);
-    if (IsA(r, TciDXFBlockRecord::StaticClass()) && SameText(r->GetName(), name.substr(0, bar))) return r;
-  }
-  return nullptr;
 }
 
 }  // namespace cadlib

@@ -11,6 +11,7 @@
 namespace cadlib {
 
 class TciDXFEntity;
+class TciDXFLayer;
 class TciNodeSample;
 
 namespace modeltext {
@@ -40,6 +41,10 @@ std::string AttrText(TciNodeSample* n);
 /// The box holding both (a bad box adds nothing).
 TFRect Union(TFRect a, const TFRect& b);
 TFRect PointBox(const TFPoint& p);
+/// The box of the eight corners of a box under a matrix.
+TFRect BoxXMat(const TFRect& r, const TFMatrix& m);
+/// Layer 0, whose entities in a block take the insert's layer.
+bool IsLayer0(const TciDXFLayer* l);
 
 }  // namespace modeltext
 }  // namespace cadlib

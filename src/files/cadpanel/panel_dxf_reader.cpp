@@ -2,8 +2,6 @@
 // common 2D entities of a text DXF file, flattened into the panel's store.
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,17 +15,12 @@
 #include <vector>
 
 #include "appstate/own_texts.h"
-#include "cadlib/base/ci_unicode.h"
-#include "cadlib/draw/ci_xrefs.h"
-#include "cadlib/dxf/ci_dxf_pairs.h"
-#include "cadlib/dxf/ci_dxf_text.h"
-#include "cadlib/model/ci_mtext.h"
+#include "cadlib/cad_library.h"
 #include "document/geometry.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
 #include "platform/mapped_file.h"
-#include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 

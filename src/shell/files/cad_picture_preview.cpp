@@ -5,11 +5,7 @@
 #include <cstdio>
 
 #include "appstate/main_window_state.h"
-#include "cadlib/draw/ci_draw.h"
-#include "cadlib/dxf/ci_dxf_reader.h"
-#include "cadlib/draw/ci_picture_classes.h"
-#include "cadlib/draw/ci_selection.h"
-#include "cadlib/fonts/ci_shx_text.h"
+#include "cadlib/cad_library.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/control.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "cadlib/base/ci_types.h"
+#include "cadlib/cad_library.h"
 #include "platform/bitmap.h"
 
 namespace cadlib {
