@@ -321,6 +321,29 @@ class TDwgDecoder {
   void ReadMLineStyle(TObj& o, uint64_t handle);
   void ReadText(TObj& o, TEntity& e, int type);
   void ReadOwned(TObj& o, TEntity& e, bool has, int32_t count);
+  // The readers of the other objects kept (table records, layouts,
+  // dictionaries and their objects), by object code; `handle` is the
+  // object's.
+  using TObjectReader = void (TDwgDecoder::*)(TObj& o, uint64_t handle);
+  static TObjectReader ObjectReader(int code);
+  int CodeOfType(int type) const;
+  void ReadBlockRecord(TObj& o, uint64_t handle);
+  void ReadLayer(TObj& o, uint64_t handle);
+  void ReadVPort(TObj& o, uint64_t handle);
+  void ReadAppId(TObj& o, uint64_t handle);
+  void ReadTextStyle(TObj& o, uint64_t handle);
+  void ReadLType(TObj& o, uint64_t handle);
+  void ReadLayout(TObj& o, uint64_t handle);
+  void ReadDictionary(TObj& o, uint64_t handle);
+  void ReadDictionaryVar(TObj& o, uint64_t handle);
+  void ReadSortTable(TObj& o, uint64_t handle);
+  void ReadField(TObj& o, uint64_t handle);
+  void ReadTableStyle(TObj& o, uint64_t handle);
+  void ReadFieldList(TObj& o, uint64_t handle);
+  void ReadRasterVariables(TObj& o, uint64_t handle);
+  void ReadDbColor(TObj& o, uint64_t handle);
+  void ReadWipeoutVariables(TObj& o, uint64_t handle);
+  void ReadPlotSettings(TObj& o, uint64_t handle);
 
   const std::string& file_;
   TciDWGVersion ver_;
@@ -2649,24 +2672,336 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
   entities_.push_back(std::move(e));
 }
 
-// The object codes this reader decodes (classes mapped to their codes).
-bool ReadsCode(int code) {
-  if (code >= 10 && code <= 39) return true;  // vertices to bodies
-  switch (code) {
-    case 1: case 2: case 3: case 7: case 8:                      // texts, inserts
-    case 44: case 45: case 46: case 47:                          // multiline text to multilines
-    case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
-    case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
-    case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
-    case kFieldCode: case kFieldListCode: case kTableStyleCode:
-    case kRasterVariablesCode: case kWipeoutVariablesCode: case kDbColorCode:
-    case kPlaneSurfaceCode:
-      return true;
-    default:
-      return false;
+// Block records: name, flags, base point and, for an external reference,
+// the referenced file.
+void TDwgDecoder::ReadBlockRecord(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TBlockRecord r;
+  r.Handle = handle;
+  int flags = 0;
+  TableCommon(o, r.Name, flags);
+  const bool anonymous = b.B(), hasAttribs = b.B(), isXref = b.B(), overlaid = b.B();
+  if (R2000()) b.B();  // loaded
+  r.Flags = (anonymous ? 1 : 0) | (hasAttribs ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | (flags & 16);
+  if (R2004()) b.BL();
+  r.Base = b.P3BD();
+  if (isXref) {
+    // The referenced file's path follows the base point; a record cut
+    // short keeps the block without it.
+    try {
+      r.XrefPath = o.Text();
+    } catch (const std::exception&) {
+      r.XrefPath.clear();
+    }
+  }
+  records_[handle] = r;
+}
+
+// Layers: flags (R13 and R14 as single bits), line weight, colour and
+// line type.
+void TDwgDecoder::ReadLayer(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TLayer l;
+  int flags = 0;
+  TableCommon(o, l.Name, flags);
+  int bits;
+  if (!R2000()) {
+    bits = b.B() ? 1 : 0;
+    bits |= b.B() ? 2 : 0;  // off
+    bits |= b.B() ? 4 : 0;
+    bits |= b.B() ? 8 : 0;
+    bits |= 16;
+  } else {
+    bits = b.BS();
+    l.Weight = LineWeightByIndex((bits >> 5) & 31);
+  }
+  l.Flags = (bits & 1) | ((bits & 4) ? 2 : 0) | ((bits & 8) ? 4 : 0) | (flags & 0x50);
+  l.Off = (bits & 2) != 0;
+  l.Plot = (bits & 16) != 0;
+  l.Color = ReadColor(o, &l.Rgb, &l.ColorName);
+  if (l.Color < 0) {
+    l.Off = true;
+    l.Color = -l.Color;
+  }
+  if (R2000()) o.h.H();  // plot style
+  if (R2007()) o.h.H();  // material
+  l.LType = o.h.H().Absolute(handle);
+  layers_[handle] = l;
+}
+
+// Viewport configurations: the view of the model tiles.
+void TDwgDecoder::ReadVPort(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TDwgVPort v;
+  TableCommon(o, v.Name, v.Flags);
+  v.Flags &= 0x50;
+  v.Height = b.BD();
+  const double width = b.BD();
+  v.Aspect = v.Height != 0 ? width / v.Height : 0;
+  v.Centre = b.P2RD();
+  v.Target = b.P3BD();
+  v.Direction = b.P3BD();
+  v.Twist = b.BD();
+  b.BD();  // lens length
+  b.BD();  // front and back clipping
+  b.BD();
+  b.Skip(4);
+  if (R2000()) b.Skip(8);
+  if (R2007()) {
+    b.B();
+    b.RC();
+    b.BD();
+    b.BD();
+    ReadColor(o);
+  }
+  b.P2RD();  // lower-left and upper-right corners
+  b.P2RD();
+  b.B();
+  v.CircleZoom = b.BS();
+  vports_[handle] = v;
+}
+
+// Application names: kept only when they read whole.
+void TDwgDecoder::ReadAppId(TObj& o, uint64_t handle) {
+  int flags = 0;
+  std::string name;
+  TableCommon(o, name, flags);
+  appIds_[handle] = name;
+  appIdFlags_[handle] = flags & 0x50;
+}
+
+// Text styles: sizes, generation and the font files.
+void TDwgDecoder::ReadTextStyle(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TStyle s;
+  int flags = 0;
+  TableCommon(o, s.Name, flags);
+  const bool vertical = b.B(), shape = b.B();
+  s.Flags = (flags & 0x50) | (shape ? 1 : 0) | (vertical ? 4 : 0);
+  s.Height = b.BD();
+  s.Width = b.BD();
+  s.Oblique = b.BD();
+  s.Generation = b.RC();
+  s.LastHeight = b.BD();
+  s.Font = o.Text();
+  s.BigFont = o.Text();
+  styles_[handle] = s;
+}
+
+// Line types: description, length and the dashes (their shapes and texts
+// are passed over).
+void TDwgDecoder::ReadLType(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TLType t;
+  int flags = 0;
+  TableCommon(o, t.Name, flags);
+  t.Flags = flags & 0x50;
+  t.Description = o.Text();
+  t.Length = b.BD();
+  b.RC();  // alignment
+  const int n = b.RC();
+  for (int i = 0; i < n; ++i) {
+    t.Dashes.push_back(b.BD());
+    b.BS();
+    b.RD();
+    b.RD();
+    b.BD();
+    b.BD();
+    b.BS();
+  }
+  ltypes_[handle] = t;
+}
+
+// Layouts: the plot settings, then the layout's own data.
+void TDwgDecoder::ReadLayout(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  try {
+    TLayout l;
+    l.Handle = handle;
+    ObjectCommon(o);
+    l.Plot = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
+    l.Name = o.Text();
+    b.BS();  // flags
+    l.TabOrder = b.BS();
+    ObjectHandles(o);
+    if (R2004()) o.h.H();  // plot view
+    if (R2007()) o.h.H();  // visual style
+    l.Record = o.h.H().Absolute(handle);
+    layouts_.push_back(l);
+  } catch (const EdwgError&) {
+    // A layout that does not read keeps the name the model gives it.
   }
 }
 
+void TDwgDecoder::ReadDictionary(TObj& o, uint64_t handle) {
+  TDwgDictionary d;
+  ObjectCommon(o);
+  ReadDwgDictionaryNames(o.b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), d);
+  ObjectHandles(o);
+  d.Owner = o.owner;
+  ReadDwgDictionaryHandles(o.h, handle, d);
+  dictionaries_.Dictionaries[handle] = std::move(d);
+}
+
+void TDwgDecoder::ReadDictionaryVar(TObj& o, uint64_t handle) {
+  ObjectCommon(o);
+  o.b.RC();  // schema
+  dictionaries_.Variables[handle] = o.Text();
+}
+
+// Draw-order tables.
+void TDwgDecoder::ReadSortTable(TObj& o, uint64_t handle) {
+  TDwgSortTable t;
+  ObjectCommon(o);
+  const int32_t n = ReadDwgSortTableHead(o.b, handle, ver_, o.h.Remaining(), t);
+  ObjectHandles(o);
+  t.Owner = o.owner;
+  ReadDwgSortTableHandles(o.b, o.h, handle, ver_, n, t);
+  dictionaries_.SortTables[handle] = std::move(t);
+}
+
+// Fields: one that does not read is left out.
+void TDwgDecoder::ReadField(TObj& o, uint64_t handle) {
+  try {
+    TDwgField f;
+    ObjectCommon(o);
+    ReadDwgField(o.b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), f);
+    ObjectHandles(o);
+    f.Owner = o.owner;
+    ReadDwgFieldHandles(o.h, handle, f);
+    fields_[handle] = std::move(f);
+  } catch (const EdwgError&) {
+  }
+}
+
+// Table styles: one that does not read is left out. 2010 and later files
+// keep the cell styles in another layout, which is not read: the style
+// keeps the defaults.
+void TDwgDecoder::ReadTableStyle(TObj& o, uint64_t handle) {
+  try {
+    TDwgTableStyle st;
+    ObjectCommon(o);
+    if (!R2010()) ReadDwgTableStyle(o.b, [&o] { return o.Text(); }, ver_, st);
+    ObjectHandles(o);
+    st.Owner = o.owner;
+    if (!R2010()) ReadDwgTableStyleHandles(o.h, handle, st);
+    tableStyles_[handle] = std::move(st);
+  } catch (const EdwgError&) {
+  }
+}
+
+void TDwgDecoder::ReadFieldList(TObj& o, uint64_t handle) {
+  ObjectCommon(o);
+  const int32_t n = ReadDwgFieldListCount(o.b, o.h.Remaining());
+  ObjectHandles(o);
+  auto& list = fieldLists_[handle];
+  list.first = o.owner;
+  for (int32_t i = 0; i < n; ++i) list.second.push_back(o.h.H().Absolute(handle));
+}
+
+// Image frame, quality and units.
+void TDwgDecoder::ReadRasterVariables(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TDwgImageVariables v;
+  v.Raster = true;
+  ObjectCommon(o);
+  b.BL();  // class version
+  v.Frame = b.BS() == 1 ? 1 : 0;
+  v.Quality = b.BS() == 1 ? 1 : 0;
+  v.Units = b.BS();
+  ObjectHandles(o);
+  v.Owner = o.owner;
+  dictionaries_.ImageVariables[handle] = v;
+}
+
+// A colour-book colour.
+void TDwgDecoder::ReadDbColor(TObj& o, uint64_t handle) {
+  TDbColor c;
+  ObjectCommon(o);
+  c.Color = ReadColor(o, &c.Rgb, &c.Name);
+  ObjectHandles(o);
+  c.Owner = o.owner;
+  dbColors_[handle] = c;
+}
+
+// Whether wipeout frames show.
+void TDwgDecoder::ReadWipeoutVariables(TObj& o, uint64_t handle) {
+  TDwgImageVariables v;
+  ObjectCommon(o);
+  v.Frame = o.b.BL() != 0 ? 1 : 0;
+  ObjectHandles(o);
+  v.Owner = o.owner;
+  dictionaries_.ImageVariables[handle] = v;
+}
+
+void TDwgDecoder::ReadPlotSettings(TObj& o, uint64_t handle) {
+  ObjectCommon(o);
+  dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(o.b, [&o] { return o.Text(); }, ver_);
+}
+
+// The objects other than entities this reader keeps (table records,
+// layouts, dictionaries and their objects): object code -> its reader.
+// Each reader reads the object's own data behind the extended data.
+TDwgDecoder::TObjectReader TDwgDecoder::ObjectReader(int code) {
+  using D = TDwgDecoder;
+  struct TKind {
+    int Code;
+    TObjectReader Read;
+  };
+  static const TKind kKinds[] = {
+      {42, &D::ReadDictionary},
+      {49, &D::ReadBlockRecord},
+      {51, &D::ReadLayer},
+      {53, &D::ReadTextStyle},
+      {55, &D::ReadImageDef},
+      {57, &D::ReadLType},
+      {65, &D::ReadVPort},
+      {67, &D::ReadAppId},
+      {69, &D::ReadDimStyle},
+      {73, &D::ReadMLineStyle},
+      {82, &D::ReadLayout},
+      {kDictionaryVarCode, &D::ReadDictionaryVar},
+      {kPlotSettingsCode, &D::ReadPlotSettings},
+      {kSortEntsCode, &D::ReadSortTable},
+      {kFieldCode, &D::ReadField},
+      {kFieldListCode, &D::ReadFieldList},
+      {kTableStyleCode, &D::ReadTableStyle},
+      {kRasterVariablesCode, &D::ReadRasterVariables},
+      {kWipeoutVariablesCode, &D::ReadWipeoutVariables},
+      {kDbColorCode, &D::ReadDbColor},
+  };
+  for (const TKind& k : kKinds)
+    if (k.Code == code) return k.Read;
+  return nullptr;
+}
+
+// The code of an object's reader: fixed types are their own code, classes
+// map by their name (entities of other classes show as proxies); 0 for the
+// classes this reader passes over.
+int TDwgDecoder::CodeOfType(int type) const {
+  if (type == 498) return 83;
+  if (type < 500) return type;
+  auto c = classes_.find(type);
+  if (c == classes_.end()) return 0;
+  static const std::pair<const char*, int> kClassCodes[] = {
+      {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
+      {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
+      {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
+      {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
+      {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
+      {"RASTERVARIABLES", kRasterVariablesCode},
+      {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode},
+      {"PLANESURFACE", kPlaneSurfaceCode}};
+  int code = 0;
+  for (const auto& [name, value] : kClassCodes)
+    if (c->second == name) code = value;
+  if (code == 0 && entityClasses_.count(type)) code = 83;
+  return code;
+}
+
+// One object: its sizes, CRC and type, the streams of its data, handles
+// and texts, its extended data; then the reader of its kind, or none for
+// the kinds this reader passes over.
 void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   const TSpan& objs = sections_[3];
   if (offset >= objs.Size) throw EdwgError("Object offset out of range");
@@ -2716,28 +3051,10 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     if (ver_ == acR2007) type = Code2007ByClassName(b, start, type);
   }
   // Which reader: fixed types, or the class of the number.
-  int code = type;
-  if (type >= 500) {
-    auto c = classes_.find(type);
-    if (c == classes_.end()) return;
-    static const std::pair<const char*, int> kClassCodes[] = {
-        {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
-        {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
-        {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
-        {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
-        {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
-        {"RASTERVARIABLES", kRasterVariablesCode},
-        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode},
-        {"PLANESURFACE", kPlaneSurfaceCode}};
-    code = 0;
-    for (const auto& [name, value] : kClassCodes)
-      if (c->second == name) code = value;
-    if (code == 0 && entityClasses_.count(type)) code = 83;
-    if (code == 0) return;
-  } else if (type == 498) {
-    code = 83;
-  }
-  if (!ReadsCode(code)) return;
+  const int code = CodeOfType(type);
+  const TEntityReader entityReader = EntityReader(code);
+  const TObjectReader objectReader = entityReader ? nullptr : ObjectReader(code);
+  if (!entityReader && !objectReader) return;
 
   // Handles: R13-R2007 from the size in bits; R2010 and later from the end.
   if (R2000() && !R2010()) {
@@ -2764,266 +3081,12 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   ReadEED(b, keepEed ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
-  const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
-                        code == 74 || code == 78 || code == 83 || code == 84 || code == 85 || code == 87 ||
-                        code == kPlaneSurfaceCode;
-  if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
+  if (ver_ <= acR14 && !entityReader) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;
   o.type = code;
   ++objectsRead_;
-  switch (code) {
-    case 49: {  // block record
-      TBlockRecord r;
-      r.Handle = handle;
-      int flags = 0;
-      TableCommon(o, r.Name, flags);
-      const bool anonymous = b.B(), hasAttribs = b.B(), isXref = b.B(), overlaid = b.B();
-      if (R2000()) b.B();  // loaded
-      r.Flags = (anonymous ? 1 : 0) | (hasAttribs ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | (flags & 16);
-      if (R2004()) b.BL();
-      r.Base = b.P3BD();
-      if (isXref) {
-        // The referenced file's path follows the base point; a record cut
-        // short keeps the block without it.
-        try {
-          r.XrefPath = o.Text();
-        } catch (const std::exception&) {
-          r.XrefPath.clear();
-        }
-      }
-      records_[handle] = r;
-      break;
-    }
-    case 51: {  // layer
-      TLayer l;
-      int flags = 0;
-      TableCommon(o, l.Name, flags);
-      int bits;
-      if (!R2000()) {
-        bits = b.B() ? 1 : 0;
-        bits |= b.B() ? 2 : 0;  // off
-        bits |= b.B() ? 4 : 0;
-        bits |= b.B() ? 8 : 0;
-        bits |= 16;
-      } else {
-        bits = b.BS();
-        l.Weight = LineWeightByIndex((bits >> 5) & 31);
-      }
-      l.Flags = (bits & 1) | ((bits & 4) ? 2 : 0) | ((bits & 8) ? 4 : 0) | (flags & 0x50);
-      l.Off = (bits & 2) != 0;
-      l.Plot = (bits & 16) != 0;
-      l.Color = ReadColor(o, &l.Rgb, &l.ColorName);
-      if (l.Color < 0) {
-        l.Off = true;
-        l.Color = -l.Color;
-      }
-      if (R2000()) o.h.H();  // plot style
-      if (R2007()) o.h.H();  // material
-      l.LType = o.h.H().Absolute(handle);
-      layers_[handle] = l;
-      break;
-    }
-    case 69:
-      ReadDimStyle(o, handle);
-      break;
-    case 65: {  // viewport configuration
-      TDwgVPort v;
-      TableCommon(o, v.Name, v.Flags);
-      v.Flags &= 0x50;
-      v.Height = b.BD();
-      const double width = b.BD();
-      v.Aspect = v.Height != 0 ? width / v.Height : 0;
-      v.Centre = b.P2RD();
-      v.Target = b.P3BD();
-      v.Direction = b.P3BD();
-      v.Twist = b.BD();
-      b.BD();  // lens length
-      b.BD();  // front and back clipping
-      b.BD();
-      b.Skip(4);
-      if (R2000()) b.Skip(8);
-      if (R2007()) {
-        b.B();
-        b.RC();
-        b.BD();
-        b.BD();
-        ReadColor(o);
-      }
-      b.P2RD();  // lower-left and upper-right corners
-      b.P2RD();
-      b.B();
-      v.CircleZoom = b.BS();
-      vports_[handle] = v;
-      break;
-    }
-    case 67: {  // application name: kept only when it reads whole
-      int flags = 0;
-      std::string name;
-      TableCommon(o, name, flags);
-      appIds_[handle] = name;
-      appIdFlags_[handle] = flags & 0x50;
-      break;
-    }
-    case 73:
-      ReadMLineStyle(o, handle);
-      break;
-    case 55:
-      ReadImageDef(o, handle);
-      break;
-    case 53: {  // text style
-      TStyle s;
-      int flags = 0;
-      TableCommon(o, s.Name, flags);
-      const bool vertical = b.B(), shape = b.B();
-      s.Flags = (flags & 0x50) | (shape ? 1 : 0) | (vertical ? 4 : 0);
-      s.Height = b.BD();
-      s.Width = b.BD();
-      s.Oblique = b.BD();
-      s.Generation = b.RC();
-      s.LastHeight = b.BD();
-      s.Font = o.Text();
-      s.BigFont = o.Text();
-      styles_[handle] = s;
-      break;
-    }
-    case 57: {  // line type
-      TLType t;
-      int flags = 0;
-      TableCommon(o, t.Name, flags);
-      t.Flags = flags & 0x50;
-      t.Description = o.Text();
-      t.Length = b.BD();
-      b.RC();  // alignment
-      const int n = b.RC();
-      for (int i = 0; i < n; ++i) {
-        t.Dashes.push_back(b.BD());
-        b.BS();
-        b.RD();
-        b.RD();
-        b.BD();
-        b.BD();
-        b.BS();
-      }
-      ltypes_[handle] = t;
-      break;
-    }
-    case 82: try {  // layout: the plot settings, then the layout's own data
-      TLayout l;
-      l.Handle = handle;
-      ObjectCommon(o);
-      l.Plot = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
-      l.Name = o.Text();
-      b.BS();  // flags
-      l.TabOrder = b.BS();
-      ObjectHandles(o);
-      if (R2004()) o.h.H();  // plot view
-      if (R2007()) o.h.H();  // visual style
-      l.Record = o.h.H().Absolute(handle);
-      layouts_.push_back(l);
-      break;
-    } catch (const EdwgError&) {
-      // A layout that does not read keeps the name the model gives it.
-      break;
-    }
-    case 42: {  // dictionary
-      TDwgDictionary d;
-      ObjectCommon(o);
-      ReadDwgDictionaryNames(b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), d);
-      ObjectHandles(o);
-      d.Owner = o.owner;
-      ReadDwgDictionaryHandles(o.h, handle, d);
-      dictionaries_.Dictionaries[handle] = std::move(d);
-      break;
-    }
-    case kDictionaryVarCode:
-      ObjectCommon(o);
-      b.RC();  // schema
-      dictionaries_.Variables[handle] = o.Text();
-      break;
-    case kSortEntsCode: {  // draw-order table
-      TDwgSortTable t;
-      ObjectCommon(o);
-      const int32_t n = ReadDwgSortTableHead(b, handle, ver_, o.h.Remaining(), t);
-      ObjectHandles(o);
-      t.Owner = o.owner;
-      ReadDwgSortTableHandles(b, o.h, handle, ver_, n, t);
-      dictionaries_.SortTables[handle] = std::move(t);
-      break;
-    }
-    case kFieldCode: try {  // a field that does not read is left out
-      TDwgField f;
-      ObjectCommon(o);
-      ReadDwgField(b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), f);
-      ObjectHandles(o);
-      f.Owner = o.owner;
-      ReadDwgFieldHandles(o.h, handle, f);
-      fields_[handle] = std::move(f);
-      break;
-    } catch (const EdwgError&) {
-      break;
-    }
-    case kTableStyleCode: try {  // a style that does not read is left out
-      // 2010 and later files keep the cell styles in another layout, which
-      // is not read: the style keeps the defaults.
-      TDwgTableStyle st;
-      ObjectCommon(o);
-      if (!R2010()) ReadDwgTableStyle(b, [&o] { return o.Text(); }, ver_, st);
-      ObjectHandles(o);
-      st.Owner = o.owner;
-      if (!R2010()) ReadDwgTableStyleHandles(o.h, handle, st);
-      tableStyles_[handle] = std::move(st);
-      break;
-    } catch (const EdwgError&) {
-      break;
-    }
-    case kFieldListCode: {
-      ObjectCommon(o);
-      const int32_t n = ReadDwgFieldListCount(b, o.h.Remaining());
-      ObjectHandles(o);
-      auto& list = fieldLists_[handle];
-      list.first = o.owner;
-      for (int32_t i = 0; i < n; ++i) list.second.push_back(o.h.H().Absolute(handle));
-      break;
-    }
-    case kRasterVariablesCode: {  // image frame, quality and units
-      TDwgImageVariables v;
-      v.Raster = true;
-      ObjectCommon(o);
-      b.BL();  // class version
-      v.Frame = b.BS() == 1 ? 1 : 0;
-      v.Quality = b.BS() == 1 ? 1 : 0;
-      v.Units = b.BS();
-      ObjectHandles(o);
-      v.Owner = o.owner;
-      dictionaries_.ImageVariables[handle] = v;
-      break;
-    }
-    case kDbColorCode: {  // a colour-book colour
-      TDbColor c;
-      ObjectCommon(o);
-      c.Color = ReadColor(o, &c.Rgb, &c.Name);
-      ObjectHandles(o);
-      c.Owner = o.owner;
-      dbColors_[handle] = c;
-      break;
-    }
-    case kWipeoutVariablesCode: {  // wipeout frames shown
-      TDwgImageVariables v;
-      ObjectCommon(o);
-      v.Frame = b.BL() != 0 ? 1 : 0;
-      ObjectHandles(o);
-      v.Owner = o.owner;
-      dictionaries_.ImageVariables[handle] = v;
-      break;
-    }
-    case kPlotSettingsCode:
-      ObjectCommon(o);
-      dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
-      break;
-    default:
-      ReadEntity(o, code);
-      break;
-  }
+  if (objectReader) (this->*objectReader)(o, handle);
+  else ReadEntity(o, code);
 }
 
 // 2007 files may give an object of a class the type 498 or 499: the
