@@ -395,6 +395,41 @@ class TDwgDecoder {
   std::unique_ptr<TciSHXFontList> shapeFonts_;
   std::map<uint64_t, TciSHXFont*> shapeFontOf_;  // by style; null: not found
   std::string ShapeName(const TEntity& e);
+  // The writing of the binary DXF: the groups, and the entities by owner
+  // and by handle with those written.
+  struct TEmitted {
+    TGroups g;
+    std::unordered_map<uint64_t, std::vector<const TEntity*>> byOwner;
+    std::unordered_map<uint64_t, const TEntity*> byHandle;
+    std::unordered_map<uint64_t, bool> written;
+    uint64_t model = 0, paper = 0;
+  };
+  // Numbers the anonymous block records and names the paper layouts'.
+  void NameBlockRecords();
+  // The sections.
+  void EmitHeader(TEmitted& out);
+  void EmitTables(TEmitted& out);
+  void EmitBlocks(TEmitted& out);
+  void EmitEntities(TEmitted& out);
+  void EmitObjects(TEmitted& out);
+  void EmitEntity(TEmitted& out, const TEntity& e, bool inPaper);
+  void EmitOwnedBy(TEmitted& out, uint64_t owner, bool inPaper);
+  // The records of each table, and the objects of each kind.
+  void EmitLTypes(TGroups& g);
+  void EmitVPorts(TGroups& g);
+  void EmitLayers(TGroups& g);
+  void EmitStyles(TGroups& g);
+  void EmitDimStyles(TGroups& g);
+  void EmitBlockRecords(TGroups& g);
+  void EmitAppIds(TGroups& g);
+  void EmitDictionaries(TGroups& g);
+  void EmitDbColors(TGroups& g);
+  void EmitFieldLists(TGroups& g);
+  void EmitFields(TGroups& g);
+  void EmitTableStyles(TGroups& g);
+  void EmitImageDefs(TGroups& g);
+  void EmitMLineStyles(TGroups& g);
+  void EmitLayouts(TGroups& g);
 
  public:
   // What a damaged file says ("DWG FILE DAMAGED: ..."); empty when every
@@ -3192,24 +3227,21 @@ std::string TDwgDecoder::ShapeName(const TEntity& e) {
   return font && font->FindShape(code, name) ? name : std::string();
 }
 
-std::string TDwgDecoder::Emit() {
-  TGroups g;
-  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
-  auto section = [&](const char* name) {
-    g.Str(0, "SECTION");
-    g.Str(2, name);
-  };
-  section("HEADER");
+// The name of the record `h` of a table; empty when the table has none.
+template <typename Table>
+std::string NameOf(const Table& table, uint64_t h) {
+  auto it = table.find(h);
+  return it == table.end() ? std::string() : it->second.Name;
+}
+
+void TDwgDecoder::EmitHeader(TEmitted& out) {
+  TGroups& g = out.g;
   g.Str(9, "$ACADVER");
   g.Str(1, ciDWGVerToString(ver_ == acR2010 || ver_ == acR2013 ? int(ver_) : int(ver_)));
   g.Str(9, "$DWGCODEPAGE");
   g.Str(3, ciDXFCodePageName(ciCodePageFromDWG(codePage_)));
   const THeadVars& v = head_;
   auto var = [&](const char* name) { g.Str(9, name); };
-  auto handleName = [&](const auto& table, uint64_t h) -> std::string {
-    auto it = table.find(h);
-    return it == table.end() ? std::string() : it->second.Name;
-  };
   if (v.Reached >= 1) {
     var("$TILEMODE"), g.I16(70, v.TileMode);
     var("$ATTMODE"), g.I16(70, v.AttMode);
@@ -3221,10 +3253,10 @@ std::string TDwgDecoder::Emit() {
     var("$CELTSCALE"), g.Real(40, v.CeltScale);
     var("$CECOLOR"), g.I16(62, v.CeColor);
     var("$HANDSEED"), g.Handle(5, v.HandSeed);
-    if (auto n = handleName(layers_, v.CLayer); !n.empty()) var("$CLAYER"), g.Str(8, n);
-    if (auto n = handleName(styles_, v.TextStyle); !n.empty()) var("$TEXTSTYLE"), g.Str(7, n);
-    if (auto n = handleName(ltypes_, v.CelType); !n.empty()) var("$CELTYPE"), g.Str(6, n);
-    if (auto n = handleName(dimStyles_, v.DimStyle); !n.empty()) var("$DIMSTYLE"), g.Str(2, n);
+    if (auto n = NameOf(layers_, v.CLayer); !n.empty()) var("$CLAYER"), g.Str(8, n);
+    if (auto n = NameOf(styles_, v.TextStyle); !n.empty()) var("$TEXTSTYLE"), g.Str(7, n);
+    if (auto n = NameOf(ltypes_, v.CelType); !n.empty()) var("$CELTYPE"), g.Str(6, n);
+    if (auto n = NameOf(dimStyles_, v.DimStyle); !n.empty()) var("$DIMSTYLE"), g.Str(2, n);
     var("$INSBASE"), g.Point(10, v.InsBase);
     var("$EXTMIN"), g.Point(10, v.ExtMin);
     var("$EXTMAX"), g.Point(10, v.ExtMax);
@@ -3260,7 +3292,7 @@ std::string TDwgDecoder::Emit() {
     if (R2000()) {
       var("$DIMLWD"), g.I16(70, v.DimLwd);
       var("$DIMLWE"), g.I16(70, v.DimLwe);
-      if (auto n = handleName(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
+      if (auto n = NameOf(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
     }
   }
   if (measurement_ >= 0) var("$MEASUREMENT"), g.I16(70, measurement_);
@@ -3268,12 +3300,9 @@ std::string TDwgDecoder::Emit() {
     var("$CELWEIGHT"), g.I16(370, v.CelWeight);
     var("$INSUNITS"), g.I16(70, v.InsUnits);
   }
-  g.Str(0, "ENDSEC");
+}
 
-  auto nameOf = [](const auto& table, uint64_t h) -> std::string {
-    auto it = table.find(h);
-    return it == table.end() ? std::string() : it->second.Name;
-  };
+void TDwgDecoder::NameBlockRecords() {
   // Anonymous block records named only by their kind ("*X", "*D" of R13
   // and R14) take a number, so that inserts find them by name.
   int anonymous = 0;
@@ -3284,65 +3313,69 @@ std::string TDwgDecoder::Emit() {
   // that they lie in paper space); the others become "*Paper_Space0",
   // "*Paper_Space1" ... in the order of their layouts' tabs, so that each
   // layout keeps a block of its own.
-  {
-    std::set<uint64_t> owners;
-    for (const TEntity& e : entities_)
-      if (e.EntMode == 0) owners.insert(e.Owner);
-    std::vector<uint64_t> papers;
-    for (const auto& [h, r] : records_)
-      if (modeltext::Upper(r.Name).rfind("*PAPER_SPACE", 0) == 0) papers.push_back(h);
-    uint64_t active = 0;
-    for (uint64_t h : papers)
-      if (!owners.count(h)) {
-        active = h;
-        break;
-      }
-    if (!active && !papers.empty()) active = papers.front();
-    auto tab = [&](uint64_t h) {
-      for (const TLayout& l : layouts_)
-        if (l.Record == h) return l.TabOrder;
-      return 1 << 30;
-    };
-    std::stable_sort(papers.begin(), papers.end(), [&](uint64_t a, uint64_t b) { return tab(a) < tab(b); });
-    int next = 0;
-    for (uint64_t h : papers) records_[h].Name = h == active ? "*Paper_Space" : "*Paper_Space" + std::to_string(next++);
-  }
-  section("TABLES");
-  // A table of records, each starting with its kind, handle (`handleCode`
-  // 5, dimension styles 105), name and flags.
-  auto table = [&](const char* kind, const auto& records, auto&& body) {
-    g.Str(0, "TABLE");
-    g.Str(2, kind);
-    for (const auto& [h, r] : records) body(h, r);
-    g.Str(0, "ENDTAB");
+  std::set<uint64_t> owners;
+  for (const TEntity& e : entities_)
+    if (e.EntMode == 0) owners.insert(e.Owner);
+  std::vector<uint64_t> papers;
+  for (const auto& [h, r] : records_)
+    if (modeltext::Upper(r.Name).rfind("*PAPER_SPACE", 0) == 0) papers.push_back(h);
+  uint64_t active = 0;
+  for (uint64_t h : papers)
+    if (!owners.count(h)) {
+      active = h;
+      break;
+    }
+  if (!active && !papers.empty()) active = papers.front();
+  auto tab = [&](uint64_t h) {
+    for (const TLayout& l : layouts_)
+      if (l.Record == h) return l.TabOrder;
+    return 1 << 30;
   };
-  auto head = [&](const char* kind, uint64_t h, const std::string& name, int flags, int handleCode = 5) {
-    g.Str(0, kind);
-    g.Handle(handleCode, h);
-    g.Str(2, name);
-    g.I16(70, flags);
-  };
-  table("LTYPE", ltypes_, [&](uint64_t h, const TLType& t) {
-    head("LTYPE", h, t.Name, t.Flags);
+  std::stable_sort(papers.begin(), papers.end(), [&](uint64_t a, uint64_t b) { return tab(a) < tab(b); });
+  int next = 0;
+  for (uint64_t h : papers) records_[h].Name = h == active ? "*Paper_Space" : "*Paper_Space" + std::to_string(next++);
+}
+
+// A table record's start: its kind, handle (`handleCode` 5, dimension
+// styles 105), name and flags.
+void RecordHead(TGroups& g, const char* kind, uint64_t h, const std::string& name, int flags, int handleCode = 5) {
+  g.Str(0, kind);
+  g.Handle(handleCode, h);
+  g.Str(2, name);
+  g.I16(70, flags);
+}
+
+void TDwgDecoder::EmitLTypes(TGroups& g) {
+  for (const auto& [h, t] : ltypes_) {
+    RecordHead(g, "LTYPE", h, t.Name, t.Flags);
     g.Str(3, t.Description);
     g.I16(72, 65);
     g.I16(73, int(t.Dashes.size()));
     g.Real(40, t.Length);
     for (double d : t.Dashes) g.Real(49, d);
-  });
-  table("VPORT", vports_, [&](uint64_t h, const TDwgVPort& v) { v.Emit(g, h); });
-  table("LAYER", layers_, [&](uint64_t h, const TLayer& l) {
-    head("LAYER", h, l.Name, l.Flags);
+  }
+}
+
+void TDwgDecoder::EmitVPorts(TGroups& g) {
+  for (const auto& [h, v] : vports_) v.Emit(g, h);
+}
+
+void TDwgDecoder::EmitLayers(TGroups& g) {
+  for (const auto& [h, l] : layers_) {
+    RecordHead(g, "LAYER", h, l.Name, l.Flags);
     g.I16(62, l.Off ? -l.Color : l.Color);
     if (l.Rgb >= 0) g.I32(420, l.Rgb);
     if (!l.ColorName.empty()) g.Str(430, l.ColorName);
-    const std::string lt = nameOf(ltypes_, l.LType);
+    const std::string lt = NameOf(ltypes_, l.LType);
     g.Str(6, lt.empty() ? "CONTINUOUS" : lt);
     if (!l.Plot) g.Byte(290, 0);
     g.I16(370, l.Weight);
-  });
-  table("STYLE", styles_, [&](uint64_t h, const TStyle& st) {
-    head("STYLE", h, st.Name, st.Flags);
+  }
+}
+
+void TDwgDecoder::EmitStyles(TGroups& g) {
+  for (const auto& [h, st] : styles_) {
+    RecordHead(g, "STYLE", h, st.Name, st.Flags);
     g.Real(40, st.Height);
     g.Real(41, st.Width);
     g.Real(50, st.Oblique * kDeg);
@@ -3350,100 +3383,121 @@ std::string TDwgDecoder::Emit() {
     g.Real(42, st.LastHeight);
     g.Str(3, st.Font);
     g.Str(4, st.BigFont);
-  });
-  table("DIMSTYLE", dimStyles_, [&](uint64_t h, const TDimStyle& d) {
-    head("DIMSTYLE", h, d.Name, 0, 105);
+  }
+}
+
+void TDwgDecoder::EmitDimStyles(TGroups& g) {
+  for (const auto& [h, d] : dimStyles_) {
+    RecordHead(g, "DIMSTYLE", h, d.Name, 0, 105);
     g.buf += d.Body.buf;
-  });
-  table("BLOCK_RECORD", records_, [&](uint64_t h, const TBlockRecord& r) { head("BLOCK_RECORD", h, r.Name, 0); });
-  table("APPID", appIds_, [&](uint64_t h, const std::string& name) {
-    if (!name.empty()) head("APPID", h, name, appIdFlags_[h]);
-  });
-  g.Str(0, "ENDSEC");
+  }
+}
 
-  // Entities by owner; owned entities (vertices, attributes) follow their
-  // owner.
-  std::unordered_map<uint64_t, std::vector<const TEntity*>> byOwner;
-  std::unordered_map<uint64_t, const TEntity*> byHandle;
-  uint64_t model = 0, paper = 0;
-  for (const auto& [h, r] : records_) {
-    if (SameName(r.Name, "*Model_Space") && !model) model = h;
-    else if (SameName(r.Name, "*Paper_Space") && !paper) paper = h;
+void TDwgDecoder::EmitBlockRecords(TGroups& g) {
+  for (const auto& [h, r] : records_) RecordHead(g, "BLOCK_RECORD", h, r.Name, 0);
+}
+
+void TDwgDecoder::EmitAppIds(TGroups& g) {
+  for (const auto& [h, name] : appIds_)
+    if (!name.empty()) RecordHead(g, "APPID", h, name, appIdFlags_[h]);
+}
+
+// The tables in the order they are written: kind -> the writer of its
+// records.
+void TDwgDecoder::EmitTables(TEmitted& out) {
+  using D = TDwgDecoder;
+  struct TKind {
+    const char* Kind;
+    void (TDwgDecoder::*Write)(TGroups& g);
+  };
+  static const TKind kTables[] = {
+      {"LTYPE", &D::EmitLTypes},          {"VPORT", &D::EmitVPorts},   {"LAYER", &D::EmitLayers},
+      {"STYLE", &D::EmitStyles},          {"DIMSTYLE", &D::EmitDimStyles},
+      {"BLOCK_RECORD", &D::EmitBlockRecords}, {"APPID", &D::EmitAppIds},
+  };
+  for (const TKind& t : kTables) {
+    out.g.Str(0, "TABLE");
+    out.g.Str(2, t.Kind);
+    (this->*t.Write)(out.g);
+    out.g.Str(0, "ENDTAB");
   }
-  for (const TEntity& e : entities_) {
-    byHandle[e.Handle] = &e;
-    const uint64_t owner = e.EntMode == 2 ? model : e.EntMode == 1 ? paper : e.Owner;
-    byOwner[owner].push_back(&e);
+}
+
+// One entity: the common groups, the kind's own, the extended data and,
+// for an owner, its vertices or attributes and the SEQEND.
+void TDwgDecoder::EmitEntity(TEmitted& out, const TEntity& e, bool inPaper) {
+  if (out.written[e.Handle]) return;
+  out.written[e.Handle] = true;
+  TGroups& g = out.g;
+  g.Str(0, e.Name);
+  g.Handle(5, e.Handle);
+  if (inPaper) g.I16(67, 1);
+  std::string layer = NameOf(layers_, e.Layer);
+  g.Str(8, layer.empty() ? "0" : layer);
+  if (e.LType == 1) g.Str(6, "BYBLOCK");
+  else if (e.LType == 2) g.Str(6, "CONTINUOUS");
+  else if (e.LType != 0) {
+    const std::string lt = NameOf(ltypes_, e.LType);
+    if (!lt.empty() && !SameName(lt, "BYLAYER")) g.Str(6, lt);
   }
-  std::unordered_map<uint64_t, bool> written;
-  std::function<void(const TEntity&, bool)> entity = [&](const TEntity& e, bool inPaper) {
-    if (written[e.Handle]) return;
-    written[e.Handle] = true;
-    g.Str(0, e.Name);
-    g.Handle(5, e.Handle);
-    if (inPaper) g.I16(67, 1);
-    std::string layer = nameOf(layers_, e.Layer);
-    g.Str(8, layer.empty() ? "0" : layer);
-    if (e.LType == 1) g.Str(6, "BYBLOCK");
-    else if (e.LType == 2) g.Str(6, "CONTINUOUS");
-    else if (e.LType != 0) {
-      const std::string lt = nameOf(ltypes_, e.LType);
-      if (!lt.empty() && !SameName(lt, "BYLAYER")) g.Str(6, lt);
-    }
-    // An entity of a colour-book colour takes that colour.
-    const auto book = e.BookColor ? dbColors_.find(e.BookColor) : dbColors_.end();
-    const int color = book != dbColors_.end() ? book->second.Color : e.Color;
-    const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : e.Rgb;
-    if (color != 256) g.I16(62, color);
-    if (rgb >= 0) g.I32(420, rgb);
-    if (book != dbColors_.end() && !book->second.Name.empty()) g.Str(430, book->second.Name);
-    if (e.Weight != -1) g.I16(370, e.Weight);
-    if (e.LtScale != 1) g.Real(48, e.LtScale);
-    if (e.Invisible) g.I16(60, 1);
-    if (e.Style) {
-      const std::string s = nameOf(styles_, e.Style);
-      if (!s.empty()) g.Str(7, s);
-    }
-    if (e.Block) g.Str(2, nameOf(records_, e.Block));
-    if (e.DimStyle) {
-      const std::string ds = nameOf(dimStyles_, e.DimStyle);
-      if (!ds.empty()) g.Str(3, ds);
-    }
-    if (e.MLineStyle) {
-      const std::string ms = nameOf(mlineStyles_, e.MLineStyle);
-      if (!ms.empty()) g.Str(2, ms);
-    }
-    g.buf += e.Body.buf;
-    if (e.ShapeNumber >= 0)
-      if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
-    if (!e.Eed.empty() || !e.RecordDStyle.empty()) {
-      if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
-      else EmitAcadData(e, g);
-    }
-    if (e.HasChildren) {
-      std::vector<const TEntity*> kids;
-      if (!e.Children.empty()) {
-        for (uint64_t c : e.Children) {
-          auto it = byHandle.find(c);
-          if (it != byHandle.end()) kids.push_back(it->second);
-        }
-      } else if (auto it = byOwner.find(e.Handle); it != byOwner.end()) {
-        kids = it->second;
+  // An entity of a colour-book colour takes that colour.
+  const auto book = e.BookColor ? dbColors_.find(e.BookColor) : dbColors_.end();
+  const int color = book != dbColors_.end() ? book->second.Color : e.Color;
+  const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : e.Rgb;
+  if (color != 256) g.I16(62, color);
+  if (rgb >= 0) g.I32(420, rgb);
+  if (book != dbColors_.end() && !book->second.Name.empty()) g.Str(430, book->second.Name);
+  if (e.Weight != -1) g.I16(370, e.Weight);
+  if (e.LtScale != 1) g.Real(48, e.LtScale);
+  if (e.Invisible) g.I16(60, 1);
+  if (e.Style) {
+    const std::string s = NameOf(styles_, e.Style);
+    if (!s.empty()) g.Str(7, s);
+  }
+  if (e.Block) g.Str(2, NameOf(records_, e.Block));
+  if (e.DimStyle) {
+    const std::string ds = NameOf(dimStyles_, e.DimStyle);
+    if (!ds.empty()) g.Str(3, ds);
+  }
+  if (e.MLineStyle) {
+    const std::string ms = NameOf(mlineStyles_, e.MLineStyle);
+    if (!ms.empty()) g.Str(2, ms);
+  }
+  g.buf += e.Body.buf;
+  if (e.ShapeNumber >= 0)
+    if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
+  if (!e.Eed.empty() || !e.RecordDStyle.empty()) {
+    if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
+    else EmitAcadData(e, g);
+  }
+  if (e.HasChildren) {
+    std::vector<const TEntity*> kids;
+    if (!e.Children.empty()) {
+      for (uint64_t c : e.Children) {
+        auto it = out.byHandle.find(c);
+        if (it != out.byHandle.end()) kids.push_back(it->second);
       }
-      for (const TEntity* k : kids)
-        if (k->Name == "VERTEX" || k->Name == "ATTRIB") entity(*k, inPaper);
-      g.Str(0, "SEQEND");
-      g.Str(8, layer.empty() ? "0" : layer);
+    } else if (auto it = out.byOwner.find(e.Handle); it != out.byOwner.end()) {
+      kids = it->second;
     }
-  };
-  auto ownedBy = [&](uint64_t owner, bool inPaper) {
-    auto it = byOwner.find(owner);
-    if (it == byOwner.end()) return;
-    for (const TEntity* e : it->second)
-      if (e->Name != "VERTEX" && e->Name != "ATTRIB") entity(*e, inPaper);
-  };
+    for (const TEntity* k : kids)
+      if (k->Name == "VERTEX" || k->Name == "ATTRIB") EmitEntity(out, *k, inPaper);
+    g.Str(0, "SEQEND");
+    g.Str(8, layer.empty() ? "0" : layer);
+  }
+}
 
-  section("BLOCKS");
+// The entities of one owner; owned entities (vertices, attributes) follow
+// their owner.
+void TDwgDecoder::EmitOwnedBy(TEmitted& out, uint64_t owner, bool inPaper) {
+  auto it = out.byOwner.find(owner);
+  if (it == out.byOwner.end()) return;
+  for (const TEntity* e : it->second)
+    if (e->Name != "VERTEX" && e->Name != "ATTRIB") EmitEntity(out, *e, inPaper);
+}
+
+void TDwgDecoder::EmitBlocks(TEmitted& out) {
+  TGroups& g = out.g;
   for (const auto& [h, r] : records_) {
     g.Str(0, "BLOCK");
     g.Handle(5, h);
@@ -3453,16 +3507,19 @@ std::string TDwgDecoder::Emit() {
     g.Point(10, r.Base);
     g.Str(3, r.Name);
     if (!r.XrefPath.empty()) g.Str(1, r.XrefPath);
-    if (h != model && h != paper) ownedBy(h, false);
+    if (h != out.model && h != out.paper) EmitOwnedBy(out, h, false);
     g.Str(0, "ENDBLK");
   }
-  g.Str(0, "ENDSEC");
-  section("ENTITIES");
-  ownedBy(model, false);
-  ownedBy(paper, true);
-  g.Str(0, "ENDSEC");
-  section("OBJECTS");
-  EmitDwgDictionaries(g, dictionaries_);
+}
+
+void TDwgDecoder::EmitEntities(TEmitted& out) {
+  EmitOwnedBy(out, out.model, false);
+  EmitOwnedBy(out, out.paper, true);
+}
+
+void TDwgDecoder::EmitDictionaries(TGroups& g) { EmitDwgDictionaries(g, dictionaries_); }
+
+void TDwgDecoder::EmitDbColors(TGroups& g) {
   for (const auto& [h, c] : dbColors_) {
     g.Str(0, "DBCOLOR");
     g.Handle(5, h);
@@ -3472,20 +3529,22 @@ std::string TDwgDecoder::Emit() {
     if (c.Rgb >= 0) g.I32(420, c.Rgb);
     if (!c.Name.empty()) g.Str(430, c.Name);
   }
-  // Multiline styles name their elements' line types by their place in the
-  // line-type table: CONTINUOUS first, then the others by handle (BYBLOCK
-  // and BYLAYER have codes of their own).
-  std::vector<std::string> ltypeOrder = {"CONTINUOUS"};
-  for (const auto& [h, t] : ltypes_)
-    if (!SameName(t.Name, "CONTINUOUS") && !SameName(t.Name, "BYLAYER") && !SameName(t.Name, "BYBLOCK"))
-      ltypeOrder.push_back(t.Name);
+}
+
+void TDwgDecoder::EmitFieldLists(TGroups& g) {
   for (const auto& [h, l] : fieldLists_) EmitDwgFieldList(g, h, l.first, l.second);
+}
+
+void TDwgDecoder::EmitFields(TGroups& g) {
   for (const auto& [h, f] : fields_) EmitDwgField(g, h, f);
+}
+
+void TDwgDecoder::EmitTableStyles(TGroups& g) {
   for (const auto& [h, st] : tableStyles_)
-    EmitDwgTableStyle(g, h, st, [this](uint64_t sh) {
-      auto it = styles_.find(sh);
-      return it == styles_.end() ? std::string() : it->second.Name;
-    });
+    EmitDwgTableStyle(g, h, st, [this](uint64_t sh) { return NameOf(styles_, sh); });
+}
+
+void TDwgDecoder::EmitImageDefs(TGroups& g) {
   for (const auto& [h, d] : imageDefs_) {
     g.Str(0, "IMAGEDEF");
     g.Handle(5, h);
@@ -3493,6 +3552,16 @@ std::string TDwgDecoder::Emit() {
     g.Str(1, d.File);
     g.Point2(10, d.Size);
   }
+}
+
+void TDwgDecoder::EmitMLineStyles(TGroups& g) {
+  // Multiline styles name their elements' line types by their place in the
+  // line-type table: CONTINUOUS first, then the others by handle (BYBLOCK
+  // and BYLAYER have codes of their own).
+  std::vector<std::string> ltypeOrder = {"CONTINUOUS"};
+  for (const auto& [h, t] : ltypes_)
+    if (!SameName(t.Name, "CONTINUOUS") && !SameName(t.Name, "BYLAYER") && !SameName(t.Name, "BYBLOCK"))
+      ltypeOrder.push_back(t.Name);
   for (const auto& [h, st] : mlineStyles_) {
     g.Str(0, "MLINESTYLE");
     g.Handle(5, h);
@@ -3512,6 +3581,9 @@ std::string TDwgDecoder::Emit() {
       else g.Str(6, "BYLAYER");
     }
   }
+}
+
+void TDwgDecoder::EmitLayouts(TGroups& g) {
   for (const TLayout& l : layouts_) {
     g.Str(0, "LAYOUT");
     g.Handle(5, l.Handle);
@@ -3521,9 +3593,50 @@ std::string TDwgDecoder::Emit() {
     g.I16(71, l.TabOrder);
     g.Handle(330, l.Record);
   }
-  g.Str(0, "ENDSEC");
-  g.Str(0, "EOF");
-  return std::move(g.buf);
+}
+
+// The objects in the order they are written, each kind by its writer.
+void TDwgDecoder::EmitObjects(TEmitted& out) {
+  using D = TDwgDecoder;
+  static void (TDwgDecoder::*const kKinds[])(TGroups& g) = {
+      &D::EmitDictionaries, &D::EmitDbColors,    &D::EmitFieldLists,   &D::EmitFields,
+      &D::EmitTableStyles,  &D::EmitImageDefs,   &D::EmitMLineStyles,  &D::EmitLayouts,
+  };
+  for (const auto write : kKinds) (this->*write)(out.g);
+}
+
+// The binary DXF of the drawing: the sections in their order, each by its
+// writer.
+std::string TDwgDecoder::Emit() {
+  TEmitted out;
+  out.g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+  NameBlockRecords();
+  for (const auto& [h, r] : records_) {
+    if (SameName(r.Name, "*Model_Space") && !out.model) out.model = h;
+    else if (SameName(r.Name, "*Paper_Space") && !out.paper) out.paper = h;
+  }
+  for (const TEntity& e : entities_) {
+    out.byHandle[e.Handle] = &e;
+    const uint64_t owner = e.EntMode == 2 ? out.model : e.EntMode == 1 ? out.paper : e.Owner;
+    out.byOwner[owner].push_back(&e);
+  }
+  using D = TDwgDecoder;
+  struct TSection {
+    const char* Name;
+    void (TDwgDecoder::*Write)(TEmitted& out);
+  };
+  static const TSection kSections[] = {
+      {"HEADER", &D::EmitHeader}, {"TABLES", &D::EmitTables},     {"BLOCKS", &D::EmitBlocks},
+      {"ENTITIES", &D::EmitEntities}, {"OBJECTS", &D::EmitObjects},
+  };
+  for (const TSection& s : kSections) {
+    out.g.Str(0, "SECTION");
+    out.g.Str(2, s.Name);
+    (this->*s.Write)(out);
+    out.g.Str(0, "ENDSEC");
+  }
+  out.g.Str(0, "EOF");
+  return std::move(out.g.buf);
 }
 
 }  // namespace
