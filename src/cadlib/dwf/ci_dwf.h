@@ -3,6 +3,7 @@
 // file (a classic single W2D stream, or a package whose manifest lists one
 // W2D or W3D stream per sheet, each sheet a layout of its own) and
 // `TciW2DImage` reads a bare W2D stream into model space.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ class TciDWFImage : public TciCADImage {
   static bool IsClassicDWF(const std::string& data);
 
  private:
-  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream);
+  // Parses one sheet's stream, which starts `base` bytes into the reading.
+  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream, int64_t base);
+  // The converter's read notifications become the picture's progress.
+  void FollowReading();
   TciW2DState state_;
 };
 
