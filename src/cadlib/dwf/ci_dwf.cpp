@@ -167,9 +167,7 @@ void TciDWFImage::FollowReading() {
 
 void TciW2DImage::LoadFromStream(const std::string& data) {
   conv_ = std::make_unique<TciDXFConverter>();
-  conv_->OnBeginRead = [this] { BeginRead(); };
-  conv_->OnRead = [this] { DoRead(); };
-  conv_->OnEndRead = [this] { EndRead(); };
+  FollowReading();
   Messages.clear();
   TciW2DState state;
   LoadingGuard loading(conv_.get());
@@ -182,6 +180,12 @@ void TciW2DImage::LoadFromStream(const std::string& data) {
   parser.ApplyUnits();
   MoveEntities(parser, conv_.get(), conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);
   Messages = parser.Messages();
+}
+
+void TciW2DImage::FollowReading() {
+  conv_->OnBeginRead = [this] { BeginRead(); };
+  conv_->OnRead = [this] { DoRead(); };
+  conv_->OnEndRead = [this] { EndRead(); };
 }
 
 }  // namespace cadlib

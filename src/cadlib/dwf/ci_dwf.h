@@ -20,7 +20,9 @@ class TciDWFImage : public TciCADImage {
   /// cannot be read; EInvalidGraphic "There are no W2D files in this DWF
   /// package" when the manifest lists no sheet, "Invalid DWF data" when a
   /// sheet's stream cannot be extracted; the W2D reader's errors for a
-  /// malformed stream.
+  /// malformed stream. The reading tells its progress; a stop asked from
+  /// it (`StopLoading`) ends the reading at the next opcode and keeps what
+  /// was read.
   void LoadFromStream(const std::string& data) override;
   /// What was not read but did not stop the file (sheets of a kind not
   /// read, compressed blocks that cannot be expanded).
@@ -41,8 +43,12 @@ class TciW2DImage : public TciCADImage {
  public:
   /// Keeps at most this many entities of one stream.
   static constexpr std::size_t kMaxEntities = 500000;
+  /// Progress and a stop as for `TciDWFImage`.
   void LoadFromStream(const std::string& data) override;
   std::vector<std::string> Messages;
+
+ private:
+  void FollowReading();
 };
 
 }  // namespace cadlib
