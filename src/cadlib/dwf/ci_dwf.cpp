@@ -33,8 +33,11 @@ struct LoadingGuard {
   }
 };
 
-// The reading told from start to end, also when a stream fails: its
-// position is the bytes of the streams parsed so far, of all of them.
+// The reading told from its start (before a package is unpacked) to its
+// end, also when it fails. The read position counts `kReadSpan` for the
+// whole reading; each sheet takes the share its stream's bytes have in the
+// bytes of all sheets.
+constexpr int64_t kReadSpan = 1 << 20;
 struct ReadingSpan {
   TciDXFConverter& conv;
   ReadingSpan(TciDXFConverter& c, int64_t count) : conv(c) { conv.BeginRead(count); }
@@ -43,9 +46,9 @@ struct ReadingSpan {
   ReadingSpan& operator=(const ReadingSpan&) = delete;
 };
 
-// The parser's progress through its stream (which starts `base` bytes into
-// the reading) moves the converter's read position, about a thousandth of
-// the reading at a time.
+// The parser's progress through its stream (which starts at `base` of the
+// read position and takes `size` of it) moves the converter's read
+// position, about a thousandth of the reading at a time.
 void FollowProgress(TwxdParser& parser, TciDXFConverter& conv, int64_t base, int64_t size) {
   const int64_t step = std::max<int64_t>(1, conv.ReadCount / 1000);
   parser.OnProgress = [&conv, base, size, step, next = base](TObject*, double percent) mutable {
@@ -90,9 +93,10 @@ bool TciDWFImage::IsClassicDWF(const std::string& data) {
   return v <= 0.55;
 }
 
-void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream, int64_t base) {
+void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream, int64_t base,
+                            int64_t size) {
   parser.SetState(&state_);
-  FollowProgress(parser, *conv_, base, int64_t(stream.size()));
+  FollowProgress(parser, *conv_, base, size);
   struct Move {
     TwxdParser& p;
     TciDXFLayout* l;
@@ -113,6 +117,7 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
   Messages.clear();
   state_ = TciW2DState{};
   LoadingGuard loading(conv_.get());
+  ReadingSpan reading(*conv_, kReadSpan);
   // One layout to start with: the first sheet fills it.
   while (conv_->LayoutsCount() > 1) {
     TciDXFLayout* l = conv_->GetLayout(conv_->LayoutsCount() - 1);
@@ -120,19 +125,18 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
     delete l;
   }
   if (IsClassicDWF(data)) {
-    ReadingSpan reading(*conv_, int64_t(data.size()));
     Tw2dParser parser;
     conv_->GetLayout(0)->CADSpace = cs2D;
-    ParseInto(parser, conv_->GetLayout(0), data, 0);
+    ParseInto(parser, conv_->GetLayout(0), data, 0, kReadSpan);
     return;
   }
   std::string error;
   std::vector<TciDWFSheet> sheets = ReadDWFSheets(data, error);
   if (!error.empty()) throw EInvalidGraphic(error);
-  int64_t total = 0;
-  for (const TciDWFSheet& s : sheets) total += int64_t(s.Stream.size());
-  ReadingSpan reading(*conv_, total);
-  int64_t base = 0;
+  double total = 0;
+  for (const TciDWFSheet& s : sheets) total += double(s.Stream.size());
+  auto span = [total](double bytes) { return total > 0 ? int64_t(bytes / total * double(kReadSpan)) : 0; };
+  double before = 0;  // the bytes of the sheets before this one
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     // A stop keeps the sheets read; those after it are not begun.
     if (conv_->StopRequested()) break;
@@ -147,15 +151,16 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
     }
     if (!layout) throw EInvalidGraphic("Invalid DWF data");
     layout->CADSpace = sheets[i].Is3D ? cs3D : cs2D;
-    const int64_t at = base;
-    base += int64_t(stream.size());
+    const int64_t at = span(before);
+    before += double(stream.size());
+    const int64_t size = span(before) - at;
     if (sheets[i].Is3D) {
       Tw3dParser parser;
-      ParseInto(parser, layout, stream, at);
+      ParseInto(parser, layout, stream, at, size);
       continue;
     }
     Tw2dParser parser;
-    ParseInto(parser, layout, stream, at);
+    ParseInto(parser, layout, stream, at, size);
   }
 }
 
@@ -171,10 +176,10 @@ void TciW2DImage::LoadFromStream(const std::string& data) {
   Messages.clear();
   TciW2DState state;
   LoadingGuard loading(conv_.get());
-  ReadingSpan reading(*conv_, int64_t(data.size()));
+  ReadingSpan reading(*conv_, kReadSpan);
   Tw2dParser parser;
   parser.SetState(&state);
-  FollowProgress(parser, *conv_, 0, int64_t(data.size()));
+  FollowProgress(parser, *conv_, 0, kReadSpan);
   conv_->GetLayout(0)->CADSpace = cs2D;
   parser.LoadFromStream(conv_.get(), data);
   parser.ApplyUnits();

@@ -32,8 +32,9 @@ class TciDWFImage : public TciCADImage {
   static bool IsClassicDWF(const std::string& data);
 
  private:
-  // Parses one sheet's stream, which starts `base` bytes into the reading.
-  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream, int64_t base);
+  // Parses one sheet's stream, which starts at `base` of the read position
+  // and takes `size` of it.
+  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream, int64_t base, int64_t size);
   // The converter's read notifications become the picture's progress.
   void FollowReading();
   TciW2DState state_;
