@@ -1,5 +1,7 @@
 #include "cadlib/dwf/ci_dwf.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +32,32 @@ struct LoadingGuard {
     conv->SetLoading(false);
   }
 };
+
+// The reading told from its start (before a package is unpacked) to its
+// end, also when it fails. The read position counts `kReadSpan` for the
+// whole reading; each sheet takes the share its stream's bytes have in the
+// bytes of all sheets.
+constexpr int64_t kReadSpan = 1 << 20;
+struct ReadingSpan {
+  TciDXFConverter& conv;
+  ReadingSpan(TciDXFConverter& c, int64_t count) : conv(c) { conv.BeginRead(count); }
+  ~ReadingSpan() { conv.EndRead(); }
+  ReadingSpan(const ReadingSpan&) = delete;
+  ReadingSpan& operator=(const ReadingSpan&) = delete;
+};
+
+// The parser's progress through its stream (which starts at `base` of the
+// read position and takes `size` of it) moves the converter's read
+// position, about a thousandth of the reading at a time.
+void FollowProgress(TwxdParser& parser, TciDXFConverter& conv, int64_t base, int64_t size) {
+  const int64_t step = std::max<int64_t>(1, conv.ReadCount / 1000);
+  parser.OnProgress = [&conv, base, size, step, next = base](TObject*, double percent) mutable {
+    const int64_t at = base + std::clamp<int64_t>(int64_t(percent / 100.0 * double(size)), 0, size);
+    if (at < next) return;
+    next = at + step;
+    conv.ReadAt(at);
+  };
+}
 
 TciDXFLayout* FindLayout(TciDXFConverter* conv, const std::string& name) {
   for (int i = 0; i < conv->LayoutsCount(); ++i)
@@ -65,8 +93,10 @@ bool TciDWFImage::IsClassicDWF(const std::string& data) {
   return v <= 0.55;
 }
 
-void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream) {
+void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream, int64_t base,
+                            int64_t size) {
   parser.SetState(&state_);
+  FollowProgress(parser, *conv_, base, size);
   struct Move {
     TwxdParser& p;
     TciDXFLayout* l;
@@ -83,9 +113,11 @@ void TciDWFImage::ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std:
 
 void TciDWFImage::LoadFromStream(const std::string& data) {
   conv_ = std::make_unique<TciDXFConverter>();
+  FollowReading();
   Messages.clear();
   state_ = TciW2DState{};
   LoadingGuard loading(conv_.get());
+  ReadingSpan reading(*conv_, kReadSpan);
   // One layout to start with: the first sheet fills it.
   while (conv_->LayoutsCount() > 1) {
     TciDXFLayout* l = conv_->GetLayout(conv_->LayoutsCount() - 1);
@@ -95,13 +127,19 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
   if (IsClassicDWF(data)) {
     Tw2dParser parser;
     conv_->GetLayout(0)->CADSpace = cs2D;
-    ParseInto(parser, conv_->GetLayout(0), data);
+    ParseInto(parser, conv_->GetLayout(0), data, 0, kReadSpan);
     return;
   }
   std::string error;
   std::vector<TciDWFSheet> sheets = ReadDWFSheets(data, error);
   if (!error.empty()) throw EInvalidGraphic(error);
+  double total = 0;
+  for (const TciDWFSheet& s : sheets) total += double(s.Stream.size());
+  auto span = [total](double bytes) { return total > 0 ? int64_t(bytes / total * double(kReadSpan)) : 0; };
+  double before = 0;  // the bytes of the sheets before this one
   for (std::size_t i = 0; i < sheets.size(); ++i) {
+    // A stop keeps the sheets read; those after it are not begun.
+    if (conv_->StopRequested()) break;
     std::string name = sheets[i].Name;
     const std::string& stream = sheets[i].Stream;
     if (FindLayout(conv_.get(), name)) name += "_" + std::to_string(i);
@@ -113,28 +151,46 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
     }
     if (!layout) throw EInvalidGraphic("Invalid DWF data");
     layout->CADSpace = sheets[i].Is3D ? cs3D : cs2D;
+    const int64_t at = span(before);
+    before += double(stream.size());
+    const int64_t size = span(before) - at;
     if (sheets[i].Is3D) {
       Tw3dParser parser;
-      ParseInto(parser, layout, stream);
+      ParseInto(parser, layout, stream, at, size);
       continue;
     }
     Tw2dParser parser;
-    ParseInto(parser, layout, stream);
+    ParseInto(parser, layout, stream, at, size);
   }
+}
+
+void TciDWFImage::FollowReading() {
+  conv_->OnBeginRead = [this] { BeginRead(); };
+  conv_->OnRead = [this] { DoRead(); };
+  conv_->OnEndRead = [this] { EndRead(); };
 }
 
 void TciW2DImage::LoadFromStream(const std::string& data) {
   conv_ = std::make_unique<TciDXFConverter>();
+  FollowReading();
   Messages.clear();
   TciW2DState state;
   LoadingGuard loading(conv_.get());
+  ReadingSpan reading(*conv_, kReadSpan);
   Tw2dParser parser;
   parser.SetState(&state);
+  FollowProgress(parser, *conv_, 0, kReadSpan);
   conv_->GetLayout(0)->CADSpace = cs2D;
   parser.LoadFromStream(conv_.get(), data);
   parser.ApplyUnits();
   MoveEntities(parser, conv_.get(), conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);
   Messages = parser.Messages();
+}
+
+void TciW2DImage::FollowReading() {
+  conv_->OnBeginRead = [this] { BeginRead(); };
+  conv_->OnRead = [this] { DoRead(); };
+  conv_->OnEndRead = [this] { EndRead(); };
 }
 
 }  // namespace cadlib

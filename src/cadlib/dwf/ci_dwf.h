@@ -3,6 +3,7 @@
 // file (a classic single W2D stream, or a package whose manifest lists one
 // W2D or W3D stream per sheet, each sheet a layout of its own) and
 // `TciW2DImage` reads a bare W2D stream into model space.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class TciDWFImage : public TciCADImage {
   /// cannot be read; EInvalidGraphic "There are no W2D files in this DWF
   /// package" when the manifest lists no sheet, "Invalid DWF data" when a
   /// sheet's stream cannot be extracted; the W2D reader's errors for a
-  /// malformed stream.
+  /// malformed stream. The reading tells its progress; a stop asked from
+  /// it (`StopLoading`) ends the reading at the next opcode and keeps what
+  /// was read.
   void LoadFromStream(const std::string& data) override;
   /// What was not read but did not stop the file (sheets of a kind not
   /// read, compressed blocks that cannot be expanded).
@@ -29,7 +32,11 @@ class TciDWFImage : public TciCADImage {
   static bool IsClassicDWF(const std::string& data);
 
  private:
-  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream);
+  // Parses one sheet's stream, which starts at `base` of the read position
+  // and takes `size` of it.
+  void ParseInto(TwxdParser& parser, TciDXFLayout* layout, const std::string& stream, int64_t base, int64_t size);
+  // The converter's read notifications become the picture's progress.
+  void FollowReading();
   TciW2DState state_;
 };
 
@@ -37,8 +44,12 @@ class TciW2DImage : public TciCADImage {
  public:
   /// Keeps at most this many entities of one stream.
   static constexpr std::size_t kMaxEntities = 500000;
+  /// Progress and a stop as for `TciDWFImage`.
   void LoadFromStream(const std::string& data) override;
   std::vector<std::string> Messages;
+
+ private:
+  void FollowReading();
 };
 
 }  // namespace cadlib

@@ -3,6 +3,8 @@
 // opcode scan written here, apart from the reader, and lie inside the view
 // each sheet declares.
 #include "cadlib/dwf/ci_dwf.h"
+#include "cadlib/draw/ci_device.h"
+#include "cadlib/draw/ci_draw.h"
 #include "cadlib/draw/ci_picture_classes.h"
 
 #include <gtest/gtest.h>
@@ -524,6 +526,85 @@ TEST(DWFImage, DamagedPackagesFailCleanly) {
   TciDWFImage classic;
   classic.LoadFromStream("(DWF V00.55)L 1,2 3,4  ");
   EXPECT_EQ(classic.Converter()->GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 1);
+}
+
+
+// The entities of every block, the sheets' own among them.
+int DwfEntityCount(const TciCADImage& image) {
+  int n = 0;
+  TciDXFSection* blocks = image.Converter()->Blocks();
+  for (int i = 0; blocks && i < blocks->GetCount(); ++i) n += blocks->GetEntity(i)->GetCount();
+  return n;
+}
+
+// Loads the file; the progress notification asks the reading to stop once
+// it has come `stopAt` percent of the way (at its start for 0, never for a
+// negative `stopAt`). `asked` receives how many stops were asked.
+std::unique_ptr<TciCADImage> DwfLoadStopped(const fs::path& file, int stopAt, int* asked) {
+  std::unique_ptr<TciCADImage> image = CreateCADImageFor(file.string());
+  uint32_t tick = 0;
+  // Every running notification passes (the ticks move a window each time).
+  image->TickCount = [&tick] { return tick += 256; };
+  *asked = 0;
+  image->OnProgress = [&](TciCADImage& sender, TciProgressStage stage, int percent, const std::string&) {
+    const bool now = stopAt == 0 ? stage == psStarting : stage == psRunning && stopAt > 0 && percent >= stopAt;
+    if (now && *asked == 0) {
+      ++*asked;
+      sender.StopLoading();
+    }
+  };
+  image->LoadFromFile(file.string());
+  image->OnProgress = nullptr;
+  image->TickCount = nullptr;
+  return image;
+}
+
+TEST(DWFImage, AStopKeepsWhatWasReadAndTheNextReadingIsWhole) {
+  SKIP_WITHOUT_TESTDATA();
+  // Packages of flat sheets (one, and eleven: the sheets after the stop are
+  // not begun), of a 3D sheet, and a bare W2D stream of ASCII opcodes; each
+  // stopped part of the way and at its start.
+  const char* const files[] = {"zs-dwftoolkit/plot_2_A1.dwf", "dwf-toolkit-samples/IRD_Addition_11sheets_v0600.dwf",
+                               "dwf-toolkit-samples/Arbor_Press_3D_v0601.dwf", "streams/ocean_90_ascii.w2d"};
+  for (const char* f : files) {
+    const fs::path file = DwfDir() / f;
+    ASSERT_TRUE(fs::exists(file)) << file;
+    int asked = 0;
+    std::unique_ptr<TciCADImage> full = DwfLoadStopped(file, -1, &asked);
+    const int whole = DwfEntityCount(*full);
+    const int layouts = full->Converter()->LayoutsCount();
+    ASSERT_GT(whole, 100) << f;
+    for (const int stopAt : {40, 0}) {
+      SCOPED_TRACE(std::string(f) + " stopped at " + std::to_string(stopAt) + " %");
+      std::unique_ptr<TciCADImage> image;
+      ASSERT_NO_THROW(image = DwfLoadStopped(file, stopAt, &asked)) << "a stop is no failure";
+      ASSERT_EQ(asked, 1) << "the reading told its progress";
+      const int kept = DwfEntityCount(*image);
+      EXPECT_FALSE(image->CutShort) << "a stopped reading is not a damaged file";
+      EXPECT_TRUE(image->Converter()->StopRequested());
+      EXPECT_GE(image->Converter()->LayoutsCount(), 1);
+      if (stopAt == 0) {
+        EXPECT_EQ(kept, 0) << "the reading went on after a stop at its start";
+      } else {
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, whole) << "the reading went on to the end";
+        // What was kept is a drawing: it has extents and draws something.
+        TciCADPicture pic(*image);
+        EXPECT_FALSE(IsBadRect(pic.LayoutBox()));
+        TciRasterDevice device(200, 150);
+        pic.DrawFitted(device);
+        int ink = 0;
+        for (int y = 0; y < 150; ++y)
+          for (int x = 0; x < 200; ++x) ink += device.GetPixel(x, y) != device.GetPixel(0, 0);
+        EXPECT_GT(ink, 0);
+      }
+      // The request ends with that reading: the next one reads the whole file.
+      image->LoadFromFile(file.string());
+      EXPECT_FALSE(image->Converter()->StopRequested());
+      EXPECT_EQ(DwfEntityCount(*image), whole);
+      EXPECT_EQ(image->Converter()->LayoutsCount(), layouts);
+    }
+  }
 }
 
 }  // namespace

@@ -202,6 +202,8 @@ uint16_t TwxdParser::GetSmallint() {
   return n;
 }
 
+bool TwxdParser::StopAsked() const { return conv_ && conv_->StopRequested(); }
+
 void TwxdParser::DoProgress() {
   if (OnProgress && size_ > 0) OnProgress(this, (double(pos_) / double(size_) + progressBase_) * 100.0);
 }
@@ -330,7 +332,7 @@ void Tw2dParser::GetEntities() {
   state_->Visible = true;
   currentMap_ = W2DDefaultColorMap().data();
   mapSize_ = 256;
-  while (pos_ < size_ - 2) {
+  while (pos_ < size_ - 2 && !StopAsked()) {
     SkipWhiteSpace();
     if (GetPDataValue() == '{') {
       uint16_t op = uint16_t(GetPDataArray(pos_ + 5) | (GetPDataArray(pos_ + 6) << 8));

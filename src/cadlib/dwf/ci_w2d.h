@@ -91,6 +91,9 @@ class TwxdParser : public TObject {
   /// What could not be read but did not stop the stream (one line each).
   const std::vector<std::string>& Messages() const { return messages_; }
   ProgressEvent OnProgress;
+  /// A stop asked of the converter (`StopLoading`) ends the parse at the
+  /// next opcode; the entities made so far stay.
+  bool StopAsked() const;
   /// The drawing state; a parser without one given uses its own.
   void SetState(TciW2DState* state) { state_ = state ? state : &ownState_; }
   /// Takes the entities made so far from the stream's logical coordinates

@@ -1145,7 +1145,7 @@ void Tw3dParser::Shell() {
 
 void Tw3dParser::GetEntities() {
   if (pos_ < 0) pos_ = 0;
-  while (pos_ < size_) {
+  while (pos_ < size_ && !StopAsked()) {
     DoProgress();
     Execute(GetByte());
   }

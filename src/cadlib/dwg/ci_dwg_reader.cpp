@@ -321,6 +321,29 @@ class TDwgDecoder {
   void ReadMLineStyle(TObj& o, uint64_t handle);
   void ReadText(TObj& o, TEntity& e, int type);
   void ReadOwned(TObj& o, TEntity& e, bool has, int32_t count);
+  // The readers of the other objects kept (table records, layouts,
+  // dictionaries and their objects), by object code; `handle` is the
+  // object's.
+  using TObjectReader = void (TDwgDecoder::*)(TObj& o, uint64_t handle);
+  static TObjectReader ObjectReader(int code);
+  int CodeOfType(int type) const;
+  void ReadBlockRecord(TObj& o, uint64_t handle);
+  void ReadLayer(TObj& o, uint64_t handle);
+  void ReadVPort(TObj& o, uint64_t handle);
+  void ReadAppId(TObj& o, uint64_t handle);
+  void ReadTextStyle(TObj& o, uint64_t handle);
+  void ReadLType(TObj& o, uint64_t handle);
+  void ReadLayout(TObj& o, uint64_t handle);
+  void ReadDictionary(TObj& o, uint64_t handle);
+  void ReadDictionaryVar(TObj& o, uint64_t handle);
+  void ReadSortTable(TObj& o, uint64_t handle);
+  void ReadField(TObj& o, uint64_t handle);
+  void ReadTableStyle(TObj& o, uint64_t handle);
+  void ReadFieldList(TObj& o, uint64_t handle);
+  void ReadRasterVariables(TObj& o, uint64_t handle);
+  void ReadDbColor(TObj& o, uint64_t handle);
+  void ReadWipeoutVariables(TObj& o, uint64_t handle);
+  void ReadPlotSettings(TObj& o, uint64_t handle);
 
   const std::string& file_;
   TciDWGVersion ver_;
@@ -372,6 +395,41 @@ class TDwgDecoder {
   std::unique_ptr<TciSHXFontList> shapeFonts_;
   std::map<uint64_t, TciSHXFont*> shapeFontOf_;  // by style; null: not found
   std::string ShapeName(const TEntity& e);
+  // The writing of the binary DXF: the groups, and the entities by owner
+  // and by handle with those written.
+  struct TEmitted {
+    TGroups g;
+    std::unordered_map<uint64_t, std::vector<const TEntity*>> byOwner;
+    std::unordered_map<uint64_t, const TEntity*> byHandle;
+    std::unordered_map<uint64_t, bool> written;
+    uint64_t model = 0, paper = 0;
+  };
+  // Numbers the anonymous block records and names the paper layouts'.
+  void NameBlockRecords();
+  // The sections.
+  void EmitHeader(TEmitted& out);
+  void EmitTables(TEmitted& out);
+  void EmitBlocks(TEmitted& out);
+  void EmitEntities(TEmitted& out);
+  void EmitObjects(TEmitted& out);
+  void EmitEntity(TEmitted& out, const TEntity& e, bool inPaper);
+  void EmitOwnedBy(TEmitted& out, uint64_t owner, bool inPaper);
+  // The records of each table, and the objects of each kind.
+  void EmitLTypes(TGroups& g);
+  void EmitVPorts(TGroups& g);
+  void EmitLayers(TGroups& g);
+  void EmitStyles(TGroups& g);
+  void EmitDimStyles(TGroups& g);
+  void EmitBlockRecords(TGroups& g);
+  void EmitAppIds(TGroups& g);
+  void EmitDictionaries(TGroups& g);
+  void EmitDbColors(TGroups& g);
+  void EmitFieldLists(TGroups& g);
+  void EmitFields(TGroups& g);
+  void EmitTableStyles(TGroups& g);
+  void EmitImageDefs(TGroups& g);
+  void EmitMLineStyles(TGroups& g);
+  void EmitLayouts(TGroups& g);
 
  public:
   // What a damaged file says ("DWG FILE DAMAGED: ..."); empty when every
@@ -2649,24 +2707,336 @@ void TDwgDecoder::ReadEntity(TObj& o, int type) {
   entities_.push_back(std::move(e));
 }
 
-// The object codes this reader decodes (classes mapped to their codes).
-bool ReadsCode(int code) {
-  if (code >= 10 && code <= 39) return true;  // vertices to bodies
-  switch (code) {
-    case 1: case 2: case 3: case 7: case 8:                      // texts, inserts
-    case 44: case 45: case 46: case 47:                          // multiline text to multilines
-    case 49: case 51: case 53: case 55: case 57: case 65: case 67: case 69: case 73:  // records and styles
-    case 54: case 74: case 77: case 78: case 82: case 83: case 84: case 85: case 87:
-    case 42: case kDictionaryVarCode: case kPlotSettingsCode: case kSortEntsCode:  // dictionaries and their objects
-    case kFieldCode: case kFieldListCode: case kTableStyleCode:
-    case kRasterVariablesCode: case kWipeoutVariablesCode: case kDbColorCode:
-    case kPlaneSurfaceCode:
-      return true;
-    default:
-      return false;
+// Block records: name, flags, base point and, for an external reference,
+// the referenced file.
+void TDwgDecoder::ReadBlockRecord(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TBlockRecord r;
+  r.Handle = handle;
+  int flags = 0;
+  TableCommon(o, r.Name, flags);
+  const bool anonymous = b.B(), hasAttribs = b.B(), isXref = b.B(), overlaid = b.B();
+  if (R2000()) b.B();  // loaded
+  r.Flags = (anonymous ? 1 : 0) | (hasAttribs ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | (flags & 16);
+  if (R2004()) b.BL();
+  r.Base = b.P3BD();
+  if (isXref) {
+    // The referenced file's path follows the base point; a record cut
+    // short keeps the block without it.
+    try {
+      r.XrefPath = o.Text();
+    } catch (const std::exception&) {
+      r.XrefPath.clear();
+    }
+  }
+  records_[handle] = r;
+}
+
+// Layers: flags (R13 and R14 as single bits), line weight, colour and
+// line type.
+void TDwgDecoder::ReadLayer(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TLayer l;
+  int flags = 0;
+  TableCommon(o, l.Name, flags);
+  int bits;
+  if (!R2000()) {
+    bits = b.B() ? 1 : 0;
+    bits |= b.B() ? 2 : 0;  // off
+    bits |= b.B() ? 4 : 0;
+    bits |= b.B() ? 8 : 0;
+    bits |= 16;
+  } else {
+    bits = b.BS();
+    l.Weight = LineWeightByIndex((bits >> 5) & 31);
+  }
+  l.Flags = (bits & 1) | ((bits & 4) ? 2 : 0) | ((bits & 8) ? 4 : 0) | (flags & 0x50);
+  l.Off = (bits & 2) != 0;
+  l.Plot = (bits & 16) != 0;
+  l.Color = ReadColor(o, &l.Rgb, &l.ColorName);
+  if (l.Color < 0) {
+    l.Off = true;
+    l.Color = -l.Color;
+  }
+  if (R2000()) o.h.H();  // plot style
+  if (R2007()) o.h.H();  // material
+  l.LType = o.h.H().Absolute(handle);
+  layers_[handle] = l;
+}
+
+// Viewport configurations: the view of the model tiles.
+void TDwgDecoder::ReadVPort(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TDwgVPort v;
+  TableCommon(o, v.Name, v.Flags);
+  v.Flags &= 0x50;
+  v.Height = b.BD();
+  const double width = b.BD();
+  v.Aspect = v.Height != 0 ? width / v.Height : 0;
+  v.Centre = b.P2RD();
+  v.Target = b.P3BD();
+  v.Direction = b.P3BD();
+  v.Twist = b.BD();
+  b.BD();  // lens length
+  b.BD();  // front and back clipping
+  b.BD();
+  b.Skip(4);
+  if (R2000()) b.Skip(8);
+  if (R2007()) {
+    b.B();
+    b.RC();
+    b.BD();
+    b.BD();
+    ReadColor(o);
+  }
+  b.P2RD();  // lower-left and upper-right corners
+  b.P2RD();
+  b.B();
+  v.CircleZoom = b.BS();
+  vports_[handle] = v;
+}
+
+// Application names: kept only when they read whole.
+void TDwgDecoder::ReadAppId(TObj& o, uint64_t handle) {
+  int flags = 0;
+  std::string name;
+  TableCommon(o, name, flags);
+  appIds_[handle] = name;
+  appIdFlags_[handle] = flags & 0x50;
+}
+
+// Text styles: sizes, generation and the font files.
+void TDwgDecoder::ReadTextStyle(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TStyle s;
+  int flags = 0;
+  TableCommon(o, s.Name, flags);
+  const bool vertical = b.B(), shape = b.B();
+  s.Flags = (flags & 0x50) | (shape ? 1 : 0) | (vertical ? 4 : 0);
+  s.Height = b.BD();
+  s.Width = b.BD();
+  s.Oblique = b.BD();
+  s.Generation = b.RC();
+  s.LastHeight = b.BD();
+  s.Font = o.Text();
+  s.BigFont = o.Text();
+  styles_[handle] = s;
+}
+
+// Line types: description, length and the dashes (their shapes and texts
+// are passed over).
+void TDwgDecoder::ReadLType(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TLType t;
+  int flags = 0;
+  TableCommon(o, t.Name, flags);
+  t.Flags = flags & 0x50;
+  t.Description = o.Text();
+  t.Length = b.BD();
+  b.RC();  // alignment
+  const int n = b.RC();
+  for (int i = 0; i < n; ++i) {
+    t.Dashes.push_back(b.BD());
+    b.BS();
+    b.RD();
+    b.RD();
+    b.BD();
+    b.BD();
+    b.BS();
+  }
+  ltypes_[handle] = t;
+}
+
+// Layouts: the plot settings, then the layout's own data.
+void TDwgDecoder::ReadLayout(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  try {
+    TLayout l;
+    l.Handle = handle;
+    ObjectCommon(o);
+    l.Plot = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
+    l.Name = o.Text();
+    b.BS();  // flags
+    l.TabOrder = b.BS();
+    ObjectHandles(o);
+    if (R2004()) o.h.H();  // plot view
+    if (R2007()) o.h.H();  // visual style
+    l.Record = o.h.H().Absolute(handle);
+    layouts_.push_back(l);
+  } catch (const EdwgError&) {
+    // A layout that does not read keeps the name the model gives it.
   }
 }
 
+void TDwgDecoder::ReadDictionary(TObj& o, uint64_t handle) {
+  TDwgDictionary d;
+  ObjectCommon(o);
+  ReadDwgDictionaryNames(o.b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), d);
+  ObjectHandles(o);
+  d.Owner = o.owner;
+  ReadDwgDictionaryHandles(o.h, handle, d);
+  dictionaries_.Dictionaries[handle] = std::move(d);
+}
+
+void TDwgDecoder::ReadDictionaryVar(TObj& o, uint64_t handle) {
+  ObjectCommon(o);
+  o.b.RC();  // schema
+  dictionaries_.Variables[handle] = o.Text();
+}
+
+// Draw-order tables.
+void TDwgDecoder::ReadSortTable(TObj& o, uint64_t handle) {
+  TDwgSortTable t;
+  ObjectCommon(o);
+  const int32_t n = ReadDwgSortTableHead(o.b, handle, ver_, o.h.Remaining(), t);
+  ObjectHandles(o);
+  t.Owner = o.owner;
+  ReadDwgSortTableHandles(o.b, o.h, handle, ver_, n, t);
+  dictionaries_.SortTables[handle] = std::move(t);
+}
+
+// Fields: one that does not read is left out.
+void TDwgDecoder::ReadField(TObj& o, uint64_t handle) {
+  try {
+    TDwgField f;
+    ObjectCommon(o);
+    ReadDwgField(o.b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), f);
+    ObjectHandles(o);
+    f.Owner = o.owner;
+    ReadDwgFieldHandles(o.h, handle, f);
+    fields_[handle] = std::move(f);
+  } catch (const EdwgError&) {
+  }
+}
+
+// Table styles: one that does not read is left out. 2010 and later files
+// keep the cell styles in another layout, which is not read: the style
+// keeps the defaults.
+void TDwgDecoder::ReadTableStyle(TObj& o, uint64_t handle) {
+  try {
+    TDwgTableStyle st;
+    ObjectCommon(o);
+    if (!R2010()) ReadDwgTableStyle(o.b, [&o] { return o.Text(); }, ver_, st);
+    ObjectHandles(o);
+    st.Owner = o.owner;
+    if (!R2010()) ReadDwgTableStyleHandles(o.h, handle, st);
+    tableStyles_[handle] = std::move(st);
+  } catch (const EdwgError&) {
+  }
+}
+
+void TDwgDecoder::ReadFieldList(TObj& o, uint64_t handle) {
+  ObjectCommon(o);
+  const int32_t n = ReadDwgFieldListCount(o.b, o.h.Remaining());
+  ObjectHandles(o);
+  auto& list = fieldLists_[handle];
+  list.first = o.owner;
+  for (int32_t i = 0; i < n; ++i) list.second.push_back(o.h.H().Absolute(handle));
+}
+
+// Image frame, quality and units.
+void TDwgDecoder::ReadRasterVariables(TObj& o, uint64_t handle) {
+  TdwgBits& b = o.b;
+  TDwgImageVariables v;
+  v.Raster = true;
+  ObjectCommon(o);
+  b.BL();  // class version
+  v.Frame = b.BS() == 1 ? 1 : 0;
+  v.Quality = b.BS() == 1 ? 1 : 0;
+  v.Units = b.BS();
+  ObjectHandles(o);
+  v.Owner = o.owner;
+  dictionaries_.ImageVariables[handle] = v;
+}
+
+// A colour-book colour.
+void TDwgDecoder::ReadDbColor(TObj& o, uint64_t handle) {
+  TDbColor c;
+  ObjectCommon(o);
+  c.Color = ReadColor(o, &c.Rgb, &c.Name);
+  ObjectHandles(o);
+  c.Owner = o.owner;
+  dbColors_[handle] = c;
+}
+
+// Whether wipeout frames show.
+void TDwgDecoder::ReadWipeoutVariables(TObj& o, uint64_t handle) {
+  TDwgImageVariables v;
+  ObjectCommon(o);
+  v.Frame = o.b.BL() != 0 ? 1 : 0;
+  ObjectHandles(o);
+  v.Owner = o.owner;
+  dictionaries_.ImageVariables[handle] = v;
+}
+
+void TDwgDecoder::ReadPlotSettings(TObj& o, uint64_t handle) {
+  ObjectCommon(o);
+  dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(o.b, [&o] { return o.Text(); }, ver_);
+}
+
+// The objects other than entities this reader keeps (table records,
+// layouts, dictionaries and their objects): object code -> its reader.
+// Each reader reads the object's own data behind the extended data.
+TDwgDecoder::TObjectReader TDwgDecoder::ObjectReader(int code) {
+  using D = TDwgDecoder;
+  struct TKind {
+    int Code;
+    TObjectReader Read;
+  };
+  static const TKind kKinds[] = {
+      {42, &D::ReadDictionary},
+      {49, &D::ReadBlockRecord},
+      {51, &D::ReadLayer},
+      {53, &D::ReadTextStyle},
+      {55, &D::ReadImageDef},
+      {57, &D::ReadLType},
+      {65, &D::ReadVPort},
+      {67, &D::ReadAppId},
+      {69, &D::ReadDimStyle},
+      {73, &D::ReadMLineStyle},
+      {82, &D::ReadLayout},
+      {kDictionaryVarCode, &D::ReadDictionaryVar},
+      {kPlotSettingsCode, &D::ReadPlotSettings},
+      {kSortEntsCode, &D::ReadSortTable},
+      {kFieldCode, &D::ReadField},
+      {kFieldListCode, &D::ReadFieldList},
+      {kTableStyleCode, &D::ReadTableStyle},
+      {kRasterVariablesCode, &D::ReadRasterVariables},
+      {kWipeoutVariablesCode, &D::ReadWipeoutVariables},
+      {kDbColorCode, &D::ReadDbColor},
+  };
+  for (const TKind& k : kKinds)
+    if (k.Code == code) return k.Read;
+  return nullptr;
+}
+
+// The code of an object's reader: fixed types are their own code, classes
+// map by their name (entities of other classes show as proxies); 0 for the
+// classes this reader passes over.
+int TDwgDecoder::CodeOfType(int type) const {
+  if (type == 498) return 83;
+  if (type < 500) return type;
+  auto c = classes_.find(type);
+  if (c == classes_.end()) return 0;
+  static const std::pair<const char*, int> kClassCodes[] = {
+      {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
+      {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
+      {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
+      {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
+      {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
+      {"RASTERVARIABLES", kRasterVariablesCode},
+      {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode},
+      {"PLANESURFACE", kPlaneSurfaceCode}};
+  int code = 0;
+  for (const auto& [name, value] : kClassCodes)
+    if (c->second == name) code = value;
+  if (code == 0 && entityClasses_.count(type)) code = 83;
+  return code;
+}
+
+// One object: its sizes, CRC and type, the streams of its data, handles
+// and texts, its extended data; then the reader of its kind, or none for
+// the kinds this reader passes over.
 void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   const TSpan& objs = sections_[3];
   if (offset >= objs.Size) throw EdwgError("Object offset out of range");
@@ -2716,28 +3086,10 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
     if (ver_ == acR2007) type = Code2007ByClassName(b, start, type);
   }
   // Which reader: fixed types, or the class of the number.
-  int code = type;
-  if (type >= 500) {
-    auto c = classes_.find(type);
-    if (c == classes_.end()) return;
-    static const std::pair<const char*, int> kClassCodes[] = {
-        {"LWPOLYLINE", 77}, {"HATCH", 78},      {"MPOLYGON", 87},   {"LAYOUT", 82},
-        {"IMAGE", 54},      {"IMAGEDEF", 55},   {"ACAD_TABLE", 84}, {"WIPEOUT", 85},
-        {"DICTIONARYVAR", kDictionaryVarCode},  {"PLOTSETTINGS", kPlotSettingsCode},
-        {"SORTENTSTABLE", kSortEntsCode},       {"FIELD", kFieldCode},
-        {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
-        {"RASTERVARIABLES", kRasterVariablesCode},
-        {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode},
-        {"PLANESURFACE", kPlaneSurfaceCode}};
-    code = 0;
-    for (const auto& [name, value] : kClassCodes)
-      if (c->second == name) code = value;
-    if (code == 0 && entityClasses_.count(type)) code = 83;
-    if (code == 0) return;
-  } else if (type == 498) {
-    code = 83;
-  }
-  if (!ReadsCode(code)) return;
+  const int code = CodeOfType(type);
+  const TEntityReader entityReader = EntityReader(code);
+  const TObjectReader objectReader = entityReader ? nullptr : ObjectReader(code);
+  if (!entityReader && !objectReader) return;
 
   // Handles: R13-R2007 from the size in bits; R2010 and later from the end.
   if (R2000() && !R2010()) {
@@ -2764,266 +3116,12 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   ReadEED(b, keepEed ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
-  const bool isEntity = code <= 40 || code == 44 || code == 45 || code == 46 || code == 47 || code == 77 || code == 54 ||
-                        code == 74 || code == 78 || code == 83 || code == 84 || code == 85 || code == 87 ||
-                        code == kPlaneSurfaceCode;
-  if (ver_ <= acR14 && !isEntity) HandlesAt(o, uint32_t(b.RL()));
+  if (ver_ <= acR14 && !entityReader) HandlesAt(o, uint32_t(b.RL()));
   o.s.R2000Forms = b.R2000Forms;
   o.type = code;
   ++objectsRead_;
-  switch (code) {
-    case 49: {  // block record
-      TBlockRecord r;
-      r.Handle = handle;
-      int flags = 0;
-      TableCommon(o, r.Name, flags);
-      const bool anonymous = b.B(), hasAttribs = b.B(), isXref = b.B(), overlaid = b.B();
-      if (R2000()) b.B();  // loaded
-      r.Flags = (anonymous ? 1 : 0) | (hasAttribs ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | (flags & 16);
-      if (R2004()) b.BL();
-      r.Base = b.P3BD();
-      if (isXref) {
-        // The referenced file's path follows the base point; a record cut
-        // short keeps the block without it.
-        try {
-          r.XrefPath = o.Text();
-        } catch (const std::exception&) {
-          r.XrefPath.clear();
-        }
-      }
-      records_[handle] = r;
-      break;
-    }
-    case 51: {  // layer
-      TLayer l;
-      int flags = 0;
-      TableCommon(o, l.Name, flags);
-      int bits;
-      if (!R2000()) {
-        bits = b.B() ? 1 : 0;
-        bits |= b.B() ? 2 : 0;  // off
-        bits |= b.B() ? 4 : 0;
-        bits |= b.B() ? 8 : 0;
-        bits |= 16;
-      } else {
-        bits = b.BS();
-        l.Weight = LineWeightByIndex((bits >> 5) & 31);
-      }
-      l.Flags = (bits & 1) | ((bits & 4) ? 2 : 0) | ((bits & 8) ? 4 : 0) | (flags & 0x50);
-      l.Off = (bits & 2) != 0;
-      l.Plot = (bits & 16) != 0;
-      l.Color = ReadColor(o, &l.Rgb, &l.ColorName);
-      if (l.Color < 0) {
-        l.Off = true;
-        l.Color = -l.Color;
-      }
-      if (R2000()) o.h.H();  // plot style
-      if (R2007()) o.h.H();  // material
-      l.LType = o.h.H().Absolute(handle);
-      layers_[handle] = l;
-      break;
-    }
-    case 69:
-      ReadDimStyle(o, handle);
-      break;
-    case 65: {  // viewport configuration
-      TDwgVPort v;
-      TableCommon(o, v.Name, v.Flags);
-      v.Flags &= 0x50;
-      v.Height = b.BD();
-      const double width = b.BD();
-      v.Aspect = v.Height != 0 ? width / v.Height : 0;
-      v.Centre = b.P2RD();
-      v.Target = b.P3BD();
-      v.Direction = b.P3BD();
-      v.Twist = b.BD();
-      b.BD();  // lens length
-      b.BD();  // front and back clipping
-      b.BD();
-      b.Skip(4);
-      if (R2000()) b.Skip(8);
-      if (R2007()) {
-        b.B();
-        b.RC();
-        b.BD();
-        b.BD();
-        ReadColor(o);
-      }
-      b.P2RD();  // lower-left and upper-right corners
-      b.P2RD();
-      b.B();
-      v.CircleZoom = b.BS();
-      vports_[handle] = v;
-      break;
-    }
-    case 67: {  // application name: kept only when it reads whole
-      int flags = 0;
-      std::string name;
-      TableCommon(o, name, flags);
-      appIds_[handle] = name;
-      appIdFlags_[handle] = flags & 0x50;
-      break;
-    }
-    case 73:
-      ReadMLineStyle(o, handle);
-      break;
-    case 55:
-      ReadImageDef(o, handle);
-      break;
-    case 53: {  // text style
-      TStyle s;
-      int flags = 0;
-      TableCommon(o, s.Name, flags);
-      const bool vertical = b.B(), shape = b.B();
-      s.Flags = (flags & 0x50) | (shape ? 1 : 0) | (vertical ? 4 : 0);
-      s.Height = b.BD();
-      s.Width = b.BD();
-      s.Oblique = b.BD();
-      s.Generation = b.RC();
-      s.LastHeight = b.BD();
-      s.Font = o.Text();
-      s.BigFont = o.Text();
-      styles_[handle] = s;
-      break;
-    }
-    case 57: {  // line type
-      TLType t;
-      int flags = 0;
-      TableCommon(o, t.Name, flags);
-      t.Flags = flags & 0x50;
-      t.Description = o.Text();
-      t.Length = b.BD();
-      b.RC();  // alignment
-      const int n = b.RC();
-      for (int i = 0; i < n; ++i) {
-        t.Dashes.push_back(b.BD());
-        b.BS();
-        b.RD();
-        b.RD();
-        b.BD();
-        b.BD();
-        b.BS();
-      }
-      ltypes_[handle] = t;
-      break;
-    }
-    case 82: try {  // layout: the plot settings, then the layout's own data
-      TLayout l;
-      l.Handle = handle;
-      ObjectCommon(o);
-      l.Plot = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
-      l.Name = o.Text();
-      b.BS();  // flags
-      l.TabOrder = b.BS();
-      ObjectHandles(o);
-      if (R2004()) o.h.H();  // plot view
-      if (R2007()) o.h.H();  // visual style
-      l.Record = o.h.H().Absolute(handle);
-      layouts_.push_back(l);
-      break;
-    } catch (const EdwgError&) {
-      // A layout that does not read keeps the name the model gives it.
-      break;
-    }
-    case 42: {  // dictionary
-      TDwgDictionary d;
-      ObjectCommon(o);
-      ReadDwgDictionaryNames(b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), d);
-      ObjectHandles(o);
-      d.Owner = o.owner;
-      ReadDwgDictionaryHandles(o.h, handle, d);
-      dictionaries_.Dictionaries[handle] = std::move(d);
-      break;
-    }
-    case kDictionaryVarCode:
-      ObjectCommon(o);
-      b.RC();  // schema
-      dictionaries_.Variables[handle] = o.Text();
-      break;
-    case kSortEntsCode: {  // draw-order table
-      TDwgSortTable t;
-      ObjectCommon(o);
-      const int32_t n = ReadDwgSortTableHead(b, handle, ver_, o.h.Remaining(), t);
-      ObjectHandles(o);
-      t.Owner = o.owner;
-      ReadDwgSortTableHandles(b, o.h, handle, ver_, n, t);
-      dictionaries_.SortTables[handle] = std::move(t);
-      break;
-    }
-    case kFieldCode: try {  // a field that does not read is left out
-      TDwgField f;
-      ObjectCommon(o);
-      ReadDwgField(b, [&o] { return o.Text(); }, ver_, o.h.Remaining(), f);
-      ObjectHandles(o);
-      f.Owner = o.owner;
-      ReadDwgFieldHandles(o.h, handle, f);
-      fields_[handle] = std::move(f);
-      break;
-    } catch (const EdwgError&) {
-      break;
-    }
-    case kTableStyleCode: try {  // a style that does not read is left out
-      // 2010 and later files keep the cell styles in another layout, which
-      // is not read: the style keeps the defaults.
-      TDwgTableStyle st;
-      ObjectCommon(o);
-      if (!R2010()) ReadDwgTableStyle(b, [&o] { return o.Text(); }, ver_, st);
-      ObjectHandles(o);
-      st.Owner = o.owner;
-      if (!R2010()) ReadDwgTableStyleHandles(o.h, handle, st);
-      tableStyles_[handle] = std::move(st);
-      break;
-    } catch (const EdwgError&) {
-      break;
-    }
-    case kFieldListCode: {
-      ObjectCommon(o);
-      const int32_t n = ReadDwgFieldListCount(b, o.h.Remaining());
-      ObjectHandles(o);
-      auto& list = fieldLists_[handle];
-      list.first = o.owner;
-      for (int32_t i = 0; i < n; ++i) list.second.push_back(o.h.H().Absolute(handle));
-      break;
-    }
-    case kRasterVariablesCode: {  // image frame, quality and units
-      TDwgImageVariables v;
-      v.Raster = true;
-      ObjectCommon(o);
-      b.BL();  // class version
-      v.Frame = b.BS() == 1 ? 1 : 0;
-      v.Quality = b.BS() == 1 ? 1 : 0;
-      v.Units = b.BS();
-      ObjectHandles(o);
-      v.Owner = o.owner;
-      dictionaries_.ImageVariables[handle] = v;
-      break;
-    }
-    case kDbColorCode: {  // a colour-book colour
-      TDbColor c;
-      ObjectCommon(o);
-      c.Color = ReadColor(o, &c.Rgb, &c.Name);
-      ObjectHandles(o);
-      c.Owner = o.owner;
-      dbColors_[handle] = c;
-      break;
-    }
-    case kWipeoutVariablesCode: {  // wipeout frames shown
-      TDwgImageVariables v;
-      ObjectCommon(o);
-      v.Frame = b.BL() != 0 ? 1 : 0;
-      ObjectHandles(o);
-      v.Owner = o.owner;
-      dictionaries_.ImageVariables[handle] = v;
-      break;
-    }
-    case kPlotSettingsCode:
-      ObjectCommon(o);
-      dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(b, [&o] { return o.Text(); }, ver_);
-      break;
-    default:
-      ReadEntity(o, code);
-      break;
-  }
+  if (objectReader) (this->*objectReader)(o, handle);
+  else ReadEntity(o, code);
 }
 
 // 2007 files may give an object of a class the type 498 or 499: the
@@ -3129,24 +3227,21 @@ std::string TDwgDecoder::ShapeName(const TEntity& e) {
   return font && font->FindShape(code, name) ? name : std::string();
 }
 
-std::string TDwgDecoder::Emit() {
-  TGroups g;
-  g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
-  auto section = [&](const char* name) {
-    g.Str(0, "SECTION");
-    g.Str(2, name);
-  };
-  section("HEADER");
+// The name of the record `h` of a table; empty when the table has none.
+template <typename Table>
+std::string NameOf(const Table& table, uint64_t h) {
+  auto it = table.find(h);
+  return it == table.end() ? std::string() : it->second.Name;
+}
+
+void TDwgDecoder::EmitHeader(TEmitted& out) {
+  TGroups& g = out.g;
   g.Str(9, "$ACADVER");
   g.Str(1, ciDWGVerToString(ver_ == acR2010 || ver_ == acR2013 ? int(ver_) : int(ver_)));
   g.Str(9, "$DWGCODEPAGE");
   g.Str(3, ciDXFCodePageName(ciCodePageFromDWG(codePage_)));
   const THeadVars& v = head_;
   auto var = [&](const char* name) { g.Str(9, name); };
-  auto handleName = [&](const auto& table, uint64_t h) -> std::string {
-    auto it = table.find(h);
-    return it == table.end() ? std::string() : it->second.Name;
-  };
   if (v.Reached >= 1) {
     var("$TILEMODE"), g.I16(70, v.TileMode);
     var("$ATTMODE"), g.I16(70, v.AttMode);
@@ -3158,10 +3253,10 @@ std::string TDwgDecoder::Emit() {
     var("$CELTSCALE"), g.Real(40, v.CeltScale);
     var("$CECOLOR"), g.I16(62, v.CeColor);
     var("$HANDSEED"), g.Handle(5, v.HandSeed);
-    if (auto n = handleName(layers_, v.CLayer); !n.empty()) var("$CLAYER"), g.Str(8, n);
-    if (auto n = handleName(styles_, v.TextStyle); !n.empty()) var("$TEXTSTYLE"), g.Str(7, n);
-    if (auto n = handleName(ltypes_, v.CelType); !n.empty()) var("$CELTYPE"), g.Str(6, n);
-    if (auto n = handleName(dimStyles_, v.DimStyle); !n.empty()) var("$DIMSTYLE"), g.Str(2, n);
+    if (auto n = NameOf(layers_, v.CLayer); !n.empty()) var("$CLAYER"), g.Str(8, n);
+    if (auto n = NameOf(styles_, v.TextStyle); !n.empty()) var("$TEXTSTYLE"), g.Str(7, n);
+    if (auto n = NameOf(ltypes_, v.CelType); !n.empty()) var("$CELTYPE"), g.Str(6, n);
+    if (auto n = NameOf(dimStyles_, v.DimStyle); !n.empty()) var("$DIMSTYLE"), g.Str(2, n);
     var("$INSBASE"), g.Point(10, v.InsBase);
     var("$EXTMIN"), g.Point(10, v.ExtMin);
     var("$EXTMAX"), g.Point(10, v.ExtMax);
@@ -3197,7 +3292,7 @@ std::string TDwgDecoder::Emit() {
     if (R2000()) {
       var("$DIMLWD"), g.I16(70, v.DimLwd);
       var("$DIMLWE"), g.I16(70, v.DimLwe);
-      if (auto n = handleName(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
+      if (auto n = NameOf(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
     }
   }
   if (measurement_ >= 0) var("$MEASUREMENT"), g.I16(70, measurement_);
@@ -3205,12 +3300,9 @@ std::string TDwgDecoder::Emit() {
     var("$CELWEIGHT"), g.I16(370, v.CelWeight);
     var("$INSUNITS"), g.I16(70, v.InsUnits);
   }
-  g.Str(0, "ENDSEC");
+}
 
-  auto nameOf = [](const auto& table, uint64_t h) -> std::string {
-    auto it = table.find(h);
-    return it == table.end() ? std::string() : it->second.Name;
-  };
+void TDwgDecoder::NameBlockRecords() {
   // Anonymous block records named only by their kind ("*X", "*D" of R13
   // and R14) take a number, so that inserts find them by name.
   int anonymous = 0;
@@ -3221,65 +3313,69 @@ std::string TDwgDecoder::Emit() {
   // that they lie in paper space); the others become "*Paper_Space0",
   // "*Paper_Space1" ... in the order of their layouts' tabs, so that each
   // layout keeps a block of its own.
-  {
-    std::set<uint64_t> owners;
-    for (const TEntity& e : entities_)
-      if (e.EntMode == 0) owners.insert(e.Owner);
-    std::vector<uint64_t> papers;
-    for (const auto& [h, r] : records_)
-      if (modeltext::Upper(r.Name).rfind("*PAPER_SPACE", 0) == 0) papers.push_back(h);
-    uint64_t active = 0;
-    for (uint64_t h : papers)
-      if (!owners.count(h)) {
-        active = h;
-        break;
-      }
-    if (!active && !papers.empty()) active = papers.front();
-    auto tab = [&](uint64_t h) {
-      for (const TLayout& l : layouts_)
-        if (l.Record == h) return l.TabOrder;
-      return 1 << 30;
-    };
-    std::stable_sort(papers.begin(), papers.end(), [&](uint64_t a, uint64_t b) { return tab(a) < tab(b); });
-    int next = 0;
-    for (uint64_t h : papers) records_[h].Name = h == active ? "*Paper_Space" : "*Paper_Space" + std::to_string(next++);
-  }
-  section("TABLES");
-  // A table of records, each starting with its kind, handle (`handleCode`
-  // 5, dimension styles 105), name and flags.
-  auto table = [&](const char* kind, const auto& records, auto&& body) {
-    g.Str(0, "TABLE");
-    g.Str(2, kind);
-    for (const auto& [h, r] : records) body(h, r);
-    g.Str(0, "ENDTAB");
+  std::set<uint64_t> owners;
+  for (const TEntity& e : entities_)
+    if (e.EntMode == 0) owners.insert(e.Owner);
+  std::vector<uint64_t> papers;
+  for (const auto& [h, r] : records_)
+    if (modeltext::Upper(r.Name).rfind("*PAPER_SPACE", 0) == 0) papers.push_back(h);
+  uint64_t active = 0;
+  for (uint64_t h : papers)
+    if (!owners.count(h)) {
+      active = h;
+      break;
+    }
+  if (!active && !papers.empty()) active = papers.front();
+  auto tab = [&](uint64_t h) {
+    for (const TLayout& l : layouts_)
+      if (l.Record == h) return l.TabOrder;
+    return 1 << 30;
   };
-  auto head = [&](const char* kind, uint64_t h, const std::string& name, int flags, int handleCode = 5) {
-    g.Str(0, kind);
-    g.Handle(handleCode, h);
-    g.Str(2, name);
-    g.I16(70, flags);
-  };
-  table("LTYPE", ltypes_, [&](uint64_t h, const TLType& t) {
-    head("LTYPE", h, t.Name, t.Flags);
+  std::stable_sort(papers.begin(), papers.end(), [&](uint64_t a, uint64_t b) { return tab(a) < tab(b); });
+  int next = 0;
+  for (uint64_t h : papers) records_[h].Name = h == active ? "*Paper_Space" : "*Paper_Space" + std::to_string(next++);
+}
+
+// A table record's start: its kind, handle (`handleCode` 5, dimension
+// styles 105), name and flags.
+void RecordHead(TGroups& g, const char* kind, uint64_t h, const std::string& name, int flags, int handleCode = 5) {
+  g.Str(0, kind);
+  g.Handle(handleCode, h);
+  g.Str(2, name);
+  g.I16(70, flags);
+}
+
+void TDwgDecoder::EmitLTypes(TGroups& g) {
+  for (const auto& [h, t] : ltypes_) {
+    RecordHead(g, "LTYPE", h, t.Name, t.Flags);
     g.Str(3, t.Description);
     g.I16(72, 65);
     g.I16(73, int(t.Dashes.size()));
     g.Real(40, t.Length);
     for (double d : t.Dashes) g.Real(49, d);
-  });
-  table("VPORT", vports_, [&](uint64_t h, const TDwgVPort& v) { v.Emit(g, h); });
-  table("LAYER", layers_, [&](uint64_t h, const TLayer& l) {
-    head("LAYER", h, l.Name, l.Flags);
+  }
+}
+
+void TDwgDecoder::EmitVPorts(TGroups& g) {
+  for (const auto& [h, v] : vports_) v.Emit(g, h);
+}
+
+void TDwgDecoder::EmitLayers(TGroups& g) {
+  for (const auto& [h, l] : layers_) {
+    RecordHead(g, "LAYER", h, l.Name, l.Flags);
     g.I16(62, l.Off ? -l.Color : l.Color);
     if (l.Rgb >= 0) g.I32(420, l.Rgb);
     if (!l.ColorName.empty()) g.Str(430, l.ColorName);
-    const std::string lt = nameOf(ltypes_, l.LType);
+    const std::string lt = NameOf(ltypes_, l.LType);
     g.Str(6, lt.empty() ? "CONTINUOUS" : lt);
     if (!l.Plot) g.Byte(290, 0);
     g.I16(370, l.Weight);
-  });
-  table("STYLE", styles_, [&](uint64_t h, const TStyle& st) {
-    head("STYLE", h, st.Name, st.Flags);
+  }
+}
+
+void TDwgDecoder::EmitStyles(TGroups& g) {
+  for (const auto& [h, st] : styles_) {
+    RecordHead(g, "STYLE", h, st.Name, st.Flags);
     g.Real(40, st.Height);
     g.Real(41, st.Width);
     g.Real(50, st.Oblique * kDeg);
@@ -3287,100 +3383,121 @@ std::string TDwgDecoder::Emit() {
     g.Real(42, st.LastHeight);
     g.Str(3, st.Font);
     g.Str(4, st.BigFont);
-  });
-  table("DIMSTYLE", dimStyles_, [&](uint64_t h, const TDimStyle& d) {
-    head("DIMSTYLE", h, d.Name, 0, 105);
+  }
+}
+
+void TDwgDecoder::EmitDimStyles(TGroups& g) {
+  for (const auto& [h, d] : dimStyles_) {
+    RecordHead(g, "DIMSTYLE", h, d.Name, 0, 105);
     g.buf += d.Body.buf;
-  });
-  table("BLOCK_RECORD", records_, [&](uint64_t h, const TBlockRecord& r) { head("BLOCK_RECORD", h, r.Name, 0); });
-  table("APPID", appIds_, [&](uint64_t h, const std::string& name) {
-    if (!name.empty()) head("APPID", h, name, appIdFlags_[h]);
-  });
-  g.Str(0, "ENDSEC");
+  }
+}
 
-  // Entities by owner; owned entities (vertices, attributes) follow their
-  // owner.
-  std::unordered_map<uint64_t, std::vector<const TEntity*>> byOwner;
-  std::unordered_map<uint64_t, const TEntity*> byHandle;
-  uint64_t model = 0, paper = 0;
-  for (const auto& [h, r] : records_) {
-    if (SameName(r.Name, "*Model_Space") && !model) model = h;
-    else if (SameName(r.Name, "*Paper_Space") && !paper) paper = h;
+void TDwgDecoder::EmitBlockRecords(TGroups& g) {
+  for (const auto& [h, r] : records_) RecordHead(g, "BLOCK_RECORD", h, r.Name, 0);
+}
+
+void TDwgDecoder::EmitAppIds(TGroups& g) {
+  for (const auto& [h, name] : appIds_)
+    if (!name.empty()) RecordHead(g, "APPID", h, name, appIdFlags_[h]);
+}
+
+// The tables in the order they are written: kind -> the writer of its
+// records.
+void TDwgDecoder::EmitTables(TEmitted& out) {
+  using D = TDwgDecoder;
+  struct TKind {
+    const char* Kind;
+    void (TDwgDecoder::*Write)(TGroups& g);
+  };
+  static const TKind kTables[] = {
+      {"LTYPE", &D::EmitLTypes},          {"VPORT", &D::EmitVPorts},   {"LAYER", &D::EmitLayers},
+      {"STYLE", &D::EmitStyles},          {"DIMSTYLE", &D::EmitDimStyles},
+      {"BLOCK_RECORD", &D::EmitBlockRecords}, {"APPID", &D::EmitAppIds},
+  };
+  for (const TKind& t : kTables) {
+    out.g.Str(0, "TABLE");
+    out.g.Str(2, t.Kind);
+    (this->*t.Write)(out.g);
+    out.g.Str(0, "ENDTAB");
   }
-  for (const TEntity& e : entities_) {
-    byHandle[e.Handle] = &e;
-    const uint64_t owner = e.EntMode == 2 ? model : e.EntMode == 1 ? paper : e.Owner;
-    byOwner[owner].push_back(&e);
+}
+
+// One entity: the common groups, the kind's own, the extended data and,
+// for an owner, its vertices or attributes and the SEQEND.
+void TDwgDecoder::EmitEntity(TEmitted& out, const TEntity& e, bool inPaper) {
+  if (out.written[e.Handle]) return;
+  out.written[e.Handle] = true;
+  TGroups& g = out.g;
+  g.Str(0, e.Name);
+  g.Handle(5, e.Handle);
+  if (inPaper) g.I16(67, 1);
+  std::string layer = NameOf(layers_, e.Layer);
+  g.Str(8, layer.empty() ? "0" : layer);
+  if (e.LType == 1) g.Str(6, "BYBLOCK");
+  else if (e.LType == 2) g.Str(6, "CONTINUOUS");
+  else if (e.LType != 0) {
+    const std::string lt = NameOf(ltypes_, e.LType);
+    if (!lt.empty() && !SameName(lt, "BYLAYER")) g.Str(6, lt);
   }
-  std::unordered_map<uint64_t, bool> written;
-  std::function<void(const TEntity&, bool)> entity = [&](const TEntity& e, bool inPaper) {
-    if (written[e.Handle]) return;
-    written[e.Handle] = true;
-    g.Str(0, e.Name);
-    g.Handle(5, e.Handle);
-    if (inPaper) g.I16(67, 1);
-    std::string layer = nameOf(layers_, e.Layer);
-    g.Str(8, layer.empty() ? "0" : layer);
-    if (e.LType == 1) g.Str(6, "BYBLOCK");
-    else if (e.LType == 2) g.Str(6, "CONTINUOUS");
-    else if (e.LType != 0) {
-      const std::string lt = nameOf(ltypes_, e.LType);
-      if (!lt.empty() && !SameName(lt, "BYLAYER")) g.Str(6, lt);
-    }
-    // An entity of a colour-book colour takes that colour.
-    const auto book = e.BookColor ? dbColors_.find(e.BookColor) : dbColors_.end();
-    const int color = book != dbColors_.end() ? book->second.Color : e.Color;
-    const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : e.Rgb;
-    if (color != 256) g.I16(62, color);
-    if (rgb >= 0) g.I32(420, rgb);
-    if (book != dbColors_.end() && !book->second.Name.empty()) g.Str(430, book->second.Name);
-    if (e.Weight != -1) g.I16(370, e.Weight);
-    if (e.LtScale != 1) g.Real(48, e.LtScale);
-    if (e.Invisible) g.I16(60, 1);
-    if (e.Style) {
-      const std::string s = nameOf(styles_, e.Style);
-      if (!s.empty()) g.Str(7, s);
-    }
-    if (e.Block) g.Str(2, nameOf(records_, e.Block));
-    if (e.DimStyle) {
-      const std::string ds = nameOf(dimStyles_, e.DimStyle);
-      if (!ds.empty()) g.Str(3, ds);
-    }
-    if (e.MLineStyle) {
-      const std::string ms = nameOf(mlineStyles_, e.MLineStyle);
-      if (!ms.empty()) g.Str(2, ms);
-    }
-    g.buf += e.Body.buf;
-    if (e.ShapeNumber >= 0)
-      if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
-    if (!e.Eed.empty() || !e.RecordDStyle.empty()) {
-      if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
-      else EmitAcadData(e, g);
-    }
-    if (e.HasChildren) {
-      std::vector<const TEntity*> kids;
-      if (!e.Children.empty()) {
-        for (uint64_t c : e.Children) {
-          auto it = byHandle.find(c);
-          if (it != byHandle.end()) kids.push_back(it->second);
-        }
-      } else if (auto it = byOwner.find(e.Handle); it != byOwner.end()) {
-        kids = it->second;
+  // An entity of a colour-book colour takes that colour.
+  const auto book = e.BookColor ? dbColors_.find(e.BookColor) : dbColors_.end();
+  const int color = book != dbColors_.end() ? book->second.Color : e.Color;
+  const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : e.Rgb;
+  if (color != 256) g.I16(62, color);
+  if (rgb >= 0) g.I32(420, rgb);
+  if (book != dbColors_.end() && !book->second.Name.empty()) g.Str(430, book->second.Name);
+  if (e.Weight != -1) g.I16(370, e.Weight);
+  if (e.LtScale != 1) g.Real(48, e.LtScale);
+  if (e.Invisible) g.I16(60, 1);
+  if (e.Style) {
+    const std::string s = NameOf(styles_, e.Style);
+    if (!s.empty()) g.Str(7, s);
+  }
+  if (e.Block) g.Str(2, NameOf(records_, e.Block));
+  if (e.DimStyle) {
+    const std::string ds = NameOf(dimStyles_, e.DimStyle);
+    if (!ds.empty()) g.Str(3, ds);
+  }
+  if (e.MLineStyle) {
+    const std::string ms = NameOf(mlineStyles_, e.MLineStyle);
+    if (!ms.empty()) g.Str(2, ms);
+  }
+  g.buf += e.Body.buf;
+  if (e.ShapeNumber >= 0)
+    if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
+  if (!e.Eed.empty() || !e.RecordDStyle.empty()) {
+    if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
+    else EmitAcadData(e, g);
+  }
+  if (e.HasChildren) {
+    std::vector<const TEntity*> kids;
+    if (!e.Children.empty()) {
+      for (uint64_t c : e.Children) {
+        auto it = out.byHandle.find(c);
+        if (it != out.byHandle.end()) kids.push_back(it->second);
       }
-      for (const TEntity* k : kids)
-        if (k->Name == "VERTEX" || k->Name == "ATTRIB") entity(*k, inPaper);
-      g.Str(0, "SEQEND");
-      g.Str(8, layer.empty() ? "0" : layer);
+    } else if (auto it = out.byOwner.find(e.Handle); it != out.byOwner.end()) {
+      kids = it->second;
     }
-  };
-  auto ownedBy = [&](uint64_t owner, bool inPaper) {
-    auto it = byOwner.find(owner);
-    if (it == byOwner.end()) return;
-    for (const TEntity* e : it->second)
-      if (e->Name != "VERTEX" && e->Name != "ATTRIB") entity(*e, inPaper);
-  };
+    for (const TEntity* k : kids)
+      if (k->Name == "VERTEX" || k->Name == "ATTRIB") EmitEntity(out, *k, inPaper);
+    g.Str(0, "SEQEND");
+    g.Str(8, layer.empty() ? "0" : layer);
+  }
+}
 
-  section("BLOCKS");
+// The entities of one owner; owned entities (vertices, attributes) follow
+// their owner.
+void TDwgDecoder::EmitOwnedBy(TEmitted& out, uint64_t owner, bool inPaper) {
+  auto it = out.byOwner.find(owner);
+  if (it == out.byOwner.end()) return;
+  for (const TEntity* e : it->second)
+    if (e->Name != "VERTEX" && e->Name != "ATTRIB") EmitEntity(out, *e, inPaper);
+}
+
+void TDwgDecoder::EmitBlocks(TEmitted& out) {
+  TGroups& g = out.g;
   for (const auto& [h, r] : records_) {
     g.Str(0, "BLOCK");
     g.Handle(5, h);
@@ -3390,16 +3507,19 @@ std::string TDwgDecoder::Emit() {
     g.Point(10, r.Base);
     g.Str(3, r.Name);
     if (!r.XrefPath.empty()) g.Str(1, r.XrefPath);
-    if (h != model && h != paper) ownedBy(h, false);
+    if (h != out.model && h != out.paper) EmitOwnedBy(out, h, false);
     g.Str(0, "ENDBLK");
   }
-  g.Str(0, "ENDSEC");
-  section("ENTITIES");
-  ownedBy(model, false);
-  ownedBy(paper, true);
-  g.Str(0, "ENDSEC");
-  section("OBJECTS");
-  EmitDwgDictionaries(g, dictionaries_);
+}
+
+void TDwgDecoder::EmitEntities(TEmitted& out) {
+  EmitOwnedBy(out, out.model, false);
+  EmitOwnedBy(out, out.paper, true);
+}
+
+void TDwgDecoder::EmitDictionaries(TGroups& g) { EmitDwgDictionaries(g, dictionaries_); }
+
+void TDwgDecoder::EmitDbColors(TGroups& g) {
   for (const auto& [h, c] : dbColors_) {
     g.Str(0, "DBCOLOR");
     g.Handle(5, h);
@@ -3409,20 +3529,22 @@ std::string TDwgDecoder::Emit() {
     if (c.Rgb >= 0) g.I32(420, c.Rgb);
     if (!c.Name.empty()) g.Str(430, c.Name);
   }
-  // Multiline styles name their elements' line types by their place in the
-  // line-type table: CONTINUOUS first, then the others by handle (BYBLOCK
-  // and BYLAYER have codes of their own).
-  std::vector<std::string> ltypeOrder = {"CONTINUOUS"};
-  for (const auto& [h, t] : ltypes_)
-    if (!SameName(t.Name, "CONTINUOUS") && !SameName(t.Name, "BYLAYER") && !SameName(t.Name, "BYBLOCK"))
-      ltypeOrder.push_back(t.Name);
+}
+
+void TDwgDecoder::EmitFieldLists(TGroups& g) {
   for (const auto& [h, l] : fieldLists_) EmitDwgFieldList(g, h, l.first, l.second);
+}
+
+void TDwgDecoder::EmitFields(TGroups& g) {
   for (const auto& [h, f] : fields_) EmitDwgField(g, h, f);
+}
+
+void TDwgDecoder::EmitTableStyles(TGroups& g) {
   for (const auto& [h, st] : tableStyles_)
-    EmitDwgTableStyle(g, h, st, [this](uint64_t sh) {
-      auto it = styles_.find(sh);
-      return it == styles_.end() ? std::string() : it->second.Name;
-    });
+    EmitDwgTableStyle(g, h, st, [this](uint64_t sh) { return NameOf(styles_, sh); });
+}
+
+void TDwgDecoder::EmitImageDefs(TGroups& g) {
   for (const auto& [h, d] : imageDefs_) {
     g.Str(0, "IMAGEDEF");
     g.Handle(5, h);
@@ -3430,6 +3552,16 @@ std::string TDwgDecoder::Emit() {
     g.Str(1, d.File);
     g.Point2(10, d.Size);
   }
+}
+
+void TDwgDecoder::EmitMLineStyles(TGroups& g) {
+  // Multiline styles name their elements' line types by their place in the
+  // line-type table: CONTINUOUS first, then the others by handle (BYBLOCK
+  // and BYLAYER have codes of their own).
+  std::vector<std::string> ltypeOrder = {"CONTINUOUS"};
+  for (const auto& [h, t] : ltypes_)
+    if (!SameName(t.Name, "CONTINUOUS") && !SameName(t.Name, "BYLAYER") && !SameName(t.Name, "BYBLOCK"))
+      ltypeOrder.push_back(t.Name);
   for (const auto& [h, st] : mlineStyles_) {
     g.Str(0, "MLINESTYLE");
     g.Handle(5, h);
@@ -3449,6 +3581,9 @@ std::string TDwgDecoder::Emit() {
       else g.Str(6, "BYLAYER");
     }
   }
+}
+
+void TDwgDecoder::EmitLayouts(TGroups& g) {
   for (const TLayout& l : layouts_) {
     g.Str(0, "LAYOUT");
     g.Handle(5, l.Handle);
@@ -3458,9 +3593,50 @@ std::string TDwgDecoder::Emit() {
     g.I16(71, l.TabOrder);
     g.Handle(330, l.Record);
   }
-  g.Str(0, "ENDSEC");
-  g.Str(0, "EOF");
-  return std::move(g.buf);
+}
+
+// The objects in the order they are written, each kind by its writer.
+void TDwgDecoder::EmitObjects(TEmitted& out) {
+  using D = TDwgDecoder;
+  static void (TDwgDecoder::*const kKinds[])(TGroups& g) = {
+      &D::EmitDictionaries, &D::EmitDbColors,    &D::EmitFieldLists,   &D::EmitFields,
+      &D::EmitTableStyles,  &D::EmitImageDefs,   &D::EmitMLineStyles,  &D::EmitLayouts,
+  };
+  for (const auto write : kKinds) (this->*write)(out.g);
+}
+
+// The binary DXF of the drawing: the sections in their order, each by its
+// writer.
+std::string TDwgDecoder::Emit() {
+  TEmitted out;
+  out.g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
+  NameBlockRecords();
+  for (const auto& [h, r] : records_) {
+    if (SameName(r.Name, "*Model_Space") && !out.model) out.model = h;
+    else if (SameName(r.Name, "*Paper_Space") && !out.paper) out.paper = h;
+  }
+  for (const TEntity& e : entities_) {
+    out.byHandle[e.Handle] = &e;
+    const uint64_t owner = e.EntMode == 2 ? out.model : e.EntMode == 1 ? out.paper : e.Owner;
+    out.byOwner[owner].push_back(&e);
+  }
+  using D = TDwgDecoder;
+  struct TSection {
+    const char* Name;
+    void (TDwgDecoder::*Write)(TEmitted& out);
+  };
+  static const TSection kSections[] = {
+      {"HEADER", &D::EmitHeader}, {"TABLES", &D::EmitTables},     {"BLOCKS", &D::EmitBlocks},
+      {"ENTITIES", &D::EmitEntities}, {"OBJECTS", &D::EmitObjects},
+  };
+  for (const TSection& s : kSections) {
+    out.g.Str(0, "SECTION");
+    out.g.Str(2, s.Name);
+    (this->*s.Write)(out);
+    out.g.Str(0, "ENDSEC");
+  }
+  out.g.Str(0, "EOF");
+  return std::move(out.g.buf);
 }
 
 }  // namespace

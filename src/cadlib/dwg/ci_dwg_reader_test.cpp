@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -954,6 +956,90 @@ TEST(DwgCorpus, ModelSpaceKindsAgreeWithLibreDwg) {
     ++files;
   }
   if (files == 0) GTEST_SKIP() << "no DWG samples";
+}
+
+// ---------------------------------------------------------------------------
+// A guard for changes to how the DWG reader is built: what it makes of every
+// DWG file of the shared test data (the binary DXF groups it hands on, what
+// a damaged file says, the message of a refused one) stays what it was when
+// the digests in ci_dwg_guard_digests.txt were recorded. Here, and only
+// here, our own earlier output is the expectation: the checks of what is
+// right are the corpus tests beside the DXF twins and LibreDWG.
+// QZ_UPDATE_REFERENCES=1 records the digests anew (for a change that means
+// to alter the output; say why in its commit).
+const std::string kGuardDigests = std::string(QZ_SOURCE_DIR) + "/src/cadlib/dwg/ci_dwg_guard_digests.txt";
+
+// FNV-1a, 64 bits, as hex.
+std::string GuardDigest(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+// Every DWG and DWT file under the shared test data, by its path there.
+std::vector<std::filesystem::path> GuardFiles(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::string ext = e.path().extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".dwg" || ext == ".dwt") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// What the reader makes of one file: the digest of the groups it hands on
+// (or of nothing), then in words the damage note or the refusal.
+std::string WhatTheReaderMakes(const std::string& data) {
+  std::string dxf, said;
+  try {
+    dxf = DwgToBinaryDxf(data);
+    TciDXFConverter conv;
+    std::string note;
+    LoadDWG(conv, data, &note);
+    if (!note.empty()) said = " note: " + note;
+  } catch (const EdwgError& e) {
+    said = std::string(" refused: ") + e.what();
+  }
+  return GuardDigest(dxf) + said;
+}
+
+TEST(DwgCorpus, EveryFileIsReadAsWhenTheDigestsWereRecorded) {
+  const std::filesystem::path root(QZ_SHARED_TESTDATA);
+  if (!std::filesystem::exists(root)) GTEST_SKIP() << "no shared test data at " << root;
+  std::map<std::string, std::string> made;
+  for (const std::filesystem::path& p : GuardFiles(root))
+    made[std::filesystem::relative(p, root).generic_string()] = WhatTheReaderMakes(dwgtest::ReadAll(p));
+  if (made.empty()) GTEST_SKIP() << "no DWG files under " << root;
+
+  if (std::getenv("QZ_UPDATE_REFERENCES")) {
+    std::ofstream out(kGuardDigests, std::ios::binary);
+    for (const auto& [name, what] : made) out << name << '\t' << what << '\n';
+  }
+  std::ifstream in(kGuardDigests, std::ios::binary);
+  ASSERT_TRUE(in) << kGuardDigests << " is missing (QZ_UPDATE_REFERENCES=1 records it)";
+  std::map<std::string, std::string> recorded;
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) recorded[line.substr(0, tab)] = line.substr(tab + 1);
+  }
+  int changed = 0;
+  for (const auto& [name, what] : made) {
+    const auto it = recorded.find(name);
+    if (it == recorded.end()) ADD_FAILURE() << "not recorded: " << name;
+    else if (it->second != what && ++changed <= 20)
+      ADD_FAILURE() << "changed: " << name << "\n  was: " << it->second << "\n  now: " << what;
+  }
+  EXPECT_EQ(changed, 0);
+  for (const auto& [name, what] : recorded)
+    if (!made.count(name)) ADD_FAILURE() << "recorded but not found: " << name;
 }
 
 }  // namespace

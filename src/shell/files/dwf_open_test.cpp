@@ -3,10 +3,12 @@
 // read by the CAD library, is the expectation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cadlib/dwf/ci_dwf.h"
 #include "cadlib/model/ci_model.h"
@@ -16,6 +18,7 @@
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "shell/window/command_actions.h"
 #include "shell/drawing/drawing_window.h"
@@ -166,6 +169,36 @@ TEST_F(DwfOpenTest, FileOpenOfA3DPackageGivesItsModel) {
   const auto kinds = ElementKinds(*doc);
   // The stream's own lines, in the segments' blocks.
   EXPECT_GT(kinds.count(EK_LINE) ? kinds.at(EK_LINE) : 0, 1000);
+}
+
+
+// While a DWF package is read, the status bar's prompt panel says so with
+// the percentage read, from 0 % to 100 % over all its sheets, and the text
+// goes once the drawing is open.
+TEST_F(DwfOpenTest, FileOpenShowsTheReadingsProgressInTheStatusBar) {
+  const std::string path = kDwf + "dwf-toolkit-samples/IRD_Addition_11sheets_v0600.dwf";
+  if (!fs::exists(path)) GTEST_SKIP() << "outside test file missing: " << path;
+  MainWindowControls* c = MainControls();
+  ASSERT_NE(c, nullptr);
+  platform::StatusPanel* prompt = c->StatusBar->Panels()[1];
+  std::vector<std::string> shown;
+  auto keep = c->StatusBar->invalidate_hook;
+  c->StatusBar->invalidate_hook = [&] {
+    if (shown.empty() || shown.back() != prompt->Text()) shown.push_back(prompt->Text());
+    if (keep) keep();
+  };
+  FileOpen(form(), path);
+  c->StatusBar->invalidate_hook = keep;
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  const std::string reading = platform::Jp("図面を読み込んでいます");
+  std::vector<int> percents;
+  for (const std::string& s : shown)
+    if (s.rfind(reading + " ", 0) == 0) percents.push_back(std::stoi(s.substr(reading.size() + 1)));
+  ASSERT_GE(percents.size(), 2u) << "progress shown";
+  EXPECT_EQ(percents.front(), 0);
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_EQ(prompt->Text().find(reading), std::string::npos) << prompt->Text();
 }
 
 }  // namespace
