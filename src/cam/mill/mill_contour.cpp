@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "appstate/text_utils.h"
 #include "cam/cam_job.h"
 #include "cam/cam_state.h"
 #include "cam/mill/mill_path_writer.h"
@@ -17,16 +18,13 @@
 #include "document/element_records.h"
 #include "document/geometry.h"
 #include "kernel/geometry.h"
+#include "platform/text_cp932.h"
 
 namespace qz {
 
 namespace {
 
 constexpr int kPen = 12;
-
-void Line(TMDIChild& w, char marker, const std::string& words) {
-  AddCamStageLine(w, MillLinePrefix() + marker + words);
-}
 
 double Radius() { return MillCam().ToolDiameter / 2; }
 
@@ -372,72 +370,6 @@ void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, dou
   }
 }
 
-namespace {
-
-// Whether (x, y), written with the program's digits, is the current point:
-// a block there would move nothing.
-bool WrittenAt(double x, double y, double cx, double cy) {
-  return NcWordX(x) == NcWordX(cx) && NcWordY(y) == NcWordY(cy);
-}
-
-// The feed word a block carries: `feed` when given, which is then used up.
-std::string TakeFeed(std::string* feed) {
-  if (!feed) return "";
-  std::string f;
-  f.swap(*feed);
-  return f;
-}
-
-// One entry of a path as NC words; updates the motion state and the
-// current point. False for kinds that write nothing. A line whose end,
-// written, is the current point writes nothing; `feed`, when given, goes
-// on the first block written and is used up there.
-bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display,
-                std::string* feed = nullptr) {
-  const MillPost& post = MillPostImage();
-  const double r = Radius();
-  if (e.Kind == 1) {
-    if (WrittenAt(e.G[2], e.G[3], cx, cy)) {
-      cx = e.G[2];
-      cy = e.G[3];
-      return true;
-    }
-    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]) + TakeFeed(feed));
-    motion = 1;
-    if (display) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
-    cx = e.G[2];
-    cy = e.G[3];
-    return true;
-  }
-  if (e.Kind != 2 && e.Kind != 3) return false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  ContourElementEnds(e, x1, y1, x2, y2);
-  // An arc shorter than the program's last digit (the offset rounds a joint
-  // of two nearly straight neighbours with one) would be written with its
-  // end equal to its start, which a control cuts as a whole circle.
-  // The angles may be kept in different turns (-1.73 and 4.55 for one
-  // direction): the arc's extent is taken round the circle, and one a
-  // millionth of a radian short of a whole turn is a split's empty rest.
-  double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
-  if (extent < 0) extent += kTwoPi;
-  const bool short_arc = extent < 3.0 || extent > kTwoPi - 1e-6;
-  if (short_arc && WrittenAt(x2, y2, cx, cy)) {
-    cx = x2;
-    cy = y2;
-    return true;
-  }
-  std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
-  words += NcWordX(x2) + NcWordY(y2);
-  words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-  Line(w, '$', words + TakeFeed(feed));
-  motion = e.Kind;
-  if (display) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
-  cx = x2;
-  cy = y2;
-  return true;
-}
-
-}  // namespace
 
 namespace {
 
@@ -1008,7 +940,7 @@ namespace qz {
 
 namespace {
 // z at four decimals, halves away from zero.
-double RoundTo4Decimals(double v) { return std::round(v * 10000) / 10000; }
+double ZAt4Decimals(double v) { return std::round(v * 10000) / 10000; }
 }  // namespace
 
 bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
@@ -1016,37 +948,73 @@ bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& pa
   return OpenContourPasses(w, path, ax, ay, ex, ey, true);
 }
 
+ContourPathResult ComputeLinePath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  if (in.Path.empty()) return result;
+  ContourBuilder build{in, out};
+  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
+  ContourElementEnds(in.Path.front(), sx, sy, unused, unused);
+  ContourElementEnds(in.Path.back(), unused, unused, ex, ey);
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY | kAxisZ;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = sx, open.Y = sy;
+  out.Moves.push_back(open);
+  double z = in.StartZ;
+  int count = 0;
+  for (bool first = true;; first = false) {
+    z -= in.ZStep;
+    if (ZAt4Decimals(z) <= ZAt4Decimals(in.EndZ)) z = in.EndZ;
+    build.Add(ToolMoveKind::kLevel, sx, sy, sx, sy, false).Z = z;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, sx, sy, sx, sy, false);
+    down.Axes = kAxisZ;
+    down.Z = z;
+    down.Code = ToolCodeWord::kAlways;
+    double cx = sx, cy = sy;
+    for (const tgCont& e : in.Path)
+      if (build.Entry(e, cx, cy, first, ToolFeedWord::kAuto) && first) build.ToolCircle(cx, cy);
+    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (!in.Closed) {
+      ToolMove& up = build.Add(ToolMoveKind::kRapid, ex, ey, ex, ey, false);
+      up.Axes = kAxisZ;
+      up.Z = in.InitZ;
+      up.Code = ToolCodeWord::kAlways;
+      build.Add(ToolMoveKind::kRapid, ex, ey, sx, sy, first).Code = ToolCodeWord::kNever;
+      ToolMove& r = build.Add(ToolMoveKind::kRapid, sx, sy, sx, sy, false);
+      r.Axes = kAxisZ;
+      r.Z = in.RapidZ;
+      r.Code = ToolCodeWord::kNever;
+    }
+    if (++count > 1000) {
+      result.TooManyLevels = true;
+      break;
+    }
+  }
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ex, close.FromY = close.Y = ey;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
 bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool closed) {
   if (path.empty()) return true;
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
-  ContourElementEnds(path.front(), sx, sy, unused, unused);
+  ContourPathInput in = ContourPathInputOfJob(path, 0, 0, 0, 0, false, false);
+  in.Closed = closed;
+  in.RapidZ = MillCam().Info.RapidZ;
+  in.InitZ = MillPostImage().InitZ();
+  const ContourPathResult r = ComputeLinePath(in);
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  double ex = 0, ey = 0, unused = 0;
   ContourElementEnds(path.back(), unused, unused, ex, ey);
-  WriteMillOpeningBlock(w, sx, sy);
-  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  double z = info.StartZ;
-  const bool complete = CutDepthPasses([&](bool first) {
-    z -= info.ZStep;
-    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    int motion = 1;
-    double cx = sx, cy = sy;
-    std::string feedWord = feed;
-    for (const tgCont& e : path)
-      if (WriteEntry(w, e, motion, cx, cy, first, &feedWord) && first) ToolCircle(w, cx, cy);
-    if (LastDepthPass(z, info)) return false;
-    if (!closed) {
-      Line(w, '$', "G00" + NcWordZ(post.InitZ()));
-      Line(w, '$', NcWordX(sx) + NcWordY(sy));
-      if (first) AddCamPathSegment(w, 0, kPen, ex, ey, sx, sy, 0, 0);
-      Line(w, '$', NcWordZ(info.RapidZ));
-    }
-    return true;
-  });
-  WriteMillClosingBlock(w, ex, ey);
-  return complete;
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !r.TooManyLevels;
 }
 
 }  // namespace qz
@@ -1142,44 +1110,82 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
 
 namespace qz {
 
-bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
-                               double sx0, double sy0, double ex0, double ey0, bool reverse) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const std::vector<tgCont> start = contour;  // WorkContour2
-  WriteMillOpeningBlock(w, sx0, sy0, false);
-  Line(w, '$', NcWordZ(post.ApHight()));
-  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  bool ok = true;
+ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const double sx0 = in.Ax, sy0 = in.Ay, ex0 = in.Ex, ey0 = in.Ey;
+  ToolMove open;
+  open.Kind = ToolMoveKind::kOpening;
+  open.Axes = kAxesXY;
+  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = sx0, open.Y = sy0;
+  out.Moves.push_back(open);
+  ToolMove& approach = build.Add(ToolMoveKind::kRapid, sx0, sy0, sx0, sy0, false);
+  approach.Axes = kAxisZ;
+  approach.Z = in.ApproachZ;
+  approach.Code = ToolCodeWord::kNever;
   bool first = true;
-  for (const tgHole& level : levels) {
-    contour = start;
-    if (std::fabs(level.X) > 0.00005 && !OffsetOpenChain(contour, level.X)) {
-      ok = false;
-      break;
+  for (const auto& [offset, levelZ] : in.Levels) {
+    std::vector<tgCont> contour = in.Path;
+    result.LastContour = contour;
+    if (std::fabs(offset) > 0.00005) {
+      result.OpenOffset = OffsetOpenChainQuiet(contour, offset);
+      if (result.OpenOffset != OpenOffsetResult::kDone) {
+        result.Interfered = true;
+        break;
+      }
     }
-    if (reverse) ReverseContour(contour);
+    if (in.Reverse) ReverseContour(contour);
+    result.LastContour = contour;
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
-    Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
-    AddCamPathSegment(w, 1, kPen, sx0, sy0, sx, sy, 0, 0);
-    int motion = 1;
+    build.Add(ToolMoveKind::kLevel, sx0, sy0, sx0, sy0, false).Z = levelZ;
+    ToolMove& down = build.Add(ToolMoveKind::kPlunge, sx0, sy0, sx0, sy0, false);
+    down.Axes = kAxisZ;
+    down.Z = levelZ;
+    down.Code = ToolCodeWord::kAlways;
+    ToolMove& in0 = build.Add(ToolMoveKind::kFeed, sx0, sy0, sx, sy, true);
+    in0.Code = ToolCodeWord::kNever;
+    in0.Feed = ToolFeedWord::kAlways;
     double cx = sx, cy = sy;
     for (const tgCont& e : contour) {
-      WriteEntry(w, e, motion, cx, cy, true);
-      ToolCircle(w, cx, cy);
+      build.Entry(e, cx, cy, true);
+      build.ToolCircle(cx, cy);
     }
-    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ex0) + NcWordY(ey0));
-    AddCamPathSegment(w, 1, kPen, cx, cy, ex0, ey0, 0, 0);
-    ToolCircle(w, ex0, ey0);
-    Line(w, '$', "G00" + NcWordZ(post.ApHight()));
-    Line(w, '$', NcWordX(sx0) + NcWordY(sy0));
-    if (first) AddCamPathSegment(w, 0, kPen, ex0, ey0, sx0, sy0, 0, 0);
+    build.Add(ToolMoveKind::kFeed, cx, cy, ex0, ey0, true);
+    build.ToolCircle(ex0, ey0);
+    ToolMove& up = build.Add(ToolMoveKind::kRapid, ex0, ey0, ex0, ey0, false);
+    up.Axes = kAxisZ;
+    up.Z = in.ApproachZ;
+    up.Code = ToolCodeWord::kAlways;
+    build.Add(ToolMoveKind::kRapid, ex0, ey0, sx0, sy0, first).Code = ToolCodeWord::kNever;
     first = false;
   }
-  WriteMillClosingBlock(w, ex0, ey0);
-  return ok;
+  ToolMove close;
+  close.Kind = ToolMoveKind::kClosing;
+  close.FromX = close.X = ex0, close.FromY = close.Y = ey0;
+  close.Show = false;
+  out.Moves.push_back(close);
+  return result;
+}
+
+bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                               double sx0, double sy0, double ex0, double ey0, bool reverse) {
+  ContourPathInput in = ContourPathInputOfJob(contour, sx0, sy0, sx0, sy0, false, false);
+  in.Ex = ex0, in.Ey = ey0;
+  in.Reverse = reverse;
+  for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
+  in.ApproachZ = MillPostImage().ApHight();
+  const ContourPathResult r = ComputePartialZLevelPath(in);
+  AddMillPathToStage(w, r.Path);
+  if (!levels.empty()) contour = r.LastContour;
+  const std::string message = OpenOffsetMessage(r.OpenOffset);
+  if (!message.empty()) ShowErrorText(platform::Jp(message.c_str()));
+  CamJob().ToolX = ex0;
+  CamJob().ToolY = ey0;
+  return !r.Interfered;
 }
 
 }  // namespace qz

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/tool_path.h"
 #include "commands/contour/contour_search.h"
 
@@ -101,6 +102,8 @@ struct ContourPathInput {
   double RapidZ = 0, InitZ = 0;      ///< open chains: the R point, and the post's initial Z between passes
   std::vector<std::pair<double, double>> Levels;  ///< Z level: each level's offset from the contour and its Z
   double ApproachZ = 0;              ///< Z level: the post's approach height
+  bool Closed = false;               ///< line milling: a closed chain, no retract between passes
+  bool Reverse = false;              ///< partial Z level: the chain cut the other way
   double ToolX = 0, ToolY = 0;
   NcNumberFormat Format;
   double OriginX = 0, OriginY = 0;
@@ -110,6 +113,7 @@ struct ContourPathResult {
   bool TooManyLevels = false;  ///< stopped after 1001 passes (0x3207D0)
   bool Interfered = false;     ///< Z level: a level's offset failed, the levels stop there (0x3207C0)
   std::vector<tgCont> LastContour;  ///< Z level: the last level's contour
+  OpenOffsetResult OpenOffset = OpenOffsetResult::kDone;  ///< partial Z level: the failed offset's reason
 };
 /// The closed contour's path, from its inputs alone (no window, no job).
 ContourPathResult ComputeContourPath(const ContourPathInput& input);
@@ -121,6 +125,16 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& input);
 /// each level's contour moved by its offset, entered and left as a contour
 /// pass, from its inputs alone.
 ContourPathResult ComputeZLevelPath(const ContourPathInput& input);
+/// Line milling (`Path` the chain itself, `Closed`) from its inputs alone:
+/// the tool centre on the chain from its first point, pass after pass; an
+/// open chain rises to `InitZ`, returns to its start and comes down to
+/// `RapidZ` between passes.
+ContourPathResult ComputeLinePath(const ContourPathInput& input);
+/// Partial Z level of an open chain (`Path`) from its inputs alone: A is
+/// S0, (Ex, Ey) E0; every level's chain moved by its offset (and turned
+/// round when `Reverse`), cut from S0 to E0, then up to `ApproachZ` and
+/// back to S0. A failed offset stops the levels (`Interfered`, `OpenOffset`).
+ContourPathResult ComputePartialZLevelPath(const ContourPathInput& input);
 /// The input of the job (MillCam(), CamToLeft, the tool position, the
 /// number format).
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
