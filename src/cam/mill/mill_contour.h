@@ -104,6 +104,7 @@ struct ContourPathInput {
   double ApproachZ = 0;              ///< Z level: the post's approach height
   bool Closed = false;               ///< line milling: a closed chain, no retract between passes
   bool Reverse = false;              ///< partial Z level: the chain cut the other way
+  double Allowance = 0, XYStep = 0;  ///< pocket-out: the finishing allowance and the step-over
   double ToolX = 0, ToolY = 0;
   NcNumberFormat Format;
   double OriginX = 0, OriginY = 0;
@@ -114,6 +115,8 @@ struct ContourPathResult {
   bool Interfered = false;     ///< Z level: a level's offset failed, the levels stop there (0x3207C0)
   std::vector<tgCont> LastContour;  ///< Z level: the last level's contour
   OpenOffsetResult OpenOffset = OpenOffsetResult::kDone;  ///< partial Z level: the failed offset's reason
+  int MessageId = 0;              ///< pocket-out: why nothing is made (0: made), with
+  const char* Message = nullptr;  ///< its text
 };
 /// The closed contour's path, from its inputs alone (no window, no job).
 ContourPathResult ComputeContourPath(const ContourPathInput& input);
@@ -168,6 +171,12 @@ bool GenerateMillOpenContourCompPath(TMDIChild& window, const std::vector<tgCont
 /// pass after pass; an open chain retracts and returns to its start between
 /// passes. Leaves the tool position at the chain's end.
 bool GenerateMillLinePath(TMDIChild& window, const std::vector<tgCont>& path, bool closed);
+/// Start-hole pocket-out of the circle (CircleX, CircleY, CircleR) from A,
+/// from its inputs alone (no path when refused: MessageId says why).
+ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& input);
+/// Start-hole pocket-out of the closed chain `Path` (split at the foot of
+/// A) from its inputs alone; `LastContour` holds the last ring made.
+ContourPathResult ComputeOikomiShapePath(const ContourPathInput& input);
 /// Start-hole pocket-out of a circle from A: whole circles a step-over
 /// apart to the finishing ring. False (message shown, nothing written) when
 /// the tool does not fit or A lies too close to the finishing ring.
