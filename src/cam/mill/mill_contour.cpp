@@ -302,6 +302,7 @@ MillToolWords MillToolWordsOfJob() {
   t.T = cam.Info.T;
   t.RapidZ = cam.Info.RapidZ;
   t.ZFeed = cam.Info.ZFeed;
+  t.Peck = cam.Info.ZStep;
   return t;
 }
 
