@@ -28,10 +28,6 @@ constexpr int kPen = 12;
 
 double Radius() { return MillCam().ToolDiameter / 2; }
 
-void ToolCircle(TMDIChild& w, double x, double y) {
-  AddCamPathSegment(w, 100, kPen, x, y, Radius(), 0, kTwoPi, 0);
-}
-
 double Direction(double fx, double fy, double tx, double ty) {
   double a = std::atan2(ty - fy, tx - fx);
   if (a < 0) a += kTwoPi;
@@ -286,12 +282,6 @@ std::vector<tgCont> CirclePath(double cx, double cy, double r, double sx, double
 
 MillCamState& MillCam() { return CamRunValue<MillCamState, struct MillCamTag>(); }
 
-std::string MillLinePrefix() {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "10%.3d", MillCam().ToolIndex);
-  return buf;
-}
-
 double SignedArcRadius(double r, double start, double end) { return std::fabs(end - start) > kPi ? -r : r; }
 
 MillToolWords MillToolWordsOfJob() {
@@ -315,31 +305,7 @@ void AddMillPathToStage(TMDIChild&, const ToolPath& path) {
   stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
 }
 
-void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) {
-  CamJobState& job = CamJob();
-  for (const std::string& l : MillOpeningLines(MillPostImage(), MillToolWordsOfJob(), ax, ay, rapidZLine))
-    AddCamStageLine(w, l);
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  ToolCircle(w, ax, ay);
-  job.ToolX = ax;
-  job.ToolY = ay;
-}
-
-void WriteMillClosingBlock(TMDIChild& w, double toolX, double toolY) {
-  for (const std::string& l : MillClosingLines(MillPostImage(), MillToolWordsOfJob())) AddCamStageLine(w, l);
-  CamJob().ToolX = toolX;
-  CamJob().ToolY = toolY;
-}
-
-bool LastDepthPass(double z, const MillInfoValues& info) {
-  return z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005;
-}
-
-bool PassLimitReached(int& count) {
-  if (++count <= 1000) return false;
-  ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-  return true;
-}
+bool LastDepthPass(double z, double endZ) { return z <= endZ || std::fabs(z - endZ) < 0.00005; }
 
 bool RunsBackwards(const std::vector<tgCont>& chain, double sx, double sy, double ex, double ey) {
   double c0x = 0, c0y = 0, u = 0;
@@ -555,7 +521,7 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
       m.Pen = comp ? 11 : kPen;
       if (first) build.ToolCircle(lead.q2x, lead.q2y);
     }
-    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (LastDepthPass(z, in.EndZ)) break;
     if (++count > 1000) {
       result.TooManyLevels = true;
       break;
@@ -622,7 +588,7 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
       m.Feed = ToolFeedWord::kAuto;
       m.Pen = comp ? 11 : kPen;
     }
-    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (LastDepthPass(z, in.EndZ)) break;
     ToolMove& top = build.Add(ToolMoveKind::kRapid, ex, ey, ex, ey, false);
     top.Axes = kAxisZ;
     top.Z = in.InitZ;
@@ -977,7 +943,7 @@ ContourPathResult ComputeLinePath(const ContourPathInput& in) {
     double cx = sx, cy = sy;
     for (const tgCont& e : in.Path)
       if (build.Entry(e, cx, cy, first, ToolFeedWord::kAuto) && first) build.ToolCircle(cx, cy);
-    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (LastDepthPass(z, in.EndZ)) break;
     if (!in.Closed) {
       ToolMove& up = build.Add(ToolMoveKind::kRapid, ex, ey, ex, ey, false);
       up.Axes = kAxisZ;

@@ -1,9 +1,9 @@
 #pragma once
-// Milling of a closed contour or a full circle: the CAM values of the
-// milling commands, the opening and closing blocks every milling stage
-// shares, the stage-line prefix, the closed-contour generator with its
-// lead-ins and depth passes, and the working-contour helpers it needs
-// (split at the approach point, offset to the tool-centre path).
+// Milling of contours: the CAM values of the milling commands, the paths
+// of closed and open contours, line milling, pocket-out and Z levels, each
+// computed from its inputs alone and written into a stage through the
+// milling writer, and the working-contour helpers they need (split at the
+// approach point, offset to the tool-centre path).
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,33 +51,15 @@ struct MillCamState {
 };
 MillCamState& MillCam();
 
-/// "10" + the tool slot as "%.3d".
-std::string MillLinePrefix();
 /// The milling values the writer takes (tool slot, material, tool line,
 /// R point, plunge feed) of the job.
 MillToolWords MillToolWordsOfJob();
 /// Appends a path to the last stage: its NC lines by the job's post and
 /// tool, and its display segments (drawn by the next repaint).
 void AddMillPathToStage(TMDIChild& window, const ToolPath& path);
-/// Opening block at A (rapid display from the tool position, tool circle at A).
-void WriteMillOpeningBlock(TMDIChild& window, double ax, double ay, bool rapidZLine = true);
-/// Closing block; the tool stays at (toolX, toolY) for the next stage.
-void WriteMillClosingBlock(TMDIChild& window, double toolX, double toolY);
 /// The depth passes' last: z at the end depth, or within 0.00005 of it.
-bool LastDepthPass(double z, const MillInfoValues& info);
-/// Counts one more pass; past 1000 it says "ステップ回数が多すぎます。" and
-/// answers true: the passes stop there.
-bool PassLimitReached(int& count);
-/// The depth passes of a stage: `pass(first)` cuts one (`first` for the
-/// first) and answers whether another follows; past 1000 passes the limit
-/// stops them. False when the limit stopped them.
-template <class Pass>
-bool CutDepthPasses(Pass pass) {
-  int count = 0;
-  for (bool first = true; pass(first); first = false)
-    if (PassLimitReached(count)) return false;
-  return true;
-}
+/// Every generator stops after 1001 passes ("ステップ回数が多すぎます。").
+bool LastDepthPass(double z, double endZ);
 
 /// -r when |end - start| > pi, else r: the sign of an R word.
 double SignedArcRadius(double r, double start, double end);

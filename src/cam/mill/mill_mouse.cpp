@@ -168,7 +168,7 @@ PointsPathResult ComputeMillPointsPath(const PointsPathInput& in) {
       m.Footprint = true;
       if (i == 1) m.Feed = ToolFeedWord::kAlways;
     }
-    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass
+    if (LastDepthPass(z, in.EndZ)) break;
     ToolMove& up = add(ToolMoveKind::kRapid, e.X, e.Y, e.X, e.Y, false);
     up.Axes = kAxisZ;
     up.Z = in.InitZ;

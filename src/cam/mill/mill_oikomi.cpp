@@ -94,7 +94,7 @@ struct OikomiBuilder {
       down.Code = ToolCodeWord::kAlways;
       rings(first);
       Add(ToolMoveKind::kFeed, in.Ax, in.Ay, in.Ax, in.Ay, false).Code = ToolCodeWord::kAlways;
-      if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) return true;  // the last pass (LastDepthPass)
+      if (LastDepthPass(z, in.EndZ)) return true;
       if (++count > 1000) return false;
     }
   }
