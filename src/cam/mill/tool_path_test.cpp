@@ -5,6 +5,7 @@
 // display by the tests' own reading of the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -344,6 +345,40 @@ TEST(ToolPathData, MouseMillingIsComputedWithoutAWindowThenWrittenAndDrawn) {
     EXPECT_TRUE(found) << "a sweep drawn from " << g.V[0] << ", " << g.V[1] << " the program does not move";
   }
   EXPECT_EQ(sweeps, 3);  // the first pass's
+}
+
+// Partial Z level from its inputs alone: a level whose offset fails stops
+// the levels with its reason; the levels before it stay a whole program
+// that ends with the tool up, and the chain handed back is the last cut.
+TEST(ToolPathData, APartialZLevelStopsAtTheLevelItCannotOffset) {
+  ContourPathInput in;
+  // A U 10 wide: the tool centre cannot pass 8 inside it.
+  in.Path = Entries({{0, 30, 0}, {0, 0, 0}, {10, 0, 0}, {10, 30, 0}});
+  in.Path.pop_back();  // the open chain (0, 30) - (0, 0) - (10, 0) - (10, 30)
+  in.Ax = -10, in.Ay = 30, in.Ex = 20, in.Ey = 30;
+  in.Levels = {{0, -2}, {-1, -4}, {8, -6}, {-2, -8}};
+  in.ApproachZ = 5;
+  in.ToolRadius = 3;
+  const ContourPathResult r = ComputePartialZLevelPath(in);
+  EXPECT_TRUE(r.Interfered);
+  EXPECT_NE(r.OpenOffset, OpenOffsetResult::kDone);
+  int levels = 0;
+  for (const ToolMove& m : r.Path.Moves) levels += m.Kind == ToolMoveKind::kLevel;
+  EXPECT_EQ(levels, 2);
+  ASSERT_FALSE(r.Path.Moves.empty());
+  EXPECT_EQ(r.Path.Moves.back().Kind, ToolMoveKind::kClosing);
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  testing_support::Backplot plot;
+  plot.Run(Written(r.Path, post, tool));
+  EXPECT_TRUE(plot.Errors.empty());
+  ASSERT_FALSE(plot.Moves.empty());
+  double lowest = 0;
+  for (const auto& m : plot.Moves) lowest = std::min(lowest, m.Z2);
+  EXPECT_EQ(lowest, -4);
+  EXPECT_EQ(plot.Moves.back().Z2, post.InitZ());
+  EXPECT_EQ(r.LastContour.size(), in.Path.size());
 }
 
 // A die cut by the wire from a start hole inside a plate, from its inputs
