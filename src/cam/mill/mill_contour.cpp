@@ -305,6 +305,37 @@ void AddMillPathToStage(TMDIChild&, const ToolPath& path) {
   stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
 }
 
+ToolMove& AddMillMove(ToolPath& path, ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
+  ToolMove m;
+  m.Kind = kind;
+  m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
+  m.Show = show;
+  m.Feed = ToolFeedWord::kNone;
+  path.Moves.push_back(m);
+  return path.Moves.back();
+}
+
+void AddToolCircle(ToolPath& path, double x, double y) {
+  ToolMove& m = AddMillMove(path, ToolMoveKind::kMark, x, y, x, y, true);
+  m.Written = false;
+  m.R = path.ToolRadius;
+  m.A1 = kTwoPi;
+}
+
+void AddMillOpening(ToolPath& path, double fromX, double fromY, double ax, double ay, bool rapidZ) {
+  AddMillMove(path, ToolMoveKind::kOpening, fromX, fromY, ax, ay, true).Axes = rapidZ ? kAxesXY | kAxisZ : kAxesXY;
+}
+
+void AddMillLevel(ToolPath& path, double x, double y, double z) {
+  AddMillMove(path, ToolMoveKind::kLevel, x, y, x, y, false).Z = z;
+  ToolMove& down = AddMillMove(path, ToolMoveKind::kPlunge, x, y, x, y, false);
+  down.Axes = kAxisZ;
+  down.Z = z;
+  down.Code = ToolCodeWord::kAlways;
+}
+
+void AddMillClosing(ToolPath& path, double x, double y) { AddMillMove(path, ToolMoveKind::kClosing, x, y, x, y, false); }
+
 bool LastDepthPass(double z, double endZ) { return z <= endZ || std::fabs(z - endZ) < 0.00005; }
 
 bool RunsBackwards(const std::vector<tgCont>& chain, double sx, double sy, double ex, double ey) {
@@ -351,20 +382,9 @@ struct ContourBuilder {
     return Word(x, in.OriginX) == Word(cx, in.OriginX) && Word(y, in.OriginY) == Word(cy, in.OriginY);
   }
   ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
-    ToolMove m;
-    m.Kind = kind;
-    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
-    m.Show = show;
-    m.Feed = ToolFeedWord::kNone;
-    path.Moves.push_back(m);
-    return path.Moves.back();
+    return AddMillMove(path, kind, fx, fy, x, y, show);
   }
-  void ToolCircle(double x, double y) {
-    ToolMove& m = Add(ToolMoveKind::kMark, x, y, x, y, true);
-    m.Written = false;
-    m.R = in.ToolRadius;
-    m.A1 = kTwoPi;
-  }
+  void ToolCircle(double x, double y) { AddToolCircle(path, x, y); }
   // One entry of the path; false for kinds that make nothing. A line
   // whose end, written, is the current point makes no move.
   bool Entry(const tgCont& e, double& cx, double& cy, bool display, ToolFeedWord feed = ToolFeedWord::kNone) {
@@ -434,11 +454,7 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
   ContourBuilder build{in, out};
   const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
   const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY | kAxisZ;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, true);
 
   // The leads: tangent to the path at S on the tool's side, as large as
   // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
@@ -464,12 +480,7 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
   for (bool first = true;; first = false) {
     z -= in.ZStep;
     if (z < in.EndZ) z = in.EndZ;
-    ToolMove& level = build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false);
-    level.Z = z;
-    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
-    down.Axes = kAxisZ;
-    down.Z = z;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(out, ax, ay, z);
     const bool arcIn = lead.lr > 0;
     if (!arcIn) {
       ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, !comp || first);
@@ -527,11 +538,7 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
       break;
     }
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ax, close.FromY = close.Y = ay;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ax, ay);
   return result;
 }
 
@@ -545,11 +552,7 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
   const double ax = in.Ax, ay = in.Ay, ex = in.Ex, ey = in.Ey;
   double c0x = ax, c0y = ay, unused = 0;
   if (!in.Path.empty()) ContourElementEnds(in.Path.front(), c0x, c0y, unused, unused);
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, false);
   build.ToolCircle(c0x, c0y);
   double z = in.StartZ;
   int count = 0;
@@ -599,11 +602,7 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
       break;
     }
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ex, close.FromY = close.Y = ey;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ex, ey);
   return result;
 }
 
@@ -925,21 +924,13 @@ ContourPathResult ComputeLinePath(const ContourPathInput& in) {
   double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
   ContourElementEnds(in.Path.front(), sx, sy, unused, unused);
   ContourElementEnds(in.Path.back(), unused, unused, ex, ey);
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY | kAxisZ;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = sx, open.Y = sy;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, sx, sy, true);
   double z = in.StartZ;
   int count = 0;
   for (bool first = true;; first = false) {
     z -= in.ZStep;
     if (ZAt4Decimals(z) <= ZAt4Decimals(in.EndZ)) z = in.EndZ;
-    build.Add(ToolMoveKind::kLevel, sx, sy, sx, sy, false).Z = z;
-    ToolMove& down = build.Add(ToolMoveKind::kPlunge, sx, sy, sx, sy, false);
-    down.Axes = kAxisZ;
-    down.Z = z;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(out, sx, sy, z);
     double cx = sx, cy = sy;
     for (const tgCont& e : in.Path)
       if (build.Entry(e, cx, cy, first, ToolFeedWord::kAuto) && first) build.ToolCircle(cx, cy);
@@ -960,11 +951,7 @@ ContourPathResult ComputeLinePath(const ContourPathInput& in) {
       break;
     }
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ex, close.FromY = close.Y = ey;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ex, ey);
   return result;
 }
 
@@ -996,11 +983,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
   ContourBuilder build{in, out};
   const bool toLeft = in.ToLeft;
   const double ax = in.Ax, ay = in.Ay;
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, false);
   ToolMove& approach = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
   approach.Axes = kAxisZ;
   approach.Z = in.ApproachZ;
@@ -1016,11 +999,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
     }
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false).Z = levelZ;
-    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
-    down.Axes = kAxisZ;
-    down.Z = levelZ;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(out, ax, ay, levelZ);
     const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
                                       in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
                                       0, 0);
@@ -1051,11 +1030,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
       build.ToolCircle(lead.q2x, lead.q2y);
     }
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ax, close.FromY = close.Y = ay;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ax, ay);
   return result;
 }
 
@@ -1084,11 +1059,7 @@ ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
   out.Pen = kPen;
   ContourBuilder build{in, out};
   const double sx0 = in.Ax, sy0 = in.Ay, ex0 = in.Ex, ey0 = in.Ey;
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = sx0, open.Y = sy0;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, sx0, sy0, false);
   ToolMove& approach = build.Add(ToolMoveKind::kRapid, sx0, sy0, sx0, sy0, false);
   approach.Axes = kAxisZ;
   approach.Z = in.ApproachZ;
@@ -1108,11 +1079,7 @@ ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
     result.LastContour = contour;
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    build.Add(ToolMoveKind::kLevel, sx0, sy0, sx0, sy0, false).Z = levelZ;
-    ToolMove& down = build.Add(ToolMoveKind::kPlunge, sx0, sy0, sx0, sy0, false);
-    down.Axes = kAxisZ;
-    down.Z = levelZ;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(out, sx0, sy0, levelZ);
     ToolMove& in0 = build.Add(ToolMoveKind::kFeed, sx0, sy0, sx, sy, true);
     in0.Code = ToolCodeWord::kNever;
     in0.Feed = ToolFeedWord::kAlways;
@@ -1130,11 +1097,7 @@ ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
     build.Add(ToolMoveKind::kRapid, ex0, ey0, sx0, sy0, first).Code = ToolCodeWord::kNever;
     first = false;
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ex0, close.FromY = close.Y = ey0;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ex0, ey0);
   return result;
 }
 

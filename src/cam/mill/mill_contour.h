@@ -57,6 +57,16 @@ MillToolWords MillToolWordsOfJob();
 /// Appends a path to the last stage: its NC lines by the job's post and
 /// tool, and its display segments (drawn by the next repaint).
 void AddMillPathToStage(TMDIChild& window, const ToolPath& path);
+/// Building a milling path: a move appended (with no feed word of its own
+/// unless one is set) and returned, the display's tool circle at (x, y)
+/// (of the path's tool radius), the opening block at A from where the tool
+/// stands (with the rapid down to the R point when `rapidZ`), a depth level
+/// with its plunge at (x, y), and the closing block with the tool at (x, y).
+ToolMove& AddMillMove(ToolPath& path, ToolMoveKind kind, double fx, double fy, double x, double y, bool show);
+void AddToolCircle(ToolPath& path, double x, double y);
+void AddMillOpening(ToolPath& path, double fromX, double fromY, double ax, double ay, bool rapidZ);
+void AddMillLevel(ToolPath& path, double x, double y, double z);
+void AddMillClosing(ToolPath& path, double x, double y);
 /// The depth passes' last: z at the end depth, or within 0.00005 of it.
 /// Every generator stops after 1001 passes ("ステップ回数が多すぎます。").
 bool LastDepthPass(double z, double endZ);

@@ -214,14 +214,10 @@ ToolPath ComputeHolePath(const HolePathInput& in) {
   path.Pen = kPen;
   if (in.Holes.empty()) return path;
   auto add = [&](ToolMoveKind kind, double fx, double fy, double x, double y) -> ToolMove& {
-    ToolMove m;
-    m.Kind = kind;
-    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
-    path.Moves.push_back(m);
-    return path.Moves.back();
+    return AddMillMove(path, kind, fx, fy, x, y, true);
   };
   const tgHole& first = in.Holes.front();
-  add(ToolMoveKind::kOpening, in.ToolX, in.ToolY, first.X, first.Y).Axes = kAxesXY | kAxisZ;
+  AddMillOpening(path, in.ToolX, in.ToolY, first.X, first.Y, true);
   for (std::size_t i = 0; i < in.Holes.size(); ++i) {
     const tgHole& h = in.Holes[i];
     if (i > 0) {
@@ -238,7 +234,7 @@ ToolPath ComputeHolePath(const HolePathInput& in) {
     mark.A1 = kTwoPi;
   }
   const tgHole& last = in.Holes.back();
-  add(ToolMoveKind::kClosing, last.X, last.Y, last.X, last.Y).Show = false;
+  AddMillClosing(path, last.X, last.Y);
   return path;
 }
 

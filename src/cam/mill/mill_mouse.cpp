@@ -140,26 +140,16 @@ PointsPathResult ComputeMillPointsPath(const PointsPathInput& in) {
   path.Pen = kPen;
   if (in.Points.empty()) return result;
   auto add = [&](ToolMoveKind kind, double fx, double fy, double x, double y, bool show) -> ToolMove& {
-    ToolMove m;
-    m.Kind = kind;
-    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
-    m.Show = show;
-    m.Feed = ToolFeedWord::kNone;
-    path.Moves.push_back(m);
-    return path.Moves.back();
+    return AddMillMove(path, kind, fx, fy, x, y, show);
   };
   const tgHole s = in.Points.front(), e = in.Points.back();
-  add(ToolMoveKind::kOpening, in.ToolX, in.ToolY, s.X, s.Y, true).Axes = kAxesXY | kAxisZ;
+  AddMillOpening(path, in.ToolX, in.ToolY, s.X, s.Y, true);
   double z = in.StartZ;
   int count = 0;
   for (bool first = true;; first = false) {
     z -= in.ZStep;
     if (RoundTo4Decimals(z) <= RoundTo4Decimals(in.EndZ)) z = in.EndZ;
-    add(ToolMoveKind::kLevel, s.X, s.Y, s.X, s.Y, false).Z = z;
-    ToolMove& down = add(ToolMoveKind::kPlunge, s.X, s.Y, s.X, s.Y, false);
-    down.Axes = kAxisZ;
-    down.Z = z;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(path, s.X, s.Y, z);
     for (std::size_t i = 1; i < in.Points.size(); ++i) {
       const tgHole& a = in.Points[i - 1];
       const tgHole& b = in.Points[i];
@@ -179,7 +169,7 @@ PointsPathResult ComputeMillPointsPath(const PointsPathInput& in) {
       break;
     }
   }
-  add(ToolMoveKind::kClosing, e.X, e.Y, e.X, e.Y, false);
+  AddMillClosing(path, e.X, e.Y);
   return result;
 }
 

@@ -59,25 +59,11 @@ double EntryDistance(const tgCont& e, double px, double py) {
 struct OikomiBuilder {
   ToolPath& path;
   ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
-    ToolMove m;
-    m.Kind = kind;
-    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
-    m.Show = show;
-    m.Feed = ToolFeedWord::kNone;
-    path.Moves.push_back(m);
-    return path.Moves.back();
+    return AddMillMove(path, kind, fx, fy, x, y, show);
   }
-  void ToolCircle(double x, double y) {
-    ToolMove& m = Add(ToolMoveKind::kMark, x, y, x, y, true);
-    m.Written = false;
-    m.R = path.ToolRadius;
-    m.A1 = kTwoPi;
-  }
-  void Opening(const ContourPathInput& in) {
-    ToolMove& m = Add(ToolMoveKind::kOpening, in.ToolX, in.ToolY, in.Ax, in.Ay, true);
-    m.Axes = kAxesXY | kAxisZ;
-  }
-  void Closing(double x, double y) { Add(ToolMoveKind::kClosing, x, y, x, y, false); }
+  void ToolCircle(double x, double y) { AddToolCircle(path, x, y); }
+  void Opening(const ContourPathInput& in) { AddMillOpening(path, in.ToolX, in.ToolY, in.Ax, in.Ay, true); }
+  void Closing(double x, double y) { AddMillClosing(path, x, y); }
   // The passes of both forms: plunge at A, the rings, back to A. False when
   // the pass limit stopped them.
   template <class Rings>
@@ -87,11 +73,7 @@ struct OikomiBuilder {
     for (bool first = true;; first = false) {
       z -= in.ZStep;
       if (z < in.EndZ) z = in.EndZ;
-      Add(ToolMoveKind::kLevel, in.Ax, in.Ay, in.Ax, in.Ay, false).Z = z;
-      ToolMove& down = Add(ToolMoveKind::kPlunge, in.Ax, in.Ay, in.Ax, in.Ay, false);
-      down.Axes = kAxisZ;
-      down.Z = z;
-      down.Code = ToolCodeWord::kAlways;
+      AddMillLevel(path, in.Ax, in.Ay, z);
       rings(first);
       Add(ToolMoveKind::kFeed, in.Ax, in.Ay, in.Ax, in.Ay, false).Code = ToolCodeWord::kAlways;
       if (LastDepthPass(z, in.EndZ)) return true;

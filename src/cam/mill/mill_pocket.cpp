@@ -417,13 +417,7 @@ ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& 
   path.ToolRadius = in.ToolRadius;
   path.Pen = kPen;
   auto add = [&](ToolMoveKind kind, double fx, double fy, double x, double y, bool show) -> ToolMove& {
-    ToolMove m;
-    m.Kind = kind;
-    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
-    m.Show = show;
-    m.Feed = ToolFeedWord::kNone;
-    path.Moves.push_back(m);
-    return path.Moves.back();
+    return AddMillMove(path, kind, fx, fy, x, y, show);
   };
   // A whole circle about the centre from (x, y), and its display.
   auto ring = [&](double x, double y, double r, bool ccw, double theta) {
@@ -447,17 +441,13 @@ ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& 
   }
   const double theta = std::atan2(uy, ux);
   const double r0 = ri + d / 2 + a, rn = ro - d / 2 - a;
-  add(ToolMoveKind::kOpening, in.ToolX, in.ToolY, sx, sy, true).Axes = kAxesXY | kAxisZ;
+  AddMillOpening(path, in.ToolX, in.ToolY, sx, sy, true);
   double level = in.StartZ;
   int count = 0;
   for (;;) {
     level -= in.ZStep;
     if (level < in.EndZ) level = in.EndZ;
-    add(ToolMoveKind::kLevel, sx, sy, sx, sy, false).Z = level;
-    ToolMove& down = add(ToolMoveKind::kPlunge, sx, sy, sx, sy, false);
-    down.Axes = kAxisZ;
-    down.Z = level;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(path, sx, sy, level);
     double r = r0;
     double x = cx + r * ux, y = cy + r * uy;
     ToolMove& to = add(ToolMoveKind::kFeed, sx, sy, x, y, true);
@@ -479,7 +469,7 @@ ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& 
       break;
     }
   }
-  add(ToolMoveKind::kClosing, sx, sy, sx, sy, false);
+  AddMillClosing(path, sx, sy);
   return result;
 }
 
