@@ -31,6 +31,10 @@ std::vector<tgClData> ToolPathSegments(const ToolPath& path) {
   for (const ToolMove& m : path.Moves) {
     if (!m.Show) continue;
     const int pen = m.Pen >= 0 ? m.Pen : path.Pen;
+    if (m.Footprint) {
+      out.push_back(Segment(m.Kind == ToolMoveKind::kRapid ? 1000 : 1001, pen, m.FromX, m.FromY, m.X, m.Y, tr, 0));
+      continue;
+    }
     switch (m.Kind) {
       case ToolMoveKind::kOpening:
         out.push_back(Segment(0, pen, m.FromX, m.FromY, m.X, m.Y, 0, 0));

@@ -24,6 +24,8 @@ enum class ToolMoveKind : std::uint8_t {
   kPlunge,   ///< G01 to Z at the plunge feed
   kHelix,    ///< one step of a helical or ramped descent (the plunge feed in force)
   kMark,     ///< nothing moves: a circle of the display at (X, Y), radius R (the tool, a start hole)
+  kDrill,    ///< a hole of the tool's canned cycle at (X, Y) down to Z: the first of a run (or Code
+             ///< kAlways) calls the cycle, the next give their position alone
   kThread,   ///< wire cutting: the post's threading code
   kStop,     ///< wire cutting: the post's stop before the last cut
   kWireCut,  ///< wire cutting: the post's wire-cut code
@@ -66,6 +68,9 @@ struct ToolMove {
   ToolComp Comp = ToolComp::kNone;
   bool CompLeft = true;  ///< G41 (else G42)
   ToolFeedWord Feed = ToolFeedWord::kAuto;
+  /// Drawn as the tool's sweep from (FromX, FromY) to (X, Y): dashed for a
+  /// rapid, solid for a cut (moves through points picked one by one).
+  bool Footprint = false;
 };
 
 struct ToolPath {
@@ -76,7 +81,8 @@ struct ToolPath {
 
 /// The display segments of a path (tgClData types: 0 rapid and 1 link
 /// lines, 100 the tool circle at the start, 101 cut lines and 102/103 cut
-/// arcs with the tool's footprint), in the order of the moves.
+/// arcs with the tool's footprint, 1000/1001 a rapid's and a cut's sweep
+/// of the tool), in the order of the moves.
 std::vector<tgClData> ToolPathSegments(const ToolPath& path);
 
 }  // namespace qz

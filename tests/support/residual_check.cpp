@@ -152,7 +152,8 @@ std::vector<Move> ReadMoves(const std::vector<std::string>& program, std::vector
         default: break;
       }
     }
-    if (setting || !any) continue;
+    // An arc with a centre and no end is a whole circle back to where it starts.
+    if (setting || !(any || ((motion == 2 || motion == 3) && (hasI || hasJ)))) continue;
     Move m;
     m.g = motion;
     m.line = static_cast<int>(n + 1);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cam/cam_job.h"
+#include "cam/tool_path.h"
 #include "platform/form.h"
 
 namespace platform {
@@ -45,6 +47,23 @@ void MillLineCommand(TMDIChild& window, int event);
 /// Mouse milling (9114): the tool centre through points given one by one
 /// (HoleList; the flag marks a rapid move, given with Alt held).
 void MillMouseCommand(TMDIChild& window, int event);
+/// What mouse milling's path is computed from: the points (a flag marks a
+/// rapid move to the point), the tool, the levels, the post's initial Z
+/// (between passes) and where the tool stands.
+struct PointsPathInput {
+  std::vector<tgHole> Points;
+  double ToolRadius = 0;
+  double StartZ = 0, ZStep = 0, EndZ = 0, InitZ = 0;
+  double ToolX = 0, ToolY = 0;
+};
+struct PointsPathResult {
+  ToolPath Path;
+  bool TooManyLevels = false;  ///< stopped after 1001 passes (0x3207D0)
+};
+/// Mouse milling's path from its inputs alone: every pass plunges at the
+/// first point and runs through the others; between passes the tool rises
+/// to InitZ and returns to the first point.
+PointsPathResult ComputeMillPointsPath(const PointsPathInput& input);
 /// Writes the stage of the points in HoleList; the tool ends at the last.
 void GenerateMillPointsPath(TMDIChild& window);
 /// Start-hole pocket-out milling (9113).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "appstate/text_utils.h"
 #include "cam/cam_job.h"
 #include "cam/cam_state.h"
 #include "cam/mill/mill_path_writer.h"
@@ -17,6 +18,7 @@
 #include "document/element_records.h"
 #include "document/geometry.h"
 #include "kernel/geometry.h"
+#include "platform/text_cp932.h"
 
 namespace qz {
 
@@ -24,15 +26,7 @@ namespace {
 
 constexpr int kPen = 12;
 
-void Line(TMDIChild& w, char marker, const std::string& words) {
-  AddCamStageLine(w, MillLinePrefix() + marker + words);
-}
-
 double Radius() { return MillCam().ToolDiameter / 2; }
-
-void ToolCircle(TMDIChild& w, double x, double y) {
-  AddCamPathSegment(w, 100, kPen, x, y, Radius(), 0, kTwoPi, 0);
-}
 
 double Direction(double fx, double fy, double tx, double ty) {
   double a = std::atan2(ty - fy, tx - fx);
@@ -288,12 +282,6 @@ std::vector<tgCont> CirclePath(double cx, double cy, double r, double sx, double
 
 MillCamState& MillCam() { return CamRunValue<MillCamState, struct MillCamTag>(); }
 
-std::string MillLinePrefix() {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "10%.3d", MillCam().ToolIndex);
-  return buf;
-}
-
 double SignedArcRadius(double r, double start, double end) { return std::fabs(end - start) > kPi ? -r : r; }
 
 MillToolWords MillToolWordsOfJob() {
@@ -304,6 +292,7 @@ MillToolWords MillToolWordsOfJob() {
   t.T = cam.Info.T;
   t.RapidZ = cam.Info.RapidZ;
   t.ZFeed = cam.Info.ZFeed;
+  t.Peck = cam.Info.ZStep;
   return t;
 }
 
@@ -316,31 +305,38 @@ void AddMillPathToStage(TMDIChild&, const ToolPath& path) {
   stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
 }
 
-void WriteMillOpeningBlock(TMDIChild& w, double ax, double ay, bool rapidZLine) {
-  CamJobState& job = CamJob();
-  for (const std::string& l : MillOpeningLines(MillPostImage(), MillToolWordsOfJob(), ax, ay, rapidZLine))
-    AddCamStageLine(w, l);
-  AddCamPathSegment(w, 0, kPen, job.ToolX, job.ToolY, ax, ay, 0, 0);
-  ToolCircle(w, ax, ay);
-  job.ToolX = ax;
-  job.ToolY = ay;
+ToolMove& AddMillMove(ToolPath& path, ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
+  ToolMove m;
+  m.Kind = kind;
+  m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
+  m.Show = show;
+  m.Feed = ToolFeedWord::kNone;
+  path.Moves.push_back(m);
+  return path.Moves.back();
 }
 
-void WriteMillClosingBlock(TMDIChild& w, double toolX, double toolY) {
-  for (const std::string& l : MillClosingLines(MillPostImage(), MillToolWordsOfJob())) AddCamStageLine(w, l);
-  CamJob().ToolX = toolX;
-  CamJob().ToolY = toolY;
+void AddToolCircle(ToolPath& path, double x, double y) {
+  ToolMove& m = AddMillMove(path, ToolMoveKind::kMark, x, y, x, y, true);
+  m.Written = false;
+  m.R = path.ToolRadius;
+  m.A1 = kTwoPi;
 }
 
-bool LastDepthPass(double z, const MillInfoValues& info) {
-  return z <= info.EndZ || std::fabs(z - info.EndZ) < 0.00005;
+void AddMillOpening(ToolPath& path, double fromX, double fromY, double ax, double ay, bool rapidZ) {
+  AddMillMove(path, ToolMoveKind::kOpening, fromX, fromY, ax, ay, true).Axes = rapidZ ? kAxesXY | kAxisZ : kAxesXY;
 }
 
-bool PassLimitReached(int& count) {
-  if (++count <= 1000) return false;
-  ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
-  return true;
+void AddMillLevel(ToolPath& path, double x, double y, double z) {
+  AddMillMove(path, ToolMoveKind::kLevel, x, y, x, y, false).Z = z;
+  ToolMove& down = AddMillMove(path, ToolMoveKind::kPlunge, x, y, x, y, false);
+  down.Axes = kAxisZ;
+  down.Z = z;
+  down.Code = ToolCodeWord::kAlways;
 }
+
+void AddMillClosing(ToolPath& path, double x, double y) { AddMillMove(path, ToolMoveKind::kClosing, x, y, x, y, false); }
+
+bool LastDepthPass(double z, double endZ) { return z <= endZ || std::fabs(z - endZ) < 0.00005; }
 
 bool RunsBackwards(const std::vector<tgCont>& chain, double sx, double sy, double ex, double ey) {
   double c0x = 0, c0y = 0, u = 0;
@@ -372,72 +368,6 @@ void ContourElementEnds(const tgCont& e, double& x1, double& y1, double& x2, dou
   }
 }
 
-namespace {
-
-// Whether (x, y), written with the program's digits, is the current point:
-// a block there would move nothing.
-bool WrittenAt(double x, double y, double cx, double cy) {
-  return NcWordX(x) == NcWordX(cx) && NcWordY(y) == NcWordY(cy);
-}
-
-// The feed word a block carries: `feed` when given, which is then used up.
-std::string TakeFeed(std::string* feed) {
-  if (!feed) return "";
-  std::string f;
-  f.swap(*feed);
-  return f;
-}
-
-// One entry of a path as NC words; updates the motion state and the
-// current point. False for kinds that write nothing. A line whose end,
-// written, is the current point writes nothing; `feed`, when given, goes
-// on the first block written and is used up there.
-bool WriteEntry(TMDIChild& w, const tgCont& e, int& motion, double& cx, double& cy, bool display,
-                std::string* feed = nullptr) {
-  const MillPost& post = MillPostImage();
-  const double r = Radius();
-  if (e.Kind == 1) {
-    if (WrittenAt(e.G[2], e.G[3], cx, cy)) {
-      cx = e.G[2];
-      cy = e.G[3];
-      return true;
-    }
-    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(e.G[2]) + NcWordY(e.G[3]) + TakeFeed(feed));
-    motion = 1;
-    if (display) AddCamPathSegment(w, 101, kPen, e.G[0], e.G[1], e.G[2], e.G[3], 0, r);
-    cx = e.G[2];
-    cy = e.G[3];
-    return true;
-  }
-  if (e.Kind != 2 && e.Kind != 3) return false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  ContourElementEnds(e, x1, y1, x2, y2);
-  // An arc shorter than the program's last digit (the offset rounds a joint
-  // of two nearly straight neighbours with one) would be written with its
-  // end equal to its start, which a control cuts as a whole circle.
-  // The angles may be kept in different turns (-1.73 and 4.55 for one
-  // direction): the arc's extent is taken round the circle, and one a
-  // millionth of a radian short of a whole turn is a split's empty rest.
-  double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
-  if (extent < 0) extent += kTwoPi;
-  const bool short_arc = extent < 3.0 || extent > kTwoPi - 1e-6;
-  if (short_arc && WrittenAt(x2, y2, cx, cy)) {
-    cx = x2;
-    cy = y2;
-    return true;
-  }
-  std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
-  words += NcWordX(x2) + NcWordY(y2);
-  words += post.ROut() ? NcWordR(SignedArcRadius(e.G[2], e.G[3], e.G[4])) : NcWordI(e.G[0] - cx) + NcWordJ(e.G[1] - cy);
-  Line(w, '$', words + TakeFeed(feed));
-  motion = e.Kind;
-  if (display) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
-  cx = x2;
-  cy = y2;
-  return true;
-}
-
-}  // namespace
 
 namespace {
 
@@ -452,20 +382,9 @@ struct ContourBuilder {
     return Word(x, in.OriginX) == Word(cx, in.OriginX) && Word(y, in.OriginY) == Word(cy, in.OriginY);
   }
   ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
-    ToolMove m;
-    m.Kind = kind;
-    m.FromX = fx, m.FromY = fy, m.X = x, m.Y = y;
-    m.Show = show;
-    m.Feed = ToolFeedWord::kNone;
-    path.Moves.push_back(m);
-    return path.Moves.back();
+    return AddMillMove(path, kind, fx, fy, x, y, show);
   }
-  void ToolCircle(double x, double y) {
-    ToolMove& m = Add(ToolMoveKind::kMark, x, y, x, y, true);
-    m.Written = false;
-    m.R = in.ToolRadius;
-    m.A1 = kTwoPi;
-  }
+  void ToolCircle(double x, double y) { AddToolCircle(path, x, y); }
   // One entry of the path; false for kinds that make nothing. A line
   // whose end, written, is the current point makes no move.
   bool Entry(const tgCont& e, double& cx, double& cy, bool display, ToolFeedWord feed = ToolFeedWord::kNone) {
@@ -535,11 +454,7 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
   ContourBuilder build{in, out};
   const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
   const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY | kAxisZ;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, true);
 
   // The leads: tangent to the path at S on the tool's side, as large as
   // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
@@ -565,12 +480,7 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
   for (bool first = true;; first = false) {
     z -= in.ZStep;
     if (z < in.EndZ) z = in.EndZ;
-    ToolMove& level = build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false);
-    level.Z = z;
-    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
-    down.Axes = kAxisZ;
-    down.Z = z;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(out, ax, ay, z);
     const bool arcIn = lead.lr > 0;
     if (!arcIn) {
       ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, !comp || first);
@@ -622,17 +532,13 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
       m.Pen = comp ? 11 : kPen;
       if (first) build.ToolCircle(lead.q2x, lead.q2y);
     }
-    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (LastDepthPass(z, in.EndZ)) break;
     if (++count > 1000) {
       result.TooManyLevels = true;
       break;
     }
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ax, close.FromY = close.Y = ay;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ax, ay);
   return result;
 }
 
@@ -646,11 +552,7 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
   const double ax = in.Ax, ay = in.Ay, ex = in.Ex, ey = in.Ey;
   double c0x = ax, c0y = ay, unused = 0;
   if (!in.Path.empty()) ContourElementEnds(in.Path.front(), c0x, c0y, unused, unused);
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, false);
   build.ToolCircle(c0x, c0y);
   double z = in.StartZ;
   int count = 0;
@@ -689,7 +591,7 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
       m.Feed = ToolFeedWord::kAuto;
       m.Pen = comp ? 11 : kPen;
     }
-    if (z <= in.EndZ || std::fabs(z - in.EndZ) < 0.00005) break;  // the last pass (LastDepthPass)
+    if (LastDepthPass(z, in.EndZ)) break;
     ToolMove& top = build.Add(ToolMoveKind::kRapid, ex, ey, ex, ey, false);
     top.Axes = kAxisZ;
     top.Z = in.InitZ;
@@ -700,11 +602,7 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
       break;
     }
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ex, close.FromY = close.Y = ey;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ex, ey);
   return result;
 }
 
@@ -1008,7 +906,7 @@ namespace qz {
 
 namespace {
 // z at four decimals, halves away from zero.
-double RoundTo4Decimals(double v) { return std::round(v * 10000) / 10000; }
+double ZAt4Decimals(double v) { return std::round(v * 10000) / 10000; }
 }  // namespace
 
 bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
@@ -1016,37 +914,61 @@ bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& pa
   return OpenContourPasses(w, path, ax, ay, ex, ey, true);
 }
 
+ContourPathResult ComputeLinePath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  if (in.Path.empty()) return result;
+  ContourBuilder build{in, out};
+  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
+  ContourElementEnds(in.Path.front(), sx, sy, unused, unused);
+  ContourElementEnds(in.Path.back(), unused, unused, ex, ey);
+  AddMillOpening(out, in.ToolX, in.ToolY, sx, sy, true);
+  double z = in.StartZ;
+  int count = 0;
+  for (bool first = true;; first = false) {
+    z -= in.ZStep;
+    if (ZAt4Decimals(z) <= ZAt4Decimals(in.EndZ)) z = in.EndZ;
+    AddMillLevel(out, sx, sy, z);
+    double cx = sx, cy = sy;
+    for (const tgCont& e : in.Path)
+      if (build.Entry(e, cx, cy, first, ToolFeedWord::kAuto) && first) build.ToolCircle(cx, cy);
+    if (LastDepthPass(z, in.EndZ)) break;
+    if (!in.Closed) {
+      ToolMove& up = build.Add(ToolMoveKind::kRapid, ex, ey, ex, ey, false);
+      up.Axes = kAxisZ;
+      up.Z = in.InitZ;
+      up.Code = ToolCodeWord::kAlways;
+      build.Add(ToolMoveKind::kRapid, ex, ey, sx, sy, first).Code = ToolCodeWord::kNever;
+      ToolMove& r = build.Add(ToolMoveKind::kRapid, sx, sy, sx, sy, false);
+      r.Axes = kAxisZ;
+      r.Z = in.RapidZ;
+      r.Code = ToolCodeWord::kNever;
+    }
+    if (++count > 1000) {
+      result.TooManyLevels = true;
+      break;
+    }
+  }
+  AddMillClosing(out, ex, ey);
+  return result;
+}
+
 bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool closed) {
   if (path.empty()) return true;
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
-  ContourElementEnds(path.front(), sx, sy, unused, unused);
+  ContourPathInput in = ContourPathInputOfJob(path, 0, 0, 0, 0, false, false);
+  in.Closed = closed;
+  in.RapidZ = MillCam().Info.RapidZ;
+  in.InitZ = MillPostImage().InitZ();
+  const ContourPathResult r = ComputeLinePath(in);
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  double ex = 0, ey = 0, unused = 0;
   ContourElementEnds(path.back(), unused, unused, ex, ey);
-  WriteMillOpeningBlock(w, sx, sy);
-  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  double z = info.StartZ;
-  const bool complete = CutDepthPasses([&](bool first) {
-    z -= info.ZStep;
-    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    int motion = 1;
-    double cx = sx, cy = sy;
-    std::string feedWord = feed;
-    for (const tgCont& e : path)
-      if (WriteEntry(w, e, motion, cx, cy, first, &feedWord) && first) ToolCircle(w, cx, cy);
-    if (LastDepthPass(z, info)) return false;
-    if (!closed) {
-      Line(w, '$', "G00" + NcWordZ(post.InitZ()));
-      Line(w, '$', NcWordX(sx) + NcWordY(sy));
-      if (first) AddCamPathSegment(w, 0, kPen, ex, ey, sx, sy, 0, 0);
-      Line(w, '$', NcWordZ(info.RapidZ));
-    }
-    return true;
-  });
-  WriteMillClosingBlock(w, ex, ey);
-  return complete;
+  CamJob().ToolX = ex;
+  CamJob().ToolY = ey;
+  return !r.TooManyLevels;
 }
 
 }  // namespace qz
@@ -1061,11 +983,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
   ContourBuilder build{in, out};
   const bool toLeft = in.ToLeft;
   const double ax = in.Ax, ay = in.Ay;
-  ToolMove open;
-  open.Kind = ToolMoveKind::kOpening;
-  open.Axes = kAxesXY;
-  open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = ax, open.Y = ay;
-  out.Moves.push_back(open);
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, false);
   ToolMove& approach = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
   approach.Axes = kAxisZ;
   approach.Z = in.ApproachZ;
@@ -1081,11 +999,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
     }
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    build.Add(ToolMoveKind::kLevel, ax, ay, ax, ay, false).Z = levelZ;
-    ToolMove& down = build.Add(ToolMoveKind::kPlunge, ax, ay, ax, ay, false);
-    down.Axes = kAxisZ;
-    down.Z = levelZ;
-    down.Code = ToolCodeWord::kAlways;
+    AddMillLevel(out, ax, ay, levelZ);
     const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
                                       in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
                                       0, 0);
@@ -1116,11 +1030,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
       build.ToolCircle(lead.q2x, lead.q2y);
     }
   }
-  ToolMove close;
-  close.Kind = ToolMoveKind::kClosing;
-  close.FromX = close.X = ax, close.FromY = close.Y = ay;
-  close.Show = false;
-  out.Moves.push_back(close);
+  AddMillClosing(out, ax, ay);
   return result;
 }
 
@@ -1142,44 +1052,70 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
 
 namespace qz {
 
-bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
-                               double sx0, double sy0, double ex0, double ey0, bool reverse) {
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const std::vector<tgCont> start = contour;  // WorkContour2
-  WriteMillOpeningBlock(w, sx0, sy0, false);
-  Line(w, '$', NcWordZ(post.ApHight()));
-  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  bool ok = true;
+ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  ContourBuilder build{in, out};
+  const double sx0 = in.Ax, sy0 = in.Ay, ex0 = in.Ex, ey0 = in.Ey;
+  AddMillOpening(out, in.ToolX, in.ToolY, sx0, sy0, false);
+  ToolMove& approach = build.Add(ToolMoveKind::kRapid, sx0, sy0, sx0, sy0, false);
+  approach.Axes = kAxisZ;
+  approach.Z = in.ApproachZ;
+  approach.Code = ToolCodeWord::kNever;
   bool first = true;
-  for (const tgHole& level : levels) {
-    contour = start;
-    if (std::fabs(level.X) > 0.00005 && !OffsetOpenChain(contour, level.X)) {
-      ok = false;
-      break;
+  for (const auto& [offset, levelZ] : in.Levels) {
+    std::vector<tgCont> contour = in.Path;
+    result.LastContour = contour;
+    if (std::fabs(offset) > 0.00005) {
+      result.OpenOffset = OffsetOpenChainQuiet(contour, offset);
+      if (result.OpenOffset != OpenOffsetResult::kDone) {
+        result.Interfered = true;
+        break;
+      }
     }
-    if (reverse) ReverseContour(contour);
+    if (in.Reverse) ReverseContour(contour);
+    result.LastContour = contour;
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    Line(w, '$', "G01" + NcWordZ(level.Y) + NcWordInt("F", cam.Info.ZFeed));
-    Line(w, '$', NcWordX(sx) + NcWordY(sy) + feed);
-    AddCamPathSegment(w, 1, kPen, sx0, sy0, sx, sy, 0, 0);
-    int motion = 1;
+    AddMillLevel(out, sx0, sy0, levelZ);
+    ToolMove& in0 = build.Add(ToolMoveKind::kFeed, sx0, sy0, sx, sy, true);
+    in0.Code = ToolCodeWord::kNever;
+    in0.Feed = ToolFeedWord::kAlways;
     double cx = sx, cy = sy;
     for (const tgCont& e : contour) {
-      WriteEntry(w, e, motion, cx, cy, true);
-      ToolCircle(w, cx, cy);
+      build.Entry(e, cx, cy, true);
+      build.ToolCircle(cx, cy);
     }
-    Line(w, '$', std::string(motion == 1 ? "" : "G01") + NcWordX(ex0) + NcWordY(ey0));
-    AddCamPathSegment(w, 1, kPen, cx, cy, ex0, ey0, 0, 0);
-    ToolCircle(w, ex0, ey0);
-    Line(w, '$', "G00" + NcWordZ(post.ApHight()));
-    Line(w, '$', NcWordX(sx0) + NcWordY(sy0));
-    if (first) AddCamPathSegment(w, 0, kPen, ex0, ey0, sx0, sy0, 0, 0);
+    build.Add(ToolMoveKind::kFeed, cx, cy, ex0, ey0, true);
+    build.ToolCircle(ex0, ey0);
+    ToolMove& up = build.Add(ToolMoveKind::kRapid, ex0, ey0, ex0, ey0, false);
+    up.Axes = kAxisZ;
+    up.Z = in.ApproachZ;
+    up.Code = ToolCodeWord::kAlways;
+    build.Add(ToolMoveKind::kRapid, ex0, ey0, sx0, sy0, first).Code = ToolCodeWord::kNever;
     first = false;
   }
-  WriteMillClosingBlock(w, ex0, ey0);
-  return ok;
+  AddMillClosing(out, ex0, ey0);
+  return result;
+}
+
+bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+                               double sx0, double sy0, double ex0, double ey0, bool reverse) {
+  ContourPathInput in = ContourPathInputOfJob(contour, sx0, sy0, sx0, sy0, false, false);
+  in.Ex = ex0, in.Ey = ey0;
+  in.Reverse = reverse;
+  for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
+  in.ApproachZ = MillPostImage().ApHight();
+  const ContourPathResult r = ComputePartialZLevelPath(in);
+  AddMillPathToStage(w, r.Path);
+  if (!levels.empty()) contour = r.LastContour;
+  const std::string message = OpenOffsetMessage(r.OpenOffset);
+  if (!message.empty()) ShowErrorText(platform::Jp(message.c_str()));
+  CamJob().ToolX = ex0;
+  CamJob().ToolY = ey0;
+  return !r.Interfered;
 }
 
 }  // namespace qz

@@ -1,14 +1,15 @@
 #pragma once
-// Milling of a closed contour or a full circle: the CAM values of the
-// milling commands, the opening and closing blocks every milling stage
-// shares, the stage-line prefix, the closed-contour generator with its
-// lead-ins and depth passes, and the working-contour helpers it needs
-// (split at the approach point, offset to the tool-centre path).
+// Milling of contours: the CAM values of the milling commands, the paths
+// of closed and open contours, line milling, pocket-out and Z levels, each
+// computed from its inputs alone and written into a stage through the
+// milling writer, and the working-contour helpers they need (split at the
+// approach point, offset to the tool-centre path).
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cam/cam_job.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/tool_path.h"
 #include "commands/contour/contour_search.h"
 
@@ -50,33 +51,25 @@ struct MillCamState {
 };
 MillCamState& MillCam();
 
-/// "10" + the tool slot as "%.3d".
-std::string MillLinePrefix();
 /// The milling values the writer takes (tool slot, material, tool line,
 /// R point, plunge feed) of the job.
 MillToolWords MillToolWordsOfJob();
 /// Appends a path to the last stage: its NC lines by the job's post and
 /// tool, and its display segments (drawn by the next repaint).
 void AddMillPathToStage(TMDIChild& window, const ToolPath& path);
-/// Opening block at A (rapid display from the tool position, tool circle at A).
-void WriteMillOpeningBlock(TMDIChild& window, double ax, double ay, bool rapidZLine = true);
-/// Closing block; the tool stays at (toolX, toolY) for the next stage.
-void WriteMillClosingBlock(TMDIChild& window, double toolX, double toolY);
+/// Building a milling path: a move appended (with no feed word of its own
+/// unless one is set) and returned, the display's tool circle at (x, y)
+/// (of the path's tool radius), the opening block at A from where the tool
+/// stands (with the rapid down to the R point when `rapidZ`), a depth level
+/// with its plunge at (x, y), and the closing block with the tool at (x, y).
+ToolMove& AddMillMove(ToolPath& path, ToolMoveKind kind, double fx, double fy, double x, double y, bool show);
+void AddToolCircle(ToolPath& path, double x, double y);
+void AddMillOpening(ToolPath& path, double fromX, double fromY, double ax, double ay, bool rapidZ);
+void AddMillLevel(ToolPath& path, double x, double y, double z);
+void AddMillClosing(ToolPath& path, double x, double y);
 /// The depth passes' last: z at the end depth, or within 0.00005 of it.
-bool LastDepthPass(double z, const MillInfoValues& info);
-/// Counts one more pass; past 1000 it says "ステップ回数が多すぎます。" and
-/// answers true: the passes stop there.
-bool PassLimitReached(int& count);
-/// The depth passes of a stage: `pass(first)` cuts one (`first` for the
-/// first) and answers whether another follows; past 1000 passes the limit
-/// stops them. False when the limit stopped them.
-template <class Pass>
-bool CutDepthPasses(Pass pass) {
-  int count = 0;
-  for (bool first = true; pass(first); first = false)
-    if (PassLimitReached(count)) return false;
-  return true;
-}
+/// Every generator stops after 1001 passes ("ステップ回数が多すぎます。").
+bool LastDepthPass(double z, double endZ);
 
 /// -r when |end - start| > pi, else r: the sign of an R word.
 double SignedArcRadius(double r, double start, double end);
@@ -101,6 +94,9 @@ struct ContourPathInput {
   double RapidZ = 0, InitZ = 0;      ///< open chains: the R point, and the post's initial Z between passes
   std::vector<std::pair<double, double>> Levels;  ///< Z level: each level's offset from the contour and its Z
   double ApproachZ = 0;              ///< Z level: the post's approach height
+  bool Closed = false;               ///< line milling: a closed chain, no retract between passes
+  bool Reverse = false;              ///< partial Z level: the chain cut the other way
+  double Allowance = 0, XYStep = 0;  ///< pocket-out: the finishing allowance and the step-over
   double ToolX = 0, ToolY = 0;
   NcNumberFormat Format;
   double OriginX = 0, OriginY = 0;
@@ -110,6 +106,9 @@ struct ContourPathResult {
   bool TooManyLevels = false;  ///< stopped after 1001 passes (0x3207D0)
   bool Interfered = false;     ///< Z level: a level's offset failed, the levels stop there (0x3207C0)
   std::vector<tgCont> LastContour;  ///< Z level: the last level's contour
+  OpenOffsetResult OpenOffset = OpenOffsetResult::kDone;  ///< partial Z level: the failed offset's reason
+  int MessageId = 0;              ///< pocket-out: why nothing is made (0: made), with
+  const char* Message = nullptr;  ///< its text
 };
 /// The closed contour's path, from its inputs alone (no window, no job).
 ContourPathResult ComputeContourPath(const ContourPathInput& input);
@@ -121,6 +120,16 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& input);
 /// each level's contour moved by its offset, entered and left as a contour
 /// pass, from its inputs alone.
 ContourPathResult ComputeZLevelPath(const ContourPathInput& input);
+/// Line milling (`Path` the chain itself, `Closed`) from its inputs alone:
+/// the tool centre on the chain from its first point, pass after pass; an
+/// open chain rises to `InitZ`, returns to its start and comes down to
+/// `RapidZ` between passes.
+ContourPathResult ComputeLinePath(const ContourPathInput& input);
+/// Partial Z level of an open chain (`Path`) from its inputs alone: A is
+/// S0, (Ex, Ey) E0; every level's chain moved by its offset (and turned
+/// round when `Reverse`), cut from S0 to E0, then up to `ApproachZ` and
+/// back to S0. A failed offset stops the levels (`Interfered`, `OpenOffset`).
+ContourPathResult ComputePartialZLevelPath(const ContourPathInput& input);
 /// The input of the job (MillCam(), CamToLeft, the tool position, the
 /// number format).
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
@@ -154,6 +163,12 @@ bool GenerateMillOpenContourCompPath(TMDIChild& window, const std::vector<tgCont
 /// pass after pass; an open chain retracts and returns to its start between
 /// passes. Leaves the tool position at the chain's end.
 bool GenerateMillLinePath(TMDIChild& window, const std::vector<tgCont>& path, bool closed);
+/// Start-hole pocket-out of the circle (CircleX, CircleY, CircleR) from A,
+/// from its inputs alone (no path when refused: MessageId says why).
+ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& input);
+/// Start-hole pocket-out of the closed chain `Path` (split at the foot of
+/// A) from its inputs alone; `LastContour` holds the last ring made.
+ContourPathResult ComputeOikomiShapePath(const ContourPathInput& input);
 /// Start-hole pocket-out of a circle from A: whole circles a step-over
 /// apart to the finishing ring. False (message shown, nothing written) when
 /// the tool does not fit or A lies too close to the finishing ring.

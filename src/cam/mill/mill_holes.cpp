@@ -36,10 +36,6 @@ namespace {
 constexpr int kPen = 12;
 constexpr int kHoleDialogKind = 2;  // thickness and XY step closed; the Z step is the peck
 
-void Line(TMDIChild& w, char marker, const std::string& words) {
-  AddCamStageLine(w, MillLinePrefix() + marker + words);
-}
-
 std::string ShortNumber(double v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -212,30 +208,46 @@ std::vector<tgHole> OrderHolesFrom(std::vector<tgHole> holes, double x, double y
   return out;
 }
 
+ToolPath ComputeHolePath(const HolePathInput& in) {
+  ToolPath path;
+  path.ToolRadius = in.ToolRadius;
+  path.Pen = kPen;
+  if (in.Holes.empty()) return path;
+  auto add = [&](ToolMoveKind kind, double fx, double fy, double x, double y) -> ToolMove& {
+    return AddMillMove(path, kind, fx, fy, x, y, true);
+  };
+  const tgHole& first = in.Holes.front();
+  AddMillOpening(path, in.ToolX, in.ToolY, first.X, first.Y, true);
+  for (std::size_t i = 0; i < in.Holes.size(); ++i) {
+    const tgHole& h = in.Holes[i];
+    if (i > 0) {
+      ToolMove& link = add(ToolMoveKind::kRapid, in.Holes[i - 1].X, in.Holes[i - 1].Y, h.X, h.Y);
+      link.Written = false;
+    }
+    ToolMove& drill = add(ToolMoveKind::kDrill, h.X, h.Y, h.X, h.Y);
+    drill.Z = in.EndZ;
+    drill.Show = false;
+    ToolMove& mark = add(ToolMoveKind::kMark, h.X, h.Y, h.X, h.Y);
+    mark.Written = false;
+    mark.MarkType = 20;
+    mark.R = in.ToolRadius;
+    mark.A1 = kTwoPi;
+  }
+  const tgHole& last = in.Holes.back();
+  AddMillClosing(path, last.X, last.Y);
+  return path;
+}
+
 void GenerateHoleStage(TMDIChild& w, const std::vector<tgHole>& holes) {
   if (holes.empty()) return;
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const int slot = cam.ToolIndex;
-  const int cycle = HoleCycleCode(post, slot);
-  const double r = cam.ToolDiameter / 2;
-  WriteMillOpeningBlock(w, holes.front().X, holes.front().Y);
-  std::string words = "G99G" + std::to_string(cycle) + NcWordX(holes.front().X) + NcWordY(holes.front().Y) +
-                      NcWordZ(cam.Info.EndZ) + NcWordR(cam.Info.RapidZ);
-  if (cycle == 73 || cycle == 83) words += "Q" + FormatNcNumber(std::fabs(cam.Info.ZStep));
-  if (cycle == 82 || cycle == 89) words += NcWordInt("P", post.U16(post.ToolBase(slot) + 168));
-  // A drill cuts as it goes down: at its plunge feed, not the feed it
-  // would mill sideways at.
-  words += NcWordInt("F", cam.Info.ZFeed);
-  Line(w, '$', words);
-  AddCamPathSegment(w, 20, kPen, holes.front().X, holes.front().Y, r, 0, kTwoPi, 0);
-  for (std::size_t i = 1; i < holes.size(); ++i) {
-    Line(w, '$', NcWordX(holes[i].X) + NcWordY(holes[i].Y));
-    AddCamPathSegment(w, 0, kPen, holes[i - 1].X, holes[i - 1].Y, holes[i].X, holes[i].Y, 0, 0);
-    AddCamPathSegment(w, 20, kPen, holes[i].X, holes[i].Y, r, 0, kTwoPi, 0);
-  }
-  Line(w, '$', "G80");
-  WriteMillClosingBlock(w, holes.back().X, holes.back().Y);
+  HolePathInput in;
+  in.Holes = holes;
+  in.ToolRadius = MillCam().ToolDiameter / 2;
+  in.EndZ = MillCam().Info.EndZ;
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  AddMillPathToStage(w, ComputeHolePath(in));
+  CamJob().ToolX = holes.back().X;
+  CamJob().ToolY = holes.back().Y;
 }
 
 // 9101: hole positions one by one (a circle or arc gives its centre, any

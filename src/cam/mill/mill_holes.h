@@ -6,15 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "cam/cam_job.h"
 #include "cam/mill/mill_post.h"
+#include "cam/tool_path.h"
 
 namespace qz {
 
 class TMDIChild;
 class MillPost;
-struct tgHole;
 
 
+/// What a hole stage is computed from: the holes in order, the tool, the
+/// end Z and where the tool stands.
+struct HolePathInput {
+  std::vector<tgHole> Holes;
+  double ToolRadius = 0;
+  double EndZ = 0;
+  double ToolX = 0, ToolY = 0;
+};
+/// The hole stage's path from its inputs alone: the opening at the first
+/// hole, every hole by the tool's canned cycle (its words are the writer's:
+/// the post's cycle, the R point, the peck), the closing.
+ToolPath ComputeHolePath(const HolePathInput& input);
 /// Writes one hole stage into the last stage: the holes in order, each with
 /// the tool's cycle from the R point (the dialog's rapid Z) to the end Z.
 /// Leaves the tool position at the last hole.

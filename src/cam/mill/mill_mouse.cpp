@@ -35,8 +35,6 @@ namespace {
 constexpr int kPen = 12;
 constexpr std::uint32_t kMousePickMask = 0x200003F;  // element kinds 0-5 and free points
 
-void Line(TMDIChild& w, const std::string& words) { AddCamStageLine(w, MillLinePrefix() + '$' + words); }
-
 std::string ShortNumber(double v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -135,38 +133,61 @@ void OnePointStep(TMDIChild& w, int event) {
 
 }  // namespace
 
-void GenerateMillPointsPath(TMDIChild& w) {
-  const std::vector<tgHole> points = CamJob().Holes;
-  if (points.empty()) return;
-  const MillPost& post = MillPostImage();
-  const MillCamState& cam = MillCam();
-  const MillInfoValues& info = cam.Info;
-  const double r = cam.ToolDiameter / 2;
-  const tgHole s = points.front(), e = points.back();
-  WriteMillOpeningBlock(w, s.X, s.Y);
-  const std::string feed = NcWordInt("F", post.Feed(cam.ToolIndex, cam.Material));
-  double z = info.StartZ;
-  CutDepthPasses([&](bool first) {
-    z -= info.ZStep;
-    if (RoundTo4Decimals(z) <= RoundTo4Decimals(info.EndZ)) z = info.EndZ;
-    Line(w, "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    int motion = 1;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      const tgHole& a = points[i - 1];
-      const tgHole& b = points[i];
-      const int g = b.Flag ? 0 : 1;
-      Line(w, std::string(motion == g ? "" : (g == 0 ? "G00" : "G01")) + NcWordX(b.X) + NcWordY(b.Y) +
-                  (i == 1 ? feed : ""));
-      motion = g;
-      if (first) AddCamPathSegment(w, b.Flag ? 1000 : 1001, kPen, a.X, a.Y, b.X, b.Y, r, 0);
+PointsPathResult ComputeMillPointsPath(const PointsPathInput& in) {
+  PointsPathResult result;
+  ToolPath& path = result.Path;
+  path.ToolRadius = in.ToolRadius;
+  path.Pen = kPen;
+  if (in.Points.empty()) return result;
+  auto add = [&](ToolMoveKind kind, double fx, double fy, double x, double y, bool show) -> ToolMove& {
+    return AddMillMove(path, kind, fx, fy, x, y, show);
+  };
+  const tgHole s = in.Points.front(), e = in.Points.back();
+  AddMillOpening(path, in.ToolX, in.ToolY, s.X, s.Y, true);
+  double z = in.StartZ;
+  int count = 0;
+  for (bool first = true;; first = false) {
+    z -= in.ZStep;
+    if (RoundTo4Decimals(z) <= RoundTo4Decimals(in.EndZ)) z = in.EndZ;
+    AddMillLevel(path, s.X, s.Y, z);
+    for (std::size_t i = 1; i < in.Points.size(); ++i) {
+      const tgHole& a = in.Points[i - 1];
+      const tgHole& b = in.Points[i];
+      // Alt held: a rapid at the depth of the pass.
+      ToolMove& m = add(b.Flag ? ToolMoveKind::kRapid : ToolMoveKind::kFeed, a.X, a.Y, b.X, b.Y, first);
+      m.Footprint = true;
+      if (i == 1) m.Feed = ToolFeedWord::kAlways;
     }
-    if (LastDepthPass(z, info)) return false;
-    Line(w, "G00" + NcWordZ(post.InitZ()));
-    Line(w, NcWordX(s.X) + NcWordY(s.Y));
-    if (first) AddCamPathSegment(w, 0, kPen, e.X, e.Y, s.X, s.Y, 0, 0);
-    return true;
-  });
-  WriteMillClosingBlock(w, e.X, e.Y);
+    if (LastDepthPass(z, in.EndZ)) break;
+    ToolMove& up = add(ToolMoveKind::kRapid, e.X, e.Y, e.X, e.Y, false);
+    up.Axes = kAxisZ;
+    up.Z = in.InitZ;
+    up.Code = ToolCodeWord::kAlways;
+    add(ToolMoveKind::kRapid, e.X, e.Y, s.X, s.Y, first).Code = ToolCodeWord::kNever;
+    if (++count > 1000) {
+      result.TooManyLevels = true;
+      break;
+    }
+  }
+  AddMillClosing(path, e.X, e.Y);
+  return result;
+}
+
+void GenerateMillPointsPath(TMDIChild& w) {
+  const std::vector<tgHole>& points = CamJob().Holes;
+  if (points.empty()) return;
+  const MillCamState& cam = MillCam();
+  PointsPathInput in;
+  in.Points = points;
+  in.ToolRadius = cam.ToolDiameter / 2;
+  in.StartZ = cam.Info.StartZ, in.ZStep = cam.Info.ZStep, in.EndZ = cam.Info.EndZ;
+  in.InitZ = MillPostImage().InitZ();
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const PointsPathResult r = ComputeMillPointsPath(in);
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  CamJob().ToolX = points.back().X;
+  CamJob().ToolY = points.back().Y;
 }
 
 void MillMouseCommand(TMDIChild& w, int event) {

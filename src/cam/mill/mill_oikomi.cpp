@@ -38,11 +38,7 @@ namespace {
 
 constexpr int kPen = 12;
 
-void Line(TMDIChild& w, const std::string& words) { AddCamStageLine(w, MillLinePrefix() + '$' + words); }
-
 double Radius() { return MillCam().ToolDiameter / 2; }
-
-void ToolCircle(TMDIChild& w, double x, double y) { AddCamPathSegment(w, 100, kPen, x, y, Radius(), 0, kTwoPi, 0); }
 
 using OikomiStep = PickedContour;
 OikomiStep& Step9113() { return CamRunValue<OikomiStep, struct Step9113Tag>(); }
@@ -59,23 +55,51 @@ double EntryDistance(const tgCont& e, double px, double py) {
   return ArcDistance(e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], px, py);
 }
 
-// The passes of both forms: plunge at A, the rings, back to A.
-template <class Rings>
-void Passes(TMDIChild& w, double ax, double ay, Rings rings) {
-  const MillInfoValues& info = MillCam().Info;
-  double z = info.StartZ;
-  CutDepthPasses([&](bool first) {
-    z -= info.ZStep;
-    if (z < info.EndZ) z = info.EndZ;
-    Line(w, "G01" + NcWordZ(z) + NcWordInt("F", info.ZFeed));
-    rings(first);
-    Line(w, "G01" + NcWordX(ax) + NcWordY(ay));
-    return !LastDepthPass(z, info);
-  });
+// The moves of a pocket-out path.
+struct OikomiBuilder {
+  ToolPath& path;
+  ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
+    return AddMillMove(path, kind, fx, fy, x, y, show);
+  }
+  void ToolCircle(double x, double y) { AddToolCircle(path, x, y); }
+  void Opening(const ContourPathInput& in) { AddMillOpening(path, in.ToolX, in.ToolY, in.Ax, in.Ay, true); }
+  void Closing(double x, double y) { AddMillClosing(path, x, y); }
+  // The passes of both forms: plunge at A, the rings, back to A. False when
+  // the pass limit stopped them.
+  template <class Rings>
+  bool Passes(const ContourPathInput& in, Rings rings) {
+    double z = in.StartZ;
+    int count = 0;
+    for (bool first = true;; first = false) {
+      z -= in.ZStep;
+      if (z < in.EndZ) z = in.EndZ;
+      AddMillLevel(path, in.Ax, in.Ay, z);
+      rings(first);
+      Add(ToolMoveKind::kFeed, in.Ax, in.Ay, in.Ax, in.Ay, false).Code = ToolCodeWord::kAlways;
+      if (LastDepthPass(z, in.EndZ)) return true;
+      if (++count > 1000) return false;
+    }
+  }
+};
+
+ContourPathResult Refused(int id, const char* text) {
+  ContourPathResult r;
+  r.MessageId = id;
+  r.Message = text;
+  return r;
 }
 
-std::string FeedWord() {
-  return NcWordInt("F", MillPostImage().Feed(MillCam().ToolIndex, MillCam().Material));
+// The road of both forms: the path into the last stage, the tool left at A.
+bool AddOikomiPath(TMDIChild& w, const ContourPathResult& r, double ax, double ay) {
+  if (r.MessageId != 0) {
+    ShowDrawError(r.MessageId, r.Message);
+    return false;
+  }
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
+  CamJob().ToolX = ax;
+  CamJob().ToolY = ay;
+  return true;
 }
 
 void DashedArrow(TMDIChild& w, double ax, double ay) {
@@ -94,16 +118,13 @@ void FinishStage(TMDIChild& w, bool ok, int id, const char* name, double ax, dou
 
 }  // namespace
 
-bool GenerateOikomiCirclePath(TMDIChild& w, double cx, double cy, double rc, double ax, double ay) {
-  const MillCamState& cam = MillCam();
-  const double r = Radius(), t = cam.Info.Thick, s = cam.Info.XYStep;
+ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& in) {
+  const double cx = in.CircleX, cy = in.CircleY, rc = in.CircleR, ax = in.Ax, ay = in.Ay;
+  const double r = in.ToolRadius, t = in.Allowance, s = in.XYStep;
   const double d = PointDistance(cx, cy, ax, ay);
   const bool outside = d >= rc;
   const double rf = outside ? rc + r + t : rc - r - t;
-  if (rf <= 0) {
-    ShowDrawError(0x3207C0, "工具が干渉します。");
-    return false;
-  }
+  if (rf <= 0) return Refused(0x3207C0, "工具が干渉します。");
   double theta = 0, px = cx + rf, py = cy;
   if (d >= 0.00005) {
     theta = std::atan2(ay - cy, ax - cx);
@@ -111,97 +132,118 @@ bool GenerateOikomiCirclePath(TMDIChild& w, double cx, double cy, double rc, dou
     py = cy + rf * std::sin(theta);
   }
   const double ap = PointDistance(ax, ay, px, py);
-  if (ap <= s + t) {
-    ShowDrawError(0x3207A0, "アプローチ位置が近すぎます。");
-    return false;
-  }
+  if (ap <= s + t) return Refused(0x3207A0, "アプローチ位置が近すぎます。");
   // A start hole that already reaches into the finishing ring still gets it.
   const int n = std::max(0, static_cast<int>((ap - r + t) / s));
-  WriteMillOpeningBlock(w, ax, ay);
-  const bool ccw = outside ? !CamToLeft : CamToLeft;
-  Passes(w, ax, ay, [&](bool first) {
+  ContourPathResult result;
+  result.Path.ToolRadius = r;
+  result.Path.Pen = kPen;
+  OikomiBuilder build{result.Path};
+  build.Opening(in);
+  const bool ccw = outside ? !in.ToLeft : in.ToLeft;
+  result.TooManyLevels = !build.Passes(in, [&](bool first) {
     double lx = ax, ly = ay;
     for (int k = n; k >= 0; --k) {
       const double rho = outside ? rf + k * s : rf - k * s;
       const double qx = cx + rho * std::cos(theta), qy = cy + rho * std::sin(theta);
-      Line(w, "G01" + NcWordX(qx) + NcWordY(qy) + (k == n ? FeedWord() : ""));
-      Line(w, std::string(ccw ? "G03" : "G02") + "I" + FormatNcNumber(cx - qx) + "J" + FormatNcNumber(cy - qy));
-      if (first) {
-        AddCamPathSegment(w, 1, kPen, lx, ly, qx, qy, 0, 0);
-        AddCamPathSegment(w, ccw ? 103 : 102, kPen, cx, cy, rho, theta, theta + kTwoPi, r);
-        ToolCircle(w, qx, qy);
-      }
+      ToolMove& to = build.Add(ToolMoveKind::kFeed, lx, ly, qx, qy, first);
+      to.Code = ToolCodeWord::kAlways;
+      if (k == n) to.Feed = ToolFeedWord::kAlways;
+      ToolMove& ring = build.Add(ToolMoveKind::kArc, qx, qy, qx, qy, first);
+      ring.Axes = 0;
+      ring.Code = ToolCodeWord::kAlways;
+      ring.Cx = cx, ring.Cy = cy, ring.R = rho;
+      ring.Ccw = ccw;
+      ring.WholeCircle = true;
+      ring.HasAngles = true;
+      ring.A0 = theta, ring.A1 = theta + kTwoPi;
+      ring.Sweep = true;
+      if (first) build.ToolCircle(qx, qy);
       lx = qx;
       ly = qy;
     }
   });
-  WriteMillClosingBlock(w, ax, ay);
-  return true;
+  build.Closing(ax, ay);
+  return result;
 }
 
-bool GenerateOikomiShapePath(TMDIChild& w, std::vector<tgCont>& contour, double ax, double ay) {
-  const MillCamState& cam = MillCam();
-  const double r = Radius(), t = cam.Info.Thick, s = cam.Info.XYStep;
+bool GenerateOikomiCirclePath(TMDIChild& w, double cx, double cy, double rc, double ax, double ay) {
+  ContourPathInput in = ContourPathInputOfJob({}, ax, ay, ax, ay, false, false);
+  in.CircleX = cx, in.CircleY = cy, in.CircleR = rc;
+  in.Allowance = MillCam().Info.Thick;
+  in.XYStep = MillCam().Info.XYStep;
+  return AddOikomiPath(w, ComputeOikomiCirclePath(in), ax, ay);
+}
+
+ContourPathResult ComputeOikomiShapePath(const ContourPathInput& in) {
+  const double ax = in.Ax, ay = in.Ay;
+  const double r = in.ToolRadius, t = in.Allowance, s = in.XYStep;
+  std::vector<tgCont> contour = in.Path;
   std::vector<std::vector<tgCont>> rings;
   double s0x = 0, s0y = 0, u = 0;
   ContourElementEnds(contour.front(), s0x, s0y, u, u);
-  if (PointDistance(ax, ay, s0x, s0y) <= s + t) {
-    ShowDrawError(0x3207A0, "アプローチ位置が近すぎます。");
-    return false;
-  }
-  for (int k = 0;; ++k) {
-    const double delta = k == 0 ? r + t : s;
-    if (!OffsetClosedContour(contour, delta, CamToLeft)) {
-      ShowDrawError(0x321310, "計算に失敗しました。");
-      return false;
-    }
-    rings.push_back(contour);
+  if (PointDistance(ax, ay, s0x, s0y) <= s + t) return Refused(0x3207A0, "アプローチ位置が近すぎます。");
+  for (;;) {
+    const double delta = rings.empty() ? r + t : s;
+    const bool moved = OffsetClosedContour(contour, delta, in.ToLeft);
     bool last = false;
-    for (const tgCont& e : contour) last = last || EntryDistance(e, ax, ay) < std::max(delta, r - s);
+    if (moved) {
+      rings.push_back(contour);
+      for (const tgCont& e : contour) last = last || EntryDistance(e, ax, ay) < std::max(delta, r - s);
+    }
     if (last) break;
-    if (rings.size() > 100000) {
-      ShowDrawError(0x321310, "計算に失敗しました。");
-      return false;
+    if (!moved || rings.size() > 100000) {
+      ContourPathResult failed = Refused(0x321310, "計算に失敗しました。");
+      failed.LastContour = contour;
+      return failed;
     }
   }
-  WriteMillOpeningBlock(w, ax, ay);
-  const MillPost& post = MillPostImage();
-  Passes(w, ax, ay, [&](bool first) {
-    int motion = 1;
+  ContourPathResult result;
+  result.LastContour = contour;
+  result.Path.ToolRadius = r;
+  result.Path.Pen = kPen;
+  OikomiBuilder build{result.Path};
+  build.Opening(in);
+  result.TooManyLevels = !build.Passes(in, [&](bool first) {
     double cx = ax, cy = ay;
     for (auto ring = rings.rbegin(); ring != rings.rend(); ++ring) {
       double px = 0, py = 0;
       ContourElementEnds(ring->front(), px, py, u, u);
-      Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(px) + NcWordY(py) + FeedWord());
-      motion = 1;
-      if (first) AddCamPathSegment(w, 1, kPen, cx, cy, px, py, 0, 0);
+      build.Add(ToolMoveKind::kFeed, cx, cy, px, py, first).Feed = ToolFeedWord::kAlways;
       cx = px;
       cy = py;
       for (const tgCont& e : *ring) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         ContourElementEnds(e, x1, y1, x2, y2);
         if (e.Kind == 1) {
-          Line(w, std::string(motion == 1 ? "" : "G01") + NcWordX(x2) + NcWordY(y2));
-          if (first) AddCamPathSegment(w, 101, kPen, x1, y1, x2, y2, 0, r);
+          build.Add(ToolMoveKind::kFeed, x1, y1, x2, y2, first).Sweep = true;
         } else if (e.Kind == 2 || e.Kind == 3) {
-          std::string words = motion == e.Kind ? "" : (e.Kind == 2 ? "G02" : "G03");
-          words += NcWordX(x2) + NcWordY(y2);
-          words += post.ROut() ? "R" + FormatNcNumber(SignedArcRadius(e.G[2], e.G[3], e.G[4]))
-                               : "I" + FormatNcNumber(e.G[0] - cx) + "J" + FormatNcNumber(e.G[1] - cy);
-          Line(w, words);
-          if (first) AddCamPathSegment(w, e.Kind == 2 ? 102 : 103, kPen, e.G[0], e.G[1], e.G[2], e.G[3], e.G[4], r);
+          ToolMove& m = build.Add(ToolMoveKind::kArc, cx, cy, x2, y2, first);
+          m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
+          m.Ccw = e.Kind == 3;
+          m.HasAngles = true;
+          m.A0 = e.G[3], m.A1 = e.G[4];
+          m.Sweep = true;
         } else {
           continue;
         }
-        motion = e.Kind;
-        if (first) ToolCircle(w, x2, y2);
+        if (first) build.ToolCircle(x2, y2);
         cx = x2;
         cy = y2;
       }
     }
   });
-  WriteMillClosingBlock(w, ax, ay);
-  return true;
+  build.Closing(ax, ay);
+  return result;
+}
+
+bool GenerateOikomiShapePath(TMDIChild& w, std::vector<tgCont>& contour, double ax, double ay) {
+  ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
+  in.Allowance = MillCam().Info.Thick;
+  in.XYStep = MillCam().Info.XYStep;
+  const ContourPathResult r = ComputeOikomiShapePath(in);
+  if (!r.LastContour.empty()) contour = r.LastContour;
+  return AddOikomiPath(w, r, ax, ay);
 }
 
 void MillOikomiCommand(TMDIChild& w, int event) {

@@ -129,8 +129,16 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
   auto dWord = [&](const ToolMove& m) -> std::string {
     return m.Comp == ToolComp::kOn ? NcWordInt("D", post.DCode(tool.ToolIndex)) : "";
   };
+  bool inCycle = false;
+  auto endCycle = [&] {
+    if (!inCycle) return;
+    line('$', "G80");
+    inCycle = false;
+    motion = -1;
+  };
   for (const ToolMove& m : path.Moves) {
     if (!m.Written) continue;
+    if (m.Kind != ToolMoveKind::kDrill) endCycle();
     switch (m.Kind) {
       case ToolMoveKind::kOpening: {
         const std::vector<std::string> open = MillOpeningLines(post, tool, m.X, m.Y, (m.Axes & kAxisZ) != 0);
@@ -146,7 +154,27 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         motion = -1;
         needFeed = true;
         break;
-      case ToolMoveKind::kRapid: line('$', code(m, 0) + Axes(m)); break;
+      case ToolMoveKind::kRapid:
+        // A rapid may set the cutting feed for the cuts after it.
+        line('$', code(m, 0) + Axes(m) + (m.Feed == ToolFeedWord::kAlways ? feedWord(m) : ""));
+        break;
+      case ToolMoveKind::kDrill: {
+        if (inCycle && m.Code != ToolCodeWord::kAlways) {
+          line('$', NcWordX(m.X) + NcWordY(m.Y));
+          break;
+        }
+        const int slot = tool.ToolIndex;
+        const int cycle = HoleCycleCode(post, slot);
+        std::string words = "G99G" + std::to_string(cycle) + NcWordX(m.X) + NcWordY(m.Y) + NcWordZ(m.Z) +
+                            NcWordR(tool.RapidZ);
+        if (cycle == 73 || cycle == 83) words += "Q" + FormatNcNumber(std::fabs(tool.Peck));
+        if (cycle == 82 || cycle == 89) words += NcWordInt("P", post.U16(post.ToolBase(slot) + 168));
+        // A drill cuts as it goes down: at its plunge feed, not the feed it
+        // would mill sideways at.
+        line('$', words + zFeed);
+        inCycle = true;
+        break;
+      }
       case ToolMoveKind::kFeed: line('$', start(m, 1) + Axes(m) + dWord(m) + feedWord(m)); break;
       case ToolMoveKind::kArc: {
         std::string words = start(m, m.Ccw ? 3 : 2) + Axes(m);
@@ -177,6 +205,7 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
       default: break;  // marks and the wire-cut codes write nothing here
     }
   }
+  endCycle();
   return lines;
 }
 

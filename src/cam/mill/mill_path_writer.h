@@ -19,6 +19,7 @@ struct MillToolWords {
   std::string T;        ///< the tool line's text (the dialog's EditT)
   double RapidZ = 3;    ///< the R point: the opening block's rapid Z
   int ZFeed = 100;      ///< the plunge feed
+  double Peck = 0;     ///< the pecking cycles' step (Q)
 };
 
 /// The opening block at (ax, ay): the tool line, the post's head lines, the
@@ -32,6 +33,9 @@ std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWo
 /// The NC lines of a path. Modal: a G word is written where the move's
 /// code asks for it; the cutting feed goes on the first cut (line or arc)
 /// of a level and after every plunge; a plunge carries the plunge feed.
+/// A run of holes calls the tool's canned cycle (the post's cycle code, its
+/// dwell, the R point, the peck, the plunge feed) once and ends it with G80
+/// before anything else moves.
 std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& post, const MillToolWords& tool);
 
 }  // namespace qz

@@ -41,10 +41,6 @@ namespace {
 constexpr int kPen = 12;
 constexpr std::size_t kMaxEntries = 4999;
 
-void Line(TMDIChild& w, char marker, const std::string& words) {
-  AddCamStageLine(w, MillLinePrefix() + marker + words);
-}
-
 std::string ShortNumber(double v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -409,17 +405,34 @@ bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParall
   return true;
 }
 
-bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
-  const PocketContour& pc = WorkContour2();
-  const MillCamState& cam = MillCam();
-  const double cx = pc.Entries[0].G[0], cy = pc.Entries[0].G[1];
-  const double ri = std::min(pc.Entries[0].G[2], pc.Entries[1].G[2]);
-  const double ro = std::max(pc.Entries[0].G[2], pc.Entries[1].G[2]);
-  const double d = cam.ToolDiameter, a = cam.Info.Thick, step = cam.Info.XYStep;
+ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& in) {
+  ConcentricPocketResult result;
+  const double cx = in.Cx, cy = in.Cy, ri = in.InnerR, ro = in.OuterR, sx = in.Sx, sy = in.Sy;
+  const double d = 2 * in.ToolRadius, a = in.Allowance, step = in.XYStep;
   if (!(std::fabs(ro - ri) > 2 * a + d)) {
-    ShowDrawError(0x321405, "同心円の半径差が少な過ぎます。");
-    return false;
+    result.TooNarrow = true;
+    return result;
   }
+  ToolPath& path = result.Path;
+  path.ToolRadius = in.ToolRadius;
+  path.Pen = kPen;
+  auto add = [&](ToolMoveKind kind, double fx, double fy, double x, double y, bool show) -> ToolMove& {
+    return AddMillMove(path, kind, fx, fy, x, y, show);
+  };
+  // A whole circle about the centre from (x, y), and its display.
+  auto ring = [&](double x, double y, double r, bool ccw, double theta) {
+    ToolMove& m = add(ToolMoveKind::kArc, x, y, x, y, false);
+    m.Axes = 0;
+    m.Code = ToolCodeWord::kAlways;
+    m.Cx = cx, m.Cy = cy, m.R = r;
+    m.Ccw = ccw;
+    m.WholeCircle = true;
+    ToolMove& shown = add(ToolMoveKind::kMark, cx, cy, cx, cy, true);
+    shown.Written = false;
+    shown.MarkType = ccw ? 103 : 102;
+    shown.R = r;
+    shown.A0 = theta, shown.A1 = theta + kTwoPi;
+  };
   double ux = 1, uy = 0;
   const double dist = PointDistance(cx, cy, sx, sy);
   if (dist >= 0.00005) {
@@ -428,38 +441,59 @@ bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
   }
   const double theta = std::atan2(uy, ux);
   const double r0 = ri + d / 2 + a, rn = ro - d / 2 - a;
-  WriteMillOpeningBlock(w, sx, sy);
-  const std::string feed = "F" + std::to_string(MillPostImage().Feed(cam.ToolIndex, cam.Material));
-  double level = cam.Info.StartZ;
+  AddMillOpening(path, in.ToolX, in.ToolY, sx, sy, true);
+  double level = in.StartZ;
   int count = 0;
   for (;;) {
-    level -= cam.Info.ZStep;
-    if (level < cam.Info.EndZ) level = cam.Info.EndZ;
-    Line(w, '$', "G01" + NcWordZ(level) + NcWordInt("F", cam.Info.ZFeed));
+    level -= in.ZStep;
+    if (level < in.EndZ) level = in.EndZ;
+    AddMillLevel(path, sx, sy, level);
     double r = r0;
     double x = cx + r * ux, y = cy + r * uy;
-    Line(w, '$', "G01" + NcWordX(x) + NcWordY(y) + feed);
-    AddCamPathSegment(w, 1, kPen, sx, sy, x, y, 0, 0);
-    Line(w, '$', "G02" + NcWordI(cx - x) + NcWordJ(cy - y));
-    AddCamPathSegment(w, 102, kPen, cx, cy, r, theta, theta + kTwoPi, 0);
+    ToolMove& to = add(ToolMoveKind::kFeed, sx, sy, x, y, true);
+    to.Code = ToolCodeWord::kAlways;
+    to.Feed = ToolFeedWord::kAlways;
+    ring(x, y, r, false, theta);
     while (r < rn) {
       const double lx = x, ly = y;
       r = std::min(r + step, rn);
       x = cx + r * ux;
       y = cy + r * uy;
-      Line(w, '$', "G01" + NcWordX(x) + NcWordY(y));
-      AddCamPathSegment(w, 1, kPen, lx, ly, x, y, 0, 0);
-      Line(w, '$', "G03" + NcWordI(cx - x) + NcWordJ(cy - y));
-      AddCamPathSegment(w, 103, kPen, cx, cy, r, theta, theta + kTwoPi, 0);
+      add(ToolMoveKind::kFeed, lx, ly, x, y, true).Code = ToolCodeWord::kAlways;
+      ring(x, y, r, true, theta);
     }
-    Line(w, '$', "G01" + NcWordX(sx) + NcWordY(sy));
-    if (!(level > cam.Info.EndZ) || std::fabs(level - cam.Info.EndZ) < 0.00005) break;
+    add(ToolMoveKind::kFeed, x, y, sx, sy, false).Code = ToolCodeWord::kAlways;
+    if (!(level > in.EndZ) || std::fabs(level - in.EndZ) < 0.00005) break;
     if (++count > 1000) {
-      ShowDrawError(0x321404, "ステップ回数が多すぎます。");
+      result.TooManyLevels = true;
       break;
     }
   }
-  WriteMillClosingBlock(w, sx, sy);
+  AddMillClosing(path, sx, sy);
+  return result;
+}
+
+bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
+  const PocketContour& pc = WorkContour2();
+  const MillCamState& cam = MillCam();
+  ConcentricPocketInput in;
+  in.Cx = pc.Entries[0].G[0], in.Cy = pc.Entries[0].G[1];
+  in.InnerR = std::min(pc.Entries[0].G[2], pc.Entries[1].G[2]);
+  in.OuterR = std::max(pc.Entries[0].G[2], pc.Entries[1].G[2]);
+  in.Sx = sx, in.Sy = sy;
+  in.ToolRadius = cam.ToolDiameter / 2;
+  in.Allowance = cam.Info.Thick, in.XYStep = cam.Info.XYStep;
+  in.StartZ = cam.Info.StartZ, in.ZStep = cam.Info.ZStep, in.EndZ = cam.Info.EndZ;
+  in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
+  const ConcentricPocketResult r = ComputeConcentricPocketPath(in);
+  if (r.TooNarrow) {
+    ShowDrawError(0x321405, "同心円の半径差が少な過ぎます。");
+    return false;
+  }
+  AddMillPathToStage(w, r.Path);
+  if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
+  CamJob().ToolX = sx;
+  CamJob().ToolY = sy;
   return true;
 }
 

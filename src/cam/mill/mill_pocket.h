@@ -63,6 +63,25 @@ PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double
 /// (px, py) becomes that point. False (with the message shown) when nothing
 /// could be computed.
 bool GeneratePocketPath(TMDIChild& window, double& px, double& py, bool contourParallel);
+/// What a concentric pocket is computed from: the two circles' centre and
+/// radii, the start point, the tool, the allowance and step-over, the
+/// levels and where the tool stands.
+struct ConcentricPocketInput {
+  double Cx = 0, Cy = 0, InnerR = 0, OuterR = 0;
+  double Sx = 0, Sy = 0;
+  double ToolRadius = 0, Allowance = 0, XYStep = 0;
+  double StartZ = 0, ZStep = 0, EndZ = 0;
+  double ToolX = 0, ToolY = 0;
+};
+struct ConcentricPocketResult {
+  ToolPath Path;
+  bool TooNarrow = false;      ///< the ring is no wider than the tool and both allowances (0x321405)
+  bool TooManyLevels = false;  ///< stopped after 1001 levels (0x321404)
+};
+/// The concentric pocket from its inputs alone: at every level from S to
+/// the innermost circle along the line from the centre through S, whole
+/// circles stepping outwards, back to S.
+ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& input);
 /// The ring between the first two entries of WorkContour2(), concentric
 /// circles, cleared by whole circles stepping outwards.
 bool GenerateConcentricPocketPath(TMDIChild& window, double sx, double sy);

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cam/cam_job.h"
@@ -246,6 +247,84 @@ TEST_F(NcTextGuard, EveryProgramOfTheFamilyAndTheCorpusIsWrittenAndShownAsBefore
     const bool ok = GenerateCutCorelessPath(window_, SplitChain(part.wall, ix, iy), ix, iy, 0.2) >= 0;
     Record(std::string("wire coreless ") + part.name + (ok ? "" : " refused"));
   }
+
+  // The generators the rows above leave partly open: mouse milling (a rapid
+  // first and in the middle), pocket-out circles from either side with
+  // either side of travel, closed line milling, a reversed partial Z level,
+  // concentric pockets from the centre and too narrow, a single hole, and
+  // arcs written as R words. Kept last: each row starts where the one
+  // before left the tool.
+  CamJob().Format = MillPostImage().Format();
+  for (const bool rapidFirst : {false, true})
+    for (const int zFeed : {154, 900}) {
+      Tool10(zFeed);
+      CamJob().Holes = {{static_cast<std::uint8_t>(0), 0, 0, 0},
+                        {static_cast<std::uint8_t>(rapidFirst ? 1 : 0), 30, 0, 0},
+                        {static_cast<std::uint8_t>(0), 30, 20, 0},
+                        {static_cast<std::uint8_t>(1), 0, 20, 0},
+                        {static_cast<std::uint8_t>(0), -10, 5, 0}};
+      AddCamStage(window_);
+      GenerateMillPointsPath(window_);
+      Record(std::string("mouse milling") + (rapidFirst ? " rapid first" : "") + " F" + std::to_string(zFeed));
+    }
+  CamJob().Holes.clear();
+  for (const bool outside : {true, false})
+    for (const bool toLeft : {true, false}) {
+      Tool10(154);
+      CamToLeft = toLeft;
+      AddCamStage(window_);
+      const bool ok = GenerateOikomiCirclePath(window_, 0, 0, 20, outside ? 60 : 3, outside ? 10 : -4);
+      Record(std::string("pocket-out circle ") + (outside ? "outside" : "inside") + (toLeft ? " left" : " right") +
+             (ok ? "" : " refused"));
+    }
+  for (const bool rOut : {false, true}) {
+    MillPostImage().SetU8(3052, rOut ? 1 : 0);
+    const std::string words = rOut ? " R words" : "";
+    for (const Part& part : Parts()) {
+      Tool10(154);
+      AddCamStage(window_);
+      GenerateMillLinePath(window_, Entries(part.wall), true);
+      Record(std::string("closed line milling ") + part.name + words);
+      std::vector<tgCont> open = OpenChain(part.wall);
+      double sx = 0, sy = 0, ex = 0, ey = 0;
+      StartOf(open, sx, sy);
+      EndOf(open, ex, ey);
+      AddCamStage(window_);
+      bool ok = GeneratePartialZLevelPath(window_, open, {{0, 0, 0, 0}, {0, -2, -3, 0}, {0, 1.5, -5, 0}}, ex + 8,
+                                          ey, sx - 8, sy, true);
+      Record(std::string("reversed partial Z level ") + part.name + words + (ok ? "" : " refused"));
+      if (!rOut) continue;
+      AddCamStage(window_);
+      GenerateMillLinePath(window_, OpenChain(part.wall), false);
+      Record(std::string("line milling ") + part.name + words);
+      double ix = 0, iy = 0;
+      BesideFirstEdge(part.wall, 8, ix, iy);
+      CamToLeft = true;
+      std::vector<tgCont> path = SplitChain(part.wall, ix, iy);
+      AddCamStage(window_);
+      ok = GenerateOikomiShapePath(window_, path, ix, iy);
+      Record(std::string("pocket-out ") + part.name + words + (ok ? "" : " refused"));
+    }
+  }
+  MillPostImage().SetU8(3052, 0);
+  for (const auto& [sx, sy, inner] : std::vector<std::tuple<double, double, double>>{
+           {0, 0, 20}, {-10, -30, 20}, {0, 0, 44}}) {
+    Tool10(154);
+    PocketContour& pc = WorkContour2();
+    pc.Entries = Entries(Circle(0, 0, 50));
+    const std::vector<tgCont> e = Entries(Circle(0, 0, inner));
+    pc.Entries.insert(pc.Entries.end(), e.begin(), e.end());
+    pc.ChainStarts = {0, 1};
+    AddCamStage(window_);
+    const bool ok = GenerateConcentricPocketPath(window_, sx, sy);
+    Record("concentric pocket from " + std::to_string(sx) + " " + std::to_string(sy) + " inner " +
+           std::to_string(inner) + (ok ? "" : " refused"));
+  }
+  Tool10(154);
+  MillCam().ToolNumber = 8, MillCam().ToolIndex = 7;
+  AddCamStage(window_);
+  GenerateHoleStage(window_, {{0, -5, 7, 0}});
+  Record("one hole T8");
 
   if (std::getenv("QZ_UPDATE_REFERENCES")) {
     std::ofstream out(kDigests, std::ios::binary);

@@ -5,6 +5,7 @@
 // display by the tests' own reading of the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "cam/cut/cut_contour.h"
 #include "cam/cut/cut_post.h"
 #include "cam/cut/wire_backplot_test_support.h"
+#include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/mill_holes.h"
 #include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
@@ -196,6 +199,186 @@ TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
   const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 900);
   EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
   EXPECT_GT(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 7);
+}
+
+// The program of a path through the shipped post, with the job's number
+// format set for the writing only.
+std::vector<std::string> Written(const ToolPath& path, const MillPost& post, const MillToolWords& tool) {
+  const CamJobState job = CamJob();
+  CamJob() = CamJobState{};
+  CamJob().Format = post.Format();
+  const std::vector<std::string> lines = MillPathLines(path, post, tool);
+  CamJob() = job;
+  return Motion(lines);
+}
+
+// A circle cleared outwards from a start hole at its centre, from its
+// inputs alone: the program leaves nothing of the circle and cuts nothing
+// outside it, at its feeds; the display's cuts are cuts of the program.
+TEST(ToolPathData, APocketOutIsComputedWithoutAWindowThenWrittenAndDrawn) {
+  for (const bool toLeft : {true, false}) {
+    ContourPathInput in;
+    in.CircleX = 10, in.CircleY = 5, in.CircleR = 20;
+    in.Ax = 10, in.Ay = 5;
+    in.ToLeft = toLeft;
+    in.ToolRadius = 5;
+    in.XYStep = 6;
+    in.StartZ = 0, in.ZStep = 2, in.EndZ = -4;
+    in.ToolX = -30, in.ToolY = -30;
+    const ContourPathResult r = ComputeOikomiCirclePath(in);
+    ASSERT_EQ(r.MessageId, 0);
+    ASSERT_FALSE(r.TooManyLevels);
+    const MillPost post = MakeDefaultMillPost();
+    MillToolWords tool;
+    tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+    const std::vector<std::string> program = Written(r.Path, post, tool);
+    ResidualOptions o;
+    o.tool_radius = 5;
+    o.cut_z = -4;
+    const ResidualReport check = CheckResidual(program, {Circle(10, 5, 20), {}}, o);
+    EXPECT_TRUE(check.errors.empty());
+    EXPECT_LE(check.largest_patch, 0.05) << testing_support::DescribeResidual(check);
+    EXPECT_LE(check.gouge, 0.01) << testing_support::DescribeResidual(check);
+    const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 154);
+    EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+    // The rings run the side asked for: climb or conventional by the side.
+    testing_support::Backplot plot;
+    plot.Run(program);
+    int rings = 0;
+    for (const auto& m : plot.Moves)
+      if (m.G == 2 || m.G == 3) {
+        ++rings;
+        EXPECT_EQ(m.G, toLeft ? 3 : 2);
+      }
+    EXPECT_EQ(rings, 2 * 2);  // two rings on each of two levels
+    EXPECT_EQ(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 2);  // the first level's
+  }
+  // Refused with its reason, and nothing to write: the tool does not fit.
+  ContourPathInput tight;
+  tight.CircleR = 4, tight.ToolRadius = 5, tight.XYStep = 2;
+  const ContourPathResult refused = ComputeOikomiCirclePath(tight);
+  EXPECT_EQ(refused.MessageId, 0x3207C0);
+  EXPECT_TRUE(refused.Path.Moves.empty());
+}
+
+// Holes from their inputs alone: the writer calls the tool's canned cycle
+// once for the run (pecking with the step as Q) and ends it before the
+// next move, so the rapid after the holes drills nothing; the display
+// marks each hole the program drills.
+TEST(ToolPathData, HolesAreComputedWithoutAWindowThenWrittenAndDrawn) {
+  const MillPost post = MakeDefaultMillPost();
+  int slot = -1;
+  for (int s = 0; s < 50 && slot < 0; ++s)
+    if (HoleCycleCode(post, s) == 83) slot = s;
+  ASSERT_GE(slot, 0) << "the shipped post has a pecking drill";
+  HolePathInput in;
+  in.Holes = {{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}};
+  in.ToolRadius = 2.5;
+  in.EndZ = -12;
+  in.ToolX = 0, in.ToolY = 0;
+  ToolPath path = ComputeHolePath(in);
+  // A move after the run that names no motion of its own.
+  ToolMove away;
+  away.Kind = ToolMoveKind::kRapid;
+  away.Code = ToolCodeWord::kNever;
+  away.X = 60, away.Y = 60;
+  path.Moves.insert(path.Moves.end() - 1, away);
+  MillToolWords tool;
+  tool.ToolIndex = slot, tool.T = "8", tool.RapidZ = 2, tool.ZFeed = 80, tool.Peck = -3;
+  const std::vector<std::string> program = Written(path, post, tool);
+  testing_support::Backplot plot;
+  plot.Run(program);
+  EXPECT_TRUE(plot.Errors.empty());
+  ASSERT_EQ(plot.Holes.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(plot.Holes[k].Cycle, 83);
+    EXPECT_DOUBLE_EQ(plot.Holes[k].X, in.Holes[k].X);
+    EXPECT_DOUBLE_EQ(plot.Holes[k].Y, in.Holes[k].Y);
+    EXPECT_DOUBLE_EQ(plot.Holes[k].Z, -12);
+    EXPECT_DOUBLE_EQ(plot.Holes[k].R, 2);
+    EXPECT_DOUBLE_EQ(plot.Holes[k].Q, 3);
+  }
+  bool wentAway = false;
+  for (const auto& m : plot.Moves) wentAway = wentAway || (m.G == 0 && m.X2 == 60 && m.Y2 == 60 && m.Z2 > 0);
+  EXPECT_TRUE(wentAway);
+
+  const std::vector<tgClData> segments = ToolPathSegments(path);
+  std::vector<std::pair<double, double>> marked;
+  for (const tgClData& g : segments)
+    if (g.Type == 20) {
+      EXPECT_EQ(g.V[2], 2.5);
+      marked.push_back({g.V[0], g.V[1]});
+    }
+  ASSERT_EQ(marked.size(), plot.Holes.size());
+  for (std::size_t k = 0; k < marked.size(); ++k)
+    EXPECT_EQ(marked[k], std::make_pair(plot.Holes[k].X, plot.Holes[k].Y));
+}
+
+// Mouse milling from its inputs alone: the cuts at their feeds around a
+// rapid at depth; the display shows every move at depth as the tool's
+// sweep, dashed for the rapid, where the program moves.
+TEST(ToolPathData, MouseMillingIsComputedWithoutAWindowThenWrittenAndDrawn) {
+  PointsPathInput in;
+  in.Points = {{0, 0, 0, 0}, {0, 30, 0, 0}, {1, 30, 20, 0}, {0, 0, 20, 0}};
+  in.ToolRadius = 3;
+  in.StartZ = 0, in.ZStep = 2, in.EndZ = -4, in.InitZ = 50;
+  const PointsPathResult r = ComputeMillPointsPath(in);
+  ASSERT_FALSE(r.TooManyLevels);
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  const std::vector<std::string> program = Written(r.Path, post, tool);
+  const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 154);
+  EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+  testing_support::Backplot plot;
+  plot.Run(program);
+  const std::vector<tgClData> segments = ToolPathSegments(r.Path);
+  int sweeps = 0;
+  for (const tgClData& g : segments) {
+    if (g.Type != 1000 && g.Type != 1001) continue;
+    ++sweeps;
+    EXPECT_EQ(g.V[4], 3);
+    bool found = false;
+    for (const auto& m : plot.Moves)
+      found = found || (m.G == (g.Type == 1000 ? 0 : 1) && m.Z2 < 0 && m.X1 == g.V[0] && m.Y1 == g.V[1] &&
+                        m.X2 == g.V[2] && m.Y2 == g.V[3]);
+    EXPECT_TRUE(found) << "a sweep drawn from " << g.V[0] << ", " << g.V[1] << " the program does not move";
+  }
+  EXPECT_EQ(sweeps, 3);  // the first pass's
+}
+
+// Partial Z level from its inputs alone: a level whose offset fails stops
+// the levels with its reason; the levels before it stay a whole program
+// that ends with the tool up, and the chain handed back is the last cut.
+TEST(ToolPathData, APartialZLevelStopsAtTheLevelItCannotOffset) {
+  ContourPathInput in;
+  // A U 10 wide: the tool centre cannot pass 8 inside it.
+  in.Path = Entries({{0, 30, 0}, {0, 0, 0}, {10, 0, 0}, {10, 30, 0}});
+  in.Path.pop_back();  // the open chain (0, 30) - (0, 0) - (10, 0) - (10, 30)
+  in.Ax = -10, in.Ay = 30, in.Ex = 20, in.Ey = 30;
+  in.Levels = {{0, -2}, {-1, -4}, {8, -6}, {-2, -8}};
+  in.ApproachZ = 5;
+  in.ToolRadius = 3;
+  const ContourPathResult r = ComputePartialZLevelPath(in);
+  EXPECT_TRUE(r.Interfered);
+  EXPECT_NE(r.OpenOffset, OpenOffsetResult::kDone);
+  int levels = 0;
+  for (const ToolMove& m : r.Path.Moves) levels += m.Kind == ToolMoveKind::kLevel;
+  EXPECT_EQ(levels, 2);
+  ASSERT_FALSE(r.Path.Moves.empty());
+  EXPECT_EQ(r.Path.Moves.back().Kind, ToolMoveKind::kClosing);
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  testing_support::Backplot plot;
+  plot.Run(Written(r.Path, post, tool));
+  EXPECT_TRUE(plot.Errors.empty());
+  ASSERT_FALSE(plot.Moves.empty());
+  double lowest = 0;
+  for (const auto& m : plot.Moves) lowest = std::min(lowest, m.Z2);
+  EXPECT_EQ(lowest, -4);
+  EXPECT_EQ(plot.Moves.back().Z2, post.InitZ());
+  EXPECT_EQ(r.LastContour.size(), in.Path.size());
 }
 
 // A die cut by the wire from a start hole inside a plate, from its inputs

@@ -1512,6 +1512,40 @@ TEST_F(MillJob, MouseMillingFollowsThePointsGivenWithFeedAndRapidMoves) {
   EXPECT_EQ(rapidsAtDepth, 2);
 }
 
+// The stage End writes is drawn from its display segments by the repaint
+// that listing it brings: the dashed return between passes from the last
+// point to the first shows at once.
+TEST_F(MillJob, MouseMillingShowsItsStageWhenEndWritesIt) {
+  TMDIChild& doc = NewDrawing();
+  Surface().Repaint();
+  Begin("millMouseButton", "10", "2", {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "1"}});
+  Type("0,0");
+  Type("30,0");
+  Type("30,30");
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const platform::TColor background = canvas.GetPixel(2, Surface().Height() - 3);
+  // Screen points of the middle of the diagonal from (30, 30) to (0, 0) with
+  // ink within a pixel, far from the tool's sweeps along the two sides.
+  const auto inked = [&] {
+    int n = 0;
+    for (int k = 0; k <= 40; ++k) {
+      const double t = 0.3 + 0.4 * k / 40;
+      const ScreenPoint p = WorldToScreen(doc, 30 * t, 30 * t);
+      bool ink = false;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          ink = ink || canvas.GetPixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy) != background;
+      n += ink;
+    }
+    return n;
+  };
+  const int before = inked();
+  DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  const int after = inked();
+  EXPECT_GT(after, before + 20) << before << " inked before, " << after << " after";
+}
+
 // Start-hole pocket-out: a circle cleared from its centre in whole circles
 // 4 apart to the finishing ring, and a rectangle from its middle in rings
 // offset 3, 5, 7 and 9 inwards, milled from the innermost out.
