@@ -1,6 +1,7 @@
 // A reading asked to stop from its progress notification: the DXF and DWG
-// readers end at the next entity and the drawing keeps, completes and
-// draws what was read.
+// readers end at the next entity (the DWF readers, tested beside their
+// parsers, at the next opcode) and the drawing keeps, completes and draws
+// what was read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
