@@ -478,6 +478,10 @@ void InsideSegment(const Pixels& px, TPoint a, TPoint b, const Rop& rop) {
     else
       rop.Apply(dst);
   };
+  if (adx <= 1 && ady <= 1) {  // one step (a stepped curve's, mostly): its start pixel
+    if (adx | ady) put(*p);
+    return;
+  }
   if (ady == 0) {  // a row: a.x towards b.x, b.x left out
     std::uint32_t* from = dx > 0 ? p : p - (adx - 1);
     for (int i = 0; i < adx; ++i) put(from[i]);
