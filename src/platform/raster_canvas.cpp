@@ -478,6 +478,10 @@ void InsideSegment(const Pixels& px, TPoint a, TPoint b, const Rop& rop) {
     else
       rop.Apply(dst);
   };
+  if (adx <= 1 && ady <= 1) {  // one step (a stepped curve's, mostly): its start pixel
+    if (adx | ady) put(*p);
+    return;
+  }
   if (ady == 0) {  // a row: a.x towards b.x, b.x left out
     std::uint32_t* from = dx > 0 ? p : p - (adx - 1);
     for (int i = 0; i < adx; ++i) put(from[i]);
@@ -1185,6 +1189,21 @@ void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
       // A box one pixel high or wide: its outline is a single line.
       const TPoint line[2] = {{x1, y1}, y2 - y1 == 1 ? TPoint{x2, y1} : TPoint{x1, y2}};
       Polyline(line);
+      return;
+    }
+    if (direct && Pen.Style == TPenStyle::psSolid && x1 >= 0 && y1 >= 0 && x2 <= px.width &&
+        y2 <= px.height) {
+      // The ring's four solid sides inside the image set each outline pixel
+      // once (each side leaves out its end, where the next one starts):
+      // the same pixels as the polyline, set side by side.
+      const Rop rop = RopOf(ColorToPixel(Pen.Color), Pen.Mode);
+      const std::ptrdiff_t stride = px.stride;
+      std::uint32_t* top = px.bits + std::ptrdiff_t(y1) * stride;
+      std::uint32_t* bottom = px.bits + std::ptrdiff_t(y2 - 1) * stride;
+      for (int x = x1; x < x2; ++x) rop.Apply(top[x]), rop.Apply(bottom[x]);
+      for (std::uint32_t* row = top + stride; row != bottom; row += stride)
+        rop.Apply(row[x1]), rop.Apply(row[x2 - 1]);
+      ++target_->draws;
       return;
     }
     Polyline(ring);

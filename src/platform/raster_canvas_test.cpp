@@ -827,6 +827,36 @@ TEST(RasterCanvas, PolylinesOfEveryPenMatchAPlainRasteriser) {
   }
 }
 
+// A box's one-pixel outline is the closed polyline through its corners
+// (the right and bottom edges left out), whatever the pen: small boxes
+// (a curve's point marks are 3 x 3), boxes at and over the image's edges,
+// copying and XOR pens over noise, solid and dashed.
+TEST(RasterCanvas, BoxOutlinesMatchTheirRingPolyline) {
+  constexpr int kW = 41, kH = 37;
+  std::mt19937 rng(20261216);
+  const TPenMode modes[] = {TPenMode::pmCopy, TPenMode::pmXor, TPenMode::pmNotXor};
+  for (int round = 0; round < 300; ++round) {
+    const int w = 2 + static_cast<int>(rng() % (round % 3 == 0 ? 30 : 4));
+    const int h = 2 + static_cast<int>(rng() % (round % 3 == 0 ? 30 : 4));
+    const int x1 = static_cast<int>(rng() % (kW + 6)) - 3 - (round % 5 == 0 ? w : 0);
+    const int y1 = static_cast<int>(rng() % (kH + 6)) - 3;
+    const TPenStyle style = round % 4 == 3 ? TPenStyle::psDot : TPenStyle::psSolid;
+    const TPenMode mode = modes[rng() % 3];
+    const TColor colour = rng() & 0xFFFFFF;
+    Bitmap got = NoiseBitmap(kW, kH, static_cast<unsigned>(round));
+    Bitmap want = NoiseBitmap(kW, kH, static_cast<unsigned>(round));
+    Canvas& c = got.GetCanvas();
+    c.Pen = {colour, 1, style, mode};
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.Rectangle(x1, y1, x1 + w, y1 + h);
+    const TPoint ring[5] = {{x1, y1}, {x1 + w - 1, y1}, {x1 + w - 1, y1 + h - 1}, {x1, y1 + h - 1}, {x1, y1}};
+    std::int64_t phase = 0;
+    for (int i = 1; i < 5; ++i) phase = PlainLine(want, ring[i - 1], ring[i], style, mode, colour, phase);
+    ASSERT_EQ(PixelsOf(got), PixelsOf(want)) << "box " << x1 << "," << y1 << " " << w << "x" << h << " style "
+                                             << int(style) << " mode " << int(mode);
+  }
+}
+
 TEST(RasterCanvas, PainterFollowsTheBitmapWhenItsPixelsMove) {
   Bitmap b(40, 20);
   Canvas& c = b.GetCanvas();

@@ -139,20 +139,40 @@ void ForEachInPassOrder(TMDIChild& window, const tgPage* page, const platform::T
   };
   const int count = window.ElementCount;
   const int under_edit = window.MovingElement;
+  // The current layer's elements, found by the first pass, for the second:
+  // one walk over the element records instead of two (a large drawing's
+  // records are far beyond the caches). Kept between repaints to save the
+  // allocation; a pass started within a visit gets a list of its own.
+  thread_local std::vector<std::int32_t> kept;
+  thread_local bool kept_busy = false;
+  std::vector<std::int32_t> own;
+  std::vector<std::int32_t>& current = kept_busy ? own : kept;
+  const bool took = !kept_busy;
+  kept_busy = true;
+  struct Release {
+    bool took;
+    ~Release() {
+      if (took) kept_busy = false;
+    }
+  } release{took};
+  current.clear();
+  const int current_page = window.CurrentPage, current_layer = window.CurrentLayer;
   // First pass: other layers of the current page and the other shown pages.
   for (int i = 0; i < count; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
     if (e.Deleted) continue;
+    if (e.Page == current_page && e.Layer == current_layer) {
+      current.push_back(i);
+      continue;
+    }
     if (Hidden(e)) {
       e.Shown = 0;
       continue;
     }
     if (outside(e)) continue;
     int colour;
-    if (e.Page == window.CurrentPage) {
-      if (e.Layer == window.CurrentLayer || !page || !LayerShown(*page, e.Layer) ||
-          i == under_edit)
-        continue;
+    if (e.Page == current_page) {
+      if (!page || !LayerShown(*page, e.Layer) || i == under_edit) continue;
       colour = sw.BackLayerColour ? int(e.Color) : int(PAL_BACK_PAGE);
       if (e.Trapped) colour = PAL_TRAP;
     } else {
@@ -164,9 +184,8 @@ void ForEachInPassOrder(TMDIChild& window, const tgPage* page, const platform::T
     if (!visit(i, e, colour)) return;
   }
   // Second pass: the current layer, drawn over everything else.
-  for (int i = 0; i < count; ++i) {
+  for (const std::int32_t i : current) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != window.CurrentPage || e.Layer != window.CurrentLayer) continue;
     if (Hidden(e)) {
       e.Shown = 0;
       continue;

@@ -87,6 +87,33 @@ TEST_F(PageRepaintTest, HiddenLayersAndOtherPagesFollowTheirOwnRules) {
   EXPECT_EQ(StrokesIn(Take(), PAL_TRAP), 1);
 }
 
+// The other layers and the other shown pages come first, in the order of
+// the elements, then the current layer's elements over them, in their
+// order too, wherever they stand among the others.
+TEST_F(PageRepaintTest, TheCurrentLayerIsDrawnLastInElementOrder) {
+  window.Pages[0].Layers.resize(2);
+  window.Pages.push_back(window.Pages[0]);
+  window.Pages[1].Shown = 1;
+  window.CurrentPage = 0;
+  window.CurrentLayer = 0;
+  const int pages[6] = {0, 0, 0, 0, 0, 1}, layers[6] = {0, 1, 0, 1, 0, 0};
+  const double ys[6] = {10, 20, 30, 40, 50, 60};
+  for (int i = 0; i < 6; ++i) Line(pages[i], layers[i], ys[i]);
+  El(2).Deleted = 1;
+  RepaintPage(window, true);
+  std::vector<int> drawn;
+  for (const std::string& call : Only(Take(), "LineTo ")) {
+    const std::size_t comma = call.find(',');
+    ASSERT_NE(comma, std::string::npos) << call;
+    drawn.push_back(std::atoi(call.c_str() + comma + 1));
+  }
+  std::vector<int> want;
+  for (const double y : {20.0, 40.0, 60.0, 10.0, 50.0}) want.push_back(Trunc(WorldToScreen(window, 100, y).y));
+  // The paper's outline comes before the elements.
+  ASSERT_GE(drawn.size(), want.size());
+  EXPECT_EQ(std::vector<int>(drawn.end() - static_cast<std::ptrdiff_t>(want.size()), drawn.end()), want);
+}
+
 TEST_F(PageRepaintTest, HiddenDimensionsLoseTheirFlagOnEveryPage) {
   window.Pages.push_back(window.Pages[0]);
   window.Pages[1].Shown = 0;

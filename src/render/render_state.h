@@ -119,8 +119,6 @@ class ScreenRenderer {
 
   // The display list.
   std::vector<tgDrawBuf> DrawBuf = std::vector<tgDrawBuf>(kDrawBufSlots);
-  /// Chord ends of the arc being drawn (screen_primitives' scratch).
-  std::vector<platform::TPoint> ChordPoints;
   std::int32_t DrawBufCount = 0;
 
   // Preview working state.

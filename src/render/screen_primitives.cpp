@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "document/geometry.h"
@@ -21,6 +22,57 @@ namespace {
 int Round2(double v) { return Trunc(v >= 0 ? v + 0.5 : v - 0.5); }
 
 constexpr double kDeg = kPi / 180.0;
+
+// Cosine and sine of t as std::cos and std::sin give them, with the two
+// angles a whole circle or ellipse starts and ends at (0 and 2 pi) looked
+// up instead of worked out again for every one.
+struct TurnEnds {
+  double c2pi, s2pi;
+};
+const TurnEnds& FullTurnEnds() {
+  static const TurnEnds ends = [] {
+    volatile double t = kTwoPi;  // worked out as at run time, not folded
+    const double v = t;
+    return TurnEnds{std::cos(v), std::sin(v)};
+  }();
+  return ends;
+}
+inline void CosSin(double t, double& c, double& s) {
+  if (t == 0 && !std::signbit(t)) {
+    c = 1, s = 0;
+  } else if (t == kTwoPi) {
+    const TurnEnds& ends = FullTurnEnds();
+    c = ends.c2pi, s = ends.s2pi;
+  } else {
+    c = std::cos(t), s = std::sin(t);
+  }
+}
+
+// The Bernstein weights of the steps i / 20 (i = 0 .. 20) of a cubic span,
+// worked out once as BezierPoint works them out.
+struct SpanWeights {
+  double w[21][4];
+};
+const SpanWeights& CurveStepWeights() {
+  static const SpanWeights weights = [] {
+    SpanWeights k{};
+    for (int i = 0; i <= 20; ++i) {
+      const double t = i * 0.05;
+      const double u = 1 - t;
+      k.w[i][0] = u * u * u;
+      k.w[i][1] = 3 * t * u * u;
+      k.w[i][2] = 3 * t * t * u;
+      k.w[i][3] = t * t * t;
+    }
+    return k;
+  }();
+  return weights;
+}
+// BezierPoint(b, i * 0.05), the same sums in the same order.
+inline tgDPoint CurveStep(const std::array<tgDPoint, 4>& b, const double* w) {
+  return {w[0] * b[0].x + w[1] * b[1].x + w[2] * b[2].x + w[3] * b[3].x,
+          w[0] * b[0].y + w[1] * b[1].y + w[2] * b[2].y + w[3] * b[3].y};
+}
 
 std::atomic<bool> g_small_shapes_as_dots{true};
 
@@ -70,33 +122,59 @@ bool StepsAsPolyline(TMDIChild& window, double x0, double y0, double x1, double 
          c.Pen.Width <= 1 && c.Pen.Mode == platform::TPenMode::pmCopy;
 }
 
-// Collects the steps of one polyline as canvas points, a step within the
-// pixel of the one before it left out (its line would set nothing), and
-// draws them with one canvas call.
+// The points of one polyline as canvas points, a step within the pixel of
+// the one before it left out (its line would set nothing). Every step is
+// written and the count moves on only for a new pixel: no branch on it,
+// which small shapes' steps would take at random. The points live in a
+// buffer of the thread's that only grows.
+class PolylinePoints {
+ public:
+  explicit PolylinePoints(platform::TPoint first) : buffer_(Buffer()) {
+    if (buffer_.size() < 64) buffer_.resize(64);
+    at_ = buffer_.data();
+    at_[0] = first;
+    n_ = 1;
+  }
+  [[gnu::always_inline]] void Step(double x, double y) {
+    if (n_ == buffer_.size()) [[unlikely]]
+      Grow();
+    const platform::TPoint p{Trunc(x), Trunc(y)};
+    const platform::TPoint last = at_[n_ - 1];
+    at_[n_] = p;
+    n_ += static_cast<std::size_t>((p.x != last.x) | (p.y != last.y));
+  }
+  std::span<const platform::TPoint> Points() const { return {at_, n_}; }
+  platform::TPoint Last() const { return at_[n_ - 1]; }
+
+ private:
+  static std::vector<platform::TPoint>& Buffer() {
+    thread_local std::vector<platform::TPoint> buffer;
+    return buffer;
+  }
+  void Grow() {
+    buffer_.resize(2 * buffer_.size());
+    at_ = buffer_.data();
+  }
+  std::vector<platform::TPoint>& buffer_;
+  platform::TPoint* at_ = nullptr;
+  std::size_t n_ = 0;
+};
+
+// Collects the steps of one polyline and draws them with one canvas call.
 class StepPolyline {
  public:
   StepPolyline(TMDIChild& window, double x, double y)
-      : canvas_(*RendererOf(window).Canvas), points_(RendererOf(window).ChordPoints) {
-    PenMoveTo(window, x, y);
-    last_ = canvas_.PenPos();
-    points_.clear();
-    points_.push_back(last_);
-  }
-  void Step(double x, double y) {
-    const platform::TPoint p{Trunc(x), Trunc(y)};
-    if (p.x == last_.x && p.y == last_.y) return;
-    points_.push_back(p);
-    last_ = p;
-  }
+      : canvas_(*RendererOf(window).Canvas), points_((PenMoveTo(window, x, y), canvas_.PenPos())) {}
+  [[gnu::always_inline]] void Step(double x, double y) { points_.Step(x, y); }
   void Draw() {
-    canvas_.Polyline(points_);
-    canvas_.MoveTo(last_.x, last_.y);
+    canvas_.Polyline(points_.Points());
+    const platform::TPoint last = points_.Last();
+    canvas_.MoveTo(last.x, last.y);
   }
 
  private:
   platform::Canvas& canvas_;
-  std::vector<platform::TPoint>& points_;
-  platform::TPoint last_;
+  PolylinePoints points_;
 };
 
 // A box widened by what rounding may add to points computed inside it.
@@ -227,9 +305,11 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   const auto& clip = window.ClipRect;
   // A circle wholly beside the view: its arc is too, whatever its angles.
   if (cx + R < clip[0] || cx - R > clip[2] || cy + R < clip[1] || cy - R > clip[3]) return false;
-  const double cos_s = std::cos(s), sin_s = std::sin(s);
+  double cos_s, sin_s, cos_e, sin_e;
+  CosSin(s, cos_s, sin_s);
+  CosSin(e, cos_e, sin_e);
   const double sx = cx + R * cos_s, sy = cy - R * sin_s;
-  const double ex = cx + R * std::cos(e), ey = cy - R * std::sin(e);
+  const double ex = cx + R * cos_e, ey = cy - R * sin_e;
 
   double left = std::min(sx, ex), right = std::max(sx, ex);
   double top = std::min(sy, ey), bottom = std::max(sy, ey);
@@ -320,7 +400,6 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
   const bool polyline = *r.PenLineType == 0 && *r.PenWidth == 1 &&
                         canvas.Pen.Style == platform::TPenStyle::psSolid && canvas.Pen.Width <= 1 &&
                         canvas.Pen.Mode == platform::TPenMode::pmCopy;
-  std::vector<platform::TPoint>& points = r.ChordPoints;
   for (int k = 0; k < run_count; ++k) {
     const int first = runs[2 * k], last = runs[2 * k + 1];
     double ca = cos_s, sa = sin_s;
@@ -330,8 +409,22 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
     }
     PenMoveTo(window, cx + R * ca, cy - R * sa);  // (sx, sy) for the first chord
     if (polyline) {
-      points.clear();
-      points.push_back(canvas.PenPos());
+      // A chord within one pixel sets nothing: its end is left out.
+      PolylinePoints points(canvas.PenPos());
+      for (int i = first; i <= last; ++i) {
+        if (i > n) {
+          points.Step(ex, ey);
+          break;
+        }
+        const double c = ca * cs - sa * ss;
+        sa = sa * cs + ca * ss;
+        ca = c;
+        points.Step(cx + R * ca, cy - R * sa);
+      }
+      canvas.Polyline(points.Points());
+      const platform::TPoint end = points.Last();
+      canvas.MoveTo(end.x, end.y);
+      continue;
     }
     for (int i = first; i <= last; ++i) {
       double x = ex, y = ey;
@@ -342,17 +435,8 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
         x = cx + R * ca;
         y = cy - R * sa;
       }
-      if (polyline) {
-        // A chord within one pixel sets nothing: its end is left out.
-        const platform::TPoint p{Trunc(x), Trunc(y)};
-        if (p.x != points.back().x || p.y != points.back().y) points.push_back(p);
-      } else
-        PenLineTo(window, x, y);
+      PenLineTo(window, x, y);
       if (i > n) break;
-    }
-    if (polyline) {
-      canvas.Polyline(points);
-      canvas.MoveTo(points.back().x, points.back().y);
     }
   }
   return true;
@@ -365,7 +449,8 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   const double a = majorAxis * 0.5 * k, b = minorAxis * 0.5 * k;
   const double cr = std::cos(rotation), sr = std::sin(rotation);
   auto at = [&](double t, double& x, double& y) {
-    const double ct = std::cos(t), st = std::sin(t);
+    double ct, st;
+    CosSin(t, ct, st);
     x = c.x + (a * ct * cr - b * st * sr);
     y = c.y - (a * ct * sr + b * st * cr);
   };
@@ -393,7 +478,8 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   // The steps turn (cos t, sin t) by the step's rotation from the start, as
   // arcs do: one sine and cosine an ellipse instead of one a step.
   const double kStepCos = std::cos(step), kStepSin = std::sin(step);
-  double ct = std::cos(s), st = std::sin(s);
+  double ct, st;
+  CosSin(s, ct, st);
   // Step i's point (i from 1; the count bound guards against a range far
   // beyond one turn), false past the last one before the end.
   int i = 0;
@@ -464,11 +550,12 @@ bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed) {
       PenMoveTo(window, p[0].x, p[0].y);
     return true;
   }
+  const SpanWeights& weights = CurveStepWeights();
   if (spans > 0 && StepsAsPolyline(window, x0, y0, x1, y1)) {
     StepPolyline line(window, p[0].x, p[0].y);
     for (int j = 0; j < spans; ++j)
       for (int i = 1; i <= 20; ++i) {
-        const tgDPoint v = BezierPoint(b[j], i * 0.05);
+        const tgDPoint v = CurveStep(b[j], weights.w[i]);
         line.Step(v.x, v.y);
       }
     line.Draw();
@@ -478,7 +565,7 @@ bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed) {
   PolylineStep(window, p[0].x, p[0].y, true);
   for (int j = 0; j < spans; ++j) {
     for (int i = 1; i <= 20; ++i) {
-      const tgDPoint v = BezierPoint(b[j], i * 0.05);
+      const tgDPoint v = CurveStep(b[j], weights.w[i]);
       drawn = PolylineStep(window, v.x, v.y, false) || drawn;
     }
   }

@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/curve_spans.h"
 #include "document/geometry.h"
+#include "render/element_redraw.h"
+#include "render/screen_pen.h"
 #include "document/mdi_child.h"
 #include "platform/bitmap.h"
 #include "render/page_repaint.h"
@@ -140,6 +143,56 @@ TEST_F(SteppedShapesPolylineTest, AnXorPenStepsAsBefore) {
   };
   const auto stepped = draw(false), joined = draw(true);
   EXPECT_EQ(Differences(stepped, joined), 0u);
+}
+
+// A curve's steps are the points of its Bezier spans at t = 1/20 .. 20/20:
+// drawn either way (joined or step by step), every step's pixel is inked,
+// and so is the pixel of a full ellipse's start at angle 0.
+TEST_F(SteppedShapesPolylineTest, CurveAndEllipseStepsLieOnTheirFormulas) {
+  platform::Bitmap image(400, 400);
+  TMDIChild w;
+  ScreenRenderer renderer(w, image.GetCanvas());
+  SetClientArea(w, 400, 400, false);
+  w.Scale = 1;
+  w.ViewOffset = {0, 0};
+  const tgDPoint pts[3] = {{-40, -20}, {0, 30}, {40, -10}};
+  const int curve = w.AddCurve(0, 0, 1, pts, 3, 0, 0);
+  const int ellipse = w.AddEllipse(0, 0, 1, 0, -20, 0.4, 60, 25, 0, kTwoPi, 0);
+  ASSERT_GE(curve, 0);
+  ASSERT_GE(ellipse, 0);
+  const std::uint32_t paper = 0xFFFFFFFFu;
+  auto inked = [&](double x, double y) {
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    return px >= 0 && py >= 0 && px < 400 && py < 400 &&
+           (image.Bits()[std::size_t(py) * 400 + std::size_t(px)] | 0xFF000000u) != paper;
+  };
+  // The spans of an open curve through p0 p1 p2, its ends doubled.
+  tgDPoint s[3];
+  for (int i = 0; i < 3; ++i) {
+    const ScreenPoint p = WorldToScreen(w, pts[i].x, pts[i].y);
+    s[i] = {p.x, p.y};
+  }
+  const std::array<tgDPoint, 4> spans[2] = {CurveSpanControls(s[0], s[0], s[1], s[2]),
+                                            CurveSpanControls(s[0], s[1], s[2], s[2])};
+  const ScreenPoint c = WorldToScreen(w, 0, -20);
+  const double k = w.Scale * kPixelsPerMm;
+  for (const bool joined : {true, false}) {
+    SCOPED_TRACE(joined ? "joined" : "step by step");
+    SetStepsAsPolylines(joined);
+    image.Fill(platform::clWhite);
+    RendererOf(w).Canvas->Pen = {platform::clBlack, 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+    SetDrawPen(w, 0, 0, 1);
+    ASSERT_EQ(DrawElementShape(w, w.Elements[static_cast<std::size_t>(curve)]), 1);
+    ASSERT_EQ(DrawElementShape(w, w.Elements[static_cast<std::size_t>(ellipse)]), 1);
+    int missing = 0;
+    for (const auto& b : spans)
+      for (int i = 1; i < 20; ++i) {  // the last step's end pixel is left out
+        const tgDPoint v = BezierPoint(b, i * 0.05);
+        missing += !inked(v.x, v.y);
+      }
+    EXPECT_EQ(missing, 0);
+    EXPECT_TRUE(inked(c.x + 30 * k * std::cos(0.4), c.y - 30 * k * std::sin(0.4)));
+  }
 }
 
 }  // namespace
