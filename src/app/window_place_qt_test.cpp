@@ -440,6 +440,20 @@ TEST_F(WindowPlace, TitleFollowsTheActiveMaximisedDrawing) {
     ASSERT_EQ(form().ActiveMDIChild(), next);
     EXPECT_EQ(mw->windowTitle(), expected(next));
   }
+
+  // Closed through ファイル > 閉じる, a drawing leaves the title: the other
+  // one (maximised) is named, and with none left the title is the program's.
+  auto* close = dynamic_cast<platform::MenuItem*>(form().FindComponent("FileCloseItem"));
+  ASSERT_NE(close, nullptr);
+  close->Click();
+  Pump();
+  ASSERT_EQ(form().ActiveMDIChild(), b);
+  EXPECT_EQ(mw->windowTitle(), expected(b));
+  close->Click();
+  Pump();
+  ASSERT_EQ(form().ActiveMDIChild(), nullptr);
+  EXPECT_EQ(mw->windowTitle(), QString::fromStdString(platform::Cp932ToUtf8(form().Caption())))
+      << "the title names a drawing that is closed";
 }
 
 }  // namespace

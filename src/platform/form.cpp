@@ -66,7 +66,12 @@ void Form::DetachFromFrame() {
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   if (frame->active_mdi_child_ == this) {
     frame->active_mdi_child_ = nullptr;
-    if (!v.empty()) v.back()->Activate();
+    // The frame shows its active child (its title names it while it is
+    // maximised): the next one takes its place, or none is left.
+    if (!v.empty())
+      v.back()->Activate();
+    else
+      frame->SyncPeer();
   }
 }
 
