@@ -7,6 +7,7 @@
 
 #include "document/geometry.h"
 #include "files/symbol_file.h"
+#include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -217,8 +218,17 @@ void TConfigDlg::FormCreate() {
     MakeScriptButtons(*MainForm, *this);
     AddConstructionLineImage(*MainForm, PenPalette[16]);
   }
-  // The window, its captions from the language file.
-  window_ = std::make_unique<ConfigDlgWindow>(*this);
+  // The window, its captions from the language file: not needed for the
+  // main window's first picture, so built once the message loop runs.
+  created_ = true;
+  platform::Application::QueueCall([alive = std::weak_ptr<int>(alive_), this] {
+    if (alive.lock()) Window();
+  });
+}
+
+ConfigDlgWindow* TConfigDlg::Window() {
+  if (!window_ && created_) window_ = std::make_unique<ConfigDlgWindow>(*this);
+  return window_.get();
 }
 
 int TConfigDlg::Execute() {
