@@ -7,7 +7,6 @@
 
 #include "document/geometry.h"
 #include "files/symbol_file.h"
-#include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -219,11 +218,9 @@ void TConfigDlg::FormCreate() {
     AddConstructionLineImage(*MainForm, PenPalette[16]);
   }
   // The window, its captions from the language file: not needed for the
-  // main window's first picture, so built once the message loop runs.
+  // main window's first picture nor while the program idles, so built when
+  // it is first asked for.
   created_ = true;
-  platform::Application::QueueCall([alive = std::weak_ptr<int>(alive_), this] {
-    if (alive.lock()) Window();
-  });
 }
 
 ConfigDlgWindow* TConfigDlg::Window() {

@@ -67,8 +67,7 @@ class TConfigDlg : public SettingsState {
   void MakeSymbolPreviews() const;
 
   /// The dialog's window, built the first time it is asked for after
-  /// FormCreate (null before). FormCreate queues its building for the first
-  /// pass of the message loop, after the main window is first shown.
+  /// FormCreate (null before).
   ConfigDlgWindow* Window();
   /// The settings command: re-reads the file into the window and shows it
   /// modally. OK saves, Cancel changes nothing. Returns the modal result.
@@ -77,8 +76,6 @@ class TConfigDlg : public SettingsState {
  private:
   std::unique_ptr<ConfigDlgWindow> window_;
   bool created_ = false;
-  // Lets a queued building of the window see that the store is gone.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 /// The one settings store, set at start-up (tests set their own).
