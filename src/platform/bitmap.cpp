@@ -300,13 +300,19 @@ int ImageList::Add(const Bitmap& image) {
   Bitmap cell(width_, height_, TPixelFormat::pf24bit);
   for (int y = 0; y < std::min(height_, image.Height()); ++y)
     for (int x = 0; x < std::min(width_, image.Width()); ++x) cell.SetPixel(x, y, image.GetPixel(x, y));
-  images_.push_back(std::move(cell));
+  images_.push_back(std::make_shared<const Bitmap>(std::move(cell)));
+  return Count() - 1;
+}
+
+int ImageList::AddAgain(int index) {
+  if (index < 0 || index >= Count()) return -1;
+  images_.push_back(images_[static_cast<size_t>(index)]);
   return Count() - 1;
 }
 
 const Bitmap* ImageList::Get(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return &images_[static_cast<size_t>(index)];
+  return images_[static_cast<size_t>(index)].get();
 }
 
 bool ImageList::Draw(Canvas& canvas, int x, int y, int index) const {

@@ -114,6 +114,9 @@ class ImageList {
   int Count() const { return static_cast<int>(images_.size()); }
   /// Adds a copy of the image, cut or padded (white) to the list's size; its index.
   int Add(const Bitmap& image);
+  /// Adds another index showing the image at `index` (the two share it;
+  /// -1 and nothing added when there is no such image); the new index.
+  int AddAgain(int index);
   /// The image at `index`; nullptr when there is none.
   const Bitmap* Get(int index) const;
   /// Draws image `index` at (x, y); false when there is no such image.
@@ -123,7 +126,7 @@ class ImageList {
  private:
   int width_;
   int height_;
-  std::vector<Bitmap> images_;
+  std::vector<std::shared_ptr<const Bitmap>> images_;
 };
 
 }  // namespace platform

@@ -114,6 +114,15 @@ TEST(ImageList, AddsCutsAndDrawsByIndex) {
   EXPECT_EQ(target.GetPixel(5, 5), clBlue);
   EXPECT_EQ(target.GetPixel(8, 8), clWhite);
   EXPECT_FALSE(list.Draw(target.GetCanvas(), 0, 0, 7));
+
+  // Another index for an image already held shows the same picture.
+  EXPECT_EQ(list.AddAgain(0), 2);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Get(2)->GetPixel(3, 3), clRed);
+  EXPECT_EQ(list.Get(1)->GetPixel(0, 0), clBlue);
+  EXPECT_EQ(list.AddAgain(3), -1);
+  EXPECT_EQ(list.AddAgain(-1), -1);
+  EXPECT_EQ(list.Count(), 3);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/text_cp932.h"
 
@@ -88,6 +91,62 @@ std::vector<std::string> ListFolder(const std::string& native_dir) {
   }
   ::closedir(d);
   return names;
+}
+
+// The entry names of a folder for the search of a name in another case,
+// kept while the folder stays as it was: a path the program asks for again
+// and again while it is missing (the settings file before it is first
+// written, a button without a picture) costs one look at the folder, not a
+// reading of it. A listing is kept only when the folder was last changed
+// well before it was read, so that a change in the same tick of the file
+// system's clock cannot hide behind an equal change time.
+class FolderListings {
+ public:
+  std::vector<std::string> Names(const std::string& native_dir) {
+    const std::string dir = native_dir.empty() ? std::string(".") : native_dir;
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) return {};
+    const Identity id = IdentityOf(st);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = kept_.find(dir);
+      if (it != kept_.end() && it->second.id == id) return it->second.names;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::vector<std::string> names = ListFolder(dir);
+    constexpr long long kSettled = 2000000000LL;  // ns
+    if (Ns(now) - id.changed > kSettled) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (kept_.size() >= kMaxFolders) kept_.clear();
+      kept_[dir] = {id, names};
+    }
+    return names;
+  }
+
+ private:
+  struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    long long changed = 0;   // the later of the change and modification times, ns
+    bool operator==(const Identity& o) const { return dev == o.dev && ino == o.ino && changed == o.changed; }
+  };
+  struct Kept {
+    Identity id;
+    std::vector<std::string> names;
+  };
+  static constexpr std::size_t kMaxFolders = 64;
+  static long long Ns(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+  static Identity IdentityOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, std::max(Ns(st.st_mtim), Ns(st.st_ctim))};
+  }
+  std::mutex mutex_;
+  std::unordered_map<std::string, Kept> kept_;
+};
+
+FolderListings& Listings() {
+  static FolderListings* listings = new FolderListings;  // lives as long as the process
+  return *listings;
 }
 
 // Splits a CP932 system path into its UTF-8 components; `absolute` tells
@@ -195,6 +254,14 @@ std::string ResolvePath(std::string_view path) {
   bool absolute = false;
   std::vector<std::string> parts = Components(path, absolute);
   std::string out = absolute ? "/" : "";
+  // A path spelled as on disk (the usual case) is found by one look-up:
+  // every folder on the way exists too, so the walk below would keep each
+  // part as it is.
+  {
+    std::string whole = out;
+    for (std::size_t i = 0; i < parts.size(); ++i) whole += (i ? "/" : "") + parts[i];
+    if (!whole.empty() && Exists(whole)) return whole;
+  }
   bool searching = true;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::string part = parts[i];
@@ -202,7 +269,7 @@ std::string ResolvePath(std::string_view path) {
       std::string exact = out + part;
       if (!Exists(exact)) {
         std::string found;
-        for (const std::string& n : ListFolder(out))
+        for (const std::string& n : Listings().Names(out))
           if (SameName(n, part)) {
             found = n;
             break;
@@ -257,9 +324,8 @@ std::vector<std::string> FindFiles(std::string_view pattern) {
   std::string dir = folder.empty() ? std::string(".") : ResolvePath(folder);
   if (!IsDir(dir)) return out;
   for (const std::string& n : ListFolder(dir)) {
-    if (!IsRegular(dir + "/" + n)) continue;
     std::string cp = FromNativePath(n);
-    if (MatchesMask(cp, mask)) out.push_back(std::move(cp));
+    if (MatchesMask(cp, mask) && IsRegular(dir + "/" + n)) out.push_back(std::move(cp));
   }
   std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),

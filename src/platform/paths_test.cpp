@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +98,22 @@ TEST_F(PathsTest, FindsExistingNamesWhateverTheirCase) {
   EXPECT_EQ(ResolvePath(Cp("draw\\NEW\\File.ra8")), (root_ / "Draw/NEW/File.ra8").string());
   EXPECT_FALSE(FileExists(""));
   EXPECT_FALSE(DirectoryExists(""));
+}
+
+// A name asked for while missing, in a folder left alone long enough for
+// its listing to be kept, is found in any case once it is there, and lost
+// again once it is gone.
+TEST_F(PathsTest, NamesAddedOrRemovedInASettledFolderAreSeen) {
+  Touch("Conf/other.ini");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  const std::string asked = Cp("CONF\\QZCAD8.INI");
+  EXPECT_FALSE(FileExists(asked));
+  EXPECT_FALSE(FileExists(asked));  // the second look uses the kept listing
+  Touch("Conf/qzcad8.ini");
+  EXPECT_EQ(ResolvePath(asked), (root_ / "Conf/qzcad8.ini").string());
+  fs::rename(root_ / "Conf/qzcad8.ini", root_ / "Conf/gone.ini");
+  EXPECT_FALSE(FileExists(asked));
+  EXPECT_TRUE(FileExists(Cp("conf\\GONE.ini")));
 }
 
 TEST_F(PathsTest, ExactSpellingWinsOverAnotherCase) {

@@ -8,12 +8,16 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/app_fonts.h"
+
 namespace platform {
 
 bool RenderSvgPicture(std::string_view svg, int width, int height, TColor background, Bitmap& out) {
   if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
   // Texts in a picture need the font database, which needs the GUI
-  // application: without a window system there are no pictures.
+  // application (made off-screen where there is no window system, as for
+  // measuring texts); a plain core application has no pictures.
+  EnsureGuiApplication();
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
   if (!renderer.isValid()) return false;

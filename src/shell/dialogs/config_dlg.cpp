@@ -217,8 +217,15 @@ void TConfigDlg::FormCreate() {
     MakeScriptButtons(*MainForm, *this);
     AddConstructionLineImage(*MainForm, PenPalette[16]);
   }
-  // The window, its captions from the language file.
-  window_ = std::make_unique<ConfigDlgWindow>(*this);
+  // The window, its captions from the language file: not needed for the
+  // main window's first picture nor while the program idles, so built when
+  // it is first asked for.
+  created_ = true;
+}
+
+ConfigDlgWindow* TConfigDlg::Window() {
+  if (!window_ && created_) window_ = std::make_unique<ConfigDlgWindow>(*this);
+  return window_.get();
 }
 
 int TConfigDlg::Execute() {

@@ -66,14 +66,16 @@ class TConfigDlg : public SettingsState {
   /// file) of the first 32 quick symbols; an existing one is left alone.
   void MakeSymbolPreviews() const;
 
-  /// The dialog's window (built by FormCreate; null before).
-  ConfigDlgWindow* Window() const { return window_.get(); }
+  /// The dialog's window, built the first time it is asked for after
+  /// FormCreate (null before).
+  ConfigDlgWindow* Window();
   /// The settings command: re-reads the file into the window and shows it
   /// modally. OK saves, Cancel changes nothing. Returns the modal result.
   int Execute();
 
  private:
   std::unique_ptr<ConfigDlgWindow> window_;
+  bool created_ = false;
 };
 
 /// The one settings store, set at start-up (tests set their own).

@@ -103,14 +103,23 @@ int InstallButtonPictures(TMainForm& form, const std::string& iconFolder) {
     auto list = std::make_unique<platform::ImageList>(size, size);
     const auto variants = states.find(b->Name());
     const bool stateful = b->ImageIndex() >= 0 || IndexFollowsOption(b->Name()) || variants != states.end();
-    std::vector<platform::Bitmap> slots(stateful ? kStateSlots : 1, picture);
+    // The slots without a picture of their own share the button's one.
+    std::vector<platform::Bitmap> own(stateful ? kStateSlots : 1);
     if (variants != states.end())
       for (const auto& [slot, path] : variants->second) {
         platform::Bitmap state;
         if (platform::LoadFileBytes(path, svg) && platform::RenderSvgPicture(svg, size, size, kFace, state))
-          slots[static_cast<std::size_t>(slot)] = state;
+          own[static_cast<std::size_t>(slot)] = state;
       }
-    for (const platform::Bitmap& slot : slots) list->Add(slot);
+    int shared = -1;
+    for (const platform::Bitmap& slot : own) {
+      if (!slot.Empty())
+        list->Add(slot);
+      else if (shared < 0)
+        shared = list->Add(picture);
+      else
+        list->AddAgain(shared);
+    }
     b->SetImages(list.get());
     if (b->ImageIndex() < 0) b->SetImageIndex(0);
     owned->Lists.push_back(std::move(list));
