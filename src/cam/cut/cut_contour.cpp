@@ -13,7 +13,6 @@
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/nc_program_file.h"
-#include "cam/nc_words.h"
 #include "cam/tool_path.h"
 #include "commands/contour/machining_side.h"
 #include "document/element_records.h"
