@@ -654,6 +654,64 @@ double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tg
   return h > 0 ? std::atan2(across, h) * 180 / kPi : 0;
 }
 
+namespace {
+
+// The point of an arc entry at the fraction t of its way in the direction of
+// travel.
+void ArcPointAlong(const tgCont& e, double t, double& x, double& y) {
+  const double a = e.Kind == 3 ? e.G[3] + t * Sweep(e) : e.G[4] - t * Sweep(e);
+  x = e.G[0] + e.G[2] * std::cos(a);
+  y = e.G[1] + e.G[2] * std::sin(a);
+}
+
+// The k-th of n equal pieces of an arc entry, in the direction of travel.
+tgCont ArcPiece(const tgCont& e, int k, int n) {
+  tgCont p = e;
+  const double s = Sweep(e);
+  if (e.Kind == 3) {
+    p.G[3] = e.G[3] + s * k / n;
+    p.G[4] = e.G[3] + s * (k + 1) / n;
+  } else {
+    p.G[4] = e.G[4] - s * k / n;
+    p.G[3] = e.G[4] - s * (k + 1) / n;
+  }
+  return p;
+}
+
+// A control moves U and V straight from one block's values to the next while
+// the lower end of the wire runs the block's arc, so the upper guide leaves
+// an upper arc of another radius or centre between the block ends. The
+// number of equal pieces a pair of corresponding arcs is cut in, so that the
+// guide stays within this distance of the upper arc.
+constexpr double kTaperArcDeviation = 0.0005;
+constexpr int kTaperArcMaxPieces = 4096;
+
+int TaperArcPieces(const tgCont& lower, const tgCont& upper) {
+  if (lower.Kind != 2 && lower.Kind != 3) return 1;
+  for (int n = 1;; n *= 2) {
+    double worst = 0;
+    for (int k = 0; k < n; ++k) {
+      double lx0 = 0, ly0 = 0, ux0 = 0, uy0 = 0, lx1 = 0, ly1 = 0, ux1 = 0, uy1 = 0;
+      ArcPointAlong(lower, static_cast<double>(k) / n, lx0, ly0);
+      ArcPointAlong(upper, static_cast<double>(k) / n, ux0, uy0);
+      ArcPointAlong(lower, static_cast<double>(k + 1) / n, lx1, ly1);
+      ArcPointAlong(upper, static_cast<double>(k + 1) / n, ux1, uy1);
+      for (const double f : {0.25, 0.5, 0.75}) {
+        const double t = (k + f) / n;
+        double lx = 0, ly = 0, ux = 0, uy = 0;
+        ArcPointAlong(lower, t, lx, ly);
+        ArcPointAlong(upper, t, ux, uy);
+        const double gx = lx + (ux0 - lx0) + f * ((ux1 - lx1) - (ux0 - lx0));
+        const double gy = ly + (uy0 - ly0) + f * ((uy1 - ly1) - (uy0 - ly0));
+        worst = std::max(worst, PointDistance(gx, gy, ux, uy));
+      }
+    }
+    if (worst <= kTaperArcDeviation || n >= kTaperArcMaxPieces) return n;
+  }
+}
+
+}  // namespace
+
 CutPathResult ComputeCutTaperPath(const CutTaperInput& in) {
   CutPathResult result;
   ToolPath& out = result.Path;
@@ -709,10 +767,16 @@ CutPathResult ComputeCutTaperPath(const CutTaperInput& in) {
   for (std::size_t i = 0; i < lower.size(); ++i) {
     if (i == lastCut) AddMove(out, ToolMoveKind::kStop, cx, cy, cx, cy, false);
     double lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0, ux1 = 0, uy1 = 0, ux2 = 0, uy2 = 0;
-    ContourElementEnds(lower[i], lx1, ly1, lx2, ly2);
-    ContourElementEnds(upper[i], ux1, uy1, ux2, uy2);
-    AddEntry(out, lower[i], cx, cy, false);
-    uv(lx2, ly2, ux2, uy2);
+    // Arcs in pieces where the upper guide would leave the upper arc.
+    const int pieces = TaperArcPieces(lower[i], upper[i]);
+    for (int k = 0; k < pieces; ++k) {
+      const tgCont lo = pieces == 1 ? lower[i] : ArcPiece(lower[i], k, pieces);
+      const tgCont up = pieces == 1 ? upper[i] : ArcPiece(upper[i], k, pieces);
+      ContourElementEnds(lo, lx1, ly1, lx2, ly2);
+      ContourElementEnds(up, ux1, uy1, ux2, uy2);
+      AddEntry(out, lo, cx, cy, false);
+      uv(lx2, ly2, ux2, uy2);
+    }
     length += ContourEntryLength(lower[i]);
   }
   // The display: both shapes as given, the upper one in a pen of its own.

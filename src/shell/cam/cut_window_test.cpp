@@ -546,6 +546,72 @@ TEST_F(CutWindow, ATaperIsCutByItsLowerAndUpperShapes) {
   EXPECT_NE(program[program.size() - 4].find("U0.0V0.0"), std::string::npos);
 }
 
+// Slots of two half circles: the lower one of radius 10, the upper one of
+// radius 5 about the same centres. A control moves U and V straight from
+// block to block while the lower end runs the block's arc, so the upper
+// guide must stay on the upper slot all along each arc, not only at its
+// ends (whole arcs with U and V at their ends left it by up to 5 mm).
+TEST_F(CutWindow, ATaperOfArcsKeepsTheUpperGuideOnTheUpperArcs) {
+  TMDIChild& doc = NewDrawing();
+  const double pi = 3.141592653589793;
+  for (const double r : {10.0, 5.0}) {
+    doc.AddLine(1, 0, 1, 20, 30 - r, 60, 30 - r, 1);
+    doc.AddArc(1, 0, 1, 60, 30, r, -pi / 2, pi / 2, 1);
+    doc.AddLine(1, 0, 1, 60, 30 + r, 20, 30 + r, 1);
+    doc.AddArc(1, 0, 1, 20, 30, r, pi / 2, 3 * pi / 2, 1);
+  }
+  Surface().Repaint();
+  // Distance of a point from the slot of radius r.
+  const auto slot = [](double x, double y, double r) {
+    if (x < 20) return std::fabs(std::hypot(x - 20, y - 30) - r);
+    if (x > 60) return std::fabs(std::hypot(x - 60, y - 30) - r);
+    return std::fabs(std::fabs(y - 30) - r);
+  };
+  Button("cutGoButton").Click();
+  Button("cutUpDownButton").Click();
+  ClickAt(30, 20);
+  Type("40,10");
+  ClickAt(30, 25);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+
+  const std::vector<std::string> program = WriteProgram(doc, "taper-arcs.nc");
+  WireBackplot plot;
+  plot.Run(program, 0.12);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  int arcs = 0;
+  double turned = 0;
+  bool on = false;
+  for (const auto& m : plot.Plot.Moves) {
+    const std::string& l = program[static_cast<std::size_t>(m.Line)];
+    if (l.find("G41") != std::string::npos || l.find("G42") != std::string::npos) {
+      on = true;
+      continue;
+    }
+    if (l.find("G40") != std::string::npos) break;
+    if (!on) continue;
+    const auto [u1, v1] = plot.UV[static_cast<std::size_t>(m.Line) - 1];
+    const auto [u2, v2] = plot.UV[static_cast<std::size_t>(m.Line)];
+    const auto points = Backplot::Sample(m, 0.1);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const double f = static_cast<double>(k) / static_cast<double>(points.size() - 1);
+      const auto [x, y] = points[k];
+      ASSERT_LT(slot(x, y, 10), 0.002) << l;
+      const double ux = x + u1 + f * (u2 - u1), uy = y + v1 + f * (v2 - v1);
+      ASSERT_LT(slot(ux, uy, 5), 0.002) << l << " at " << f;
+    }
+    if (m.G == 2 || m.G == 3) {
+      ++arcs;
+      const double a1 = std::atan2(m.Y1 - m.Cy, m.X1 - m.Cx), a2 = std::atan2(m.Y2 - m.Cy, m.X2 - m.Cx);
+      double sweep = std::fabs(a2 - a1);
+      if (sweep > pi) sweep = 2 * pi - sweep;
+      turned += sweep;
+    }
+  }
+  // Both half circles are cut whole.
+  EXPECT_GE(arcs, 2);
+  EXPECT_NEAR(turned, 2 * pi, 0.001);
+}
+
 // The post editor: a new post made under a new name and saved by OK, the
 // shipped post opened with its values, a file of another kind refused.
 TEST_F(CutWindow, ThePostEditorMakesOpensAndRefusesPosts) {
