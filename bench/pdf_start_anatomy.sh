@@ -7,8 +7,8 @@
 #   initialisers, exit) beside the whole conversion of example_2000.dxf,
 #   medians over RUNS runs (default 15) taking turns on core CORE (3);
 # - the libraries loaded, the dynamic loader's own statistics;
-# - how many symbols the program takes from each library it names, with the
-#   Qt GUI ones listed;
+# - how many symbols the program takes from each library it names, and the
+#   Qt symbols bound while example_2000 is converted;
 # - when the link left BUILD_DIR/bench/pdf_bench.why (lld's --why-extract),
 #   the members of our static libraries that import Qt GUI symbols and the
 #   chain of references by which each is pulled from pdf_bench's main file:
@@ -54,6 +54,14 @@ ldd "$prog" | awk '/=>/ && $3 ~ /^\// {print $1, $3}' | while read -r name path;
   comm -23 "$work/imports" "$work/from" >"$work/imports.next"
   mv "$work/imports.next" "$work/imports"
 done
+
+# With lazy binding a function is bound when first called: what the
+# conversion of example_2000 binds in Qt is what it uses of Qt at run time
+# (data, vtables among them, is bound at start).
+echo "Qt symbols bound while example_2000 is converted:"
+LD_DEBUG=bindings LD_DEBUG_OUTPUT="$work/bindings" "$prog" "$dxf" "$work/out.pdf" >/dev/null 2>&1
+cat "$work"/bindings.* 2>/dev/null | grep "binding file $prog " | grep -E "to [^ ]*libQt6" |
+  sed -n "s/.*symbol \`\([^']*\)'.*/\1/p" | sort -u | c++filt | sed 's/^/  /'
 
 why=$build/bench/pdf_bench.why
 [ -f "$work/gui" ] || { echo "no Qt GUI symbols imported"; exit 0; }
