@@ -2,6 +2,7 @@
 
 #include <hb-subset.h>
 #include <hpdf.h>
+#include <hpdf_utils.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -188,12 +189,41 @@ class PdfWriter {
     SegmentPoints(X1, Y1, X2, Y2);
   }
 
+  // One stroked line. The library's move, line and stroke calls each clear
+  // a 512-byte buffer byte by byte before formatting into it, which is most
+  // of the time of a page of many lines; outside a path the same bytes (the
+  // library's own number format) go to the page's content stream in one
+  // write, and the page is left as the three calls leave it: no path open,
+  // the current point at the origin, the last subpath starting at (x1, y1).
+  void StrokeLine(HPDF_REAL x1, HPDF_REAL y1, HPDF_REAL x2, HPDF_REAL y2) {
+    if (HPDF_Page_GetGMode(page) != HPDF_GMODE_PAGE_DESCRIPTION) {
+      HPDF_Page_MoveTo(page, x1, y1);
+      HPDF_Page_LineTo(page, x2, y2);
+      HPDF_Page_Stroke(page);
+      return;
+    }
+    char buf[128];
+    char* at = buf;
+    char* const last = buf + sizeof buf - 1;
+    const auto put = [&](HPDF_REAL v, const char* after) {
+      at = HPDF_FToA(at, v, last);
+      while (*after && at < last) *at++ = *after++;
+    };
+    put(x1, " ");
+    put(y1, " m\012");
+    put(x2, " ");
+    put(y2, " l\012S\012");
+    auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+    HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(buf), static_cast<HPDF_UINT>(at - buf));
+    attr->str_pos = HPDF_Point{x1, y1};
+    attr->cur_pos = HPDF_Point{0, 0};
+  }
+
   void SegmentPoints(double X1, double Y1, double X2, double Y2) {
     if (!ClipToPage(X1, Y1, X2, Y2)) return;
     if (std::hypot(X2 - X1, Y2 - Y1) < 0.1) return;
-    HPDF_Page_MoveTo(page, static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1));
-    HPDF_Page_LineTo(page, static_cast<HPDF_REAL>(X2), static_cast<HPDF_REAL>(Y2));
-    HPDF_Page_Stroke(page);
+    StrokeLine(static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1), static_cast<HPDF_REAL>(X2),
+               static_cast<HPDF_REAL>(Y2));
     if (Tracing()) {
       Trace(Fmt("line %.2f", X1) + Fmt(" %.2f", Y1) + Fmt(" %.2f", X2) + Fmt(" %.2f", Y2));
       Trace("stroke");

@@ -142,7 +142,7 @@ std::int32_t TCADPanel::Begin(std::uint8_t kind, int lineType, int width, int co
   const std::int32_t i = NewEntity();
   if (i < 0) return -1;
   TDrawBase& e = entities_[static_cast<std::size_t>(i)];
-  e = TDrawBase{};
+  e = TDrawBase::Blank();
   e.Kind = kind;
   e.LineType = Byte(lineType);
   e.Width = Byte(width);

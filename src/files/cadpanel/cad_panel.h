@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,19 +52,31 @@ enum EntityKind : std::uint8_t {
 /// One panel entity. P[] are indices into the point store (the point-list
 /// index of kinds 6 and 7 in P[0]); D[] the doubles of the kind; T[] its
 /// bytes (terminators, the curve's closed flag); TextIndex its text in the
-/// panel's text list (TCADPanel::TextOf), -1 for none. Unused fields stay
-/// zero. Texts live apart so that the many entities without one stay small.
+/// panel's text list (TCADPanel::TextOf), kNoText for none. Unused fields
+/// stay zero. Texts live apart so that the many entities without one stay
+/// small. A plain record (make one with Blank()): the store's chunks are
+/// then taken from the system as zeroed pages, which are touched only as
+/// entities fill them, instead of being constructed ahead whole.
 struct TDrawBase {
-  std::uint8_t Kind = 0;
-  std::uint8_t LineType = 0;
-  std::uint8_t Width = 0;
-  std::uint8_t Color = 0;  // panel colour number 0-16
-  std::uint8_t T[2] = {0, 0};
-  std::int32_t Layer = 0;  // index into the layer-name list
-  std::int32_t TextIndex = -1;
-  std::int32_t P[4] = {0, 0, 0, 0};
-  double D[6] = {0, 0, 0, 0, 0, 0};
+  static constexpr std::int32_t kNoText = -1;
+  std::uint8_t Kind;
+  std::uint8_t LineType;
+  std::uint8_t Width;
+  std::uint8_t Color;  // panel colour number 0-16
+  std::uint8_t T[2];
+  std::int32_t Layer;  // index into the layer-name list
+  std::int32_t TextIndex;
+  std::int32_t P[4];
+  double D[6];
+
+  /// All fields zero, no text.
+  static TDrawBase Blank() {
+    TDrawBase e{};
+    e.TextIndex = kNoText;
+    return e;
+  }
 };
+static_assert(std::is_trivially_default_constructible_v<TDrawBase>);
 
 /// Attributes every entity has (GetEntityAttr).
 struct PanelEntityAttr {

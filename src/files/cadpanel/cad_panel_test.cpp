@@ -88,5 +88,26 @@ TEST(CadPanelStore, GrowsTenThousandAtATimeAndClearsWhole) {
   EXPECT_EQ(p.Entity(0).Layer, 0);
 }
 
+// Fresh chunks come zeroed from the system; text index 0 is a real text,
+// so an entity added there must still say it has none, and its fields unused
+// by its kind stay zero, in the first chunk as in a later one.
+TEST(CadPanelStore, EntitiesWithoutTextHaveNoneInEveryChunk) {
+  TCADPanel p;
+  p.AddText(1, "A", 0, 0, 0, 2.5, "T");
+  for (int i = 0; i < 10000; ++i) p.AddLine(0, 1, i, 0, i, 1, 2, "L");
+  ASSERT_EQ(p.GetEntityCount(), 10001);
+  EXPECT_EQ(p.EntityText(0), "A");
+  for (std::int32_t i : {1, 9999, 10000}) {
+    SCOPED_TRACE(i);
+    const TDrawBase& e = p.Entity(i);
+    EXPECT_EQ(e.Kind, PK_LINE);
+    EXPECT_EQ(e.TextIndex, TDrawBase::kNoText);
+    EXPECT_EQ(p.EntityText(i), "");
+    EXPECT_EQ(e.T[0] | e.T[1], 0);
+    EXPECT_EQ(e.P[2] | e.P[3], 0);
+    for (double d : e.D) EXPECT_EQ(d, 0.0);
+  }
+}
+
 }  // namespace
 }  // namespace qz

@@ -212,6 +212,7 @@ Segment BulgeSegment(const Vertex& a, const Vertex& b) {
 
 std::vector<Segment> PolylineSegments(const std::vector<Vertex>& vs, bool closed) {
   std::vector<Segment> out;
+  out.reserve(vs.size());
   for (std::size_t i = 1; i < vs.size(); ++i) out.push_back(BulgeSegment(vs[i - 1], vs[i]));
   if (closed && vs.size() > 1) out.push_back(BulgeSegment(vs.back(), vs.front()));
   return out;
@@ -983,7 +984,7 @@ class DxfLoader {
     const TBlocks& r = recs[k];
     const bool same = m.Identity();
     auto at = [&](int i) { return m.Apply({r.v[i], r.v[i + 1]}); };
-    TDrawBase look;
+    TDrawBase look = TDrawBase::Blank();
     look.LineType = static_cast<std::uint8_t>(r.lineType);
     look.Width = 1;
     look.Color = static_cast<std::uint8_t>(color);
