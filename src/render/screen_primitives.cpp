@@ -533,7 +533,14 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   const double step = big > 0 ? std::clamp(std::sqrt(2 / big), kTwoPi / 20000, 3 * kDeg) : 3 * kDeg;
   // The steps turn (cos t, sin t) by the step's rotation from the start, as
   // arcs do: one sine and cosine an ellipse instead of one a step.
-  const double kStepCos = std::cos(step), kStepSin = std::sin(step);
+  // Most ellipses share the step of 3 degrees: its rotation is remembered.
+  thread_local double last_step = 0, last_cos = 1, last_sin = 0;
+  if (!(step == last_step)) {
+    last_step = step;
+    last_cos = std::cos(step);
+    last_sin = std::sin(step);
+  }
+  const double kStepCos = last_cos, kStepSin = last_sin;
   double ct0, st0;
   CosSin(s, ct0, st0);
   const int n = EllipseStepCount(s, e, step);
