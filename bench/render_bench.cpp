@@ -3,7 +3,8 @@
 // (after a first repaint, reported apart as first_ms);
 // and the 100k page with only the lines, the arcs or the texts left, to see
 // what each kind costs; and a page of every stepped kind at sizes down to
-// under a pixel, fitted and magnified, with and without the dots.
+// under a pixel, fitted and magnified, with and without the dots, and each
+// of its kinds alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,12 +68,13 @@ std::unique_ptr<qz::TMDIChild> MakeMixedDrawing(int count) {
   return w;
 }
 
-// Repaints the page fitted to the window; `only` 0, 1 or 2 keeps just the
-// lines, arcs or texts after the fit (the others are marked deleted), so the
-// view is the same as for the whole page.
+// Repaints the page fitted to the window; `only` from 0 keeps just the
+// elements i with i % `kinds` == only after the fit (the others are marked
+// deleted; on the page of lines, arcs and texts 0, 1 and 2 keep the lines,
+// the arcs or the texts), so the view is the same as for the whole page.
 // Returns the mean wall time of a repaint in seconds.
 double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int only = -1,
-               double magnify = 1) {
+               double magnify = 1, int kinds = 3) {
   platform::Bitmap window_image(1920, 1080);
   platform::Bitmap offscreen(1920, 1080);
   qz::ScreenRenderer renderer(*window, window_image.GetCanvas(), &offscreen);
@@ -83,7 +85,7 @@ double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, i
   if (only >= 0) {
     count = 0;
     for (int i = 0; i < window->ElementCount; ++i) {
-      if (i % 3 == only)
+      if (i % kinds == only)
         ++count;
       else
         window->Elements[static_cast<std::size_t>(i)].Deleted = 1;
@@ -150,6 +152,15 @@ void BM_RepaintMixedKinds(benchmark::State& state) {
 BENCHMARK(BM_RepaintMixedKinds)
     ->ArgsProduct({{10000, 100000, 1000000}, {1, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// One kind of the 100k page of every stepped kind, fitted, stepped in full:
+// the lines (0), arcs (1), circles (2), ellipses (3), curves (4) or texts (5).
+void BM_RepaintMixedOneKind(benchmark::State& state) {
+  qz::SetSmallShapesAsDots(false);
+  Repaint(state, MakeMixedDrawing(100000), static_cast<int>(state.range(0)), 1, 6);
+  qz::SetSmallShapesAsDots(true);
+}
+BENCHMARK(BM_RepaintMixedOneKind)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

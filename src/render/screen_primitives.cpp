@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -126,45 +127,44 @@ bool StepsAsPolyline(TMDIChild& window, double x0, double y0, double x1, double 
 // the one before it left out (its line would set nothing). Every step is
 // written and the count moves on only for a new pixel: no branch on it,
 // which small shapes' steps would take at random. The points live in a
-// buffer of the thread's that only grows.
+// buffer of the thread's that only grows, made large enough at the start
+// for the steps the caller announces.
 class PolylinePoints {
  public:
-  explicit PolylinePoints(platform::TPoint first) : buffer_(Buffer()) {
-    if (buffer_.size() < 64) buffer_.resize(64);
-    at_ = buffer_.data();
+  PolylinePoints(platform::TPoint first, std::size_t steps) {
+    std::vector<platform::TPoint>& buffer = Buffer();
+    if (buffer.size() < steps + 1) buffer.resize(std::max<std::size_t>(64, 2 * steps + 1));
+    at_ = buffer.data();
     at_[0] = first;
+    last_ = first;
     n_ = 1;
   }
+  // At most the announced count of steps.
   [[gnu::always_inline]] void Step(double x, double y) {
-    if (n_ == buffer_.size()) [[unlikely]]
-      Grow();
     const platform::TPoint p{Trunc(x), Trunc(y)};
-    const platform::TPoint last = at_[n_ - 1];
     at_[n_] = p;
-    n_ += static_cast<std::size_t>((p.x != last.x) | (p.y != last.y));
+    n_ += static_cast<std::size_t>((p.x != last_.x) | (p.y != last_.y));
+    last_ = p;  // equal to the last point kept when this one is not
   }
   std::span<const platform::TPoint> Points() const { return {at_, n_}; }
-  platform::TPoint Last() const { return at_[n_ - 1]; }
+  platform::TPoint Last() const { return last_; }
 
  private:
   static std::vector<platform::TPoint>& Buffer() {
     thread_local std::vector<platform::TPoint> buffer;
     return buffer;
   }
-  void Grow() {
-    buffer_.resize(2 * buffer_.size());
-    at_ = buffer_.data();
-  }
-  std::vector<platform::TPoint>& buffer_;
   platform::TPoint* at_ = nullptr;
+  platform::TPoint last_{};
   std::size_t n_ = 0;
 };
 
 // Collects the steps of one polyline and draws them with one canvas call.
 class StepPolyline {
  public:
-  StepPolyline(TMDIChild& window, double x, double y)
-      : canvas_(*RendererOf(window).Canvas), points_((PenMoveTo(window, x, y), canvas_.PenPos())) {}
+  StepPolyline(TMDIChild& window, double x, double y, std::size_t steps)
+      : canvas_(*RendererOf(window).Canvas),
+        points_((PenMoveTo(window, x, y), canvas_.PenPos()), steps) {}
   [[gnu::always_inline]] void Step(double x, double y) { points_.Step(x, y); }
   void Draw() {
     canvas_.Polyline(points_.Points());
@@ -176,6 +176,75 @@ class StepPolyline {
   platform::Canvas& canvas_;
   PolylinePoints points_;
 };
+
+// (cos, sin) of a start turned 0 .. n times by a fixed rotation (cs, ss),
+// each from the one before as c' = c cs - s ss, s' = s cs + c ss: element
+// i of c and s. The recurrence is one long chain of dependent sums, so the
+// turns from angle 0 (those of every whole circle and ellipse, the same for
+// all of one step) are kept for the last few rotations and worked out once;
+// turns from other starts go to a buffer of the thread's. Either way the
+// values are those of the recurrence, to the last bit.
+struct Turns {
+  const double* c;
+  const double* s;
+};
+Turns TurnSequence(double c0, double s0, double cs, double ss, int n) {
+  struct Sequence {
+    double cs = 0, ss = 0;
+    std::vector<double> c, s;
+  };
+  auto extend = [&](Sequence& q) {
+    std::size_t have = q.c.size();
+    if (have > static_cast<std::size_t>(n)) return;
+    q.c.resize(static_cast<std::size_t>(n) + 1);
+    q.s.resize(static_cast<std::size_t>(n) + 1);
+    if (have == 0) q.c[0] = c0, q.s[0] = s0, have = 1;
+    double c = q.c[have - 1], s = q.s[have - 1];
+    for (std::size_t i = have; i <= static_cast<std::size_t>(n); ++i) {
+      const double t = c * cs - s * ss;
+      s = s * cs + c * ss;
+      c = t;
+      q.c[i] = c;
+      q.s[i] = s;
+    }
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  // Kept up to a turn of the finest step (ranges far beyond a turn are rare).
+  if (same(c0, 1.0) && same(s0, 0.0) && n <= 20000) {
+    constexpr std::size_t kKept = 8;
+    thread_local std::array<Sequence, kKept> kept;
+    thread_local std::size_t next = 0;
+    Sequence* q = nullptr;
+    for (Sequence& k : kept)
+      if (!k.c.empty() && same(k.cs, cs) && same(k.ss, ss)) q = &k;
+    if (!q) {
+      q = &kept[next];
+      next = (next + 1) % kKept;
+      q->cs = cs, q->ss = ss;
+      q->c.clear(), q->s.clear();
+    }
+    extend(*q);
+    return {q->c.data(), q->s.data()};
+  }
+  thread_local Sequence scratch;
+  scratch.c.clear(), scratch.s.clear();
+  extend(scratch);
+  return {scratch.c.data(), scratch.s.data()};
+}
+
+// The count of an ellipse's steps i = 1, 2, ... from parameter s by `step`
+// before its end e: those with s + step (i + 1) <= e + 0.00005, which holds
+// for a first run of i only, and at most 99,999 (a range far beyond one
+// turn, or infinite, stops there).
+int EllipseStepCount(double s, double e, double step) {
+  constexpr int kMost = 99999;
+  auto more = [&](int i) { return s + step * (i + 1) <= e + 0.00005; };
+  const double guess = (e + 0.00005 - s) / step - 1;  // NaN: no step
+  int n = guess >= 1 ? (guess < kMost ? static_cast<int>(guess) : kMost) : 0;
+  while (n > 0 && !more(n)) --n;
+  while (n < kMost && more(n + 1)) ++n;
+  return n;
+}
 
 // A box widened by what rounding may add to points computed inside it.
 void WidenForRounding(double& x0, double& y0, double& x1, double& y1) {
@@ -408,36 +477,23 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
       sa = std::sin(s + step * (first - 1));
     }
     PenMoveTo(window, cx + R * ca, cy - R * sa);  // (sx, sy) for the first chord
+    // Chords first .. last; those up to n end on the circle, the one past n
+    // (the last when last is n + 1) at the arc's end.
+    const int turns = std::min(last, n) - first + 1;
+    const Turns t = TurnSequence(ca, sa, cs, ss, std::max(turns, 0));
+    const bool to_end = last > n;
     if (polyline) {
       // A chord within one pixel sets nothing: its end is left out.
-      PolylinePoints points(canvas.PenPos());
-      for (int i = first; i <= last; ++i) {
-        if (i > n) {
-          points.Step(ex, ey);
-          break;
-        }
-        const double c = ca * cs - sa * ss;
-        sa = sa * cs + ca * ss;
-        ca = c;
-        points.Step(cx + R * ca, cy - R * sa);
-      }
+      PolylinePoints points(canvas.PenPos(), static_cast<std::size_t>(last - first + 1));
+      for (int j = 1; j <= turns; ++j) points.Step(cx + R * t.c[j], cy - R * t.s[j]);
+      if (to_end) points.Step(ex, ey);
       canvas.Polyline(points.Points());
       const platform::TPoint end = points.Last();
       canvas.MoveTo(end.x, end.y);
       continue;
     }
-    for (int i = first; i <= last; ++i) {
-      double x = ex, y = ey;
-      if (i <= n) {
-        const double c = ca * cs - sa * ss;
-        sa = sa * cs + ca * ss;
-        ca = c;
-        x = cx + R * ca;
-        y = cy - R * sa;
-      }
-      PenLineTo(window, x, y);
-      if (i > n) break;
-    }
+    for (int j = 1; j <= turns; ++j) PenLineTo(window, cx + R * t.c[j], cy - R * t.s[j]);
+    if (to_end) PenLineTo(window, ex, ey);
   }
   return true;
 }
@@ -477,26 +533,25 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   const double step = big > 0 ? std::clamp(std::sqrt(2 / big), kTwoPi / 20000, 3 * kDeg) : 3 * kDeg;
   // The steps turn (cos t, sin t) by the step's rotation from the start, as
   // arcs do: one sine and cosine an ellipse instead of one a step.
-  const double kStepCos = std::cos(step), kStepSin = std::sin(step);
-  double ct, st;
-  CosSin(s, ct, st);
-  // Step i's point (i from 1; the count bound guards against a range far
-  // beyond one turn), false past the last one before the end.
-  int i = 0;
-  auto next = [&](double& px, double& py) {
-    ++i;
-    if (!(i < 100000 && s + step * (i + 1) <= e + 0.00005)) return false;
-    const double t = ct * kStepCos - st * kStepSin;
-    st = st * kStepCos + ct * kStepSin;
-    ct = t;
-    px = c.x + (a * ct * cr - b * st * sr);
-    py = c.y - (a * ct * sr + b * st * cr);
-    return true;
-  };
+  // Most ellipses share the step of 3 degrees: its rotation is remembered.
+  thread_local double last_step = 0, last_cos = 1, last_sin = 0;
+  if (!(step == last_step)) {
+    last_step = step;
+    last_cos = std::cos(step);
+    last_sin = std::sin(step);
+  }
+  const double kStepCos = last_cos, kStepSin = last_sin;
+  double ct0, st0;
+  CosSin(s, ct0, st0);
+  const int n = EllipseStepCount(s, e, step);
+  const Turns t = TurnSequence(ct0, st0, kStepCos, kStepSin, n);
   at(s, x, y);
   if (StepsAsPolyline(window, x0, y0, x1, y1)) {
-    StepPolyline line(window, x, y);
-    while (next(x, y)) line.Step(x, y);
+    StepPolyline line(window, x, y, static_cast<std::size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+      const double ct = t.c[i], st = t.s[i];
+      line.Step(c.x + (a * ct * cr - b * st * sr), c.y - (a * ct * sr + b * st * cr));
+    }
     at(e, x, y);
     line.Step(x, y);
     line.Draw();
@@ -504,7 +559,12 @@ bool DrawEllipse(TMDIChild& window, double cx0, double cy0, double rotation, dou
   }
   PolylineStep(window, x, y, true);
   bool drawn = false;
-  while (next(x, y)) drawn = PolylineStep(window, x, y, false) || drawn;
+  for (int i = 1; i <= n; ++i) {
+    const double ct = t.c[i], st = t.s[i];
+    drawn = PolylineStep(window, c.x + (a * ct * cr - b * st * sr), c.y - (a * ct * sr + b * st * cr),
+                         false) ||
+            drawn;
+  }
   at(e, x, y);
   drawn = PolylineStep(window, x, y, false) || drawn;
   return drawn;
@@ -552,7 +612,7 @@ bool DrawCurveElement(TMDIChild& window, int block, int count, bool closed) {
   }
   const SpanWeights& weights = CurveStepWeights();
   if (spans > 0 && StepsAsPolyline(window, x0, y0, x1, y1)) {
-    StepPolyline line(window, p[0].x, p[0].y);
+    StepPolyline line(window, p[0].x, p[0].y, static_cast<std::size_t>(spans) * 20);
     for (int j = 0; j < spans; ++j)
       for (int i = 1; i <= 20; ++i) {
         const tgDPoint v = CurveStep(b[j], weights.w[i]);
