@@ -33,6 +33,7 @@
 #include "shell/window/button_pictures.h"
 #include "shell/window/program_start.h"
 #include "platform/bitmap.h"
+#include "platform/list_controls.h"
 #include "app/qt_program_window_test.h"
 #include "support/failure_pictures.h"
 
@@ -260,15 +261,32 @@ std::map<std::string, ButtonLook> LooksOf(TMainForm& form) {
   return looks;
 }
 
+// The items and the choice of the MILL and CUT tabs' post and material lists.
+std::vector<std::string> PostListsOf(TMainForm& form) {
+  std::vector<std::string> out;
+  for (const char* name : {"millPostCombo", "millMaterialCombo", "cutPostCombo", "cutMaterialCombo"}) {
+    auto* combo = dynamic_cast<platform::ComboBox*>(form.FindComponent(name));
+    if (!combo && form.Controls) combo = dynamic_cast<platform::ComboBox*>(form.Controls->FindComponent(name));
+    out.push_back(std::string(name) + (combo ? "" : " missing"));
+    if (!combo) continue;
+    for (int i = 0; i < combo->Items().Count(); ++i) out.push_back(combo->Items()[i]);
+    out.push_back("chosen " + std::to_string(combo->ItemIndex()));
+  }
+  return out;
+}
+
 // The program draws first the pictures of the buttons its first picture
-// shows; the rest follow once the window is on the screen. Meanwhile those
-// buttons show no text in place of their picture, and in the end every
-// button looks as when all pictures are drawn at once.
+// shows; the rest follow once the window is on the screen, and so do the
+// post lists of the MILL and CUT tabs. Meanwhile the waiting buttons show no
+// text in place of their picture, and in the end every button and list is
+// as when all is done at once.
 TEST_F(ButtonPicturesQt, PicturesDrawnAfterTheFirstShowMatchThoseDrawnAtOnce) {
   ws_->WindowOf(form());
   Pump();
   const std::map<std::string, ButtonLook> atOnce = LooksOf(form());
   ASSERT_GE(atOnce.size(), 200u);
+  const std::vector<std::string> postsAtOnce = PostListsOf(form());
+  ASSERT_GE(postsAtOnce.size(), 12u) << "the shipped posts and their materials";
 
   order_ = StartOrder::kFirstPictureFirst;
   Restart();
@@ -302,6 +320,7 @@ TEST_F(ButtonPicturesQt, PicturesDrawnAfterTheFirstShowMatchThoseDrawnAtOnce) {
 
   FinishProgramStart(*program_);
   Pump();
+  EXPECT_EQ(PostListsOf(form()), postsAtOnce);
   const std::map<std::string, ButtonLook> last = LooksOf(form());
   for (const auto& [name, look] : atOnce) {
     SCOPED_TRACE(name);

@@ -129,15 +129,21 @@ int Run(int argc, char** argv) {
 
   // What the first picture does not need follows once the window has been
   // painted (or a second after the start, should no paint come).
+  QTimer fallback;
+  fallback.setSingleShot(true);
   bool finished = false;
-  auto finish = [&finished, &program, &folders] {
+  auto finish = [&finished, &fallback, &program, &folders] {
+    fallback.stop();
     if (finished) return;
     finished = true;
     qz::FinishProgramStart(*program);
     platform::qt::SetProgramIcon(folders.program);
+    // What the start used for a moment goes back (the program idles now).
+    platform::ReturnFreeHeap();
   };
   FirstPaintWatch watch(finish);
-  QTimer::singleShot(1000, finish);
+  QObject::connect(&fallback, &QTimer::timeout, finish);
+  fallback.start(1000);
   const int result = ws.Run();
   notifier.reset();
   program.reset();  // the destroy handler writes the settings back

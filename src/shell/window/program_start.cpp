@@ -127,8 +127,11 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders
   if (main.Controls && main.Controls->InputComboBox)
     platform::SetInputMethodOff(*main.Controls->InputComboBox, program->config_->ImeOffCheck);
   InstallFontComboBox(main);
-  InstallMillTab(main);
-  InstallCutTab(main);
+  // The MILL and CUT tabs' post lists are behind the front tab.
+  const bool allAtOnce = order == StartOrder::kAllAtOnce;
+  InstallMillTab(main, allAtOnce);
+  InstallCutTab(main, allAtOnce);
+  program->waiting_ = !allAtOnce;
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
   // The buttons the first picture shows get theirs as the window is shown,
@@ -143,6 +146,12 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders
   return program;
 }
 
-void FinishProgramStart(ProgramWindow& program) { DrawWaitingButtonPictures(program.Main(), false); }
+void FinishProgramStart(ProgramWindow& program) {
+  DrawWaitingButtonPictures(program.Main(), false);
+  if (!program.waiting_) return;
+  program.waiting_ = false;
+  FillMillPostList(program.Main());
+  FillCutPostList(program.Main());
+}
 
 }  // namespace qz

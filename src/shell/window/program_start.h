@@ -36,8 +36,11 @@ class ProgramWindow {
  private:
   friend std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders&, std::vector<std::string>,
                                                            StartOrder);
+  friend void FinishProgramStart(ProgramWindow&);
   std::unique_ptr<TConfigDlg> config_;
   std::unique_ptr<TMainForm> main_;
+  // What the start left for FinishProgramStart (the post lists).
+  bool waiting_ = false;
 };
 
 /// Installs the command tables of every command folder (idempotent).
@@ -51,8 +54,9 @@ void InstallProgramCommands();
 /// settings store's create handlers. Showing the window (the show handler)
 /// is the caller's: the widgetset does it in the program, the tests call
 /// `ShowForm`. With kFirstPictureFirst the pictures of the buttons the window
-/// does not show yet (on the tabs behind the front ones) are blank until
-/// FinishProgramStart draws them.
+/// does not show yet (on the tabs behind the front ones) are blank, and the
+/// MILL and CUT tabs' post and material lists empty, until FinishProgramStart
+/// draws and fills them.
 std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders& folders, std::vector<std::string> args,
                                                   StartOrder order = StartOrder::kAllAtOnce);
 /// Does what a kFirstPictureFirst start left for after the first show (at
