@@ -111,7 +111,8 @@ int Run(int argc, char** argv) {
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
 
-  std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(folders, Arguments(argc, argv), qz::StartOrder::kFirstPictureFirst);
+  std::unique_ptr<qz::ProgramWindow> program =
+      qz::StartProgramWindow(folders, Arguments(argc, argv), qz::StartOrder::kFirstPictureFirst);
   qz::TMainForm& mainForm = program->Main();
   // Qt's own dialogs and buttons speak the language of the language file.
   platform::qt::InstallQtTranslations(platform::qt::QtLanguageOf(qz::GetLangText(&mainForm, 0x90)));

@@ -102,8 +102,8 @@ bool Stateful(const platform::ToolButton& b, const StatePictures& states) {
 
 // Draws the button's picture (and those of its states) into a new list the
 // button shows; null when its picture cannot be read.
-platform::ImageList* DrawPicture(platform::ToolButton& b, const std::string& iconFolder, const StatePictures& states, bool stateful,
-                 ButtonPictureLists& owned) {
+platform::ImageList* DrawPicture(platform::ToolButton& b, const std::string& iconFolder, const StatePictures& states,
+                                 bool stateful, ButtonPictureLists& owned) {
   std::string svg;
   if (!platform::LoadFileBytes(iconFolder + b.Name() + ".svg", svg)) return nullptr;
   const int size = PictureSize(b);
