@@ -15,10 +15,12 @@
 #include <QToolButton>
 
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/menus.h"
@@ -28,6 +30,10 @@
 #include "platform/tool_bar.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/main_form.h"
+#include "shell/window/button_pictures.h"
+#include "shell/window/program_start.h"
+#include "platform/bitmap.h"
+#include "platform/list_controls.h"
 #include "app/qt_program_window_test.h"
 #include "support/failure_pictures.h"
 
@@ -207,6 +213,123 @@ TEST_F(ButtonPicturesQt, StatePicturesFollowTheButtons) {
   const QByteArray set55 = shown(g55);
   g55->SetImageIndex(2);
   EXPECT_NE(shown(g55), set55) << "the offset in force";
+}
+
+// What every tool button of the window shows: its text, whether it counts as
+// showing a picture, the pictures of its list's slots and the picture its
+// Qt button shows.
+struct ButtonLook {
+  std::string caption;
+  bool picture = false;
+  std::vector<std::string> pictures;
+  QByteArray shown;
+  bool operator==(const ButtonLook&) const = default;
+  friend void PrintTo(const ButtonLook& l, std::ostream* os) {
+    *os << "caption \"" << l.caption << "\", " << (l.picture ? "" : "no ") << "picture, " << l.pictures.size()
+        << " slots, shown " << l.shown.toHex().toStdString();
+  }
+};
+
+void CollectButtons(platform::Component& c, std::set<platform::ToolButton*>& out) {
+  if (auto* b = dynamic_cast<platform::ToolButton*>(&c)) out.insert(b);
+  for (int i = 0; i < c.ComponentCount(); ++i) CollectButtons(*c.Components(i), out);
+  if (auto* control = dynamic_cast<platform::Control*>(&c))
+    for (int i = 0; i < control->ControlCount(); ++i) CollectButtons(*control->Controls(i), out);
+}
+
+std::map<std::string, ButtonLook> LooksOf(TMainForm& form) {
+  std::set<platform::ToolButton*> buttons;
+  CollectButtons(form, buttons);
+  std::map<std::string, ButtonLook> looks;
+  for (platform::ToolButton* b : buttons) {
+    if (b->Name().empty()) continue;
+    ButtonLook& look = looks[b->Name()];
+    look.caption = b->Caption();
+    look.picture = ShowsPicture(*b);
+    if (platform::ImageList* list = b->Images())
+      for (int i = 0; i < list->Count(); ++i) {
+        const platform::Bitmap* p = list->Get(i);
+        look.pictures.push_back(p ? std::string(reinterpret_cast<const char*>(p->Bits()),
+                                             static_cast<std::size_t>(p->Width() * p->Height()) * 4)
+                               : std::string());
+      }
+    if (auto* w = dynamic_cast<QToolButton*>(platform::qt::AdapterOf(*b) ? platform::qt::AdapterOf(*b)->Widget()
+                                                                          : nullptr);
+        w && !w->icon().isNull())
+      look.shown = PictureKey(w->icon(), w->iconSize());
+  }
+  return looks;
+}
+
+// The items and the choice of the MILL and CUT tabs' post and material lists.
+std::vector<std::string> PostListsOf(TMainForm& form) {
+  std::vector<std::string> out;
+  for (const char* name : {"millPostCombo", "millMaterialCombo", "cutPostCombo", "cutMaterialCombo"}) {
+    auto* combo = dynamic_cast<platform::ComboBox*>(form.FindComponent(name));
+    if (!combo && form.Controls) combo = dynamic_cast<platform::ComboBox*>(form.Controls->FindComponent(name));
+    out.push_back(std::string(name) + (combo ? "" : " missing"));
+    if (!combo) continue;
+    for (int i = 0; i < combo->Items().Count(); ++i) out.push_back(combo->Items()[i]);
+    out.push_back("chosen " + std::to_string(combo->ItemIndex()));
+  }
+  return out;
+}
+
+// The program draws first the pictures of the buttons its first picture
+// shows; the rest follow once the window is on the screen, and so do the
+// post lists of the MILL and CUT tabs. Meanwhile the waiting buttons show no
+// text in place of their picture, and in the end every button and list is
+// as when all is done at once.
+TEST_F(ButtonPicturesQt, PicturesDrawnAfterTheFirstShowMatchThoseDrawnAtOnce) {
+  ws_->WindowOf(form());
+  Pump();
+  const std::map<std::string, ButtonLook> atOnce = LooksOf(form());
+  ASSERT_GE(atOnce.size(), 200u);
+  const std::vector<std::string> postsAtOnce = PostListsOf(form());
+  ASSERT_GE(postsAtOnce.size(), 12u) << "the shipped posts and their materials";
+
+  order_ = StartOrder::kFirstPictureFirst;
+  Restart();
+  ws_->WindowOf(form());
+  Pump();
+  const std::map<std::string, ButtonLook> first = LooksOf(form());
+  ASSERT_EQ(first.size(), atOnce.size());
+  // The front command tab's buttons are drawn; those behind wait.
+  platform::TabSheet* front = form().Controls->CommandPanel->ActivePage();
+  ASSERT_NE(front, nullptr);
+  auto* frontBar = dynamic_cast<platform::ToolBar*>(form().FindComponent(front->Name() + "ToolBar"));
+  ASSERT_NE(frontBar, nullptr);
+  std::set<std::string> frontButtons;
+  for (int k = 0; k < frontBar->ControlCount(); ++k)
+    if (auto* b = dynamic_cast<platform::ToolButton*>(frontBar->Controls(k)); b && ShowsPicture(*b))
+      frontButtons.insert(b->Name());
+  EXPECT_GE(frontButtons.size(), 10u);
+  int waiting = 0;
+  for (const auto& [name, look] : atOnce) {
+    SCOPED_TRACE(name);
+    const ButtonLook& now = first.at(name);
+    EXPECT_EQ(now.caption, look.caption);
+    EXPECT_EQ(now.picture, look.picture);
+    EXPECT_EQ(now.pictures.size(), look.pictures.size());
+    if (frontButtons.count(name)) {
+      EXPECT_EQ(now, look) << "a button of the front tab";
+    }
+    waiting += !(now == look);
+  }
+  EXPECT_GE(waiting, 50) << "the buttons behind the front tab wait";
+
+  FinishProgramStart(*program_);
+  Pump();
+  EXPECT_EQ(PostListsOf(form()), postsAtOnce);
+  const std::map<std::string, ButtonLook> last = LooksOf(form());
+  for (const auto& [name, look] : atOnce) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(last.at(name) == look) << "differs from the picture drawn at once";
+  }
+  // A second call changes nothing.
+  FinishProgramStart(*program_);
+  Pump();
+  EXPECT_TRUE(LooksOf(form()) == last);
 }
 
 }  // namespace

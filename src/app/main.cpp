@@ -2,13 +2,16 @@
 // copy already running, then the Qt widgetset, the main window and the
 // settings store, and the message loop until the main window closes.
 #include <QApplication>
+#include <QEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +47,30 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(platform::Utf8ToCp932(argv[i]));
   return args;
 }
+
+// Calls `then` from the message loop once the program has painted its first
+// window (the main window, or a box its show handler opens).
+class FirstPaintWatch : public QObject {
+ public:
+  explicit FirstPaintWatch(std::function<void()> then) : then_(std::move(then)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~FirstPaintWatch() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !posted_) {
+      posted_ = true;
+      QCoreApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, this, then_);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+  bool posted_ = false;
+};
 
 // Brings the main window to the front (a hand-over from a later copy).
 void ComeToFront(platform::qt::Widgetset& ws, qz::TMainForm& form) {
@@ -83,9 +110,9 @@ int Run(int argc, char** argv) {
 
   platform::qt::Widgetset ws(argc, argv);
   platform::Application::SetTitle(platform::Jp("ＱＺＣＡＤ Ver8"));
-  platform::qt::SetProgramIcon(folders.program);
 
-  std::unique_ptr<qz::ProgramWindow> program = qz::StartProgramWindow(folders, Arguments(argc, argv));
+  std::unique_ptr<qz::ProgramWindow> program =
+      qz::StartProgramWindow(folders, Arguments(argc, argv), qz::StartOrder::kFirstPictureFirst);
   qz::TMainForm& mainForm = program->Main();
   // Qt's own dialogs and buttons speak the language of the language file.
   platform::qt::InstallQtTranslations(platform::qt::QtLanguageOf(qz::GetLangText(&mainForm, 0x90)));
@@ -101,6 +128,23 @@ int Run(int argc, char** argv) {
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [&instance] { instance->Poll(); });
   }
 
+  // What the first picture does not need follows once the window has been
+  // painted (or a second after the start, should no paint come).
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  bool finished = false;
+  auto finish = [&finished, &fallback, &program, &folders] {
+    fallback.stop();
+    if (finished) return;
+    finished = true;
+    qz::FinishProgramStart(*program);
+    platform::qt::SetProgramIcon(folders.program);
+    // What the start used for a moment goes back (the program idles now).
+    platform::ReturnFreeHeap();
+  };
+  FirstPaintWatch watch(finish);
+  QObject::connect(&fallback, &QTimer::timeout, finish);
+  fallback.start(1000);
   const int result = ws.Run();
   notifier.reset();
   program.reset();  // the destroy handler writes the settings back

@@ -22,16 +22,11 @@ namespace platform {
 
 #ifndef QZ_OWN_ALLOCATOR
 namespace {
-// The block below the first huge page (see PrepareHeap).
+// The block below the first huge page (see GrowReserve).
 void* volatile heapFiller = nullptr;
-}  // namespace
-#endif
+bool prepared = false;
 
-void PrepareHeap() {
-#ifndef QZ_OWN_ALLOCATOR
-  static bool prepared = false;
-  if (prepared) return;
-  prepared = true;
+void GrowReserve() {
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
   // The heap is grown by this reserve at once; its pages cost nothing until
   // they are touched.
@@ -45,6 +40,10 @@ void PrepareHeap() {
   // and freed memory stays there unless far more than the reserve is free.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kReserve));
+  if (heapFiller) {
+    std::free(heapFiller);
+    heapFiller = nullptr;
+  }
   auto* const start = static_cast<char*>(sbrk(0));
   // A block of the reserve beyond the free top makes malloc grow the heap by
   // just that (not mapped on its own, no padding: the new top's header lands
@@ -69,6 +68,25 @@ void PrepareHeap() {
   if (last <= first + kSmallPagesFirst) return;
   madvise(reinterpret_cast<void*>(first + kSmallPagesFirst), last - first - kSmallPagesFirst, MADV_HUGEPAGE);
   if (first - top >= 64) heapFiller = std::malloc(first - top - sizeof(std::size_t));
+}
+}  // namespace
+#endif
+
+void PrepareHeap() {
+#ifndef QZ_OWN_ALLOCATOR
+  if (prepared) return;
+  prepared = true;
+  GrowReserve();
+#endif
+}
+
+void ReturnFreeHeap() {
+#ifndef QZ_OWN_ALLOCATOR
+  // The heap gives back all it holds free, its top down to the last block in
+  // use (the touched pages of the reserve with it), then grows the reserve
+  // anew: untouched, it costs nothing.
+  malloc_trim(0);
+  if (prepared) GrowReserve();
 #endif
 }
 

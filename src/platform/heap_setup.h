@@ -15,4 +15,10 @@ namespace platform {
 /// then works as before).
 void PrepareHeap();
 
+/// Gives the memory the heap holds free back to the kernel (what a start
+/// or a closed drawing left touched and free) and, after PrepareHeap, grows
+/// the reserve again. For a moment of rest: the next blocks fault their
+/// pages in anew.
+void ReturnFreeHeap();
+
 }  // namespace platform

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,6 +44,40 @@ TEST(HeapSetup, BlocksKeepTheirPromisesAfterTheReserve) {
   ASSERT_NE(big, nullptr);
   std::memset(big.get(), 1, std::size_t{48} << 20);
   EXPECT_EQ(big.get()[(std::size_t{48} << 20) - 1], 1);
+}
+
+// RssAnon of /proc/self/status in KiB; -1 where there is none.
+long AnonResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "RssAnon:", 8) == 0) kb = std::strtol(line + 8, nullptr, 10);
+  std::fclose(f);
+  return kb;
+}
+
+// Memory the program touched and freed goes back to the kernel; the reserve
+// stays for the next drawing, and blocks keep their promises afterwards.
+TEST(HeapSetup, FreeMemoryGoesBackAndTheReserveStays) {
+  platform::PrepareHeap();
+  if (mallinfo2().keepcost < (std::size_t{128} << 20)) GTEST_SKIP() << "the heap has no reserve here";
+  constexpr std::size_t kTouched = std::size_t{24} << 20;
+  {
+    Block used(static_cast<unsigned char*>(std::malloc(kTouched)));
+    ASSERT_NE(used, nullptr);
+    std::memset(used.get(), 0x5A, kTouched);
+  }
+  const long before = AnonResidentKb();
+  if (before < 0) GTEST_SKIP() << "no /proc/self/status";
+  platform::ReturnFreeHeap();
+  const long after = AnonResidentKb();
+  EXPECT_GE(before - after, 16 * 1024) << "KiB given back: " << before - after;
+  EXPECT_GE(mallinfo2().keepcost, std::size_t{128} << 20) << "the reserve is grown again";
+  Block again(static_cast<unsigned char*>(std::calloc(kTouched, 1)));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(AllZero(again.get(), kTouched));
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ void FillCutPostList(TMainForm& form) {
 
 void FillCutMaterialList(TMainForm& form) { FillPostMaterials<CutPost>(form, "cutPostCombo", "cutMaterialCombo"); }
 
-void InstallCutTab(TMainForm& form) {
+void InstallCutTab(TMainForm& form, bool fillPostLists) {
   if (!form.Controls || !form.ToolPanelTabs) return;
   // The post and material lists and the taper-angle calculator on the CUT command tab.
   platform::Control* bar = FindNamed<platform::Control>(form, "CutMainTabToolBar");
@@ -273,7 +273,7 @@ void InstallCutTab(TMainForm& form) {
     if (auto* b = FindNamed<platform::ToolButton>(form, name); b && platform::FileExists(icons + name + ".svg"))
       b->SetCaption("");
   InstallButtonPictures(form, icons);
-  FillCutPostList(form);
+  if (fillPostLists) FillCutPostList(form);
 }
 
 }  // namespace qz

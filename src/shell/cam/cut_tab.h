@@ -8,8 +8,10 @@ namespace qz {
 class TMainForm;
 
 /// Builds the controls and connects the job's hooks; call after
-/// InstallMillTab (it chains the shared stage-list hooks).
-void InstallCutTab(TMainForm& form);
+/// InstallMillTab (it chains the shared stage-list hooks). The post and
+/// material lists are filled too unless `fillPostLists` is false
+/// (FillCutPostList later).
+void InstallCutTab(TMainForm& form, bool fillPostLists = true);
 /// Fills the post list from the program folder's Post\*.cp8, then the
 /// material list from the first post.
 void FillCutPostList(TMainForm& form);

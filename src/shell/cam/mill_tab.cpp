@@ -99,7 +99,7 @@ void FillMillPostList(TMainForm& form) {
 
 void FillMillMaterialList(TMainForm& form) { FillPostMaterials<MillPost>(form, "millPostCombo", "millMaterialCombo"); }
 
-void InstallMillTab(TMainForm& form) {
+void InstallMillTab(TMainForm& form, bool fillPostLists) {
   MainWindowControls* c = form.Controls;
   if (!c || !form.ToolPanelTabs) return;
   // The post and material lists on the MILL command tab.
@@ -256,7 +256,7 @@ void InstallMillTab(TMainForm& form) {
     b->SetCaption("");
     InstallButtonPictures(form, form.ProgramFolder + "Icons/");
   }
-  FillMillPostList(form);
+  if (fillPostLists) FillMillPostList(form);
 }
 
 }  // namespace qz

@@ -8,8 +8,9 @@ namespace qz {
 class TMainForm;
 
 /// Builds the controls and connects the job's hooks; call once the window
-/// is built and its program folder known.
-void InstallMillTab(TMainForm& form);
+/// is built and its program folder known. The post and material lists are
+/// filled too unless `fillPostLists` is false (FillMillPostList later).
+void InstallMillTab(TMainForm& form, bool fillPostLists = true);
 /// Fills the post list from the program folder's Post\*.MP8, then the
 /// material list from the first post.
 void FillMillPostList(TMainForm& form);

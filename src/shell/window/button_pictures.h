@@ -20,6 +20,18 @@ class TMainForm;
 /// the number of buttons that got one.
 int InstallButtonPictures(TMainForm& form, const std::string& iconFolder);
 
+/// From now on the buttons InstallButtonPictures finds get their pictures
+/// only when DrawWaitingButtonPictures draws them (so that the window can be
+/// shown first); until then each shows a blank picture of its size and
+/// counts as showing a picture (it gets no text).
+void LetButtonPicturesWait(TMainForm& form);
+
+/// Draws the pictures that wait: only those of buttons the window shows now
+/// (all others on a tab that is not the front one or hidden) when
+/// `onlyShowing`, else all, after which pictures no longer wait. The number
+/// of buttons drawn.
+int DrawWaitingButtonPictures(TMainForm& form, bool onlyShowing);
+
 /// Gives a quick script button (caption: the script's path) its picture: the
 /// ".bmp" beside the script when there is one, else the program's script
 /// picture (Icons/QuickScriptButton.svg); false when neither could be read.

@@ -73,13 +73,15 @@ void InstallProgramCommands() {
   InstallMeasureCommands();
 }
 
-std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args) {
+std::unique_ptr<ProgramWindow> StartProgramWindow(const std::string& programFolder, std::vector<std::string> args,
+                                                  StartOrder order) {
   platform::ProgramFolders folders;
   folders.program = programFolder;
-  return StartProgramWindow(folders, std::move(args));
+  return StartProgramWindow(folders, std::move(args), order);
 }
 
-std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders& folders, std::vector<std::string> args) {
+std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders& folders, std::vector<std::string> args,
+                                                  StartOrder order) {
   const std::string& programFolder = folders.program;
   auto program = std::make_unique<ProgramWindow>();
   // The settings store exists before anything can read it; it loads the
@@ -110,6 +112,7 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders
   main.DataFolder = folders.data;
   main.UserFolder = folders.documents;
   main.InitFromProgramFolder();
+  if (order == StartOrder::kFirstPictureFirst) LetButtonPicturesWait(main);
   InstallButtonPictures(main, programFolder + "Icons/");
   ShowFinishClearCaptions(main);
   // The small dialogs take their texts from the language file when made.
@@ -124,11 +127,31 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders
   if (main.Controls && main.Controls->InputComboBox)
     platform::SetInputMethodOff(*main.Controls->InputComboBox, program->config_->ImeOffCheck);
   InstallFontComboBox(main);
-  InstallMillTab(main);
-  InstallCutTab(main);
+  // The MILL and CUT tabs' post lists are behind the front tab.
+  const bool allAtOnce = order == StartOrder::kAllAtOnce;
+  InstallMillTab(main, allAtOnce);
+  InstallCutTab(main, allAtOnce);
+  program->waiting_ = !allAtOnce;
   // What would run nothing is greyed out, not left dead.
   GreyOutUnbuiltControls(main);
+  // The buttons the first picture shows get theirs as the window is shown,
+  // once the show handler has chosen the tabs in front.
+  if (order == StartOrder::kFirstPictureFirst) {
+    platform::NotifyEvent shown = main.OnShow;
+    main.OnShow = [shown, &main](platform::Component* sender) {
+      if (shown) shown(sender);
+      DrawWaitingButtonPictures(main, true);
+    };
+  }
   return program;
+}
+
+void FinishProgramStart(ProgramWindow& program) {
+  DrawWaitingButtonPictures(program.Main(), false);
+  if (!program.waiting_) return;
+  program.waiting_ = false;
+  FillMillPostList(program.Main());
+  FillCutPostList(program.Main());
 }
 
 }  // namespace qz

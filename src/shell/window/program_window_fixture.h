@@ -68,7 +68,7 @@ class ProgramWindowTest : public ::testing::Test {
   void Start() {
     qz::ResetProgramState();
     platform::Application::Reset();
-    program_ = StartProgramWindow(dir_.string() + "/", args_);
+    program_ = StartProgramWindow(dir_.string() + "/", args_, order_);
     program_->Main().ShowForm();
   }
 
@@ -79,6 +79,8 @@ class ProgramWindowTest : public ::testing::Test {
   std::filesystem::path dir_;
   /// The command line's arguments of the next start.
   std::vector<std::string> args_;
+  /// What the next start does before the window is shown.
+  StartOrder order_ = StartOrder::kAllAtOnce;
   std::unique_ptr<ProgramWindow> program_;
 };
 
