@@ -13,6 +13,7 @@ TMDIChild::TMDIChild(DocumentHooks hooks) : Hooks(std::move(hooks)) { FormCreate
 
 void TMDIChild::FormCreate() {
   Elements.Clear();
+  DeletedFlags.Clear();
   Pages.clear();
   CurveBlocks.clear();
   HatchBlocks.clear();

@@ -25,7 +25,7 @@ TEST_F(Undo, AddedLineUndoneAndRedone) {
   command_events.clear();
 
   doc().UndoStep();
-  EXPECT_EQ(el(i).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(i));
   ASSERT_EQ(redraws.size(), 1u);
   EXPECT_EQ(redraws[0].colour, 17) << "erased";
   EXPECT_EQ(doc().UndoCount, 0);
@@ -35,7 +35,7 @@ TEST_F(Undo, AddedLineUndoneAndRedone) {
   EXPECT_EQ(command_events, std::vector<int>{-1});
 
   doc().RedoStep();
-  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(i));
   EXPECT_EQ(redraws.back().colour, 1) << "drawn in its own colour";
   EXPECT_EQ(doc().UndoStepNo, 1);
   EXPECT_EQ(doc().RedoStepNo, 0);
@@ -49,7 +49,7 @@ TEST_F(Undo, ThreeElementBatchRestoresEachStateExactly) {
   const auto added = Snapshot(doc());
 
   doc().UndoStep();
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(el(k).Deleted, 1);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(doc().IsDeleted(k));
   EXPECT_EQ(doc().RedoCount, 3);
   EXPECT_EQ(doc().RedoStepNo, 1);
   doc().RedoStep();
@@ -100,15 +100,15 @@ TEST_F(Undo, TwoSingleStepsUndoNewestFirstAndRedoInOrder) {
   doc().EndUndoStep();
 
   doc().UndoStep();
-  EXPECT_EQ(el(b).Deleted, 1);
-  EXPECT_EQ(el(a).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(b));
+  EXPECT_FALSE(doc().IsDeleted(a));
   doc().UndoStep();
-  EXPECT_EQ(el(a).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(a));
   doc().RedoStep();
-  EXPECT_EQ(el(a).Deleted, 0);
-  EXPECT_EQ(el(b).Deleted, 1);
+  EXPECT_FALSE(doc().IsDeleted(a));
+  EXPECT_TRUE(doc().IsDeleted(b));
   doc().RedoStep();
-  EXPECT_EQ(el(b).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(b));
 }
 
 TEST_F(Undo, NothingToUndoOrRedoBeeps) {
@@ -121,7 +121,7 @@ TEST_F(Undo, NothingToUndoOrRedoBeeps) {
   doc().ClearUndo();
   doc().UndoStep();
   EXPECT_EQ(responder().beeps, 3);
-  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(i));
 }
 
 TEST_F(Undo, PushUndoOfARefusedAdditionRecordsNothing) {
@@ -137,7 +137,7 @@ TEST_F(Undo, EmptyStepIsSkippedSoEarlierStepsStayReachable) {
   doc().EndUndoStep();  // a command that recorded nothing
   EXPECT_EQ(doc().UndoStepNo, 1);
   doc().UndoStep();
-  EXPECT_EQ(el(a).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(a));
   EXPECT_EQ(responder().beeps, 0);
 }
 
@@ -155,20 +155,20 @@ TEST_F(Undo, NewStepClearsRedoSoNoStaleRecordIsWritten) {
   EXPECT_EQ(doc().RedoCount, 0);
   doc().RedoStep();
   EXPECT_EQ(responder().beeps, 1);
-  EXPECT_EQ(el(a).Deleted, 1) << "the undone element stays undone";
-  EXPECT_EQ(el(c).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(a)) << "the undone element stays undone";
+  EXPECT_FALSE(doc().IsDeleted(c));
 }
 
 TEST_F(Undo, DeletedSingleStepRestoresTheElement) {
   const int i = doc().AddCircle(6, 0, 1, 0, 0, 5, 0);
   doc().PushUndo(UO_DELETED, i);
-  el(i).Deleted = 1;
+  doc().SetDeleted(i, true);
   doc().EndUndoStep();
   doc().UndoStep();
-  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(i));
   EXPECT_EQ(redraws.back().colour, 6);
   doc().RedoStep();
-  EXPECT_EQ(el(i).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(i));
 }
 
 TEST_F(Undo, UndoOfADeletionRestoresTheWholeImageTrapMarksIncluded) {
@@ -179,7 +179,7 @@ TEST_F(Undo, UndoOfADeletionRestoresTheWholeImageTrapMarksIncluded) {
   for (int k = 0; k < 3; ++k) {
     ASSERT_TRUE(doc().PushUndo(UO_BATCH_DELETED, k));
     el(k).Trapped = 0;
-    el(k).Deleted = 1;
+    doc().SetDeleted(k, true);
   }
   doc().EndUndoStep();
 
@@ -188,7 +188,7 @@ TEST_F(Undo, UndoOfADeletionRestoresTheWholeImageTrapMarksIncluded) {
   EXPECT_EQ(el(0).Trapped + el(2).Trapped, 2);
   EXPECT_EQ(el(1).Trapped, 0);
   doc().RedoStep();
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(el(k).Deleted, 1) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(doc().IsDeleted(k)) << k;
   doc().UndoStep();
   EXPECT_EQ(Snapshot(doc()), before) << "undone again after a redo";
 }
@@ -380,7 +380,7 @@ TEST_F(Undo, StepsOverManyStoreChunksUndoAndRedoExactly) {
   // A deletion and a small change: the general way, behind the large steps.
   for (int k = 20000; k < 20003; ++k) {
     ASSERT_TRUE(doc().PushUndo(UO_DELETED, k));
-    el(k).Deleted = 1;
+    doc().SetDeleted(k, true);
   }
   doc().EndUndoStep();
   states.push_back(Snapshot(doc()));
@@ -444,7 +444,7 @@ TEST_F(Undo, ALargeStepRepaintsThePageOnceInsteadOfEachElement) {
   doc().UndoStep();
   for (int k = 0; k < kCount; ++k) ASSERT_EQ(el(k).Point.X, k) << k;
   doc().UndoStep();
-  for (int k = 0; k < kCount; ++k) ASSERT_EQ(el(k).Deleted, 1) << k;
+  for (int k = 0; k < kCount; ++k) ASSERT_TRUE(doc().IsDeleted(k)) << k;
   EXPECT_TRUE(redraws.empty());
   EXPECT_EQ(repaints.size(), 2u);
 
