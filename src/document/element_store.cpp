@@ -105,6 +105,7 @@ std::int32_t TMDIChild::AppendElement() {
     ShowMessage(kOutOfMemory, platform::MB_OK);
     return -1;
   }
+  DeletedChunkMarks.resize(DeletedFlags.Length() / kElementGrowth);
   Elements[n] = tgDrawBase{};
   DeletedFlags[n] = 0;
   ++ElementCount;

@@ -93,6 +93,10 @@ class TMDIChild {
   /// state through IsDeleted, take a record out with it through ElementCopy
   /// and put one back with it through PutElement.
   ChunkedArray<std::uint8_t, kElementGrowth> DeletedFlags;
+  /// Per chunk of DeletedFlags: 0 when no element of the chunk is deleted
+  /// (1 says only that one may be), so a chunk of live elements is known
+  /// without looking at its flags.
+  std::vector<std::uint8_t> DeletedChunkMarks;
   std::vector<tgPage> Pages;
   std::vector<tgP100> CurveBlocks;
   std::vector<tgP2Array> HatchBlocks;
@@ -180,6 +184,7 @@ class TMDIChild {
   bool IsDeleted(std::int32_t i) const { return DeletedFlags[static_cast<std::size_t>(i)] != 0; }
   void SetDeleted(std::int32_t i, bool deleted) {
     DeletedFlags[static_cast<std::size_t>(i)] = deleted ? 1 : 0;
+    if (deleted) DeletedChunkMarks[static_cast<std::size_t>(i) / kElementGrowth] = 1;
   }
   /// A copy of element i's record that carries its deleted state.
   tgDrawBase ElementCopy(std::int32_t i) const {
@@ -193,7 +198,7 @@ class TMDIChild {
     tgDrawBase& slot = Elements[static_cast<std::size_t>(i)];
     slot = e;
     slot.Deleted = 0;
-    DeletedFlags[static_cast<std::size_t>(i)] = deleted;
+    SetDeleted(i, deleted != 0);
   }
 
   // ---- adders: each returns the new index or -1 (nothing added)
@@ -340,8 +345,9 @@ class TMDIChild {
   void ReplayStep(bool undo);
   // Sets the deleted flag of elements [first, first + count) to `deleted`.
   void SetDeletedRange(std::int32_t first, std::int32_t count, std::uint8_t deleted);
-  // Whether any of elements [first, first + count) is deleted.
-  bool AnyDeleted(std::int32_t first, std::int32_t count) const;
+  // Whether any of elements [first, first + count) is deleted (a chunk
+  // found live is marked so).
+  bool AnyDeleted(std::int32_t first, std::int32_t count);
   std::int32_t CopyElement(std::int32_t source, std::int16_t page, std::int16_t layer);
   void CallRedraw(std::int32_t index, int colour);
   void CallCommandStep(int event);

@@ -105,18 +105,23 @@ void TMDIChild::SetDeletedRange(std::int32_t first, std::int32_t count, std::uin
   for (std::int32_t i = first, end = first + count; i < end;) {
     const std::int32_t stop = std::min(end, (i / kChunk + 1) * kChunk);
     std::memset(&DeletedFlags[static_cast<std::size_t>(i)], deleted ? 1 : 0, static_cast<std::size_t>(stop - i));
+    std::uint8_t& mark = DeletedChunkMarks[static_cast<std::size_t>(i / kChunk)];
+    if (deleted) mark = 1;
+    else if (stop - i == kChunk) mark = 0;
     i = stop;
   }
 }
 
-bool TMDIChild::AnyDeleted(std::int32_t first, std::int32_t count) const {
+bool TMDIChild::AnyDeleted(std::int32_t first, std::int32_t count) {
   constexpr auto kChunk = static_cast<std::int32_t>(decltype(DeletedFlags)::kChunkSize);
   for (std::int32_t i = first, end = first + count; i < end;) {
     const std::int32_t stop = std::min(end, (i / kChunk + 1) * kChunk);
-    const std::uint8_t* p = &DeletedFlags[static_cast<std::size_t>(i)];
-    std::uint8_t any = 0;
-    for (std::int32_t q = 0; q < stop - i; ++q) any |= p[q];
-    if (any) return true;
+    std::uint8_t& mark = DeletedChunkMarks[static_cast<std::size_t>(i / kChunk)];
+    if (mark) {
+      const std::uint8_t* p = &DeletedFlags[static_cast<std::size_t>(i)];
+      if (std::find(p, p + (stop - i), std::uint8_t{1}) != p + (stop - i)) return true;
+      if (stop - i == kChunk) mark = 0;
+    }
     i = stop;
   }
   return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -12,7 +13,7 @@ using Undo = DocumentTest;
 
 std::vector<std::array<std::uint8_t, kElementImageSize>> Snapshot(const TMDIChild& d) {
   std::vector<std::array<std::uint8_t, kElementImageSize>> s;
-  for (int i = 0; i < d.ElementCount; ++i) s.push_back(ElementImage(d.Elements[i]));
+  for (int i = 0; i < d.ElementCount; ++i) s.push_back(ElementImage(d.ElementCopy(i)));
   return s;
 }
 
@@ -454,6 +455,70 @@ TEST_F(Undo, ALargeStepRepaintsThePageOnceInsteadOfEachElement) {
   EXPECT_EQ(doc().UndoCount, 2 * kCount);
   EXPECT_EQ(doc().RedoCount, 0);
   EXPECT_TRUE(redraws.empty());
+}
+
+// A batch of additions undone and redone as one run of flags: every element
+// of the batch changes state, on either side of the store's chunk
+// boundaries, and no element outside it does.
+TEST_F(Undo, ABatchOfAdditionsUndoneAndRedoneFlipsExactlyItsElements) {
+  struct Case {
+    int before, count;
+  };
+  for (const Case c : {Case{0, 10000}, Case{3, 20000}, Case{9999, 2}, Case{9998, 10003}}) {
+    doc().FormCreate();
+    doc().ClearUndo();
+    for (int k = 0; k < c.before; ++k) doc().AddPoint(0, k, 0, 0);
+    if (c.before > 0) doc().SetDeleted(c.before - 1, true);  // one deleted before it
+    for (int k = 0; k < c.count; ++k) ASSERT_TRUE(doc().PushUndo(UO_BATCH_ADDED, doc().AddPoint(0, k, 1, 0)));
+    doc().EndUndoStep();
+    for (int k = 0; k < 5; ++k) doc().AddPoint(0, k, 2, 0);  // added after, outside the history
+    const int total = doc().ElementCount;
+    auto expect = [&](bool batchDeleted, const char* when) {
+      for (int k = 0; k < total; ++k) {
+        const bool inBatch = k >= c.before && k < c.before + c.count;
+        const bool deleted = inBatch ? batchDeleted : (c.before > 0 && k == c.before - 1);
+        ASSERT_EQ(doc().IsDeleted(k), deleted) << when << " " << c.before << "+" << c.count << " at " << k;
+      }
+    };
+    doc().UndoStep();
+    expect(true, "undone");
+    doc().RedoStep();
+    expect(false, "redone");
+    doc().UndoStep();
+    expect(true, "undone again");
+  }
+}
+
+// Elements recorded as changed and then deleted in the same step come back
+// live with their records from before, whether the step trades whole
+// chunks with the store or goes element by element (the tail past the last
+// whole chunk), and the copies the other list takes keep the deleted state
+// the elements left with.
+TEST_F(Undo, ElementsDeletedWithinAChangeStepComeBackLiveAndTheirCopiesKeepTheState) {
+  constexpr int kCount = 25000;
+  const std::vector<int> gone = {0, 9999, 10000, 15000, 19999, 20000, 24999};
+  for (int k = 0; k < kCount; ++k) doc().AddLine(0, 0, 1, k, 0, k, 1, 0);
+  const auto before = Snapshot(doc());
+  for (int k = 0; k < kCount; ++k) {
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_CHANGED, k));
+    el(k).Line.Y2 = 2;
+  }
+  for (const int k : gone) doc().SetDeleted(k, true);
+  doc().EndUndoStep();
+  const auto after = Snapshot(doc());
+
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), before);
+  ASSERT_EQ(doc().RedoList.size(), static_cast<std::size_t>(kCount));
+  for (std::size_t e = 0; e < doc().RedoList.size(); ++e) {
+    const UndoEntryView v = doc().RedoList[e];
+    const bool wasGone = std::find(gone.begin(), gone.end(), v.Index) != gone.end();
+    ASSERT_EQ(v.Image.Deleted, wasGone ? 1 : 0) << v.Index;
+  }
+  doc().RedoStep();
+  EXPECT_EQ(Snapshot(doc()), after);
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), before);
 }
 
 }  // namespace
