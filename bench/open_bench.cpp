@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     const double cpuMs = CpuMs() - cpu0;
     std::map<int, long> kinds;
     for (int k = 0; k < doc->ElementCount; ++k)
-      if (!doc->Elements[static_cast<std::size_t>(k)].Deleted)
+      if (!doc->IsDeleted(k))
         ++kinds[doc->Elements[static_cast<std::size_t>(k)].Kind];
     std::string counts;
     for (const auto& [k, n] : kinds)

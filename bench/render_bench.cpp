@@ -88,7 +88,7 @@ double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, i
       if (i % kinds == only)
         ++count;
       else
-        window->Elements[static_cast<std::size_t>(i)].Deleted = 1;
+        window->SetDeleted(i, true);
     }
   }
   // The first repaint of a window also makes its caches (text masks, the

@@ -45,7 +45,7 @@ void BM_TrimPick(benchmark::State& state) {
     doc.InputPoint = {500, 500.5};
     qz::TrimCommand(doc, qz::CE_PICK);
     state.PauseTiming();
-    doc.Elements[static_cast<std::size_t>(picked)] = original;
+    doc.PutElement(picked, original);
     doc.ElementCount = count;
     doc.ClearUndo();
     state.ResumeTiming();

@@ -187,7 +187,7 @@ TEST_F(CommandTest, LineFromScriptHasTheEnteredEndsAndFreePointsFollowTheGrid) {
   EXPECT_DOUBLE_EQ(el(0).Line.Y2, 3);
   // One undo step, which takes the line away again.
   doc().UndoStep();
-  EXPECT_EQ(el(0).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(0));
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ inline void TestDeleteCommand(TMDIChild& w, int event) {
   if (MainForm->CurrentStep == 1 && (event == CE_YES || event == CE_NO)) {
     if (event == CE_YES) {
       w.PushUndo(UO_DELETED, w.EditIndex1);
-      w.Elements[static_cast<std::size_t>(w.EditIndex1)].Deleted = 1;
+      w.SetDeleted(w.EditIndex1, true);
       w.EndUndoStep();
     }
     CommandStep(w, CE_START);

@@ -59,7 +59,7 @@ TEST_F(PickedPoints, ShiftAtThePressTakesMidPointAndCentre) {
     EXPECT_NEAR(made.Line.Y1, c.start.y, 1e-9);
     EXPECT_NEAR(made.Line.X2, c.end.x, 1e-9);
     EXPECT_NEAR(made.Line.Y2, c.end.y, 1e-9);
-    made.Deleted = 1;  // out of the way of the next case's picks
+    doc().SetDeleted(before, true);  // out of the way of the next case's picks
   }
 }
 

@@ -168,7 +168,7 @@ TEST_F(PickGrid, AgreesWithAScanOfTheStoreThroughEdits) {
   for (int k = 0; k < 300; ++k) {
     const int i = r.Below(doc().ElementCount);
     doc().PushUndo(UO_BATCH_DELETED, i);
-    el(i).Deleted = 1;
+    doc().SetDeleted(i, true);
   }
   doc().EndUndoStep();
   ExpectAgreement("deleted");

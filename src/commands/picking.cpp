@@ -179,7 +179,7 @@ void MarkSnap(TMDIChild& w, double px, double py) {
 }  // namespace
 
 bool IsPickable(const TMDIChild& w, std::int32_t i, const tgDrawBase& e) {
-  if (e.Deleted || !e.Shown) return false;
+  if (w.IsDeleted(i) || !e.Shown) return false;
   if (!OnShownPageAndLayer(w, e)) return false;
   const std::uint32_t mask = w.PickMask;
   if ((mask & (PM_CURRENT_PAGE | PM_CURRENT_LAYER)) && e.Page != w.CurrentPage) return false;
@@ -247,7 +247,7 @@ int CollectPickCandidates(TMDIChild& w, double x, double y, double tolerance) {
   // False once the list is full.
   auto consider = [&](std::int32_t i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || !e.Shown) return true;
+    if (w.IsDeleted(i) || !e.Shown) return true;
     if (!OnShownPageAndLayer(w, e)) return true;
     if (pageOnly && e.Page != w.CurrentPage) return true;
     if (layerOnly && e.Layer != w.CurrentLayer) return true;
@@ -337,7 +337,7 @@ void Unhighlight(TMDIChild& w) {
   }
   if (w.PickState < 0 || w.PickState >= w.ElementCount) return;
   const tgDrawBase& e = w.Elements[static_cast<std::size_t>(w.PickState)];
-  if (e.Deleted) return;
+  if (w.IsDeleted(w.PickState)) return;
   int colour = e.Color;
   if (e.Page != w.CurrentPage) {
     if (!MainToolSwitches().BackPageColour) colour = kBackPageColour;
@@ -352,7 +352,7 @@ std::int32_t NearestLineOrArc(TMDIChild& w, double x, double y) {
   double bestD = kNoDistance;
   for (std::int32_t i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || !OnShownPageAndLayer(w, e)) continue;
+    if (w.IsDeleted(i) || !OnShownPageAndLayer(w, e)) continue;
     if (e.Page != w.CurrentPage || e.Layer != w.CurrentLayer) continue;
     double d;
     if (e.Kind == EK_LINE)

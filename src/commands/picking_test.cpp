@@ -65,7 +65,7 @@ TEST_F(Picking, ScanStopsWhenTheListHoldsItsLast127Candidates) {
   EXPECT_EQ(doc().PickCandidateCount, 127);
   EXPECT_EQ(doc().PickState, 0);
   // One candidate fewer, and the nearer line is found.
-  doc().Elements[126].Deleted = 1;
+  doc().SetDeleted(126, true);
   FindNearestElement(doc(), 1, 0);
   EXPECT_EQ(doc().PickCandidateCount, 127);
   EXPECT_EQ(doc().PickState, nearer);
@@ -80,7 +80,7 @@ TEST_F(Picking, SkipRulesLeaveTheElementOut) {
   };
   const Case cases[] = {
       {"plain", [](TMDIChild&, int) {}, PM_LINE, 0, 1},
-      {"deleted", [](TMDIChild& w, int i) { w.Elements[i].Deleted = 1; }, PM_LINE, 0, 0},
+      {"deleted", [](TMDIChild& w, int i) { w.SetDeleted(i, true); }, PM_LINE, 0, 0},
       {"not shown when last drawn", [](TMDIChild& w, int i) { w.Elements[i].Shown = 0; }, PM_LINE, 0, 0},
       {"hidden layer", [](TMDIChild& w, int) { w.Pages[0].Layers[0].Shown = 0; }, PM_LINE, 0, 0},
       {"hidden page", [](TMDIChild& w, int) { w.Pages[0].Shown = 0; }, PM_LINE, 0, 0},
@@ -253,7 +253,7 @@ TEST_F(Picking, UnhighlightRedrawsInTheColourOnScreen) {
     EXPECT_EQ(redraws[0].colour, c.colour) << c.page << "," << c.layer;
     EXPECT_EQ(doc().PickState, i);
   }
-  el(i).Deleted = 1;
+  doc().SetDeleted(i, true);
   redraws.clear();
   Unhighlight(doc());
   EXPECT_TRUE(redraws.empty());

@@ -50,7 +50,7 @@ std::int32_t TMDIChild::BeginElement(std::uint8_t kind, int color, int lineType,
   e.Width = static_cast<std::uint8_t>(width);
   e.Str1 = e.Str2 = e.Str3 = -1;
   e.Trapped = 0;
-  e.Deleted = 0;
+  SetDeleted(index, false);
   return index;
 }
 

@@ -78,7 +78,7 @@ std::vector<std::string> TMDIChild::ElementDumpLines() const {
       default:
         break;
     }
-    if (e.Deleted) line += " *";
+    if (IsDeleted(i)) line += " *";
     lines.push_back(std::move(line));
 
     if (e.Kind == EK_CURVE && e.Curve.Block >= 0 &&

@@ -17,12 +17,12 @@ TEST_F(ElementDump, LinesByKind) {
   doc().AddPage("");
   doc().CurrentPage = 1;
   const int circle = doc().AddCircle(0, 0, 1, 1, 2, 5, 0);
-  el(circle).Deleted = 1;
+  doc().SetDeleted(circle, true);
   doc().CurrentPage = 0;
   doc().AddMultiText(0, 0, 0, 0, 3, "m", "", 0, 0, 0);
   tgDPoint pts[3] = {{1, 2}, {3, 4}, {5, 6}};
   const int curve = doc().AddCurve(0, 0, 1, pts, 3, 0, 0);
-  el(curve).Deleted = 1;
+  doc().SetDeleted(curve, true);
   doc().AddHatch(0, 0, 1, {{0, 0, 1, 1}}, 0);
   doc().AddArc(0, 0, 1, 0, 0, 1, 0, 1.5, 0);
 

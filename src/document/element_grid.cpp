@@ -85,24 +85,22 @@ bool SearchBox(const TMDIChild& doc, const tgDrawBase& e, double textScale, Box&
 
 void ElementGrid::Clear() { *this = ElementGrid{}; }
 
-void ElementGrid::MarkChanged(std::int32_t index) {
-  if (!built_ || stale_) return;
-  if (dirty_.size() > static_cast<std::size_t>(count_) / 2 + 4096) {
-    stale_ = true;
-    dirty_.clear();
-    return;
-  }
-  dirty_.push_back(index);
-}
+void ElementGrid::MarkChanged(std::int32_t index) { MarkChangedRange(index, 1); }
 
 void ElementGrid::MarkChangedRange(std::int32_t first, std::int32_t count) {
   if (!built_ || stale_ || count <= 0) return;
-  if (dirty_.size() + static_cast<std::size_t>(count) > static_cast<std::size_t>(count_) / 2 + 4096) {
+  dirtyCount_ += static_cast<std::size_t>(count);
+  if (dirtyCount_ > static_cast<std::size_t>(count_) / 2 + 4096) {
     stale_ = true;
     dirty_.clear();
+    dirtyCount_ = 0;
     return;
   }
-  for (std::int32_t i = 0; i < count; ++i) dirty_.push_back(first + i);
+  if (!dirty_.empty() && dirty_.back().first + dirty_.back().count == first) {
+    dirty_.back().count += count;
+    return;
+  }
+  dirty_.push_back({first, count});
 }
 
 int ElementGrid::Column(double x) const {
@@ -138,6 +136,7 @@ void ElementGrid::Build(const TMDIChild& doc, double textScale) {
   count_ = n;
   textScaleBits_ = Bits(textScale);
   dirty_.clear();
+  dirtyCount_ = 0;
   extra_.clear();
   extraCount_ = 0;
   always_.clear();
@@ -229,12 +228,15 @@ bool ElementGrid::Near(const TMDIChild& doc, double x, double y, double reach,
       n - count_ > count_ / 2 + 1024 || grown > items_.size() / 2 + 4096) {
     Build(doc, textScale);
   } else {
-    for (const std::int32_t i : dirty_) {
-      if (i < 0 || i >= count_) continue;
-      const Range r = RangeOf(doc, i, textScale);
-      if (!(r == placed_[static_cast<std::size_t>(i)])) Place(i, r);
+    for (const DirtyRun& run : dirty_) {
+      const std::int32_t lo = std::max(run.first, 0), hi = std::min(run.first + run.count, count_);
+      for (std::int32_t i = lo; i < hi; ++i) {
+        const Range r = RangeOf(doc, i, textScale);
+        if (!(r == placed_[static_cast<std::size_t>(i)])) Place(i, r);
+      }
     }
     dirty_.clear();
+    dirtyCount_ = 0;
     placed_.resize(static_cast<std::size_t>(n));
     for (std::int32_t i = count_; i < n; ++i) Place(i, RangeOf(doc, i, textScale));
     count_ = n;

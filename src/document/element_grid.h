@@ -75,7 +75,12 @@ class ElementGrid {
   std::vector<std::int32_t> always_;
   std::size_t alwaysBuilt_ = 0;  // of them from the build
   std::vector<Range> placed_;  // the range each element was last placed with
-  std::vector<std::int32_t> dirty_;
+  // Changed elements to place anew, as runs (first, count).
+  struct DirtyRun {
+    std::int32_t first, count;
+  };
+  std::vector<DirtyRun> dirty_;
+  std::size_t dirtyCount_ = 0;
 };
 
 }  // namespace qz

@@ -100,11 +100,14 @@ void ShowElementCountSoon(const TMDIChild& window) {
 }  // namespace
 
 std::int32_t TMDIChild::AppendElement() {
-  if (static_cast<std::size_t>(ElementCount) >= Elements.Length() && !Elements.Grow()) {
+  const auto n = static_cast<std::size_t>(ElementCount);
+  if ((n >= Elements.Length() && !Elements.Grow()) || (n >= DeletedFlags.Length() && !DeletedFlags.Grow())) {
     ShowMessage(kOutOfMemory, platform::MB_OK);
     return -1;
   }
-  Elements[static_cast<std::size_t>(ElementCount)] = tgDrawBase{};
+  DeletedChunkMarks.resize(DeletedFlags.Length() / kElementGrowth);
+  Elements[n] = tgDrawBase{};
+  DeletedFlags[n] = 0;
   ++ElementCount;
   if (Hooks.SetStatusPanelText) ShowElementCountSoon(*this);
   return ElementCount - 1;
@@ -134,7 +137,7 @@ std::int32_t TMDIChild::LiveElementCount() const {
   std::int32_t n = 0;
   for (std::int32_t i = 0; i < ElementCount; ++i) {
     const tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-    if (e.Page == CurrentPage && e.Layer == CurrentLayer && e.Deleted == 0) ++n;
+    if (e.Page == CurrentPage && e.Layer == CurrentLayer && !IsDeleted(i)) ++n;
   }
   return n;
 }

@@ -152,7 +152,7 @@ TEST_F(ElementStore, LiveElementCountSeesOnlyLiveElementsOfTheCurrentLayer) {
   doc().AddLayer("");
   doc().AddPoint(0, 0, 0, 0);
   const int deleted = doc().AddPoint(0, 1, 0, 0);
-  el(deleted).Deleted = 1;
+  doc().SetDeleted(deleted, true);
   doc().CurrentLayer = 1;
   doc().AddPoint(0, 2, 0, 0);
   doc().CurrentLayer = 0;

@@ -13,6 +13,8 @@ TMDIChild::TMDIChild(DocumentHooks hooks) : Hooks(std::move(hooks)) { FormCreate
 
 void TMDIChild::FormCreate() {
   Elements.Clear();
+  DeletedFlags.Clear();
+  DeletedChunkMarks.clear();
   Pages.clear();
   CurveBlocks.clear();
   HatchBlocks.clear();

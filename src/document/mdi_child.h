@@ -87,6 +87,16 @@ class TMDIChild {
 
   // ---- the drawing
   ChunkedArray<tgDrawBase, kElementGrowth> Elements;
+  /// The deleted state of each element, one byte each beside the records,
+  /// so that deleting or bringing back a run of elements writes contiguous
+  /// memory. A record in the store keeps its own Deleted byte 0: read the
+  /// state through IsDeleted, take a record out with it through ElementCopy
+  /// and put one back with it through PutElement.
+  ChunkedArray<std::uint8_t, kElementGrowth> DeletedFlags;
+  /// Per chunk of DeletedFlags: 0 when no element of the chunk is deleted
+  /// (1 says only that one may be), so a chunk of live elements is known
+  /// without looking at its flags.
+  std::vector<std::uint8_t> DeletedChunkMarks;
   std::vector<tgPage> Pages;
   std::vector<tgP100> CurveBlocks;
   std::vector<tgP2Array> HatchBlocks;
@@ -170,6 +180,26 @@ class TMDIChild {
   std::int32_t DefaultMarkPen() const;
   /// Live elements on the current page and layer.
   std::int32_t LiveElementCount() const;
+  /// Whether element i (0 <= i < ElementCount) is deleted.
+  bool IsDeleted(std::int32_t i) const { return DeletedFlags[static_cast<std::size_t>(i)] != 0; }
+  void SetDeleted(std::int32_t i, bool deleted) {
+    DeletedFlags[static_cast<std::size_t>(i)] = deleted ? 1 : 0;
+    if (deleted) DeletedChunkMarks[static_cast<std::size_t>(i) / kElementGrowth] = 1;
+  }
+  /// A copy of element i's record that carries its deleted state.
+  tgDrawBase ElementCopy(std::int32_t i) const {
+    tgDrawBase e = Elements[static_cast<std::size_t>(i)];
+    e.Deleted = DeletedFlags[static_cast<std::size_t>(i)];
+    return e;
+  }
+  /// Puts `e` in place of element i; its Deleted byte becomes the element's state.
+  void PutElement(std::int32_t i, const tgDrawBase& e) {
+    const std::uint8_t deleted = e.Deleted ? 1 : 0;
+    tgDrawBase& slot = Elements[static_cast<std::size_t>(i)];
+    slot = e;
+    slot.Deleted = 0;
+    SetDeleted(i, deleted != 0);
+  }
 
   // ---- adders: each returns the new index or -1 (nothing added)
   std::int32_t AddPoint(int color, double x, double y, std::uint8_t draw);
@@ -315,6 +345,9 @@ class TMDIChild {
   void ReplayStep(bool undo);
   // Sets the deleted flag of elements [first, first + count) to `deleted`.
   void SetDeletedRange(std::int32_t first, std::int32_t count, std::uint8_t deleted);
+  // Whether any of elements [first, first + count) is deleted (a chunk
+  // found live is marked so).
+  bool AnyDeleted(std::int32_t first, std::int32_t count);
   std::int32_t CopyElement(std::int32_t source, std::int16_t page, std::int16_t layer);
   void CallRedraw(std::int32_t index, int colour);
   void CallCommandStep(int event);

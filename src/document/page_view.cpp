@@ -92,7 +92,7 @@ bool Fit(TMDIChild& window, bool elementsOnly) {
   };
   for (int i = 0; i < window.ElementCount; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != window.CurrentPage || !LayerShown(*page, e.Layer)) continue;
+    if (window.IsDeleted(i) || e.Page != window.CurrentPage || !LayerShown(*page, e.Layer)) continue;
     switch (e.Kind) {
       case EK_POINT:
       case EK_SYMBOL: widen(e.D[0], e.D[1]); break;

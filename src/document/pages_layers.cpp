@@ -90,7 +90,7 @@ bool TMDIChild::DeletePage(std::int32_t page) {
   for (std::int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
     if (e.Page == page)
-      e.Deleted = 1;
+      SetDeleted(i, true);
     else if (e.Page > page)
       --e.Page;
   }
@@ -133,20 +133,20 @@ void TMDIChild::MovePage(std::int32_t from, std::int32_t to) {
       Pages[static_cast<std::size_t>(p)] = std::move(Pages[static_cast<std::size_t>(p + 1)]);
     for (std::int32_t i = 0; i < ElementCount; ++i) {
       tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && !e.WorkMark && e.Page > from && e.Page <= to) --e.Page;
+      if (!IsDeleted(i) && !e.WorkMark && e.Page > from && e.Page <= to) --e.Page;
     }
   } else {
     for (std::int32_t p = from; p > to; --p)
       Pages[static_cast<std::size_t>(p)] = std::move(Pages[static_cast<std::size_t>(p - 1)]);
     for (std::int32_t i = 0; i < ElementCount; ++i) {
       tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && !e.WorkMark && e.Page >= to && e.Page < from) ++e.Page;
+      if (!IsDeleted(i) && !e.WorkMark && e.Page >= to && e.Page < from) ++e.Page;
     }
   }
   Pages[static_cast<std::size_t>(to)] = std::move(moved);
   for (std::int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-    if (e.WorkMark && !e.Deleted) e.Page = static_cast<std::int16_t>(to);
+    if (e.WorkMark && !IsDeleted(i)) e.Page = static_cast<std::int16_t>(to);
   }
   CurrentPage = to;
   CurrentLayer = 0;
@@ -202,7 +202,7 @@ std::int32_t TMDIChild::CopyPage(std::int32_t page) {
   const std::int32_t m = ElementCount;
   for (std::int32_t i = 0; i < m; ++i) {
     const tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != page) continue;
+    if (IsDeleted(i) || e.Page != page) continue;
     if (CopyElement(i, static_cast<std::int16_t>(n), e.Layer) < 0) break;
   }
   DeleteOrphanElements();
@@ -219,7 +219,7 @@ void TMDIChild::CopyLayer() {
   const std::int32_t m = ElementCount;
   for (std::int32_t i = 0; i < m; ++i) {
     const tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != CurrentPage || e.Layer != source) continue;
+    if (IsDeleted(i) || e.Page != CurrentPage || e.Layer != source) continue;
     if (CopyElement(i, static_cast<std::int16_t>(CurrentPage),
                     static_cast<std::int16_t>(CurrentLayer)) < 0)
       break;
@@ -240,7 +240,7 @@ bool TMDIChild::DeleteLayer(std::int32_t layer) {
     tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
     if (e.Page != CurrentPage) continue;
     if (e.Layer == layer)
-      e.Deleted = 1;
+      SetDeleted(i, true);
     else if (e.Layer > layer)
       --e.Layer;
   }
@@ -286,14 +286,14 @@ void TMDIChild::MoveLayer(std::int32_t from, std::int32_t to) {
     for (std::int32_t l = from; l < to; ++l) take(l, l + 1);
     for (std::int32_t i = 0; i < ElementCount; ++i) {
       tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-      if (e.Page == CurrentPage && !e.Deleted && !e.WorkMark && e.Layer > from && e.Layer <= to)
+      if (e.Page == CurrentPage && !IsDeleted(i) && !e.WorkMark && e.Layer > from && e.Layer <= to)
         --e.Layer;
     }
   } else {
     for (std::int32_t l = from; l > to; --l) take(l, l - 1);
     for (std::int32_t i = 0; i < ElementCount; ++i) {
       tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-      if (e.Page == CurrentPage && !e.Deleted && !e.WorkMark && e.Layer >= to && e.Layer < from)
+      if (e.Page == CurrentPage && !IsDeleted(i) && !e.WorkMark && e.Layer >= to && e.Layer < from)
         ++e.Layer;
     }
   }
@@ -301,7 +301,7 @@ void TMDIChild::MoveLayer(std::int32_t from, std::int32_t to) {
   layers[static_cast<std::size_t>(to)].Name = movedName;
   for (std::int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-    if (e.WorkMark && !e.Deleted) e.Layer = static_cast<std::int16_t>(to);
+    if (e.WorkMark && !IsDeleted(i)) e.Layer = static_cast<std::int16_t>(to);
   }
   CurrentLayer = to;
   DeleteOrphanElements();
@@ -330,10 +330,10 @@ void TMDIChild::DeleteOrphanElements() {
   Orphan last = Orphan::kNone;
   for (std::int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (IsDeleted(i)) continue;
     const Orphan o = OrphanOf(e);
     if (o == Orphan::kNone) continue;
-    e.Deleted = 1;
+    SetDeleted(i, true);
     last = o;
   }
   TellOrphansDeleted(last);
@@ -352,10 +352,10 @@ void TMDIChild::DeleteElementsByClass(int elementClass) {
   bool any = false;
   for (std::int32_t i = 0; i < ElementCount; ++i) {
     tgDrawBase& e = Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != CurrentPage || e.Layer != CurrentLayer || !inClass(e.Kind))
+    if (IsDeleted(i) || e.Page != CurrentPage || e.Layer != CurrentLayer || !inClass(e.Kind))
       continue;
     if (PushUndo(UO_BATCH_DELETED, i)) any = true;
-    e.Deleted = 1;
+    SetDeleted(i, true);
   }
   if (any) {
     EndUndoStep();

@@ -36,7 +36,7 @@ TEST_F(PagesLayers, MovePageRenumbersElements) {
   ThreePages(doc());
   doc().CurrentPage = 1;
   const int deletedOnB = doc().AddPoint(0, 9, 9, 0);
-  el(deletedOnB).Deleted = 1;
+  doc().SetDeleted(deletedOnB, true);
   doc().MovePage(0, 2);
   EXPECT_EQ(doc().Pages[0].Name, "B");
   EXPECT_EQ(doc().Pages[1].Name, "C");
@@ -85,7 +85,7 @@ TEST_F(PagesLayers, DeleteTheLastOfThreePages) {
   doc().CurrentPage = 2;
   doc().Pages[1].Shown = 0;
   ASSERT_TRUE(doc().DeletePage(2));
-  EXPECT_EQ(el(2).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(2));
   EXPECT_EQ(doc().CurrentPage, 1);
   EXPECT_EQ(doc().Pages[1].Shown, 1);
   EXPECT_EQ(doc().PageCount(), 2);
@@ -94,7 +94,7 @@ TEST_F(PagesLayers, DeleteTheLastOfThreePages) {
 TEST_F(PagesLayers, DeleteTheFirstPageWhileCurrent) {
   ThreePages(doc());
   ASSERT_TRUE(doc().DeletePage(0));
-  EXPECT_EQ(el(0).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(0));
   EXPECT_EQ(el(1).Page, 0);
   EXPECT_EQ(el(2).Page, 1);
   EXPECT_EQ(doc().CurrentPage, 0);
@@ -106,8 +106,8 @@ TEST_F(PagesLayers, DeletePageActsOnTheGivenPageNotTheCurrentOne) {
   ThreePages(doc());
   doc().CurrentPage = 2;
   ASSERT_TRUE(doc().DeletePage(0));
-  EXPECT_EQ(el(0).Deleted, 1) << "page 0's element";
-  EXPECT_EQ(el(2).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(0)) << "page 0's element";
+  EXPECT_FALSE(doc().IsDeleted(2));
   EXPECT_EQ(el(2).Page, 1);
   EXPECT_EQ(doc().CurrentPage, 1) << "still on page C";
   EXPECT_EQ(doc().Pages[1].Name, "C");
@@ -151,7 +151,7 @@ TEST_F(PagesLayers, CopyPageCopiesElementsWithNewBlocksAndStrings) {
 TEST_F(PagesLayers, CopyLayerAppendsOneToTheName) {
   doc().AddPoint(0, 1, 1, 0);
   const int deleted = doc().AddPoint(0, 2, 2, 0);
-  el(deleted).Deleted = 1;
+  doc().SetDeleted(deleted, true);
   doc().CopyLayer();
   EXPECT_EQ(doc().Pages[0].Layers[1].Name, "Layer01");
   EXPECT_EQ(doc().CurrentLayer, 1);
@@ -169,14 +169,14 @@ TEST_F(PagesLayers, DeleteLayerActsOnTheGivenLayer) {
   }
   doc().CurrentLayer = 2;
   ASSERT_TRUE(doc().DeleteLayer(0));
-  EXPECT_EQ(el(0).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(0));
   EXPECT_EQ(el(1).Layer, 0);
   EXPECT_EQ(el(2).Layer, 1);
   EXPECT_EQ(doc().CurrentLayer, 1) << "still on the same layer";
   EXPECT_EQ(doc().Pages[0].Layers[0].Name, "Layer1");
   // Deleting the current last layer moves to the one before.
   ASSERT_TRUE(doc().DeleteLayer(1));
-  EXPECT_EQ(el(2).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(2));
   EXPECT_EQ(doc().CurrentLayer, 0);
   EXPECT_FALSE(doc().DeleteLayer(0)) << "the only layer";
   EXPECT_FALSE(doc().DeleteLayer(4));
@@ -206,8 +206,8 @@ TEST_F(PagesLayers, OrphansAreDeletedWithOneMessageForTheLastKind) {
   el(0).Page = 7;
   el(1).Layer = 3;
   doc().DeleteOrphanElements();
-  EXPECT_EQ(el(0).Deleted, 1);
-  EXPECT_EQ(el(1).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(0));
+  EXPECT_TRUE(doc().IsDeleted(1));
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, platform::Jp("レイヤオーバー要素を発見しましたが削除しました。"));
   EXPECT_EQ(responder().shown[0].flags, platform::MB_ICONEXCLAMATION);
@@ -218,9 +218,9 @@ TEST_F(PagesLayers, NegativePageOrLayerNumbersAreOrphansToo) {
   el(1).Layer = -1;
   el(2).Page = -3;
   doc().DeleteOrphanElements();
-  EXPECT_EQ(el(0).Deleted, 0);
-  EXPECT_EQ(el(1).Deleted, 1);
-  EXPECT_EQ(el(2).Deleted, 1);
+  EXPECT_FALSE(doc().IsDeleted(0));
+  EXPECT_TRUE(doc().IsDeleted(1));
+  EXPECT_TRUE(doc().IsDeleted(2));
   EXPECT_EQ(responder().shown.back().text, platform::Jp("ページオーバー要素を発見しましたが削除しました。"));
 }
 
@@ -235,15 +235,15 @@ TEST_F(PagesLayers, DeleteByClassIsOneUndoStepOnTheCurrentLayer) {
   doc().CurrentLayer = 0;
 
   doc().DeleteElementsByClass(1);
-  EXPECT_EQ(el(d1).Deleted, 1);
-  EXPECT_EQ(el(d2).Deleted, 1);
-  EXPECT_EQ(el(line).Deleted, 0);
-  EXPECT_EQ(el(other).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(d1));
+  EXPECT_TRUE(doc().IsDeleted(d2));
+  EXPECT_FALSE(doc().IsDeleted(line));
+  EXPECT_FALSE(doc().IsDeleted(other));
   EXPECT_EQ(doc().UndoStepNo, 1);
   EXPECT_EQ(repaints, std::vector<int>{0});
   doc().UndoStep();
-  EXPECT_EQ(el(d1).Deleted, 0);
-  EXPECT_EQ(el(d2).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(d1));
+  EXPECT_FALSE(doc().IsDeleted(d2));
 
   repaints.clear();
   doc().DeleteElementsByClass(3);  // no marks here

@@ -3,6 +3,7 @@
 // end of the list, so their cost follows the size of the step, not of the
 // history.
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,7 @@ bool TMDIChild::PushEntry(UndoEntryList& list, std::int32_t& count, std::int32_t
 
 bool TMDIChild::PushUndo(std::uint8_t op, std::int32_t index) {
   if (index < 0 || index >= ElementCount) return false;
-  return PushEntry(UndoList, UndoCount, UndoStepNo, op, index, Elements[index]);
+  return PushEntry(UndoList, UndoCount, UndoStepNo, op, index, ElementCopy(index));
 }
 
 bool TMDIChild::PushUndoData(std::uint8_t op, std::int32_t index, const tgDrawBase& image) {
@@ -84,7 +85,7 @@ bool TMDIChild::PushUndoData(std::uint8_t op, std::int32_t index, const tgDrawBa
 
 bool TMDIChild::PushRedo(std::uint8_t op, std::int32_t index) {
   if (index < 0 || index >= ElementCount) return false;
-  return PushEntry(RedoList, RedoCount, RedoStepNo, op, index, Elements[index]);
+  return PushEntry(RedoList, RedoCount, RedoStepNo, op, index, ElementCopy(index));
 }
 
 void TMDIChild::EndUndoStep() {
@@ -100,13 +101,30 @@ void TMDIChild::EndUndoStep() {
 }
 
 void TMDIChild::SetDeletedRange(std::int32_t first, std::int32_t count, std::uint8_t deleted) {
-  constexpr auto kChunk = static_cast<std::int32_t>(decltype(Elements)::kChunkSize);
+  constexpr auto kChunk = static_cast<std::int32_t>(decltype(DeletedFlags)::kChunkSize);
   for (std::int32_t i = first, end = first + count; i < end;) {
     const std::int32_t stop = std::min(end, (i / kChunk + 1) * kChunk);
-    tgDrawBase* e = &Elements[static_cast<std::size_t>(i)];
-    for (const tgDrawBase* last = e + (stop - i); e != last; ++e) e->Deleted = deleted;
+    std::memset(&DeletedFlags[static_cast<std::size_t>(i)], deleted ? 1 : 0, static_cast<std::size_t>(stop - i));
+    std::uint8_t& mark = DeletedChunkMarks[static_cast<std::size_t>(i / kChunk)];
+    if (deleted) mark = 1;
+    else if (stop - i == kChunk) mark = 0;
     i = stop;
   }
+}
+
+bool TMDIChild::AnyDeleted(std::int32_t first, std::int32_t count) {
+  constexpr auto kChunk = static_cast<std::int32_t>(decltype(DeletedFlags)::kChunkSize);
+  for (std::int32_t i = first, end = first + count; i < end;) {
+    const std::int32_t stop = std::min(end, (i / kChunk + 1) * kChunk);
+    std::uint8_t& mark = DeletedChunkMarks[static_cast<std::size_t>(i / kChunk)];
+    if (mark) {
+      const std::uint8_t* p = &DeletedFlags[static_cast<std::size_t>(i)];
+      if (std::find(p, p + (stop - i), std::uint8_t{1}) != p + (stop - i)) return true;
+      if (stop - i == kChunk) mark = 0;
+    }
+    i = stop;
+  }
+  return false;
 }
 
 void TMDIChild::UndoStep() { ReplayStep(true); }
@@ -154,13 +172,12 @@ void TMDIChild::ReplayStep(bool undo) {
   const RedrawUnderFunction redrawUnderFn = g_redraw_under;
   const bool redrawUnder = !repaintWhole && Hooks.RedrawElement && redrawUnderFn;
   auto erase = [&](std::int32_t index) {
-    if (redrawUnder) erased.push_back(Elements[static_cast<std::size_t>(index)]);
+    if (redrawUnder) erased.push_back(ElementCopy(index));
     redraw(index, kEraseColour);
   };
   auto draw = [&](std::int32_t index) {
-    const tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
-    if (redrawUnder) erased.push_back(e);
-    redraw(index, e.Color);
+    if (redrawUnder) erased.push_back(ElementCopy(index));
+    redraw(index, Elements[static_cast<std::size_t>(index)].Color);
   };
 
   // A large step of changes only (a move, a rotation, a change of colour)
@@ -180,16 +197,32 @@ void TMDIChild::ReplayStep(bool undo) {
           const bool each = !repaintWhole && Hooks.RedrawElement;
           for (std::int32_t q = 0; each && q < kChunk; ++q) redraw(index + q, kEraseColour);
           from.SwapChunkWith(run, k, Elements, static_cast<std::size_t>(index / kChunk));
+          if (run.MayHoldDeleted || AnyDeleted(index, kChunk)) {
+            // Records in the store keep their Deleted byte 0 and copies
+            // carry their own: the states trade places with the records.
+            for (std::int32_t q = 0; q < kChunk; ++q) {
+              tgDrawBase& in = Elements[static_cast<std::size_t>(index + q)];
+              tgDrawBase& out = from.MutableImageAt(run, k + q);
+              const std::uint8_t deleted = in.Deleted;
+              in.Deleted = 0;
+              out.Deleted = DeletedFlags[static_cast<std::size_t>(index + q)];
+              SetDeleted(index + q, deleted != 0);
+            }
+            from.NoteMayHoldDeleted(r);
+          }
           for (std::int32_t q = 0; each && q < kChunk; ++q)
             redraw(index + q, Elements[static_cast<std::size_t>(index + q)].Color);
           PickGrid.MarkChangedRange(index, kChunk);
           k += kChunk - 1;
           continue;
         }
-        tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
         redraw(index, kEraseColour);
-        std::swap(e, from.MutableImageAt(run, k));
-        redraw(index, e.Color);
+        tgDrawBase& copy = from.MutableImageAt(run, k);
+        const tgDrawBase out = ElementCopy(index);
+        PutElement(index, copy);
+        copy = out;
+        if (out.Deleted) from.NoteMayHoldDeleted(r);
+        redraw(index, Elements[static_cast<std::size_t>(index)].Color);
         PickGrid.MarkChanged(index);
       }
     }
@@ -231,9 +264,8 @@ void TMDIChild::ReplayStep(bool undo) {
         }
         for (std::int32_t k = run.Count - 1; k >= 0; --k) {
           const std::int32_t index = run.IndexAt(k);
-          tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
           if (deleted) erase(index);
-          e.Deleted = deleted;
+          SetDeleted(index, deleted);
           if (!deleted) draw(index);
           PickGrid.MarkChanged(index);
         }
@@ -245,9 +277,8 @@ void TMDIChild::ReplayStep(bool undo) {
       for (std::int32_t k = run.Count - 1; k >= 0; --k) {
         const std::int32_t index = run.IndexAt(k);
         if (index < 0 || index >= ElementCount) continue;
-        tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
         if (deleted) erase(index);
-        e.Deleted = deleted;
+        SetDeleted(index, deleted);
         if (!deleted) draw(index);
         to.Push(toStepNo, ReverseOp(run.Op), index, nullptr);
         PickGrid.MarkChanged(index);
@@ -258,20 +289,19 @@ void TMDIChild::ReplayStep(bool undo) {
     for (std::int32_t k = run.Count - 1; k >= 0; --k) {
       const std::int32_t index = run.IndexAt(k);
       if (index < 0 || index >= ElementCount) continue;
-      tgDrawBase& e = Elements[static_cast<std::size_t>(index)];
       switch (run.Op) {
         case UO_ADDED:
         case UO_BATCH_ADDED:
           erase(index);
-          e.Deleted = 1;
+          SetDeleted(index, true);
           break;
         case UO_DELETED:
         case UO_BATCH_DELETED:
           // The whole image from before the deletion comes back, trap mark
           // included (deleting the trapped elements clears their marks); an
           // undone addition was only marked deleted.
-          if (hasImage) e = from.ImageAt(run, k);
-          e.Deleted = 0;
+          if (hasImage) PutElement(index, from.ImageAt(run, k));
+          SetDeleted(index, false);
           draw(index);
           break;
         case UO_CHANGED:
@@ -281,12 +311,12 @@ void TMDIChild::ReplayStep(bool undo) {
           continue;
       }
       if (run.Op == UO_CHANGED || run.Op == UO_BATCH_CHANGED) {
-        recorded |= PushEntry(to, toCount, toStepNo, run.Op, index, e);
+        recorded |= PushEntry(to, toCount, toStepNo, run.Op, index, ElementCopy(index));
         erase(index);
-        e = from.ImageAt(run, k);
+        PutElement(index, from.ImageAt(run, k));
         draw(index);
       } else if (KeepsImage(run.Op)) {
-        recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(run.Op), index, e);
+        recorded |= PushEntry(to, toCount, toStepNo, ReverseOp(run.Op), index, ElementCopy(index));
       } else {
         // The deletion that takes an addition back keeps the index alone.
         to.Push(toStepNo, ReverseOp(run.Op), index, nullptr);

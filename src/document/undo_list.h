@@ -48,6 +48,7 @@ class UndoEntryList {
     std::size_t Start;   // entry number of the run's first entry
     std::int8_t Dir;     // +1 or -1
     std::uint8_t Op;
+    bool MayHoldDeleted = false;  // false: no copy of the run is of a deleted element
     std::int32_t IndexAt(std::int32_t k) const { return Index + Dir * k; }
   };
 
@@ -63,6 +64,8 @@ class UndoEntryList {
   tgDrawBase& MutableImageAt(const Run& r, std::int32_t k) {
     return images_[static_cast<std::size_t>(r.Image + k)];
   }
+  /// Notes that run r's copies may now include one of a deleted element.
+  void NoteMayHoldDeleted(std::size_t r) { runs_[r].MayHoldDeleted = true; }
   /// Whether entry i keeps a copy of the record.
   bool HasImage(std::size_t i) const { return runs_[RunOf(i)].Image >= 0; }
 
@@ -116,16 +119,18 @@ class UndoEntryList {
       if (sameKind && last.Count < kMaxRun) {
         if (index == last.IndexAt(last.Count)) {
           ++last.Count;
+          last.MayHoldDeleted |= image && image->Deleted;
           return;
         }
         if (last.Count == 1 && (index == last.Index + 1 || index == last.Index - 1)) {
           last.Dir = static_cast<std::int8_t>(index - last.Index);
           ++last.Count;
+          last.MayHoldDeleted |= image && image->Deleted;
           return;
         }
       }
     }
-    runs_.push_back({step, index, slot, 1, size_ - 1, 1, op});
+    runs_.push_back({step, index, slot, 1, size_ - 1, 1, op, image && image->Deleted});
   }
   /// Appends `count` entries without copies naming index, index + dir, …
   /// (dir +1 or -1): as many Push calls would, in one.

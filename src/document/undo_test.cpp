@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -12,7 +13,7 @@ using Undo = DocumentTest;
 
 std::vector<std::array<std::uint8_t, kElementImageSize>> Snapshot(const TMDIChild& d) {
   std::vector<std::array<std::uint8_t, kElementImageSize>> s;
-  for (int i = 0; i < d.ElementCount; ++i) s.push_back(ElementImage(d.Elements[i]));
+  for (int i = 0; i < d.ElementCount; ++i) s.push_back(ElementImage(d.ElementCopy(i)));
   return s;
 }
 
@@ -25,7 +26,7 @@ TEST_F(Undo, AddedLineUndoneAndRedone) {
   command_events.clear();
 
   doc().UndoStep();
-  EXPECT_EQ(el(i).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(i));
   ASSERT_EQ(redraws.size(), 1u);
   EXPECT_EQ(redraws[0].colour, 17) << "erased";
   EXPECT_EQ(doc().UndoCount, 0);
@@ -35,7 +36,7 @@ TEST_F(Undo, AddedLineUndoneAndRedone) {
   EXPECT_EQ(command_events, std::vector<int>{-1});
 
   doc().RedoStep();
-  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(i));
   EXPECT_EQ(redraws.back().colour, 1) << "drawn in its own colour";
   EXPECT_EQ(doc().UndoStepNo, 1);
   EXPECT_EQ(doc().RedoStepNo, 0);
@@ -49,7 +50,7 @@ TEST_F(Undo, ThreeElementBatchRestoresEachStateExactly) {
   const auto added = Snapshot(doc());
 
   doc().UndoStep();
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(el(k).Deleted, 1);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(doc().IsDeleted(k));
   EXPECT_EQ(doc().RedoCount, 3);
   EXPECT_EQ(doc().RedoStepNo, 1);
   doc().RedoStep();
@@ -100,15 +101,15 @@ TEST_F(Undo, TwoSingleStepsUndoNewestFirstAndRedoInOrder) {
   doc().EndUndoStep();
 
   doc().UndoStep();
-  EXPECT_EQ(el(b).Deleted, 1);
-  EXPECT_EQ(el(a).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(b));
+  EXPECT_FALSE(doc().IsDeleted(a));
   doc().UndoStep();
-  EXPECT_EQ(el(a).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(a));
   doc().RedoStep();
-  EXPECT_EQ(el(a).Deleted, 0);
-  EXPECT_EQ(el(b).Deleted, 1);
+  EXPECT_FALSE(doc().IsDeleted(a));
+  EXPECT_TRUE(doc().IsDeleted(b));
   doc().RedoStep();
-  EXPECT_EQ(el(b).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(b));
 }
 
 TEST_F(Undo, NothingToUndoOrRedoBeeps) {
@@ -121,7 +122,7 @@ TEST_F(Undo, NothingToUndoOrRedoBeeps) {
   doc().ClearUndo();
   doc().UndoStep();
   EXPECT_EQ(responder().beeps, 3);
-  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(i));
 }
 
 TEST_F(Undo, PushUndoOfARefusedAdditionRecordsNothing) {
@@ -137,7 +138,7 @@ TEST_F(Undo, EmptyStepIsSkippedSoEarlierStepsStayReachable) {
   doc().EndUndoStep();  // a command that recorded nothing
   EXPECT_EQ(doc().UndoStepNo, 1);
   doc().UndoStep();
-  EXPECT_EQ(el(a).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(a));
   EXPECT_EQ(responder().beeps, 0);
 }
 
@@ -155,20 +156,20 @@ TEST_F(Undo, NewStepClearsRedoSoNoStaleRecordIsWritten) {
   EXPECT_EQ(doc().RedoCount, 0);
   doc().RedoStep();
   EXPECT_EQ(responder().beeps, 1);
-  EXPECT_EQ(el(a).Deleted, 1) << "the undone element stays undone";
-  EXPECT_EQ(el(c).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(a)) << "the undone element stays undone";
+  EXPECT_FALSE(doc().IsDeleted(c));
 }
 
 TEST_F(Undo, DeletedSingleStepRestoresTheElement) {
   const int i = doc().AddCircle(6, 0, 1, 0, 0, 5, 0);
   doc().PushUndo(UO_DELETED, i);
-  el(i).Deleted = 1;
+  doc().SetDeleted(i, true);
   doc().EndUndoStep();
   doc().UndoStep();
-  EXPECT_EQ(el(i).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(i));
   EXPECT_EQ(redraws.back().colour, 6);
   doc().RedoStep();
-  EXPECT_EQ(el(i).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(i));
 }
 
 TEST_F(Undo, UndoOfADeletionRestoresTheWholeImageTrapMarksIncluded) {
@@ -179,7 +180,7 @@ TEST_F(Undo, UndoOfADeletionRestoresTheWholeImageTrapMarksIncluded) {
   for (int k = 0; k < 3; ++k) {
     ASSERT_TRUE(doc().PushUndo(UO_BATCH_DELETED, k));
     el(k).Trapped = 0;
-    el(k).Deleted = 1;
+    doc().SetDeleted(k, true);
   }
   doc().EndUndoStep();
 
@@ -188,7 +189,7 @@ TEST_F(Undo, UndoOfADeletionRestoresTheWholeImageTrapMarksIncluded) {
   EXPECT_EQ(el(0).Trapped + el(2).Trapped, 2);
   EXPECT_EQ(el(1).Trapped, 0);
   doc().RedoStep();
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(el(k).Deleted, 1) << k;
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(doc().IsDeleted(k)) << k;
   doc().UndoStep();
   EXPECT_EQ(Snapshot(doc()), before) << "undone again after a redo";
 }
@@ -380,7 +381,7 @@ TEST_F(Undo, StepsOverManyStoreChunksUndoAndRedoExactly) {
   // A deletion and a small change: the general way, behind the large steps.
   for (int k = 20000; k < 20003; ++k) {
     ASSERT_TRUE(doc().PushUndo(UO_DELETED, k));
-    el(k).Deleted = 1;
+    doc().SetDeleted(k, true);
   }
   doc().EndUndoStep();
   states.push_back(Snapshot(doc()));
@@ -444,7 +445,7 @@ TEST_F(Undo, ALargeStepRepaintsThePageOnceInsteadOfEachElement) {
   doc().UndoStep();
   for (int k = 0; k < kCount; ++k) ASSERT_EQ(el(k).Point.X, k) << k;
   doc().UndoStep();
-  for (int k = 0; k < kCount; ++k) ASSERT_EQ(el(k).Deleted, 1) << k;
+  for (int k = 0; k < kCount; ++k) ASSERT_TRUE(doc().IsDeleted(k)) << k;
   EXPECT_TRUE(redraws.empty());
   EXPECT_EQ(repaints.size(), 2u);
 
@@ -454,6 +455,70 @@ TEST_F(Undo, ALargeStepRepaintsThePageOnceInsteadOfEachElement) {
   EXPECT_EQ(doc().UndoCount, 2 * kCount);
   EXPECT_EQ(doc().RedoCount, 0);
   EXPECT_TRUE(redraws.empty());
+}
+
+// A batch of additions undone and redone as one run of flags: every element
+// of the batch changes state, on either side of the store's chunk
+// boundaries, and no element outside it does.
+TEST_F(Undo, ABatchOfAdditionsUndoneAndRedoneFlipsExactlyItsElements) {
+  struct Case {
+    int before, count;
+  };
+  for (const Case c : {Case{0, 10000}, Case{3, 20000}, Case{9999, 2}, Case{9998, 10003}}) {
+    doc().FormCreate();
+    doc().ClearUndo();
+    for (int k = 0; k < c.before; ++k) doc().AddPoint(0, k, 0, 0);
+    if (c.before > 0) doc().SetDeleted(c.before - 1, true);  // one deleted before it
+    for (int k = 0; k < c.count; ++k) ASSERT_TRUE(doc().PushUndo(UO_BATCH_ADDED, doc().AddPoint(0, k, 1, 0)));
+    doc().EndUndoStep();
+    for (int k = 0; k < 5; ++k) doc().AddPoint(0, k, 2, 0);  // added after, outside the history
+    const int total = doc().ElementCount;
+    auto expect = [&](bool batchDeleted, const char* when) {
+      for (int k = 0; k < total; ++k) {
+        const bool inBatch = k >= c.before && k < c.before + c.count;
+        const bool deleted = inBatch ? batchDeleted : (c.before > 0 && k == c.before - 1);
+        ASSERT_EQ(doc().IsDeleted(k), deleted) << when << " " << c.before << "+" << c.count << " at " << k;
+      }
+    };
+    doc().UndoStep();
+    expect(true, "undone");
+    doc().RedoStep();
+    expect(false, "redone");
+    doc().UndoStep();
+    expect(true, "undone again");
+  }
+}
+
+// Elements recorded as changed and then deleted in the same step come back
+// live with their records from before, whether the step trades whole
+// chunks with the store or goes element by element (the tail past the last
+// whole chunk), and the copies the other list takes keep the deleted state
+// the elements left with.
+TEST_F(Undo, ElementsDeletedWithinAChangeStepComeBackLiveAndTheirCopiesKeepTheState) {
+  constexpr int kCount = 25000;
+  const std::vector<int> gone = {0, 9999, 10000, 15000, 19999, 20000, 24999};
+  for (int k = 0; k < kCount; ++k) doc().AddLine(0, 0, 1, k, 0, k, 1, 0);
+  const auto before = Snapshot(doc());
+  for (int k = 0; k < kCount; ++k) {
+    ASSERT_TRUE(doc().PushUndo(UO_BATCH_CHANGED, k));
+    el(k).Line.Y2 = 2;
+  }
+  for (const int k : gone) doc().SetDeleted(k, true);
+  doc().EndUndoStep();
+  const auto after = Snapshot(doc());
+
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), before);
+  ASSERT_EQ(doc().RedoList.size(), static_cast<std::size_t>(kCount));
+  for (std::size_t e = 0; e < doc().RedoList.size(); ++e) {
+    const UndoEntryView v = doc().RedoList[e];
+    const bool wasGone = std::find(gone.begin(), gone.end(), v.Index) != gone.end();
+    ASSERT_EQ(v.Image.Deleted, wasGone ? 1 : 0) << v.Index;
+  }
+  doc().RedoStep();
+  EXPECT_EQ(Snapshot(doc()), after);
+  doc().UndoStep();
+  EXPECT_EQ(Snapshot(doc()), before);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ bool ReadElementRun(platform::BinaryReader& in, TMDIChild& doc, const BodyReadOp
     rec.Str1 = doc.AppendString(strings[0]);
     rec.Str2 = doc.AppendString(strings[1]);
     rec.Str3 = doc.AppendString(strings[2]);
-    doc.Elements[static_cast<std::size_t>(index)] = rec;
+    doc.PutElement(index, rec);
   }
   return true;
 }
@@ -102,7 +102,7 @@ int WriteClipboardFile(TMDIChild& doc, double bx, double by, bool cut) {
   auto collect = [&](bool trappedOnly) {
     for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
       const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (e.Deleted || e.Page != doc.CurrentPage || !LayerShown(doc, e)) continue;
+      if (doc.IsDeleted(i) || e.Page != doc.CurrentPage || !LayerShown(doc, e)) continue;
       if (trappedOnly && !e.Trapped) continue;
       taken.push_back(i);
     }
@@ -132,7 +132,7 @@ int WriteClipboardFile(TMDIChild& doc, double bx, double by, bool cut) {
       recorded |= doc.PushUndo(UO_BATCH_DELETED, i);
       tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
       e.Trapped = 0;
-      e.Deleted = 1;
+      doc.SetDeleted(i, true);
       if (doc.Hooks.RedrawElement) doc.Hooks.RedrawElement(doc, i, kEraseColour, 0);
     }
     if (recorded) doc.EndUndoStep();
@@ -233,7 +233,7 @@ int WritePageClipboardFile(TMDIChild& doc) {
   WriteTagBlock(out, kTagEnd, kTagBlockSizeV8);
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != doc.CurrentPage) continue;
+    if (doc.IsDeleted(i) || e.Page != doc.CurrentPage) continue;
     WriteElement(out, doc, e, 0.0, 0.0, e.Group);
   }
   const bool saved = out.SaveToFile(PageClipboardFilePath());

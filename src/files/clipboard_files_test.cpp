@@ -134,13 +134,13 @@ TEST_F(ClipboardFilesTest, CutDeletesInOneUndoStepAndNoKeepsEverything) {
   responder().answers.push_back(platform::IDNO);
   EXPECT_EQ(0, WriteClipboardFile(doc(), 0, 0, true));
   EXPECT_FALSE(std::filesystem::exists(ClipboardFilePath()));
-  EXPECT_EQ(0, doc().Elements[0].Deleted);
+  EXPECT_FALSE(doc().IsDeleted(0));
 
   responder().answers.push_back(platform::IDYES);
   EXPECT_EQ(3, WriteClipboardFile(doc(), 0, 0, true));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(1, doc().Elements[i].Deleted);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(1, doc().IsDeleted(i));
   doc().UndoStep();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(0, doc().Elements[i].Deleted);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(0, doc().IsDeleted(i));
 }
 
 TEST_F(ClipboardFilesTest, MissingOrDamagedFilesAddNothing) {

@@ -760,7 +760,7 @@ int WriteDrawingV4(TMDIChild& doc, std::string_view path) {
   writer.Pages();
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted) writer.Element(e);
+    if (!doc.IsDeleted(i)) writer.Element(e);
   }
   const bool saved = out.SaveToFile(path);
   SetBusy(doc, false);

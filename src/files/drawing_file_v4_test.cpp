@@ -340,7 +340,7 @@ TEST_F(DrawingFileV4Test, ElementsOutOfRangeAreDeletedAndCountedAsInTheOtherVers
   Put(Path("range.DO4"), w.data());
   ASSERT_EQ(1, ReadDrawingV4(doc(), Path("range.DO4")));
   int live = 0;
-  for (int i = 0; i < doc().ElementCount; ++i) live += doc().Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+  for (int i = 0; i < doc().ElementCount; ++i) live += doc().IsDeleted(i) ? 0 : 1;
   EXPECT_EQ(2, live);
   ASSERT_EQ(1u, responder().shown.size());
   EXPECT_EQ(platform::Jp("不良要素 2個を削除しました。"), responder().shown[0].text);

@@ -50,7 +50,7 @@ class DrawingFileV8Test : public FilesTest {
 
 TEST_F(DrawingFileV8Test, RoundTripKeepsEveryPageLayerHeaderAndElement) {
   FillSampleDrawing(doc());
-  doc().Elements[3].Deleted = 1;  // the circle is not written
+  doc().SetDeleted(3, true);  // the circle is not written
   doc().Modified = 1;
   ASSERT_EQ(1, WriteDrawingV8(doc(), Path("a.ra8")));
   EXPECT_EQ(0, doc().Modified);
@@ -77,7 +77,7 @@ TEST_F(DrawingFileV8Test, RoundTripKeepsEveryPageLayerHeaderAndElement) {
   // Deleted elements are left out; the rest come back densely in order.
   ASSERT_EQ(doc().ElementCount - 1, back->ElementCount);
   for (int i = 0, j = 0; i < doc().ElementCount; ++i) {
-    if (doc().Elements[i].Deleted) continue;
+    if (doc().IsDeleted(i)) continue;
     ExpectSameElement(doc(), i, *back, j);
     EXPECT_EQ(doc().Elements[i].Group, back->Elements[j].Group);
     ++j;
@@ -255,10 +255,10 @@ TEST_F(DrawingFileV8Test, ReadConversions) {
   EXPECT_NEAR(2.1234, e[5].Text.Size, 1e-12);
   EXPECT_EQ(5, e[6].Color);
   EXPECT_EQ(5, e[7].Color);
-  EXPECT_EQ(0, e[8].Deleted);
-  EXPECT_EQ(1, e[9].Deleted);
-  EXPECT_EQ(0, e[10].Deleted);
-  EXPECT_EQ(1, e[11].Deleted);
+  EXPECT_FALSE(doc().IsDeleted(8));
+  EXPECT_TRUE(doc().IsDeleted(9));
+  EXPECT_FALSE(doc().IsDeleted(10));
+  EXPECT_TRUE(doc().IsDeleted(11));
   EXPECT_EQ(12, doc().GroupCounter);
   EXPECT_EQ("OLD.WK8", doc().Pages[0].FrameFile);
   bool counted = false;
@@ -309,9 +309,9 @@ TEST_F(DrawingFileV8Test, OrphansAndOutOfRangeElementsAreDeletedIntoAnyDrawing) 
     responder().shown.clear();
     ASSERT_EQ(1, c.merge ? MergeDrawingV8(*target, Path("o.ra8")) : ReadDrawingV8(*target, Path("o.ra8")));
     ASSERT_EQ(c.before + 6, target->ElementCount);
-    for (int i = 0; i < c.before; ++i) EXPECT_EQ(0, target->Elements[i].Deleted) << i;
+    for (int i = 0; i < c.before; ++i) EXPECT_EQ(0, target->IsDeleted(i)) << i;
     for (int i = 0; i < 6; ++i)
-      EXPECT_EQ(deleted[static_cast<std::size_t>(i)], target->Elements[c.before + i].Deleted) << i;
+      EXPECT_EQ(deleted[static_cast<std::size_t>(i)], target->IsDeleted(c.before + i)) << i;
     std::vector<std::string> shown;
     for (const auto& m : responder().shown) shown.push_back(m.text);
     EXPECT_EQ(c.messages, shown);

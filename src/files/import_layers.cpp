@@ -10,7 +10,7 @@ namespace qz {
 bool LiveElementsOnPage(const TMDIChild& doc, std::int32_t page) {
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
     const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted && e.Page == page) return true;
+    if (!doc.IsDeleted(i) && e.Page == page) return true;
   }
   return false;
 }

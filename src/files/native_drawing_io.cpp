@@ -130,7 +130,7 @@ void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::
 
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (doc.IsDeleted(i)) continue;
     const ElementStrings strings = StoredStrings(doc, e);
     if (version == NativeVersion::V8) {
       ElementHeader h;
@@ -343,7 +343,7 @@ class NativeReader {
       rec.Str1 = doc_.AppendString(strings[0]);
       rec.Str2 = doc_.AppendString(strings[1]);
       rec.Str3 = doc_.AppendString(strings[2]);
-      doc_.Elements[static_cast<std::size_t>(index)] = rec;
+      doc_.PutElement(index, rec);
     }
     return true;
   }

@@ -250,7 +250,7 @@ DocumentSnapshot::DocumentSnapshot(TMDIChild& doc)
 
 void DocumentSnapshot::Restore() {
   for (std::int32_t i = elements_; i < doc_.ElementCount; ++i)
-    doc_.Elements[static_cast<std::size_t>(i)] = tgDrawBase{};
+    doc_.PutElement(i, tgDrawBase{});
   doc_.ElementCount = elements_;
   for (std::int32_t i = strings_; i < doc_.StringCount; ++i)
     std::string().swap(doc_.Strings[static_cast<std::size_t>(i)]);
@@ -295,8 +295,8 @@ int DeleteOutOfRange(TMDIChild& doc, std::int32_t first) {
   int removed = 0;
   for (std::int32_t i = std::max(first, 0); i < doc.ElementCount; ++i) {
     tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || !OutOfRange(e)) continue;
-    e.Deleted = 1;
+    if (doc.IsDeleted(i) || !OutOfRange(e)) continue;
+    doc.SetDeleted(i, true);
     ++removed;
   }
   return removed;

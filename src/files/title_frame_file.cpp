@@ -180,7 +180,7 @@ bool WriteTitleFrameV8(const TMDIChild& doc, std::string_view path) {
   WriteMagic(out, kTitleMagicV8);
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != doc.CurrentPage) continue;
+    if (doc.IsDeleted(i) || e.Page != doc.CurrentPage) continue;
     TitleFrameItem it;
     it.Kind = e.Kind;
     it.Color = e.Color;

@@ -363,7 +363,7 @@ std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings) {
             savedWidth = doc.PenWidth;
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase e = doc.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != doc.CurrentPage) continue;
+    if (doc.IsDeleted(i) || e.Page != doc.CurrentPage) continue;
     if (e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= page.Layers.size()) continue;
     const tgLayer& layer = page.Layers[static_cast<std::size_t>(e.Layer)];
     if (!layer.Shown || e.LineType == 6) continue;

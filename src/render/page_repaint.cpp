@@ -160,7 +160,7 @@ void ForEachInPassOrder(TMDIChild& window, const tgPage* page, const platform::T
   // First pass: other layers of the current page and the other shown pages.
   for (int i = 0; i < count; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (window.IsDeleted(i)) continue;
     if (e.Page == current_page && e.Layer == current_layer) {
       current.push_back(i);
       continue;

@@ -99,7 +99,7 @@ TEST_F(PageRepaintTest, TheCurrentLayerIsDrawnLastInElementOrder) {
   const int pages[6] = {0, 0, 0, 0, 0, 1}, layers[6] = {0, 1, 0, 1, 0, 0};
   const double ys[6] = {10, 20, 30, 40, 50, 60};
   for (int i = 0; i < 6; ++i) Line(pages[i], layers[i], ys[i]);
-  El(2).Deleted = 1;
+  window.SetDeleted(2, true);
   RepaintPage(window, true);
   std::vector<int> drawn;
   for (const std::string& call : Only(Take(), "LineTo ")) {

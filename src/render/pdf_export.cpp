@@ -553,7 +553,7 @@ class PdfWriter {
   void Elements() {
     for (std::int32_t i = 0; i < w_.ElementCount; ++i) {
       const tgDrawBase& e = w_.Elements[static_cast<std::size_t>(i)];
-      if (e.Deleted || e.LineType == 6) continue;
+      if (w_.IsDeleted(i) || e.LineType == 6) continue;
       if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= w_.Pages.size()) continue;
       const tgPage& ep = w_.Pages[static_cast<std::size_t>(e.Page)];
       if (!ep.Shown || e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= ep.Layers.size() ||

@@ -512,7 +512,7 @@ void PrintRenderer::PrintPage(bool currentPageOnly) {
   }
   for (std::int32_t i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (w.IsDeleted(i)) continue;
     if (currentPageOnly && e.Page != w.CurrentPage) continue;
     if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= w.Pages.size()) continue;
     const tgPage& ep = w.Pages[static_cast<std::size_t>(e.Page)];

@@ -543,7 +543,7 @@ std::vector<int> CirclesOfRadius(const TMDIChild& w, double r, double x, double 
   std::vector<int> found;
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted && e.Kind == EK_CIRCLE && Near(e.Arc.R, r) && InCutSearchRange(e)) found.push_back(i);
+    if (!w.IsDeleted(i) && e.Kind == EK_CIRCLE && Near(e.Arc.R, r) && InCutSearchRange(e)) found.push_back(i);
   }
   std::vector<int> out;
   for (const std::size_t k : NearestNextOrder(found.size(), x, y, [&](std::size_t i) {
@@ -572,7 +572,7 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const s
   const tgCont& first = path.front();
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (w.IsDeleted(i)) continue;
     // Candidate shifts: the first entry laid on this element.
     std::vector<std::pair<double, double>> candidates;
     if (first.Kind == 1 && e.Kind == EK_LINE) {
@@ -588,7 +588,7 @@ std::vector<std::pair<double, double>> CopiesOfChain(const TMDIChild& w, const s
         bool found = false;
         for (int j = 0; j < w.ElementCount && !found; ++j) {
           const tgDrawBase& o = w.Elements[static_cast<std::size_t>(j)];
-          found = !o.Deleted && InCutSearchRange(o) && SameElementShifted(o, c, dx, dy);
+          found = !w.IsDeleted(j) && InCutSearchRange(o) && SameElementShifted(o, c, dx, dy);
         }
         if (!found) {
           all = false;
@@ -899,7 +899,7 @@ int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, doub
   SetCamMode(1);
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
+    if (w.IsDeleted(i) || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
     double mx = 0, my = 0, tx = 1, ty = 0;
     if (e.Kind == EK_LINE) {
       mx = (e.Line.X1 + e.Line.X2) / 2;

@@ -54,7 +54,7 @@ inline DrawingLoops LoopsOfDrawing(const TMDIChild& w, double tolerance = 1e-4) 
   std::vector<Piece> pieces;
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (w.IsDeleted(i)) continue;
     if (e.Kind == EK_LINE) {
       pieces.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, 0});
     } else if (e.Kind == EK_ARC) {

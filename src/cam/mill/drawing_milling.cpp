@@ -66,7 +66,7 @@ bool PocketDrawing(TMDIChild& w, const DrawingMillJob& job, DrawingMillResult& r
   std::vector<bool> used(static_cast<std::size_t>(w.ElementCount), false);
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || used[static_cast<std::size_t>(i)]) continue;
+    if (w.IsDeleted(i) || used[static_cast<std::size_t>(i)]) continue;
     if (e.Kind == EK_CIRCLE) {
       tgCont c;
       c.Kind = 0;
@@ -202,7 +202,7 @@ bool MillDrawing(TMDIChild& w, const DrawingMillJob& job, DrawingMillResult& res
     if (job.Kind == DrawingMillJob::Op::kPocket) return PocketDrawing(w, job, result);
     for (int i = 0; i < w.ElementCount; ++i) {
       const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-      if (e.Deleted || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
+      if (w.IsDeleted(i) || (e.Kind != EK_LINE && e.Kind != EK_ARC)) continue;
       double mx = 0, my = 0, tx = 1, ty = 0;
       if (e.Kind == EK_LINE) {
         mx = (e.Line.X1 + e.Line.X2) / 2;

@@ -153,7 +153,10 @@ void AreaFirstPrompt(TMDIChild& w) {
   OfferProcesses(w);
 }
 
-bool LiveCircle(const tgDrawBase& e) { return e.Kind == EK_CIRCLE && !e.Deleted && e.Shown; }
+bool LiveCircle(const TMDIChild& w, int i) {
+  const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+  return e.Kind == EK_CIRCLE && !w.IsDeleted(i) && e.Shown;
+}
 
 bool TakePoint(TMDIChild& w, int event, double& x, double& y) {
   if (event == CE_VALUE || event == CE_SNAP_POINT || event == CE_FREE_POINT) {
@@ -305,7 +308,7 @@ void MillAutoHoleCommand(TMDIChild& w, int event) {
   std::vector<tgHole> holes;
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (LiveCircle(e) && std::fabs(e.Arc.R - r) <= 0.0005 && InSearchRange(e.Arc.Cx, e.Arc.Cy))
+    if (LiveCircle(w, i) && std::fabs(e.Arc.R - r) <= 0.0005 && InSearchRange(e.Arc.Cx, e.Arc.Cy))
       holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
   }
   if (holes.empty())
@@ -348,7 +351,7 @@ void MillHoleAreaCommand(TMDIChild& w, int event) {
       std::vector<tgHole> holes;
       for (int i = 0; i < w.ElementCount; ++i) {
         const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-        if (LiveCircle(e) && e.Arc.Cx >= x1 && e.Arc.Cx <= x2 && e.Arc.Cy >= y1 && e.Arc.Cy <= y2)
+        if (LiveCircle(w, i) && e.Arc.Cx >= x1 && e.Arc.Cx <= x2 && e.Arc.Cy >= y1 && e.Arc.Cy <= y2)
           holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
       }
       if (holes.empty()) {

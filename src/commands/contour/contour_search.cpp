@@ -194,7 +194,7 @@ void Busy(TMDIChild& w, bool busy) {
 int FindContourNote(TMDIChild& w, double x1, double y1, double x2, double y2) {
   for (std::int32_t i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Kind != EK_LEADER_TEXT || e.Deleted || e.Page != w.CurrentPage) continue;
+    if (e.Kind != EK_LEADER_TEXT || w.IsDeleted(i) || e.Page != w.CurrentPage) continue;
     if (e.Page < 0 || e.Page >= w.PageCount()) continue;
     const tgPage& page = w.Pages[static_cast<std::size_t>(e.Page)];
     if (!page.Shown || e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= page.Layers.size() ||
@@ -364,7 +364,7 @@ int StartContourSearch(TMDIChild& w, int element, double x, double y, PickedSide
     for (std::int32_t i = 0; i < w.ElementCount; ++i) {
       if (i == element) continue;
       const tgDrawBase& c = w.Elements[static_cast<std::size_t>(i)];
-      if (c.Deleted || c.Page != e.Page || c.Layer != e.Layer) continue;
+      if (w.IsDeleted(i) || c.Page != e.Page || c.Layer != e.Layer) continue;
       if (c.Kind == EK_LINE) {
         s.Candidates.push_back({1, i, c.Line.X1, c.Line.Y1, c.Line.X2, c.Line.Y2});
       } else if (c.Kind == EK_ARC) {

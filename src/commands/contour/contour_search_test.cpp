@@ -85,7 +85,7 @@ TEST_F(ContourSearch, OtherLayersDeletedElementsAndCirclesNeverJoin) {
   const int other = AddLine(10, 0, 20, 0);
   doc().Elements[static_cast<std::size_t>(other)].Layer = static_cast<std::int16_t>(doc().AddLayer("L1"));
   const int deleted = AddLine(10, 0, 10, 10);
-  doc().Elements[static_cast<std::size_t>(deleted)].Deleted = 1;
+  doc().SetDeleted(deleted, true);
   AddCircle(10, 5, 5);  // passes through (10, 0)
   EXPECT_EQ(Run(0, 5, 1), CE_CONTOUR_OPEN);
   EXPECT_EQ(Chain().size(), 1u);

@@ -76,7 +76,7 @@ void Dimension(TMDIChild& w) {
   std::vector<tgDPoint> quadrants[4];
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (!e.Shown || e.Deleted || e.Page != w.CurrentPage || (e.Kind != EK_POINT && e.Kind != EK_SYMBOL)) continue;
+    if (!e.Shown || w.IsDeleted(i) || e.Page != w.CurrentPage || (e.Kind != EK_POINT && e.Kind != EK_SYMBOL)) continue;
     const double x = e.Kind == EK_POINT ? e.Point.X : e.Symbol.X, y = e.Kind == EK_POINT ? e.Point.Y : e.Symbol.Y;
     if (RectOutcode(TClipRect{gCorner1.x, gCorner2.y, gCorner2.x, gCorner1.y}, x, y) != 0) continue;
     const double dx = x - gOrigin.x, dy = y - gOrigin.y;

@@ -176,7 +176,7 @@ void CenterAllDimTextsCommand(TMDIChild& w, int event) {
   bool recorded = false;
   for (int i = 0; i < w.ElementCount; ++i) {
     tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer) continue;
+    if (w.IsDeleted(i) || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer) continue;
     const bool linear = e.Kind == EK_DIM_LINEAR && LinearDimTextInSpan(w, e);
     const bool angular = e.Kind == EK_DIM_ANGLE && AngularDimTextInSpan(w, e);
     if (!linear && !angular) continue;
@@ -248,7 +248,7 @@ void ExplodeDimension(TMDIChild& w, int index) {
   for (int i = 0; i < DrawBufCount(w); ++i) parts.push_back(DrawBufEntry(w, i));
   RedrawElementOf(w, index, kBackground);
   if (w.PushUndo(UO_DELETED, index)) w.EndUndoStep();
-  e.Deleted = 1;
+  w.SetDeleted(index, true);
   bool recorded = false;
   for (const tgDrawBuf& p : parts) {
     int added = -1;

@@ -33,8 +33,8 @@ enum : int {
 constexpr double kTol = 0.00005;
 constexpr int kSeekColor = 24;
 
-bool TakesPart(const TMDIChild& w, const tgDrawBase& e) {
-  return e.Page == w.CurrentPage && e.Layer == w.CurrentLayer && !e.Deleted && e.Kind < 16;
+bool TakesPart(const TMDIChild& w, int i, const tgDrawBase& e) {
+  return e.Page == w.CurrentPage && e.Layer == w.CurrentLayer && !w.IsDeleted(i) && e.Kind < 16;
 }
 
 bool Compared(const tgDrawBase& e) { return e.Kind <= EK_SYMBOL; }
@@ -125,7 +125,7 @@ std::vector<int> FindDuplicateElements(const TMDIChild& w) {
   std::vector<int> members;
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (TakesPart(w, e) && Compared(e)) members.push_back(i);
+    if (TakesPart(w, i, e) && Compared(e)) members.push_back(i);
   }
   std::vector<int> found;
   if (members.empty()) return found;
@@ -185,7 +185,7 @@ void DeleteDuplicatesCommand(TMDIChild& w, int event) {
   for (const int i : duplicates) {
     if (w.PushUndo(UO_BATCH_DELETED, i)) recorded = true;
     RedrawElementOf(w, i, kSeekColor);
-    w.Elements[static_cast<std::size_t>(i)].Deleted = 1;
+    w.SetDeleted(i, true);
   }
   platform::Screen::SetCursor(saved);
   if (!duplicates.empty()) {

@@ -139,7 +139,7 @@ std::string ElementInfoReport(const TMDIChild& w, int index) {
                            w.Pages[static_cast<std::size_t>(w.CurrentPage)].Shown;
         for (int i = 0; shown && i < w.ElementCount; ++i) {
           const tgDrawBase& o = w.Elements[static_cast<std::size_t>(i)];
-          if (o.Kind == EK_SYMBOL && !o.Deleted && o.Page == w.CurrentPage && w.ElementString(o.Str1) == name) ++count;
+          if (o.Kind == EK_SYMBOL && !w.IsDeleted(i) && o.Page == w.CurrentPage && w.ElementString(o.Str1) == name) ++count;
         }
         r += L(kLabelCount) + std::to_string(count) + kCrLf;
       } else {

@@ -238,7 +238,7 @@ TEST_F(LinearDimCommands, KeysOfTheMousePressesReachTheCommand) {
       const double centre = (c.atCircle ? 50 : 40) / 2.0 - 2;
       EXPECT_EQ(std::abs(el(before).LinearDim.X - centre) < 1e-9, c.centred);
     }
-    el(before).Deleted = 1;  // out of the way of the next case's picks
+    doc().SetDeleted(before, true);  // out of the way of the next case's picks
   }
 }
 

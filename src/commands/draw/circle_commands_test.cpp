@@ -234,7 +234,7 @@ TEST_F(CircleCommands, CloudOfASquareEnteredClockwiseBulgesOutward) {
   ExpectNear(ArcPoint(0, el(0).Arc.EndAngle), 0, 0);
   EXPECT_EQ(doc().UndoStepNo, 1);
   doc().UndoStep();
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(el(i).Deleted, 1);
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(doc().IsDeleted(i));
 }
 
 TEST_F(CircleCommands, CloudRefusesRepeatsTooFewPointsAndPitchesOutOfRange) {

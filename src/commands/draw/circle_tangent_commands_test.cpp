@@ -129,7 +129,7 @@ TEST_F(TangentCircles, ASingleCandidateIsAddedAtOnceAndUndoneInOneStep) {
   ExpectCircle(1, 3, 2, 2);
   EXPECT_EQ(doc().TempPreviewCount, 0);
   doc().UndoStep();
-  EXPECT_EQ(el(1).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(1));
 }
 
 TEST_F(TangentCircles, PointAndCircleCentresTouchTheCircle) {

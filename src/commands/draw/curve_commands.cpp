@@ -46,7 +46,7 @@ int& g_edited = DrawState().curve.g_edited;
 const tgDrawBase* CurveAt(const TMDIChild& w, int index) {
   if (index < 0 || index >= w.ElementCount) return nullptr;
   const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
-  if (e.Kind != EK_CURVE || e.Deleted) return nullptr;
+  if (e.Kind != EK_CURVE || w.IsDeleted(index)) return nullptr;
   if (e.Curve.Block < 0 || static_cast<std::size_t>(e.Curve.Block) >= w.CurveBlocks.size())
     return nullptr;
   return &e;
@@ -308,7 +308,7 @@ void CurveToLinesCommand(TMDIChild& w, int event) {
       if (curve != nullptr) {
         CurveToLines(w, g_curve, curve->Curve.Count, CurveResolution);
         if (w.PushUndo(UO_DELETED, g_curve)) w.EndUndoStep();
-        w.Elements[static_cast<std::size_t>(g_curve)].Deleted = 1;
+        w.SetDeleted(g_curve, true);
       }
       CommandStep(w, CE_START);
       return;

@@ -28,7 +28,7 @@ class CurveTest : public DrawTest {
   }
   int LiveCount() {
     int n = 0;
-    for (int i = 0; i < Count(); ++i) n += el(i).Deleted ? 0 : 1;
+    for (int i = 0; i < Count(); ++i) n += doc().IsDeleted(i) ? 0 : 1;
     return n;
   }
   // The cursor moves to (x, y) and clicks there, as the drawing input does.
@@ -163,7 +163,7 @@ TEST_F(CurveTest, OpenAndClosedCurvesGiveLinesPerSpan) {
     const int curve = Curve(c.closed);
     Convert(curve, 10);
     ASSERT_EQ(Count(), first + 1 + c.lines) << c.closed;
-    EXPECT_TRUE(el(curve).Deleted);
+    EXPECT_TRUE(doc().IsDeleted(curve));
     EXPECT_DOUBLE_EQ(el(curve + 1).Line.X1, 0);
     EXPECT_DOUBLE_EQ(el(curve + 1).Line.Y1, 0);
     const tgDrawBase& last = el(Count() - 1);
@@ -214,11 +214,11 @@ TEST_F(CurveTest, UndoBringsTheCurveBackThenRemovesTheLines) {
   ASSERT_EQ(LiveCount(), 9);
   EXPECT_EQ(doc().UndoStepNo, 2);
   doc().UndoStep();
-  EXPECT_FALSE(el(curve).Deleted);
+  EXPECT_FALSE(doc().IsDeleted(curve));
   EXPECT_EQ(LiveCount(), 10);
   doc().UndoStep();
   EXPECT_EQ(LiveCount(), 1);
-  EXPECT_FALSE(el(curve).Deleted);
+  EXPECT_FALSE(doc().IsDeleted(curve));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ bool KindIn(const tgDrawBase& e, std::uint32_t mask) {
 // mask asks for, else beeps.
 bool TakePicked(TMDIChild& w, int event, std::uint32_t mask) {
   const tgDrawBase* e = event == CE_PICK ? PickedElement(w) : nullptr;
-  if (e == nullptr || e->Deleted || !KindIn(*e, mask)) {
+  if (e == nullptr || w.IsDeleted(w.PickState) || !KindIn(*e, mask)) {
     platform::Beep();
     return false;
   }
@@ -94,7 +94,7 @@ bool TakePicked(TMDIChild& w, int event, std::uint32_t mask) {
 tgDrawBase* Picked(TMDIChild& w, std::uint32_t mask) {
   if (g_picked < 0 || g_picked >= w.ElementCount) return nullptr;
   tgDrawBase& e = w.Elements[static_cast<std::size_t>(g_picked)];
-  if (e.Deleted || !KindIn(e, mask)) return nullptr;
+  if (w.IsDeleted(g_picked) || !KindIn(e, mask)) return nullptr;
   return &e;
 }
 
@@ -241,7 +241,7 @@ void EllipseToLinesCommand(TMDIChild& w, int event) {
       const EllipseBody body = found->Ellipse;
       const int colour = found->Color, lineType = found->LineType, width = found->Width;
       if (w.PushUndo(UO_DELETED, index)) w.EndUndoStep();
-      w.Elements[static_cast<std::size_t>(index)].Deleted = 1;
+      w.SetDeleted(index, true);
       RedrawElementOf(w, index, kBackgroundColour);
 
       const double h = std::fabs(body.EndParam - body.StartParam) / n;

@@ -31,7 +31,7 @@ class EllipseTest : public DrawTest {
   }
   int LiveCount() {
     int n = 0;
-    for (int i = 0; i < Count(); ++i) n += el(i).Deleted ? 0 : 1;
+    for (int i = 0; i < Count(); ++i) n += doc().IsDeleted(i) ? 0 : 1;
     return n;
   }
   // Runs 2060 to the placement angle step with centre (1, 2), major 8, minor 3.
@@ -106,7 +106,7 @@ TEST_F(EllipseTest, NotANumberIsRefusedLikeAnOutOfRangeValue) {
   Number(nan);
   EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Count(), 1);
-  EXPECT_FALSE(el(i).Deleted);
+  EXPECT_FALSE(doc().IsDeleted(i));
   EXPECT_EQ(Messages().size(), 2u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(EllipseTest, SplitCountOutOfRange) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"分割数が範囲外です。（１０～３６０）",
                                                   "分割数が範囲外です。（１０～３６０）"}));
   EXPECT_EQ(Count(), 1);
-  EXPECT_FALSE(el(i).Deleted);
+  EXPECT_FALSE(doc().IsDeleted(i));
 }
 
 TEST_F(EllipseTest, SplitFullEllipseGivesAClosedPolygon) {
@@ -183,7 +183,7 @@ TEST_F(EllipseTest, SplitFullEllipseGivesAClosedPolygon) {
   EXPECT_EQ(MainForm->RepeatValue, 32);
   Number(32);
   ASSERT_EQ(Count(), 33);
-  EXPECT_TRUE(el(i).Deleted);
+  EXPECT_TRUE(doc().IsDeleted(i));
   const tgDPoint first = EllipsePointAt(body, 0);
   EXPECT_NEAR(el(1).Line.X1, first.x, 1e-9);
   EXPECT_NEAR(el(1).Line.Y1, first.y, 1e-9);
@@ -204,7 +204,7 @@ TEST_F(EllipseTest, SplitFullEllipseGivesAClosedPolygon) {
   EXPECT_EQ(LiveCount(), 0);
   doc().UndoStep();
   EXPECT_EQ(LiveCount(), 1);
-  EXPECT_FALSE(el(i).Deleted);
+  EXPECT_FALSE(doc().IsDeleted(i));
   EXPECT_EQ(el(i).Kind, EK_ELLIPSE);
 }
 

@@ -238,7 +238,7 @@ void HatchCommand(TMDIChild& w, int event) {
       for (int i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
         e.WorkMark = 0;
-        if (e.Deleted || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer || e.Group != group)
+        if (w.IsDeleted(i) || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer || e.Group != group)
           continue;
         e.WorkMark = 1;
         ++marked;
@@ -288,7 +288,7 @@ void HatchCommand(TMDIChild& w, int event) {
       std::vector<const tgDrawBase*> boundary;
       for (int i = 0; i < w.ElementCount; ++i) {
         const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-        if (e.WorkMark && !e.Deleted && e.Group == w.EditIndex1 && IsBoundaryKind(e.Kind))
+        if (e.WorkMark && !w.IsDeleted(i) && e.Group == w.EditIndex1 && IsBoundaryKind(e.Kind))
           boundary.push_back(&e);
       }
       tgP2Array segments;

@@ -80,7 +80,7 @@ TEST_F(Hatching, SquareAt45DegreesStartsAPitchInFromTheLowestCorner) {
   EXPECT_EQ(s.size(), 14u);  // 141.4 across the diagonal, 10 apart
   EXPECT_EQ(Prompt(), "グループ化済みのハッチング要素を選択して下さい");
   doc().UndoStep();
-  EXPECT_TRUE(el(4).Deleted);
+  EXPECT_TRUE(doc().IsDeleted(4));
 }
 
 TEST_F(Hatching, CircleChordsAnnulusAndAHoleByTheEvenOddRule) {

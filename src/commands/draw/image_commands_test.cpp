@@ -159,7 +159,7 @@ TEST_F(Images, InsertedAtItsResolutionOrRefused) {
   Click(0, 0);  // the dialog left: nothing
   EXPECT_EQ(Count(), 2);  // the first one and the 5 x 5 picture
   doc().UndoStep();
-  EXPECT_TRUE(el(1).Deleted);
+  EXPECT_TRUE(doc().IsDeleted(1));
 }
 
 TEST_F(Images, MovedGivenAnotherFileAndResized) {

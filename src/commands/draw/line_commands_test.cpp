@@ -44,7 +44,7 @@ TEST_F(LineCommands, TwoPointLineAddsOneUndoableLineWithTheCurrentPenAndRestarts
   EXPECT_GT(XorCalls(), 0);
   EXPECT_TRUE(PreviewsBalanced());
   doc().UndoStep();
-  EXPECT_EQ(el(0).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(0));
 }
 
 TEST_F(LineCommands, SameStartAndEndBeepsAndWaitsForAnotherEnd) {
@@ -148,8 +148,8 @@ TEST_F(LineCommands, ContinuousLineChainsSegmentsEachUndoneSeparately) {
   // The reference point of the perpendicular snap stays at the chain's start.
   EXPECT_EQ(doc().PickRefPoint.x, 0);
   doc().UndoStep();
-  EXPECT_EQ(el(2).Deleted, 1);
-  EXPECT_EQ(el(1).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(2));
+  EXPECT_FALSE(doc().IsDeleted(1));
 }
 
 TEST_F(LineCommands, RectangleSidesRunFromTheFirstCornerAsOneUndoStep) {
@@ -166,7 +166,7 @@ TEST_F(LineCommands, RectangleSidesRunFromTheFirstCornerAsOneUndoStep) {
   EXPECT_EQ(doc().UndoStepNo, 1);
   EXPECT_TRUE(PreviewsBalanced());
   doc().UndoStep();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(el(i).Deleted, 1);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(doc().IsDeleted(i));
 }
 
 TEST_F(LineCommands, RectangleOnOneVerticalGivesTwoCoincidentLinesInOneUndoStep) {
@@ -177,8 +177,8 @@ TEST_F(LineCommands, RectangleOnOneVerticalGivesTwoCoincidentLinesInOneUndoStep)
   ExpectLine(0, 5, 0, 5, 10);
   ExpectLine(1, 5, 10, 5, 0);
   doc().UndoStep();
-  EXPECT_EQ(el(0).Deleted, 1);
-  EXPECT_EQ(el(1).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(0));
+  EXPECT_TRUE(doc().IsDeleted(1));
 }
 
 TEST_F(LineCommands, CentreRectangleFromACornerOrATypedSize) {

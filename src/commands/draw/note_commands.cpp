@@ -424,7 +424,7 @@ void ChangeAllNoteSizesCommand(TMDIChild& w, int event) {
       bool recorded = false;
       for (std::int32_t i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-        if (e.Deleted || e.Kind != EK_TEXT || e.Page != w.CurrentPage) continue;
+        if (w.IsDeleted(i) || e.Kind != EK_TEXT || e.Page != w.CurrentPage) continue;
         RedrawElementOf(w, i, kErase);
         recorded |= w.PushUndo(UO_BATCH_CHANGED, i);
         e.Text.Size = size;

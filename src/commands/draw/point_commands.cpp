@@ -72,8 +72,9 @@ void SetBusy(TMDIChild& w, bool busy) {
   if (w.Hooks.SetBusyCursor) w.Hooks.SetBusyCursor(busy);
 }
 
-bool IsPagePoint(const TMDIChild& w, const tgDrawBase& e) {
-  return e.Kind == EK_POINT && e.Deleted == 0 && e.Page == w.CurrentPage &&
+bool IsPagePoint(const TMDIChild& w, int i) {
+  const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+  return e.Kind == EK_POINT && !w.IsDeleted(i) && e.Page == w.CurrentPage &&
          e.Layer == w.CurrentLayer;
 }
 
@@ -320,7 +321,7 @@ void ShowPointsCommand(TMDIChild& w, int event) {
       if (event == CE_YES) {
         SetBusy(w, true);
         for (int i = 0; i < w.ElementCount; ++i)
-          if (IsPagePoint(w, w.Elements[static_cast<std::size_t>(i)]))
+          if (IsPagePoint(w, i))
             RedrawElementOf(w, i, kHitColour);
         SetBusy(w, false);
       } else if (event != CE_NO) {
@@ -348,8 +349,8 @@ void DeletePointsCommand(TMDIChild& w, int event) {
         bool recorded = false;
         for (int i = 0; i < w.ElementCount; ++i) {
           tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-          if (!IsPagePoint(w, e)) continue;
-          e.Deleted = 1;
+          if (!IsPagePoint(w, i)) continue;
+          w.SetDeleted(i, true);
           DrawPointMark(w, e.Point.X, e.Point.Y);
           recorded |= w.PushUndo(UO_BATCH_DELETED, i);
         }

@@ -107,7 +107,7 @@ TEST_F(PointCommands, DefinitionPointsByKind) {
   EXPECT_NEAR(el(8).Point.Y, 35, 1e-4);
   EXPECT_EQ(doc().UndoStepNo, 3);
   doc().UndoStep();
-  for (int i = 6; i < 9; ++i) EXPECT_EQ(el(i).Deleted, 1);
+  for (int i = 6; i < 9; ++i) EXPECT_TRUE(doc().IsDeleted(i));
 }
 
 TEST_F(PointCommands, DefinitionPointsOfAnEllipticArcAreTurnedWithIt) {
@@ -189,16 +189,16 @@ TEST_F(PointCommands, DeletePointsOfThePageAndLayerComeBackWithOneUndo) {
   el(other).Page = 1;
   Start(60);
   CommandStep(doc(), CE_NO);
-  EXPECT_EQ(el(p1).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(p1));
   CommandStep(doc(), CE_YES);
-  EXPECT_EQ(el(p1).Deleted, 1);
-  EXPECT_EQ(el(p2).Deleted, 1);
-  EXPECT_EQ(el(other).Deleted, 0);
-  EXPECT_EQ(el(line).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(p1));
+  EXPECT_TRUE(doc().IsDeleted(p2));
+  EXPECT_FALSE(doc().IsDeleted(other));
+  EXPECT_FALSE(doc().IsDeleted(line));
   EXPECT_EQ(doc().UndoStepNo, 1);
   doc().UndoStep();
-  EXPECT_EQ(el(p1).Deleted, 0);
-  EXPECT_EQ(el(p2).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(p1));
+  EXPECT_FALSE(doc().IsDeleted(p2));
 }
 
 }  // namespace

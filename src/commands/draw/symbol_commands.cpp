@@ -235,7 +235,7 @@ void Register(TMDIChild& w) {
   for (int i = 0; i < w.ElementCount; ++i) {
     tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     e.WorkMark = 0;
-    if (!e.Shown || e.Deleted || e.Page != w.CurrentPage || !InRegisterWindow(e, rect)) continue;
+    if (!e.Shown || w.IsDeleted(i) || e.Page != w.CurrentPage || !InRegisterWindow(e, rect)) continue;
     e.WorkMark = 1;
     chosen.push_back(i);
     RedrawElementOf(w, i, kHit);
@@ -490,7 +490,7 @@ void PlaceSymbolAtSymbolCommand(TMDIChild& w, int event) {
       int placed = 0;
       for (int i = 0; i < existing; ++i) {
         const tgDrawBase e = w.Elements[static_cast<std::size_t>(i)];
-        if (e.Kind != EK_SYMBOL || e.Deleted || !e.Shown ||
+        if (e.Kind != EK_SYMBOL || w.IsDeleted(i) || !e.Shown ||
             !SameName(w.ElementString(e.Str1), source) || !PageShown(w, e.Page))
           continue;
         RecordSingle(w, w.AddSymbol(e.Symbol.X, e.Symbol.Y, 0.0, 1.0, *name, 1));
@@ -523,7 +523,7 @@ void ReplaceSymbolCommand(TMDIChild& w, int event) {
       bool any = false, recorded = false;
       for (int i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-        if (e.Kind != EK_SYMBOL || e.Deleted || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer ||
+        if (e.Kind != EK_SYMBOL || w.IsDeleted(i) || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer ||
             !SameName(w.ElementString(e.Str1), source))
           continue;
         any = true;
@@ -566,7 +566,7 @@ void ExplodeSymbolCommand(TMDIChild& w, int event) {
   }
   if (w.PushUndo(UO_DELETED, index)) w.EndUndoStep();
   RedrawElementOf(w, index, kErase);
-  w.Elements[static_cast<std::size_t>(index)].Deleted = 1;
+  w.SetDeleted(index, true);
 
   const double X = symbol.Symbol.X, Y = symbol.Symbol.Y, a = symbol.Symbol.Angle,
                s = symbol.Symbol.Scale;

@@ -107,8 +107,8 @@ TEST_F(Symbols, PlacedByTypedNameAndAngleUntilCancelled) {
   EXPECT_DOUBLE_EQ(el(1).Symbol.X, 30);
   EXPECT_EQ(Step(), 4);
   doc().UndoStep();
-  EXPECT_TRUE(el(1).Deleted);
-  EXPECT_FALSE(el(0).Deleted);
+  EXPECT_TRUE(doc().IsDeleted(1));
+  EXPECT_FALSE(doc().IsDeleted(0));
 }
 
 TEST_F(Symbols, AngleFromAPickedLineTurnsHalfWhenPickedOnItsRight) {
@@ -151,7 +151,7 @@ TEST_F(Symbols, MissingTruncatedAndOtherVersionFilesAreRefused) {
   Pick(s, 0, 0);
   EXPECT_EQ(Messages().back(), "指定シンボルがオープンできません。");
   EXPECT_EQ(Count(), 1);
-  EXPECT_FALSE(el(s).Deleted);
+  EXPECT_FALSE(doc().IsDeleted(s));
 }
 
 TEST_F(Symbols, MovedScaledRotatedAndTurned) {
@@ -213,8 +213,8 @@ TEST_F(Symbols, PlacedAtSymbolsOfANameAndReplaced) {
   }
   EXPECT_DOUBLE_EQ(el(3).Symbol.X, 20);
   doc().UndoStep();  // each placement is a step of its own
-  EXPECT_TRUE(el(3).Deleted);
-  EXPECT_FALSE(el(2).Deleted);
+  EXPECT_TRUE(doc().IsDeleted(3));
+  EXPECT_FALSE(doc().IsDeleted(2));
 
   Start(3060);
   Pick(b, 20, 0);
@@ -256,7 +256,7 @@ TEST_F(Symbols, ExplodedIntoItsElementsTurnedAndScaled) {
   Start(3070);
   EXPECT_EQ(Prompt(), "分解するシンボルを選択して下さい");
   Pick(s, 100, 50);
-  EXPECT_TRUE(el(s).Deleted);
+  EXPECT_TRUE(doc().IsDeleted(s));
   ASSERT_EQ(Count(), 5);
   const tgDrawBase& line = el(1);
   EXPECT_EQ(line.Kind, EK_LINE);
@@ -277,10 +277,10 @@ TEST_F(Symbols, ExplodedIntoItsElementsTurnedAndScaled) {
   EXPECT_NEAR(text.Text.Angle, M_PI / 2, 1e-12);
   // The text closes the step of the lines, circles and arcs before it.
   doc().UndoStep();
-  EXPECT_TRUE(el(1).Deleted);
-  EXPECT_TRUE(el(4).Deleted);
+  EXPECT_TRUE(doc().IsDeleted(1));
+  EXPECT_TRUE(doc().IsDeleted(4));
   doc().UndoStep();  // the symbol comes back
-  EXPECT_FALSE(el(s).Deleted);
+  EXPECT_FALSE(doc().IsDeleted(s));
 }
 
 TEST_F(Symbols, RegisteredFromAWindowAndExplodedBack) {

@@ -76,7 +76,7 @@ void RecolourWhere(TMDIChild& window, Select select) {
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (!LiveOnCurrentPage(window, e, true) || !select(e)) continue;
+    if (!LiveOnCurrentPage(window, i, true) || !select(e)) continue;
     if (window.PushUndo(UO_BATCH_CHANGED, i)) recorded = true;
     e.Color = static_cast<std::uint8_t>(ChosenColor());
     RedrawAs(window, i, e.Color);
@@ -185,7 +185,7 @@ void ChangeLineTypeByReferenceCommand(TMDIChild& window, int event) {
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (!LiveOnCurrentPage(window, e, true) || e.LineType == lineType || e.LineType != reference)
+    if (!LiveOnCurrentPage(window, i, true) || e.LineType == lineType || e.LineType != reference)
       continue;
     if (window.PushUndo(UO_BATCH_CHANGED, i)) recorded = true;
     RedrawAs(window, i, kEraseColour);

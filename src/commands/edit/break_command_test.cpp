@@ -108,7 +108,7 @@ TEST_F(TrimTest, BreakingCircleGivesTwoArcsAndUndoesInTwoSteps) {
   EXPECT_NEAR(Deg(el(1).Arc.StartAngle), 90, 1e-9);
   EXPECT_NEAR(Deg(el(1).Arc.EndAngle), 360, 1e-9);
   doc().UndoStep();
-  EXPECT_EQ(el(1).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(1));
   EXPECT_EQ(el(circle).Kind, EK_ARC);
   doc().UndoStep();
   EXPECT_EQ(el(circle).Kind, EK_CIRCLE);

@@ -130,9 +130,9 @@ TEST_F(CornerCommands, ChamferOfCrossingLinesCutsBothAwayFromTheCorner) {
   doc().UndoStep();
   EXPECT_NEAR(el(a).Line.X1, -10, kTol);
   EXPECT_NEAR(el(b).Line.Y1, -10, kTol);
-  EXPECT_EQ(el(2).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(2));
   doc().UndoStep();
-  EXPECT_NE(el(2).Deleted, 0);
+  EXPECT_NE(doc().IsDeleted(2), 0);
 }
 
 struct ExtendCase {

@@ -209,7 +209,7 @@ void BoxCopyCommand(TMDIChild& w, int event) {
       for (int i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
         e.WorkMark = 0;
-        if (e.Deleted != 0 || !LayerShown(w, e.Page, e.Layer) || e.Shown == 0) continue;
+        if (w.IsDeleted(i) || !LayerShown(w, e.Page, e.Layer) || e.Shown == 0) continue;
         if (!TouchesBox(w, i, rect)) continue;
         w.Elements[static_cast<std::size_t>(i)].WorkMark = 1;
         RedrawElementOf(w, i, kHitColour);

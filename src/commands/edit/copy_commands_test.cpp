@@ -119,7 +119,7 @@ TEST_F(BoxCopyTest, WindowTestByKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int i = 0; i < Count(); ++i) el(i).Deleted = 1;
+    for (int i = 0; i < Count(); ++i) doc().SetDeleted(i, true);
     const int index = c.make(*this, doc());
     ASSERT_GE(index, 0);
     AllShown();
@@ -223,7 +223,7 @@ TEST_F(GridCopyTest, CountsAndPitches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int i = 0; i < Count(); ++i) el(i).Deleted = 1;
+    for (int i = 0; i < Count(); ++i) doc().SetDeleted(i, true);
     const int line = AddLine(0, 0, 1, 0);
     Trap(line);
     const int before = Count();
@@ -267,7 +267,7 @@ TEST_F(GridCopyTest, OffsetsUntrappedCopiesAndOneUndoStep) {
   EXPECT_EQ(UndoSteps(), 1);
   doc().UndoStep();
   int live = 0;
-  for (int i = 0; i < Count(); ++i) live += el(i).Deleted == 0;
+  for (int i = 0; i < Count(); ++i) live += !doc().IsDeleted(i);
   EXPECT_EQ(live, 2);
 }
 

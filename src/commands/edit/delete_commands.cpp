@@ -48,7 +48,7 @@ void DeleteCommand(TMDIChild& window, int event) {
   }
   const int index = window.PickState;
   if (window.PushUndo(UO_DELETED, index)) window.EndUndoStep();
-  e->Deleted = 1;
+  window.SetDeleted(index, true);
   RedrawAs(window, index, kEraseColour);
   RedrawUnder(window, {index});
   Restart(window);
@@ -85,7 +85,7 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
       for (int i = 0; i < window.ElementCount; ++i) {
         tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
         e.WorkMark = 0;
-        if (e.Shown == 0 || !LiveOnCurrentPage(window, e, true)) continue;
+        if (e.Shown == 0 || !LiveOnCurrentPage(window, i, true)) continue;
         if (!ElementInWindow(window, i, l, b, r, t, WindowTestVariant::Delete)) continue;
         RedrawAs(window, i, kHitColour);
         window.Elements[static_cast<std::size_t>(i)].WorkMark = 1;
@@ -110,7 +110,7 @@ void BoxDeleteCommand(TMDIChild& window, int event) {
           if (window.Elements[static_cast<std::size_t>(i)].WorkMark == 0) continue;
           RedrawAs(window, i, kEraseColour);
           if (window.PushUndo(UO_BATCH_DELETED, i)) recorded = true;
-          window.Elements[static_cast<std::size_t>(i)].Deleted = 1;
+          window.SetDeleted(i, true);
           erased.push_back(i);
         }
         RedrawUnder(window, erased);

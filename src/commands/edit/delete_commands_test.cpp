@@ -17,15 +17,15 @@ TEST_F(DeleteCommands, SingleDeleteIsOneUndoStepAndUndoBringsItBack) {
   Click(3, 3);  // anything but a pick beeps
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(el(a).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(a));
 
   Pick(a, 5, 0);
-  EXPECT_EQ(el(a).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(a));
   EXPECT_EQ(RedrawsOf(a).back(), 17);
   EXPECT_EQ(Undos(), 1);
   EXPECT_EQ(Step(), 1);  // restarted, waiting for the next pick
   doc().UndoStep();
-  EXPECT_EQ(el(a).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(a));
 }
 
 TEST_F(DeleteCommands, WindowDeleteAsksThenDeletesInOneStep) {
@@ -54,8 +54,8 @@ TEST_F(DeleteCommands, WindowDeleteAsksThenDeletesInOneStep) {
   EXPECT_EQ(Beeps(), 2);
   EXPECT_EQ(Step(), 3);
   Yes();
-  EXPECT_EQ(el(crossing).Deleted, 1);
-  for (int i : {outside, image, otherLayer, notShown}) EXPECT_EQ(el(i).Deleted, 0) << i;
+  EXPECT_TRUE(doc().IsDeleted(crossing));
+  for (int i : {outside, image, otherLayer, notShown}) EXPECT_FALSE(doc().IsDeleted(i)) << i;
   EXPECT_EQ(Undos(), 1);
   EXPECT_EQ(doc().UndoList[static_cast<std::size_t>(doc().UndoCount - 1)].Op, 11);
   EXPECT_EQ(Step(), 1);
@@ -68,14 +68,14 @@ TEST_F(DeleteCommands, UndoOfDeletingTheTrappedElementsTrapsThemAgain) {
   el(a).Trapped = el(b).Trapped = 1;
   Start(7050);
   Yes();
-  ASSERT_EQ(el(a).Deleted + el(b).Deleted, 2);
+  ASSERT_EQ(doc().IsDeleted(a) + doc().IsDeleted(b), 2);
   ASSERT_EQ(el(a).Trapped + el(b).Trapped, 0);
   doc().UndoStep();
-  EXPECT_EQ(el(a).Deleted + el(b).Deleted, 0);
+  EXPECT_EQ(doc().IsDeleted(a) + doc().IsDeleted(b), 0);
   EXPECT_EQ(el(a).Trapped + el(b).Trapped, 2) << "the marks come back with the elements";
   EXPECT_EQ(el(keep).Trapped, 0);
   doc().RedoStep();
-  EXPECT_EQ(el(a).Deleted + el(b).Deleted, 2);
+  EXPECT_EQ(doc().IsDeleted(a) + doc().IsDeleted(b), 2);
   doc().UndoStep();
   EXPECT_EQ(el(a).Trapped + el(b).Trapped, 2);
 }
@@ -86,17 +86,17 @@ TEST_F(DeleteCommands, SingleAndWindowDeleteKeepTheMarkThroughUndo) {
   el(single).Trapped = el(boxed).Trapped = 1;
   Start(6070);
   Pick(single, 25, 0);
-  ASSERT_EQ(el(single).Deleted, 1);
+  ASSERT_TRUE(doc().IsDeleted(single));
   EXPECT_EQ(el(single).Trapped, 1) << "only deleting the trapped elements clears marks";
   Start(6080);
   Click(-5, -5);
   Click(5, 5);
   Yes();
-  ASSERT_EQ(el(boxed).Deleted, 1);
+  ASSERT_TRUE(doc().IsDeleted(boxed));
   EXPECT_EQ(el(boxed).Trapped, 1);
   doc().UndoStep();
   doc().UndoStep();
-  EXPECT_EQ(el(single).Deleted + el(boxed).Deleted, 0);
+  EXPECT_EQ(doc().IsDeleted(single) + doc().IsDeleted(boxed), 0);
   EXPECT_EQ(el(single).Trapped + el(boxed).Trapped, 2);
 }
 
@@ -107,7 +107,7 @@ TEST_F(DeleteCommands, AnsweringNoKeepsEverythingAndRedrawsOwnColours) {
   Click(-5, -5);
   Click(5, 5);
   No();
-  EXPECT_EQ(el(a).Deleted + el(b).Deleted, 0);
+  EXPECT_EQ(doc().IsDeleted(a) + doc().IsDeleted(b), 0);
   EXPECT_EQ(RedrawsOf(a), (std::vector<int>{21, 4}));
   EXPECT_EQ(RedrawsOf(b), (std::vector<int>{21, 6}));
   EXPECT_EQ(Undos(), 0);

@@ -170,7 +170,7 @@ void RegisterTitleFrame(TMDIChild& w, int event) {
   }
   for (std::int32_t i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != w.CurrentPage) continue;
+    if (w.IsDeleted(i) || e.Page != w.CurrentPage) continue;
     if (e.Kind == EK_POINT || e.Kind == EK_LINE || e.Kind == EK_CIRCLE || e.Kind == EK_ARC)
       RedrawElementOf(w, i, e.Color);
   }

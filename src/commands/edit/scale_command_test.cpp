@@ -66,7 +66,7 @@ TEST_F(ScaleTest, FactorLimitsAreInclusiveAndOneIsRefused) {
       EXPECT_EQ(LastMessage(), "倍率が異常です。");
       EXPECT_EQ(Step(), 2);  // waits for a new factor
     }
-    el(line).Deleted = 1;
+    doc().SetDeleted(line, true);
     el(line).Trapped = 0;
   }
 }

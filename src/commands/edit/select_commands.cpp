@@ -116,7 +116,7 @@ void ChangeTrapped(TMDIChild& window, bool colour) {
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Trapped == 0 || !LiveOnCurrentPage(window, e, false) || !OnShownLayer(window, e))
+    if (e.Trapped == 0 || !LiveOnCurrentPage(window, i, false) || !OnShownLayer(window, e))
       continue;
     if (window.PushUndo(UO_BATCH_CHANGED, i)) recorded = true;
     e.Trapped = 0;
@@ -179,7 +179,7 @@ void TrapCommand(TMDIChild& window, int event) {
       std::vector<int> hits;
       for (int i = 0; i < window.ElementCount; ++i) {
         const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-        if (!LiveOnCurrentPage(window, e, false) || !OnShownLayer(window, e)) continue;
+        if (!LiveOnCurrentPage(window, i, false) || !OnShownLayer(window, e)) continue;
         if (dimsHidden && IsDimension(e.Kind)) continue;
         if (textsHidden && e.Kind >= 32 && e.Kind <= 49) continue;
         if (!ElementInWindow(window, i, l, b, r, t, WindowTestVariant::Trap)) continue;
@@ -207,7 +207,7 @@ void SortTrapCommand(TMDIChild& window, int event) {
   const bool wasTrapped = reference.Trapped != 0;
   for (int i = 0; i < window.ElementCount; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (!LiveOnCurrentPage(window, e, false) || !OnShownLayer(window, e)) continue;
+    if (!LiveOnCurrentPage(window, i, false) || !OnShownLayer(window, e)) continue;
     if (!SortMatches(reference, e)) continue;
     if (wasTrapped)
       Untrap(window, i);
@@ -227,7 +227,7 @@ void ToggleTrapCommand(TMDIChild& window, int event) {
     const std::int16_t group = p.Group;
     for (int i = 0; i < window.ElementCount; ++i) {
       const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-      if (e.Group == group && LiveOnCurrentPage(window, e, true)) SetMark(window, i, trap);
+      if (e.Group == group && LiveOnCurrentPage(window, i, true)) SetMark(window, i, trap);
     }
   } else {
     SetMark(window, picked, trap);
@@ -240,7 +240,7 @@ void ReleaseTrapCommand(TMDIChild& window, int event) {
   ShowBusy(window, true);
   for (int i = 0; i < window.ElementCount; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Trapped != 0 && LiveOnCurrentPage(window, e, false)) Untrap(window, i);
+    if (e.Trapped != 0 && LiveOnCurrentPage(window, i, false)) Untrap(window, i);
   }
   ShowBusy(window, false);
   Restart(window);
@@ -252,11 +252,11 @@ void DeleteTrappedCommand(TMDIChild& window, int event) {
   bool recorded = false;
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Trapped == 0 || !LiveOnCurrentPage(window, e, false) || !OnShownLayer(window, e))
+    if (e.Trapped == 0 || !LiveOnCurrentPage(window, i, false) || !OnShownLayer(window, e))
       continue;
     if (window.PushUndo(UO_BATCH_DELETED, i)) recorded = true;
     e.Trapped = 0;
-    e.Deleted = 1;
+    window.SetDeleted(i, true);
     RedrawAs(window, i, kEraseColour);
   }
   ShowBusy(window, false);

@@ -146,12 +146,12 @@ TEST_F(TrapCommands, DeleteTrappedIsOneStepAndReportsWhenNothingIsTrapped) {
   const int keep = Line(0, 9, 10, 9);
   el(a).Trapped = el(b).Trapped = 1;
   Yes();
-  EXPECT_EQ(el(a).Deleted + el(b).Deleted, 2);
+  EXPECT_EQ(doc().IsDeleted(a) + doc().IsDeleted(b), 2);
   EXPECT_EQ(el(a).Trapped + el(b).Trapped, 0);
-  EXPECT_EQ(el(keep).Deleted, 0);
+  EXPECT_FALSE(doc().IsDeleted(keep));
   EXPECT_EQ(Undos(), 1);
   doc().UndoStep();
-  EXPECT_EQ(el(a).Deleted + el(b).Deleted, 0);
+  EXPECT_EQ(doc().IsDeleted(a) + doc().IsDeleted(b), 0);
 }
 
 TEST_F(TrapCommands, LineTypeChangeKeepsTheLineTypeOfDimensions) {
@@ -194,7 +194,7 @@ TEST_F(TrapCommands, ClearTrapMarksReachesEveryPageAndDeletedElements) {
   const int a = Line(0, 0, 10, 0);
   const int b = Line(0, 5, 10, 5);
   el(a).Trapped = el(b).Trapped = 1;
-  el(b).Deleted = 1;
+  doc().SetDeleted(b, true);
   el(b).Page = 3;
   ClearTrapMarks(doc());
   EXPECT_EQ(Traps(), 0);

@@ -60,7 +60,7 @@ void GroupSearchCommand(TMDIChild& window, int event) {
     ShowBusy(window, true);
     for (int i = 0; i < window.ElementCount; ++i) {
       const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-      if (e.Group == group && LiveOnCurrentPage(window, e, true)) RedrawAs(window, i, kGroupColour, true);
+      if (e.Group == group && LiveOnCurrentPage(window, i, true)) RedrawAs(window, i, kGroupColour, true);
     }
     ShowBusy(window, false);
   } else {
@@ -85,7 +85,7 @@ void GroupCommand(TMDIChild& window, int event) {
   bool any = false;
   for (int i = 0; i < window.ElementCount && !any; ++i) {
     const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    any = e.Trapped != 0 && LiveOnCurrentPage(window, e, true);
+    any = e.Trapped != 0 && LiveOnCurrentPage(window, i, true);
   }
   if (!any) {
     ShowErrorMessage(kMsgGroupNothingTrapped);
@@ -102,7 +102,7 @@ void GroupCommand(TMDIChild& window, int event) {
   ShowGroupNumber(window.GroupCounter);
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-    if (e.Trapped == 0 || !LiveOnCurrentPage(window, e, true)) continue;
+    if (e.Trapped == 0 || !LiveOnCurrentPage(window, i, true)) continue;
     e.Group = static_cast<std::int16_t>(window.GroupCounter);
     e.Trapped = 0;
     RedrawAs(window, i, kGroupColour, true);
@@ -121,7 +121,7 @@ void UngroupCommand(TMDIChild& window, int event) {
     ShowBusy(window, true);
     for (int i = 0; i < window.ElementCount; ++i) {
       tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
-      if (e.Group != group || !LiveOnCurrentPage(window, e, true)) continue;
+      if (e.Group != group || !LiveOnCurrentPage(window, i, true)) continue;
       e.Group = 0;
       RedrawAs(window, i, kUngroupColour, true);
     }

@@ -39,8 +39,9 @@ bool OnShownLayer(const TMDIChild& window, const tgDrawBase& e) {
   return layers[static_cast<std::size_t>(e.Layer)].Shown != 0;
 }
 
-bool LiveOnCurrentPage(const TMDIChild& window, const tgDrawBase& e, bool layerToo) {
-  if (e.Deleted != 0 || e.Page != window.CurrentPage) return false;
+bool LiveOnCurrentPage(const TMDIChild& window, int i, bool layerToo) {
+  const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+  if (window.IsDeleted(i) || e.Page != window.CurrentPage) return false;
   return !layerToo || e.Layer == window.CurrentLayer;
 }
 

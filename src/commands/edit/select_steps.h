@@ -36,7 +36,7 @@ bool TakeCurvePick(TMDIChild& window, int event);
 /// Whether the element's layer on its page is shown.
 bool OnShownLayer(const TMDIChild& window, const tgDrawBase& e);
 /// Live and on the current page (and the current layer when `layerToo`).
-bool LiveOnCurrentPage(const TMDIChild& window, const tgDrawBase& e, bool layerToo);
+bool LiveOnCurrentPage(const TMDIChild& window, int i, bool layerToo);
 /// A window corner: events 2 and 3 give the entered point, event 4 the snap
 /// point of the picked element; any other event beeps and gives false.
 bool TakeCorner(TMDIChild& window, int event, tgDPoint& point);

@@ -207,7 +207,7 @@ void StretchCommand(TMDIChild& w, int event) {
       for (int i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
         e.WorkMark = 0;
-        if (!LiveOnCurrentPage(w, e, false) || !OnShownLayer(w, e)) continue;
+        if (!LiveOnCurrentPage(w, i, false) || !OnShownLayer(w, e)) continue;
         if (dimsHidden && e.Kind >= EK_DIM_LINEAR && e.Kind <= EK_DIM_RUNNING) continue;
         if (notesHidden && e.Kind >= EK_TEXT && e.Kind <= EK_FINISH_MARK) continue;
         if (!StretchChooses(w, i, rect)) continue;

@@ -57,7 +57,7 @@ TEST_F(StretchTest, LinesMoveOnlyTheirEndsInsideTheWindow) {
     EXPECT_NEAR(el(line).Line.X2, c.ex2, kEps);
     EXPECT_EQ(UndoSteps(), steps + (c.recorded ? 1 : 0));
     EXPECT_EQ(Step(), 1);
-    el(line).Deleted = 1;
+    doc().SetDeleted(line, true);
   }
 }
 

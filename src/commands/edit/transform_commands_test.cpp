@@ -43,7 +43,7 @@ TEST_F(MoveTest, DisplacementBelowToleranceIsRefusedAndRestarts) {
       EXPECT_EQ(UndoSteps(), steps);
       EXPECT_EQ(LastMessage(), "移動量が少なすぎます。");
     }
-    el(line).Deleted = 1;
+    doc().SetDeleted(line, true);
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(MoveTest, ThreeCopiesAccumulateAndOnlyTheLastStaysTrapped) {
   EXPECT_EQ(UndoSteps(), 1);
   doc().UndoStep();
   int live = 0;
-  for (int i = 0; i < Count(); ++i) live += el(i).Deleted == 0;
+  for (int i = 0; i < Count(); ++i) live += !doc().IsDeleted(i);
   EXPECT_EQ(live, 2);
 }
 
@@ -214,7 +214,7 @@ TEST_F(RotateTest, TypedAngleRangeAndRepeatValue) {
                         {"359.9", 359.9, true}, {"-90", -90, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int i = 0; i < Count(); ++i) el(i).Deleted = 1;
+    for (int i = 0; i < Count(); ++i) doc().SetDeleted(i, true);
     const int point = child_->AddPoint(0, 10, 0, 1);
     Trap(point);
     responder().shown.clear();

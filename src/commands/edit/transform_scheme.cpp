@@ -23,7 +23,7 @@ std::vector<int> BuildWorkingSet(TMDIChild& window, int kindLimit) {
   for (int i = 0; i < window.ElementCount; ++i) {
     tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
     e.WorkMark = 0;
-    if (e.Page != window.CurrentPage || e.Deleted != 0 || e.Trapped == 0) continue;
+    if (e.Page != window.CurrentPage || window.IsDeleted(i) || e.Trapped == 0) continue;
     if (e.Kind >= kindLimit) continue;
     e.WorkMark = 1;
     set.push_back(i);

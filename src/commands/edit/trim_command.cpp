@@ -44,8 +44,9 @@ bool IsCurve(const tgDrawBase& e) {
 }
 
 // Shown page, shown layer, drawn at the last repaint, a line, circle or arc.
-bool Crosses(const TMDIChild& window, const tgDrawBase& e) {
-  if (e.Deleted != 0 || e.Shown == 0 || !IsCurve(e)) return false;
+bool Crosses(const TMDIChild& window, int i) {
+  const tgDrawBase& e = window.Elements[static_cast<std::size_t>(i)];
+  if (window.IsDeleted(i) || e.Shown == 0 || !IsCurve(e)) return false;
   if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= window.Pages.size()) return false;
   if (window.Pages[static_cast<std::size_t>(e.Page)].Shown == 0) return false;
   return OnShownLayer(window, e);
@@ -119,7 +120,7 @@ int NearestPiece(int pieces, Distance distance) {
 
 void DeleteWhole(TMDIChild& window, int index) {
   if (window.PushUndo(UO_DELETED, index)) window.EndUndoStep();
-  window.Elements[static_cast<std::size_t>(index)].Deleted = 1;
+  window.SetDeleted(index, true);
   RedrawAs(window, index, kEraseColour);
 }
 
@@ -253,7 +254,7 @@ void TrimCommand(TMDIChild& window, int event) {
   for (int j = 0; j < window.ElementCount; ++j) {
     if (j == index) continue;
     const tgDrawBase& other = window.Elements[static_cast<std::size_t>(j)];
-    if (!Crosses(window, other)) continue;
+    if (!Crosses(window, j)) continue;
     AddCrossings(e, other, list);
     if (list.count >= kCrossingLimit) {
       if (e.Kind == EK_LINE) break;

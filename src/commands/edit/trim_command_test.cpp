@@ -115,7 +115,7 @@ const TrimLineCase kTrimLineCases[] = {
        t.doc().Pages[static_cast<std::size_t>(p)].Shown = 0;
      },
      10, {}, {UO_DELETED}},
-    {"DeletedCountsNot", [](TrimTest& t) { t.el(t.Line(40, -10, 40, 10)).Deleted = 1; },
+    {"DeletedCountsNot", [](TrimTest& t) { t.doc().SetDeleted(t.Line(40, -10, 40, 10), true); },
      10, {}, {UO_DELETED}},
     {"OutsideWindowAtLastDrawCountsNot",
      [](TrimTest& t) { t.el(t.Line(40, -10, 40, 10)).Shown = 0; }, 10, {},
@@ -174,8 +174,8 @@ TEST_F(TrimTest, CircleTouchedOnceOrNeverIsDeleted) {
   Start(kTrim);
   Pick(touched, 0, -10);
   Pick(alone, 100, -10);
-  EXPECT_EQ(el(touched).Deleted, 1);
-  EXPECT_EQ(el(alone).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(touched));
+  EXPECT_TRUE(doc().IsDeleted(alone));
   EXPECT_EQ(UndoOps(), (std::vector<int>{UO_DELETED, UO_DELETED}));
   EXPECT_EQ(Undos(), 2);
 }
@@ -233,7 +233,7 @@ TEST_F(TrimTest, ArcCrossedOnlyNextToItsEndIsDeleted) {
   Ray(0, 0, 10, 90 - 0.001);  // 0.0000175 radian inside the end
   Start(kTrim);
   Pick(arc, 0, 10);
-  EXPECT_EQ(el(arc).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(arc));
   EXPECT_EQ(UndoOps(), std::vector<int>{UO_DELETED});
 }
 
@@ -287,7 +287,7 @@ TEST_F(TrimTest, SplitUndoesInTwoSteps) {
   Pick(line, 45, 0);
   ASSERT_EQ(Count(), 4);
   doc().UndoStep();
-  EXPECT_EQ(el(3).Deleted, 1);
+  EXPECT_TRUE(doc().IsDeleted(3));
   EXPECT_NEAR(el(line).Line.X2, 30, 1e-9);
   doc().UndoStep();
   EXPECT_NEAR(el(line).Line.X2, 100, 1e-9);

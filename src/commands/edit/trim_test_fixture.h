@@ -53,7 +53,7 @@ class TrimTest : public SelectTest {
   std::vector<int> Live() {
     std::vector<int> out;
     for (int i = 0; i < Count(); ++i)
-      if (el(i).Deleted == 0) out.push_back(i);
+      if (!doc().IsDeleted(i)) out.push_back(i);
     return out;
   }
   static double Deg(double rad) { return rad * 180.0 / 3.141592653589793; }

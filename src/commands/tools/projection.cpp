@@ -291,7 +291,7 @@ ProjectionResult ConvertPage(TCADPanel& panel, const TMDIChild& doc, const Proje
     }
     for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
       const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (e.Deleted || e.Page != doc.CurrentPage || e.Layer != static_cast<int>(layer) || e.LineType == 6 ||
+      if (doc.IsDeleted(i) || e.Page != doc.CurrentPage || e.Layer != static_cast<int>(layer) || e.LineType == 6 ||
           e.Kind > EK_ARC)
         continue;
       if (revolution)

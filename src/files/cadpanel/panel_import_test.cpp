@@ -20,7 +20,7 @@ class PanelImportTest : public DocumentTest {
   std::vector<const tgDrawBase*> Live() {
     std::vector<const tgDrawBase*> out;
     for (int i = 0; i < doc().ElementCount; ++i)
-      if (!el(i).Deleted) out.push_back(&el(i));
+      if (!doc().IsDeleted(i)) out.push_back(&el(i));
     return out;
   }
   std::string LayerOf(const tgDrawBase& e) {
@@ -181,7 +181,7 @@ int OutsideTheView(const TMDIChild& d) {
   int outside = 0;
   for (int i = 0; i < d.ElementCount; ++i) {
     const tgDrawBase& e = d.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (d.IsDeleted(i)) continue;
     for (const tgDPoint& p : Outline(d, e)) {
       const ScreenPoint s = WorldToScreenExact(d, p.x, p.y);
       if (s.x < d.ClipRect[0] - 1 || s.x > d.ClipRect[2] + 1 || s.y < d.ClipRect[1] - 1 ||

@@ -380,8 +380,8 @@ int Erase(const HostCall& c) {
     tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     if (e.Page == w.CurrentPage && e.Kind != EK_CURVE && e.Kind != EK_HATCH) {
       // Erasing is part of the run's undo step as well.
-      if (!e.Deleted && w.PushUndo(UO_BATCH_DELETED, i)) c.host.DrawingChanged = true;
-      e.Deleted = 1;
+      if (!w.IsDeleted(i) && w.PushUndo(UO_BATCH_DELETED, i)) c.host.DrawingChanged = true;
+      w.SetDeleted(i, true);
       if (w.Hooks.RedrawElement) w.Hooks.RedrawElement(w, i, 17, 0);
       w.Modified = 1;
       ok = true;

@@ -103,7 +103,7 @@ bool ParseInteger(const std::string& s, std::int32_t& out) {
 std::int32_t Search(ScriptHost& host, TMDIChild& w, std::int32_t from, bool trapped) {
   for (std::int32_t i = std::max(from, 0); i < w.ElementCount; ++i) {
     const tgDrawBase& e = Element(w, i);
-    if (e.Page == host.SearchPage && e.Layer == host.SearchLayer && !e.Deleted && (!trapped || e.Trapped)) {
+    if (e.Page == host.SearchPage && e.Layer == host.SearchLayer && !w.IsDeleted(i) && (!trapped || e.Trapped)) {
       host.SearchIndex = i;
       return i;
     }
@@ -118,7 +118,7 @@ std::vector<tgHole> ScanHoles(TMDIChild& w, std::int32_t sort) {
   std::vector<tgHole> holes;
   for (std::int32_t i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = Element(w, i);
-    if (e.Kind == EK_CIRCLE && e.Page == w.CurrentPage && e.Layer == w.CurrentLayer && !e.Deleted) {
+    if (e.Kind == EK_CIRCLE && e.Page == w.CurrentPage && e.Layer == w.CurrentLayer && !w.IsDeleted(i)) {
       tgHole h;
       h.X = e.Arc.Cx;
       h.Y = e.Arc.Cy;
@@ -489,7 +489,7 @@ int FindTrapNext(const HostCall& c) { return FindNextElement(c, "FINDTRAPNEXT");
 int GetEntitie(const HostCall& c) {
   TMDIChild& w = c.Drawing();
   const std::int32_t i = c.I(0);
-  bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
+  bool ok = ValidIndex(w, i) && !w.IsDeleted(i);
   if (ok) {
     const tgDrawBase& e = Element(w, i);
     double v[5];
@@ -513,7 +513,7 @@ int GetEntitie(const HostCall& c) {
 int GetPageLayer(const HostCall& c) {
   TMDIChild& w = c.Drawing();
   const std::int32_t i = c.I(0);
-  const bool ok = ValidIndex(w, i) && !Element(w, i).Deleted;
+  const bool ok = ValidIndex(w, i) && !w.IsDeleted(i);
   if (ok) {
     SetInt(c.params, 1, Element(w, i).Page);
     SetInt(c.params, 2, Element(w, i).Layer);

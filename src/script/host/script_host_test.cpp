@@ -220,7 +220,7 @@ TEST_F(ScriptHostTest, DrawingFunctionsAddRotateAndRefuse) {
   EXPECT_EQ(doc().ElementString(el(2).Str1), "T");
   // Everything the run added is one undo step.
   doc().UndoStep();
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(el(i).Deleted, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(doc().IsDeleted(i));
 }
 
 // Without a drawing window the functions that read or change the drawing
@@ -275,7 +275,7 @@ TEST_F(ScriptHostTest, ElementAccessAndSearch) {
   const int arc = doc().AddArc(3, 0, 1, 0, 0, 5, 0, M_PI / 2, 1);
   const int text = doc().AddText(1, 0, 0, 0, 5, "abc", "", 0, 1);
   const int gone = doc().AddLine(1, 0, 1, 0, 5, 10, 5, 1);
-  el(gone).Deleted = 1;
+  doc().SetDeleted(gone, true);
   el(arc).Trapped = 1;
   ASSERT_EQ(Run("Writeln(IntToStr(GetLineType(" + std::to_string(point) + ")) + IntToStr(GetLineType(-1)) + IntToStr(GetLineType(GetMax)) + IntToStr(GetLineType(" + std::to_string(line) + ")));"
                 "SetLineWidth(" + std::to_string(line) + ", 3); SetPenNo(" + std::to_string(line) + ", 0); SetLineWidth(" + std::to_string(line) + ", 0);"
@@ -313,7 +313,7 @@ TEST_F(ScriptHostTest, ScanHoleOrdersByRadiusThenTheShortestWay) {
   const int other = doc().AddCircle(1, 0, 1, 70, 70, 1, 1);
   el(other).Layer = 1;
   const int gone = doc().AddCircle(1, 0, 1, 80, 80, 1, 1);
-  el(gone).Deleted = 1;
+  doc().SetDeleted(gone, true);
   ASSERT_EQ(Run("n := ScanHole(0); Writeln(IntToStr(n));"
                 "for i := 0 to n do begin x := -1; y := -1; r := -1; HoleInfo(i, x, y, r);"
                 "Writeln(FloatToStr(x) + ',' + FloatToStr(y) + ',' + FloatToStr(r)); end;",
@@ -389,8 +389,8 @@ TEST_F(ScriptHostTest, AStopRequestEndsAnEndlessLoopAndAWaitingFunction) {
   EXPECT_TRUE(Out().empty()) << "not even the branch after the wait runs";
   EXPECT_EQ(doc().ElementCount, 2) << "the run ends before the statement after the wait";
   doc().UndoStep();
-  EXPECT_EQ(el(1).Deleted, 1) << "what the stopped run drew is one undo step";
-  EXPECT_EQ(el(0).Deleted, 0);
+  EXPECT_TRUE(doc().IsDeleted(1)) << "what the stopped run drew is one undo step";
+  EXPECT_FALSE(doc().IsDeleted(0));
 }
 
 TEST_F(ScriptHostTest, ErrorsReportTheirPosition) {

@@ -90,7 +90,7 @@ class ToolDialogsWindow : public testing_support::ProgramWindowTest {
     std::vector<tgDrawBase> out;
     for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
       const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && e.Kind == kind) out.push_back(e);
+      if (!doc.IsDeleted(i) && e.Kind == kind) out.push_back(e);
     }
     return out;
   }

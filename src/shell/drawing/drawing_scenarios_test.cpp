@@ -322,7 +322,7 @@ TEST_F(DrawingScenarios, DeletedLineLeavesTheBackingImageAtOnce) {
 
   StartCommand(kEditTab, "DeleteButton");
   ClickAt(w, (a.x + b.x) / 2, a.y);
-  ASSERT_TRUE(doc.Elements[0].Deleted);
+  ASSERT_TRUE(doc.IsDeleted(0));
   EXPECT_EQ(InkAlong(w, a, b), 0) << "the erase shows without a repaint";
 }
 
@@ -339,8 +339,8 @@ TEST_F(DrawingScenarios, ErasingALineLeavesNoGapInTheLineItCrossed) {
 
   StartCommand(kEditTab, "DeleteButton");
   ClickAt(w, cross.x, 90);
-  ASSERT_TRUE(doc.Elements[1].Deleted);
-  ASSERT_FALSE(doc.Elements[0].Deleted);
+  ASSERT_TRUE(doc.IsDeleted(1));
+  ASSERT_FALSE(doc.IsDeleted(0));
   EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the erase cut the line it crossed";
   // Of the erased line nothing is left away from the crossing.
   platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
@@ -374,8 +374,8 @@ TEST_F(DrawingScenarios, BoxDeleteLeavesNoGapInTheLineThatStays) {
   ClickAt(w, cross.x - 30, 35);
   ClickAt(w, cross.x + 30, 290);
   ClickAt(w, 420, 300);
-  ASSERT_TRUE(doc.Elements[1].Deleted);
-  ASSERT_FALSE(doc.Elements[0].Deleted);
+  ASSERT_TRUE(doc.IsDeleted(1));
+  ASSERT_FALSE(doc.IsDeleted(0));
   EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the box delete cut the line it crossed";
   EXPECT_EQ(w.PaintBox1->GetCanvas()->GetPixel(cross.x, 100), Background(w)) << "the erased line is gone";
 }
@@ -398,15 +398,15 @@ TEST_F(DrawingScenarios, UndoAndRedoLeaveNoGapInTheLineThatStays) {
     if (way == Way::RedoErase) {
       StartCommand(kEditTab, "DeleteButton");
       ClickAt(w, cross.x, 90);
-      ASSERT_TRUE(doc.Elements[1].Deleted);
+      ASSERT_TRUE(doc.IsDeleted(1));
       std::uint16_t undo = 'Z';
       ASSERT_TRUE(form().IsShortCut(undo, platform::ssCtrl));  // 元に戻す
-      ASSERT_FALSE(doc.Elements[1].Deleted);
+      ASSERT_FALSE(doc.IsDeleted(1));
       ASSERT_EQ(GapAt(w, cross.x, a.y), 0);
     }
     std::uint16_t key = way == Way::RedoErase ? 'A' : 'Z';  // やり直し, 元に戻す
     ASSERT_TRUE(form().IsShortCut(key, platform::ssCtrl));
-    ASSERT_TRUE(doc.Elements[1].Deleted);
+    ASSERT_TRUE(doc.IsDeleted(1));
     EXPECT_EQ(GapAt(w, cross.x, a.y), 0) << "the line it crossed was cut";
     for (int dx = -1; dx <= 1; ++dx)
       EXPECT_EQ(w.PaintBox1->GetCanvas()->GetPixel(cross.x + dx, 100), Background(w)) << "the line is still shown";

@@ -189,8 +189,8 @@ TEST_F(MeasureWindow, AreaAndCentroidOfAPlateWithAHole) {
   EXPECT_EQ(doc.Elements[6].Kind, EK_POINT);
   EXPECT_NEAR(doc.Elements[6].Point.X, 50, 1e-6);
   Choose("UndoItem");
-  EXPECT_TRUE(doc.Elements[7].Deleted);
-  EXPECT_FALSE(doc.Elements[6].Deleted);
+  EXPECT_TRUE(doc.IsDeleted(7));
+  EXPECT_FALSE(doc.IsDeleted(6));
 }
 
 TEST_F(MeasureWindow, OpenChainIsMeasuredButHasNoArea) {
@@ -299,9 +299,9 @@ TEST_F(MeasureWindow, DuplicatesAreDeletedInOneUndoStep) {
   ClickModel(w, 70, 70);  // a click answers yes
   EXPECT_EQ(LastMessage(), Jp("重複要素 ") + "3" + Jp(" 個を削除しました。"));
   const bool deleted[] = {false, true, true, false, false, false, true};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(doc.Elements[static_cast<std::size_t>(i)].Deleted != 0, deleted[i]) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(doc.IsDeleted(i), deleted[i]) << i;
   Choose("UndoItem");
-  for (int i = 0; i < 7; ++i) EXPECT_FALSE(doc.Elements[static_cast<std::size_t>(i)].Deleted) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_FALSE(doc.IsDeleted(i)) << i;
 
   StartCommand("DuplicationFindButton");
   ClickAt(w, ScreenOf(w, 70, 70), platform::MouseButton::mbRight);  // no
@@ -486,7 +486,7 @@ TEST_F(MeasureWindow, AutomaticDimensionsOfAHolePattern) {
   EXPECT_DOUBLE_EQ(dims[4].Tx, left - 10);
   EXPECT_EQ(dims[4].Text, " 10.00");
   Choose("UndoItem");  // the whole run is one step
-  for (int i = 4; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(i)].Deleted) << i;
+  for (int i = 4; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.IsDeleted(i)) << i;
 }
 
 // The dimension edit dialog, driven as the user does while it is shown.
@@ -574,7 +574,7 @@ TEST_F(MeasureWindow, EditDialogSymbolsArrowsSlantAndExplode) {
     return platform::mrNone;
   });
   ClickModel(w, 20, 30);
-  EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(dim)].Deleted);
+  EXPECT_TRUE(doc.IsDeleted(dim));
   ASSERT_GT(doc.ElementCount, before);
   int lines = 0;
   std::vector<std::string> texts;
@@ -587,10 +587,10 @@ TEST_F(MeasureWindow, EditDialogSymbolsArrowsSlantAndExplode) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), Jp("φ40±")), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "-0.05"), texts.end());
   Choose("UndoItem");
-  for (int i = before; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(i)].Deleted);
-  EXPECT_TRUE(doc.Elements[static_cast<std::size_t>(dim)].Deleted);
+  for (int i = before; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.IsDeleted(i));
+  EXPECT_TRUE(doc.IsDeleted(dim));
   Choose("UndoItem");
-  EXPECT_FALSE(doc.Elements[static_cast<std::size_t>(dim)].Deleted);
+  EXPECT_FALSE(doc.IsDeleted(dim));
 }
 
 TEST_F(MeasureWindow, EditDialogDegreesMinutesSeconds) {

@@ -159,7 +159,7 @@ TEST_F(SymbolWindow, PlacedAtSymbolsReplacedExplodedAndRegistered) {
   StartCommand(kSymbolTab, "Symbol2DrawButton");
   EXPECT_EQ(Prompt(), Jp("分解するシンボルを選択して下さい"));
   ClickAt(25, 20);
-  ASSERT_TRUE(doc.Elements[0].Deleted || doc.Elements[2].Deleted);
+  ASSERT_TRUE(doc.IsDeleted(0) || doc.IsDeleted(2));
   const tgDrawBase& line = Last(doc);
   ASSERT_EQ(line.Kind, EK_LINE);
   EXPECT_DOUBLE_EQ(line.Line.X1, 20);

@@ -49,14 +49,14 @@ class TemporaryCommandsWindow : public testing_support::DrawWindowTest {
     int n = 0;
     for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
       const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && e.Kind == EK_LINE) ++n;
+      if (!doc.IsDeleted(i) && e.Kind == EK_LINE) ++n;
     }
     return n;
   }
   static bool HasLine(const TMDIChild& doc, double x1, double y1, double x2, double y2) {
     for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
       const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && e.Kind == EK_LINE && e.Line.X1 == x1 && e.Line.Y1 == y1 && e.Line.X2 == x2 &&
+      if (!doc.IsDeleted(i) && e.Kind == EK_LINE && e.Line.X1 == x1 && e.Line.Y1 == y1 && e.Line.X2 == x2 &&
           e.Line.Y2 == y2)
         return true;
     }
@@ -315,7 +315,7 @@ TEST_F(TemporaryCommandsWindow, ContourCopyFollowsAClosedFourLineContourAndConto
   int copied = 0;
   for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted && e.Layer == 1) ++copied;
+    if (!doc.IsDeleted(i) && e.Layer == 1) ++copied;
   }
   EXPECT_EQ(copied, 4);
   EXPECT_EQ(doc.ContourMode, 0);

@@ -55,7 +55,7 @@ TEST_F(CadDimensionsTest, ADimensionWithoutItsBlockShowsThroughTheLibraryRead) {
   int texts = 0;
   for (int i = 0; i < doc->ElementCount; ++i) {
     const auto& e = doc->Elements[std::size_t(i)];
-    if (e.Deleted) continue;
+    if (doc->IsDeleted(i)) continue;
     texts += e.Kind == EK_TEXT;
     if (e.Kind != EK_LINE) continue;
     const auto& l = e.Line;

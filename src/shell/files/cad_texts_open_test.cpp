@@ -51,7 +51,7 @@ class CadTextsOpenTest : public testing_support::ProgramWindowTest {
   static std::vector<const tgDrawBase*> Live(const TMDIChild& doc) {
     std::vector<const tgDrawBase*> out;
     for (int i = 0; i < doc.ElementCount; ++i)
-      if (!doc.Elements[std::size_t(i)].Deleted) out.push_back(&doc.Elements[std::size_t(i)]);
+      if (!doc.IsDeleted(i)) out.push_back(&doc.Elements[std::size_t(i)]);
     return out;
   }
 };

@@ -464,7 +464,7 @@ std::pair<std::vector<Segment>, std::vector<Segment>> LinesAndFill(const TMDIChi
   std::vector<Segment> lines, fill;
   for (int i = 0; i < doc.ElementCount; ++i) {
     const tgDrawBase& e = doc.Elements[std::size_t(i)];
-    if (e.Deleted) continue;
+    if (doc.IsDeleted(i)) continue;
     if (e.Kind == EK_LINE) lines.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2});
     if (e.Kind == EK_HATCH)
       for (const tgP2& s : doc.HatchBlocks[std::size_t(e.Hatch.Block)]) fill.push_back({s.x1, s.y1, s.x2, s.y2});

@@ -47,7 +47,7 @@ class DxfCommandsTest : public testing_support::BuiltMainWindowTest {
     std::map<int, int> k;
     for (int i = 0; i < doc.ElementCount; ++i) {
       const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && e.Page == page) ++k[e.Kind];
+      if (!doc.IsDeleted(i) && e.Page == page) ++k[e.Kind];
     }
     return k;
   }
@@ -150,7 +150,7 @@ TEST_F(DxfCommandsTest, FileOpenGivesEachLayerItsColour) {
   std::map<std::string, std::map<int, long>> pens;  // layer name -> pen -> elements
   for (int i = 0; i < doc->ElementCount; ++i) {
     const auto& e = doc->Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != 0) continue;
+    if (doc->IsDeleted(i) || e.Page != 0) continue;
     ++pens[doc->Pages[0].Layers[static_cast<std::size_t>(e.Layer)].Name][e.Color];
   }
   std::map<std::string, std::set<int>> got;
@@ -421,7 +421,7 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
   std::vector<std::string> notes;
   for (int i = 0; i < doc->ElementCount; ++i) {
     const auto& e = doc->Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != 0) continue;
+    if (doc->IsDeleted(i) || e.Page != 0) continue;
     if (e.Kind == EK_MULTI_TEXT || e.Kind == EK_TEXT) notes.push_back(doc->ElementString(e.Str1));
     if (e.Kind == EK_HATCH) {
       EXPECT_GT(e.Hatch.Count, 0);

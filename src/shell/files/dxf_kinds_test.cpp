@@ -121,7 +121,7 @@ PageView ViewOf(const TMDIChild& doc, int page) {
   };
   for (int i = 0; i < doc.ElementCount; ++i) {
     const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != page) continue;
+    if (doc.IsDeleted(i) || e.Page != page) continue;
     ++v.kinds[e.Kind];
     switch (e.Kind) {
       case EK_POINT: v.box.Add(e.Point.X, e.Point.Y); break;

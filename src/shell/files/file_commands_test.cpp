@@ -27,7 +27,7 @@ class FileCommandsTest : public testing_support::BuiltMainWindowTest {
   }
   int LiveElements(const TMDIChild& doc) {
     int n = 0;
-    for (int i = 0; i < doc.ElementCount; ++i) n += doc.Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+    for (int i = 0; i < doc.ElementCount; ++i) n += doc.IsDeleted(i) ? 0 : 1;
     return n;
   }
 };

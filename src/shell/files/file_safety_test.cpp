@@ -106,7 +106,7 @@ class FileSafetyTest : public testing_support::BuiltMainWindowTest {
     s.caption = work_->Caption;
     s.elements = work_->ElementCount;
     for (int i = 0; i < work_->ElementCount; ++i)
-      s.live += work_->Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+      s.live += work_->IsDeleted(i) ? 0 : 1;
     s.pages = work_->PageCount();
     s.undo = work_->UndoCount;
     s.modified = work_->Modified;

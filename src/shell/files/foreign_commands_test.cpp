@@ -191,7 +191,7 @@ Extents ExtentsOf(const TMDIChild& doc) {
   Extents b;
   for (int i = 0; i < doc.ElementCount; ++i) {
     const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted) continue;
+    if (doc.IsDeleted(i)) continue;
     if (e.Kind == EK_LINE) b.Add(e.Line.X1, e.Line.Y1), b.Add(e.Line.X2, e.Line.Y2);
     if (e.Kind == EK_CIRCLE || e.Kind == EK_ARC) b.Add(e.Arc.Cx, e.Arc.Cy);
     if (e.Kind == EK_TEXT) b.Add(e.Text.X, e.Text.Y);

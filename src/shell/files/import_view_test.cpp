@@ -81,7 +81,7 @@ Box ElementPoints(const TMDIChild& w) {
   Box b;
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != w.CurrentPage) continue;
+    if (w.IsDeleted(i) || e.Page != w.CurrentPage) continue;
     switch (e.Kind) {
       case EK_POINT: b.Add(e.D[0], e.D[1]); break;
       case EK_LINE:
@@ -394,7 +394,7 @@ TEST_F(ImportViewTest, PdfOfAHugeImportedDrawingShowsItsLinesWhereTheyCrossTheSh
   double length = 0;
   for (int i = 0; i < doc->ElementCount; ++i) {
     const tgDrawBase& e = doc->Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Kind != EK_LINE) continue;
+    if (doc->IsDeleted(i) || e.Kind != EK_LINE) continue;
     const double l = std::hypot(e.Line.X2 - e.Line.X1, e.Line.Y2 - e.Line.Y1);
     if (l > length) length = l, longest = &e;
   }
@@ -429,7 +429,7 @@ TEST_F(ImportViewTest, PdfOfAHugeImportedDrawingShowsItsLinesWhereTheyCrossTheSh
     int samples = 0, inked = 0;
     for (int i = 0; i < doc->ElementCount; ++i) {
       const tgDrawBase& e = doc->Elements[static_cast<std::size_t>(i)];
-      if (e.Deleted || e.Kind != EK_LINE || e.Page != doc->CurrentPage) continue;
+      if (doc->IsDeleted(i) || e.Kind != EK_LINE || e.Page != doc->CurrentPage) continue;
       const double x1 = (e.Line.X1 - page.FrameX) * k, y1 = image.height - (e.Line.Y1 - page.FrameY) * k;
       const double x2 = (e.Line.X2 - page.FrameX) * k, y2 = image.height - (e.Line.Y2 - page.FrameY) * k;
       // The part of the line on the sheet, three pixels in from its edges.

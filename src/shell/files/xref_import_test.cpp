@@ -37,7 +37,7 @@ void ExpectTheHostAndItsReferences(const TMDIChild& doc) {
     int found = 0;
     for (int i = 0; i < doc.ElementCount; ++i) {
       const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && e.Kind == EK_CIRCLE && std::fabs(e.Arc.Cx - w.x) < 1e-9 &&
+      if (!doc.IsDeleted(i) && e.Kind == EK_CIRCLE && std::fabs(e.Arc.Cx - w.x) < 1e-9 &&
           std::fabs(e.Arc.Cy - w.y) < 1e-9 && std::fabs(e.Arc.R - w.r) < 1e-9)
         ++found;
     }
@@ -46,7 +46,7 @@ void ExpectTheHostAndItsReferences(const TMDIChild& doc) {
   int lines = 0;
   for (int i = 0; i < doc.ElementCount; ++i) {
     const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted && e.Kind == EK_LINE && e.Line.X1 == -10 && e.Line.Y1 == -10) ++lines;
+    if (!doc.IsDeleted(i) && e.Kind == EK_LINE && e.Line.X1 == -10 && e.Line.Y1 == -10) ++lines;
   }
   EXPECT_EQ(lines, 1);
 }

@@ -83,7 +83,7 @@ class ScriptWindow : public testing_support::ProgramWindowTest {
   std::string RunStatus() { return ScriptDlg->StatusBar1->SimpleText(); }
   int Live(const TMDIChild& doc) {
     int n = 0;
-    for (int i = 0; i < doc.ElementCount; ++i) n += doc.Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+    for (int i = 0; i < doc.ElementCount; ++i) n += doc.IsDeleted(i) ? 0 : 1;
     return n;
   }
   // The user acts once the program is ready for it: `ready` is asked on

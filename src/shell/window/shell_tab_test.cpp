@@ -106,7 +106,7 @@ TEST_F(ShellTabTest, DoubleClicksEnterFoldersAndOpenDrawingsInADrawingWindow) {
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->Caption, Path("browse/inner/a.ra8"));
   int lines = 0;
-  for (int i = 0; i < doc->ElementCount; ++i) lines += doc->Elements[static_cast<std::size_t>(i)].Deleted ? 0 : 1;
+  for (int i = 0; i < doc->ElementCount; ++i) lines += doc->IsDeleted(i) ? 0 : 1;
   EXPECT_EQ(lines, 3);
   ASSERT_GE(form().MRUFiles.Count(), 1);
   EXPECT_EQ(form().MRUFiles.Items()[0], Path("browse/inner/a.ra8"));

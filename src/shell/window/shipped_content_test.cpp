@@ -61,7 +61,7 @@ class FirstStart : public testing_support::ProgramWindowTest {
     std::vector<const tgDrawBase*> out;
     for (int i = 0; i < doc.ElementCount; ++i) {
       const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && e.Kind == kind) out.push_back(&e);
+      if (!doc.IsDeleted(i) && e.Kind == kind) out.push_back(&e);
     }
     return out;
   }

@@ -112,7 +112,7 @@ class ViewCommandsTest : public testing_support::ProgramWindowTest {
     std::vector<std::array<double, 4>> lines;
     for (int i = 0; i < doc().ElementCount; ++i) {
       const tgDrawBase& e = doc().Elements[static_cast<std::size_t>(i)];
-      if (!e.Deleted && e.Kind == EK_LINE) lines.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2});
+      if (!doc().IsDeleted(i) && e.Kind == EK_LINE) lines.push_back({e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2});
     }
     return lines;
   }
@@ -291,7 +291,7 @@ PixelBox DrawingBox(const TMDIChild& d) {
   };
   for (int i = 0; i < d.ElementCount; ++i) {
     const tgDrawBase& e = d.Elements[static_cast<std::size_t>(i)];
-    if (e.Deleted || e.Page != d.CurrentPage) continue;
+    if (d.IsDeleted(i) || e.Page != d.CurrentPage) continue;
     if (e.Kind == EK_LINE) {
       widen(e.Line.X1, e.Line.Y1);
       widen(e.Line.X2, e.Line.Y2);
@@ -432,7 +432,7 @@ TEST_F(ViewCommandsTest, DeleteAllOfOneClassAsksThenDeletesWithUndo) {
   auto texts = [&] {
     int n = 0;
     for (int i = 0; i < doc().ElementCount; ++i)
-      n += !doc().Elements[static_cast<std::size_t>(i)].Deleted && doc().Elements[static_cast<std::size_t>(i)].Kind == EK_TEXT;
+      n += !doc().IsDeleted(i) && doc().Elements[static_cast<std::size_t>(i)].Kind == EK_TEXT;
     return n;
   };
   responder().QueueAnswer(platform::IDCANCEL);

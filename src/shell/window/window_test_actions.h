@@ -38,7 +38,7 @@ inline std::map<int, int> ElementKinds(const TMDIChild& doc) {
   std::map<int, int> k;
   for (int i = 0; i < doc.ElementCount; ++i) {
     const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!e.Deleted) ++k[e.Kind];
+    if (!doc.IsDeleted(i)) ++k[e.Kind];
   }
   return k;
 }
