@@ -1,8 +1,13 @@
 // PDF export speed: `pdf_bench DRAWING OUT.pdf` opens a drawing file (native
 // or DXF, read as File > Open reads it) and writes its PDF through the same
-// code as the PDF command, printing the wall time of reading and of writing. Without arguments it makes a drawing of
-// 100,000 mixed elements (lines, arcs, circles, texts), saves it and
-// measures that file.
+// code as the PDF command, printing the wall time of reading and of writing.
+// Without arguments it makes a drawing of 100,000 mixed elements (lines,
+// arcs, circles, texts), saves it and measures that file.
+// It links no Qt GUI library, so it installs no picture decoder of the
+// library (UsePictureLibrary): the DXF reader leaves a PNG, GIF, TIFF or
+// ICO picture undecoded, which the PDF does not use; the PDF writer reads a
+// drawing's BMP and JPEG pictures with the program's own codecs and embeds
+// them as the PDF command does (a picture it cannot read: its frame and path).
 #include <chrono>
 #include <cmath>
 #include <cstdio>

@@ -10,6 +10,7 @@
 #include "platform/picture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  platform::UsePictureLibrary();
   if (size == 0) return 0;
   static const char* const kExtensions[] = {".png", ".gif", ".ico", ".bmp", ".jpg"};
   const char* ext = kExtensions[data[0] % 5];

@@ -10,6 +10,7 @@
 #include "platform/picture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  platform::UsePictureLibrary();
   platform::Bitmap b;
   std::string error;
   if (platform::ReadPictureBytes(".tif", std::span(data, size), b, &error, platform::kMaxDrawingPicturePixels) &&

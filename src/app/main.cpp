@@ -22,6 +22,7 @@
 #include "platform/heap_setup.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/picture_file.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/widgetset.h"
 #include "platform/single_instance.h"
@@ -155,6 +156,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::PrepareHeap();
+  platform::UsePictureLibrary();
   // The geometry kernel's memory is paged in by the first offset the user
   // asks for (a few milliseconds), not while the program idles.
   try {

@@ -7,7 +7,6 @@
 
 #include "platform/bmp_codec.h"
 #include "platform/jpeg_codec.h"
-#include "platform/raster_canvas.h"
 #include "platform/safe_save.h"
 
 namespace platform {
@@ -226,11 +225,6 @@ bool Bitmap::WriteRow24(int row, const std::uint8_t* bgr) {
     dst[x] = p;
   }
   return true;
-}
-
-Canvas& Bitmap::GetCanvas() {
-  if (!canvas_) canvas_ = std::make_unique<RasterCanvas>(*this);
-  return *canvas_;
 }
 
 void Bitmap::Assign(int width, int height, TPixelFormat format, std::vector<std::uint32_t> pixels,

@@ -6,18 +6,6 @@
 
 namespace platform {
 
-int DefaultAnswer(unsigned flags) {
-  static const int kButtons[6][3] = {
-      {IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL},  {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL},     {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
-  };
-  unsigned set = flags & MB_BUTTONMASK;
-  if (set > 5) set = 0;
-  unsigned def = (flags >> 8) & 0x3;
-  if (def > 2) def = 0;
-  return kButtons[set][def];
-}
-
 int TestResponder::ShowMessageBox(const MessageBoxRequest& request) {
   shown.push_back(request);
   if (!answers.empty()) {
@@ -215,31 +203,14 @@ bool TestResponder::RunInputQuery(InputQueryRequest& request) {
   return true;
 }
 
-namespace {
-DialogBackend* g_backend = nullptr;
-}
-
 TestResponder& HeadlessResponder() {
   static TestResponder responder;
   return responder;
 }
 
-void SetDialogBackend(DialogBackend* backend) { g_backend = backend; }
-
 DialogBackend& CurrentDialogBackend() {
-  return g_backend ? *g_backend : HeadlessResponder();
+  DialogBackend* installed = InstalledDialogBackend();
+  return installed ? *installed : HeadlessResponder();
 }
-
-int MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
-  return CurrentDialogBackend().ShowMessageBox({std::string(text), std::string(caption), flags, {}});
-}
-
-int MessageBoxWithAbort(std::string_view text, std::string_view caption, unsigned flags,
-                        std::string_view abortCaption) {
-  MessageBoxRequest r{std::string(text), std::string(caption), flags, std::string(abortCaption)};
-  return CurrentDialogBackend().ShowMessageBox(r);
-}
-
-void Beep() { CurrentDialogBackend().Beep(); }
 
 }  // namespace platform

@@ -330,6 +330,8 @@ class TestResponder : public DialogBackend {
 /// keeps ownership.
 void SetDialogBackend(DialogBackend* backend);
 DialogBackend& CurrentDialogBackend();
+/// The backend SetDialogBackend installed, or null.
+DialogBackend* InstalledDialogBackend();
 /// The headless responder, used whenever no other backend is installed.
 TestResponder& HeadlessResponder();
 

@@ -173,27 +173,6 @@ void Form::ShowForm() {
   Activate();
 }
 
-int Form::ShowModal() {
-  Form* previous = Screen::ActiveForm();
-  modal_ = true;
-  modal_result_ = mrNone;
-  SetVisible(true);
-  Activate();
-  int r = CurrentDialogBackend().ShowModal(*this);
-  if (r == mrNone) r = mrCancel;
-  modal_result_ = r;
-  SetVisible(false);
-  modal_ = false;
-  if (previous && previous != this) {
-    for (int i = 0; i < Screen::FormCount(); ++i)
-      if (Screen::Forms(i) == previous) {
-        previous->Activate();
-        break;
-      }
-  }
-  return r;
-}
-
 void Form::SetModalResult(int r) {
   if (r == modal_result_) return;
   modal_result_ = r;

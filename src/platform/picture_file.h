@@ -22,6 +22,19 @@ constexpr std::int64_t kMaxPicturePixels = 16 * 1024 * 1024;
 /// that of the program's own BMP and JPEG codecs.
 constexpr std::int64_t kMaxDrawingPicturePixels = 64 * 1024 * 1024;
 
+/// Decodes a picture of a format the library reads ("png", "gif", "ico",
+/// "tiff"): as ReadPictureBytes.
+using PictureDecoder = bool (*)(const char* format, std::span<const std::uint8_t> bytes, Bitmap& out,
+                                std::string* error, std::int64_t maxPixels);
+/// Installs the decoder of the library's formats. Without one those
+/// formats are answered "No reader for pictures of the format ...", as for
+/// a format the library has no reader for.
+void SetPictureDecoder(PictureDecoder decoder);
+/// Installs the window system library's readers (picture_library.cpp): the
+/// program does at start, the test programs before their tests. A program
+/// that reads drawings without it (the PDF converter) does not load that library.
+void UsePictureLibrary();
+
 /// Whether the extension (".png", "PNG" and so on, any case) names a format
 /// ReadPictureBytes reads.
 bool IsPictureFileExtension(std::string_view extension);

@@ -96,6 +96,27 @@ TEST(PictureFile, TheExtensionChoosesTheReaderNotTheContent) {
   for (const char* e : {"", ".", ".tga", ".wmf", ".pngx"}) EXPECT_FALSE(IsPictureFileExtension(e)) << e;
 }
 
+// Without the library's decoder installed (a program that links no Qt GUI)
+// the library's formats are refused with the reason and the bitmap kept;
+// the own BMP codec still reads. Installing it again reads the PNG.
+TEST(PictureFile, WithoutTheLibraryDecoderItsFormatsAreRefused) {
+  struct Restore {
+    ~Restore() { UsePictureLibrary(); }
+  } restore;
+  SetPictureDecoder(nullptr);
+  Bitmap keep(3, 2);
+  std::string error;
+  EXPECT_FALSE(ReadPictureFile(Fixture("rgb24.png"), keep, &error));
+  EXPECT_EQ(error, "No reader for pictures of the format png");
+  EXPECT_EQ(keep.Width(), 3);
+  EXPECT_TRUE(IsPictureFileExtension(".png"));
+  EXPECT_TRUE(ReadPictureFile(Fixture("icon48.bmp"), keep, &error)) << error;
+  UsePictureLibrary();
+  Bitmap read;
+  EXPECT_TRUE(ReadPictureFile(Fixture("rgb24.png"), read, &error)) << error;
+  EXPECT_EQ(read.Width(), 127);
+}
+
 TEST(PictureFile, DamagedAndOversizedPicturesAreRefused) {
   std::ifstream in(Fixture("rgb24.png"), std::ios::binary);
   std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -28,6 +28,15 @@
 
 namespace platform {
 
+// A bitmap's canvas is made here, beside the class it is, so that the
+// bitmap alone does not bring in the GUI library the raster canvas draws with.
+Canvas& Bitmap::GetCanvas() {
+  if (!canvas_) canvas_ = std::make_unique<RasterCanvas>(*this);
+  return *canvas_;
+}
+
+Canvas& BitmapCanvas(Bitmap& bitmap) { return bitmap.GetCanvas(); }
+
 struct RasterCanvas::Target {
   Bitmap* bitmap = nullptr;
   QImage* image = nullptr;

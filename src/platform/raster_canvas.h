@@ -67,4 +67,8 @@ class RasterCanvas : public Canvas {
   Target* target_;
 };
 
+/// The bitmap's canvas (Bitmap::GetCanvas), for code that links the raster
+/// canvas only where the program has it.
+Canvas& BitmapCanvas(Bitmap& bitmap);
+
 }  // namespace platform

@@ -6,13 +6,48 @@
 #include "document/erase_redraw.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
-#include "render/element_redraw.h"
-#include "render/page_repaint.h"
 #include "render/screen_pen.h"
+
+namespace platform {
+// Defined with the raster canvas; a weak reference, so that a program that
+// links no raster canvas does not get one (and the GUI library it needs).
+Canvas& BitmapCanvas(Bitmap& bitmap) __attribute__((weak));
+}  // namespace platform
 
 namespace qz {
 
 namespace {
+
+// The canvas of a window's renderer in a program without the raster
+// canvas: it keeps the pen, brush and font the drawing code sets and draws
+// nothing.
+class PenOnlyCanvas final : public platform::Canvas {
+ public:
+  PenOnlyCanvas(int width, int height) : width_(width), height_(height) {}
+  void MoveTo(int x, int y) override { pen_pos_ = {x, y}; }
+  void LineTo(int x, int y) override { pen_pos_ = {x, y}; }
+  void Polyline(std::span<const platform::TPoint>) override {}
+  void Polygon(std::span<const platform::TPoint>) override {}
+  void PolyPolygon(std::span<const platform::TPoint>, std::span<const int>) override {}
+  void PolyPolyline(std::span<const platform::TPoint>, std::span<const int>) override {}
+  void Rectangle(int, int, int, int) override {}
+  void FillRect(const platform::TRect&) override {}
+  void Ellipse(int, int, int, int) override {}
+  void Arc(int, int, int, int, int, int, int, int) override {}
+  void TextOut(int, int, std::string_view) override {}
+  platform::TSize TextExtent(std::string_view) override { return {}; }
+  void Draw(int, int, const platform::Bitmap&) override {}
+  void StretchDraw(const platform::TRect&, const platform::Bitmap&) override {}
+  void CopyRect(const platform::TRect&, const platform::Bitmap&, const platform::TRect&, bool) override {}
+  platform::TColor GetPixel(int, int) override { return platform::clNone; }
+  void SetPixel(int, int, platform::TColor) override {}
+  platform::TRect ClipRect() const override { return {0, 0, width_, height_}; }
+  int PixelsPerInch() const override { return 96; }
+
+ private:
+  int width_;
+  int height_;
+};
 
 // Renderers by window. Real renderers register themselves; detached ones
 // (for windows nobody attached a surface to) are owned here.
@@ -35,7 +70,25 @@ Registry& TheRegistry() {
   return registry;
 }
 
+// A surface's canvas where the raster canvas is linked into the program.
+// A program that never draws pixels (a converter writing PDF files) leaves
+// it out: its windows' renderers carry only the pen state and the display
+// list, on a canvas that draws nothing.
+platform::Canvas& SurfaceCanvas(platform::Bitmap& surface,
+                                std::unique_ptr<platform::Canvas>& pen_only) {
+  if (&platform::BitmapCanvas != nullptr) return platform::BitmapCanvas(surface);
+  pen_only = std::make_unique<PenOnlyCanvas>(surface.Width(), surface.Height());
+  return *pen_only;
+}
+
 }  // namespace
+
+void AttachRenderer(TMDIChild& window, ScreenRenderer& renderer) {
+  auto& reg = TheRegistry();
+  ForgetLast();
+  reg.detached.erase(&window);
+  reg.attached[&window] = &renderer;
+}
 
 ScreenSwitches& MainScreenSwitches() {
   static ScreenSwitches switches;
@@ -47,35 +100,11 @@ ToolSwitches& MainToolSwitches() {
   return switches;
 }
 
-ScreenRenderer::ScreenRenderer(TMDIChild& window, platform::Canvas& windowCanvas,
-                               platform::Bitmap* offscreen)
-    : Window(window), PenColor(&window.PenColor), PenLineType(&window.PenLineType),
-      PenWidth(&window.PenWidth), WindowCanvas(&windowCanvas), Canvas(&windowCanvas),
-      offscreen_(offscreen) {
-  auto& reg = TheRegistry();
-  ForgetLast();
-  reg.detached.erase(&window);
-  reg.attached[&window] = this;
-  window.Hooks.RedrawElement = [](TMDIChild& w, int index, int colour, int highlight) {
-    RedrawElement(w, index, colour, highlight != 0);
-  };
-  window.Hooks.RepaintPage = [](TMDIChild& w, int flag) { RepaintPage(w, flag != 0); };
-  window.Hooks.DrawNewElement = [](TMDIChild& w, int index) {
-    if (index < 0 || index >= w.ElementCount) return false;
-    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
-    RendererOf(w).Canvas->Pen.Mode = platform::TPenMode::pmCopy;
-    SetDrawPen(w, e.Color, e.LineType, e.Width);
-    return DrawElementShape(w, e) > 0;
-  };
-  SetRedrawUnderFunction(&RedrawUnderImages);
-  connected_ = true;
-}
-
 ScreenRenderer::ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitmap> own_surface)
     : Window(window), PenColor(&window.PenColor), PenLineType(&window.PenLineType),
       PenWidth(&window.PenWidth), WindowCanvas(nullptr), Canvas(nullptr), offscreen_(nullptr),
       own_surface_(std::move(own_surface)) {
-  WindowCanvas = &own_surface_->GetCanvas();
+  WindowCanvas = &SurfaceCanvas(*own_surface_, pen_only_);
   Canvas = WindowCanvas;
 }
 
@@ -88,44 +117,6 @@ ScreenRenderer::~ScreenRenderer() {
   Window.Hooks.RedrawElement = nullptr;
   Window.Hooks.RepaintPage = nullptr;
   Window.Hooks.DrawNewElement = nullptr;
-}
-
-platform::Bitmap& ScreenRenderer::OffscreenImage() {
-  if (offscreen_) {
-    // The main window's screen-sized image is made by the first repaint
-    // that needs it, not at start-up: a program idling without a drawing
-    // holds no screenful of pixels.
-    if (offscreen_->Width() == 0 || offscreen_->Height() == 0) {
-      const platform::TRect r = WindowCanvas->ClipRect();
-      offscreen_->SetSize(std::max(platform::Screen::Width(), r.Width()),
-                          std::max(platform::Screen::Height(), r.Height()));
-    }
-    return *offscreen_;
-  }
-  if (!own_offscreen_) own_offscreen_ = std::make_unique<platform::Bitmap>();
-  const platform::TRect r = WindowCanvas->ClipRect();
-  if (own_offscreen_->Width() != r.Width() || own_offscreen_->Height() != r.Height())
-    own_offscreen_->SetSize(r.Width(), r.Height());
-  return *own_offscreen_;
-}
-
-ScreenRenderer& ScreenRenderer::RepaintWorker(std::size_t i, int width, int height) {
-  while (workers_.size() <= i) {
-    std::unique_ptr<ScreenRenderer> worker(
-        new ScreenRenderer(Window, std::make_unique<platform::Bitmap>(width, height)));
-    worker->PenColor = &worker->own_pen_[0];
-    worker->PenLineType = &worker->own_pen_[1];
-    worker->PenWidth = &worker->own_pen_[2];
-    workers_.push_back(std::move(worker));
-  }
-  ScreenRenderer& w = *workers_[i];
-  platform::Bitmap& image = *w.own_surface_;
-  if (!w.worker_image_cleared_ || image.Width() != width || image.Height() != height) {
-    image.SetSize(width, height);
-    std::fill(image.Bits(), image.Bits() + static_cast<std::size_t>(image.Width()) * image.Height(), 0u);
-    w.worker_image_cleared_ = true;
-  }
-  return w;
 }
 
 WorkerRendererScope::WorkerRendererScope(ScreenRenderer& worker) { worker_renderer = &worker; }

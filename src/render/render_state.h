@@ -84,6 +84,11 @@ struct RenderHooks {
   std::function<void(bool busy)> SetBusyCursor;
 };
 
+class ScreenRenderer;
+/// Makes `renderer` the one RendererOf answers for `window` (the window's
+/// own renderer registers itself so).
+void AttachRenderer(TMDIChild& window, ScreenRenderer& renderer);
+
 class ScreenRenderer {
  public:
   /// Renderer of `window` drawing on `windowCanvas` (the window's backing
@@ -155,6 +160,7 @@ class ScreenRenderer {
   std::vector<std::unique_ptr<ScreenRenderer>> workers_;
   std::unique_ptr<platform::Bitmap> own_offscreen_;
   std::unique_ptr<platform::Bitmap> own_surface_;
+  std::unique_ptr<platform::Canvas> pen_only_;
   bool connected_ = false;
 };
 

@@ -4,7 +4,6 @@
 
 #include "document/geometry.h"
 #include "document/mdi_child.h"
-#include "platform/dialogs.h"
 
 namespace qz {
 
@@ -51,24 +50,6 @@ tgDPoint ScreenToWorldSnapped(const TMDIChild& window, int px, int py) {
   const double dy = py - double(window.ViewCentre[1]) - window.ViewOffset[1];
   if (!(g > 0)) return {dx / k, -dy / k};
   return {RoundToNearest(dx / k / g) * g, -RoundToNearest(dy / k / g) * g};
-}
-
-bool SetZoomAt(TMDIChild& window, double zoom) {
-  // Below the smallest zoom only a zoom in is taken: the view of a huge
-  // drawing fitted below it can be enlarged.
-  const bool in = zoom > window.Scale && zoom >= kMinViewScale;
-  if (!((zoom >= kMinZoom || in) && zoom <= kMaxZoom)) {
-    platform::Beep();
-    return false;
-  }
-  const tgDPoint w = ScreenToWorld(window, window.ViewCentre[0], window.ViewCentre[1]);
-  window.Scale = zoom;
-  const ScreenPoint s = WorldToScreen(window, w.x, w.y);
-  window.ViewOffset[0] =
-      static_cast<std::int32_t>(std::trunc(window.ViewCentre[0] - (s.x - window.ViewOffset[0])));
-  window.ViewOffset[1] =
-      static_cast<std::int32_t>(std::trunc(window.ViewCentre[1] - (s.y - window.ViewOffset[1])));
-  return true;
 }
 
 std::uint8_t ClipOutcode(const TMDIChild& window, double px, double py) {

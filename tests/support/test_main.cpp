@@ -1,4 +1,5 @@
-// Test main shared by every test executable: headless Qt platform, a home
+// Test main shared by every test executable: headless Qt platform, the
+// library's picture readers (as the program installs them), a home
 // of the run's own and a fresh dialog responder for each test. An exception
 // that escapes the test framework (a listener, an environment, static
 // set-up) ends the run with a failure instead of a silent pass.
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "platform/dialogs.h"
+#include "platform/picture_file.h"
 
 namespace {
 class ResetResponder : public ::testing::EmptyTestEventListener {
@@ -61,6 +63,7 @@ class ScratchHome {
 int main(int argc, char** argv) {
   try {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::UsePictureLibrary();
     const ScratchHome home;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetResponder);

@@ -14,6 +14,7 @@
 #include "platform/list_controls.h"
 #include "platform/page_control.h"
 #include "platform/paths.h"
+#include "platform/picture_file.h"
 #include "platform/user_folders.h"
 #include "platform/containers.h"
 #include "platform/std_controls.h"
@@ -123,6 +124,10 @@ std::string MakeVersionText(int tag, int32_t build) {
 TMainForm::TMainForm() {
   SetName("MainForm");
   SetTag(844);
+  // The pictures of the dialogs and drawings read PNG, GIF, TIFF and ICO
+  // through the library wherever a main window is made (benchmarks and
+  // tools too, not only the program's start).
+  platform::UsePictureLibrary();
 }
 
 TMainForm::~TMainForm() {

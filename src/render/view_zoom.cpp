@@ -1,0 +1,29 @@
+// The zoom of a window's view, apart from the transform itself: a zoom
+// out of range beeps, which the PDF writer (using the transform) never needs.
+#include <cmath>
+
+#include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "render/view_transform.h"
+
+namespace qz {
+
+bool SetZoomAt(TMDIChild& window, double zoom) {
+  // Below the smallest zoom only a zoom in is taken: the view of a huge
+  // drawing fitted below it can be enlarged.
+  const bool in = zoom > window.Scale && zoom >= kMinViewScale;
+  if (!((zoom >= kMinZoom || in) && zoom <= kMaxZoom)) {
+    platform::Beep();
+    return false;
+  }
+  const tgDPoint w = ScreenToWorld(window, window.ViewCentre[0], window.ViewCentre[1]);
+  window.Scale = zoom;
+  const ScreenPoint s = WorldToScreen(window, w.x, w.y);
+  window.ViewOffset[0] =
+      static_cast<std::int32_t>(std::trunc(window.ViewCentre[0] - (s.x - window.ViewOffset[0])));
+  window.ViewOffset[1] =
+      static_cast<std::int32_t>(std::trunc(window.ViewCentre[1] - (s.y - window.ViewOffset[1])));
+  return true;
+}
+
+}  // namespace qz
