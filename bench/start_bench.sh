@@ -95,7 +95,7 @@ for i in "${!folders[@]}"; do
   for c in $cases; do
     set -- ${results["$i $c"]}
     shows=(); walls=(); cpus=(); rsss=(); psss=()
-    while [ $# -ge 5 ]; do shows+=("$1"); walls+=("$2"); cpus+=("$3"); rsss+=("$(($4 / 1024))"); psss+=("$(($5 / 1024))"); shift 5; done
+    while [ $# -ge 5 ]; do shows+=("$1"); walls+=("$2"); cpus+=("$3"); rsss+=("$(awk -v k="$4" 'BEGIN {printf "%.1f", k / 1024}')"); psss+=("$(awk -v k="$5" 'BEGIN {printf "%.1f", k / 1024}')"); shift 5; done
     read -r sm slo shi <<<"$(median "${shows[@]}")"
     read -r wm wlo whi <<<"$(median "${walls[@]}")"
     read -r cm clo chi <<<"$(median "${cpus[@]}")"
