@@ -8,17 +8,21 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTabBar>
 #include <QToolButton>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -330,6 +334,56 @@ TEST_F(ButtonPicturesQt, PicturesDrawnAfterTheFirstShowMatchThoseDrawnAtOnce) {
   FinishProgramStart(*program_);
   Pump();
   EXPECT_TRUE(LooksOf(form()) == last);
+}
+
+// The libraries mapped into this process whose path holds `part`.
+std::set<std::string> MappedLibraries(const std::string& part) {
+  std::set<std::string> out;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (const auto at = line.find('/'); at != std::string::npos && line.find(part, at) != std::string::npos)
+      out.insert(line.substr(at));
+  return out;
+}
+
+// A started window, painted, with its program icon and the folder views
+// filled, has read Qt's own pictures (menu and tool bar chevrons, folder
+// and file pictures, group-box frames) and the program's icon without
+// loading Qt's picture-format or icon-engine plugins, which a plain start
+// never needs (each brings its libraries: TIFF, WebP, MNG, ...).
+class StartFootprint : public ButtonPicturesQt {
+ protected:
+  void BeforeStart() override {
+    loadedBefore_ = !MappedLibraries("/imageformats/").empty() || !MappedLibraries("/iconengines/").empty();
+    ButtonPicturesQt::BeforeStart();
+  }
+  bool loadedBefore_ = false;
+};
+
+TEST_F(StartFootprint, AStartedWindowLoadsNoPictureFormatOrIconPlugin) {
+  if (loadedBefore_) GTEST_SKIP() << "an earlier test of this process read a picture file";
+  order_ = StartOrder::kFirstPictureFirst;
+  Restart();
+  QWidget* window = ws_->WindowOf(form());
+  window->resize(1600, 900);
+  Pump();
+  FinishProgramStart(*program_);
+  ASSERT_TRUE(platform::qt::SetProgramIcon(std::string(QZ_PROGRAM_DIR) + "/"));
+  ASSERT_FALSE(QApplication::windowIcon().pixmap(32).isNull());
+  // The folder views read their folders in the background.
+  for (int i = 0; i < 20; ++i) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  platform::PageControl* tabs = form().Controls->CommandPanel;
+  for (int i = 0; i < tabs->PageCount(); ++i) {
+    tabs->SetActivePage(tabs->Pages(i));
+    Pump();
+    EXPECT_FALSE(window->grab().isNull());
+  }
+  EXPECT_EQ(MappedLibraries("/imageformats/"), std::set<std::string>{});
+  EXPECT_EQ(MappedLibraries("/iconengines/"), std::set<std::string>{});
+  QApplication::setWindowIcon(QIcon());
 }
 
 }  // namespace

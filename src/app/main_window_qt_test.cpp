@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -129,15 +131,25 @@ TEST_F(MainWindowQt, DrawingWindowWithALineRendersInsideTheMainWindow) {
 }
 
 
-// A page of 40,000 elements, most of them under a pixel at the fit (tiny
-// ellipses and curves among lines and circles), through the drawing
-// window: the status bar shows the count once the loop has run, and the
-// repaint shares the page among threads without changing a pixel.
 // The main window and every drawing window carry the program's icon, not
-// the window system's default (Qt's logo on the drawing windows).
+// the window system's default (Qt's logo on the drawing windows); it is the
+// program's SVG picture drawn at the size asked for, not a neighbouring size
+// scaled (a drawing window's corner asks for one between the usual sizes).
 TEST_F(MainWindowQt, TheWindowsCarryTheProgramsIcon) {
   ASSERT_TRUE(platform::qt::SetProgramIcon(std::string(QZ_PROGRAM_DIR) + "/"));
   ASSERT_FALSE(QApplication::windowIcon().pixmap(32).isNull());
+  QSvgRenderer svg(QStringLiteral(QZ_PROGRAM_DIR "/Icons/qzcad8.svg"));
+  ASSERT_TRUE(svg.isValid());
+  for (int size : {16, 18, 22, 32, 48, 128}) {
+    SCOPED_TRACE(size);
+    QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    EXPECT_EQ(QApplication::windowIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              drawn);
+  }
   std::unique_ptr<TMainForm> form = ShowMainWindow();
   ASSERT_EQ(NewChildWindow(form->ProgramFolder + "DRAW\\part.ra8"), 1);
   TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow());
@@ -157,6 +169,10 @@ TEST_F(MainWindowQt, TheWindowsCarryTheProgramsIcon) {
   QApplication::setWindowIcon(QIcon());
 }
 
+// A page of 40,000 elements, most of them under a pixel at the fit (tiny
+// ellipses and curves among lines and circles), through the drawing
+// window: the status bar shows the count once the loop has run, and the
+// repaint shares the page among threads without changing a pixel.
 TEST_F(MainWindowQt, ALargePageOfSmallShapesShowsItsCountAndRepaintsTheSameOnThreads) {
   std::unique_ptr<TMainForm> form = ShowMainWindow(1280, 860);
 

@@ -4,11 +4,23 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTimer>
 #include <QWidget>
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/form.h"
@@ -23,6 +35,7 @@
 #include "platform/qt/find_dialog_adapter.h"
 #include "platform/qt/form_adapter.h"
 #include "platform/qt/menu_adapter.h"
+#include "platform/qt/program_style.h"
 #include "platform/timer.h"
 
 namespace platform::qt {
@@ -149,6 +162,7 @@ struct Widgetset::Impl {
 
 Widgetset::Widgetset(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   if (!QApplication::instance()) impl_->app = std::make_unique<QApplication>(argc, argv);
+  ProgramStyle::Install();
   // Qt set LC_ALL from the environment; numbers in files keep their ".".
   KeepCNumericLocale();
   if (QScreen* s = QGuiApplication::primaryScreen()) Screen::SetSize(s->geometry().width(), s->geometry().height());
@@ -198,10 +212,54 @@ int Widgetset::Run() {
 
 QWidget* Widgetset::WindowOf(Form& form) { return EnsureFormWindow(form); }
 
+namespace {
+
+// The program's picture drawn from its SVG file at each size asked for (a
+// window's title bar, the task bar, a drawing window's corner), once per
+// size and mode: an SVG file icon would load Qt's icon-engine plugin.
+class ProgramIconEngine : public QIconEngine {
+ public:
+  explicit ProgramIconEngine(std::shared_ptr<QSvgRenderer> svg) : svg_(std::move(svg)) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/) override {
+    if (size.isEmpty()) return {};
+    const auto key = std::make_tuple(size.width(), size.height(), int(mode));
+    if (auto found = drawn_.find(key); found != drawn_.end()) return found->second;
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    svg_->render(&painter);
+    painter.end();
+    QPixmap out = QPixmap::fromImage(std::move(picture));
+    if (mode != QIcon::Normal) {
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, out, &option);
+      if (!generated.isNull()) out = generated;
+    }
+    return drawn_.emplace(key, out).first->second;
+  }
+  QIconEngine* clone() const override { return new ProgramIconEngine(svg_); }
+  QString key() const override { return QStringLiteral("qzcad8-program"); }
+
+ private:
+  std::shared_ptr<QSvgRenderer> svg_;
+  std::map<std::tuple<int, int, int>, QPixmap> drawn_;
+};
+
+}  // namespace
+
 bool SetProgramIcon(const std::string& programFolder) {
   QIcon icon = QIcon::fromTheme(QStringLiteral("qzcad8"));
-  if (icon.isNull()) icon = QIcon(QString::fromStdString(programFolder + "Icons/qzcad8.svg"));
-  // A missing file still makes an icon, one that draws nothing.
+  if (icon.isNull()) {
+    auto svg = std::make_shared<QSvgRenderer>(QString::fromStdString(programFolder + "Icons/qzcad8.svg"));
+    if (!svg->isValid()) return false;
+    icon = QIcon(new ProgramIconEngine(std::move(svg)));
+  }
+  // A theme's entry without a readable file still makes an icon, one that
+  // draws nothing.
   if (icon.pixmap(32).isNull()) return false;
   QApplication::setWindowIcon(icon);
   return true;
