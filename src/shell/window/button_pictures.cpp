@@ -82,10 +82,13 @@ bool Separator(const platform::ToolButton& b) {
 // image index <index>; the button's own picture fills the other slots.
 using StatePictures = std::map<std::string, std::vector<std::pair<int, std::string>>>;
 
-StatePictures StatePicturesIn(const std::string& iconFolder) {
+// The state pictures among the pictures of the icon folder (`files`, its
+// *.svg files).
+StatePictures StatePicturesOf(const std::string& iconFolder, const std::vector<std::string>& files) {
   StatePictures states;
-  for (const std::string& file : platform::FindFiles(iconFolder + "*@*.svg")) {
+  for (const std::string& file : files) {
     const std::size_t at = file.rfind('@');
+    if (at == std::string::npos) continue;
     const std::string index = file.substr(at + 1, file.size() - at - 5);
     if (index.empty() || index.size() > 2 || index.find_first_not_of("0123456789") != std::string::npos) continue;
     const int slot = std::stoi(index);
@@ -94,7 +97,26 @@ StatePictures StatePicturesIn(const std::string& iconFolder) {
   return states;
 }
 
+StatePictures StatePicturesIn(const std::string& iconFolder) {
+  return StatePicturesOf(iconFolder, platform::FindFiles(iconFolder + "*@*.svg"));
+}
+
 int PictureSize(const platform::ToolButton& b) { return b.Height() >= 30 ? 24 : 16; }
+
+std::string FoldedName(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+// The pictures of the icon folder by their names, case folded as file names
+// are looked up: asked for each of some hundred buttons, a missing file
+// would cost a pass over the whole folder's listing.
+std::set<std::string> FoldedNames(const std::vector<std::string>& files) {
+  std::set<std::string> names;
+  for (const std::string& file : files) names.insert(FoldedName(file));
+  return names;
+}
 
 bool Stateful(const platform::ToolButton& b, const StatePictures& states) {
   return b.ImageIndex() >= 0 || IndexFollowsOption(b.Name()) || states.count(b.Name()) > 0;
@@ -204,7 +226,9 @@ int InstallButtonPictures(TMainForm& form, const std::string& iconFolder) {
   CollectComponents(form, buttons);
   if (form.Controls) CollectComponents(*form.Controls, buttons);
   ButtonPictureLists& owned = ListsOf(form);
-  const StatePictures states = StatePicturesIn(iconFolder);
+  const std::vector<std::string> files = platform::FindFiles(iconFolder + "*.svg");
+  const StatePictures states = StatePicturesOf(iconFolder, files);
+  const std::set<std::string> pictures = FoldedNames(files);
   int count = 0;
   std::vector<const platform::ToolButton*> done;
   for (platform::ToolButton* b : buttons) {
@@ -213,9 +237,9 @@ int InstallButtonPictures(TMainForm& form, const std::string& iconFolder) {
     for (const platform::ToolButton* d : done) seen = seen || d == b;
     if (seen) continue;
     done.push_back(b);
+    if (!pictures.count(FoldedName(b->Name() + ".svg"))) continue;
     if (owned.Wait) {
       // A button waits only for a picture it will get: the file is there.
-      if (!platform::FileExists(iconFolder + b->Name() + ".svg")) continue;
       const int size = PictureSize(*b);
       auto blank = std::make_unique<platform::ImageList>(size, size);
       platform::Bitmap face(size, size);
