@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QFileSystemModel>
 #include <QIcon>
 #include <QImage>
+#include <QListView>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <chrono>
 #include <fstream>
@@ -29,6 +32,8 @@
 #include "platform/application.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
+#include "platform/paths.h"
+#include "platform/shell_controls.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
 #include "platform/tool_bar.h"
@@ -36,6 +41,7 @@
 #include "shell/window/main_form.h"
 #include "shell/window/button_pictures.h"
 #include "shell/window/program_start.h"
+#include "shell/window/shell_tab.h"
 #include "platform/bitmap.h"
 #include "platform/list_controls.h"
 #include "app/qt_program_window_test.h"
@@ -384,6 +390,54 @@ TEST_F(StartFootprint, AStartedWindowLoadsNoPictureFormatOrIconPlugin) {
   EXPECT_EQ(MappedLibraries("/imageformats/"), std::set<std::string>{});
   EXPECT_EQ(MappedLibraries("/iconengines/"), std::set<std::string>{});
   QApplication::setWindowIcon(QIcon());
+}
+
+// The native folder a folder view should show, as Qt names it.
+QString NativeFolder(const std::string& folder) {
+  QString q = QString::fromUtf8(platform::ToNativePath(folder));
+  while (q.size() > 1 && q.endsWith('/')) q.chop(1);
+  return q;
+}
+
+// The folder tree and list of the shell tab read their folders (and ask the
+// icon theme for their pictures) only once their tab is shown; then the
+// tree selects the tab's folder and the list shows its entries.
+TEST_F(StartFootprint, TheFolderViewsReadTheirFoldersOnceShown) {
+  QWidget* window = ws_->WindowOf(form());
+  window->resize(1600, 900);
+  Pump();
+  platform::ShellTree* tree = ShellTreeOf(form());
+  platform::ShellList* list = ShellListOf(form());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(list, nullptr);
+  auto* treeView = dynamic_cast<QTreeView*>(WidgetOf(*tree));
+  ASSERT_NE(treeView, nullptr);
+  auto* treeModel = dynamic_cast<QFileSystemModel*>(treeView->model());
+  auto* listModel = WidgetOf(*list)->findChild<QFileSystemModel*>();
+  ASSERT_NE(treeModel, nullptr);
+  ASSERT_NE(listModel, nullptr);
+  ASSERT_FALSE(treeView->isVisible()) << "the shell tab is behind another";
+  // The models' own "." until a folder is set.
+  EXPECT_EQ(treeModel->rootPath(), QStringLiteral("."));
+  EXPECT_EQ(listModel->rootPath(), QStringLiteral("."));
+
+  platform::Control* sheet = list->Parent();
+  while (sheet && !dynamic_cast<platform::TabSheet*>(sheet)) sheet = sheet->Parent();
+  ASSERT_NE(sheet, nullptr);
+  auto* tabs = dynamic_cast<platform::PageControl*>(sheet->Parent());
+  ASSERT_NE(tabs, nullptr);
+  tabs->SetActivePage(static_cast<platform::TabSheet*>(sheet));
+  for (int i = 0; i < 30 && !(treeView->currentIndex().isValid() && listModel->rowCount(listModel->index(listModel->rootPath())) > 0); ++i) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(treeView->isVisible());
+  EXPECT_EQ(treeModel->filePath(treeView->currentIndex()), NativeFolder(tree->Folder()));
+  EXPECT_EQ(listModel->rootPath(), NativeFolder(list->Folder()));
+  auto* listView = WidgetOf(*list)->findChild<QListView*>();
+  ASSERT_NE(listView, nullptr);
+  EXPECT_EQ(listModel->filePath(listView->rootIndex()), NativeFolder(list->Folder()));
+  EXPECT_GT(listModel->rowCount(listView->rootIndex()), 0) << "the folder's entries";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/qt/program_style.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <qdrawutil.h>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <QImageReader>
 #include <QMutexLocker>
 #include <QStyleFactory>
+#include <QThread>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -50,8 +52,6 @@ constexpr ResourcePixmap kPixmaps[] = {
     {QStyle::SP_DirLinkIcon, {"folder", "emblem-symbolic-link"}, "dirlink-16"},
 };
 
-bool ThemeHas(const char* name) { return name && QIcon::hasThemeIcon(QLatin1String(name)); }
-
 // A PNG of the resources read as PNG, without asking the plugins.
 QImage ReadPng(const QString& stem) {
   QImageReader reader(QString::fromLatin1(kFolder) + stem + ".png", "png");
@@ -88,25 +88,43 @@ bool ProgramStyle::FusionBelow() const {
   return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
+std::optional<bool> ProgramStyle::ThemeHasAny(std::initializer_list<const char*> names) const {
+  const bool guiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+  QMutexLocker lock(&mutex_);
+  bool any = false;
+  for (const char* name : names) {
+    if (!name) continue;
+    auto known = theme_.find(name);
+    if (known == theme_.end()) {
+      if (!guiThread) return std::nullopt;
+      lock.unlock();
+      const bool has = QIcon::hasThemeIcon(QLatin1String(name));
+      lock.relock();
+      known = theme_.emplace(name, has).first;
+    }
+    any = any || known->second;
+  }
+  return any;
+}
+
 QIcon ProgramStyle::standardIcon(StandardPixmap sp, const QStyleOption* option, const QWidget* widget) const {
   const ResourceIcon* icon = nullptr;
   for (const ResourceIcon& i : kIcons)
     if (i.sp == sp) icon = &i;
-  if (!icon || !FusionBelow() || ThemeHas(icon->themeName)) return QProxyStyle::standardIcon(sp, option, widget);
+  if (!icon || !FusionBelow()) return QProxyStyle::standardIcon(sp, option, widget);
+  const std::optional<bool> themed = ThemeHasAny({icon->themeName});
+  if (!themed || *themed) return QProxyStyle::standardIcon(sp, option, widget);
   // Fusion goes by the option's direction, else the application's (not
   // the widget's).
   const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
   const bool rtl = direction == Qt::RightToLeft && icon->offStemRtl;
   {
+    // A new icon each time, as Fusion gives, over pictures read once.
     QMutexLocker lock(&mutex_);
-    auto found = icons_.find({sp, rtl});
-    if (found != icons_.end()) return found->second;
     QIcon made;
     if (AddPictures(made, rtl ? icon->offStemRtl : icon->offStem, icon->sizes, QIcon::Off) &&
-        (!icon->onStem || AddPictures(made, icon->onStem, icon->sizes, QIcon::On))) {
-      icons_.emplace(std::make_pair(int(sp), rtl), made);
+        (!icon->onStem || AddPictures(made, icon->onStem, icon->sizes, QIcon::On)))
       return made;
-    }
   }
   return QProxyStyle::standardIcon(sp, option, widget);
 }
@@ -115,8 +133,9 @@ QPixmap ProgramStyle::standardPixmap(StandardPixmap sp, const QStyleOption* opti
   const ResourcePixmap* pixmap = nullptr;
   for (const ResourcePixmap& p : kPixmaps)
     if (p.sp == sp) pixmap = &p;
-  if (!pixmap || !FusionBelow() || ThemeHas(pixmap->themeNames[0]) || ThemeHas(pixmap->themeNames[1]))
-    return QProxyStyle::standardPixmap(sp, option, widget);
+  if (!pixmap || !FusionBelow()) return QProxyStyle::standardPixmap(sp, option, widget);
+  const std::optional<bool> themed = ThemeHasAny({pixmap->themeNames[0], pixmap->themeNames[1]});
+  if (!themed || *themed) return QProxyStyle::standardPixmap(sp, option, widget);
   {
     QMutexLocker lock(&mutex_);
     const QPixmap picture = Picture(QLatin1String(pixmap->file));

@@ -14,8 +14,10 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QString>
+#include <initializer_list>
 #include <map>
-#include <utility>
+#include <optional>
+#include <string>
 
 namespace platform::qt {
 
@@ -40,11 +42,16 @@ class ProgramStyle : public QProxyStyle {
   // picture where there is no such file); under the mutex.
   QPixmap Picture(const QString& stem) const;
   bool AddPictures(QIcon& icon, const char* stem, const int (&sizes)[3], QIcon::State state) const;
+  // Whether the icon theme has a picture by one of `names` (null names are
+  // passed over). Qt's icon loader is not made for threads: the theme is
+  // asked in the GUI thread only, and another thread asking before it has
+  // been is told nothing (nullopt), so that it takes the style's own way.
+  std::optional<bool> ThemeHasAny(std::initializer_list<const char*> names) const;
 
   // Folder views ask from their gatherer thread too.
   mutable QMutex mutex_;
-  mutable std::map<std::pair<int, bool>, QIcon> icons_;
   mutable std::map<QString, QPixmap> files_;
+  mutable std::map<std::string, bool> theme_;
 };
 
 }  // namespace platform::qt

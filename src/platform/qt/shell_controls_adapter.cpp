@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -6,6 +7,9 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeView>
+
+#include <functional>
+#include <utility>
 
 #include "platform/paths.h"
 #include "platform/qt/adapter.h"
@@ -30,6 +34,34 @@ QFileIconProvider* IconProvider() {
 
 std::string FromNativeQ(const QString& path) { return FromNativePath(path.toUtf8().toStdString()); }
 
+// Runs `then` once, the first time `view` is shown: a folder view reads its
+// folders (and asks the icon theme for their pictures, which costs more than
+// the rest of the window's first picture) only when someone can see it.
+void WhenFirstShown(QWidget* view, std::function<void()> then) {
+  class Watch : public QObject {
+   public:
+    Watch(QWidget* view, std::function<void()> then) : QObject(view), then_(std::move(then)) {
+      view->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      if (e->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        auto then = std::move(then_);
+        deleteLater();
+        then();
+      }
+      return false;
+    }
+
+   private:
+    std::function<void()> then_;
+  };
+  if (view->isVisible())
+    then();
+  else
+    new Watch(view, std::move(then));
+}
+
 // The folders of the file system in a tree; a click selects one.
 class ShellTreeAdapter : public ControlAdapter {
  public:
@@ -38,11 +70,9 @@ class ShellTreeAdapter : public ControlAdapter {
     model_ = new QFileSystemModel(view);
     model_->setIconProvider(IconProvider());
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath("/");
     view->setModel(model_);
     view->setHeaderHidden(true);
     for (int col = 1; col < model_->columnCount(); ++col) view->hideColumn(col);
-    view->setRootIndex(model_->index("/"));
     auto& tree = static_cast<ShellTree&>(c);
     // The folders load and sort in the background: until the user scrolls
     // or clicks, the selected folder is brought into view again as they do.
@@ -56,8 +86,15 @@ class ShellTreeAdapter : public ControlAdapter {
     QObject::connect(view, &QTreeView::clicked, [this, &tree](const QModelIndex& index) {
       tree.SelectFolder(FromNativeQ(model_->filePath(index)) + "/");
     });
+    WhenFirstShown(view, [this, view] {
+      model_->setRootPath("/");
+      view->setRootIndex(model_->index("/"));
+      shown_ = true;
+      SyncKind();
+    });
   }
   void SyncKind() override {
+    if (!shown_) return;
     auto& tree = static_cast<ShellTree&>(GetControl());
     auto* view = static_cast<QTreeView*>(Widget());
     const QModelIndex index = model_->index(NativeQ(tree.Folder()));
@@ -70,6 +107,7 @@ class ShellTreeAdapter : public ControlAdapter {
  private:
   QFileSystemModel* model_;
   bool follow_ = true;
+  bool shown_ = false;
 };
 
 // One folder's entries: icons or a list in a list view, the report in a
@@ -105,12 +143,16 @@ class ShellListAdapter : public ControlAdapter {
         }
         shell.OpenItem(i);
       });
+    WhenFirstShown(stack, [this] {
+      shown_ = true;
+      SyncKind();
+    });
   }
   void SyncKind() override {
     auto& shell = static_cast<ShellList&>(GetControl());
     auto* stack = static_cast<QStackedWidget*>(Widget());
     const QString folder = NativeQ(shell.Folder());
-    if (model_->rootPath() != folder) {
+    if (shown_ && model_->rootPath() != folder) {
       const QModelIndex root = model_->setRootPath(folder);
       list_->setRootIndex(root);
       details_->setRootIndex(root);
@@ -145,6 +187,7 @@ class ShellListAdapter : public ControlAdapter {
   QFileSystemModel* model_;
   QListView* list_;
   QTreeView* details_;
+  bool shown_ = false;
 };
 
 }  // namespace
