@@ -120,6 +120,7 @@ TEST_F(ButtonPicturesQt, BarButtonsWithAPictureShowNoText) {
     SCOPED_TRACE(name);
     auto* b = dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), name));
     ASSERT_NE(b, nullptr);
+    ShowTabsOf(*b);
     auto* w = dynamic_cast<QToolButton*>(WidgetOf(*b));
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->icon().isNull());
@@ -164,7 +165,7 @@ TEST_F(ButtonPicturesQt, StatePicturesFollowTheButtons) {
     return b;
   };
   auto shown = [](platform::ToolButton* b) {
-    Pump();
+    ShowTabsOf(*b);
     auto* w = dynamic_cast<QToolButton*>(WidgetOf(*b));
     return w && !w->icon().isNull() ? PictureKey(w->icon(), w->iconSize()) : QByteArray();
   };
@@ -247,6 +248,8 @@ void CollectButtons(platform::Component& c, std::set<platform::ToolButton*>& out
     for (int i = 0; i < control->ControlCount(); ++i) CollectButtons(*control->Controls(i), out);
 }
 
+// (Call with every sheet shown once, or the buttons behind the tabs show
+// nothing.)
 std::map<std::string, ButtonLook> LooksOf(TMainForm& form) {
   std::set<platform::ToolButton*> buttons;
   CollectButtons(form, buttons);
@@ -292,7 +295,7 @@ std::vector<std::string> PostListsOf(TMainForm& form) {
 // as when all is done at once.
 TEST_F(ButtonPicturesQt, PicturesDrawnAfterTheFirstShowMatchThoseDrawnAtOnce) {
   ws_->WindowOf(form());
-  Pump();
+  ShowEverySheet(form());
   const std::map<std::string, ButtonLook> atOnce = LooksOf(form());
   ASSERT_GE(atOnce.size(), 200u);
   const std::vector<std::string> postsAtOnce = PostListsOf(form());
@@ -301,7 +304,7 @@ TEST_F(ButtonPicturesQt, PicturesDrawnAfterTheFirstShowMatchThoseDrawnAtOnce) {
   order_ = StartOrder::kFirstPictureFirst;
   Restart();
   ws_->WindowOf(form());
-  Pump();
+  ShowEverySheet(form());
   const std::map<std::string, ButtonLook> first = LooksOf(form());
   ASSERT_EQ(first.size(), atOnce.size());
   // The front command tab's buttons are drawn; those behind wait.
@@ -376,11 +379,16 @@ TEST_F(StartFootprint, AStartedWindowLoadsNoPictureFormatOrIconPlugin) {
   FinishProgramStart(*program_);
   ASSERT_TRUE(platform::qt::SetProgramIcon(std::string(QZ_PROGRAM_DIR) + "/"));
   ASSERT_FALSE(QApplication::windowIcon().pixmap(32).isNull());
-  // The folder views read their folders in the background.
+  // The folder views read their folders in the background once their tab
+  // is in front.
+  ASSERT_NE(ShellTreeOf(form()), nullptr);
+  ShowTabsOf(*ShellTreeOf(form()));
+  ASSERT_NE(WidgetOf(*ShellTreeOf(form())), nullptr);
   for (int i = 0; i < 20; ++i) {
     Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  EXPECT_FALSE(window->grab().isNull());
   platform::PageControl* tabs = form().Controls->CommandPanel;
   for (int i = 0; i < tabs->PageCount(); ++i) {
     tabs->SetActivePage(tabs->Pages(i));
@@ -399,9 +407,10 @@ QString NativeFolder(const std::string& folder) {
   return q;
 }
 
-// The folder tree and list of the shell tab read their folders (and ask the
-// icon theme for their pictures) only once their tab is shown; then the
-// tree selects the tab's folder and the list shows its entries.
+// The folder tree and list of the shell tab get their widgets when their
+// tab is first in front, and read their folders (and ask the icon theme for
+// their pictures) only once they are on the screen; then the tree selects
+// the tab's folder and the list shows its entries.
 TEST_F(StartFootprint, TheFolderViewsReadTheirFoldersOnceShown) {
   QWidget* window = ws_->WindowOf(form());
   window->resize(1600, 900);
@@ -410,23 +419,30 @@ TEST_F(StartFootprint, TheFolderViewsReadTheirFoldersOnceShown) {
   platform::ShellList* list = ShellListOf(form());
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(list, nullptr);
-  auto* treeView = dynamic_cast<QTreeView*>(WidgetOf(*tree));
-  ASSERT_NE(treeView, nullptr);
-  auto* treeModel = dynamic_cast<QFileSystemModel*>(treeView->model());
-  auto* listModel = WidgetOf(*list)->findChild<QFileSystemModel*>();
-  ASSERT_NE(treeModel, nullptr);
-  ASSERT_NE(listModel, nullptr);
-  ASSERT_FALSE(treeView->isVisible()) << "the shell tab is behind another";
-  // The models' own "." until a folder is set.
-  EXPECT_EQ(treeModel->rootPath(), QStringLiteral("."));
-  EXPECT_EQ(listModel->rootPath(), QStringLiteral("."));
+  // Behind another tab the views have no widgets (nor models) yet.
+  EXPECT_EQ(WidgetOf(*tree), nullptr);
+  EXPECT_EQ(WidgetOf(*list), nullptr);
 
   platform::Control* sheet = list->Parent();
   while (sheet && !dynamic_cast<platform::TabSheet*>(sheet)) sheet = sheet->Parent();
   ASSERT_NE(sheet, nullptr);
   auto* tabs = dynamic_cast<platform::PageControl*>(sheet->Parent());
   ASSERT_NE(tabs, nullptr);
+  // The tab brought to the front while the window is off the screen.
+  window->hide();
   tabs->SetActivePage(static_cast<platform::TabSheet*>(sheet));
+  Pump();
+  auto* treeView = dynamic_cast<QTreeView*>(WidgetOf(*tree));
+  ASSERT_NE(treeView, nullptr);
+  auto* treeModel = dynamic_cast<QFileSystemModel*>(treeView->model());
+  auto* listModel = WidgetOf(*list)->findChild<QFileSystemModel*>();
+  ASSERT_NE(treeModel, nullptr);
+  ASSERT_NE(listModel, nullptr);
+  // The models' own "." until a folder is set.
+  EXPECT_EQ(treeModel->rootPath(), QStringLiteral("."));
+  EXPECT_EQ(listModel->rootPath(), QStringLiteral("."));
+
+  window->show();
   for (int i = 0; i < 30 && !(treeView->currentIndex().isValid() && listModel->rowCount(listModel->index(listModel->rootPath())) > 0); ++i) {
     Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/application.h"
+#include "platform/page_control.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
 #include "shell/window/program_window_fixture.h"
@@ -43,11 +44,39 @@ class QtProgramWindowTest : public ProgramWindowTest {
     platform::qt::ControlAdapter* a = platform::qt::AdapterOf(c);
     return a ? a->Widget() : nullptr;
   }
+  /// Brings `c` into sight as a user would, each tab it lies behind clicked
+  /// to the front: the controls of a sheet get their widgets when it is
+  /// first shown.
+  static void ShowTabsOf(const platform::Control& c) {
+    for (platform::Control* p = c.Parent(); p; p = p->Parent())
+      if (auto* sheet = dynamic_cast<platform::TabSheet*>(p); sheet && sheet->GetPageControl())
+        sheet->GetPageControl()->SetActivePage(sheet);
+    Pump();
+  }
+  /// Shows every sheet of every page control under `root` once, and the
+  /// front ones again after: every control on a sheet has its widget.
+  static void ShowEverySheet(platform::Control& root) {
+    ShowSheetsUnder(root);
+    Pump();
+  }
   QMainWindow* MainWindow() { return dynamic_cast<QMainWindow*>(ws_->WindowOf(form())); }
 
   std::unique_ptr<platform::qt::Widgetset> ws_;
 
  private:
+  static void ShowSheetsUnder(platform::Control& c) {
+    if (auto* pc = dynamic_cast<platform::PageControl*>(&c)) {
+      platform::TabSheet* front = pc->ActivePage();
+      for (int i = 0; i < pc->PageCount(); ++i) {
+        pc->SetActivePage(pc->Pages(i));
+        ShowSheetsUnder(*pc->Pages(i));
+      }
+      pc->SetActivePage(front);
+      return;
+    }
+    for (int i = 0; i < c.ControlCount(); ++i) ShowSheetsUnder(*c.Controls(i));
+  }
+
   int screenWidth_;
   int screenHeight_;
 };

@@ -76,6 +76,7 @@ TEST_F(SmallDialogsQt, TheCalculatorFormIsHostedInTheInformationTab) {
   auto* panel = dynamic_cast<platform::Control*>(FindMainComponent(form(), "FormPanel1"));
   ASSERT_NE(calc, nullptr);
   ASSERT_NE(panel, nullptr);
+  ShowTabsOf(*panel);
   QWidget* window = ws_->WindowOf(*calc);
   EXPECT_FALSE(window->isWindow());
   EXPECT_EQ(window->parentWidget(), platform::qt::AdapterOf(*panel)->Container());

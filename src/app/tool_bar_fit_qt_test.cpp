@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,25 @@ class ToolBarFit : public testing_support::QtProgramWindowTest {
     return texts;
   }
 
-  /// Checks every tool button: in sight, or listed by its bar's chevron.
-  /// Returns how many went behind a chevron.
-  int CheckEveryButtonReachable() {
+  /// Whether a button is one to reach (not a separator), and shown when
+  /// the sheets it lies on are in front.
+  static bool ToReach(const platform::ToolButton& b) {
+    if (b.Style() == platform::ToolButtonStyle::tbsSeparator || b.Style() == platform::ToolButtonStyle::tbsDivider)
+      return false;
+    for (const platform::Control* c = &b; c; c = c->Parent())
+      if (!c->Visible() && !dynamic_cast<const platform::TabSheet*>(c)) return false;
+    return true;
+  }
+  static bool InSight(const platform::Control& b) {
+    for (const platform::Control* c = &b; c; c = c->Parent())
+      if (!c->Visible()) return false;
+    return true;
+  }
+
+  /// Checks every tool button in sight: wholly so, or listed by its bar's
+  /// chevron. Returns how many went behind a chevron; adds the buttons
+  /// checked to `checked`.
+  int CheckEveryButtonReachable(std::set<platform::ToolButton*>& checked) {
     QMainWindow* top = MainWindow();
     EXPECT_NE(top, nullptr);
     if (!top) return 0;
@@ -89,9 +106,8 @@ class ToolBarFit : public testing_support::QtProgramWindowTest {
     EXPECT_GT(buttons.size(), 100u);
     int overflowed = 0;
     for (platform::ToolButton* b : buttons) {
-      if (!b->Visible() || b->Style() == platform::ToolButtonStyle::tbsSeparator ||
-          b->Style() == platform::ToolButtonStyle::tbsDivider)
-        continue;
+      if (!ToReach(*b) || !InSight(*b)) continue;
+      checked.insert(b);
       SCOPED_TRACE(b->Name() + " " + platform::Cp932ToUtf8(b->Caption()));
       QWidget* w = WidgetOf(*b);
       EXPECT_NE(w, nullptr);
@@ -119,6 +135,45 @@ class ToolBarFit : public testing_support::QtProgramWindowTest {
     return overflowed;
   }
 
+  /// Checks the buttons with each sheet of each page control in front in
+  /// turn (the front ones again after), and that every button to reach was
+  /// checked. Returns how many went behind a chevron.
+  int CheckEverySheet() {
+    std::set<platform::ToolButton*> checked;
+    int overflowed = CheckEveryButtonReachable(checked);
+    overflowed += CheckSheetsUnder(form(), checked);
+    std::vector<platform::ToolButton*> buttons;
+    CollectButtons(form(), buttons);
+    for (platform::ToolButton* b : buttons) {
+      if (ToReach(*b)) {
+        EXPECT_TRUE(checked.count(b)) << b->Name() << " was never in sight";
+      }
+    }
+    return overflowed;
+  }
+
+ private:
+  int CheckSheetsUnder(platform::Control& c, std::set<platform::ToolButton*>& checked) {
+    int overflowed = 0;
+    if (auto* pc = dynamic_cast<platform::PageControl*>(&c)) {
+      platform::TabSheet* front = pc->ActivePage();
+      for (int i = 0; i < pc->PageCount(); ++i) {
+        SCOPED_TRACE(platform::Cp932ToUtf8(pc->Pages(i)->Caption()));
+        if (!pc->Pages(i)->Enabled()) continue;
+        pc->SetActivePage(pc->Pages(i));
+        Pump();
+        std::set<platform::ToolButton*> now;
+        overflowed += CheckEveryButtonReachable(now);
+        checked.insert(now.begin(), now.end());
+        overflowed += CheckSheetsUnder(*pc->Pages(i), checked);
+      }
+      pc->SetActivePage(front);
+      Pump();
+      return overflowed;
+    }
+    for (int i = 0; i < c.ControlCount(); ++i) overflowed += CheckSheetsUnder(*c.Controls(i), checked);
+    return overflowed;
+  }
 };
 
 // At 1280 pixels every tool button of the bars, the command tabs and the
@@ -126,14 +181,9 @@ class ToolBarFit : public testing_support::QtProgramWindowTest {
 TEST_F(ToolBarFit, EveryButtonIsInSightOrBehindTheOverflowButton) {
   Pump();
   ASSERT_EQ(MainWindow()->width(), 1280);
-  // Each command tab's bar, shown in turn.
+  // Each command tab's bar and each sheet of the tool panel, shown in turn.
+  CheckEverySheet();
   platform::PageControl* tabs = form().Controls->CommandPanel;
-  for (int i = 0; i < tabs->PageCount(); ++i) {
-    SCOPED_TRACE(platform::Cp932ToUtf8(tabs->Pages(i)->Caption()));
-    if (tabs->Pages(i)->Enabled()) tabs->SetActivePage(tabs->Pages(i));
-    Pump();
-    CheckEveryButtonReachable();
-  }
   auto* strip = WidgetOf(*tabs)->findChild<QTabBar*>();
   ASSERT_NE(strip, nullptr);
   EXPECT_GE(strip->height(), strip->sizeHint().height());
@@ -193,7 +243,7 @@ TEST_F(ToolBarFit, OverflowMenuClicksTheButtonItHides) {
   form().SetWidth(800);
   Pump();
   ASSERT_LE(MainWindow()->width(), 800);
-  EXPECT_GT(CheckEveryButtonReachable(), 10);
+  EXPECT_GT(CheckEverySheet(), 10);
 
   platform::ToolButton* pen = form().Controls->Button("Pen14Button");
   ASSERT_NE(pen, nullptr);

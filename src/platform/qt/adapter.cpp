@@ -233,6 +233,10 @@ void ControlAdapter::Sync(Component& /*component*/) {
     SyncKind();
   }
   syncing_ = false;
+  if (children_wait_ && control_.Visible()) {
+    children_wait_ = false;
+    for (int i = 0; i < control_.ControlCount(); ++i) Realize(*control_.Controls(i), Container());
+  }
 }
 
 void ControlAdapter::SyncCommon() {
@@ -323,7 +327,16 @@ void Realize(Control& control, QWidget* parent) {
     raw->Sync(control);
   }
   ControlAdapter* a = AdapterOf(control);
+  if (!control.Visible()) {
+    a->children_wait_ = true;
+    return;
+  }
   for (int i = 0; i < control.ControlCount(); ++i) Realize(*control.Controls(i), a->Container());
+}
+
+bool ChildrenWaitForShow(const Control& control) {
+  const ControlAdapter* a = AdapterOf(control);
+  return a && a->children_wait_;
 }
 
 namespace {

@@ -63,19 +63,28 @@ class ControlAdapter : public ComponentPeer {
   bool syncing() const { return syncing_; }
 
  private:
+  friend void Realize(Control& control, QWidget* parent);
+  friend bool ChildrenWaitForShow(const Control& control);
   class InputFilter;
   Control& control_;
   QPointer<QWidget> widget_;
   InputFilter* filter_ = nullptr;
   bool syncing_ = false;
+  // The children of a hidden control get their widgets once it is first
+  // shown: a start then builds only what the window shows (the sheets
+  // behind the front tabs of a page control wait).
+  bool children_wait_ = false;
 };
 
 /// The adapter of a control, or null when it has none.
 ControlAdapter* AdapterOf(const Control& c);
 
-/// Builds the adapter of `control` inside `parent` (and of its children),
-/// unless it has one.
+/// Builds the adapter of `control` inside `parent` unless it has one, and
+/// those of its children; the children of a hidden control are built when
+/// it is first shown.
 void Realize(Control& control, QWidget* parent);
+/// Whether `control` has its adapter but its children's wait for its show.
+bool ChildrenWaitForShow(const Control& control);
 
 /// Gives a form without explicit bounds a tidy arrangement: its controls
 /// in one column, its buttons in a row at the bottom right.

@@ -89,6 +89,8 @@ class Hooks : public WidgetsetHooks {
     Control* parent = control.Parent();
     if (!parent) return;
     ControlAdapter* pa = AdapterOf(*parent);
+    // A parent without widgets, or one whose children wait for its show,
+    // builds this one with the rest, in their order.
     if (!pa) return;
     if (ControlAdapter* a = AdapterOf(control)) {
       a->Widget()->setParent(pa->Container());
@@ -96,6 +98,7 @@ class Hooks : public WidgetsetHooks {
       a->Widget()->setVisible(control.Visible());
       return;
     }
+    if (ChildrenWaitForShow(*parent)) return;
     Realize(control, pa->Container());
   }
   void TimerChanged(Timer& timer) override {

@@ -25,6 +25,7 @@
 #include "platform/qt/qt_test_fixture.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/page_control.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/dialog_backend.h"
 #include "platform/qt/form_adapter.h"
@@ -245,6 +246,82 @@ TEST_F(WidgetsetTest, FormOnAPanelIsAChildWidgetUntilItIsTakenOff) {
   hosted.SetParent(nullptr);
   EXPECT_TRUE(w->isWindow());
   EXPECT_FALSE(w->isVisible());
+}
+
+// The controls of a sheet behind its tab, and of a hidden panel, get their
+// widgets when it is first shown, from the state they have then, in their
+// order; shown once, they keep them.
+TEST_F(WidgetsetTest, TheControlsOfAHiddenSheetGetWidgetsWhenItIsFirstShown) {
+  Form f;
+  f.SetClientSize(300, 200);
+  auto* pc = new PageControl(&f);
+  pc->SetParent(&f);
+  pc->SetBounds(0, 0, 300, 150);
+  TabSheet* sheets[2];
+  Button* buttons[2];
+  for (int i = 0; i < 2; ++i) {
+    sheets[i] = new TabSheet(&f);
+    sheets[i]->SetCaption(i ? "Back" : "Front");
+    sheets[i]->SetPageControl(pc);
+    buttons[i] = new Button(&f);
+    buttons[i]->SetCaption("Old");
+    buttons[i]->SetParent(sheets[i]);
+    buttons[i]->SetBounds(10, 10, 80, 24);
+  }
+  auto* panel = new Panel(&f);
+  panel->SetParent(&f);
+  panel->SetBounds(0, 160, 300, 40);
+  panel->SetVisible(false);
+  auto* inPanel = new Label(&f);
+  inPanel->SetCaption("Inside");
+  inPanel->SetParent(panel);
+  f.ShowForm();
+  QApplication::processEvents();
+
+  ASSERT_NE(AdapterOf(*buttons[0]), nullptr);
+  EXPECT_TRUE(AdapterOf(*buttons[0])->Widget()->isVisible());
+  ASSERT_NE(AdapterOf(*sheets[1]), nullptr) << "the sheet itself has its widget";
+  EXPECT_EQ(AdapterOf(*buttons[1]), nullptr);
+  EXPECT_EQ(AdapterOf(*inPanel), nullptr);
+
+  // Changed and joined while it waits.
+  buttons[1]->SetCaption("New");
+  auto* later = new Button(&f);
+  later->SetCaption("Later");
+  later->SetParent(sheets[1]);
+  later->SetBounds(20, 20, 80, 24);
+  EXPECT_EQ(AdapterOf(*later), nullptr);
+
+  pc->SetActivePage(sheets[1]);
+  QApplication::processEvents();
+  for (Button* b : {buttons[1], later}) {
+    ControlAdapter* a = AdapterOf(*b);
+    ASSERT_NE(a, nullptr);
+    auto* w = qobject_cast<QPushButton*>(a->Widget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->parentWidget(), AdapterOf(*sheets[1])->Container());
+    EXPECT_EQ(w->geometry(), QRect(b->Left(), b->Top(), 80, 24));
+    EXPECT_EQ(w->text(), QString::fromLatin1(b->Caption().c_str()));
+  }
+  const QObjectList order = AdapterOf(*sheets[1])->Container()->children();
+  EXPECT_LT(order.indexOf(AdapterOf(*buttons[1])->Widget()), order.indexOf(AdapterOf(*later)->Widget()))
+      << "the later control lies above the earlier one";
+  EXPECT_FALSE(AdapterOf(*buttons[0])->Widget()->isVisible());
+
+  QWidget* kept = AdapterOf(*buttons[1])->Widget();
+  pc->SetActivePage(sheets[0]);
+  EXPECT_FALSE(kept->isVisible());
+  buttons[1]->SetCaption("Hidden");
+  EXPECT_EQ(qobject_cast<QPushButton*>(kept)->text(), "Hidden") << "a shown sheet's widgets follow while hidden";
+  pc->SetActivePage(sheets[1]);
+  EXPECT_EQ(AdapterOf(*buttons[1])->Widget(), kept);
+  EXPECT_TRUE(kept->isVisible());
+
+  panel->SetVisible(true);
+  ASSERT_NE(AdapterOf(*inPanel), nullptr);
+  EXPECT_TRUE(AdapterOf(*inPanel)->Widget()->isVisible());
+  EXPECT_EQ(AdapterOf(*inPanel)->Widget()->parentWidget(), AdapterOf(*panel)->Container());
 }
 
 // Windows face names given to controls show in the families the font map
