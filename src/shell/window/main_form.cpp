@@ -247,7 +247,6 @@ void TMainForm::FormShow() {
     if (platform::FileExists(NoteFolder() + "Fusen.txt") &&
         platform::LoadFileBytes(NoteFolder() + "Fusen.txt", note))
       FusenMemo->SetAllText(note);
-    if (MainSeams().FillPostLists) MainSeams().FillPostLists();
     ResetWorkOffsetsAtStart(*this);
   } else {
     CurrentCommand = 1000;

@@ -48,8 +48,6 @@ struct MainFormSeams {
   /// Opens a file by name (command line, drop, hand-over from a second
   /// copy). Unset: the main window beeps, since no reader is there.
   std::function<void(const std::string& path)> OpenDrawingFile;
-  /// Refills the post-processor and material lists of the CUT and MILL tabs.
-  std::function<void()> FillPostLists;
 };
 
 /// The one set of main-window seams (tests set and clear them).
