@@ -83,7 +83,7 @@ ControlAdapter* AdapterOf(const Control& c);
 /// those of its children; the children of a hidden control are built when
 /// it is first shown.
 void Realize(Control& control, QWidget* parent);
-/// Whether `control` has its adapter but its children's wait for its show.
+/// Whether `control` has its adapter while its children wait for its first show.
 bool ChildrenWaitForShow(const Control& control);
 
 /// Gives a form without explicit bounds a tidy arrangement: its controls
