@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "platform/application.h"
@@ -53,10 +54,26 @@ class QtProgramWindowTest : public ProgramWindowTest {
         sheet->GetPageControl()->SetActivePage(sheet);
     Pump();
   }
-  /// Shows every sheet of every page control under `root` once, and the
-  /// front ones again after: every control on a sheet has its widget.
+  /// Brings each sheet of each page control under `root` to the front in
+  /// turn, as a click on its tab would, calls `visit` with it in front, and
+  /// brings the front sheets back after.
+  static void ForEachSheet(platform::Control& root, const std::function<void(platform::TabSheet&)>& visit) {
+    if (auto* pc = dynamic_cast<platform::PageControl*>(&root)) {
+      platform::TabSheet* front = pc->ActivePage();
+      for (int i = 0; i < pc->PageCount(); ++i) {
+        pc->SetActivePage(pc->Pages(i));
+        visit(*pc->Pages(i));
+        ForEachSheet(*pc->Pages(i), visit);
+      }
+      pc->SetActivePage(front);
+      return;
+    }
+    for (int i = 0; i < root.ControlCount(); ++i) ForEachSheet(*root.Controls(i), visit);
+  }
+  /// Shows every sheet under `root` once: every control on a sheet has its
+  /// widget.
   static void ShowEverySheet(platform::Control& root) {
-    ShowSheetsUnder(root);
+    ForEachSheet(root, [](platform::TabSheet&) {});
     Pump();
   }
   QMainWindow* MainWindow() { return dynamic_cast<QMainWindow*>(ws_->WindowOf(form())); }
@@ -64,19 +81,6 @@ class QtProgramWindowTest : public ProgramWindowTest {
   std::unique_ptr<platform::qt::Widgetset> ws_;
 
  private:
-  static void ShowSheetsUnder(platform::Control& c) {
-    if (auto* pc = dynamic_cast<platform::PageControl*>(&c)) {
-      platform::TabSheet* front = pc->ActivePage();
-      for (int i = 0; i < pc->PageCount(); ++i) {
-        pc->SetActivePage(pc->Pages(i));
-        ShowSheetsUnder(*pc->Pages(i));
-      }
-      pc->SetActivePage(front);
-      return;
-    }
-    for (int i = 0; i < c.ControlCount(); ++i) ShowSheetsUnder(*c.Controls(i));
-  }
-
   int screenWidth_;
   int screenHeight_;
 };

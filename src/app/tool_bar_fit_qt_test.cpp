@@ -141,7 +141,13 @@ class ToolBarFit : public testing_support::QtProgramWindowTest {
   int CheckEverySheet() {
     std::set<platform::ToolButton*> checked;
     int overflowed = CheckEveryButtonReachable(checked);
-    overflowed += CheckSheetsUnder(form(), checked);
+    ForEachSheet(form(), [&](platform::TabSheet& sheet) {
+      if (!sheet.Enabled()) return;
+      SCOPED_TRACE(platform::Cp932ToUtf8(sheet.Caption()));
+      Pump();
+      overflowed += CheckEveryButtonReachable(checked);
+    });
+    Pump();
     std::vector<platform::ToolButton*> buttons;
     CollectButtons(form(), buttons);
     for (platform::ToolButton* b : buttons) {
@@ -149,29 +155,6 @@ class ToolBarFit : public testing_support::QtProgramWindowTest {
         EXPECT_TRUE(checked.count(b)) << b->Name() << " was never in sight";
       }
     }
-    return overflowed;
-  }
-
- private:
-  int CheckSheetsUnder(platform::Control& c, std::set<platform::ToolButton*>& checked) {
-    int overflowed = 0;
-    if (auto* pc = dynamic_cast<platform::PageControl*>(&c)) {
-      platform::TabSheet* front = pc->ActivePage();
-      for (int i = 0; i < pc->PageCount(); ++i) {
-        SCOPED_TRACE(platform::Cp932ToUtf8(pc->Pages(i)->Caption()));
-        if (!pc->Pages(i)->Enabled()) continue;
-        pc->SetActivePage(pc->Pages(i));
-        Pump();
-        std::set<platform::ToolButton*> now;
-        overflowed += CheckEveryButtonReachable(now);
-        checked.insert(now.begin(), now.end());
-        overflowed += CheckSheetsUnder(*pc->Pages(i), checked);
-      }
-      pc->SetActivePage(front);
-      Pump();
-      return overflowed;
-    }
-    for (int i = 0; i < c.ControlCount(); ++i) overflowed += CheckSheetsUnder(*c.Controls(i), checked);
     return overflowed;
   }
 };
