@@ -225,6 +225,26 @@ TEST(DwgBitBuffer, WritersReadBackByTheDwgBitReader) {
   }
 }
 
+// The DWG reader takes a NaN, an infinity or a magnitude above 1e101 as 0,
+// in an RD and in a DD alike; 1e101 itself is a value.
+TEST(DwgBitBuffer, BrokenDoublesReadAsZeroByTheDwgBitReader) {
+  TciDWGBits b;
+  b.WriteRD(std::numeric_limits<double>::quiet_NaN());
+  b.WriteRD(1e200);
+  b.WriteRD(-std::numeric_limits<double>::infinity());
+  b.WriteRD(1e101);
+  b.WriteBB(2);  // DD: RS and RL over the default's low six bytes
+  b.WriteRS(0xFFFF);
+  b.WriteRL(0xFFFFFFFF);
+  const std::string bytes = BufferBytes(b);
+  TdwgBits r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_EQ(r.RD(), 0.0);
+  EXPECT_EQ(r.RD(), 0.0);
+  EXPECT_EQ(r.RD(), 0.0);
+  EXPECT_EQ(r.RD(), 1e101);
+  EXPECT_EQ(r.DD(std::numeric_limits<double>::infinity()), 0.0);  // a NaN made of the default's top bytes
+}
+
 // The forms the writers choose, byte for byte.
 TEST(DwgBitBuffer, WritersGiveTheExactBytes) {
   const struct {
