@@ -674,8 +674,13 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     TciDWGVersion v = acR09;
     GetDWGVersion(ReadAll(p).substr(0, 6), v);
     fs::path twin = p;
-    if (v <= acR2000 && ReadAll(twin.replace_extension(".dxf")).find("$MEASUREMENT") != std::string::npos) {
+    // R13-R2000 say it in a locator record, 2007 and later in the template
+    // section (the files of 2004 do not say it).
+    if (v != acR2004 && ReadAll(twin.replace_extension(".dxf")).find("$MEASUREMENT") != std::string::npos) {
       EXPECT_EQ(x.Measurement, y.Measurement);
+      if (v >= acR2007) {
+        EXPECT_NE(DwgToBinaryDxf(ReadAll(p)).find("$MEASUREMENT"), std::string::npos);
+      }
     }
     if (v >= acR2000) {
       EXPECT_EQ(x.InsUnits, y.InsUnits);
