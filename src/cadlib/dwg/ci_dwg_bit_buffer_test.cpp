@@ -344,6 +344,47 @@ TEST(DwgBitBuffer, ReadersTakeTheirOwnForms) {
   EXPECT_TRUE(b.Eof());
 }
 
+// Points, texts and raw bytes come back through the buffer's own readers;
+// a CRC read not from the end starts at the next byte boundary.
+TEST(DwgBitBuffer, ReadersGiveBackPointsTextsAndBytes) {
+  TciDWGBits b;
+  b.WriteBit(true);
+  b.Write2BD(TF2DPoint{1.0, -3.5});
+  b.Write2RD(TF2DPoint{0.25, 8.0});
+  b.Write3BD(TFPoint{0, 1, 2});
+  b.Write3RD(TFPoint{-1, -2, -3});
+  b.WriteT(u"\u56F3A", 932, true);
+  b.WriteOT(0x1F3);
+  const uint8_t raw[] = {0xDE, 0xAD, 0xBE};
+  b.WriteBytes(raw, 3);
+  b.WriteBytes(raw, 3);
+  b.WriteBit(false);
+  b.WriteRS(0x1234);  // at bit 1 of a byte: not a CRC's place
+  b.WriteCRC8(0xC0C1, true);
+  b.GotoFirstBit();
+  EXPECT_EQ(b.ReadBit(), 1);
+  const TF2DPoint p = b.Read2BD();
+  EXPECT_EQ(p.X, 1.0);
+  EXPECT_EQ(p.Y, -3.5);
+  const TF2DPoint q = b.Read2RD();
+  EXPECT_EQ(q.X, 0.25);
+  EXPECT_EQ(q.Y, 8.0);
+  EXPECT_EQ(b.Read3BD().Z, 2.0);
+  EXPECT_EQ(b.Read3RD().Y, -2.0);
+  EXPECT_EQ(b.ReadT(), "\x90\x7D" "A");
+  EXPECT_EQ(b.ReadOT(), 0x1F3);
+  uint8_t back[3] = {};
+  b.ReadBytes(back, 3);
+  EXPECT_EQ(back[2], 0xBE);
+  EXPECT_EQ(b.ReadBytesHandle(3), 0xDEADBEu);
+  EXPECT_EQ(b.ReadBit(), 0);
+  EXPECT_EQ(uint16_t(b.ReadRS()), 0x1234);
+  const uint16_t crc = b.ReadCRC8(false, true);
+  EXPECT_TRUE(b.Eof());
+  const std::string bytes = BufferBytes(b);
+  EXPECT_EQ(crc, CRC8(bytes.data(), 0xC0C1, bytes.size() - 2));
+}
+
 TEST(DwgBitBuffer, ColourSectionByFlags) {
   const struct {
     int flags;
