@@ -139,7 +139,7 @@ bool TciDWGBits::Seek(int64_t offset, TSeekOrigin origin) {
       if (offset >= 0 && offset <= size) pos_ = uint64_t(offset);
       break;
     case soCurrent:
-      if (offset < 0) pos_ = uint64_t(-offset > pos ? 0 : pos + offset);
+      if (offset < 0) pos_ = uint64_t(offset < -pos ? 0 : pos + offset);
       else pos_ = uint64_t(offset > size - pos ? size : pos + offset);
       break;
     case soEnd:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -439,6 +440,7 @@ TEST(DwgBitBuffer, SeekKeepsInsideTheData) {
   } cases[] = {
       {5, 12, soBeginning, 12},  {5, 32, soBeginning, 32}, {5, 33, soBeginning, 5},  {5, -1, soBeginning, 5},
       {5, -3, soCurrent, 2},     {5, -9, soCurrent, 0},    {5, 20, soCurrent, 25},   {5, 40, soCurrent, 32},
+      {5, INT64_MIN, soCurrent, 0}, {5, INT64_MAX, soCurrent, 32}, {5, INT64_MIN, soEnd, 5},
       {5, 0, soEnd, 32},         {5, -32, soEnd, 0},       {5, -33, soEnd, 5},       {5, 1, soEnd, 5},
   };
   for (const auto& c : cases) {
