@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Parse(";; HSF V11.70 \n" + bytes);
   std::vector<int32_t> faces;
   int32_t points = 0;
-  cadlib::W3DEdgebreakerDecompress(bytes, faces, points);
+  cadlib::EdgebreakerDecompress(bytes, faces, points);
   std::vector<int32_t> packed(bytes.begin(), bytes.end());
-  if (cadlib::W3DTrivialDecompressFaces(packed)) cadlib::W3DEnumerateEdges(packed, 0);
+  if (cadlib::TrivialDecompressFaces(packed)) cadlib::EnumerateEdges(packed, 0);
   return 0;
 }

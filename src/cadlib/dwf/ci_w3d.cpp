@@ -261,7 +261,7 @@ std::size_t Align4(std::size_t v) { return (v + 3) & ~std::size_t(3); }
 
 }  // namespace
 
-bool W3DTrivialDecompressFaces(std::vector<int32_t>& faces) {
+bool TrivialDecompressFaces(std::vector<int32_t>& faces) {
   if (faces.empty()) return false;
   int w = (faces[0] & 0xFF) / 8;
   if (w != 1 && w != 2 && w != 4) return false;
@@ -277,7 +277,7 @@ bool W3DTrivialDecompressFaces(std::vector<int32_t>& faces) {
   return true;
 }
 
-int64_t W3DEnumerateEdges(const std::vector<int32_t>& faces, uint8_t flags) {
+int64_t EnumerateEdges(const std::vector<int32_t>& faces, uint8_t flags) {
   if (flags & 0x04) return 0;
   std::vector<uint64_t> edges;
   std::size_t i = 0;
@@ -298,7 +298,7 @@ int64_t W3DEnumerateEdges(const std::vector<int32_t>& faces, uint8_t flags) {
   return int64_t(std::unique(edges.begin(), edges.end()) - edges.begin());
 }
 
-bool W3DEdgebreakerDecompress(const std::string& block, std::vector<int32_t>& faces,
+bool EdgebreakerDecompress(const std::string& block, std::vector<int32_t>& faces,
                               int32_t& pointCount) {
   faces.clear();
   pointCount = 0;
@@ -473,7 +473,7 @@ void Tw3dParser::SetInitMatrix(TciDXFInsert* insert, const TFMatrix& m) {
 
 namespace {
 // '#', ' ', '/' and '?' in segment names become "$23", "$20", "$2F", "$3F".
-std::string ExtractW3DName(const std::string& text) {
+std::string ExtractName(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -489,7 +489,7 @@ std::string ExtractW3DName(const std::string& text) {
 }  // namespace
 
 void Tw3dParser::OpenSegment() {
-  std::string name = ExtractW3DName(GetStringBT());
+  std::string name = ExtractName(GetStringBT());
   savedCount_ = 0;
   if (name.empty()) {
     owners_.push_back(owner_);
@@ -502,7 +502,7 @@ void Tw3dParser::OpenSegment() {
   TciDXFBlock* b = NewBlock(name);
   owners_.push_back(owner_);
   if (!b) return;
-  if (name.find(ExtractW3DName("?Include Library")) == std::string::npos) {
+  if (name.find(ExtractName("?Include Library")) == std::string::npos) {
     auto* ins = new TciDXFInsert;
     ins->SetBlock(b);
     insert_ = dynamic_cast<TciDXFInsert*>(NewEntity(ins));
@@ -562,7 +562,7 @@ void Tw3dParser::Matrix() {
 }
 
 void Tw3dParser::IncludeSegment() {
-  std::string name = ExtractW3DName(GetStringBT());
+  std::string name = ExtractName(GetStringBT());
   TciDXFBlock* b = FindBlock(name);
   if (!b) return;
   // A block never inserts itself, directly or through others.
@@ -1077,7 +1077,7 @@ void Tw3dParser::ReadOptionals(uint8_t flags, int64_t a, const std::vector<int32
         break;
       case 77:
         Skip(1);
-        Skip(W3DEnumerateEdges(faces, flags));
+        Skip(EnumerateEdges(faces, flags));
         break;
       default: break;
     }
@@ -1104,7 +1104,7 @@ void Tw3dParser::ShellStandard(uint8_t flags, uint16_t) {
     for (int64_t i = 0; i < k; ++i) faces.push_back(GetByte());
     Skip(m - k);
     // A width other than 8, 16 or 32 bits gives no faces.
-    if (!W3DTrivialDecompressFaces(faces)) faces.clear();
+    if (!TrivialDecompressFaces(faces)) faces.clear();
     AddFaces(mesh, faces, mesh ? mesh->MeshM : 0, 4);
   }
   ReadOptionals(flags, n, faces);
@@ -1117,7 +1117,7 @@ void Tw3dParser::ShellEdgebreaker(uint8_t flags, uint16_t) {
   std::string block = GetStr(size);
   std::vector<int32_t> faces;
   int32_t points = 0;
-  W3DEdgebreakerDecompress(block, faces, points);
+  EdgebreakerDecompress(block, faces, points);
   if ((flags & 0x01) || version_ <= 650) return;
   TciDXFPolyline* mesh = NewMesh();
   int64_t n = std::max<int32_t>(points, 0);

@@ -104,16 +104,16 @@ class Tw3dParser : public TwxdParser {
 /// Unpacks a packed face list in place: the first value is the bits per
 /// value (8, 16 or 32), the others bytes that make little-endian values of
 /// that width. False, list unchanged, for any other width.
-bool W3DTrivialDecompressFaces(std::vector<int32_t>& faces);
+bool TrivialDecompressFaces(std::vector<int32_t>& faces);
 /// The number of distinct edges (unordered point pairs) of a face list of
 /// counts and point indices; 0 with `flags` bit 0x04.
-int64_t W3DEnumerateEdges(const std::vector<int32_t>& faces, uint8_t flags);
+int64_t EnumerateEdges(const std::vector<int32_t>& faces, uint8_t flags);
 /// Decodes the triangles of an Edgebreaker block into `faces` (3, a, b, c
 /// per triangle, dummies removed and patches applied). `pointCount` is
 /// the header's point count. False when the block is not decoded (an
 /// unknown scheme, no operations, a damaged header or table); triangles
 /// decoded before the decoding stopped early are kept.
-bool W3DEdgebreakerDecompress(const std::string& block, std::vector<int32_t>& faces,
+bool EdgebreakerDecompress(const std::string& block, std::vector<int32_t>& faces,
                               int32_t& pointCount);
 
 }  // namespace cadlib

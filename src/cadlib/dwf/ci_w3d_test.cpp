@@ -90,7 +90,7 @@ TEST(W3DEdgebreaker, DecodesLabelsWithDummiesAndPatches) {
     SCOPED_TRACE(c.what);
     std::vector<int32_t> faces;
     int32_t points = 0;
-    ASSERT_TRUE(W3DEdgebreakerDecompress(Block(c.ops, c.table, 4), faces, points));
+    ASSERT_TRUE(EdgebreakerDecompress(Block(c.ops, c.table, 4), faces, points));
     EXPECT_EQ(points, 4);
     EXPECT_EQ(Triangles(faces), c.want);
   }
@@ -101,7 +101,7 @@ TEST(W3DEdgebreaker, SplitOpensASecondLoopThatItsEndResumes) {
   // three different points of the five.
   std::vector<int32_t> faces;
   int32_t points = 0;
-  ASSERT_TRUE(W3DEdgebreakerDecompress(Block(std::string("\x04\x02\x02", 3), {0}, 5), faces, points));
+  ASSERT_TRUE(EdgebreakerDecompress(Block(std::string("\x04\x02\x02", 3), {0}, 5), faces, points));
   Tris t = Triangles(faces);
   ASSERT_EQ(t.size(), 3u);
   std::set<int32_t> used;
@@ -127,37 +127,37 @@ TEST(W3DEdgebreaker, BlocksItCannotDecodeGiveNoTriangles) {
   opsPastEnd[4] = char(0xFF);
   for (const std::string* b : {&unknownScheme, &noOps, &scheme1, &cutTable,
                                &compressedPointsWithoutBox, &opsPastEnd}) {
-    EXPECT_FALSE(W3DEdgebreakerDecompress(*b, faces, points));
+    EXPECT_FALSE(EdgebreakerDecompress(*b, faces, points));
     EXPECT_TRUE(faces.empty());
   }
   // Operations without tables here (5, 6) and a repeated point stop the
   // decoding; what was decoded before stays.
-  ASSERT_TRUE(W3DEdgebreakerDecompress(Block(std::string("\x01\x05\x02", 3), {0}, 4), faces, points));
+  ASSERT_TRUE(EdgebreakerDecompress(Block(std::string("\x01\x05\x02", 3), {0}, 4), faces, points));
   EXPECT_TRUE(faces.empty());
-  EXPECT_FALSE(W3DEdgebreakerDecompress(std::string(10, '\x02'), faces, points));
+  EXPECT_FALSE(EdgebreakerDecompress(std::string(10, '\x02'), faces, points));
 }
 
 TEST(W3DFaces, PackedListsAndEdgeCounts) {
   std::vector<int32_t> bytes8{8, 3, 0, 1, 2};
-  ASSERT_TRUE(W3DTrivialDecompressFaces(bytes8));
+  ASSERT_TRUE(TrivialDecompressFaces(bytes8));
   EXPECT_EQ(bytes8, (std::vector<int32_t>{3, 0, 1, 2}));
   std::vector<int32_t> bytes16{16, 0x34, 0x12, 0x03, 0x00, 0xFF};
-  ASSERT_TRUE(W3DTrivialDecompressFaces(bytes16));
+  ASSERT_TRUE(TrivialDecompressFaces(bytes16));
   EXPECT_EQ(bytes16, (std::vector<int32_t>{0x1234, 3}));
   std::vector<int32_t> bytes32{32, 0xFD, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0};
-  ASSERT_TRUE(W3DTrivialDecompressFaces(bytes32));
+  ASSERT_TRUE(TrivialDecompressFaces(bytes32));
   EXPECT_EQ(bytes32, (std::vector<int32_t>{-3, 7}));
   for (int32_t bits : {7, 24, 40}) {
     std::vector<int32_t> odd{bits, 1, 2, 3};
-    EXPECT_FALSE(W3DTrivialDecompressFaces(odd));
+    EXPECT_FALSE(TrivialDecompressFaces(odd));
     EXPECT_EQ(odd, (std::vector<int32_t>{bits, 1, 2, 3}));
   }
 
   // A quad and a triangle sharing the edge 1-2 (a negative count too).
   std::vector<int32_t> faces{4, 0, 1, 2, 3, -3, 1, 2, 4};
-  EXPECT_EQ(W3DEnumerateEdges(faces, 0), 6);
-  EXPECT_EQ(W3DEnumerateEdges(faces, 0x04), 0);
-  EXPECT_EQ(W3DEnumerateEdges({}, 0), 0);
+  EXPECT_EQ(EnumerateEdges(faces, 0), 6);
+  EXPECT_EQ(EnumerateEdges(faces, 0x04), 0);
+  EXPECT_EQ(EnumerateEdges({}, 0), 0);
 }
 
 // A stream: the banner comment with the version, then the opcodes.

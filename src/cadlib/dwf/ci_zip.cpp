@@ -340,4 +340,16 @@ bool Compress(std::string& data) {
   return true;
 }
 
+bool PackStream(std::string&) { return false; }
+
+bool UnPackStream(std::string&) { return false; }
+
+bool UnPackSTBStream(std::string& data) {
+  if (data.size() <= 60 || data.find("zlibcodec") == std::string::npos) return false;
+  std::string packed = data.substr(60);
+  if (!UnPackStream(packed)) return false;
+  data = std::move(packed);
+  return true;
+}
+
 }  // namespace cadlib

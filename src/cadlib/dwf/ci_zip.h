@@ -130,6 +130,14 @@ bool UnPackGZStream(std::string_view source, std::string& out, std::string& name
 /// Replaces the bytes by their zlib-format compression (level 9); raises
 /// std::runtime_error "Compression error" when zlib fails.
 bool Compress(std::string& data);
+/// Streams packed by the package writer's own codec are not read: false,
+/// the data unchanged.
+bool PackStream(std::string& data);
+bool UnPackStream(std::string& data);
+/// A stream longer than 60 bytes that names "zlibcodec" holds such a packed
+/// stream from byte 60 on; it is handed to UnPackStream, so the answer is
+/// false and the data is unchanged.
+bool UnPackSTBStream(std::string& data);
 
 /// Raw deflate data (no header) inflated into `out`, at most `limit` bytes;
 /// with `checkTrailer` the 8 bytes behind the data must hold the CRC-32 and

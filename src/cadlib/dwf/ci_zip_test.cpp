@@ -261,6 +261,21 @@ TEST(ZipReader, GzipAndZlibStreams) {
   EXPECT_EQ(back, text);
 }
 
+// The writer's own codec is not read: every such stream is refused and
+// left as it came, the one that names "zlibcodec" too.
+TEST(ZipReader, CodecPackedStreamsAreRefusedUnchanged) {
+  const std::string plain = "(W2D V06.00)plain";
+  std::string codec = std::string(60, 'h') + "zlibcodec packed bytes";
+  codec.replace(10, 9, "zlibcodec");
+  for (std::string s : {plain, codec, std::string()}) {
+    const std::string before = s;
+    EXPECT_FALSE(PackStream(s));
+    EXPECT_FALSE(UnPackStream(s));
+    EXPECT_FALSE(UnPackSTBStream(s));
+    EXPECT_EQ(s, before);
+  }
+}
+
 }  // namespace
 }  // namespace cadlib
 

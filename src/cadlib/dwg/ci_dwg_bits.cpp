@@ -1,5 +1,6 @@
 #include "cadlib/dwg/ci_dwg_bits.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace cadlib {
@@ -83,11 +84,19 @@ uint64_t TdwgBits::RLL() {
   return lo | (uint64_t(uint32_t(RL())) << 32);
 }
 
+namespace {
+
+// A NaN, an infinity or a magnitude above 1e101 is no value a drawing holds:
+// it reads as 0.
+double SaneDouble(double d) { return (std::isnan(d) || std::fabs(d) > 1e101) ? 0.0 : d; }
+
+}  // namespace
+
 double TdwgBits::RD() {
   uint64_t v = RLL();
   double d;
   std::memcpy(&d, &v, 8);
-  return d;
+  return SaneDouble(d);
 }
 
 int16_t TdwgBits::BS() {
@@ -144,7 +153,7 @@ double TdwgBits::DD(double def) {
   }
   double d;
   std::memcpy(&d, &v, 8);
-  return d;
+  return SaneDouble(d);
 }
 
 double TdwgBits::BT() {

@@ -333,7 +333,7 @@ std::vector<std::string> Read2007Sections(const std::string& file) {
   const std::string sections =
       systemPage(pages[std::size_t(sectionsPage)].Offset, sectionsCorrection, sectionsSize, sectionsComp);
 
-  std::vector<std::string> out(4);
+  std::vector<std::string> out(6);
   const auto* m = reinterpret_cast<const uint8_t*>(sections.data());
   std::size_t at = 0;
   while (at + 64 <= sections.size()) {
@@ -351,6 +351,7 @@ std::vector<std::string> Read2007Sections(const std::string& file) {
     else if (name == "AcDb:Classes") index = 1;
     else if (name == "AcDb:Handles") index = 2;
     else if (name == "AcDb:AcDbObjects") index = 3;
+    else if (name == "AcDb:Template") index = 5;
     const std::size_t records = at;
     at += std::size_t(pageCount) * 56;
     if (index < 0 || dataSize > limit) continue;

@@ -40,7 +40,8 @@ std::string RSDecodeInterleaved(const uint8_t* src, std::size_t srcLength, std::
 std::string Decompress2007(const uint8_t* src, std::size_t srcLength, std::size_t outLength);
 
 /// Decodes the pages of a 2007 file: the data of the header, classes,
-/// object map and objects sections (indexes 0 to 3; absent ones empty).
+/// object map and objects sections (indexes 0 to 3) and of the template
+/// (index 5); absent ones empty.
 /// Raises EdwgError for a damaged header or system page.
 std::vector<std::string> Read2007Sections(const std::string& file);
 

@@ -579,6 +579,7 @@ void TDwgDecoder::Read2004Sections() {
     else if (name == "AcDb:Classes") index = 1;
     else if (name == "AcDb:Handles") index = 2;
     else if (name == "AcDb:AcDbObjects") index = 3;
+    else if (name == "AcDb:Template" && ver_ >= acR2007) index = 5;
     // 2013 files keep the binary data of their solids in the data-storage
     // section.
     else if (name == "AcDb:AcDsPrototype_1b" && R2013()) index = 6;
@@ -3152,7 +3153,7 @@ std::string TDwgDecoder::Run() {
     maint_ = uint8_t(file_[11]);
     codePage_ = uint8_t(file_[19]) | (uint8_t(file_[20]) << 8);
     std::vector<std::string> sections = Read2007Sections(file_);
-    for (std::size_t i = 0; i < sections.size() && i < 4; ++i) {
+    for (std::size_t i = 0; i < sections.size() && i < 6; ++i) {
       rebuilt_[i] = std::move(sections[i]);
       if (!rebuilt_[i].empty())
         sections_[i] = {reinterpret_cast<const uint8_t*>(rebuilt_[i].data()), rebuilt_[i].size()};
@@ -3176,6 +3177,17 @@ std::string TDwgDecoder::Run() {
   // R13-R2000: the measurement system is the 32-bit value of record 4.
   if (ver_ <= acR2000 && sections_[4].Data && sections_[4].Size >= 4)
     measurement_ = Le32(sections_[4].Data) != 0 ? 1 : 0;
+  // 2007 and later: the template section holds the description (an RS
+  // count of UTF-16 characters) and then the measurement system as an RS;
+  // a count that does not fit the section leaves it unsaid.
+  if (ver_ >= acR2007 && sections_[5].Data && sections_[5].Size >= 2) {
+    const uint8_t* t = sections_[5].Data;
+    const uint64_t n = uint64_t(t[0] | (t[1] << 8));
+    if (n != 0 && sections_[5].Size >= 2 * n + 4) {
+      const uint8_t* m = t + 2 + 2 * n;
+      measurement_ = (m[0] | m[1]) != 0 ? 1 : 0;
+    }
+  }
   ReadObjectMap(sections_[2]);
   // At most one entity per object (and an object takes more than 16
   // bytes): the list is not moved while it grows.

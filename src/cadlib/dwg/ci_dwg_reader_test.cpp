@@ -326,7 +326,7 @@ const std::set<std::string> kReadKinds = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "P
                                           "WIPEOUT", "OLE2FRAME", "ACAD_TABLE", "SHAPE", "3DSOLID",
                                           "REGION"};
 
-std::string KindOf(TciDXFEntity* e) {
+std::string DwgKindOf(TciDXFEntity* e) {
   if (auto* s = dynamic_cast<TciDXFStoredEntity*>(e)) return s->DxfName;
   if (auto* a = dynamic_cast<TciDXFACISEntity*>(e); a && !a->DxfName.empty()) return a->DxfName;
   if (e->EntName() == "IMAGEENT") return "IMAGE";
@@ -375,9 +375,9 @@ std::map<std::string, std::vector<Item>> Model(TciDXFConverter& conv, const std:
     auto& items = out[AnonymousName(block->GetName())];
     for (int i = 0; i < block->GetCount(); ++i) {
       TciDXFEntity* e = block->GetEntity(i);
-      if (!e || !kReadKinds.count(KindOf(e))) continue;
+      if (!e || !kReadKinds.count(DwgKindOf(e))) continue;
       Item it;
-      it.kind = KindOf(e);
+      it.kind = DwgKindOf(e);
       it.layer = e->GetLayer() ? Up(e->GetLayer()->GetName()) : "";
       it.color = e->GetColorCAD().Color;
       it.children = e->GetCount();
@@ -493,7 +493,7 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
   }
 }
 
-std::set<std::string> Names(TciDXFEntity* t) {
+std::set<std::string> DwgTableNames(TciDXFEntity* t) {
   std::set<std::string> out;
   for (int i = 0; t && i < t->GetCount(); ++i) out.insert(Up(t->GetEntity(i)->GetName()));
   return out;
@@ -603,8 +603,8 @@ TEST(DwgCorpus, DwgAndItsDxfTwinGiveTheSameModel) {
     }
     // The DXF twins of the releases before R13 print six decimals.
     ExpectSameModel(got, want, true, VersionOf(p) < acR13 ? 5e-7 : 0);
-    EXPECT_EQ(Names(a.Table("LAYER", false)), Names(b.Table("LAYER", false)));
-    EXPECT_EQ(Names(a.Table("LTYPE", false)), Names(b.Table("LTYPE", false)));
+    EXPECT_EQ(DwgTableNames(a.Table("LAYER", false)), DwgTableNames(b.Table("LAYER", false)));
+    EXPECT_EQ(DwgTableNames(a.Table("LTYPE", false)), DwgTableNames(b.Table("LTYPE", false)));
     // Layer colours, visibility and line types.
     TciDXFEntity* la = a.Table("LAYER", false);
     TciDXFEntity* lb = b.Table("LAYER", false);
@@ -674,8 +674,13 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     TciDWGVersion v = acR09;
     GetDWGVersion(ReadAll(p).substr(0, 6), v);
     fs::path twin = p;
-    if (v <= acR2000 && ReadAll(twin.replace_extension(".dxf")).find("$MEASUREMENT") != std::string::npos) {
+    // R13-R2000 say it in a locator record, 2007 and later in the template
+    // section (the files of 2004 do not say it).
+    if (v != acR2004 && ReadAll(twin.replace_extension(".dxf")).find("$MEASUREMENT") != std::string::npos) {
       EXPECT_EQ(x.Measurement, y.Measurement);
+      if (v >= acR2007) {
+        EXPECT_NE(DwgToBinaryDxf(ReadAll(p)).find("$MEASUREMENT"), std::string::npos);
+      }
     }
     if (v >= acR2000) {
       EXPECT_EQ(x.InsUnits, y.InsUnits);
@@ -695,7 +700,7 @@ TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
     TciDXFEntity* ta = a.Table("DIMSTYLE", false);
     TciDXFEntity* tb = b.Table("DIMSTYLE", false);
     ASSERT_TRUE(ta && tb);
-    EXPECT_EQ(Names(ta), Names(tb));
+    EXPECT_EQ(DwgTableNames(ta), DwgTableNames(tb));
     for (int i = 0; i < ta->GetCount(); ++i) {
       auto* x = dynamic_cast<TciDXFDimensionStyle*>(ta->GetEntity(i));
       auto* y = x ? dynamic_cast<TciDXFDimensionStyle*>(tb->FindEntByName(x->GetName())) : nullptr;
@@ -796,7 +801,7 @@ TEST(DwgCorpus, OneDrawingSavedByEveryReleaseGivesOneModel) {
       TciDXFConverter conv;
       LoadDWG(conv, ReadAll(other));
       ExpectSameModel(Model(conv), want, false);
-      EXPECT_EQ(Names(conv.Table("LAYER", false)), Names(first.Table("LAYER", false)));
+      EXPECT_EQ(DwgTableNames(conv.Table("LAYER", false)), DwgTableNames(first.Table("LAYER", false)));
       // The stored header variables, extents among them.
       const TciHeadVarStruct& x = conv.HeadVars;
       const TciHeadVarStruct& y = first.HeadVars;
