@@ -501,6 +501,55 @@ TEST(CiPictureGraphics, CopiesAndSizes) {
   EXPECT_FALSE(CreateCopyGraphicAsBitmap(TciGraphic(platform::Bitmap()), true));
 }
 
+TEST(CiPictureGraphics, AssignedGraphicsFillTheirTargetBySizeRules) {
+  // A 4 x 2 bitmap: its left half red, its right half blue.
+  platform::Bitmap src(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) src.SetPixel(x, y, x < 2 ? 0x0000FF : 0xFF0000);
+  const TciGraphic g = src;
+  const TRect r = ImgRect(g);
+  EXPECT_EQ(r.Left, 0);
+  EXPECT_EQ(r.Top, 0);
+  EXPECT_EQ(r.Right, 4);
+  EXPECT_EQ(r.Bottom, 2);
+  struct Case {
+    const char* what;
+    int w, h;        // the target before
+    int wantW, wantH;
+  } cases[] = {
+      {"no size: the source's", 0, 0, 4, 2},
+      {"width only: height by the aspect", 10, 0, 10, 5},
+      {"height only: width by the aspect", 0, 3, 6, 3},
+      {"its own size kept", 8, 8, 8, 8},
+  };
+  for (const Case& c : cases) {
+    platform::Bitmap target;
+    if (c.w || c.h) target.SetSize(c.w, c.h);
+    AssignToBitmap(g, target);
+    EXPECT_EQ(target.Width(), c.wantW) << c.what;
+    EXPECT_EQ(target.Height(), c.wantH) << c.what;
+    // Stretched over the whole target: red on the left, blue on the right.
+    EXPECT_EQ(target.GetPixel(0, 0), platform::TColor(0x0000FF)) << c.what;
+    EXPECT_EQ(target.GetPixel(c.wantW - 1, c.wantH - 1), platform::TColor(0xFF0000)) << c.what;
+    platform::VectorPicture page;
+    page.Width = c.w;
+    page.Height = c.h;
+    AssignToMetafile(g, page);
+    EXPECT_EQ(page.Width, c.wantW) << c.what;
+    EXPECT_EQ(page.Height, c.wantH) << c.what;
+    ASSERT_EQ(page.Items.size(), 1u) << c.what;
+    EXPECT_EQ(page.Items[0].ImageWidth, c.wantW) << c.what;
+  }
+  // Nothing to draw: the target is emptied.
+  platform::Bitmap target(5, 5);
+  AssignToBitmap(TciGraphic(platform::Bitmap()), target);
+  EXPECT_EQ(target.Width(), 0);
+  platform::VectorPicture page(30, 20);
+  AssignToMetafile(TciGraphic(platform::Bitmap()), page);
+  EXPECT_EQ(page.Width, 0);
+  EXPECT_TRUE(page.Items.empty());
+}
+
 TEST(CiPictureGraphics, BitmapsTurnByQuarterTurns) {
   // 3 x 2 pixels, each its own colour: p(x, y) = 10 y + x + 1.
   auto source = [] {
