@@ -721,6 +721,31 @@ cadlib::TciSHXFontList* CadImportFonts(const std::string& folder) {
   return fonts.get();
 }
 
+namespace {
+
+// The fonts a drawing's texts and shapes are measured and drawn with: the
+// folders its own SHX search path puts first (the folder of its file:
+// fonts shipped beside a drawing), then those of the program's fonts.
+// Without folders of its own the program's fonts serve as they are.
+cadlib::TciSHXFontList* DrawingFonts(const cadlib::TciCADImage& image, cadlib::TciSHXFontList* program) {
+  cadlib::TciDXFConverter* conv = image.Converter();
+  if (!program || !conv || image.SHXFolders().empty()) return program;
+  std::string path;
+  cadlib::TciStringList& own = conv->GetSHXFonts()->GetSearchPath();
+  for (int i = 0; i < own.Count(); ++i) path += own.Get(i) + ";";
+  cadlib::TciStringList& shipped = program->GetSearchPath();
+  for (int i = 0; i < shipped.Count(); ++i) path += shipped.Get(i) + ";";
+  static std::unique_ptr<cadlib::TciSHXFontList> fonts;
+  static std::string loaded;
+  if (!fonts || loaded != path) {
+    fonts = std::make_unique<cadlib::TciSHXFontList>(path, program->GetDefaultFontName());
+    loaded = path;
+  }
+  return fonts.get();
+}
+
+}  // namespace
+
 void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
                     bool useLayers, const PanelImportSettings& settings) {
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
@@ -735,8 +760,10 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   doc.ImportFlag = useLayers ? 1 : 0;
   // Texts measured in their fonts: multi-line texts break at their widths,
   // tolerances get their frames, as the previews show them.
-  if (settings.Fonts && image.Converter()) MeasureWithReferences(image.Converter(), settings.Fonts);
-  CadImporter(doc, useLayers, settings).Walk(image);
+  PanelImportSettings own = settings;
+  own.Fonts = DrawingFonts(image, settings.Fonts);
+  if (own.Fonts && image.Converter()) MeasureWithReferences(image.Converter(), own.Fonts);
+  CadImporter(doc, useLayers, own).Walk(image);
   if (page.Layers.empty()) {
     tgLayer layer;
     layer.Shown = 1;

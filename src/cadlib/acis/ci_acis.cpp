@@ -1,6 +1,7 @@
 #include "cadlib/acis/ci_acis.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -422,6 +423,34 @@ std::string TciSATParser::GetSATString(int index) {
   return s;
 }
 
+std::string TciSATParser::GetSATStringsClear(int index) const {
+  if (index < 0 || index >= int(lines_.size())) return {};
+  std::string s = lines_[std::size_t(index)];
+  s.erase(std::remove(s.begin(), s.end(), '\t'), s.end());
+  if (delimiter_ != ' ') std::replace(s.begin(), s.end(), delimiter_, ' ');
+  return s;
+}
+
+int TciSATParser::CheckSatName(int index, const std::vector<std::string>& names) {
+  const std::string name = GetNameValueOfString(index);
+  status_ = std::find(names.begin(), names.end(), name) != names.end();
+  return index;
+}
+
+std::size_t TciSATParser::GetPosNext(const std::string& word, const std::string& text) {
+  const std::size_t at = text.find(word);
+  return at == std::string::npos ? 0 : at + word.size();
+}
+
+void TciSATParser::ChangeDelimiter(char delimiter) {
+  auto fold = [](char c) { return char(std::tolower(uint8_t(c))); };
+  const char old = fold(delimiter_);
+  for (std::string& line : lines_)
+    for (char& c : line)
+      if (fold(c) == old) c = delimiter;
+  delimiter_ = delimiter;
+}
+
 std::string TciSATParser::GetNameValueOfString(int index) {
   if (index < 0 || index >= int(lines_.size())) {
     status_ = false;
@@ -556,6 +585,33 @@ int32_t TciSATParser::ReadInteger(const std::string& text, std::size_t& pos) con
   int32_t v;
   ToInt(ReadString(text, pos), v);
   return v;
+}
+
+int TciSATParser::ReadParamAsString(const std::string& text, std::size_t& pos, std::string& value) const {
+  std::size_t count;
+  std::string t = ReadParam(text, pos, count);
+  if (count == 0) return -1;
+  pos += count;
+  value = std::move(t);
+  return 1;
+}
+
+int TciSATParser::ReadParamAsFloat(const std::string& text, std::size_t& pos, double& value) const {
+  std::string t;
+  if (ReadParamAsString(text, pos, t) < 0) return -1;
+  value = 0;
+  if (ToDouble(t, value)) return 1;
+  value = 0;
+  return 0;
+}
+
+int TciSATParser::ReadParamAsInteger(const std::string& text, std::size_t& pos, int32_t& value) const {
+  std::string t;
+  if (ReadParamAsString(text, pos, t) < 0) return -1;
+  value = 0;
+  if (ToInt(t, value)) return 1;
+  value = 0;
+  return 0;
 }
 
 TFPoint TciSATParser::ReadFPoint(const std::string& text, std::size_t& pos) const {

@@ -271,7 +271,21 @@ class TciSATParser {
     return int32_t(0x80000001);
   }
   std::string GetSATString(int index);
+  int GetSATStringsCount() const { return int(lines_.size()); }
+  /// As `GetSATString`, the status left alone, and with a delimiter other
+  /// than a space every delimiter of the line a space.
+  std::string GetSATStringsClear(int index) const;
   std::string GetNameValueOfString(int index);
+  /// The status becomes whether the line's record name is one of the
+  /// names (exact, case kept); the index comes back unchanged.
+  int CheckSatName(int index, const std::vector<std::string>& names);
+  /// The position just after the first occurrence of the word in the
+  /// text, 0 when it does not occur.
+  static std::size_t GetPosNext(const std::string& word, const std::string& text);
+  /// Every delimiter of the lines becomes the character, which is the
+  /// delimiter from then on.
+  void ChangeDelimiter(char delimiter);
+  char Delimiter() const { return delimiter_; }
   int CheckIndex(int n) const { return n >= 2 && header_.Version < 200 ? n - 1 : n; }
   int32_t PtRecFindByIndex(int index, int position, const std::vector<std::string>& names,
                            int mode, bool allowSelf, bool checking);
@@ -285,6 +299,12 @@ class TciSATParser {
   double ReadFloat(const std::string& text, std::size_t& pos) const;
   int32_t ReadInteger(const std::string& text, std::size_t& pos) const;
   std::string ReadString(const std::string& text, std::size_t& pos) const;
+  /// The next token as a value: -1 when no token is left (the position
+  /// stays); else the position moves past it and the answer is 1 for a
+  /// token that converts, 0 for one that does not (the value is then 0).
+  int ReadParamAsString(const std::string& text, std::size_t& pos, std::string& value) const;
+  int ReadParamAsFloat(const std::string& text, std::size_t& pos, double& value) const;
+  int ReadParamAsInteger(const std::string& text, std::size_t& pos, int32_t& value) const;
   TFPoint ReadFPoint(const std::string& text, std::size_t& pos) const;
   void ReadInterval(const std::string& text, std::size_t& pos, double& start, double& end) const;
   TFPoint GetPoint(int index);

@@ -111,6 +111,54 @@ TEST(SATText, JoiningPointersAndTokens) {
   EXPECT_EQ(p.GetSubString("a b c", 1), "b");
 }
 
+TEST(SATText, RecordNamesTokensAndTheDelimiter) {
+  TciDXFConverter conv;
+  TciSATParser p(&conv);
+  p.SetLines({"body\t$-1 $1 #", "coedge $-1 $3 $2 forward #", "point $-1 1 2.5 -3 #"});
+  EXPECT_EQ(p.GetSATStringsCount(), 3);
+  // The name check sets the status and gives the index back.
+  EXPECT_EQ(p.CheckSatName(1, {"edge", "coedge"}), 1);
+  EXPECT_TRUE(p.GetStatus());
+  EXPECT_EQ(p.CheckSatName(1, {"Coedge", "loop"}), 1);
+  EXPECT_FALSE(p.GetStatus()) << "names compare with their case";
+  p.SetStatus(true);
+  EXPECT_EQ(TciSATParser::GetPosNext("forward", "coedge $-1 forward #"), 18u);
+  EXPECT_EQ(TciSATParser::GetPosNext("reversed", "coedge $-1 forward #"), 0u);
+  // Tokens with their verdict: a number, a word that is none, the end.
+  struct Case {
+    const char* text;
+    int floatResult;
+    double value;
+  } cases[] = {{"2.5 ", 1, 2.5}, {"+1e3 ", 1, 1000}, {"forward ", 0, 0}, {"", -1, 7}, {"12", -1, 7}};
+  for (const Case& c : cases) {
+    std::size_t pos = 0;
+    double v = 7;
+    EXPECT_EQ(p.ReadParamAsFloat(c.text, pos, v), c.floatResult) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+    EXPECT_EQ(pos, c.floatResult < 0 ? 0u : std::strlen(c.text)) << c.text;
+  }
+  std::size_t pos = 0;
+  int32_t n = 0;
+  std::string word;
+  EXPECT_EQ(p.ReadParamAsInteger("-4 x3 $7 ", pos, n), 1);
+  EXPECT_EQ(n, -4);
+  EXPECT_EQ(p.ReadParamAsInteger("-4 x3 $7 ", pos, n), 0);
+  EXPECT_EQ(p.ReadParamAsString("-4 x3 $7 ", pos, word), 1);
+  EXPECT_EQ(word, "$7");
+  EXPECT_EQ(p.ReadParamAsString("-4 x3 $7 ", pos, word), -1);
+  // Another delimiter: the lines follow, and the clear form shows spaces.
+  p.ChangeDelimiter(';');
+  EXPECT_EQ(p.Delimiter(), ';');
+  EXPECT_EQ(p.Lines()[1], "coedge;$-1;$3;$2;forward;#");
+  EXPECT_EQ(p.GetSATStringsClear(1), "coedge $-1 $3 $2 forward #");
+  EXPECT_EQ(p.GetSATString(0), "body$-1;$1;#") << "tabs are taken out";
+  EXPECT_EQ(p.GetSATStringsClear(0), "body$-1 $1 #");
+  EXPECT_EQ(p.GetNameValueOfString(1), "coedge");
+  p.SetStatus(true);
+  EXPECT_EQ(p.GetSATStringsClear(9), "");
+  EXPECT_TRUE(p.GetStatus()) << "out of range leaves the status alone";
+}
+
 // Binary ACIS: tag bytes and their payloads.
 struct Sab {
   std::string s = "ACIS BinaryFile";

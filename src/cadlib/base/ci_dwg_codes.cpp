@@ -1,5 +1,7 @@
 #include "cadlib/base/ci_dwg_codes.h"
 
+#include <array>
+
 #include "cadlib/base/ci_code_pages.h"
 #include "cadlib/base/ci_stream.h"
 #include "cadlib/base/ci_unicode.h"
@@ -18,28 +20,30 @@ const char* const ciDimensionArrowTypeNames[22] = {
     "_DATUMBLANK", "_DATUMFILLED", "_INTEGRAL", "_USERARROW", "_NONE"};
 
 namespace {
-struct Crc16Table {
-  uint16_t v[256];
-  Crc16Table() {
-    for (int i = 0; i < 256; ++i) {
-      uint16_t c = uint16_t(i);
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
-      v[i] = c;
-    }
+constexpr std::array<uint16_t, 256> MakeCrc16Table() {
+  std::array<uint16_t, 256> v{};
+  for (int i = 0; i < 256; ++i) {
+    uint16_t c = uint16_t(i);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
+    v[std::size_t(i)] = c;
   }
-};
-struct Crc32Table {
-  uint32_t v[256];
-  Crc32Table() {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-      v[i] = c;
-    }
+  return v;
+}
+constexpr std::array<uint32_t, 256> MakeCrc32Table() {
+  std::array<uint32_t, 256> v{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    v[i] = c;
   }
-};
-const Crc16Table kCrc16;
-const Crc32Table kCrc32;
+  return v;
+}
+}  // namespace
+
+const std::array<uint16_t, 256> cntCRC8Table = MakeCrc16Table();
+const std::array<uint32_t, 256> cntCRC32Table = MakeCrc32Table();
+
+namespace {
 // The locale's ANSI code page of this system: the drawings it reads are Japanese.
 constexpr int kSystemCodePage = 932;
 }  // namespace
@@ -68,13 +72,13 @@ TciDWGHandle CreateDWGHandleRef(uint64_t handle, uint64_t reference) {
 uint16_t CRC8(const void* data, uint16_t seed, std::size_t length) {
   auto* p = static_cast<const uint8_t*>(data);
   uint16_t crc = seed;
-  for (std::size_t i = 0; i < length; ++i) crc = uint16_t((crc >> 8) ^ kCrc16.v[(crc ^ p[i]) & 0xFF]);
+  for (std::size_t i = 0; i < length; ++i) crc = uint16_t((crc >> 8) ^ cntCRC8Table[(crc ^ p[i]) & 0xFF]);
   return crc;
 }
 uint32_t CRC32(const void* data, uint32_t seed, std::size_t length) {
   auto* p = static_cast<const uint8_t*>(data);
   uint32_t crc = ~seed;
-  for (std::size_t i = 0; i < length; ++i) crc = kCrc32.v[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  for (std::size_t i = 0; i < length; ++i) crc = cntCRC32Table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 void DateTimeToJulianDateInt(double dateTime, int32_t& day, int32_t& ms) {

@@ -3,6 +3,7 @@
 // checksums of the DWG format, Julian dates, plot-layout flags, arrow names,
 // extended entity types and 32-bit range checks.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,10 @@ int ciDWGCodePageFromCP(int codePage, bool useSystem);
 std::string ciDWGVerToString(int version);
 TciDWGHandle CreateDWGHandle(uint64_t value, uint8_t code);
 TciDWGHandle CreateDWGHandleRef(uint64_t handle, uint64_t reference);
+/// The tables of `CRC8` (CRC-16/ARC, reflected polynomial 0xA001) and
+/// `CRC32` (reflected polynomial 0xEDB88320).
+extern const std::array<uint16_t, 256> cntCRC8Table;
+extern const std::array<uint32_t, 256> cntCRC32Table;
 uint16_t CRC8(const void* data, uint16_t seed, std::size_t length);
 uint32_t CRC32(const void* data, uint32_t seed, std::size_t length);
 /// Day: the Julian day number of the calendar day; milliseconds since its

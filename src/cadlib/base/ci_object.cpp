@@ -1,5 +1,7 @@
 #include "cadlib/base/ci_object.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace cadlib {
@@ -39,6 +41,11 @@ int TciStringList::Add(const std::string& s, void* object) {
   strings_.push_back(s);
   objects_.push_back(object);
   return Count() - 1;
+}
+void TciStringList::Insert(int i, const std::string& s, void* object) {
+  const std::size_t at = std::min(std::size_t(std::max(i, 0)), strings_.size());
+  strings_.insert(strings_.begin() + std::ptrdiff_t(at), s);
+  objects_.insert(objects_.begin() + std::ptrdiff_t(at), object);
 }
 void TciStringList::Delete(int i) {
   strings_.erase(strings_.begin() + i);

@@ -79,6 +79,8 @@ class TciStringList : public TObject {
   TClass ClassType() const override { return StaticClass(); }
   int Count() const { return int(strings_.size()); }
   int Add(const std::string& s, void* object = nullptr);
+  /// Puts the string at index i (0 to Count), the later ones moved up.
+  void Insert(int i, const std::string& s, void* object = nullptr);
   const std::string& Get(int i) const { return strings_.at(std::size_t(i)); }
   void* Object(int i) const { return objects_.at(std::size_t(i)); }
   void SetObject(int i, void* p) { objects_.at(std::size_t(i)) = p; }

@@ -39,6 +39,20 @@ TciHeadVarStruct MakePresetB() {
 
 }  // namespace
 
+void CheckHeadVar(TciHeadVarStruct& header, const TciLittleHeadVarStruct& o) {
+  auto chosen = [&o](int bit) { return (o.Selection >> bit) & 1u; };
+  if (!chosen(0)) return;
+  if (chosen(1)) header.InsUnits = o.IntValue;
+  if (chosen(2)) header.LTScale = o.Double1;
+  if (chosen(3)) header.TextSize = o.Double2;
+  if (chosen(4)) {
+    header.DimProps.Tih = o.ByteValue != 1 && o.ByteValue != 2;
+    header.DimProps.Toh = o.ByteValue != 1;
+  }
+  if (chosen(5)) header.CEColor = o.Color;
+  if (chosen(6)) header.DimProps.Scale = o.Double3;
+}
+
 const TciHeadVarStruct& cnstDefHeadVarStruct() {
   static const TciHeadVarStruct preset = MakePresetA();
   return preset;

@@ -66,6 +66,15 @@ struct TciHeadVarStruct {
   TciAttributeMode AttMode = attNormal;  // $ATTMODE
 };
 
+/// Applies an override record to a header: nothing unless bit 0 of its
+/// selection is set; then each value whose bit is set: 1 the integer into
+/// $INSUNITS, 2 the first double into $LTSCALE, 3 the second into
+/// $TEXTSIZE, 4 the byte into $DIMTIH and $DIMTOH (1 clears both, 2
+/// clears $DIMTIH and sets $DIMTOH, any other sets both), 5 the colour
+/// into $CECOLOR, 6 the last double into $DIMSCALE. The library's own
+/// record (`cnstIniHeadVar`) selects nothing.
+void CheckHeadVar(TciHeadVarStruct& header, const TciLittleHeadVarStruct& overrides = cnstIniHeadVar);
+
 /// Preset A: the imperial starting header of a converter.
 const TciHeadVarStruct& cnstDefHeadVarStruct();
 /// Preset B (metric); with `thousandfold` its sizes for drawings in

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cadlib/model/ci_model.h"
+
 namespace cadlib {
 namespace {
 
@@ -59,4 +61,66 @@ TEST(Tables, HeaderAndPlotPresets) {
 }
 
 }  // namespace
+
+TEST(Tables, HeaderOverridesApplyOnlyWhatTheirSelectionChooses) {
+  TciHeadVarStruct h = cnstDefHeadVarStruct();
+  const TciHeadVarStruct before = h;
+  CheckHeadVar(h);  // the library's record selects nothing
+  EXPECT_EQ(h.InsUnits, before.InsUnits);
+  EXPECT_EQ(h.LTScale, before.LTScale);
+  TciLittleHeadVarStruct o;
+  o.Selection = 0x7E;  // every value, but not the master bit
+  CheckHeadVar(h, o);
+  EXPECT_EQ(h.InsUnits, before.InsUnits);
+  struct Case {
+    uint8_t byte;
+    bool tih, toh;
+  } cases[] = {{1, false, false}, {2, false, true}, {0, true, true}, {7, true, true}};
+  for (const Case& c : cases) {
+    TciHeadVarStruct x = cnstDefHeadVarStruct();
+    x.DimProps.Tih = !c.tih;
+    x.DimProps.Toh = !c.toh;
+    TciLittleHeadVarStruct all;
+    all.Selection = 0x7F;
+    all.ByteValue = c.byte;
+    CheckHeadVar(x, all);
+    EXPECT_EQ(x.DimProps.Tih, c.tih) << int(c.byte);
+    EXPECT_EQ(x.DimProps.Toh, c.toh) << int(c.byte);
+    EXPECT_EQ(x.InsUnits, 2);
+    EXPECT_DOUBLE_EQ(x.LTScale, 0.001);
+    EXPECT_DOUBLE_EQ(x.TextSize, 150.0);
+    EXPECT_DOUBLE_EQ(x.DimProps.Scale, 100.0);
+  }
+  // One value alone.
+  TciHeadVarStruct one = cnstDefHeadVarStruct();
+  TciLittleHeadVarStruct text;
+  text.Selection = 1 | 8;
+  text.Double2 = 2.5;
+  CheckHeadVar(one, text);
+  EXPECT_DOUBLE_EQ(one.TextSize, 2.5);
+  EXPECT_EQ(one.InsUnits, before.InsUnits);
+  EXPECT_DOUBLE_EQ(one.LTScale, before.LTScale);
+}
+
+TEST(Tables, TheHelpModeIsOneBitOfTheXMLModes) {
+  EXPECT_TRUE(IsXMLHelp(xmCallHelp));
+  EXPECT_TRUE(IsXMLHelp(xmCallHelp | xmAddSubEntities));
+  EXPECT_FALSE(IsXMLHelp(xmAddSubEntities | xmlNoSubEntitiesNode | xmAddSectionEntities));
+}
+
+TEST(Tables, ChecksumTablesAreTheStandardOnes) {
+  // Entries of the published CRC-16/ARC and CRC-32 tables.
+  EXPECT_EQ(cntCRC8Table[0], 0x0000);
+  EXPECT_EQ(cntCRC8Table[1], 0xC0C1);
+  EXPECT_EQ(cntCRC8Table[128], 0xA001);
+  EXPECT_EQ(cntCRC8Table[255], 0x4040);
+  EXPECT_EQ(cntCRC32Table[1], 0x77073096u);
+  EXPECT_EQ(cntCRC32Table[128], 0xEDB88320u);
+  EXPECT_EQ(cntCRC32Table[255], 0x2D02EF8Du);
+  // The check values of "123456789".
+  const char* nine = "123456789";
+  EXPECT_EQ(CRC8(nine, 0, 9), 0xBB3D);
+  EXPECT_EQ(CRC32(nine, 0, 9), 0xCBF43926u);
+}
+
 }  // namespace cadlib

@@ -244,6 +244,7 @@ TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : 
   fonts_ = fonts;
   conv_ = image.Converter();
   FileName = image.FileName;
+  IsWithoutBorder = image.IsWithoutBorder;
   // Texts measured in their own fonts give the extents their true size.
   if (fonts) MeasureTexts(conv_, fonts);
   SetCurrentLayout(image.CurrentLayout());
@@ -361,6 +362,10 @@ void TciCADPicture::GetExtents() {
 
 void TciCADPicture::SetCurrentLayout(TciDXFLayout* layout) {
   layout_ = layout;
+  // Another layout is fitted anew; without one the draw matrix is the
+  // identity.
+  if (layout_) drawMatrix_.reset();
+  else SetDrawMatrix(cnstIdentityMat);
   layoutBox_ = BadRect();
   if (conv_ && layout_) {
     for (int i = 0; i < conv_->LayoutsCount(); ++i)
@@ -481,7 +486,35 @@ int TciCADPicture::GetHeight() const {
   return h == 0 ? 1 : h;
 }
 
-void TciCADPicture::FitToDevice(int width, int height) { View.Fit(FitBox(), 0, 0, width, height); }
+void TciCADPicture::FitToDevice(int width, int height) {
+  drawMatrix_.reset();
+  View.Fit(FitBox(), 0, 0, width, height);
+}
+
+TFMatrix TciCADPicture::GetDrawMatrix() const {
+  return drawMatrix_ ? *drawMatrix_ : Compose(GetRealImageMatrix(), View.Matrix());
+}
+
+void TciCADPicture::SetDrawMatrix(const TFMatrix& m) {
+  drawMatrix_ = m;
+  drawRotated_ = IsRotatedFMat(m, false);
+  DoMatrixChanged();
+}
+
+void TciCADPicture::TranslateDrawMatrix(double dx, double dy, double dz) {
+  SetDrawMatrix(FMatTranslate(GetDrawMatrix(), dx, dy, dz));
+}
+
+void TciCADPicture::SetBackgroundColor(uint32_t color) {
+  if (color == backgroundColor_) return;
+  backgroundColor_ = color;
+  contrastColor_ = ForegroundForBackground(color);
+}
+
+void TciCADPicture::SetIsWithoutBorder(bool on) {
+  IsWithoutBorder = on;
+  if (layout_) RefreshCurrentLayout();
+}
 
 TFRect TciCADPicture::FitBox() const {
   TFRect box = GetDrawingExtents();
@@ -881,7 +914,7 @@ uint32_t TciCADPicture::GetGDIPlusColor(uint32_t color) const {
   auto argb = [](uint32_t c, uint32_t alpha) { return (alpha << 24) | (WinColorToPixel(c) & 0xFFFFFF); };
   if (color == clCADForeground || color == clCADByLayer || color == clCADByBlock) return argb(GetDrawPenColor(), 255);
   const uint32_t alpha = 255 - (color >> 24);
-  const uint32_t rgb = color & 0xFFFFFF, back = BackgroundColor & 0xFFFFFF;
+  const uint32_t rgb = color & 0xFFFFFF, back = backgroundColor_ & 0xFFFFFF;
   switch (DrawMode) {
     case dmGray: return argb(0x808080, alpha);
     case dmBlack:
@@ -901,7 +934,7 @@ uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* ins
   const uint32_t contrast = GetDrawPenColor();
   if (c == clCADForeground || c == clCADByLayer || c == clCADByBlock) c = contrast;
   c &= 0xFFFFFF;
-  if (Printing == pntNone && c == (BackgroundColor & 0xFFFFFF)) c = contrast;
+  if (Printing == pntNone && c == (backgroundColor_ & 0xFFFFFF)) c = contrast;
   switch (DrawMode) {
     case dmBlack: return contrast;
     case dmGray: return 0x808080;
@@ -1402,24 +1435,8 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
       return;
     }
     case ekSolid:
-    case ekTrace:
-    case ek3dFace: {
-      auto* s = static_cast<TciDXFSolid*>(e);
-      TFPoint c[4];
-      s->GetPoints(c);
-      std::vector<TciDevPoint> q{xf_(c[0]), xf_(c[1]), xf_(c[2]), xf_(c[3])};
-      if (e->GetEntType() == ek3dFace) {
-        // Edge bits 1, 2, 4, 8 hide the edges that start at corners 1..4.
-        const int hidden = static_cast<TciDXF3dFace*>(e)->GetAutoCADFlags();
-        for (int i = 0; i < 4; ++i)
-          if (!(hidden & (1 << i))) Path({q[std::size_t(i)], q[std::size_t((i + 1) % 4)]});
-        return;
-      }
-      if (pic_.FillAreas) dev_.Polygon(q.data(), 4, false);
-      q.push_back(q.front());
-      dev_.Polyline(q);
-      return;
-    }
+    case ekTrace: DrawSolid(static_cast<TciDXFSolid*>(e)); return;
+    case ek3dFace: DrawFace(static_cast<TciDXF3dFace*>(e)); return;
     case ekPoint: DrawPoint(static_cast<TciDXFPoint*>(e)); return;
     case ekCircle:
     case ekArc: DrawCircle(static_cast<TciDXFCircle*>(e)); return;
@@ -1471,24 +1488,105 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
   }
 }
 
+namespace {
+TciDevPoint PixelOf(const TciDevPoint& p) { return {std::round(p.X), std::round(p.Y)}; }
+bool SamePixel(const TciDevPoint& a, const TciDevPoint& b) { return a.X == b.X && a.Y == b.Y; }
+}  // namespace
+
+// A point: without a shape two pixels side by side, or the line from its
+// base up to its top when its thickness shows in the view; with a shape
+// the shape's lines (a lone point two pixels), and with a thickness the
+// shape raised by it and lines joining each point to its raised copy.
 void Drawer::DrawPoint(TciDXFPoint* p) {
   const int mode = conv_->HeadVars.PointDisplayMode;
+  const bool thick = std::fabs(p->Thickness) > 1e-6;
+  TFPoint up{0, 0, double(p->Thickness)};
+  if (thick && Extruded(p->Extrusion)) DoExtrusion(up, p->Extrusion);
+  auto raised = [&up](const TFPoint& a) { return TFPoint{a.X + up.X, a.Y + up.Y, a.Z + up.Z}; };
   if (p->Figures().empty()) {
     if ((mode & 7) == 1 && !(p->GetLayer() && p->GetLayer()->GetName() == "DEFPOINTS")) {
       if (!(mode & 0x60)) return;  // nothing shown
     }
-    const TciDevPoint q = xf_(p->Point);
-    dev_.Pixel(q.X, q.Y);
+    const TciDevPoint q = PixelOf(xf_(p->Point));
+    TciDevPoint second{q.X + 1, q.Y};
+    if (thick) {
+      const TciDevPoint top = PixelOf(xf_(raised(p->Point)));
+      if (!SamePixel(top, q)) second = top;
+    }
+    dev_.Polyline({q, second});
     return;
   }
-  for (const auto& fig : p->Figures()) {
+  auto figure = [&](const std::vector<TFPoint>& fig, bool top) {
     if (fig.size() == 1) {
-      const TciDevPoint q = xf_(fig[0]);
-      dev_.Pixel(q.X, q.Y);
-    } else {
+      const TciDevPoint q = PixelOf(xf_(top ? raised(fig[0]) : fig[0]));
+      dev_.Polyline({q, {q.X + 1, q.Y}});
+      return;
+    }
+    if (!top) {
       WorldPath(fig, false);
+      return;
+    }
+    points_.clear();
+    for (const TFPoint& a : fig) points_.push_back(raised(a));
+    WorldPath(points_, false);
+  };
+  for (const auto& fig : p->Figures()) figure(fig, false);
+  if (!thick) return;
+  for (const auto& fig : p->Figures()) figure(fig, true);
+  std::vector<TciDevPoint> joins;
+  std::vector<int> counts;
+  for (const auto& fig : p->Figures())
+    for (const TFPoint& a : fig) {
+      joins.push_back(xf_(a));
+      joins.push_back(xf_(raised(a)));
+      counts.push_back(2);
+    }
+  dev_.PolyPolyline(joins, counts);
+}
+
+// A solid or trace: the filled quadrilateral; a prism (both outlines and
+// the four edges joining them, unfilled) when it may stand out of its
+// plane (a thickness, or a corner off the XY plane) and the view turns it.
+void Drawer::DrawSolid(TciDXFSolid* s) {
+  TFPoint c[4];
+  s->GetPoints(c);
+  std::vector<TciDevPoint> q{xf_(c[0]), xf_(c[1]), xf_(c[2]), xf_(c[3])};
+  const double t = s->ZThick;
+  bool mayBePrism = std::fabs(t) > 1e-6;
+  if (!mayBePrism) {
+    const double depth = std::max(std::fabs(t), std::fabs(c[0].Z));
+    if (depth > 1e-9) {
+      const TciDevPoint a = xf_(TFPoint{depth, 0, 0}), o = xf_(TFPoint{0, 0, 0});
+      mayBePrism = std::hypot(a.X - o.X, a.Y - o.Y) > 1e-6;
     }
   }
+  if (mayBePrism && IsRotatedFMat(Compose(rec_.Matrix, view_), false)) {
+    std::vector<TciDevPoint> top;
+    for (const TFPoint& a : c) top.push_back(xf_(TFPoint{a.X, a.Y, a.Z + t}));
+    std::vector<TciDevPoint> lines{q[0], q[1], q[2], q[3], q[0], top[0], top[1], top[2], top[3], top[0]};
+    std::vector<int> counts{5, 5};
+    for (std::size_t i = 0; i < 4; ++i) {
+      lines.push_back(q[i]);
+      lines.push_back(top[i]);
+      counts.push_back(2);
+    }
+    dev_.PolyPolyline(lines, counts);
+    return;
+  }
+  if (pic_.FillAreas) dev_.Polygon(q.data(), 4, false);
+  q.push_back(q.front());
+  dev_.Polyline(q);
+}
+
+// A 3D face: its edges but those its flags hide (bits 1, 2, 4, 8 for the
+// edges that start at corners 1..4).
+void Drawer::DrawFace(TciDXF3dFace* f) {
+  TFPoint c[4];
+  f->GetPoints(c);
+  const TciDevPoint q[4] = {xf_(c[0]), xf_(c[1]), xf_(c[2]), xf_(c[3])};
+  const int hidden = f->GetAutoCADFlags();
+  for (int i = 0; i < 4; ++i)
+    if (!(hidden & (1 << i))) Path({q[i], q[(i + 1) % 4]});
 }
 
 void Drawer::DrawCircle(TciDXFCircle* c) {
@@ -1724,7 +1822,7 @@ uint32_t Drawer::FillColor(const TciColorCAD& c) const {
   const uint32_t contrast = pic_.GetDrawPenColor();
   uint32_t v = ConvertColorCADToRGB(c) & 0xFFFFFF;
   if (c.Active == acIndexColor && c.Color == 7) v = contrast;
-  if (pic_.Printing == pntNone && v == (pic_.BackgroundColor & 0xFFFFFF)) v = contrast;
+  if (pic_.Printing == pntNone && v == (pic_.GetBackgroundColor() & 0xFFFFFF)) v = contrast;
   switch (pic_.DrawMode) {
     case dmBlack: return contrast;
     case dmGray: return 0x808080;
@@ -2116,7 +2214,7 @@ void Drawer::DrawWipeout(TciCADWipeout* w) {
   for (const TFPoint& p : w->Area()) scratch_.push_back(xf_(p));
   if (scratch_.size() < 3) return;
   dev_.SetSelection(nullptr);
-  dev_.SetBrush(WinColorToPixel(pic_.BackgroundColor));
+  dev_.SetBrush(WinColorToPixel(pic_.GetBackgroundColor()));
   dev_.Polygon(scratch_.data(), int(scratch_.size()), true);
   dev_.SetBrush(pixel_);
   if (!vp_ && !dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
@@ -2171,7 +2269,7 @@ void Drawer::DrawImage(TciDXFImageEnt* im) {
                     WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
   // A monochrome picture on a black background: its box is inverted, so
   // that its black ink shows white.
-  if (im->GetMnChrome() && (pic_.BackgroundColor & 0xFFFFFF) == 0) {
+  if (im->GetMnChrome() && (pic_.GetBackgroundColor() & 0xFFFFFF) == 0) {
     const TciDevPoint c[4] = {o, xf_(im->Point1()), xf_(im->Point2()), xf_(im->Point3())};
     double x0 = c[0].X, x1 = c[0].X, y0 = c[0].Y, y1 = c[0].Y;
     for (const TciDevPoint& q : c) {
@@ -2662,7 +2760,7 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   if (int l, t, r, b; GetPlotSettingsRect(l, t, r, b)) device.SetClip(l, t, r, b);
   if (GetIsCurLayoutShowPlot()) DrawPaperSpace(device);
   device.SetSelection(SelectionMatrix);
-  Drawer d(*this, device, conv_);
+  Drawer d(*this, device, conv_, false, drawMatrix_ ? &*drawMatrix_ : nullptr);
   d.Run(layout_);
   drawn_ = d.drawn;
   device.ResetClip();
@@ -2729,7 +2827,7 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
   SetPenWidth(1);
   const uint32_t edge = WinColorToPixel(ContrastColor());
   auto fillPaper = [&] {
-    device.SetBrush(WinColorToPixel(BackgroundColor));
+    device.SetBrush(WinColorToPixel(backgroundColor_));
     device.Polygon(paper.data(), 4, true);
     device.SetPen(edge, device.PenWidth());
     device.Polyline(paper);
@@ -2751,7 +2849,7 @@ void TciCADPicture::DrawPaperSpace(TciRasterDevice& device) {
     if (pl > fl && pr < fr && pb > fb && pt < ft) fillPaper();
   }
   if (ShowPlotMargins) {
-    device.SetPen(WinColorToPixel((BackgroundColor & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), device.PenWidth());
+    device.SetPen(WinColorToPixel((backgroundColor_ & 0xFFFFFF) != 0 ? 0x000000 : 0xFFFFFF), device.PenWidth());
     DashedPolyline(device, margins, 6, 3);
   }
   device.SetSelection(sel);

@@ -178,6 +178,9 @@ class TciCADPicture {
   double BorderSize = cnstBorderSize;
   TciBorderType BorderType = btRatio;
   bool IsWithoutBorder = false;
+  /// Sets `IsWithoutBorder` and fits the extents of the current layout
+  /// again (when there is one).
+  void SetIsWithoutBorder(bool on);
   /// Size of the extents in drawing units (of the paper with
   /// `UsePlotSetting`).
   double AbsWidth() const;
@@ -206,16 +209,19 @@ class TciCADPicture {
 
   // Drawing state.
   TciView View;
-  uint32_t BackgroundColor = 0xFFFFFF;  ///< Windows colour
+  /// The background (Windows colour, white at the start). Setting another
+  /// colour computes the contrast colour again.
+  uint32_t GetBackgroundColor() const { return backgroundColor_; }
+  void SetBackgroundColor(uint32_t color);
   /// The foreground for the background (colour 7 and colours equal to the
-  /// background are drawn in it).
-  uint32_t ContrastColor() const { return ForegroundForBackground(BackgroundColor); }
+  /// background are drawn in it), kept from the last background set.
+  uint32_t ContrastColor() const { return contrastColor_; }
   TciDXFDrawMode DrawMode = dmNormal;
   bool TextVisible = true;
   bool DimensionsVisible = true;
   /// Line weights as pen widths (at `PixelsPerMillimetre`); off: every
   /// line is one pixel wide.
-  bool ShowLineWeight = false;
+  bool ShowLineWeight = true;
   double PixelsPerMillimetre = 96 / 25.4;
   /// Line weights are multiplied by it.
   double LineWeightScale = 1.0;
@@ -270,7 +276,7 @@ class TciCADPicture {
   uint32_t GetDrawPenColor() const { return Printing == pntPrint ? 0x000000 : ContrastColor(); }
   /// The colour the device is filled with: the background, white paper in
   /// `pntPrint`.
-  uint32_t GetDrawBackgroundColor() const { return Printing == pntPrint ? 0xFFFFFF : BackgroundColor; }
+  uint32_t GetDrawBackgroundColor() const { return Printing == pntPrint ? 0xFFFFFF : backgroundColor_; }
   TciPrintMode Printing = pntNone;
   void SetPrinting(TciPrintMode mode) { Printing = mode; }
   /// The insert being placed by the caller (not owned; nil for none):
@@ -466,8 +472,27 @@ class TciCADPicture {
                                const TFPoint& point, const TFPoint& extrusion);
 
   /// Fits the extents into a device of that size (the window of
-  /// `GetRealClip` when there is one).
+  /// `GetRealClip` when there is one). A draw matrix set is dropped.
   void FitToDevice(int width, int height);
+
+  // The draw matrix: drawing units to device pixels. Until one is set it
+  // is the current layout's rotation followed by the view.
+  TFMatrix GetDrawMatrix() const;
+  /// The next drawings go through the matrix (only the device's edges
+  /// clip) until a fit (`FitToDevice`, `DrawFitted`) or another layout
+  /// made current; whether it turns the drawing is noted. Sends no
+  /// notification but `DoMatrixChanged`.
+  void SetDrawMatrix(const TFMatrix& m);
+  /// `SetDrawMatrix` with the draw matrix moved by (dx, dy, dz).
+  void TranslateDrawMatrix(double dx, double dy, double dz);
+  /// The matrix set turns the drawing (more than a scale and a move).
+  bool GetDrawMatrixRotated() const { return drawMatrix_ && drawRotated_; }
+  /// Called whenever a draw matrix is set; nothing in the base.
+  virtual void DoMatrixChanged() {}
+  /// Points of the picture's common units to the drawing's units and
+  /// back: the same here (the drawing units are the common units).
+  virtual TFPoint CommonToInternalUnits(const TFPoint& p) const { return p; }
+  virtual TFPoint InternalToCommonUnits(const TFPoint& p) const { return p; }
   /// Fills the device with the background and draws the layout under the
   /// current view.
   void Draw(TciRasterDevice& device);
@@ -611,6 +636,10 @@ class TciCADPicture {
   void ResetExtents();
   TFRect MeasureLayout();
   TciSHXFontList* fonts_ = nullptr;
+  std::optional<TFMatrix> drawMatrix_;
+  bool drawRotated_ = false;
+  uint32_t backgroundColor_ = 0xFFFFFF;
+  uint32_t contrastColor_ = ForegroundForBackground(0xFFFFFF);
   TciDXFConverter* conv_ = nullptr;
   TciDXFLayout* layout_ = nullptr;
   TFRect layoutBox_ = BadRect();

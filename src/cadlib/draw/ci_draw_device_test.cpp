@@ -144,7 +144,7 @@ TEST(CiPictureColors, GDIPlusColorsByDrawModeAndBackground) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.mode) << " " << c.background << " " << c.color);
     TciCADPicture pic;
     pic.DrawMode = c.mode;
-    pic.BackgroundColor = c.background;
+    pic.SetBackgroundColor(c.background);
     EXPECT_EQ(pic.GetGDIPlusColor(c.color), c.argb);
   }
 }
@@ -186,7 +186,7 @@ TEST(CiPictureColors, StyleGradientStopsFollowTheFillColourRule) {
     fill->Loaded(&conv);
     TciCADPicture pic(&conv);
     pic.DrawMode = c.mode;
-    pic.BackgroundColor = c.background;
+    pic.SetBackgroundColor(c.background);
     TciRasterDevice d(120, 120);
     pic.DrawFitted(d);
     const TciDevPoint p = pic.View.ToDevice({30, 60, 0});

@@ -184,7 +184,7 @@ TEST(CiPictureViewports, ThePaperPlotWindowAndMarginsOfAPageSetUp) {
     pic.SetCurrentLayout(c.Model ? d.conv.GetLayout(0) : d.layout);
     pic.IsWithoutBorder = true;
     pic.SetDrawingBox({-40, 160, 0, 260, -40, 0});
-    pic.BackgroundColor = c.Background;
+    pic.SetBackgroundColor(c.Background);
     pic.ShowPlotSetting = c.Show;
     pic.ShowPlotForModel = c.ForModel;
     pic.ShowPlotFrame = true;

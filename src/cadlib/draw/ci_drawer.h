@@ -109,6 +109,8 @@ class Drawer {
   // ---- entities ----
   void DrawEntity(TciDXFEntity* e);
   void DrawPoint(TciDXFPoint* p);
+  void DrawSolid(TciDXFSolid* s);
+  void DrawFace(TciDXF3dFace* f);
   void DrawCircle(TciDXFCircle* c);
   void DrawPolyline(TciDXFPolyline* p);
   bool DrawWidePolyline(TciDXFPolyline* p);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace cadlib {
 
@@ -16,7 +18,67 @@ Visit(F...) -> Visit<F...>;
 
 int PageSide(double mm, int pixels) { return mm > 0 ? int(std::lround(mm * 96 / 25.4)) : pixels; }
 
+// The size a target takes for a source of sw x sh: its own, the source's
+// when it has none, the missing side by the source's aspect.
+void TargetSize(int sw, int sh, int& tw, int& th) {
+  if (tw <= 0 && th <= 0) {
+    tw = sw;
+    th = sh;
+  } else if (tw <= 0) {
+    tw = int(int64_t(th) * sw / sh);
+  } else if (th <= 0) {
+    th = int(int64_t(tw) * sh / sw);
+  }
+}
+
+// The graphic drawn stretched over a device of its own size.
+bool StretchOnto(const TciGraphic& g, TciRasterDevice& dev) {
+  if (const auto* v = std::get_if<platform::VectorPicture>(&g)) {
+    DrawVectorPicture(*v, dev);
+    return true;
+  }
+  std::unique_ptr<TciGraphic> copy = CreateCopyGraphicAsBitmap(g, true);
+  if (!copy) return false;
+  platform::Bitmap& src = std::get<platform::Bitmap>(*copy);
+  const double sx = double(dev.Width()) / src.Width(), sy = double(dev.Height()) / src.Height();
+  dev.StretchImage(src.Bits(), src.Width(), src.Height(), {0, 0}, {sx, 0}, {0, sy});
+  return true;
+}
+
 }  // namespace
+
+TRect ImgRect(const TciGraphic& g) { return {0, 0, GraphicWidth(g), GraphicHeight(g)}; }
+
+void AssignToBitmap(const TciGraphic& g, platform::Bitmap& bitmap) {
+  const int sw = GraphicWidth(g), sh = GraphicHeight(g);
+  if (sw <= 0 || sh <= 0) {
+    bitmap = platform::Bitmap();
+    return;
+  }
+  int tw = bitmap.Width(), th = bitmap.Height();
+  TargetSize(sw, sh, tw, th);
+  TciRasterDevice dev(std::max(tw, 1), std::max(th, 1));
+  if (StretchOnto(g, dev)) dev.ToBitmap(bitmap);
+}
+
+void AssignToMetafile(const TciGraphic& g, platform::VectorPicture& picture) {
+  const int sw = GraphicWidth(g), sh = GraphicHeight(g);
+  if (sw <= 0 || sh <= 0) {
+    picture = platform::VectorPicture();
+    return;
+  }
+  int tw = picture.Width, th = picture.Height;
+  TargetSize(sw, sh, tw, th);
+  tw = std::max(tw, 1), th = std::max(th, 1);
+  TciRasterDevice dev(tw, th);
+  if (!StretchOnto(g, dev)) return;
+  platform::Bitmap raster;
+  dev.ToBitmap(raster);
+  picture = platform::VectorPicture(tw, th);
+  const uint32_t* bits = raster.Bits();
+  picture.Image(tw, th, std::vector<uint32_t>(bits, bits + std::size_t(tw) * std::size_t(th)), {0, 0}, {1, 0},
+                {0, 1});
+}
 
 int GraphicWidth(const TciGraphic& g) {
   return std::visit(Visit{[](const platform::Bitmap& b) { return b.Width(); },

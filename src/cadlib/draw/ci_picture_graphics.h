@@ -46,6 +46,19 @@ void RotateBitmap(platform::Bitmap& bitmap, double angle);
 /// a platform bitmap through `RotateBitmap`; a vector picture is left.
 void RotatePicture(TciGraphic& g, double angle);
 
+/// The rectangle (0, 0, width, height) of a graphic.
+TRect ImgRect(const TciGraphic& g);
+/// The graphic stretched over a bitmap. A graphic without pixels (empty,
+/// or no width or height) empties the bitmap. Otherwise the bitmap keeps
+/// its size; without one it takes the graphic's, and with one side 0 that
+/// side follows the graphic's aspect (rounded down). Pixels are 32-bit
+/// here: there is no palette to copy.
+void AssignToBitmap(const TciGraphic& g, platform::Bitmap& bitmap);
+/// The same onto a vector picture (what this system has for a metafile):
+/// its size by the same rule (`Width`, `Height`), every item it held
+/// replaced by the graphic as one image over the whole picture.
+void AssignToMetafile(const TciGraphic& g, platform::VectorPicture& picture);
+
 /// The vector picture stretched over the whole device (its strokes, fills,
 /// images and clips scaled; pen widths scaled, at least one pixel).
 void DrawVectorPicture(const platform::VectorPicture& picture, TciRasterDevice& device);

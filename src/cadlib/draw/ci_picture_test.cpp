@@ -501,6 +501,55 @@ TEST(CiPictureGraphics, CopiesAndSizes) {
   EXPECT_FALSE(CreateCopyGraphicAsBitmap(TciGraphic(platform::Bitmap()), true));
 }
 
+TEST(CiPictureGraphics, AssignedGraphicsFillTheirTargetBySizeRules) {
+  // A 4 x 2 bitmap: its left half red, its right half blue.
+  platform::Bitmap src(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) src.SetPixel(x, y, x < 2 ? 0x0000FF : 0xFF0000);
+  const TciGraphic g = src;
+  const TRect r = ImgRect(g);
+  EXPECT_EQ(r.Left, 0);
+  EXPECT_EQ(r.Top, 0);
+  EXPECT_EQ(r.Right, 4);
+  EXPECT_EQ(r.Bottom, 2);
+  struct Case {
+    const char* what;
+    int w, h;        // the target before
+    int wantW, wantH;
+  } cases[] = {
+      {"no size: the source's", 0, 0, 4, 2},
+      {"width only: height by the aspect", 10, 0, 10, 5},
+      {"height only: width by the aspect", 0, 3, 6, 3},
+      {"its own size kept", 8, 8, 8, 8},
+  };
+  for (const Case& c : cases) {
+    platform::Bitmap target;
+    if (c.w || c.h) target.SetSize(c.w, c.h);
+    AssignToBitmap(g, target);
+    EXPECT_EQ(target.Width(), c.wantW) << c.what;
+    EXPECT_EQ(target.Height(), c.wantH) << c.what;
+    // Stretched over the whole target: red on the left, blue on the right.
+    EXPECT_EQ(target.GetPixel(0, 0), platform::TColor(0x0000FF)) << c.what;
+    EXPECT_EQ(target.GetPixel(c.wantW - 1, c.wantH - 1), platform::TColor(0xFF0000)) << c.what;
+    platform::VectorPicture page;
+    page.Width = c.w;
+    page.Height = c.h;
+    AssignToMetafile(g, page);
+    EXPECT_EQ(page.Width, c.wantW) << c.what;
+    EXPECT_EQ(page.Height, c.wantH) << c.what;
+    ASSERT_EQ(page.Items.size(), 1u) << c.what;
+    EXPECT_EQ(page.Items[0].ImageWidth, c.wantW) << c.what;
+  }
+  // Nothing to draw: the target is emptied.
+  platform::Bitmap target(5, 5);
+  AssignToBitmap(TciGraphic(platform::Bitmap()), target);
+  EXPECT_EQ(target.Width(), 0);
+  platform::VectorPicture page(30, 20);
+  AssignToMetafile(TciGraphic(platform::Bitmap()), page);
+  EXPECT_EQ(page.Width, 0);
+  EXPECT_TRUE(page.Items.empty());
+}
+
 TEST(CiPictureGraphics, BitmapsTurnByQuarterTurns) {
   // 3 x 2 pixels, each its own colour: p(x, y) = 10 y + x + 1.
   auto source = [] {
@@ -699,7 +748,7 @@ TEST(PicturePrintMode, EachModeDrawsColoursItsOwnWay) {
     TwoLines d;
     TciCADPicture picture(&d.conv);
     picture.SetCurrentLayout(d.conv.GetLayout(0));
-    picture.BackgroundColor = c.background;
+    picture.SetBackgroundColor(c.background);
     picture.SetPrinting(c.mode);
     EXPECT_EQ(picture.Printing, c.mode);
     TciRasterDevice device(200, 100);
@@ -747,6 +796,172 @@ TEST(PictureState, LayoutsCountLoadingInsertModeAndStop) {
   EXPECT_TRUE(d.conv.StopRequested());
   d.conv.SetLoading(false);
   TciCADPicture().StopLoading();  // without a drawing: nothing to stop
+}
+
+
+// A corpus shape file shipped beside a drawing whose style names it.
+const fs::path kTrackShapes = kTestData / "shx" / "ezdxf-strokefonts" / "ltypeshp.shx";
+
+TEST(CiPictureSource, LoadingPutsTheDrawingsFolderFirstInTheFontSearch) {
+  if (!fs::exists(kTrackShapes)) GTEST_SKIP() << "shared test data missing: " << kTrackShapes;
+  qz::testing::ScratchFolder dir("shxbeside");
+  fs::create_directories(dir / "drawing");
+  fs::copy_file(kTrackShapes, dir / "drawing" / "ltypeshp.shx");
+  const fs::path file = dir / "drawing" / "track.dxf";
+  std::ofstream(file, std::ios::binary) << Lines({{0, 0, 10, 10}});
+  const fs::path cwd = fs::current_path();
+  const std::string folder = (dir / "drawing").string() + "/";
+
+  TciCADdxfImage image;
+  image.LoadFromFile(file.string());
+  EXPECT_EQ(fs::current_path(), cwd) << "the current folder is left as it was";
+  TciSHXFontList* fonts = image.Converter()->GetSHXFonts();
+  ASSERT_GE(fonts->GetSearchPath().Count(), 1);
+  EXPECT_EQ(fonts->GetSearchPath().Get(0), folder);
+  // A style naming the shape file finds it there.
+  TciTextStyle* style = fonts->AddStyle("", "ltypeshp", "", false, false, false, 0, 1);
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->Found, 1);
+  EXPECT_EQ(fonts->GetMissedFonts().Count(), 0);
+  // Loaded again: the folder is put in front once more.
+  image.LoadFromFile(file.string());
+  TciStringList& path = image.Converter()->GetSHXFonts()->GetSearchPath();
+  ASSERT_GE(path.Count(), 2);
+  EXPECT_EQ(path.Get(0), folder);
+  EXPECT_EQ(path.Get(1), folder);
+  EXPECT_EQ(image.SHXFolders().size(), 2u);
+
+  // A drawing loaded from a stream has no folder to search.
+  TciCADdxfImage streamed;
+  streamed.LoadFromStream(Lines({{0, 0, 1, 1}}));
+  EXPECT_TRUE(streamed.SHXFolders().empty());
+}
+
+TEST(CiPictureSource, OwnSourceIsTheCopyKeptAndAFailedLoadLetsItGo) {
+  KeepOriginalOn keep(true);
+  qz::testing::ScratchFolder dir("ownsource");
+  const fs::path good = dir / "good.dxf", bad = dir / "bad.dwg";
+  std::ofstream(good, std::ios::binary) << Lines({{0, 0, 10, 10}});
+  std::ofstream(bad, std::ios::binary) << "AC1015 but nothing of a drawing follows";
+  TciCADdxfImage image;
+  image.LoadFromFile(good.string());
+  EXPECT_TRUE(image.GetOwnSource());
+  image.SetOwnSource(true);
+  EXPECT_TRUE(image.GetOwnSource()) << "true keeps the copy";
+  image.SetOwnSource(false);
+  EXPECT_FALSE(image.GetOwnSource());
+  TMemoryStream out;
+  image.SaveToStream(out);
+  EXPECT_TRUE(out.Bytes().empty()) << "nothing of its own to save";
+  // A reader that fails leaves no copy of a source it did not read.
+  auto dwg = CreateCADImageFor(bad.string());
+  EXPECT_ANY_THROW(dwg->LoadFromFile(bad.string()));
+  EXPECT_FALSE(dwg->GetOwnSource());
+}
+
+TEST(PictureDefaults, GetCADFileGivesADrawingShownWithoutBorder) {
+  qz::testing::ScratchFolder dir("cadfile");
+  const fs::path file = dir / "box.dxf";
+  std::ofstream(file, std::ios::binary) << Lines({{0, 0, 5, 2}});
+  std::unique_ptr<TciCADImage> image = TciCADPicture::GetCADFile(file.string());
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->IsWithoutBorder);
+  TciCADPicture shown(*image);
+  EXPECT_TRUE(shown.IsWithoutBorder);
+  EXPECT_DOUBLE_EQ(shown.AbsWidth(), 5);
+  EXPECT_DOUBLE_EQ(shown.AbsHeight(), 2);
+  // Loaded the ordinary way the picture has its border.
+  auto plain = CreateCADImageFor(file.string());
+  plain->LoadFromFile(file.string());
+  TciCADPicture bordered(*plain);
+  EXPECT_FALSE(bordered.IsWithoutBorder);
+  EXPECT_DOUBLE_EQ(bordered.AbsWidth(), 6.25);
+}
+
+TEST(PictureDefaults, PropertiesStartAsTheyShouldAndTheirSettersFollowUp) {
+  TciDXFConverter conv;
+  AddModelLine(conv, {0, 0, 0}, {5, 2, 0});
+  TciCADPicture pic(&conv);
+  pic.SetCurrentLayout(conv.GetLayout(0));
+  EXPECT_TRUE(pic.ShowLineWeight);
+  EXPECT_EQ(pic.GetBackgroundColor(), 0xFFFFFFu);
+  EXPECT_EQ(pic.ContrastColor(), 0x000000u);
+  pic.SetBackgroundColor(0x000000);
+  EXPECT_EQ(pic.ContrastColor(), 0xFFFFFFu) << "white on black";
+  pic.SetBackgroundColor(0x000000);
+  EXPECT_EQ(pic.ContrastColor(), 0xFFFFFFu) << "the same colour again changes nothing";
+  pic.SetBackgroundColor(0xF0F0F0);
+  EXPECT_EQ(pic.ContrastColor(), 0x000000u);
+  // The border: the 5 x 2 box with the ratio border is 6.25 x 2.5; without
+  // border the extents follow at once.
+  EXPECT_DOUBLE_EQ(pic.AbsWidth(), 6.25);
+  EXPECT_EQ(pic.GetWidth(), 63);
+  EXPECT_EQ(pic.GetHeight(), 26);
+  pic.SetIsWithoutBorder(true);
+  EXPECT_DOUBLE_EQ(pic.AbsWidth(), 5);
+  EXPECT_DOUBLE_EQ(pic.AbsHeight(), 2);
+  pic.SetIsWithoutBorder(false);
+  EXPECT_DOUBLE_EQ(pic.AbsHeight(), 2.5);
+  // Common units are the drawing's own.
+  const TFPoint p{1.5, -2, 3};
+  const TFPoint in = pic.CommonToInternalUnits(p), back = pic.InternalToCommonUnits(in);
+  EXPECT_TRUE(in.X == p.X && in.Y == p.Y && in.Z == p.Z);
+  EXPECT_TRUE(back.X == p.X && back.Y == p.Y && back.Z == p.Z);
+}
+
+// Counts its notifications.
+struct MatrixWatcher : TciCADPicture {
+  using TciCADPicture::TciCADPicture;
+  int changed = 0;
+  void DoMatrixChanged() override { ++changed; }
+};
+
+TEST(PictureDrawMatrix, ASetMatrixDrawsUntilTheNextFit) {
+  TciDXFConverter conv;
+  AddModelLine(conv, {0, 0, 0}, {10, 0, 0});
+  MatrixWatcher pic(&conv);
+  pic.SetCurrentLayout(conv.GetLayout(0));
+  pic.changed = 0;
+  // Ten pixels per unit, y downwards, the origin at (20, 50).
+  TFMatrix m = cnstIdentityMat;
+  m.M[0][0] = 10;
+  m.M[1][1] = -10;
+  m.M[3][0] = 20;
+  m.M[3][1] = 50;
+  pic.SetDrawMatrix(m);
+  EXPECT_EQ(pic.changed, 1);
+  EXPECT_FALSE(pic.GetDrawMatrixRotated());
+  TciRasterDevice d(200, 100);
+  pic.Draw(d);
+  EXPECT_NE(d.GetPixel(20, 50), kWhite);
+  EXPECT_NE(d.GetPixel(120, 50), kWhite);
+  EXPECT_EQ(d.GetPixel(130, 50), kWhite);
+  // Moved by 30 pixels right and 20 up (the move is made on the device's
+  // side of the matrix).
+  pic.TranslateDrawMatrix(30, -20, 0);
+  EXPECT_EQ(pic.changed, 2);
+  EXPECT_DOUBLE_EQ(pic.GetDrawMatrix().M[3][0], 50);
+  EXPECT_DOUBLE_EQ(pic.GetDrawMatrix().M[3][1], 30);
+  pic.Draw(d);
+  EXPECT_NE(d.GetPixel(50, 30), kWhite);
+  EXPECT_NE(d.GetPixel(150, 30), kWhite);
+  EXPECT_EQ(d.GetPixel(20, 50), kWhite);
+  // A matrix that turns is noted as one.
+  TFMatrix turned = m;
+  turned.M[0][1] = 5;
+  pic.SetDrawMatrix(turned);
+  EXPECT_TRUE(pic.GetDrawMatrixRotated());
+  // A fit goes back to the view: the line across the device.
+  pic.DrawFitted(d);
+  EXPECT_FALSE(pic.GetDrawMatrixRotated());
+  const TFMatrix v = pic.GetDrawMatrix();
+  EXPECT_DOUBLE_EQ(v.M[0][0], pic.View.Scale);
+  // Without a layout the draw matrix is the identity.
+  pic.SetCurrentLayout(nullptr);
+  const TFMatrix none = pic.GetDrawMatrix();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(none.M[i][j], cnstIdentityMat.M[i][j]);
+  EXPECT_DOUBLE_EQ(pic.Extents().Right, 1);
 }
 
 }  // namespace

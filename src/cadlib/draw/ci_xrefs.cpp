@@ -372,6 +372,7 @@ std::unique_ptr<TciCADImage> TciCADPicture::GetCADFile(const std::string& path) 
     if (!image) return nullptr;
     image->LoadFromFile(path);
     if (!image->Converter()) return nullptr;
+    image->IsWithoutBorder = true;
     return image;
   } catch (const std::exception&) {
     return nullptr;

@@ -30,6 +30,7 @@
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_leaders.h"
 #include "cadlib/base/ci_model_routines.h"
+#include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/model/ci_multilines.h"
 #include "cadlib/base/ci_names.h"
 #include "cadlib/model/ci_polylines.h"
@@ -42,6 +43,7 @@
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_viewports.h"
 #include "cadlib/model/ci_wipeouts.h"
+#include "platform/paths.h"
 #include "platform/safe_save.h"
 
 namespace cadlib {
@@ -3461,6 +3463,11 @@ TciDXFConverter& TciCADImage::NewConverter() {
   conv_->OnBeginRead = [this] { BeginRead(); };
   conv_->OnRead = [this] { DoRead(); };
   conv_->OnEndRead = [this] { EndRead(); };
+  // The folders of the files loaded come first in the font search.
+  if (!shxFolders_.empty()) {
+    TciStringList& path = conv_->GetSHXFonts()->GetSearchPath();
+    for (auto it = shxFolders_.rbegin(); it != shxFolders_.rend(); ++it) path.Insert(0, *it);
+  }
   return *conv_;
 }
 
@@ -3536,7 +3543,15 @@ void TciCADImage::LoadFromFile(const std::string& path) {
     std::string& name;
     ~Clear() { name.clear(); }
   } clear{loadingName_};
-  LoadFromStream(data);
+  // Fonts shipped beside the drawing are found first (every load puts
+  // its folder in front again).
+  shxFolders_.insert(shxFolders_.begin(), platform::ExtractFilePath(path));
+  try {
+    LoadFromStream(data);
+  } catch (...) {
+    SetOwnSource(false);
+    throw;
+  }
   FileName = path;
 }
 

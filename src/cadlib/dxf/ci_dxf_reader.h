@@ -268,8 +268,25 @@ class TciCADImage {
   /// Loads the bytes from the stream's position to its end; the stream is
   /// put back where it was. With `KeepOriginal` they are kept.
   void LoadFromStream(TStream& stream);
-  /// Loads the file; with `KeepOriginal` its bytes are kept.
+  /// Loads the file; with `KeepOriginal` its bytes are kept. The file's
+  /// folder is put first in the SHX search path of the drawing's fonts
+  /// (`SHXFolders`; every load puts it there again), so that fonts shipped
+  /// beside a drawing are found. The process's current folder is not
+  /// changed.
   void LoadFromFile(const std::string& path);
+  /// The folders `LoadFromFile` put in front of the SHX search path, the
+  /// last load's first; every new converter's font list starts with them.
+  const std::vector<std::string>& SHXFolders() const { return shxFolders_; }
+  /// The picture made of this drawing is shown without border
+  /// (`GetCADFile` sets it; `TciCADPicture` takes it over).
+  bool IsWithoutBorder = false;
+  /// Whether the drawing holds its own copy of the source bytes (kept
+  /// under `KeepOriginal`). Set false, the copy is let go (a load that
+  /// fails does so); set true, a copy held is kept.
+  bool GetOwnSource() const { return !sourceCopy_.empty(); }
+  void SetOwnSource(bool own) {
+    if (!own) std::string().swap(sourceCopy_);
+  }
   /// The bytes of the last load while `KeepOriginal` was set (else empty).
   const std::string& SourceCopy() const { return sourceCopy_; }
   /// Writes the kept bytes of the source (nothing when none were kept:
@@ -326,6 +343,7 @@ class TciCADImage {
   /// Keeps the bytes when `KeepOriginal` is set; else drops any kept.
   void KeepSource(const std::string& data) { sourceCopy_ = KeepOriginal ? data : std::string(); }
   std::string sourceCopy_;
+  std::vector<std::string> shxFolders_;
   uint32_t lastProgressTick_ = 0;
   bool progressTicked_ = false;
 };

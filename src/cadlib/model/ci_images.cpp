@@ -150,11 +150,25 @@ void TciDXFImageEnt::SetImageDef(TciDXFImageDef* def) {
   if (!def) return;
   def->AddReference(this);
   if (def->Picture() && !def->Picture()->Empty()) SetPicture(def->Picture());
+  SetMonoChrome();
+  SetDefaultTransparentColor(nullptr, def);
 }
 
 void TciDXFImageEnt::SetImage(const platform::Bitmap& image) {
   SetPicture(std::make_shared<platform::Bitmap>(image));
   SetMonoChrome();
+  SetDefaultTransparentColor(&image, nullptr);
+}
+
+void GetColorByLeftTopPixel(const platform::Bitmap*, bool&, uint32_t&) {}
+
+void TciDXFImageEnt::SetDefaultTransparentColor(const platform::Bitmap* graphic, const TciDXFImageDef* def) {
+  TransparentColor = 0xFFFFFF;
+  const platform::Bitmap* picture = def ? def->Picture().get() : graphic;
+  if (!graphic && !def) return;
+  bool transparent = GetTransparency();
+  GetColorByLeftTopPixel(picture, transparent, TransparentColor);
+  SetTransparency(transparent);
 }
 
 void TciDXFImageEnt::CreateImgLittle(int kind) {

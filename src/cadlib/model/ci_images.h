@@ -44,6 +44,11 @@ class TciDXFImageDef : public TciDXFOwneredItem, public TciReferrers {
   std::shared_ptr<platform::Bitmap> picture_;
 };
 
+/// The transparent colour of a picture as its top-left pixel would give
+/// it: the flag and the colour are left as they are (no picture says its
+/// own transparent colour that way).
+void GetColorByLeftTopPixel(const platform::Bitmap* picture, bool& transparent, uint32_t& color);
+
 /// A raster image: the picture spread over the parallelogram of Point,
 /// Size.X pixels along UVector and Size.Y pixels along VVector.
 class TciDXFImageEnt : public TciCADBasePolyline {
@@ -79,7 +84,10 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   void SetInternal(bool v) { imageFlags_ = uint8_t(v ? imageFlags_ | 2 : imageFlags_ & ~2); }
   /// Replaces the reduced copy by a copy of the bitmap (its kind stays).
   void SetImgLittle(const platform::Bitmap& bitmap) { little_ = std::make_unique<platform::Bitmap>(bitmap); }
-  /// The picture in its bitmap form: pictures are bitmaps here already.
+  /// The picture in its bitmap form. Every picture here is a
+  /// `platform::Bitmap` of 32-bit pixels already (files are decoded into
+  /// one; there are no metafiles or device-dependent bitmaps to convert),
+  /// so there is nothing to do.
   void ChangeGraphic() {}
   /// Fixed answers: no turn of its own, no animation, no update.
   int GetRotate() const { return 0; }
@@ -104,8 +112,14 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   const std::shared_ptr<platform::Bitmap>& Picture() const { return picture_; }
   /// True when the picture is the entity's own (not the definition's).
   bool HasOwnPicture() const { return picture_ && (!def_ || picture_ != def_->Picture()); }
-  /// Gives the entity an own copy of the image.
+  /// Gives the entity an own copy of the image; the monochrome flag
+  /// follows it and the transparent colour is set anew from it
+  /// (`SetDefaultTransparentColor`).
   void SetImage(const platform::Bitmap& image);
+  /// The transparent colour back to white; then, with a picture (the
+  /// definition's when `def` is given, else `graphic`), the colour and the
+  /// transparency flag are what `GetColorByLeftTopPixel` answers for it.
+  void SetDefaultTransparentColor(const platform::Bitmap* graphic, const TciDXFImageDef* def);
   /// The kind name, with "w x h" of the picture when there is one.
   std::string GetImageName() const;
   /// Turns the image by a multiple of 90 degrees about its centre (the

@@ -380,7 +380,7 @@ TEST(RasterImages, AMonochromePictureIsInvertedOnABlackBackgroundOnly) {
     TciCADPicture pic(&c);
     pic.IsWithoutBorder = true;
     pic.SetCurrentLayout(c.GetLayout(0));
-    pic.BackgroundColor = k.background;
+    pic.SetBackgroundColor(k.background);
     TciRasterDevice dev(200, 100);
     pic.DrawFitted(dev);
     EXPECT_EQ(dev.GetPixel(100, 50), k.inside) << k.what;
@@ -406,6 +406,37 @@ TEST(RasterImages, FixedAnswersAndTheReducedCopySet) {
   platform::Bitmap web = Checker(2, 2);
   EXPECT_FALSE(LoadPictureFromWEB(web, "http://example.com/a.png"));
   EXPECT_EQ(web.Width(), 2);
+}
+
+
+TEST(RasterImages, ANewPictureStartsWithTheDefaultTransparentColour) {
+  TempDir tmp;
+  platform::Bitmap bmp(3, 2);
+  bmp.SetPixel(0, 0, 0x00FF00);
+  const fs::path file = tmp.path / "mark.bmp";
+  ASSERT_TRUE(bmp.SaveToFile(file));
+  TciDXFConverter c;
+  TciDXFImageDef* def = AddDef(c, "MARK", file.string());
+  // A colour set by hand and the transparency flag on.
+  TciDXFImageEnt e;
+  e.TransparentColor = 0x0000FF;
+  e.SetTransparency(true);
+  e.SetImage(bmp);
+  EXPECT_EQ(e.TransparentColor, 0xFFFFFFu) << "white again for the new picture";
+  EXPECT_TRUE(e.GetTransparency()) << "the flag is the picture's answer: left as it was";
+  EXPECT_TRUE(e.HasOwnPicture());
+  // Taking a definition resets it the same way.
+  e.TransparentColor = 0x123456;
+  e.SetImageDef(def);
+  EXPECT_EQ(e.TransparentColor, 0xFFFFFFu);
+  EXPECT_FALSE(e.HasOwnPicture());
+  // Nothing to take it from: white, flag untouched.
+  e.TransparentColor = 0x123456;
+  e.SetTransparency(false);
+  e.SetDefaultTransparentColor(nullptr, nullptr);
+  EXPECT_EQ(e.TransparentColor, 0xFFFFFFu);
+  EXPECT_FALSE(e.GetTransparency());
+  e.SetImageDef(nullptr);
 }
 
 }  // namespace

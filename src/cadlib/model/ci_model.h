@@ -108,6 +108,8 @@ struct TciCADIterate {
 constexpr uint32_t xmAddSubEntities = 1;
 constexpr uint32_t xmlNoSubEntitiesNode = 4;
 constexpr uint32_t xmCallHelp = 8;
+/// The modes ask for the help form (every field written, also a default).
+inline bool IsXMLHelp(uint32_t modes) { return (modes & xmCallHelp) != 0; }
 /// The drawing also writes its model space as an ENTITIES section.
 constexpr uint32_t xmAddSectionEntities = 16;
 
@@ -701,6 +703,9 @@ class TciDXFPoint : public TciDXFCustomVertex {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekPoint; }
+  /// A point is drawn at its own size (two pixels side by side at the
+  /// least), never by the one-pixel shortcut.
+  bool IsOnePixelOptimisationValid() const override { return false; }
   TFPoint Extrusion{0, 0, 1};
   float Thickness = 0;
   /// The figures: connected point groups (a group of one is a dot) and

@@ -35,7 +35,7 @@ struct Shot {
   Shot(bool triangle, uint32_t background = 0xFFFFFF, TciDXFDrawMode mode = dmNormal) {
     image.LoadFromStream(Drawing(triangle));
     pic = std::make_unique<TciCADPicture>(image);
-    pic->BackgroundColor = background;
+    pic->SetBackgroundColor(background);
     pic->DrawMode = mode;
     pic->DrawFitted(dev);
   }

@@ -77,7 +77,7 @@ void TciCADWipeout::SetHeight(double h) {
 
 int TciCADWipeout::ToXMLNode(TciNode* node, uint32_t modes) {
   int n = TciCADBasePolyline::ToXMLNode(node, modes);
-  const bool help = modes & xmCallHelp;
+  const bool help = IsXMLHelp(modes);
   node->AddAttribNV("UVector", PointText(UVector));
   node->AddAttribNV("VVector", PointText(VVector));
   node->AddAttribNV("Size", PointText(Size));

@@ -99,16 +99,96 @@ std::string ScriptHighlighter::GetKeyWords() {
   return out;
 }
 
-void ScriptHighlighter::Attribute(ScriptTokenKind kind, std::uint32_t& color, unsigned& style) {
-  style = 0;
+namespace {
+// The attributes in the order they are made; identifiers are black and
+// spaces too, as the script window sets them.
+const ScriptAttribute kAttributes[] = {
+    {"Comment", 0x008080, platform::fsItalic},  {"FunctionKeys", 0xFF0000, platform::fsBold},
+    {"Identifier", 0x000000, 0},                {"Reserved Word", 0x008000, platform::fsBold},
+    {"Space", 0x000000, 0},                     {"String", 0x000080, platform::fsBold},
+};
+enum { kAttrComment, kAttrFunctionKeys, kAttrIdentifier, kAttrKey, kAttrSpace, kAttrString };
+}  // namespace
+
+const ScriptAttribute* ScriptHighlighter::AttributeOf(ScriptTokenKind kind) {
   switch (kind) {
-    case ScriptTokenKind::tkComment: color = 0x008080; style = platform::fsItalic; break;
-    case ScriptTokenKind::tkFunctionKeys: color = 0xFF0000; style = platform::fsBold; break;
-    case ScriptTokenKind::tkKey: color = 0x008000; style = platform::fsBold; break;
-    case ScriptTokenKind::tkString: color = 0x000080; style = platform::fsBold; break;
-    case ScriptTokenKind::tkSpace: color = 0x000000; break;
-    default: color = 0x000000; break;  // identifiers and the rest: black
+    case ScriptTokenKind::tkComment: return &kAttributes[kAttrComment];
+    case ScriptTokenKind::tkFunctionKeys: return &kAttributes[kAttrFunctionKeys];
+    case ScriptTokenKind::tkKey: return &kAttributes[kAttrKey];
+    case ScriptTokenKind::tkString: return &kAttributes[kAttrString];
+    case ScriptTokenKind::tkSpace: return &kAttributes[kAttrSpace];
+    case ScriptTokenKind::tkIdentifier:
+    case ScriptTokenKind::tkUnknown: return &kAttributes[kAttrIdentifier];
+    case ScriptTokenKind::tkNull: break;
   }
+  return nullptr;
+}
+
+void ScriptHighlighter::Attribute(ScriptTokenKind kind, std::uint32_t& color, unsigned& style) {
+  const ScriptAttribute* a = AttributeOf(kind);
+  color = a ? a->Color : 0x000000;
+  style = a ? a->Style : 0;
+}
+
+const ScriptAttribute* ScriptHighlighter::GetDefaultAttribute(int index) {
+  switch (index) {
+    case SYN_ATTR_COMMENT: return &kAttributes[kAttrComment];
+    case SYN_ATTR_IDENTIFIER: return &kAttributes[kAttrIdentifier];
+    case SYN_ATTR_KEYWORD: return &kAttributes[kAttrKey];
+    case SYN_ATTR_STRING: return &kAttributes[kAttrString];
+    case SYN_ATTR_WHITESPACE: return &kAttributes[kAttrSpace];
+    default: return nullptr;
+  }
+}
+
+std::string ScriptHighlighter::GetIdentChars() {
+  std::string chars;
+  for (char c = 'A'; c <= 'Z'; ++c) chars += c;
+  chars += '_';
+  for (char c = 'a'; c <= 'z'; ++c) chars += c;
+  return chars;
+}
+
+std::string ScriptHighlighter::GetSampleSource() {
+  return platform::Jp("{ 長穴作図サンプルプログラム\r\n") +
+         "  QZCAD8  2001/02/08 }\r\n"
+         "Program LongHole;\r\n"
+         "var\r\n"
+         "  x, y, w, l, a, r: Double;\r\n"
+         "  centre: Boolean;\r\n"
+         "begin\r\n"
+         "  InitDlg;\r\n"
+         "  AddImage(8, 8, 'longhole.bmp');\r\n"
+         "  AddLabel(120, 8, 80, 20, 'Width');\r\n"
+         "  AddEdit(0, 200, 8, 80, 20, '10');\r\n"
+         "  AddLabel(120, 36, 80, 20, 'Length');\r\n"
+         "  AddEdit(1, 200, 36, 80, 20, '30');\r\n"
+         "  AddLabel(120, 64, 80, 20, 'Angle');\r\n"
+         "  AddEdit(2, 200, 64, 80, 20, '0');\r\n"
+         "  AddCheckBox(0, 120, 92, True, 'Centre lines');\r\n"
+         "  if not ShowDlg(300, 160, 'Long hole') then exit;\r\n"
+         "  w := StrToFloat(GetDlgText(0));\r\n"
+         "  l := StrToFloat(GetDlgText(1));\r\n"
+         "  a := StrToFloat(GetDlgText(2));\r\n"
+         "  centre := CheckBoxChecked(0);\r\n"
+         "  r := w / 2;\r\n"
+         "  while GetPos(x, y) do\r\n"
+         "  begin\r\n"
+         "    Rotation(x, y, a);  // the slot turned about the picked point\r\n"
+         "    Line(x - l / 2 + r, y + r, x + l / 2 - r, y + r);\r\n"
+         "    Line(x - l / 2 + r, y - r, x + l / 2 - r, y - r);\r\n"
+         "    Arc(x + l / 2 - r, y, r, 270, 90);\r\n"
+         "    Arc(x - l / 2 + r, y, r, 90, 270);\r\n"
+         "    if centre then\r\n"
+         "    begin\r\n"
+         "      LineType(3);\r\n"
+         "      Line(x - l / 2 - r, y, x + l / 2 + r, y);\r\n"
+         "      Line(x - l / 2 + r, y - w, x - l / 2 + r, y + w);\r\n"
+         "      LineType(1);\r\n"
+         "    end;\r\n"
+         "    Rotation(0, 0, 0);\r\n"
+         "  end;\r\n"
+         "end.\r\n";
 }
 
 void ScriptHighlighter::SetLine(const std::string& line, int lineNumber) {

@@ -982,6 +982,65 @@ TEST(ScriptHighlighter, ScansCommentsStringsAndWords) {
   EXPECT_EQ(words.find("Random,"), std::string::npos);
 }
 
+
+TEST(ScriptHighlighter, AnswersTheEditorOptions) {
+  ScriptHighlighter h;
+  struct Case {
+    int index;
+    const char* name;
+  } cases[] = {{SYN_ATTR_COMMENT, "Comment"},  {SYN_ATTR_IDENTIFIER, "Identifier"}, {SYN_ATTR_KEYWORD, "Reserved Word"},
+               {SYN_ATTR_STRING, "String"},    {SYN_ATTR_WHITESPACE, "Space"}};
+  for (const Case& c : cases) {
+    const ScriptAttribute* a = ScriptHighlighter::GetDefaultAttribute(c.index);
+    ASSERT_NE(a, nullptr) << c.index;
+    EXPECT_STREQ(a->Name, c.name);
+  }
+  EXPECT_EQ(ScriptHighlighter::GetDefaultAttribute(5), nullptr);
+  EXPECT_EQ(ScriptHighlighter::GetDefaultAttribute(-1), nullptr);
+  EXPECT_EQ(ScriptHighlighter::GetDefaultAttribute(SYN_ATTR_KEYWORD)->Color, 0x008000u);
+  EXPECT_EQ(ScriptHighlighter::GetIdentChars(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(ScriptHighlighter::GetLanguageName(), "");
+  EXPECT_FALSE(h.IsFilterStored());
+  h.DefaultFilter = "Scripts (*.pas)|*.pas";
+  EXPECT_TRUE(h.IsFilterStored());
+  // Token attributes by kind: a digit takes the identifier's, the end of
+  // the line none.
+  h.SetLine("begin 7", 0);
+  EXPECT_EQ(h.GetTokenID(), ScriptTokenKind::tkKey);
+  EXPECT_STREQ(h.GetTokenAttribute()->Name, "Reserved Word");
+  h.Next();
+  h.Next();
+  EXPECT_EQ(h.GetTokenID(), ScriptTokenKind::tkUnknown);
+  EXPECT_STREQ(h.GetTokenAttribute()->Name, "Identifier");
+  h.Next();
+  EXPECT_TRUE(h.GetEol());
+  EXPECT_EQ(h.GetTokenAttribute(), nullptr);
+}
+
+TEST_F(ScriptHostTest, TheHighlightersSampleIsAScriptThatRuns) {
+  // The sample's dialog cancelled: it ends at once, without error.
+  int shown = 0;
+  responder().QueueModal([&](platform::Form&) {
+    ++shown;
+    return platform::mrCancel;
+  });
+  const std::string sample = ScriptHighlighter::GetSampleSource();
+  ASSERT_EQ(host_->Run(sample), 0) << host_->ErrorText;
+  EXPECT_EQ(shown, 1);
+  // Its calls are coloured as the functions they are.
+  ScriptHighlighter h;
+  int functionKeys = 0, range = rsUnKnown;
+  std::size_t from = 0;
+  while (from < sample.size()) {
+    std::size_t end = sample.find("\r\n", from);
+    if (end == std::string::npos) end = sample.size();
+    for (const platform::HighlightToken& t : h.ScanLine(sample.substr(from, end - from), range))
+      functionKeys += t.Color == 0xFF0000;
+    from = end + 2;
+  }
+  EXPECT_GE(functionKeys, 15);
+}
+
 }  // namespace
 }  // namespace qz
 

@@ -51,7 +51,7 @@ void CadPicturePreview::Render() {
     stale_ = true;
   }
   if (!stale_) return;
-  picture_->BackgroundColor = background_;
+  picture_->SetBackgroundColor(background_);
   cadlib::TciRasterDevice device(width_, height_);
   picture_->Draw(device);
   device.ToBitmap(shown_);

@@ -142,5 +142,32 @@ TEST_F(CadTextsOpenTest, FileOpenOfADwgBringsItsToleranceFrame) {
   EXPECT_TRUE(left && right && above && below) << left << right << above << below;
 }
 
+
+TEST_F(CadTextsOpenTest, DxfRescueReadFindsAShapeFileShippedBesideTheDrawing) {
+  // A shape of the corpus's ltypeshp.shx, which the program does not ship:
+  // found beside the drawing, its BOX comes in as lines; the same drawing
+  // elsewhere brings nothing of it.
+  const fs::path shapes = QZ_SHARED_TESTDATA "/shx/ezdxf-strokefonts/ltypeshp.shx";
+  if (!fs::exists(shapes)) GTEST_SKIP() << "outside test files missing";
+  const std::string dxf =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nTRACKS\n70\n1\n40\n0\n41\n1\n3\nltypeshp.shx\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nSHAPE\n8\n0\n10\n20\n20\n-20\n40\n2\n2\nBOX\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDSEC\n0\nEOF\n";
+  auto lines = [&](const std::string& folder, bool withShapes) {
+    fs::create_directories(Path(folder));
+    if (withShapes) fs::copy_file(shapes, fs::path(Path(folder)) / "ltypeshp.shx");
+    const std::string path = Path(folder + "/track.dxf");
+    std::ofstream(path, std::ios::binary) << dxf;
+    TMDIChild* doc = RescueRead(path);
+    int n = 0;
+    if (doc)
+      for (const tgDrawBase* x : Live(*doc)) n += x->Kind == EK_LINE;
+    return n;
+  };
+  const int beside = lines("with", true), without = lines("without", false);
+  EXPECT_EQ(without, 1) << "only the drawing's own line";
+  EXPECT_GT(beside, 1) << "the box's strokes as lines";
+}
+
 }  // namespace
 }  // namespace qz
