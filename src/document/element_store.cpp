@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <string>
 
+#include "document/element_count.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -41,7 +43,8 @@ std::int32_t PenOrSetting(std::int32_t SettingsState::*setting) {
 }
 
 
-// The element count in status panel 9 ("L" and seven places). While the
+// The element count in status panel 9 ("L" and seven places): the elements
+// not deleted, so that it follows deleting, undo and redo. While the
 // window system runs, the text is made once per pass of its message loop
 // (opening a drawing adds elements by the hundred thousand): the addition
 // notes the count, and a queued call shows the last one noted. The call
@@ -67,7 +70,7 @@ void ShowCountText(const std::function<void(int, const std::string&)>& show, std
 
 void ShowElementCountSoon(const TMDIChild& window) {
   if (!platform::Application::Widgetset()) {
-    ShowCountText(window.Hooks.SetStatusPanelText, window.ElementCount);
+    ShowCountText(window.Hooks.SetStatusPanelText, ShownElementCount(window));
     return;
   }
   // The entry of the window that added last, looked up again when another
@@ -94,10 +97,43 @@ void ShowElementCountSoon(const TMDIChild& window) {
     last = &window;
     last_entry = &it->second;
   }
-  last_entry->count = window.ElementCount;
+  last_entry->count = ShownElementCount(window);
+}
+
+// The deleted elements of each window as last counted: an addition deletes
+// nothing, so that the count shown after one is ElementCount less these.
+std::unordered_map<const TMDIChild*, std::int32_t>& DeletedCounts() {
+  static std::unordered_map<const TMDIChild*, std::int32_t> counts;
+  return counts;
 }
 
 }  // namespace
+
+std::int32_t ShownElementCount(const TMDIChild& window) {
+  const auto it = DeletedCounts().find(&window);
+  const std::int32_t deleted = it == DeletedCounts().end() ? 0 : it->second;
+  return std::max(0, window.ElementCount - deleted);
+}
+
+void ShowElementCount(const TMDIChild& window) {
+  // Only chunks that may hold a deleted element are looked at.
+  std::int32_t deleted = 0;
+  constexpr auto kChunk = static_cast<std::int32_t>(kElementGrowth);
+  for (std::int32_t first = 0; first < window.ElementCount; first += kChunk) {
+    const auto chunk = static_cast<std::size_t>(first / kChunk);
+    if (chunk < window.DeletedChunkMarks.size() && window.DeletedChunkMarks[chunk] == 0) continue;
+    const std::uint8_t* flags = &window.DeletedFlags[static_cast<std::size_t>(first)];
+    const std::int32_t n = std::min(kChunk, window.ElementCount - first);
+    deleted += static_cast<std::int32_t>(std::count(flags, flags + n, std::uint8_t{1}));
+  }
+  if (deleted == 0)
+    DeletedCounts().erase(&window);
+  else
+    DeletedCounts()[&window] = deleted;
+  if (window.Hooks.SetStatusPanelText) ShowElementCountSoon(window);
+}
+
+void ForgetElementCount(const TMDIChild& window) { DeletedCounts().erase(&window); }
 
 std::int32_t TMDIChild::AppendElement() {
   const auto n = static_cast<std::size_t>(ElementCount);

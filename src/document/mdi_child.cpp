@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "document/element_count.h"
 #include "platform/dialogs.h"
 #include "appstate/settings_state.h"
 #include "appstate/language_table.h"
@@ -23,6 +24,7 @@ void TMDIChild::FormCreate() {
   GroupCounter = 0;
   StringCount = 0;
   ElementCount = 0;
+  ForgetElementCount(*this);
 
   Scale = 1.0;
   ShowScale();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/bulk_redraw.h"
+#include "document/element_count.h"
 #include "document/erase_redraw.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -232,6 +233,7 @@ void TMDIChild::ReplayStep(bool undo) {
     --fromStepNo;
     ++toStepNo;
     Modified = 1;
+    ShowElementCount(*this);
     if (repaintWhole) Hooks.RepaintPage(*this, 0);
     CallCommandStep(-1);
     return;
@@ -334,6 +336,7 @@ void TMDIChild::ReplayStep(bool undo) {
   if (recorded) ++toStepNo;
 
   Modified = 1;
+  ShowElementCount(*this);
   if (repaintWhole) Hooks.RepaintPage(*this, 0);
   if (!erased.empty()) redrawUnderFn(*this, erased);
   CallCommandStep(-1);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "document/geometry.h"
+#include "document/element_count.h"
 #include "document/mdi_child.h"
 #include "files/native_records.h"
 #include "platform/binary_stream.h"
@@ -264,6 +265,7 @@ void DocumentSnapshot::Restore() {
   doc_.Header = drawing_header_;
   doc_.Caption = caption_;
   doc_.Modified = modified_;
+  ShowElementCount(doc_);
 }
 
 void ShowGroupCounter(TMDIChild& doc) {

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "appstate/main_window_state.h"
+#include "appstate/own_texts.h"
+#include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 #include "commands/command_protocol.h"
 #include "commands/draw/draw_command_state.h"
@@ -228,8 +230,13 @@ void HatchCommand(TMDIChild& w, int event) {
       return;
     case 1: {
       const tgDrawBase* picked = event == CE_PICK ? PickedElement(w) : nullptr;
-      if (!picked || picked->Group == 0) {
+      if (!picked) {
         platform::Beep();
+        return;
+      }
+      if (picked->Group == 0) {
+        // The region is the group's: an element of no group gives none.
+        ShowErrorText(OwnLangText(0xF13601, "グループ化されていない要素です。先に要素をグループ化して下さい。"));
         return;
       }
       const std::int16_t group = picked->Group;

@@ -18,6 +18,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/text_utils.h"
 #include "commands/edit/edit_command_state.h"
+#include "commands/edit/trapped_first.h"
 
 namespace qz {
 
@@ -260,6 +261,7 @@ void BoxCopyCommand(TMDIChild& w, int event) {
 
 void GridCopyCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
+  if (NothingTrappedYet(w, event)) return;
   switch (Step()) {
     case 0:
       ShowPrompt(w, kAskGridCopyX);

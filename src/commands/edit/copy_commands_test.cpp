@@ -272,8 +272,19 @@ TEST_F(GridCopyTest, OffsetsUntrappedCopiesAndOneUndoStep) {
 }
 
 TEST_F(GridCopyTest, EmptyWorkingSet) {
-  AddLine(0, 0, 1, 0);
+  const int line = AddLine(0, 0, 1, 0);
+  // Nothing trapped at the start: the prompt says so and no value is taken.
   Start(7220);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
+  const int beeps = Beeps();
+  Pair(1, 2);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
+  // The trap gone between the values and the copy: the commit says so.
+  Trap(line);
+  Start(7220);
+  el(line).Trapped = 0;
   Pair(1, 2);
   Pair(1, 1);
   EXPECT_EQ(LastMessage(), "トラップ要素がありません。");

@@ -9,6 +9,7 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "appstate/main_window_state.h"
+#include "commands/edit/trapped_first.h"
 
 namespace qz {
 
@@ -167,6 +168,7 @@ TransformRule MirrorRule(const MirrorLine& line) {
 
 void MirrorCommand(TMDIChild& w, int event) {
   if (event == CE_START) MainState().CurrentStep = 0;
+  if (NothingTrappedYet(w, event, {.kindLimit = 32})) return;
   switch (MainState().CurrentStep) {
     case 0:
       ShowPrompt(w, kPickMirrorLine);

@@ -131,6 +131,10 @@ TEST_F(MirrorTest, TrappedMirrorLineMapsOntoItself) {
 TEST_F(MirrorTest, OnlyPicksAreTakenAndEmptySetRestarts) {
   const int line = AddLine(0, 0, 10, 0);
   Start(7130);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
+  Trap(line);
+  Start(7130);
+  el(line).Trapped = 0;  // gone before the commit
   EXPECT_EQ(Prompt(), "反転基準直線を選択して下さい");
   const int beeps = Beeps();
   Click(3, 3);

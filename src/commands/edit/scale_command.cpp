@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "appstate/main_window_state.h"
 #include "commands/edit/edit_command_state.h"
+#include "commands/edit/trapped_first.h"
 
 namespace qz {
 
@@ -117,6 +118,7 @@ TransformRule ScaleRule(double bx, double by, double k) {
 
 void ScaleCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
+  if (NothingTrappedYet(w, event)) return;
   switch (Step()) {
     case 0:
       ShowPrompt(w, kAskScaleBasePoint);

@@ -133,10 +133,19 @@ TEST_F(ScaleTest, ImageKeepsGeometryAndGetsNoCopy) {
 }
 
 TEST_F(ScaleTest, EmptyWorkingSetIsReportedAndRestarts) {
-  AddLine(0, 0, 1, 0);
-  Scale(0, 0, 2);
+  const int line = AddLine(0, 0, 1, 0);
+  Start(7140);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
+  EXPECT_EQ(Step(), 0);
+  // The trap gone before the commit: the commit says so.
+  Trap(line);
+  Start(7140);
+  el(line).Trapped = 0;
+  Pair(0, 0);
+  Number(2);
   EXPECT_EQ(LastMessage(), "トラップ要素がありません。");
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Step(), 0);  // started again, and saying why it waits
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
   EXPECT_EQ(UndoSteps(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "commands/command_protocol.h"
 #include "commands/edit/delete_window_hits.h"
 #include "commands/edit/select_steps.h"
+#include "commands/edit/trapped_first.h"
 #include "document/bulk_redraw.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
@@ -247,6 +248,7 @@ void ReleaseTrapCommand(TMDIChild& window, int event) {
 }
 
 void DeleteTrappedCommand(TMDIChild& window, int event) {
+  if (NothingTrappedYet(window, event, {.shownLayer = true})) return;
   if (!AskedYes(window, event, kConfirmDeleteTrapped)) return;
   ShowBusy(window, true);
   bool recorded = false;
@@ -268,12 +270,14 @@ void DeleteTrappedCommand(TMDIChild& window, int event) {
 }
 
 void TrapLineTypeCommand(TMDIChild& window, int event) {
+  if (NothingTrappedYet(window, event, {.shownLayer = true})) return;
   if (!AskedYes(window, event, kConfirmTrappedLineType)) return;
   ChangeTrapped(window, false);
   Restart(window);
 }
 
 void TrapColorCommand(TMDIChild& window, int event) {
+  if (NothingTrappedYet(window, event, {.shownLayer = true})) return;
   if (!AskedYes(window, event, kConfirmTrappedColour)) return;
   if (ChosenColor() < 0 || ChosenColor() > 15) {
     ShowErrorMessage(kMsgColourNotAuto);

@@ -137,14 +137,16 @@ TEST_F(TrapCommands, ReleaseAsksAndClearsHiddenLayersToo) {
 
 TEST_F(TrapCommands, DeleteTrappedIsOneStepAndReportsWhenNothingIsTrapped) {
   Start(7050);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");  // said at the start, no question
   Yes();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"トラップ対象要素が検索出来ません。"});
+  EXPECT_EQ(Step(), 0);
   EXPECT_EQ(Undos(), 0);
 
   const int a = Line(0, 0, 10, 0);
   const int b = Line(0, 5, 10, 5);
   const int keep = Line(0, 9, 10, 9);
   el(a).Trapped = el(b).Trapped = 1;
+  Start(7050);
   Yes();
   EXPECT_EQ(doc().IsDeleted(a) + doc().IsDeleted(b), 2);
   EXPECT_EQ(el(a).Trapped + el(b).Trapped, 0);

@@ -5,6 +5,7 @@
 
 #include "commands/command_protocol.h"
 #include "commands/edit/select_steps.h"
+#include "commands/edit/trapped_first.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "appstate/window_seams.h"
@@ -71,6 +72,7 @@ void GroupSearchCommand(TMDIChild& window, int event) {
 }
 
 void GroupCommand(TMDIChild& window, int event) {
+  if (NothingTrappedYet(window, event, {.layerToo = true})) return;
   if (Step() == 0) {
     ShowPrompt(window, kConfirmGroupTrapped);
     SetInputMode(window, 0, kYesNoFlags);

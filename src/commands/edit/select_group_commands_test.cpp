@@ -35,6 +35,13 @@ TEST_F(GroupCommands, TrappedOnlyOnOtherLayersIsRefusedAndStaysTrapped) {
   const int other = Line(0, 0, 10, 0, 1, 0, 1, 1);
   el(other).Trapped = 1;
   Start(7310);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");  // said at the start
+  EXPECT_EQ(Step(), 0);
+  // Trapped on the current layer when asked, gone before the answer.
+  const int here = Line(0, 5, 10, 5);
+  el(here).Trapped = 1;
+  Start(7310);
+  el(here).Trapped = 0;
   Yes();
   EXPECT_EQ(Messages(), std::vector<std::string>{"トラップ要素が見つかりません。"});
   EXPECT_EQ(el(other).Trapped, 1);

@@ -13,6 +13,7 @@
 #include "appstate/window_seams.h"
 #include "appstate/main_window_state.h"
 #include "commands/edit/edit_command_state.h"
+#include "commands/edit/trapped_first.h"
 
 namespace qz {
 
@@ -135,6 +136,7 @@ double Direction(const tgDPoint& from, const tgDPoint& to) {
 
 void MoveCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
+  if (NothingTrappedYet(w, event)) return;
   switch (Step()) {
     case 0:
       ShowPrompt(w, kAskMoveOffset);
@@ -183,6 +185,7 @@ void MoveCommand(TMDIChild& w, int event) {
 
 void BaseMoveCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
+  if (NothingTrappedYet(w, event)) return;
   switch (Step()) {
     case 0:
       ShowPrompt(w, kAskBaseMoveFrom);
@@ -216,6 +219,7 @@ void BaseMoveCommand(TMDIChild& w, int event) {
 
 void RotateCommand(TMDIChild& w, int event) {
   if (event == CE_START) Step() = 0;
+  if (NothingTrappedYet(w, event)) return;
   switch (Step()) {
     case 0:
       ShowPrompt(w, kAskRotateCentre);

@@ -90,12 +90,23 @@ TEST_F(MoveTest, InPlaceMovesTrappedElementsOfCurrentPageOnlyAndUndoesInOneStep)
 }
 
 TEST_F(MoveTest, EmptyWorkingSetShowsMessageAndRecordsNothing) {
-  AddLine(0, 0, 10, 0);
+  const int line = AddLine(0, 0, 10, 0);
+  // Move, base move and rotate with nothing trapped: told at the start.
+  for (const int command : {7100, 7110, 7120}) {
+    Start(command);
+    EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい") << command;
+    Pair(5, 0);
+    EXPECT_EQ(Step(), 0) << command;
+  }
+  // The trap gone before the commit: the commit says so.
+  Trap(line);
   Start(7100);
+  el(line).Trapped = 0;
   Pair(5, 0);
   EXPECT_EQ(LastMessage(), "トラップ要素がありません。");
   EXPECT_EQ(UndoEntries(), 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Step(), 0);  // started again, and saying why it waits
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
 }
 
 TEST_F(MoveTest, ThreeCopiesAccumulateAndOnlyTheLastStaysTrapped) {
@@ -167,6 +178,7 @@ TEST_F(MoveTest, CopyCountRange) {
 }
 
 TEST_F(MoveTest, RefusedEventsBeepAndKeepStep) {
+  Trap(AddLine(0, 0, 10, 0));
   Start(7100);
   const int beeps = Beeps();
   Click(1, 1);

@@ -164,6 +164,14 @@ DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(windo
   // Every repaint forgets the cross-hair it has wiped.
   RendererOf(window).Hooks.DrawCrossHair = [](TMDIChild& w, int mode, int x, int y) {
     DrawCrossHair(w, mode, x, y);
+    // Mode 0 comes at the end of a repaint of the page, which also forgets
+    // the picked element: the pointer's place is to be taken again, by the
+    // next move or the next click even where the pointer rests.
+    if (mode == 0)
+      if (DrawingInput* in = InputOf(w)) {
+        in->AwaitsRepaint = false;
+        w.LastMoveIgnored = true;
+      }
   };
   RendererOf(window).Hooks.HighlightContour = [](TMDIChild& w) { HighlightContour(w); };
   RendererOf(window).Hooks.DrawCamPaths = [](TMDIChild& w) { DrawCamStages(w); };
@@ -209,16 +217,24 @@ void DrawingInput::NextCandidate() {
 void DrawingInput::FormMouseMove(platform::ShiftState shift, int X, int Y) {
   TMDIChild& w = Window;
   if (!Active) return;
-  if (X == w.LastMousePos[0] && Y == w.LastMousePos[1] && !w.LastMoveIgnored) return;
+  const bool samePlace = X == w.LastMousePos[0] && Y == w.LastMousePos[1];
+  if (samePlace && !w.LastMoveIgnored) return;
   w.LastMousePos = {X, Y};
   w.LastMoveIgnored = false;
-  if (MainForm && MainForm->ScreenResized) return;
-  if (w.IgnoreNextMove) {
-    w.IgnoreNextMove = 0;
+  if (AwaitsRepaint) {
     // The window has not taken this place as the pointer's: a click here
     // must still find its own point (see FormMouseDown).
     w.LastMoveIgnored = true;
     return;
+  }
+  if (w.IgnoreNextMove) {
+    w.IgnoreNextMove = 0;
+    // The move a click leaves behind at its own place; a move to another
+    // place is the pointer's and is taken.
+    if (samePlace) {
+      w.LastMoveIgnored = true;
+      return;
+    }
   }
   if (ButtonDown("CrossCursorButton")) DrawCrossHair(w, 2, X, Y);
   if (shift & platform::ssMiddle) {

@@ -42,6 +42,11 @@ class DrawingInput : public platform::Component {
   platform::PopupMenu* PopupMenu1;
   /// Whether the window is the active form (only it takes mouse moves).
   bool Active = true;
+  /// Whether the window's size changed since its page was last repainted:
+  /// mouse moves over it wait for that repaint. Each window keeps its own,
+  /// so that a window the window system does not paint (hidden behind a
+  /// maximised one) never holds up the moves over another.
+  bool AwaitsRepaint = false;
   /// Client area in pixels.
   int ClientWidth = 800;
   int ClientHeight = 600;

@@ -43,7 +43,7 @@ TEST_F(Input, MiddleDragPansFromFivePixelsOn) {
   Down(MouseButton::mbMiddle, 100, 100);
   EXPECT_EQ(doc().Cursor, CUR_SIZE_ALL);
   EXPECT_EQ(doc().ViewBackCount, 1);
-  Move(101, 100, platform::ssMiddle);  // the move after a press is dropped
+  Move(101, 100, platform::ssMiddle);  // under five pixels: no pan yet
   Move(104, 100, platform::ssMiddle);
   EXPECT_EQ(doc().ViewOffset[0], 0);
   EXPECT_EQ(doc().ViewBackCount, 1);
@@ -65,7 +65,7 @@ TEST_F(Input, PanEndShowsTheAnswerCursorDuringAQuestion) {
   EXPECT_EQ(doc().Cursor, CUR_ANSWER);
 }
 
-TEST_F(Input, FirstMoveAfterAClickIsIgnored) {
+TEST_F(Input, TheMoveAfterAClickIsTakenWhereThePointerWentOn) {
   Run(2000, PM_FREE_POINT, IF_SNAP | IF_POINT);
   Move(401, 300);
   Move(400 + 36, 300);  // about 10 mm right
@@ -73,15 +73,17 @@ TEST_F(Input, FirstMoveAfterAClickIsIgnored) {
   EXPECT_EQ(Panel(8), "Y 0.000");
   Down(MouseButton::mbLeft, 436, 300);
   Up(MouseButton::mbLeft, 436, 300);
-  Move(472, 300);
+  // The move a click leaves at its own place changes nothing; one jump of
+  // the pointer to another place (a quick user, a tablet) is taken at once.
+  Move(436, 300);
   EXPECT_EQ(Panel(7), "X 10.000");
-  Move(473, 300);
+  Move(472, 300);
   EXPECT_EQ(Panel(7), "X 20.000");
-  // A click right after the one ignored move (one jump of the pointer, as a
-  // quick user or a tablet gives) still takes the place clicked.
-  Down(MouseButton::mbLeft, 473, 300);
-  Up(MouseButton::mbLeft, 473, 300);
+  // A click right after one jump still takes the place clicked.
+  Down(MouseButton::mbLeft, 472, 300);
+  Up(MouseButton::mbLeft, 472, 300);
   Move(508, 300);
+  EXPECT_EQ(Panel(7), "X 30.000");
   Down(MouseButton::mbLeft, 508, 300);
   EXPECT_EQ(Panel(7), "X 30.000");
 }
@@ -96,7 +98,7 @@ TEST_F(Input, ClickOnEmptyPaperWithTheFreePointBitSendsTheLastGridPoint) {
   EXPECT_DOUBLE_EQ(doc().InputPoint.x, 3);
   EXPECT_DOUBLE_EQ(doc().InputPoint.y, -1);
   // With Shift held during the move, the exact cursor.
-  Move(411, 305, platform::ssShift);  // dropped: the first move after the click
+  Move(411, 305, platform::ssShift);
   Move(410, 305, platform::ssShift);
   Down(MouseButton::mbLeft, 410, 305);
   EXPECT_NEAR(doc().InputPoint.x, 2.8, 1e-9);

@@ -15,6 +15,7 @@
 #include "commands/command_seams.h"
 #include "shell/drawing/drawing_input.h"
 #include "commands/picking.h"
+#include "document/element_count.h"
 #include "document/mdi_child.h"
 #include "document/imported_view.h"
 #include "platform/application.h"
@@ -312,7 +313,7 @@ void TDrawingWindow::FormActivate() {
   w.RefreshPageGrid();
   w.RefreshLayerGrid();
   char text[32];
-  std::snprintf(text, sizeof text, "L%7d", w.ElementCount);
+  std::snprintf(text, sizeof text, "L%7d", ShownElementCount(w));
   SetPanelText(9, text);
   std::snprintf(text, sizeof text, "G %d", w.GroupCounter);
   SetPanelText(10, text);
@@ -345,6 +346,7 @@ void TDrawingWindow::FormResize() {
   if (fit != ImportFits().end() && fit->second.Offset == w.ViewOffset && fit->second.Scale == w.Scale)
     FitImportedDrawing(w);
   PaintBox1->Invalidate();
+  input_->AwaitsRepaint = true;
   if (MainForm) MainForm->ScreenResized = 1;
 }
 

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 using testing_support::ClickItem;
 using testing_support::FileOpen;
 
-std::string ReadBytes(const std::string& path) {
+std::string IncomingFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -62,7 +62,7 @@ class IncomingFilesTest : public testing_support::ProgramWindowTest {
     TMDIChild own;
     own.AddLine(1, 0, 1, 0, 0, 0, 123, 45);
     EXPECT_EQ(WriteDrawingV8(own, path), 1);
-    return ReadBytes(path);
+    return IncomingFileBytes(path);
   }
 
   // Brings the case's file in; false (with the reason) when the corpus lacks it.
@@ -149,7 +149,7 @@ TEST_F(IncomingFilesTest, FirstSaveOfAnImportAsksBeforeReplacingTheDrawingBeside
     responder().QueueDialogCancel();
     Run("AcFileSave");
     EXPECT_EQ(SaveDialogs(), dialogs + 1);
-    EXPECT_EQ(ReadBytes(own), ownBytes);
+    EXPECT_EQ(IncomingFileBytes(own), ownBytes);
     EXPECT_TRUE(doc->Modified);
 
     // The proposed name kept: asked to replace; No keeps the user's drawing.
@@ -159,14 +159,14 @@ TEST_F(IncomingFilesTest, FirstSaveOfAnImportAsksBeforeReplacingTheDrawingBeside
     Run("AcFileSave");
     ASSERT_EQ(responder().shown.size(), 1u);
     EXPECT_EQ(responder().shown[0].flags & platform::MB_YESNO, platform::MB_YESNO);
-    EXPECT_EQ(ReadBytes(own), ownBytes);
+    EXPECT_EQ(IncomingFileBytes(own), ownBytes);
     EXPECT_TRUE(doc->Modified);
 
     // Yes: the import replaces it, and is the window's drawing from now on.
     responder().QueueDialogText(doc->Caption);
     responder().QueueAnswer(platform::IDYES);
     Run("AcFileSave");
-    EXPECT_NE(ReadBytes(own), ownBytes);
+    EXPECT_NE(IncomingFileBytes(own), ownBytes);
     EXPECT_FALSE(doc->Modified);
     TMDIChild back;
     ASSERT_EQ(ReadDrawingV8(back, own), 1);
@@ -215,14 +215,14 @@ TEST_F(IncomingFilesTest, ClosingWithYesAsksForANameInsteadOfReplacing) {
   responder().QueueDialogCancel();
   Run("AcFileClose");
   EXPECT_EQ(form().MDIChildCount(), 1);
-  EXPECT_EQ(ReadBytes(own), ownBytes);
+  EXPECT_EQ(IncomingFileBytes(own), ownBytes);
 
   // Yes, another name: written there, the window goes, the old drawing stays.
   responder().QueueAnswer(platform::IDYES);
   responder().QueueDialogText(Path("other.ra8"));
   Run("AcFileClose");
   EXPECT_EQ(form().MDIChildCount(), 0);
-  EXPECT_EQ(ReadBytes(own), ownBytes);
+  EXPECT_EQ(IncomingFileBytes(own), ownBytes);
   TMDIChild back;
   ASSERT_EQ(ReadDrawingV8(back, Path("other.ra8")), 1);
   EXPECT_EQ(back.ElementCount, 1);
@@ -348,11 +348,11 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
       doc.AddText(3, 1, 1, 0, 2.5, "abc", "", 0, 0);
       const std::string made = Path(std::string("made") + f.ext);
       ASSERT_EQ(f.write(doc, made), 1);
-      bytes = ReadBytes(made);
+      bytes = IncomingFileBytes(made);
       fs::remove(made);
     } else {
       if (!fs::exists(f.source)) continue;
-      bytes = ReadBytes(f.source);
+      bytes = IncomingFileBytes(f.source);
     }
     ++ran;
     // The whole file: opens without a word; its element count is the measure.
@@ -435,7 +435,7 @@ TEST_F(IncomingFilesTest, ThreeHundredCutsOfAFileReadItWholeOrSayItIsDamaged) {
     }
     const std::string made = Path("made.ra8");
     EXPECT_EQ(WriteDrawingV8(doc, made), 1);
-    bytes = ReadBytes(made);
+    bytes = IncomingFileBytes(made);
     fs::remove(made);
   };
   static std::vector<std::size_t> recordEnds;
@@ -477,7 +477,7 @@ TEST_F(IncomingFilesTest, ThreeHundredCutsOfAFileReadItWholeOrSayItIsDamaged) {
       bytes = f.byMenu ? bmi : ra8;
     } else {
       if (!fs::exists(f.source)) continue;
-      bytes = ReadBytes(f.source);
+      bytes = IncomingFileBytes(f.source);
     }
     ++ran;
     const std::string whole = Path(std::string("whole") + f.ext);
@@ -546,7 +546,7 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
     SCOPED_TRACE(f.name);
     if (!fs::exists(f.source)) continue;
     ++ran;
-    const std::string bytes = ReadBytes(f.source);
+    const std::string bytes = IncomingFileBytes(f.source);
     const std::string whole = Path(std::string("whole") + f.ext);
     std::ofstream(whole, std::ios::binary) << bytes;
     responder().shown.clear();

@@ -288,7 +288,8 @@ bool TScriptDlg::ExecuteScript() {
   platform::ToolButton* runButton = MainButton("ScriptRunButton");
   if (runButton) runButton->SetDown(true);
 
-  const int code = host_->Run(Edit->AllText());
+  const std::string text = Edit->AllText();
+  const int code = host_->Run(text);
   if (host_->AbnormalEnd)
     platform::MessageBox("Abnormal End", Lang(0x1A0000, "ＱＺＣＡＤスクリプター"), platform::MB_OK);
 
@@ -308,6 +309,12 @@ bool TScriptDlg::ExecuteScript() {
   }
   if (code == script::kStopCode) {
     StatusBar1->SetSimpleText("The Stop By a User");
+    // The main window's prompt line says so too, with the place the run
+    // stopped at: the editor may be out of sight.
+    std::string said = OwnLangText(0xF13610, "スクリプトを停止しました");
+    if (host_->ErrorPos >= 0)
+      said += " (" + ScriptHost::ErrorPlace(text, static_cast<std::size_t>(host_->ErrorPos)) + ")";
+    SetMainStatusText(1, said);
     return true;
   }
   StatusBar1->SetSimpleText(" " + host_->ErrorText);

@@ -81,6 +81,7 @@ class ScriptWindow : public testing_support::ProgramWindowTest {
     return path;
   }
   std::string RunStatus() { return ScriptDlg->StatusBar1->SimpleText(); }
+  std::string MainPrompt() { return controls().StatusBar->Panels()[1]->Text(); }
   int Live(const TMDIChild& doc) {
     int n = 0;
     for (int i = 0; i < doc.ElementCount; ++i) n += doc.IsDeleted(i) ? 0 : 1;
@@ -290,6 +291,8 @@ TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
   Button("ScriptRunButton").Click();
   EXPECT_TRUE(runningWhenStopped);
   EXPECT_EQ(RunStatus(), "The Stop By a User");
+  // The main window's prompt line says so, with the line the loop was on.
+  EXPECT_EQ(MainPrompt().rfind(Jp("スクリプトを停止しました (6行 "), 0), 0u) << MainPrompt();
   EXPECT_FALSE(ScriptDlg->Running());
   EXPECT_FALSE(Button("ScriptRunButton").Down());
   EXPECT_EQ(Live(doc), 1) << "the drawing keeps what the script drew";
@@ -499,6 +502,10 @@ TEST_F(ScriptWindow, AWaitingScriptTakesATypedPointAndEscStopsIt) {
             [&] { DrawingWindowOf(doc)->Input().KeyDown(platform::VK_ESCAPE, 0); });
   Button("ScriptRunButton").Click();
   EXPECT_EQ(RunStatus(), "The Stop By a User");
+  // No prompt of the waiting script is left: the prompt line says where
+  // the script stopped (the second GetPos gave up, and the statement of
+  // line 6 did not run).
+  EXPECT_EQ(MainPrompt(), Jp("スクリプトを停止しました (6行 3列)"));
   ASSERT_EQ(doc.ElementCount, 1);
   EXPECT_EQ(doc.Elements[0].Kind, EK_POINT);
   EXPECT_DOUBLE_EQ(doc.Elements[0].Point.X, 10);

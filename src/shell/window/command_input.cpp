@@ -26,6 +26,7 @@
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/easy_calc.h"
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "shell/window/main_form.h"
 #include "appstate/text_utils.h"
 
@@ -42,12 +43,19 @@ bool HasOperator(std::string_view text) {
 }
 
 // A part of a typed value: evaluated when it holds an operator, else
-// converted. False (after a beep) when neither works.
-bool ReadPart(TEasyCalc& calc, std::string_view text, double& value, bool& evaluated) {
+// converted. False (after a beep, when `beep`) when neither works.
+bool ReadPart(TEasyCalc& calc, std::string_view text, double& value, bool& evaluated, bool beep = true) {
   evaluated = HasOperator(text);
   const bool ok = evaluated ? calc.Evaluate(text, value) : ParseDecimalText(text, value);
-  if (!ok) platform::Beep();
+  if (!ok && beep) platform::Beep();
   return ok;
+}
+
+// Text typed at a point step that gives no point (a note's text typed before
+// its place was given, a typo): the user is told, and the text stays in the
+// box to be mended or cleared.
+void RefuseTypedPoint() {
+  ShowErrorText(OwnLangText(0xF13620, "座標を x,y の形で入力して下さい（例 10,20）。入力した文字は入力欄に残っています。"));
 }
 
 std::string BlanksToCommas(std::string text) {
@@ -173,13 +181,16 @@ void InputComboBoxKeyDown(std::uint16_t& key) {
     const std::string text = BlanksToCommas(box.Text());
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos || comma == 0 || comma + 1 >= text.size()) {
-      platform::Beep();
+      RefuseTypedPoint();
       return;
     }
     double x = 0, y = 0;
     bool ex = false, ey = false;
-    if (!ReadPart(calc, std::string_view(text).substr(0, comma), x, ex)) return;
-    if (!ReadPart(calc, std::string_view(text).substr(comma + 1), y, ey)) return;
+    if (!ReadPart(calc, std::string_view(text).substr(0, comma), x, ex, false) ||
+        !ReadPart(calc, std::string_view(text).substr(comma + 1), y, ey, false)) {
+      RefuseTypedPoint();
+      return;
+    }
     if (ex || ey) {
       box.SetText(FormatGeneral12(x) + "," + FormatGeneral12(y));
       return;
@@ -197,7 +208,10 @@ void InputComboBoxKeyDown(std::uint16_t& key) {
     w.InputText = box.Text();
     CommandStep(w, CE_VALUE);
     box.SetText("");
+    return;
   }
+  // The step takes nothing typed: the text stays, and the beep says so.
+  if (!box.Text().empty()) platform::Beep();
 }
 
 void InputComboBoxKeyPress(char& key) {

@@ -25,6 +25,7 @@
 #include "shell/window/command_actions.h"
 #include "shell/window/command_input.h"
 #include "shell/dialogs/config_dlg.h"
+#include "shell/drawing/drawing_input.h"
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/form_panel.h"
 #include "appstate/language_table.h"
@@ -360,13 +361,16 @@ void TMainForm::RemoveQuickButtons() {
 void TMainForm::FormResize() {
   if (Panel6) Panel6->SetHeight(610);
   ScreenResized = 1;
-  // Mouse moves over the drawings wait for a repaint to clear the flag. A
+  // Mouse moves over each drawing wait for its own repaint. A
   // drawing window whose own size stays is not repainted by the window
   // system when only the frame around it changes (a window manager placing
   // the main window after a drawing was opened): ask for it here, or the
   // pointer's place would never be taken again.
   for (int i = 0; i < MDIChildCount(); ++i)
-    if (auto* d = dynamic_cast<TDrawingWindow*>(MDIChildren(i)); d && d->PaintBox1) d->PaintBox1->Invalidate();
+    if (auto* d = dynamic_cast<TDrawingWindow*>(MDIChildren(i)); d && d->PaintBox1) {
+      d->Input().AwaitsRepaint = true;
+      d->PaintBox1->Invalidate();
+    }
 }
 
 void TMainForm::FormDestroy() {

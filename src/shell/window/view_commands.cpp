@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "appstate/language_table.h"
 #include "commands/command_protocol.h"
 #include "commands/command_table.h"
+#include "document/element_count.h"
 #include "document/mdi_child.h"
 #include "document/page_view.h"
 #include "platform/actions.h"
@@ -203,7 +205,28 @@ void UpdateStepAction(TMainForm& form, const char* name, bool redo) {
 }
 }  // namespace
 
-void AcUndoUpdate(TMainForm& form) { UpdateStepAction(form, "AcUndo", false); }
+// The status bar's element count follows what a command deleted or brought
+// back: counted again when the active drawing's undo state moved since the
+// last look (every deletion is recorded for undo).
+void FollowElementCount() {
+  static const TMDIChild* seen = nullptr;
+  static std::array<std::int32_t, 5> state{};
+  TMDIChild* w = ActiveDrawingWindow();
+  if (!w) {
+    seen = nullptr;
+    return;
+  }
+  const std::array<std::int32_t, 5> now{w->ElementCount, w->UndoCount, w->RedoCount, w->UndoStepNo, w->RedoStepNo};
+  if (w == seen && now == state) return;
+  seen = w;
+  state = now;
+  ShowElementCount(*w);
+}
+
+void AcUndoUpdate(TMainForm& form) {
+  UpdateStepAction(form, "AcUndo", false);
+  FollowElementCount();
+}
 void AcRedoUpdate(TMainForm& form) { UpdateStepAction(form, "AcRedo", true); }
 
 void AcToolPanelExecute(TMainForm& form) { Fold(form.ToolPanel); }

@@ -1,0 +1,205 @@
+// What the running program tells the user while a command works, as a user
+// meets it in the real main window: a click after a repaint still gives the
+// note its place and typed text is never dropped without a word; commands
+// that work on trapped elements say so when nothing is trapped; the status
+// bar's element count and pointer figures follow every change.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/status_bar.h"
+#include "shell/drawing/draw_window_fixture.h"
+
+namespace qz {
+namespace {
+
+using platform::Jp;
+
+class CommandFeedbackWindow : public testing_support::DrawWindowTest {
+ protected:
+  std::string Panel(int i) { return controls().StatusBar->Panels()[i]->Text(); }
+  std::string BoxText() { return controls().InputComboBox->Text(); }
+  static std::string Count(int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "L%7d", n);
+    return text;
+  }
+  // The pointer moves onto a drawing point (two moves, as a real pointer
+  // arrives) without clicking; its pixel.
+  platform::TPoint MoveTo(double x, double y) {
+    const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), x, y);
+    const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
+    Surface().MouseMove(0, px - 1, py);
+    Surface().MouseMove(0, px, py);
+    return {px, py};
+  }
+  void PressAndRelease(platform::TPoint at) {
+    Surface().MouseDown(platform::MouseButton::mbLeft, 0, at.x, at.y);
+    Surface().MouseUp(platform::MouseButton::mbLeft, 0, at.x, at.y);
+  }
+  void Key(std::uint16_t key, platform::ShiftState shift) { ASSERT_TRUE(form().IsShortCut(key, shift)); }
+  void TrapAll(double l, double b, double r, double t) {
+    StartCommand(kMoveTab, "TrapButton");
+    ClickAt(l, b);
+    ClickAt(r, t);
+  }
+  std::size_t Boxes() { return responder().shown.size(); }
+  std::string LastBox() { return responder().shown.empty() ? std::string() : responder().shown.back().text; }
+};
+
+// The note's place is clicked after the window was repainted (the window
+// system repaints whenever it likes, here between the pointer's arrival and
+// the click): the click gives the place, and the text typed next is the
+// note's.
+TEST_F(CommandFeedbackWindow, ANoteIsPlacedByAClickThatFollowsARepaint) {
+  TMDIChild& doc = NewDrawing();
+  StartCommand(kTextTab, "TextButton");
+  if (Prompt() == Jp("注記配置角度を入力して下さい")) Type("0");
+  ASSERT_EQ(Prompt(), Jp("注記配置座標を入力して下さい"));
+  const platform::TPoint at = MoveTo(40, 30);
+  Surface().Repaint();
+  PressAndRelease(at);
+  ASSERT_EQ(Prompt(), Jp("注記文字を入力してください")) << "the click was not taken as the note's place";
+  Type("NOTE-A");
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_EQ(doc.Elements[0].Kind, EK_TEXT);
+  EXPECT_EQ(doc.ElementString(doc.Elements[0].Str1), "NOTE-A");
+  const tgDPoint clicked = Clicked(40, 30);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.X, clicked.x);
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.Y, clicked.y);
+}
+
+// Text typed where the note's place is asked is refused with a message and
+// stays in the input box; once a place is given, Enter places it.
+TEST_F(CommandFeedbackWindow, TextTypedAtThePlaceStepIsRefusedWithAMessageAndKept) {
+  TMDIChild& doc = NewDrawing();
+  StartCommand(kTextTab, "TextButton");
+  if (Prompt() == Jp("注記配置角度を入力して下さい")) Type("0");
+  ASSERT_EQ(Prompt(), Jp("注記配置座標を入力して下さい"));
+  const std::string note = Jp("穴位置");
+  for (const std::string& typed : {note, std::string("12"), std::string("1a,2")}) {
+    SCOPED_TRACE(typed);
+    const std::size_t before = Boxes();
+    Type(typed);
+    EXPECT_EQ(Boxes(), before + 1) << "no word about the refused text";
+    EXPECT_NE(LastBox().find(Jp("x,y")), std::string::npos) << LastBox();
+    EXPECT_EQ(BoxText(), typed) << "the typed text was dropped";
+    EXPECT_EQ(Prompt(), Jp("注記配置座標を入力して下さい"));
+    EXPECT_EQ(doc.ElementCount, 0);
+  }
+  ClickAt(20, 10);
+  ASSERT_EQ(Prompt(), Jp("注記文字を入力してください"));
+  Type(note);
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_EQ(doc.ElementString(doc.Elements[0].Str1), note);
+}
+
+// Each command that works on the elements trapped before it says at its
+// start when none is trapped, takes no values then, and works once
+// something is trapped.
+TEST_F(CommandFeedbackWindow, CommandsOnTrappedElementsSayWhenNothingIsTrapped) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,0", "10,0");
+  const std::string nothing = Jp("トラップ要素がありません。先に要素をトラップして下さい");
+  struct Case {
+    int tab;
+    const char* button;
+  };
+  const Case cases[] = {
+      {kMoveTab, "GridCopyButton"}, {kMoveTab, "MoveButton"},        {kMoveTab, "MoveBaseButton"},
+      {kMoveTab, "MoveRotButton"},  {kMoveTab, "MoveMirrButton"},    {kMoveTab, "MoveScaleButton"},
+      {kMoveTab, "TrapDelButton"},  {kMoveTab, "TrapLineTypeButton"}, {kMoveTab, "TrapColorChengeButton"},
+      {kMoveTab, "GroupAddButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    StartCommand(c.tab, c.button);
+    EXPECT_EQ(Prompt(), nothing);
+    const int beeps = responder().beeps;
+    Type("10,3");
+    Type("0,1");
+    EXPECT_GT(responder().beeps, beeps) << "typed values were taken without a word";
+    ClickAt(30, 30);
+    EXPECT_EQ(Prompt(), nothing);
+    EXPECT_EQ(doc.ElementCount, 1);
+    controls().InputComboBox->SetText("");
+  }
+  // Grid copy with the line trapped: 3 by 2 places, 5 copies.
+  TrapAll(-5, -5, 15, 5);
+  StartCommand(kMoveTab, "GridCopyButton");
+  EXPECT_EQ(Prompt(), Jp("Ｘ変位量,複写回数を入力して下さい。"));
+  Type("20,3");
+  Type("10,2");
+  EXPECT_EQ(doc.ElementCount, 6);
+}
+
+// Hatching by group: a picked line that belongs to no group is refused with
+// a message that says why.
+TEST_F(CommandFeedbackWindow, HatchingSaysWhenThePickedElementHasNoGroup) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,0", "40,0");
+  StartCommand(kEditTab, "HatchButton");
+  const std::size_t before = Boxes();
+  ClickAt(20, 0);
+  ASSERT_EQ(Boxes(), before + 1);
+  EXPECT_EQ(LastBox(), Jp("グループ化されていない要素です。先に要素をグループ化して下さい。"));
+  EXPECT_EQ(Prompt(), Jp("グループ化済みのハッチング要素を選択して下さい"));
+  EXPECT_EQ(doc.ElementCount, 1);
+}
+
+// The element count follows additions, deletions, undo and redo.
+TEST_F(CommandFeedbackWindow, TheElementCountFollowsUndoRedoAndDeletion) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,0", "10,0");
+  TypedLine("0,10", "10,10");
+  TypedLine("0,20", "10,20");
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(Panel(9), Count(3));
+  Key('Z', platform::ssCtrl);  // 元に戻す
+  Key('Z', platform::ssCtrl);
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(Panel(9), Count(1));
+  Key('A', platform::ssCtrl);  // やり直し
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(Panel(9), Count(2));
+  StartCommand(kEditTab, "DeleteButton");
+  ClickAt(5, 0);
+  platform::Application::ProcessMessages();
+  ASSERT_TRUE(doc.IsDeleted(0));
+  EXPECT_EQ(Panel(9), Count(1));
+  TypedLine("0,30", "10,30");
+  platform::Application::ProcessMessages();
+  EXPECT_EQ(Panel(9), Count(2));
+}
+
+// The pointer's figures follow every move over the drawing: also the move
+// right after a click, and the moves over a drawing while another one, which
+// the window system does not paint (hidden behind it), has changed size.
+TEST_F(CommandFeedbackWindow, ThePointersFiguresFollowEveryMove) {
+  TMDIChild& behind = NewDrawing();
+  NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  auto figures = [&](double x, double y) {
+    const tgDPoint p = Clicked(x, y);
+    char fx[32], fy[32];
+    std::snprintf(fx, sizeof fx, "X %.3f", p.x);
+    std::snprintf(fy, sizeof fy, "Y %.3f", p.y);
+    EXPECT_EQ(Panel(7), fx);
+    EXPECT_EQ(Panel(8), fy);
+  };
+  DrawingWindowOf(behind)->SetBounds(0, 0, 400, 300);  // its repaint waits
+  MoveTo(120, 90);
+  figures(120, 90);
+  ClickAt(170, 110);
+  figures(170, 110);
+  const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), 30, 40);
+  // One move after the click, straight to its place.
+  Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  figures(30, 40);
+  MoveTo(60, 20);
+  figures(60, 20);
+}
+
+}  // namespace
+}  // namespace qz
