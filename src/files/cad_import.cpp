@@ -807,13 +807,16 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& imag
 }
 
 bool CadImportBrings(std::string_view dxfKind) {
-  // The kinds ConvertEntity turns into elements (3DLINE, TRACE and 3DFACE
-  // as the solid's edges; HELIX and LEADER as splines; MLINE and
-  // ACAD_TABLE through their blocks; MPOLYGON as a hatch).
+  // The kinds ConvertEntity turns into elements whatever else the file
+  // holds (3DLINE, TRACE and 3DFACE as the solid's edges; HELIX and LEADER
+  // as splines; MLINE through its block; MPOLYGON as a hatch). Left out
+  // here: an ATTDEF of the drawing itself shows only its default value,
+  // mostly empty; a SHAPE needs its shape file among the fonts; an
+  // ACAD_TABLE needs the block the writing program made for it.
   static constexpr std::string_view kBrought[] = {
       "LINE", "3DLINE", "SOLID", "TRACE", "3DFACE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "POLYLINE",
-      "LWPOLYLINE", "SPLINE", "HELIX", "LEADER", "MLINE", "HATCH", "MPOLYGON", "ATTDEF", "ATTRIB",
-      "TEXT", "MTEXT", "SHAPE", "TOLERANCE", "ACAD_TABLE"};
+      "LWPOLYLINE", "SPLINE", "HELIX", "LEADER", "MLINE", "HATCH", "MPOLYGON", "ATTRIB", "TEXT",
+      "MTEXT", "TOLERANCE"};
   return std::find(std::begin(kBrought), std::end(kBrought), dxfKind) != std::end(kBrought);
 }
 

@@ -59,8 +59,10 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const std::string& path, bool u
 /// Whether this road (the CAD library's DXF read) brings entities of a DXF
 /// kind ("SPLINE", "HATCH" ...) into a drawing. False for the kinds it
 /// passes over (IMAGE, WIPEOUT, OLE2FRAME, VIEWPORT), for polyline widths
-/// ("POLYLINE width": its polylines come in as their centre lines) and for
-/// kinds its DXF reader does not know (XLINE, RAY, LIGHT, MULTILEADER ...).
+/// ("POLYLINE width": its polylines come in as their centre lines), for
+/// kinds its DXF reader does not know (XLINE, RAY, LIGHT, MULTILEADER ...)
+/// and for those it brings only with what else the file holds (SHAPE with
+/// its shape file, ACAD_TABLE with its block, ATTDEF with a default value).
 bool CadImportBrings(std::string_view dxfKind);
 
 /// What the drawing's external references met on reading, for the user:

@@ -146,6 +146,21 @@ TEST_F(LeftOutKindsTest, FileOpenNamesTheRescueReadOnlyForKindsItBrings) {
       {"3DFACE", "msp.add_3dface([(20, 0), (30, 0), (30, 10), (20, 10)])", true},
       {"TRACE", "msp.add_trace([(0, 10), (10, 10), (0, 12), (10, 12)])", true},
       {"XLINE", "msp.add_xline((0, 0), (1, 1))", false},
+      // An attribute definition of the drawing itself, without a default
+      // value: nothing to show on either road.
+      {"ATTDEF", "msp.add_attdef('TAG', (0, 20), dxfattribs={'height': 2.5})", false},
+      {"MLINE", "msp.add_mline([(0, 20), (10, 20), (10, 30)])", true},
+      {"TOLERANCE",
+       "msp.new_entity('TOLERANCE', dxfattribs={'dimstyle': 'Standard', 'insert': (0, 20),"
+       " 'content': '{\\\\Fgdt;j}%%v1'})",
+       true},
+      {"HELIX",
+       "msp.add_helix(radius=5, pitch=2, turns=3)",
+       true},
+      {"MPOLYGON",
+       "p = msp.add_mpolygon(color=2)\n"
+       "p.paths.add_polyline_path([(50, 30), (70, 30), (70, 50)], is_closed=True)",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
