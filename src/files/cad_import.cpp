@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "appstate/main_window_state.h"
 #include "appstate/own_texts.h"
@@ -14,6 +16,7 @@
 #include "cadlib/cad_library.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
+#include "files/cadpanel/cad_panel.h"
 #include "files/import_layers.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
@@ -289,8 +292,42 @@ class CadImporter {
       else ConvertMText(*mtext);
     } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
       ConvertArea(*area);
+    } else {
+      CountLeftOut(*e);
     }
   }
+
+  // An entity of a kind the conversion above does not take, told by its
+  // DXF name. Inserts without their block, viewports and the marks of a
+  // polyline's or an insert's end draw nothing of their own; an entity
+  // whose parts the walk offers next (a proxy's graphics) comes in by
+  // them.
+  void CountLeftOut(const cadlib::TciDXFEntity& e) {
+    using namespace cadlib;
+    std::string kind;
+    switch (e.GetEntType()) {
+      case ekInsert: case ekViewport: case ekVertex: case ekSeqEnd: case ekXRef: case ekGroup: return;
+      case ekImage: kind = "IMAGE"; break;
+      case ekWipeout: kind = "WIPEOUT"; break;
+      case ekOle2Frame: kind = "OLE2FRAME"; break;
+      default:
+        if (e.GetCount() > 0) return;
+        kind = e.EntName();
+        if (kind == "PROXY") kind = "ACAD_PROXY_ENTITY";
+        break;
+    }
+    for (PanelNotRead& n : notRead_)
+      if (n.Kind == kind) {
+        ++n.Count;
+        return;
+      }
+    notRead_.push_back({kind, 1});
+  }
+
+ public:
+  std::vector<PanelNotRead> TakeNotRead() { return std::move(notRead_); }
+
+ private:
 
   // A polyline: its straight segments as lines between the points of the
   // outline (world coordinates), each bulge segment as one arc (an
@@ -586,6 +623,7 @@ class CadImporter {
   bool unicode_ = false;
   int codePage_ = 0;
   cadlib::TciDXFConverter* conv_ = nullptr;
+  std::vector<PanelNotRead> notRead_;
 };
 
 }  // namespace
@@ -746,8 +784,8 @@ cadlib::TciSHXFontList* DrawingFonts(const cadlib::TciCADImage& image, cadlib::T
 
 }  // namespace
 
-void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
-                    bool useLayers, const PanelImportSettings& settings) {
+PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
+                                 bool useLayers, const PanelImportSettings& settings) {
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
   if (doc.CurrentPage < 0 || doc.CurrentPage >= doc.PageCount()) doc.CurrentPage = 0;
   tgPage& page = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)];
@@ -763,7 +801,8 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   PanelImportSettings own = settings;
   own.Fonts = DrawingFonts(image, settings.Fonts);
   if (own.Fonts && image.Converter()) MeasureWithReferences(image.Converter(), own.Fonts);
-  CadImporter(doc, useLayers, own).Walk(image);
+  CadImporter importer(doc, useLayers, own);
+  importer.Walk(image);
   if (page.Layers.empty()) {
     tgLayer layer;
     layer.Shown = 1;
@@ -791,6 +830,21 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
     platform::MessageBox(path + "\n" +
                              OwnLangText(0xF10160, "ブロックの展開が多すぎるため、一部のブロック挿入を読み込んでいません。"),
                          MainState().TitleText, platform::MB_ICONWARNING);
+  return {importer.TakeNotRead()};
+}
+
+bool CadImportBrings(std::string_view dxfKind) {
+  // The kinds ConvertEntity turns into elements whatever else the file
+  // holds (3DLINE, TRACE and 3DFACE as the solid's edges; HELIX and LEADER
+  // as splines; MLINE through its block; MPOLYGON as a hatch). Left out
+  // here: an ATTDEF of the drawing itself shows only its default value,
+  // mostly empty; a SHAPE needs its shape file among the fonts; an
+  // ACAD_TABLE needs the block the writing program made for it.
+  static constexpr std::string_view kBrought[] = {
+      "LINE", "3DLINE", "SOLID", "TRACE", "3DFACE", "POINT", "CIRCLE", "ARC", "ELLIPSE", "POLYLINE",
+      "LWPOLYLINE", "SPLINE", "HELIX", "LEADER", "MLINE", "HATCH", "MPOLYGON", "ATTRIB", "TEXT",
+      "MTEXT", "TOLERANCE"};
+  return std::find(std::begin(kBrought), std::end(kBrought), dxfKind) != std::end(kBrought);
 }
 
 std::string CadXRefProblems(const cadlib::TciCADImage& image) {
@@ -812,10 +866,10 @@ std::string XRefProblemsText(const std::vector<std::string>& notFound, const std
   return text;
 }
 
-void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
-                    const PanelImportSettings& settings) {
+PanelImportResult ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
+                                 const PanelImportSettings& settings) {
   std::unique_ptr<cadlib::TciCADImage> image = LoadCadImage(path);
-  ImportCadImage(doc, *image, path, useLayers, settings);
+  return ImportCadImage(doc, *image, path, useLayers, settings);
 }
 
 }  // namespace qz

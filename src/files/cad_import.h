@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/cadpanel/panel_import.h"
@@ -44,13 +45,25 @@ cadlib::TciSHXFontList* CadImportFonts(const std::string& folder);
 /// nothing stands on the page), converts the entities of the current
 /// layout, then refreshes the grids, fits the view, repaints once and
 /// restarts the running command.
-void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
-                    bool useLayers, const PanelImportSettings& settings);
+/// Answers the kinds of the layout's entities the drawing did not receive
+/// (images, wipeouts, OLE frames, proxies without graphics ...), by their
+/// DXF names, in the order the walk met them.
+PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
+                                 bool useLayers, const PanelImportSettings& settings);
 
 /// Loads the file first and imports it only when that succeeded: after a
 /// load error the page and its layers are as they were.
-void ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
-                    const PanelImportSettings& settings);
+PanelImportResult ImportCadImage(TMDIChild& doc, const std::string& path, bool useLayers,
+                                 const PanelImportSettings& settings);
+
+/// Whether this road (the CAD library's DXF read) brings entities of a DXF
+/// kind ("SPLINE", "HATCH" ...) into a drawing. False for the kinds it
+/// passes over (IMAGE, WIPEOUT, OLE2FRAME, VIEWPORT), for polyline widths
+/// ("POLYLINE width": its polylines come in as their centre lines), for
+/// kinds its DXF reader does not know (XLINE, RAY, LIGHT, MULTILEADER ...)
+/// and for those it brings only with what else the file holds (SHAPE with
+/// its shape file, ACAD_TABLE with its block, ATTDEF with a default value).
+bool CadImportBrings(std::string_view dxfKind);
 
 /// What the drawing's external references met on reading, for the user:
 /// the paths whose file was found nowhere or could not be read, and those

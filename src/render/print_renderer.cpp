@@ -511,20 +511,27 @@ void PrintRenderer::PrintPage(bool currentPageOnly) {
     }
   }
   for (std::int32_t i = 0; i < w.ElementCount; ++i) {
+    if (!Prints(i, currentPageOnly)) continue;
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
-    if (w.IsDeleted(i)) continue;
-    if (currentPageOnly && e.Page != w.CurrentPage) continue;
-    if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= w.Pages.size()) continue;
-    const tgPage& ep = w.Pages[static_cast<std::size_t>(e.Page)];
-    if (!ep.Shown || e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= ep.Layers.size() ||
-        !ep.Layers[static_cast<std::size_t>(e.Layer)].Shown)
-      continue;
-    if (e.LineType == 6) continue;
-    if (settings_.DimHidden && e.Kind >= 16 && e.Kind <= 25) continue;
-    if (settings_.TextHidden && e.Kind >= 32 && e.Kind <= 38) continue;
     SetPrintPen(e.Color, e.LineType, e.Width, false);
     PrintElement(e);
   }
+}
+
+bool PrintRenderer::Prints(std::int32_t index, bool currentPageOnly) const {
+  const TMDIChild& w = window_;
+  if (index < 0 || index >= w.ElementCount || w.IsDeleted(index)) return false;
+  const tgDrawBase& e = w.Elements[static_cast<std::size_t>(index)];
+  if (currentPageOnly && e.Page != w.CurrentPage) return false;
+  if (e.Page < 0 || static_cast<std::size_t>(e.Page) >= w.Pages.size()) return false;
+  const tgPage& ep = w.Pages[static_cast<std::size_t>(e.Page)];
+  if (!ep.Shown || e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= ep.Layers.size() ||
+      !ep.Layers[static_cast<std::size_t>(e.Layer)].Shown)
+    return false;
+  if (e.LineType == 6) return false;
+  if (settings_.DimHidden && e.Kind >= 16 && e.Kind <= 25) return false;
+  if (settings_.TextHidden && e.Kind >= 32 && e.Kind <= 38) return false;
+  return true;
 }
 
 }  // namespace qz

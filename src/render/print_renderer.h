@@ -6,6 +6,7 @@
 // dashed-line plotter, so dashes are true to paper size. Complex elements
 // are expanded into the window's display list by the screen's expansions.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,10 @@ class PrintRenderer {
                   std::string_view path);
   /// One element by its kind (the dispatch table of PrintPage).
   void PrintElement(const tgDrawBase& e);
+  /// Whether PrintPage prints element `index`: not deleted, on a shown
+  /// layer of a shown page (the current page when `currentPageOnly`), not
+  /// a construction line, not hidden by the dimension or annotation button.
+  bool Prints(std::int32_t index, bool currentPageOnly) const;
 
   /// The angle step of circles and arcs for a radius in sheet units.
   static double AngleStep(double r);

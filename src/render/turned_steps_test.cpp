@@ -122,7 +122,7 @@ class TurnedStepsTest : public ::testing::Test {
   ScreenRenderer renderer;
 };
 
-std::size_t Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+std::size_t TurnedStepDifferences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
   return n;
@@ -174,7 +174,7 @@ TEST_F(TurnedStepsTest, EllipsesSetThePixelsOfAPlainStepping) {
         std::size_t drawn = 0;
         for (const std::uint32_t p : want) drawn += p != want[0];
         EXPECT_GT(drawn, 0u);  // in the view
-        EXPECT_EQ(Differences(got, want), 0u);
+        EXPECT_EQ(TurnedStepDifferences(got, want), 0u);
       }
     }
   }
@@ -209,7 +209,7 @@ TEST_F(TurnedStepsTest, ArcsSetThePixelsOfAPlainStepping) {
       std::size_t drawn = 0;
       for (const std::uint32_t p : want) drawn += p != want[0];
       EXPECT_GT(drawn, 0u);
-      EXPECT_EQ(Differences(got, want), 0u);
+      EXPECT_EQ(TurnedStepDifferences(got, want), 0u);
     }
   }
 }

@@ -38,11 +38,11 @@ tgDPoint& gCorner1 = DimensionState().autoDim.gCorner1;
 tgDPoint& gCorner2 = DimensionState().autoDim.gCorner2;
 std::size_t& gWidth = DimensionState().autoDim.gWidth;
 
-void UpdateWidth(double dx, double dy) {
+void UpdateAutoDimWidth(double dx, double dy) {
   gWidth = std::max({gWidth, FormatAutoDimValue(dx, false).size(), FormatAutoDimValue(dy, false).size()});
 }
 
-std::string Pad(double value) {
+std::string PadAutoDimValue(double value) {
   const std::string t = FormatAutoDimValue(value, false);
   return t.size() >= gWidth ? t : std::string(gWidth - t.size(), ' ') + t;
 }
@@ -80,7 +80,7 @@ void Dimension(TMDIChild& w) {
     const double x = e.Kind == EK_POINT ? e.Point.X : e.Symbol.X, y = e.Kind == EK_POINT ? e.Point.Y : e.Symbol.Y;
     if (RectOutcode(TClipRect{gCorner1.x, gCorner2.y, gCorner2.x, gCorner1.y}, x, y) != 0) continue;
     const double dx = x - gOrigin.x, dy = y - gOrigin.y;
-    UpdateWidth(dx, dy);
+    UpdateAutoDimWidth(dx, dy);
     const int q = (dx >= 0 && dy >= 0) ? 0 : (dx < 0 && dy >= 0) ? 1 : (dx <= 0 && dy < 0) ? 2 : 3;
     if (quadrants[q].size() < kQuadrantLimit) quadrants[q].push_back({dx, dy});
   }
@@ -93,7 +93,7 @@ void Dimension(TMDIChild& w) {
     const double v[6] = {text.x, text.y, measured.x, measured.y, end.x, end.y};
     for (int k = 0; k < 6; ++k) g.Values[k] = v[k];
     g.Flags[0] = slant;
-    const int index = w.AddBaselineDim(w.DefaultDimPen(), CurrentWidth(), g, Pad(value), "", "", 1);
+    const int index = w.AddBaselineDim(w.DefaultDimPen(), CurrentWidth(), g, PadAutoDimValue(value), "", "", 1);
     if (index >= 0 && w.PushUndo(UO_BATCH_ADDED, index)) recorded = true;
   };
   // Start of the running position and its direction for each quadrant's x

@@ -23,6 +23,7 @@
 #include "platform/page_control.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
+#include "platform/track_bar.h"
 
 namespace qz {
 
@@ -168,6 +169,9 @@ TDimEditDlg::TDimEditDlg() {
   SlantLevel = Make<platform::SpinEdit>(f, "SlantLevel", 16, 256, 70, 25);
   SlantLevel->SetMinValue(-30);
   SlantLevel->SetMaxValue(30);
+  SlantTrack = Make<platform::TrackBar>(f, "SlantTrack", 89, 253, 100, 30);
+  SlantTrack->SetRange(-30, 30);
+  SlantTrack->SetFrequency(5);
   ResetButton = Make<platform::Button>(f, "ResetButton", 203, 260, 32, 24, Jp("■"));
   ResetButton->SetHint(GetLangText(kTextReset));
   BrokenButton = Make<platform::Button>(f, "BrokenButton", 240, 260, 60, 24, GetLangText(kTextExplode));
@@ -182,6 +186,8 @@ TDimEditDlg::TDimEditDlg() {
 
   OnShow = [this](platform::Component*) { FormShow(); };
   ResetButton->OnClick = [this](platform::Component*) { FormShow(); };
+  SlantTrack->OnChange = [this](platform::Component*) { SlantTrackChange(); };
+  SlantLevel->OnChange = [this](platform::Component*) { SlantLevelChange(); };
   OkBtn->OnClick = [this](platform::Component*) {
     OkBtnClick();
     SetModalResult(platform::mrOk);
@@ -199,6 +205,14 @@ TDimEditDlg::TDimEditDlg() {
   DoAdd->OnClick = [this](platform::Component*) { ToggleSymbol(platform::Jp("ﾟ"), false); };
 }
 
+void TDimEditDlg::SlantTrackChange() {
+  if (SlantLevel->Value() != SlantTrack->Position()) SlantLevel->SetValue(SlantTrack->Position());
+}
+
+void TDimEditDlg::SlantLevelChange() {
+  if (SlantTrack->Position() != SlantLevel->Value()) SlantTrack->SetPosition(SlantLevel->Value());
+}
+
 void TDimEditDlg::FormShow() {
   if (!window_) return;
   TMDIChild& w = *window_;
@@ -212,6 +226,8 @@ void TDimEditDlg::FormShow() {
   }
   SlantLevel->SetValue(0);
   SlantLevel->SetEnabled(false);
+  SlantTrack->SetPosition(0);
+  SlantTrack->SetEnabled(false);
   for (platform::ComboBox* c : {LeftArrowCombo, RightArrowCombo}) {
     c->SetEnabled(true);
     c->SetItemIndex(-1);
@@ -235,6 +251,7 @@ void TDimEditDlg::FormShow() {
       SetArrow(LeftArrowCombo, d.Arrow1);
       SetArrow(RightArrowCombo, d.Arrow2);
       SlantLevel->SetEnabled(true);
+      SlantTrack->SetEnabled(true);
       SlantLevel->SetValue(-d.Oblique);
       break;
     }

@@ -18,6 +18,7 @@ class Label;
 class PageControl;
 class SpinEdit;
 class TabSheet;
+class TrackBar;
 }  // namespace platform
 
 namespace qz {
@@ -40,6 +41,8 @@ class TDimEditDlg : public platform::Form {
   platform::Button* FitButtons[50];
   platform::ComboBox *LeftArrowCombo, *RightArrowCombo;
   platform::SpinEdit* SlantLevel;
+  /// The oblique angle as a slider beside the spinner (-30 to 30).
+  platform::TrackBar* SlantTrack;
 
   /// The element being edited and the copy taken at the show.
   std::int32_t DimIndex = -1;
@@ -52,6 +55,10 @@ class TDimEditDlg : public platform::Form {
   /// Writes the controls back into the element (OK).
   void OkBtnClick();
   void BrokenButtonClick();
+  /// The slider moved: the spinner takes its position.
+  void SlantTrackChange();
+  /// The spinner changed: the slider takes its value.
+  void SlantLevelChange();
   void Conv60Click();
   void LimitDelClick();
   void AnaKousaClick(const std::string& className);

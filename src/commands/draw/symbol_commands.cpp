@@ -195,9 +195,21 @@ void AskPlacement(TMDIChild& w) {
 // Symbol file names compare without regard to the case of ASCII letters.
 bool SameName(const std::string& a, const std::string& b) {
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  auto lead = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC);
+  };
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    // A double-byte character is compared as it is: its second byte may
+    // be that of a letter ("ヂ" is 0x83 0x61) without being one.
+    if (lead(a[i]) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
     if (upper(a[i]) != upper(b[i])) return false;
+  }
   return true;
 }
 

@@ -226,6 +226,23 @@ TEST_F(Symbols, PlacedAtSymbolsOfANameAndReplaced) {
   EXPECT_EQ(doc().ElementString(el(b).Str1), "BOLT.QS7");
 }
 
+// Symbol names compare without regard to the case of their letters, but
+// the second byte of a double-byte character is no letter: "ア" (0x83 0x41)
+// and "ヂ" (0x83 0x61) are two names.
+TEST_F(Symbols, ReplaceTellsDoubleByteNamesApartAndIgnoresTheCaseOfLetters) {
+  Write("NUT.QS7", SymbolBytes().Record(2, 1, {0, 0, 3, 0, 6.283185307179586}));
+  const int a = Place(0, 0), b = Place(20, 0), c = Place(40, 0);
+  el(a).Str1 = doc().AppendString("\x83\x41.QS7");
+  el(b).Str1 = doc().AppendString("\x83\x61.QS7");
+  el(c).Str1 = doc().AppendString("\x83\x41.qs7");
+  Start(3060);
+  Pick(a, 0, 0);
+  TypeText("NUT");
+  EXPECT_EQ(doc().ElementString(el(a).Str1), "NUT.QS7");
+  EXPECT_EQ(doc().ElementString(el(c).Str1), "NUT.QS7");
+  EXPECT_EQ(doc().ElementString(el(b).Str1), "\x83\x61.QS7");
+}
+
 TEST_F(Symbols, AtSymbolAndReplaceWantASymbolPickAndAnExistingName) {
   const int bolt = Place(0, 0);
   AddLine(50, 50, 60, 50);

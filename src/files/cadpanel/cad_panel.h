@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/chunked_array.h"
+#include "files/cadpanel/panel_import.h"
 
 namespace platform {
 class Canvas;
@@ -85,13 +86,6 @@ struct PanelEntityAttr {
   int Width = 0;
   int Color = 0;
   std::string Layer;
-};
-
-/// A kind of entity a read file holds that the drawing will not receive,
-/// by the file format's own name ("SPLINE", "HATCH", ...), and how many.
-struct PanelNotRead {
-  std::string Kind;
-  long Count = 0;
 };
 
 class TCADPanel {

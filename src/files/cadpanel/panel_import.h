@@ -15,7 +15,13 @@ namespace qz {
 
 class TCADPanel;
 class TMDIChild;
-struct PanelNotRead;
+
+/// A kind of entity a read file holds that the drawing will not receive,
+/// by the file format's own name ("SPLINE", "HATCH", ...), and how many.
+struct PanelNotRead {
+  std::string Kind;
+  long Count = 0;
+};
 
 /// What the import reads of the settings and the main window; the caller
 /// fills it (settings store, the main window's font box, the view fit).

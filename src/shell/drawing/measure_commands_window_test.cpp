@@ -25,6 +25,7 @@
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "platform/track_bar.h"
 #include "render/view_transform.h"
 #include "shell/window/command_actions.h"
 #include "shell/drawing/drawing_window.h"
@@ -555,7 +556,15 @@ TEST_F(MeasureWindow, EditDialogSymbolsArrowsSlantAndExplode) {
     d.PulusMinusAdd->Click();
     d.LoLimit->SetText("-0.05");
     d.LeftArrowCombo->SetItemIndex(3);
+    // The slider and the spinner of the oblique angle keep one value: the
+    // slider's 20 reaches the spinner, the spinner's 15 the slider.
+    EXPECT_TRUE(d.SlantTrack->Enabled());
+    EXPECT_EQ(d.SlantTrack->Min(), -30);
+    EXPECT_EQ(d.SlantTrack->Max(), 30);
+    d.SlantTrack->SetPosition(20);
+    EXPECT_EQ(d.SlantLevel->Value(), 20);
     d.SlantLevel->SetValue(15);
+    EXPECT_EQ(d.SlantTrack->Position(), 15);
     d.OkBtn->Click();
     return platform::mrNone;
   });

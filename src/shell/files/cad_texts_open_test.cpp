@@ -115,7 +115,10 @@ TEST_F(CadTextsOpenTest, FileOpenOfADwgBringsItsToleranceFrame) {
   FileOpen(form(), dwg);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
-  EXPECT_TRUE(responder().shown.empty());
+  // Only its five images are told as left out.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string& told = responder().shown[0].text;
+  EXPECT_EQ(told.substr(told.find('\n', dwg.size() + 1)), "\nIMAGE: 5") << told;
   const tgDrawBase* cell = nullptr;
   std::vector<const tgDrawBase*> lines;
   for (const tgDrawBase* x : Live(*doc)) {

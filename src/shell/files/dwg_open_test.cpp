@@ -48,6 +48,24 @@ class DwgOpenTest : public testing_support::ProgramWindowTest {
     ProgramWindowTest::SetUp();
     responder().Reset();
   }
+  // The "KIND: N" lines of the messages shown: what an import told it
+  // left out.
+  std::map<std::string, long> LeftOutKinds() {
+    std::map<std::string, long> kinds;
+    for (const auto& m : responder().shown) {
+      std::size_t at = m.text.find('\n');
+      while (at != std::string::npos) {
+        const std::size_t end = m.text.find('\n', at + 1);
+        const std::string line = m.text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        const std::size_t colon = line.rfind(": ");
+        if (colon != std::string::npos && line.find_first_not_of("0123456789", colon + 2) == std::string::npos &&
+            colon + 2 < line.size())
+          kinds[line.substr(0, colon)] = std::stol(line.substr(colon + 2));
+        at = end;
+      }
+    }
+    return kinds;
+  }
   // Pixels of the painted window that are not its background colour.
   static int Ink(TDrawingWindow& w) {
     w.SetBounds(0, 0, 500, 400);
@@ -90,11 +108,14 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
     SCOPED_TRACE(p.dwg);
     const int before = form().MDIChildCount();
+    responder().shown.clear();
     FileOpen(form(), dwg);
     ASSERT_EQ(form().MDIChildCount(), before + 1) << "a drawing window";
     TMDIChild* fromDwg = ActiveDrawingWindow();
     ASSERT_NE(fromDwg, nullptr);
-    EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+    // At most the kinds it left out are told.
+    ASSERT_LE(responder().shown.size(), 1u);
+    const auto toldDwg = LeftOutKinds();
     EXPECT_EQ(fromDwg->Pages[0].Name, fs::path(dwg).filename().string());
     const auto kinds = ElementKinds(*fromDwg);
     EXPECT_GT(fromDwg->ElementCount, 0);
@@ -108,6 +129,7 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     responder().QueueDialog(chooser);
     auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
     ASSERT_NE(rescue, nullptr);
+    responder().shown.clear();
     rescue->Click();
     ASSERT_EQ(form().MDIChildCount(), before + 2);
     TMDIChild* fromDxf = ActiveDrawingWindow();
@@ -121,6 +143,8 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     }
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(fromDwg->Pages[0].Layers.size(), fromDxf->Pages[0].Layers.size());
+    // The same kinds are left out and told on both roads.
+    EXPECT_EQ(toldDwg, LeftOutKinds());
     ++opened;
   }
   if (opened == 0) GTEST_SKIP() << "outside test files missing";
@@ -364,6 +388,7 @@ TEST_F(DwgOpenTest, CorpusDwgsAndTheirDxfTwinsOpenWithTheSameLinesArcsAndCircles
     responder().QueueDialog(chooser);
     auto* rescue = dynamic_cast<platform::MenuItem*>(form().FindComponent("DXFReadExItem"));
     ASSERT_NE(rescue, nullptr);
+    responder().shown.clear();
     rescue->Click();
     TMDIChild* c = ActiveDrawingWindow();
     ASSERT_NE(c, nullptr);

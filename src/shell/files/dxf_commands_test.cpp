@@ -412,7 +412,11 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
-  EXPECT_TRUE(responder().shown.empty());
+  // Told: the two wipeouts of its model space (as ezdxf counts them), which
+  // draw nothing here.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string& told = responder().shown[0].text;
+  EXPECT_EQ(told.substr(told.find('\n', file.size() + 1)), "\nWIPEOUT: 2") << told;
   auto kinds = KindsOnPage(*doc, 0);
   // Each patterned hatch is one hatching element of its strokes.
   EXPECT_GE(kinds[EK_HATCH], 1);

@@ -292,7 +292,11 @@ TEST_F(DxfKindsTest, FileOpenBringsWhatEzdxfFindsAndTellsEveryKindItLeavesOut) {
     std::string message;
     for (const auto& m : responder().shown) message += m.text + "\n";
     EXPECT_EQ(NotReadOf(message), left) << message;
-    EXPECT_EQ(left.empty(), message.find(hint) == std::string::npos) << message;
+    // The rescue read is named where it brings something left out: the
+    // samples' other kinds come with a kind it reads, widths alone do not
+    // (it draws polylines without them too).
+    const bool rescuable = std::any_of(left.begin(), left.end(), [](const auto& k) { return k.first != "POLYLINE width"; });
+    EXPECT_EQ(rescuable, message.find(hint) != std::string::npos) << message;
     // A file of kinds left out only is not called empty.
     EXPECT_EQ(message.find(platform::Jp("図形がありません。")), std::string::npos);
     ExpectTexts(file, got, true);

@@ -77,21 +77,21 @@ void ShowCutShort(TMainForm& form, const std::string& path) {
 
 // After the import, one message tells the references whose drawing did
 // not come in (as the library's import tells them) and the kinds of the
-// file the drawing did not receive; for a DXF file with where to read
-// those.
+// file the drawing did not receive; for a DXF file it names those of them
+// the rescue read (the CAD library's road) brings in.
 bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
                         bool useLayers, bool dxf) {
   const TCADPanel& panel = MainCadPanel();
   const PanelImportResult result = ImportPanelEntities(doc, panel, path, useLayers, PanelImportSettingsOf(form));
   std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles);
-  // The rescue read is named only where it brings something of what was
-  // left out: it reads no infinite lines and no lights either.
-  const bool rescueReads = dxf && std::any_of(result.NotRead.begin(), result.NotRead.end(), [](const PanelNotRead& n) {
-                             return n.Kind != "XLINE" && n.Kind != "RAY" && n.Kind != "LIGHT";
-                           });
+  std::string rescued;
+  if (dxf)
+    for (const PanelNotRead& n : result.NotRead)
+      if (CadImportBrings(n.Kind)) rescued += (rescued.empty() ? "" : ", ") + n.Kind;
   const std::string notRead = NotReadMessage(
       result.NotRead, OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。"),
-      rescueReads ? OwnLangText(0xF11101, "互換 > DXF救済読み込み で読み込めます。") : std::string());
+      rescued.empty() ? std::string()
+                      : OwnLangText(0xF13400, "次の種類は 互換 > DXF救済読み込み で読み込めます：") + rescued);
   if (!notRead.empty()) {
     if (!told.empty()) told += "\n";
     told += notRead;
@@ -122,7 +122,15 @@ bool ReadCad(TMainForm&, const std::string& path, IncomingData& data) {
 
 bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
                bool useLayers) {
-  ImportCadImage(doc, *data.Image, path, useLayers, PanelImportSettingsOf(form));
+  const PanelImportResult result = ImportCadImage(doc, *data.Image, path, useLayers, PanelImportSettingsOf(form));
+  // The kinds the drawing did not receive, as a DXF read through the CAD
+  // panel tells them (no other road reads more of a DWG or DWF file).
+  const std::string notRead =
+      NotReadMessage(result.NotRead, OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。"), {});
+  if (!notRead.empty()) {
+    platform::MessageBox(path + "\n" + notRead, form.TitleText, platform::MB_ICONWARNING);
+    data.ToldNotRead = true;
+  }
   if (!CadImageCutShort(*data.Image)) return true;
   ShowCutShort(form, path);
   return false;

@@ -549,13 +549,21 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
     const std::string bytes = IncomingFileBytes(f.source);
     const std::string whole = Path(std::string("whole") + f.ext);
     std::ofstream(whole, std::ios::binary) << bytes;
+    // Besides the kinds the drawing did not receive (told after every read
+    // that leaves some out), what is said of a file says it is damaged.
+    const std::string leftOutLead = platform::Jp("次の図形は読み込んでいません（種類: 数）。");
+    auto saidDamaged = [&] {
+      for (const auto& m : responder().shown)
+        if (m.text.find(leftOutLead) == std::string::npos) return true;
+      return false;
+    };
     responder().shown.clear();
     const int full = read(f, whole);
     if (f.empty) {
       ASSERT_EQ(responder().shown.size(), 1u);
       ASSERT_NE(responder().shown[0].text.find(platform::Jp("図形がありません。")), std::string::npos);
     } else {
-      ASSERT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+      ASSERT_FALSE(saidDamaged()) << responder().shown[0].text;
       ASSERT_GT(full, 0);
     }
 
@@ -564,7 +572,7 @@ TEST_F(IncomingFilesTest, EveryCutThroughTheConvertMenuReadsItWholeOrSaysItIsDam
       const std::string path = WriteCut(bytes, cut, f.ext);
       responder().shown.clear();
       const int got = read(f, path);
-      if (responder().shown.empty()) {
+      if (!saidDamaged()) {
         EXPECT_FALSE(f.empty) << "an empty drawing opened without a word";
         EXPECT_EQ(got, full) << "read silently in part";
       }

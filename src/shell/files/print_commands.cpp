@@ -22,6 +22,8 @@
 #include "render/dim_working_sizes.h"
 #include "render/pdf_export.h"
 #include "render/render_state.h"
+#include "render/sheet_reach.h"
+#include "platform/numbers.h"
 #include "shell/window/command_actions.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/drawing/drawing_window.h"
@@ -44,6 +46,67 @@ const char kJobTitleHead[] = "\x82\x70\x82\x79\x82\x62\x82\x60\x82\x63( ";
 
 // The grey ground around the previewed sheet and the sheet's shadow, in pixels.
 constexpr int kPaperMargin = 10, kPaperShadow = 4;
+
+// The renderer's sheet: clipped to the paper, y from the paper's bottom.
+void SetSheet(PrintRenderer& r, platform::TSize sheet) {
+  r.ClipLeft = r.ClipTop = 0;
+  r.ClipRight = sheet.cx;
+  r.ClipBottom = sheet.cy;
+  r.SheetHeight = sheet.cy;
+  r.MmPerUnit = 0.1;
+}
+
+// What the user is told when nothing of the drawing lands on the paper:
+// the paper and scale it was laid on, the pages whose sheets miss it (one
+// sheet per page), what was (not) done, and how to bring it onto the
+// paper.
+std::string OffSheetText(const tgPage& page, const std::vector<std::string>& pages, std::string_view outcome) {
+  static const char* const kPaper[] = {"A0", "A1", "A2", "A3", "A4"};
+  std::string text = OwnLangText(0xF13410, "図面のどの要素も用紙の範囲にありません。");
+  text += "\n" + OwnLangText(0xF13411, "用紙：") + kPaper[page.Paper <= 4 ? page.Paper : 4] + " " +
+          Lang(page.Orientation ? 0x14140 : 0x14130) + "  " + OwnLangText(0xF13412, "図面尺度：") +
+          platform::FormatGeneral(page.DrawScale, 6);
+  if (!pages.empty()) {
+    text += "\n" + OwnLangText(0xF13413, "ページ：");
+    for (std::size_t i = 0; i < pages.size(); ++i) text += (i ? ", " : "") + pages[i];
+  }
+  if (!outcome.empty()) text += "\n" + std::string(outcome);
+  text += "\n" + OwnLangText(0xF13414,
+                             "ページパネルで図面尺度を小さくするか用紙サイズを大きくして（図面が図枠の原点から"
+                             "離れているときは図枠Ｘ・Ｙオフセットも変えて）「ページ設定の更新」を押すと、"
+                             "図面が用紙に入ります。");
+  return text;
+}
+
+void ShowOffSheet(const std::string& text) {
+  platform::MessageBox(text, MainForm ? MainForm->TitleText : std::string(),
+                       platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+// The PDF's sheet (the current page's paper at its scale and frame offset,
+// every shown page, no print offset): whether the drawing misses it.
+bool PdfMissesSheet(TMDIChild& window) {
+  if (window.CurrentPage < 0 || window.CurrentPage >= static_cast<int>(window.Pages.size())) return false;
+  const tgPage& page = window.Pages[static_cast<std::size_t>(window.CurrentPage)];
+  PrintSettings settings = CurrentPrintSettings();
+  settings.MoveX = settings.MoveY = 0;
+  const platform::TSize sheet = SheetSizeOf(page.Paper <= 4 ? page.Paper : 4, page.Orientation ? 1 : 0);
+  TQZLine line;
+  line.SetDashUnits(settings.DashUnits);
+  PrintRenderer r(window, line, settings);
+  SetSheet(r, sheet);
+  r.PageScale = page.DrawScale;
+  return ReachOfSheet(window, r, line, sheet, false).Missed();
+}
+
+// Tells that the PDF was not written because the drawing misses its sheet;
+// true when it did.
+bool TellPdfOffSheet(TMDIChild& window) {
+  if (!PdfMissesSheet(window)) return false;
+  ShowOffSheet(OffSheetText(window.Pages[static_cast<std::size_t>(window.CurrentPage)], {},
+                            OwnLangText(0xF13415, "PDFは作成していません。")));
+  return true;
+}
 
 }  // namespace
 
@@ -202,6 +265,8 @@ void TPrintForm::FormShow() {
   }
   BuildPreview();
   Busy = false;
+  // The preview shows a sheet without the drawing: the user is told why.
+  if (const std::string told = OffSheetMessage(false); !told.empty()) ShowOffSheet(told);
 }
 
 void TPrintForm::RenderSheet(platform::Canvas& canvas, int index) {
@@ -215,11 +280,7 @@ void TPrintForm::RenderSheet(platform::Canvas& canvas, int index) {
   line.Canvas = &canvas;
   line.SetDashUnits(settings_.DashUnits);
   PrintRenderer r(w, line, settings_);
-  r.ClipLeft = r.ClipTop = 0;
-  r.ClipRight = sheet_.cx;
-  r.ClipBottom = sheet_.cy;
-  r.SheetHeight = sheet_.cy;
-  r.MmPerUnit = 0.1;
+  SetSheet(r, sheet_);
   const int sheetPage = Sheets[static_cast<std::size_t>(index)];
   if (sheetPage < 0) {
     r.PageScale = w.Pages[static_cast<std::size_t>(w.CurrentPage)].DrawScale;
@@ -234,6 +295,48 @@ void TPrintForm::RenderSheet(platform::Canvas& canvas, int index) {
   ScaleDimSettings(w, page.DimScale);
   r.PrintPage(true);
   w.CurrentPage = remembered;
+}
+
+SheetReach TPrintForm::SheetReachOf(int index) {
+  if (!window_ || index < 0 || index >= static_cast<int>(Sheets.size())) return {};
+  TMDIChild& w = *window_;
+  TQZLine line;
+  line.SetDashUnits(settings_.DashUnits);
+  PrintRenderer r(w, line, settings_);
+  SetSheet(r, sheet_);
+  const int sheetPage = Sheets[static_cast<std::size_t>(index)];
+  if (sheetPage < 0) {
+    r.PageScale = w.Pages[static_cast<std::size_t>(w.CurrentPage)].DrawScale;
+    return ReachOfSheet(w, r, line, sheet_, false);
+  }
+  const std::int32_t remembered = w.CurrentPage;
+  w.CurrentPage = sheetPage;
+  const tgPage& page = w.Pages[static_cast<std::size_t>(sheetPage)];
+  r.PageScale = page.DrawScale;
+  ScaleDimSettings(w, page.DimScale);
+  const SheetReach reach = ReachOfSheet(w, r, line, sheet_, true);
+  w.CurrentPage = remembered;
+  return reach;
+}
+
+std::string TPrintForm::OffSheetMessage(bool printing) {
+  if (!window_) return {};
+  std::vector<std::string> missed;  // pages of their own sheets
+  bool any = false, all = true;
+  for (int i = 0; i < static_cast<int>(Sheets.size()); ++i) {
+    const SheetReach reach = SheetReachOf(i);
+    if (reach.Missed()) {
+      any = true;
+      const int p = Sheets[static_cast<std::size_t>(i)];
+      if (p >= 0) missed.push_back(window_->Pages[static_cast<std::size_t>(p)].Name);
+    } else if (reach.Printable > 0) {
+      all = false;
+    }
+  }
+  // Printing refuses only when no sheet would hold anything of the drawing.
+  if (!any || (printing && !all)) return {};
+  const tgPage& page = window_->Pages[static_cast<std::size_t>(window_->CurrentPage)];
+  return OffSheetText(page, missed, printing ? OwnLangText(0xF13416, "印刷していません。") : std::string());
 }
 
 void TPrintForm::BuildPreview() {
@@ -346,6 +449,10 @@ void TPrintForm::PrintSheets(const std::string& outputFile) {
   if (!window_ || Sheets.empty()) {
     platform::Beep();
     SetModalResult(platform::mrCancel);
+    return;
+  }
+  if (const std::string told = OffSheetMessage(true); !told.empty()) {
+    ShowOffSheet(told);
     return;
   }
   const int copies = std::max<int>(1, static_cast<int>(CopiesItem->Tag()));
@@ -500,7 +607,9 @@ std::function<std::string(const std::string& path)>& PdfViewerOpener() {
   return opener;
 }
 
-void ExportPdf(TMDIChild& window, const std::string& path) {
+namespace {
+
+void WritePdfFile(TMDIChild& window, const std::string& path) {
   if (platform::FileExists(path) &&
       platform::MessageBox(path + "\n\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9",  // 上書きしますか
                            MainForm ? MainForm->TitleText : std::string(),
@@ -517,12 +626,21 @@ void ExportPdf(TMDIChild& window, const std::string& path) {
   if (PdfViewerOpener() && !PdfViewerOpener()(path).empty()) SayNoPdfViewer(path);
 }
 
+}  // namespace
+
+void ExportPdf(TMDIChild& window, const std::string& path) {
+  if (TellPdfOffSheet(window)) return;
+  WritePdfFile(window, path);
+}
+
 void AcPDFExecute(TMainForm&) {
   TMDIChild* window = ActiveDrawingWindow();
   if (!window || window->Pages.empty()) {
     platform::Beep();
     return;
   }
+  // Told before a name is asked for a file that would hold nothing of it.
+  if (TellPdfOffSheet(*window)) return;
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogRequest::Save;
   request.filter = "Adobe PDF (*.PDF)|*.PDF";
@@ -545,7 +663,7 @@ void AcPDFExecute(TMainForm&) {
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string path = ext == ".PDF" ? request.file_name : platform::ChangeFileExt(request.file_name, ".PDF");
   lastFolder = platform::ExtractFilePath(path);
-  ExportPdf(*window, path);
+  WritePdfFile(*window, path);
 }
 
 void ApplyPrintFormTexts() {

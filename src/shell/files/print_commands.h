@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "render/print_renderer.h"
+#include "render/sheet_reach.h"
 
 namespace platform {
 class MainMenu;
@@ -82,6 +83,13 @@ class TPrintForm : public platform::Form {
   int ThumbnailAt(int x, int y) const;
   /// Where the shown sheet is drawn in the preview area (inside its edge).
   platform::TRect PaperRect() const;
+  /// Whether the drawing lands on sheet `index` (its elements as
+  /// RenderSheet prints them, the title frame left out).
+  SheetReach SheetReachOf(int index);
+  /// What to tell when sheets hold nothing of the drawing: for the preview
+  /// when any sheet misses it, for `printing` when every sheet does (then
+  /// nothing is printed); empty otherwise.
+  std::string OffSheetMessage(bool printing);
 
  private:
   void BuildPreview();
@@ -107,6 +115,8 @@ void AcMultiPrintExecute(TMainForm& form);
 void AcPDFExecute(TMainForm& form);
 /// Writes the PDF of `window` to `path` (CP932), asking before replacing a
 /// file, reporting a failure, and opening the result in the desktop's viewer.
+/// A drawing of which nothing lands on the page's paper at its scale is
+/// told so (with how to put it there), and no file is written.
 void ExportPdf(TMDIChild& window, const std::string& path);
 /// What opens a written PDF (the desktop's viewer; tests replace it): the
 /// path (CP932) in, the reason it could not be opened out (empty when it
