@@ -96,6 +96,34 @@ TEST_F(DayWorkQt, PrintPreviewOpensAtThreeQuartersOfTheMainWindow) {
   EXPECT_GE(sheet.Height(), mainHeight * 3 / 4 - 120) << "the sheet is drawn small";
 }
 
+// Over a maximised main window (whose Left and Top are those it is restored
+// to) the preview is centred on the screen, wholly on it; it was placed
+// from the restored corner and the maximised width, past the screen's
+// right edge.
+TEST_F(DayWorkQt, PrintPreviewOverAMaximisedMainWindowIsCentredOnTheScreen) {
+  NewDrawing();
+  form().SetBounds(700, 300, 1000, 600);
+  Pump();
+  MainWindow()->showMaximized();
+  Pump();
+  ASSERT_EQ(form().GetWindowState(), platform::WindowState::wsMaximized);
+  ASSERT_NE(PrintForm, nullptr);
+  bool shown = false;
+  QTimer::singleShot(100, [&] {
+    QWidget* w = ws_->WindowOf(*PrintForm);
+    shown = w && w->isVisible();
+    PrintForm->SetModalResult(platform::mrCancel);
+  });
+  RunAction("AcPrint");
+  Pump();
+  ASSERT_TRUE(shown) << "the preview did not show";
+  const int screenWidth = platform::Screen::Width(), screenHeight = platform::Screen::Height();
+  EXPECT_EQ(PrintForm->Left(), (screenWidth - PrintForm->Width()) / 2);
+  EXPECT_EQ(PrintForm->Top(), (screenHeight - PrintForm->Height()) / 2);
+  EXPECT_LE(PrintForm->Left() + PrintForm->Width(), screenWidth);
+  EXPECT_LE(PrintForm->Top() + PrintForm->Height(), screenHeight);
+}
+
 // File > 開く in the Japanese interface: a folder, a file of 777 bytes and
 // one of 58 KiB, listed with their sizes, dates and kinds as Japanese
 // writes them, each wholly within its column, every column in sight.
