@@ -29,6 +29,7 @@
 #include "script/host/script_host.h"
 #include "script/host/script_user_dialog.h"
 #include "shell/drawing/drawing_window.h"
+#include "shell/window/command_actions.h"
 #include "shell/window/main_form.h"
 #include "shell/script/script_window.h"
 #include "app/qt_program_window_test.h"

@@ -17,6 +17,9 @@ namespace {
 constexpr double kPaper[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
 // ZoomToFit adds this beyond the paper's far edges.
 constexpr double kFitMargin = 2.5;
+// What the fit of the elements alone leaves beyond them on each side, as a
+// share of their width and height.
+constexpr double kImportMargin = 0.03;
 // The largest zoom the view takes.
 constexpr double kMaxFitZoom = 10000.0;
 
@@ -166,6 +169,10 @@ bool Fit(TMDIChild& window, bool elementsOnly) {
     const double least = std::max(std::max(ew, eh) * 0.01, 0.1);
     ew = std::max(ew, least);
     eh = std::max(eh, least);
+    // A margin on every side, as a sheet has around what is drawn on it:
+    // fills and lines at the box's edges stay clear of the window's edge.
+    ew *= 1 + 2 * kImportMargin;
+    eh *= 1 + 2 * kImportMargin;
   }
   // A window that has no size yet cannot be fitted.
   if (!(wm > 0) || !(hm > 0) || !(ew > 0) || !(eh > 0)) return true;

@@ -98,8 +98,14 @@ void Form::SetBounds(int left, int top, int width, int height) {
 void Form::Center(bool on_main_form) {
   int w = Width(), h = Height();
   Form* main = Application::MainForm();
-  if (on_main_form && main && main != this) {
-    SetBounds(main->Left() + (main->Width() - w) / 2, main->Top() + (main->Height() - h) / 2, w, h);
+  // A maximised main window fills the screen; its Left and Top are those it
+  // is restored to, not where it is.
+  if (on_main_form && main && main != this && main->GetWindowState() != WindowState::wsMaximized) {
+    int left = main->Left() + (main->Width() - w) / 2, top = main->Top() + (main->Height() - h) / 2;
+    // Wholly on the screen where it fits there.
+    if (w <= Screen::Width()) left = std::clamp(left, 0, Screen::Width() - w);
+    if (h <= Screen::Height()) top = std::clamp(top, 0, Screen::Height() - h);
+    SetBounds(left, top, w, h);
   } else {
     SetBounds((Screen::Width() - w) / 2, (Screen::Height() - h) / 2, w, h);
   }

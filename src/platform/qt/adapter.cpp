@@ -1,7 +1,12 @@
 #include "platform/qt/adapter.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -101,13 +106,28 @@ MouseButton ButtonOf(Qt::MouseButton b) {
   return MouseButton::mbLeft;
 }
 
+// A widget that edits text of its own: a one-line edit, an editable combo
+// box, a memo, a spin box.
+bool EditsText(const QObject* w) {
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+      qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w))
+    return true;
+  auto* combo = qobject_cast<const QComboBox*>(w);
+  return combo && combo->isEditable();
+}
+
+// The keys of the clipboard (Ctrl+X/C/V, Shift+Del, Ctrl+Ins, Shift+Ins).
+bool ClipboardKey(const QKeyEvent& k) {
+  return k.matches(QKeySequence::Paste) || k.matches(QKeySequence::Copy) || k.matches(QKeySequence::Cut);
+}
+
 // Routes mouse and key events of a widget to its control.
 class ControlAdapter::InputFilter : public QObject {
  public:
   InputFilter(ControlAdapter& owner, bool mouse, bool keys, bool mouse_passes)
       : owner_(owner), mouse_(mouse), keys_(keys), mouse_passes_(mouse_passes) {}
 
-  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+  bool eventFilter(QObject* watched, QEvent* e) override {
     Control& c = owner_.GetControl();
     switch (e->type()) {
       case QEvent::MouseButtonPress:
@@ -153,7 +173,10 @@ class ControlAdapter::InputFilter : public QObject {
         if (owner_.NativeEditing() || !keys_) {
           // The widget edits by itself: the form's shortcuts and the
           // handlers see the key first; Enter and Esc of one-line edits
-          // press the dialog's default and cancel buttons.
+          // press the dialog's default and cancel buttons. The clipboard's
+          // keys are the text box's own, as in any text box (the main
+          // window's Ctrl+V pastes elements, not the text into the box).
+          if (EditsText(watched) && ClipboardKey(*k)) return false;
           if (vk && f && f->IsShortCut(vk, s)) return true;
           if (vk && f && f != &c && f->KeyPreview() && f->OnKeyDown) {
             f->OnKeyDown(f, vk, s);

@@ -10,6 +10,11 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QTreeView>
 #include <QGridLayout>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -26,6 +31,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/form.h"
@@ -149,6 +156,101 @@ SidePreviewWidget* AddSidePreview(QFileDialog& dlg, FilePreviewPane& pane) {
   return widget;
 }
 
+// The sizes and dates of a file dialog's list in the program's language:
+// Qt's file model writes them in the machine's locale, whatever the
+// program speaks.
+class ProgramLocaleFiles : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < kSize || index.column() > kDate)
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale locale;
+    if (index.column() == kDate) return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+    if (!files->isDir(source))
+      return index.column() == kSize ? locale.formattedDataSize(files->size(source))
+                                     : QIdentityProxyModel::data(index, role);
+    // A folder's kind in Qt's own catalogue (the file model's word for it
+    // has no translation there).
+    if (index.column() == kType) return QCoreApplication::translate("QFileDialog", "Folder", "All other platforms");
+    return QIdentityProxyModel::data(index, role);
+  }
+  static constexpr int kSize = 1, kType = 2, kDate = 3;
+};
+
+// The detail columns of a file dialog wide enough for what they show: at
+// least for a long size and date of the program's language, and wider once
+// a folder's entries are in and need it (Qt sizes them for English texts).
+void FitFileColumns(QFileDialog& dlg) {
+  auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  const QFontMetrics fm(tree->font());
+  const QLocale locale;
+  const int pad = 2 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 16;
+  auto atLeast = [header](int column, int width) {
+    if (header->sectionSize(column) < width) header->resizeSection(column, width);
+  };
+  atLeast(ProgramLocaleFiles::kSize, fm.horizontalAdvance(locale.formattedDataSize(999'000)) + pad);
+  atLeast(ProgramLocaleFiles::kDate,
+          fm.horizontalAdvance(locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
+                                               QLocale::ShortFormat)) +
+              pad);
+  // The dialog grows, as far as the screen allows, until the list shows
+  // every column.
+  auto wideEnough = [&dlg, tree, header] {
+    const int missing = header->length() - tree->viewport()->width();
+    if (missing <= 0 || !dlg.isVisible()) return;
+    const QRect area = dlg.screen() ? dlg.screen()->availableGeometry() : QRect();
+    QRect g = dlg.geometry();
+    const int width = area.isValid() ? std::min(g.width() + missing, area.width()) : g.width() + missing;
+    if (width <= g.width()) return;
+    g.setLeft(g.left() - (width - g.width()) / 2);  // it stays centred
+    g.setWidth(width);
+    if (area.isValid() && g.right() > area.right()) g.moveRight(area.right());
+    if (area.isValid() && g.left() < area.left()) g.moveLeft(area.left());
+    dlg.setGeometry(g);
+  };
+  // Once the dialog is shown, and again shortly after the list changed (the
+  // file model fills in sizes, dates and kinds after it listed a folder).
+  auto* fit = new QTimer(tree);
+  fit->setSingleShot(true);
+  fit->setInterval(30);
+  QObject::connect(fit, &QTimer::timeout, tree, [tree, atLeast, wideEnough, pad] {
+    const QAbstractItemModel* model = tree->model();
+    const QModelIndex root = tree->rootIndex();
+    if (!model) return;
+    const QFontMetrics fm(tree->font());
+    // The texts of the folder's entries (the first few thousand of a huge
+    // folder).
+    const int rows = std::min(model->rowCount(root), 5000);
+    for (int column : {ProgramLocaleFiles::kSize, ProgramLocaleFiles::kType, ProgramLocaleFiles::kDate}) {
+      int widest = 0;
+      for (int r = 0; r < rows; ++r)
+        widest = std::max(widest, fm.horizontalAdvance(model->index(r, column, root).data().toString()));
+      if (widest > 0) atLeast(column, widest + pad);
+    }
+    wideEnough();
+  });
+  fit->start(0);
+  auto* files = dlg.findChild<QFileSystemModel*>();
+  if (!files) return;
+  auto again = [fit] {
+    if (!fit->isActive()) fit->start();
+  };
+  QObject::connect(files, &QFileSystemModel::directoryLoaded, fit, again);
+  QObject::connect(files, &QAbstractItemModel::dataChanged, fit, again);
+  QObject::connect(files, &QAbstractItemModel::rowsInserted, fit, again);
+}
+
+// A file dialog's list speaks the program's language and fits its columns.
+void SpeakTheProgramsLanguage(QFileDialog& dlg) {
+  dlg.setProxyModel(new ProgramLocaleFiles(&dlg));
+  FitFileColumns(dlg);
+}
+
 }  // namespace
 
 QStringList FilterToQt(const std::string& filter) {
@@ -227,6 +329,7 @@ bool QtDialogBackend::RunFileDialog(FileDialogRequest& r) {
   dlg.setAcceptMode(r.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(r.kind == FileDialogRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
+  SpeakTheProgramsLanguage(dlg);
   QStringList filters = FilterToQt(r.filter);
   if (!filters.isEmpty()) {
     dlg.setNameFilters(filters);
@@ -263,8 +366,12 @@ bool QtDialogBackend::RunFileDialog(FileDialogRequest& r) {
 }
 
 bool QtDialogBackend::RunFolderDialog(FolderDialogRequest& r) {
-  QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(r.title), ToQ(r.folder),
-                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  QFileDialog dlg(QApplication::activeWindow(), ToQ(r.title), ToQ(r.folder));
+  dlg.setFileMode(QFileDialog::Directory);
+  dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  SpeakTheProgramsLanguage(dlg);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  const QString dir = dlg.selectedFiles().front();
   if (dir.isEmpty()) return false;
   r.folder = FromQ(dir);
   return true;

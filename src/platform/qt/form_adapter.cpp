@@ -210,7 +210,19 @@ class MdiChildWindow : public QMdiSubWindow {
   void resizeEvent(QResizeEvent* e) override {
     QMdiSubWindow::resizeEvent(e);
     // A sub-window is resized by the user with the mouse inside the frame.
-    if (QApplication::mouseButtons() != Qt::NoButton && client) client->UserResized();
+    // A double click on the title bar maximises it with the button still
+    // held: that size is the client area's, not one the user gave it (taken
+    // as the user's, it became the window's restored size, past the client
+    // area, and the form was put back to normal while Qt maximised it).
+    if (QApplication::mouseButtons() != Qt::NoButton && client && !changing_state_ && Plain(*this))
+      client->UserResized();
+  }
+  void changeEvent(QEvent* e) override {
+    const bool state = e->type() == QEvent::WindowStateChange;
+    const bool was = changing_state_;
+    if (state) changing_state_ = true;
+    QMdiSubWindow::changeEvent(e);
+    if (state) changing_state_ = was;
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
@@ -218,6 +230,7 @@ class MdiChildWindow : public QMdiSubWindow {
   }
  private:
   Form& form_;
+  bool changing_state_ = false;  // while Qt maximises, minimises or restores it
 };
 
 class FormAdapter : public ControlAdapter {

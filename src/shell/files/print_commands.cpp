@@ -7,6 +7,7 @@
 
 #include "document/mdi_child.h"
 #include "platform/actions.h"
+#include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
@@ -565,23 +566,37 @@ void TPrintForm::ShowPrinterStatus() {
   StatusBar->Panels()[2]->SetText(Lang(portrait_ ? 0x14140 : 0x14130));
 }
 
-void AcPrintExecute(TMainForm&) {
+namespace {
+
+// The preview opens at three quarters of the main window, as a new drawing
+// window takes three quarters of the client area, so that the sheet is seen
+// at a size to read; never smaller than the form was laid out for, nor
+// larger than the screen.
+void SizePreviewToMainWindow(TPrintForm& preview) {
+  if (!MainForm) return;
+  constexpr int kLeastWidth = 624, kLeastHeight = 463;
+  int width = std::max(kLeastWidth, MainForm->ClientWidth() * 3 / 4);
+  int height = std::max(kLeastHeight, MainForm->ClientHeight() * 3 / 4);
+  if (platform::Screen::Width() > 0) width = std::min(width, platform::Screen::Width());
+  if (platform::Screen::Height() > 0) height = std::min(height, platform::Screen::Height() * 9 / 10);
+  preview.SetClientSize(width, height);
+}
+
+void ShowPreview(int mode) {
   if (!ActiveDrawingWindow() || !PrintForm) {
     platform::Beep();
     return;
   }
-  PrintForm->PrintMode = 0;
+  PrintForm->PrintMode = mode;
+  SizePreviewToMainWindow(*PrintForm);
   PrintForm->ShowModal();
 }
 
-void AcMultiPrintExecute(TMainForm&) {
-  if (!ActiveDrawingWindow() || !PrintForm) {
-    platform::Beep();
-    return;
-  }
-  PrintForm->PrintMode = 1;
-  PrintForm->ShowModal();
-}
+}  // namespace
+
+void AcPrintExecute(TMainForm&) { ShowPreview(0); }
+
+void AcMultiPrintExecute(TMainForm&) { ShowPreview(1); }
 
 namespace {
 

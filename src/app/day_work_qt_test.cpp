@@ -1,0 +1,254 @@
+// The real main window on the Qt widgetset (offscreen) through a day's
+// work: the print preview opens at a size that shows the sheet; the file
+// dialogs list sizes, dates and kinds in the program's language (Japanese,
+// as the program sets it, whatever the machine's locale) in columns wide
+// enough for them; the clipboard's keys paste into the command box as in
+// any text box.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/element_records.h"
+#include "document/mdi_child.h"
+#include "platform/actions.h"
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "platform/qt/adapter.h"
+#include "platform/qt/qt_translations.h"
+#include "platform/qt/widgetset.h"
+#include "appstate/language_table.h"
+#include "shell/files/print_commands.h"
+#include "shell/window/command_actions.h"
+#include "shell/window/main_form.h"
+#include "app/qt_program_window_test.h"
+
+namespace qz {
+namespace {
+
+class DayWorkQt : public testing_support::QtProgramWindowTest {
+ protected:
+  DayWorkQt() : QtProgramWindowTest(1920, 1080) {}
+  void NewDrawing() {
+    auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcFileNewItem"));
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    Pump();
+  }
+  void RunAction(const char* name) {
+    auto* a = dynamic_cast<platform::Action*>(form().FindComponent(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->Execute();
+  }
+  static void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    Pump();
+  }
+};
+
+// F7's preview: three quarters of the main window, as a new
+// drawing window takes three quarters of the client area (it opened at
+// 624 x 463 whatever the screen), and the sheet is drawn that large.
+TEST_F(DayWorkQt, PrintPreviewOpensAtThreeQuartersOfTheMainWindow) {
+  NewDrawing();
+  ASSERT_NE(PrintForm, nullptr);
+  const int mainWidth = form().ClientWidth(), mainHeight = form().ClientHeight();
+  ASSERT_GT(mainWidth, 1000);
+  QSize shown;
+  platform::TRect sheet{};
+  QTimer::singleShot(100, [&] {
+    QWidget* w = ws_->WindowOf(*PrintForm);
+    if (w && w->isVisible()) {
+      shown = w->size();
+      sheet = PrintForm->PaperRect();
+    }
+    PrintForm->SetModalResult(platform::mrCancel);
+  });
+  RunAction("AcPrint");
+  Pump();
+  ASSERT_TRUE(shown.isValid()) << "the preview did not show";
+  EXPECT_GE(shown.width(), mainWidth * 3 / 4);
+  EXPECT_GE(shown.height(), mainHeight * 3 / 4);
+  EXPECT_LE(shown.width(), 1920);
+  EXPECT_LE(shown.height(), 1080);
+  // The A4 portrait sheet of a new drawing fills the preview's height.
+  EXPECT_GE(sheet.Height(), mainHeight * 3 / 4 - 120) << "the sheet is drawn small";
+}
+
+// Over a maximised main window (whose Left and Top are those it is restored
+// to) the preview is centred on the screen, wholly on it; it was placed
+// from the restored corner and the maximised width, past the screen's
+// right edge.
+TEST_F(DayWorkQt, PrintPreviewOverAMaximisedMainWindowIsCentredOnTheScreen) {
+  NewDrawing();
+  form().SetBounds(700, 300, 1000, 600);
+  Pump();
+  MainWindow()->showMaximized();
+  Pump();
+  ASSERT_EQ(form().GetWindowState(), platform::WindowState::wsMaximized);
+  ASSERT_NE(PrintForm, nullptr);
+  bool shown = false;
+  QTimer::singleShot(100, [&] {
+    QWidget* w = ws_->WindowOf(*PrintForm);
+    shown = w && w->isVisible();
+    PrintForm->SetModalResult(platform::mrCancel);
+  });
+  RunAction("AcPrint");
+  Pump();
+  ASSERT_TRUE(shown) << "the preview did not show";
+  const int screenWidth = platform::Screen::Width(), screenHeight = platform::Screen::Height();
+  EXPECT_EQ(PrintForm->Left(), (screenWidth - PrintForm->Width()) / 2);
+  EXPECT_EQ(PrintForm->Top(), (screenHeight - PrintForm->Height()) / 2);
+  EXPECT_LE(PrintForm->Left() + PrintForm->Width(), screenWidth);
+  EXPECT_LE(PrintForm->Top() + PrintForm->Height(), screenHeight);
+}
+
+// File > 開く in the Japanese interface: a folder, a file of 777 bytes and
+// one of 58 KiB, listed with their sizes, dates and kinds as Japanese
+// writes them, each wholly within its column, every column in sight.
+TEST_F(DayWorkQt, FileDialogListsInTheProgramsLanguageInColumnsThatFit) {
+  ASSERT_TRUE(platform::qt::InstallQtTranslations(platform::qt::QtLanguageOf(GetLangText(&form(), 0x90))))
+      << "Qt's Japanese catalogue (qt6-translations-l10n) is installed";
+  const std::filesystem::path folder = Path("listing");
+  std::filesystem::create_directories(folder / "BACKUP");
+  std::ofstream(folder / "small.ra8") << std::string(777, 'x');
+  std::ofstream(folder / "larger.dxf") << std::string(59'480, 'y');
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+
+  bool seen = false, loaded = false;
+  struct Row {
+    QString name, size, kind, date, wantSize, wantDate, widths;
+    bool folder = false, fits = true;
+  };
+  std::vector<Row> rows;
+  int headerLength = 0, viewWidth = 0, dialogWidth = 0, screenWidth = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    seen = true;
+    auto* tree = dlg->findChild<QTreeView*>("treeView");
+    auto* files = dlg->findChild<QFileSystemModel*>();
+    if (tree && files) {
+      QEventLoop wait;
+      QObject::connect(files, &QFileSystemModel::directoryLoaded, &wait, [&](const QString& path) {
+        if (QFileInfo(path) == QFileInfo(QString::fromStdString(folder.string()))) wait.quit();
+      });
+      QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+      dlg->setDirectory(QString::fromStdString(folder.string()));
+      wait.exec();
+      // The model fills in sizes, dates and kinds after it listed them.
+      QEventLoop settle;
+      QTimer::singleShot(300, &settle, &QEventLoop::quit);
+      settle.exec();
+      QAbstractItemModel* shownModel = tree->model();
+      const QModelIndex root = tree->rootIndex();
+      loaded = shownModel->rowCount(root) == 3;
+      const QFontMetrics fm(tree->font());
+      QHeaderView* header = tree->header();
+      headerLength = header->length();
+      viewWidth = tree->viewport()->width();
+      dialogWidth = dlg->width();
+      screenWidth = dlg->screen() ? dlg->screen()->availableGeometry().width() : 0;
+      for (int r = 0; r < shownModel->rowCount(root); ++r) {
+        Row row;
+        auto text = [&](int column) { return shownModel->index(r, column, root).data().toString(); };
+        row.name = text(0), row.size = text(1), row.kind = text(2), row.date = text(3);
+        const QFileInfo info(QString::fromStdString((folder / row.name.toStdString()).string()));
+        row.folder = info.isDir();
+        row.wantSize = row.folder ? QString() : japanese.formattedDataSize(info.size());
+        row.wantDate = japanese.toString(info.lastModified(), QLocale::ShortFormat);
+        for (int column = 1; column <= 3; ++column)
+          if (fm.horizontalAdvance(text(column)) + 8 > header->sectionSize(column)) row.fits = false;
+        row.widths = QString("%1 %2 %3").arg(header->sectionSize(1)).arg(header->sectionSize(2)).arg(header->sectionSize(3));
+        rows.push_back(row);
+      }
+    }
+    dlg->reject();
+  });
+  RunAction("AcFileOpen");
+  Pump();
+  platform::qt::InstallQtTranslations("en");
+  ASSERT_TRUE(seen) << "the open dialog did not show";
+  ASSERT_TRUE(loaded) << "the folder was not listed";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name.toStdString());
+    EXPECT_EQ(row.size.toStdString(), row.wantSize.toStdString());
+    EXPECT_EQ(row.date.toStdString(), row.wantDate.toStdString());
+    if (row.folder) {
+      EXPECT_EQ(row.kind.toStdString(), "フォルダ");
+    }
+    EXPECT_TRUE(row.fits) << "cut: " << row.size.toStdString() << " | " << row.kind.toStdString() << " | "
+                          << row.date.toStdString() << " in columns " << row.widths.toStdString();
+  }
+  // Every column in sight, or the dialog as wide as the screen (the
+  // offscreen one is 800 pixels wide).
+  EXPECT_TRUE(headerLength <= viewWidth || dialogWidth >= screenWidth)
+      << "columns " << headerLength << " wide in a list of " << viewWidth << ", the dialog " << dialogWidth
+      << " of " << screenWidth;
+}
+
+// Ctrl+V and Shift+Insert in the command box paste the clipboard's text
+// there (Ctrl+V did start pasting elements instead), and the pasted point
+// is taken with Enter.
+TEST_F(DayWorkQt, ClipboardKeysPasteIntoTheCommandBox) {
+  NewDrawing();
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  platform::ComboBox& box = *form().Controls->InputComboBox;
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(box));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->isEditable());
+  const std::int32_t command = form().CurrentCommand;
+  QGuiApplication::clipboard()->setText("12,34");
+  combo->setFocus();
+  Pump();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : combo;
+  Key(target, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(combo->currentText().toStdString(), "12,34");
+  EXPECT_EQ(box.Text(), "12,34");
+  EXPECT_EQ(form().CurrentCommand, command) << "Ctrl+V started another command";
+  Key(target, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(box.Text(), "12,3412,34");
+  // The box as the user leaves it for Enter: the pasted point is taken.
+  QGuiApplication::clipboard()->setText("10,20");
+  combo->lineEdit()->selectAll();
+  Key(target, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(box.Text(), "10,20");
+  const int before = doc->ElementCount;
+  Key(target, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_EQ(box.Text(), "");
+  QGuiApplication::clipboard()->setText("40,20");
+  Key(target, Qt::Key_V, Qt::ControlModifier);
+  Key(target, Qt::Key_Return, Qt::NoModifier);
+  ASSERT_EQ(doc->ElementCount, before + 1) << "the two pasted points drew no line";
+  const tgDrawBase& line = doc->Elements[static_cast<std::size_t>(before)];
+  EXPECT_EQ(line.Kind, EK_LINE);
+  EXPECT_DOUBLE_EQ(line.Line.X1, 10);
+  EXPECT_DOUBLE_EQ(line.Line.Y1, 20);
+  EXPECT_DOUBLE_EQ(line.Line.X2, 40);
+  EXPECT_DOUBLE_EQ(line.Line.Y2, 20);
+}
+
+}  // namespace
+}  // namespace qz
