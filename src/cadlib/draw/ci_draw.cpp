@@ -14,6 +14,7 @@
 #include "cadlib/base/ci_angles.h"
 #include "cadlib/base/ci_circles.h"
 #include "cadlib/base/ci_colors.h"
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/draw/ci_picture_classes.h"
@@ -137,26 +138,12 @@ class WalkScope {
   bool expand_;
 };
 
-/// The boxes of a layout's entities as the walk places them; a window on
-/// the paper counts with its own box, not with the model it shows.
+/// The layout's extents as it finds them itself (`DoExtents`: what is
+/// hidden, points under $PDMODE and plain entities left out; a window on
+/// the paper counts with its own box, not with the model it shows).
 TFRect LayoutExtents(TciDXFConverter* conv, TciDXFLayout* layout) {
-  TFRect box = BadRect();
-  TciCADIterate rec;
-  WalkScope scope(conv, &rec, true);
-  TciDXFEntity* window = nullptr;
-  layout->Iterate(
-      conv,
-      [&](TciDXFEntity* e) {
-        if (window) return 0;
-        if (e->GetEntType() == ekViewport) window = e;
-        box = modeltext::Union(box, CornersBox(e->GetBox(), rec.Matrix));
-        return 0;
-      },
-      [&](TciDXFEntity* e) {
-        if (e == window) window = nullptr;
-        return 0;
-      });
-  return box;
+  layout->DoExtents(conv);
+  return layout->GetBox();
 }
 
 }  // namespace
@@ -1049,6 +1036,7 @@ void Drawer::Run(TciDXFLayout* layout) {
   if (!dev_.Measuring() && (dev_.ClipLeft() > dev_.ClipRight() || dev_.ClipTop() > dev_.ClipBottom())) return;
   rec_ = TciCADIterate{};
   WalkScope scope(conv_, &rec_, false);
+  measuredSpace_ = dev_.Measuring() ? layout->SpaceBlock() : nullptr;
   // Nothing changes while the picture draws: every insert met takes its
   // block's box from one walk.
   TciInsertBoxes boxes;
@@ -1137,6 +1125,9 @@ int Drawer::Entity(TciDXFEntity* e) {
   // While a window is measured only its frame counts: the model beyond
   // it is cut away.
   if (vp_ && dev_.Measuring()) return 0;
+  // What the layout leaves out of its extents (points under $PDMODE)
+  // widens no measure either.
+  if (measuredSpace_ && e->GetOwner() == measuredSpace_ && !CountsForExtents(e, conv_)) return 0;
   if (!e->GetVisibility() || !LayerShown(e, true)) return 0;
   xf_ = Xf::From(Compose(rec_.Matrix, view_));
   if (e->IsInsert()) {

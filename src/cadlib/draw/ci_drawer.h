@@ -172,6 +172,9 @@ class Drawer {
   TciCADPicture& pic_;
   TciRasterDevice& dev_;
   TciDXFConverter* conv_;
+  /// While measuring a layout: its space, whose entities count only as
+  /// they count for the layout's extents (`CountsForExtents`).
+  const TciDXFBlock* measuredSpace_ = nullptr;
   TciDXFViewport* vp_ = nullptr;  // the window open on the device
   std::array<int, 4> saved_{};
   double savedCull_[4] = {0, 0, 0, 0};

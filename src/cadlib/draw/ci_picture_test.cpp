@@ -14,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/draw/ci_draw.h"
@@ -24,6 +25,8 @@
 #include "cadlib/base/ci_test_support.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_viewports.h"
+#include "cadlib/draw/ci_xrefs.h"
+#include "platform/shell_open.h"
 #include "support/scratch_folder.h"
 
 namespace cadlib {
@@ -962,6 +965,74 @@ TEST(PictureDrawMatrix, ASetMatrixDrawsUntilTheNextFit) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(none.M[i][j], cnstIdentityMat.M[i][j]);
   EXPECT_DOUBLE_EQ(pic.Extents().Right, 1);
+
+// Each drawing, written by ezdxf, holds a line from (0, 0) to (100, 100)
+// and something reaching (1000, 1000).
+const char* const kFitScript = R"(import sys, ezdxf
+def make(name, extra):
+    doc = ezdxf.new('R2010')
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (100, 100))
+    extra(doc, msp)
+    doc.saveas(sys.argv[1] + '/' + name + '.dxf')
+def shown(doc, msp):
+    doc.layers.add('SHOWN')
+    msp.add_line((0, 0), (1000, 1000), dxfattribs={'layer': 'SHOWN'})
+def frozen(doc, msp):
+    doc.layers.add('FROZEN').freeze()
+    msp.add_line((0, 0), (1000, 1000), dxfattribs={'layer': 'FROZEN'})
+def off(doc, msp):
+    doc.layers.add('OFF').off()
+    msp.add_line((0, 0), (1000, 1000), dxfattribs={'layer': 'OFF'})
+def invisible(doc, msp):
+    # Marked invisible (group 60) once written: ezdxf leaves the flag out.
+    doc.layers.add('INV')
+    msp.add_line((0, 0), (1000, 1000), dxfattribs={'layer': 'INV'})
+def pdmode3(doc, msp):
+    doc.header['$PDMODE'] = 3
+    msp.add_point((1000, 1000))
+for f in (shown, frozen, off, invisible, pdmode3):
+    make(f.__name__, f)
+name = sys.argv[1] + '/invisible.dxf'
+text = open(name).read()
+assert text.count('  8\nINV\n') == 1
+open(name, 'w').write(text.replace('  8\nINV\n', '  8\nINV\n 60\n1\n'))
+)";
+
+TEST(LayoutFit, HiddenEntitiesDoNotWidenWhatThePictureFits) {
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) GTEST_SKIP() << "python3-ezdxf missing";
+  const qz::testing::ScratchFolder scratch("layout-fit");
+  const auto made = platform::RunProgram({py, "-c", kFitScript, scratch.path().string()}, 120000);
+  ASSERT_TRUE(made.ok) << made.message;
+  struct Case {
+    const char* file;
+    double right;
+  };
+  const std::vector<Case> cases = {
+      {"shown", 1000},  // the drawings do reach (1000, 1000)
+      {"frozen", 100},
+      {"off", 100},
+      {"invisible", 100},
+      {"pdmode3", 100},
+  };
+  for (const Case& c : cases) {
+    const std::string file = (scratch / (std::string(c.file) + ".dxf")).string();
+    std::unique_ptr<TciCADImage> image = CreateCADImageFor(file);
+    ASSERT_TRUE(image) << c.file;
+    image->LoadFromFile(file);
+    TciDXFLayout* model = image->Converter()->GetLayout(0);
+    EXPECT_NEAR(model->GetBox().Right, c.right, 1e-9) << c.file;
+    TciCADPicture picture(*image);
+    EXPECT_NEAR(picture.LayoutBox().Right, c.right, 1e-9) << c.file;
+    EXPECT_NEAR(picture.LayoutBox().Top, c.right, 1e-9) << c.file;
+    EXPECT_NEAR(picture.LayoutBox().Left, 0, 1e-9) << c.file;
+  }
+}
+
+TEST(LayoutFit, AReferenceDrawsItself) {
+  TciDXFXref xref;
+  EXPECT_TRUE(xref.CanDraw());
 }
 
 }  // namespace

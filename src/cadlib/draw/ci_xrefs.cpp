@@ -167,8 +167,12 @@ void TciDXFXref::LoadedInternal(TciDXFConverter* conv) {
   box_ = BadRect();
   if (!xconv_) return;
   if (conv && conv != xconv_) xconv_->ParentConverter = conv;
-  if (xconv_->LayoutsCount() > 0)
-    if (TciDXFBlock* model = xconv_->GetLayout(0)->SpaceBlock()) box_ = model->GetBox();
+  if (TciDXFLayout* model = xconv_->LayoutsCount() > 0 ? xconv_->GetLayout(0) : nullptr) {
+    // A drawing filled without being loaded has not found its extents yet.
+    if (IsBadRect(model->GetBox())) model->DoExtents(xconv_);
+    box_ = model->GetBox();
+  }
+  if (conv && conv->SplineParts != xconv_->SplineParts) xconv_->SetNumberOfPartsInSpline(conv->SplineParts);
   if (conv && conv->CircleParts != xconv_->CircleParts) xconv_->SetNumberOfPartsInCircle(conv->CircleParts);
 }
 
@@ -243,6 +247,8 @@ bool TciDXFXref::AddCADImage(TciDXFConverter* conv, const std::string& fileName,
 
 void TciDXFBlock::ListNotify(TciDXFEntity* item, bool added) {
   TciDXFNamedGroup::ListNotify(item, added);
+  // The box its layout gave it no longer holds.
+  hasSpaceBox_ = false;
   if (!item || item->GetEntType() != ekXRef) return;
   auto* x = static_cast<TciDXFXref*>(item);
   if (added) {
@@ -326,6 +332,16 @@ void TciDXFBlock::LoadXref(TciDXFConverter* conv) {
 TciDXFConverter* TciDXFConverter::GetMainConverter() {
   TciDXFConverter* c = this;
   for (int guard = 0; c->ParentConverter && guard < 64; ++guard) c = c->ParentConverter;
+  return c;
+}
+
+TciDXFConverter* TciDXFConverter::GetMainConverter(TFMatrix& matrix) {
+  TciDXFConverter* c = this;
+  matrix = transform3d_;
+  for (int guard = 0; c->ParentConverter && guard < 64; ++guard) {
+    c = c->ParentConverter;
+    matrix = FMatXMat(matrix, c->transform3d_);
+  }
   return c;
 }
 

@@ -27,6 +27,7 @@ class TciDXFXref : public TciDXFObjectEntity {
   TciDXFLayer* GetLayer() const override;
   /// The referenced model's box (bad without a drawing).
   TFRect GetBox() const override { return box_; }
+  bool CanDraw() const override { return true; }
   /// The file read, as found.
   std::string FileName;
   /// The picture of the referenced drawing (shared by the references to

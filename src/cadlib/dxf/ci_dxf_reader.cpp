@@ -15,32 +15,33 @@
 #include <type_traits>
 
 #include "cadlib/acis/ci_acis.h"
+#include "cadlib/base/ci_colors.h"
+#include "cadlib/base/ci_dwg_codes.h"
+#include "cadlib/base/ci_model_routines.h"
+#include "cadlib/base/ci_names.h"
+#include "cadlib/base/ci_unicode.h"
+#include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_acad_tables.h"
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_book_colors.h"
-#include "cadlib/base/ci_colors.h"
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
-#include "cadlib/model/ci_fields.h"
-#include "cadlib/model/ci_table_styles.h"
 #include "cadlib/model/ci_dimensions.h"
-#include "cadlib/model/ci_table_generator.h"
-#include "cadlib/base/ci_dwg_codes.h"
+#include "cadlib/model/ci_fields.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_images.h"
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_leaders.h"
-#include "cadlib/base/ci_model_routines.h"
 #include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/model/ci_multilines.h"
-#include "cadlib/base/ci_names.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_proxy_graphics.h"
 #include "cadlib/model/ci_splines.h"
 #include "cadlib/model/ci_styles.h"
+#include "cadlib/model/ci_table_generator.h"
+#include "cadlib/model/ci_table_styles.h"
 #include "cadlib/model/ci_text_fields.h"
 #include "cadlib/model/ci_texts.h"
-#include "cadlib/base/ci_unicode.h"
-#include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_viewports.h"
 #include "cadlib/model/ci_wipeouts.h"
 #include "platform/paths.h"
@@ -3165,12 +3166,6 @@ void MoveToFront(TciDXFGroup* g, const std::vector<std::string>& names) {
       }
   items.insert(items.begin(), front.begin(), front.end());
 }
-void SortItemsByHandle(TciDXFGroup* g) {
-  std::stable_sort(g->Items().begin(), g->Items().end(),
-                   [](const TciDXFEntity* a, const TciDXFEntity* b) {
-                     return CompareEntitiesByHandle(a, b) < 0;
-                   });
-}
 }  // namespace
 
 void TdxfReader::CompleteTables() {
@@ -3204,11 +3199,11 @@ void TdxfReader::CompleteTables() {
       t->SetConverter(conv_);
       lt->AddEntity(t);
     }
-  SortItemsByHandle(lt);
+  SortEntByHandle(lt);
   MoveToFront(lt, {"BYBLOCK", "BYLAYER", "CONTINUOUS"});
   conv_->LayerByName("0");
   TciDXFTable* layers = conv_->Table("LAYER", true);
-  SortItemsByHandle(layers);
+  SortEntByHandle(layers);
   MoveToFront(layers, {"0"});
 }
 
@@ -3231,7 +3226,7 @@ void TdxfReader::CompleteLayouts() {
     l->SetName(name);
     l->SetConverter(conv_);
     l->SetPaperSpaceBlock(spaceBlocks_[i]);
-    if (section->AddEntity(l) < 0) {
+    if (!AddACADLayout(conv_, l)) {
       delete l;
       continue;
     }

@@ -153,6 +153,20 @@ TciDXFFieldList* FindFieldList(const TciDXFConverter* conv) {
   return nullptr;
 }
 
+TciDXFFieldList* GetFieldList(TciDXFConverter* conv) {
+  if (TciDXFFieldList* l = FindFieldList(conv)) return l;
+  TciDXFSection* objects = conv ? conv->Objects() : nullptr;
+  if (!objects) return nullptr;
+  auto* l = new TciDXFFieldList;
+  l->SetConverter(conv);
+  if (objects->AddEntity(l) < 0) {
+    delete l;
+    return nullptr;
+  }
+  conv->Loads(l);
+  return l;
+}
+
 bool FieldDisplayText(const TciDXFField& field, std::string& text) {
   const auto at = field.FieldCode.find("_FldIdx");
   if (at == std::string::npos) return false;

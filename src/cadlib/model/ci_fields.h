@@ -81,6 +81,10 @@ void RegisterFieldClasses();
 /// null when there is none.
 TciDXFFieldList* FindFieldList(const TciDXFConverter* conv);
 
+/// The field list of the drawing, made (empty, in OBJECTS) when it has
+/// none; null without a drawing or OBJECTS.
+TciDXFFieldList* GetFieldList(TciDXFConverter* conv);
+
 /// The text a table cell's field shows: the field's code names a child by
 /// "_FldIdx" and a number; that child's cached value under code 301. False
 /// when the code has no "_FldIdx", the number names no child, or the child

@@ -14,6 +14,7 @@ class TciCADPolyPolygon;
 
 class TciFlatEntity : public TciDXFObjectEntity {
  public:
+  bool CanDraw() const override { return true; }
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   ~TciFlatEntity() override;

@@ -104,6 +104,7 @@ class TciCADHatchPatternData {
 /// An area of closed point loops, filled solid.
 class TciCADPolyPolygon : public TciDXFObjectEntity {
  public:
+  bool CanDraw() const override { return true; }
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciCADPolyPolygon() = default;

@@ -62,7 +62,7 @@ TFPoint AddPtEx(std::vector<TFPoint>& out, const TFPoint& base, const TFPoint& d
   return out.back();
 }
 
-int GetTextOutlines(TciDXFConverter* conv, TciSHXFontList* fonts, const TciDXFText& text, TciOutlines& out,
+int GetTextPolylines(TciDXFConverter* conv, TciSHXFontList* fonts, const TciDXFText& text, TciOutlines& out,
                     const TFMatrix* matrix) {
   const TciDXFStyle* style = text.GetStyle();
   const bool windowsFont = style && !style->FontName.empty();
@@ -169,7 +169,7 @@ void TciLinePattern::Loaded(TciDXFConverter* conv, TciSHXFontList* fonts) {
     if (!text) static_cast<TciDXFShape*>(ent.get())->ShapeNumber = e.ShapeNumber;
     if (conv && e.Style != 0) ent->SetStyle(dynamic_cast<TciDXFStyle*>(conv->FindObjByHandle(e.Style)));
     TciOutlines outlines;
-    const int kind = GetTextOutlines(conv, fonts, *ent, outlines, nullptr);
+    const int kind = GetTextPolylines(conv, fonts, *ent, outlines, nullptr);
     if (kind == 0 || outlines.empty()) continue;
     double left = outlines[0][0].X, right = left, bottom = outlines[0][0].Y, top = bottom;
     for (const auto& line : outlines)

@@ -60,7 +60,7 @@ TFPoint AddPtEx(std::vector<TFPoint>& out, const TFPoint& base, const TFPoint& d
 /// style no TrueType face; `fonts`, else the converter's), 2 from the
 /// TrueType glyphs of its style's face when those are loaded, 0 when none
 /// came. `matrix` (may be null) places the outlines.
-int GetTextOutlines(TciDXFConverter* conv, TciSHXFontList* fonts, const TciDXFText& text, TciOutlines& out,
+int GetTextPolylines(TciDXFConverter* conv, TciSHXFontList* fonts, const TciDXFText& text, TciOutlines& out,
                     const TFMatrix* matrix);
 
 /// A line type's pattern: built from its elements, compiled by `Loaded`,
@@ -96,7 +96,7 @@ class TciLinePattern {
   void SetUniform(bool value) { Uniform = value; }
   /// Compiles the pattern: a record per dash, gap or dot, and one with
   /// the outlines of each text or shape element (after its dash), made
-  /// through `GetTextOutlines` with `fonts` (the converter's SHX fonts
+  /// through `GetTextPolylines` with `fonts` (the converter's SHX fonts
   /// when null). A text or shape without outlines is left out; a pattern
   /// of only dots and texts compiles empty (drawn solid).
   void Loaded(TciDXFConverter* conv, TciSHXFontList* fonts = nullptr);

@@ -231,7 +231,7 @@ TEST(LinePattern, TextMarksTurnWithTheLineUnlessAbsolute) {
   face->FontName = "No Such Face";
   text.SetStyle(face);
   TciOutlines none;
-  EXPECT_EQ(GetTextOutlines(&conv, &fonts, text, none, nullptr), 0);
+  EXPECT_EQ(GetTextPolylines(&conv, &fonts, text, none, nullptr), 0);
   EXPECT_TRUE(none.empty());
 }
 

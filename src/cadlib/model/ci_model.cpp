@@ -1,5 +1,6 @@
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_block_records.h"
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_model_text.h"
@@ -1048,6 +1049,13 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
 
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
 
+TFRect TciDXFBlock::GetBox() const { return hasSpaceBox_ ? spaceBox_ : TciDXFNamedGroup::GetBox(); }
+
+void TciDXFBlock::SetSpaceBox(const TFRect& box) {
+  spaceBox_ = box;
+  hasSpaceBox_ = true;
+}
+
 void TciReferrers::AddReference(TciDXFEntity* e) {
   if (!e || !places_.emplace(e, refs_.size()).second) return;
   refs_.push_back(e);
@@ -1168,8 +1176,11 @@ TciDXFLayer* TciDXFInsert::RealLayer() const {
 
 TFRect TciDXFInsert::BoxAt(TciBlockBoxWalk& walk, int depth) const {
   walk.reach = std::max(walk.reach, depth);
-  if (!block_ || depth > cnstMaxInsertDepth) return BadRect();
-  return BoxXMat(walk.Contents(block_, depth), GetMatrix());
+  TFRect box = !block_ || depth > cnstMaxInsertDepth ? BadRect() : BoxXMat(walk.Contents(block_, depth), GetMatrix());
+  // The attributes stand where the file put them, outside the block.
+  for (const TciDXFEntity* a : attribs_)
+    if (a && a->GetVisibility()) box = Union(box, a->GetBox());
+  return box;
 }
 
 TFRect TciDXFInsert::GetBox() const {
@@ -1248,6 +1259,62 @@ TciDXFBlock* TciDXFLayout::GetPaperSpaceBlock() const {
   return block_;
 }
 
+bool TciDXFLayout::GetIsModel() const {
+  TciDXFConverter* c = GetConverter();
+  return !c || c->GetLayout(0) == this;
+}
+
+void TciDXFLayout::SetBox(const TFRect& box) {
+  box_ = box;
+  if (block_) block_->SetSpaceBox(box);
+}
+
+void TciDXFLayout::DoExtents(TciDXFConverter* conv) {
+  if (!conv) conv = GetConverter();
+  TFRect box = BadRect();
+  if (block_ && conv) {
+    // An insert counts with what it shows as the walk places it (its
+    // attributes too), which fits closer than its block's box turned.
+    TciCADIterate rec;
+    TciCADIterate* params = conv->Params;
+    const bool expand = conv->ExpandInserts;
+    struct Restore {
+      TciDXFConverter* conv;
+      TciCADIterate* params;
+      bool expand;
+      ~Restore() {
+        conv->Params = params;
+        conv->ExpandInserts = expand;
+      }
+    } restore{conv, params, expand};
+    conv->Params = &rec;
+    conv->ExpandInserts = true;
+    TciInsertWalkCount count(conv);
+    std::optional<TciBlockBoxWalk> walk;
+    if (!TciBlockBoxWalk::Current()) walk.emplace();
+    for (int i = 0; i < block_->GetCount(); ++i) {
+      TciDXFEntity* e = block_->GetEntity(i);
+      if (!CountsForExtents(e, conv)) continue;
+      if (!e->IsInsert()) {
+        box = Union(box, e->GetBox());
+        continue;
+      }
+      rec = TciCADIterate{};
+      rec.Lines = DefaultLines();
+      e->Invoke(conv, [&](TciDXFEntity* x) {
+        box = Union(box, BoxXMat(x->GetBox(), rec.Matrix));
+        return 0;
+      }, nullptr);
+    }
+  }
+  SetBox(box);
+}
+
+void TciDXFLayout::LoadedInternal(TciDXFConverter* conv) {
+  TciDXFOwneredItem::LoadedInternal(conv);
+  DoExtents(conv);
+}
+
 void TciDXFLayout::Link(TciDXFConverter* conv) {
   if (!block_ && conv && !blockName_.empty()) block_ = conv->AddBlock(blockName_);
 }
@@ -1283,6 +1350,7 @@ void TciDXFConverter::ResetHandles() {
 
 void TciDXFConverter::ClearDrawing() {
   Clear(true);
+  defaultLayoutIndex_ = -1;
   tables_ = blocks_ = objects_ = nullptr;
   seed_ = 0;
   loaded_ = 0;
@@ -1360,7 +1428,7 @@ void TciDXFConverter::ListNotify(TciDXFEntity* item, bool added) {
   if (s == objects_) {
     s->OnListNotify = nullptr;
     objects_ = nullptr;
-    layouts_ = imageDefs_ = mlineStyles_ = tableStyles_ = nullptr;
+    layouts_ = imageDefs_ = mlineStyles_ = tableStyles_ = fieldList_ = nullptr;
   }
   if (s == blocks_) blocks_ = nullptr;
 }
@@ -1387,7 +1455,7 @@ void TciDXFConverter::TablesNotify(TciDXFEntity* item, bool added) {
 void TciDXFConverter::ObjectsNotify(TciDXFEntity* item, bool added) {
   auto* t = dynamic_cast<TciDXFTable*>(item);
   if (!t) return;
-  TciDXFTable** fields[] = {&layouts_, &imageDefs_, &mlineStyles_, &tableStyles_};
+  TciDXFTable** fields[] = {&layouts_, &imageDefs_, &mlineStyles_, &tableStyles_, &fieldList_};
   if (!added) {
     for (TciDXFTable** f : fields)
       if (*f == t) *f = nullptr;
@@ -1398,7 +1466,8 @@ void TciDXFConverter::ObjectsNotify(TciDXFEntity* item, bool added) {
   static const char* const kNames[][2] = {{"LAYOUTS", "ACAD_LAYOUT"},
                                           {"IMAGEDEFS", "ACAD_IMAGE_DICT"},
                                           {"MLINESTYLES", "ACAD_MLINESTYLE"},
-                                          {"TABLESTYLES", "ACAD_TABLESTYLE"}};
+                                          {"TABLESTYLES", "ACAD_TABLESTYLE"},
+                                          {"FIELDLIST", "ACAD_FIELDLIST"}};
   const std::string name = t->GetName();
   for (std::size_t i = 0; i < std::size(kNames); ++i)
     if (name == kNames[i][0] || (name == kNames[i][1] && !*fields[i])) *fields[i] = t;
@@ -1430,6 +1499,105 @@ TciDXFGroup* TciDXFConverter::GetSection(TConvSection section) const {
 TciDXFConverter::~TciDXFConverter() {
   // Layouts and inserts point at blocks; the sections go in one clear.
   Clear(true);
+  FreeSource();
+}
+
+void TciDXFConverter::SetSection(TConvSection section, TciDXFGroup* group) {
+  auto table = [&]() -> TciDXFTable* {
+    auto* t = dynamic_cast<TciDXFTable*>(group);
+    if (group && !t) throw EInvalidCast();
+    return t;
+  };
+  auto sect = [&]() -> TciDXFSection* {
+    auto* t = dynamic_cast<TciDXFSection*>(group);
+    if (group && !t) throw EInvalidCast();
+    return t;
+  };
+  switch (section) {
+    case csTables: tables_ = sect(); break;
+    case csBlocks: blocks_ = sect(); break;
+    case csObjects: objects_ = sect(); break;
+    case csLTypes: ltypes_ = table(); break;
+    case csLayers: layers_ = table(); break;
+    case csStyles: styles_ = table(); break;
+    case csDimStyles: dimStyles_ = table(); break;
+    case csBlockRecords: blockRecords_ = table(); break;
+    case csVPorts: vports_ = table(); break;
+    case csImageDefs: imageDefs_ = table(); break;
+    case csLayouts: layouts_ = table(); break;
+    case csTableStyles: tableStyles_ = table(); break;
+    case csEntities:
+    case csMLineStyles: break;
+  }
+}
+
+void TciDXFConverter::FillMainSection() {
+  auto put = [](TciDXFGroup* owner, TciDXFEntity* item) {
+    if (owner && item && owner->IndexOfEntity(item) < 0) owner->AddEntity(item);
+  };
+  // Each notification points its field again at the container it names.
+  put(this, tables_);
+  put(this, blocks_);
+  put(this, objects_);
+  put(tables_, blockRecords_);
+  for (TciDXFEntity* d : {static_cast<TciDXFEntity*>(imageDefs_), static_cast<TciDXFEntity*>(mlineStyles_),
+                          static_cast<TciDXFEntity*>(layouts_), static_cast<TciDXFEntity*>(tableStyles_),
+                          static_cast<TciDXFEntity*>(fieldList_)})
+    put(objects_, d);
+}
+
+void TciDXFConverter::SetSource(TMemoryStream* source) {
+  if (source == source_) return;
+  if (ownSource_) delete source_;
+  source_ = source;
+  sourceEnd_ = source ? std::size_t(source->Bytes().size()) : 0;
+}
+
+void TciDXFConverter::SetOwnSource(bool own) {
+  if (own == ownSource_) return;
+  FreeSource();
+  ownSource_ = own;
+}
+
+void TciDXFConverter::FreeSource() {
+  if (ownSource_) delete source_;
+  source_ = nullptr;
+  sourceEnd_ = 0;
+}
+
+void TciDXFConverter::SetSourceStream(TStream& stream) {
+  const int64_t from = stream.Position();
+  const int64_t size = std::max<int64_t>(0, stream.Size() - from);
+  std::string bytes(std::size_t(size), '\0');
+  int64_t got = 0;
+  stream.Seek(from, soBeginning);
+  while (got < size) {
+    const int32_t n = stream.Read(bytes.data() + got, int32_t(std::min<int64_t>(size - got, 1 << 30)));
+    if (n <= 0) break;
+    got += n;
+  }
+  bytes.resize(std::size_t(got));
+  bytes.append("\r\n\0\0", 4);
+  FreeSource();
+  ownSource_ = true;
+  source_ = new TMemoryStream(std::move(bytes));
+  sourceEnd_ = std::size_t(got);
+}
+
+void TciDXFConverter::SetNumberOfPartsInSpline(int n) {
+  if (n == SplineParts) return;
+  SplineParts = n <= 1 ? GetNumberOfSplineParts() : n;
+  if (Status == stEditing) return;
+  for (int i = 0; blocks_ && i < blocks_->GetCount(); ++i) {
+    TciDXFEntity* b = blocks_->GetEntity(i);
+    for (int k = 0; b && k < b->GetCount(); ++k)
+      if (TciDXFEntity* e = b->GetEntity(k); e && e->GetEntType() == ekSpline) e->Loaded(this);
+  }
+}
+
+int TciDXFConverter::GetDefaultLayoutIndex() {
+  if (defaultLayoutIndex_ < 0) defaultLayoutIndex_ = HeadVars.TileMode == 0 && LayoutsCount() >= 2 ? 1 : 0;
+  return defaultLayoutIndex_;
 }
 
 TciDXFTable* TciDXFConverter::Table(const std::string& name, bool create) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +15,7 @@
 
 #include "cadlib/model/ci_owned_items.h"
 #include "cadlib/model/ci_properties.h"
+#include "cadlib/base/ci_stream.h"
 #include "cadlib/base/ci_tables.h"
 #include "cadlib/base/ci_types.h"
 
@@ -157,6 +159,10 @@ class TciDXFEntity : public TciListObject {
   /// False on a frozen or switched-off layer.
   virtual bool GetVisible() const;
   virtual TFRect GetBox() const { return BadRect(); }
+  /// Whether the kind draws through the picture's own drawing step (false
+  /// here; viewports, vertices, filled areas, flat entities and external
+  /// references answer true).
+  virtual bool CanDraw() const { return false; }
   virtual TciLines* GetLines() const { return DefaultLines(); }
   virtual TciEntityKind GetEntType() const { return ekEntity; }
   virtual bool IsInsert() const { return false; }
@@ -603,6 +609,7 @@ class TciDXFLineType : public TciDXFPenTableItem {
 /// A one-point entity.
 class TciDXFCustomVertex : public TciDXFObjectEntity {
  public:
+  bool CanDraw() const override { return true; }
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TFPoint Point;
@@ -950,12 +957,19 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   /// A reference child entering becomes the block's and is listed with
   /// the drawing; leaving, it is taken off both.
   void ListNotify(TciDXFEntity* item, bool added) override;
+  /// The box its layout gave it (`TciDXFLayout::SetBox`) until an entity
+  /// enters or leaves it; otherwise (and for any other block) the union of
+  /// its entities' boxes.
+  TFRect GetBox() const override;
+  void SetSpaceBox(const TFRect& box);
 
  private:
   /// Reads the referenced drawing when loaded (`LoadedInternal`).
   void LoadXref(TciDXFConverter* conv);
   mutable TciDXFBlockRecord* record_ = nullptr;
   TciDXFXref* xref_ = nullptr;
+  TFRect spaceBox_ = BadRect();
+  bool hasSpaceBox_ = false;
 };
 
 /// Nesting deeper than this many inserts is not walked.
@@ -1008,6 +1022,8 @@ class TciDXFInsert : public TciDXFObjectEntity {
   TciDXFInsert* OuterInsert() const { return outer_; }
   /// The layer its content's layer "0" stands for.
   TciDXFLayer* RealLayer() const;
+  /// Its block's box turned by its matrix (by the corners), with the
+  /// boxes of its visible attributes.
   TFRect GetBox() const override;
   /// Walks its block with the record composed (always when the converter
   /// expands inserts; otherwise as Proc(insert) asks: 0 nothing more, 1 the
@@ -1075,6 +1091,28 @@ class TciDXFLayout : public TciDXFOwneredItem {
   /// Walks the space block from a fresh record.
   int Iterate(TciDXFConverter* conv, const TciCADEntityProc& proc,
               const TciCADEntityProc& finish);
+  /// True without a drawing or for the drawing's model layout (index 0).
+  bool GetIsModel() const;
+  /// The layout's extents as `DoExtents` last found them (bad on a new
+  /// layout). `SetBox` stores a box and gives it to the space block too.
+  TFRect GetBox() const override { return box_; }
+  void SetBox(const TFRect& box);
+  /// The box's corners: (Left, Bottom, Z1) and (Right, Top, Z2); the
+  /// limits are the same corners.
+  TFPoint GetExtMin() const { return {box_.Left, box_.Bottom, box_.Z1}; }
+  TFPoint GetExtMax() const { return {box_.Right, box_.Top, box_.Z2}; }
+  TFPoint GetLinMin() const { return GetExtMin(); }
+  TFPoint GetLinMax() const { return GetExtMax(); }
+  /// The box becomes the union of the boxes of the space block's entities
+  /// that count (`CountsForExtents`): not a plain entity, not a point
+  /// while $PDMODE is not 0, not one made invisible, and (viewports aside)
+  /// not one on a layer switched off or frozen, except an insert on a
+  /// layer only switched off whose block holds an entity on a layer that
+  /// is on, thawed and not frozen in the viewport being walked. An insert
+  /// counts with what it shows as the walk places it, attributes too.
+  void DoExtents(TciDXFConverter* conv);
+  /// The object step, then `DoExtents`.
+  void LoadedInternal(TciDXFConverter* conv) override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -1090,12 +1128,19 @@ class TciDXFLayout : public TciDXFOwneredItem {
 
  private:
   mutable TciDXFBlock* block_ = nullptr;
+  TFRect box_ = BadRect();
   std::string blockName_;
   TciDXFPlotSettings* plot_ = nullptr;
   TciLayoutView* view_ = nullptr;
 };
 
 enum TciImportMode : uint8_t { imView, imImport };
+
+/// A container of the wrong class given for a kind of the drawing.
+class EInvalidCast : public std::runtime_error {
+ public:
+  EInvalidCast() : std::runtime_error("Invalid class typecast") {}
+};
 enum TConvStatus : uint8_t { stDefault, stLoading, stEditing, stClearing, stDestroying, stReading };
 
 /// One drawing: the section tree and the layouts.
@@ -1144,6 +1189,19 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFGroup* GetSection(TConvSection section) const;
   /// The LAYOUTS dictionary (nil while there is none).
   TciDXFTable* Layouts() const { return layouts_; }
+  /// The FIELDLIST dictionary of OBJECTS (nil while there is none).
+  TciDXFTable* FieldList() const { return fieldList_; }
+  /// Installs the container of a kind: TABLES, BLOCKS and OBJECTS must be
+  /// sections, the tables and the dictionaries tables, else `EInvalidCast`
+  /// is raised; the model space and MLINESTYLES are not installed here.
+  void SetSection(TConvSection section, TciDXFGroup* group);
+  /// Empties the space blocks of the layouts and frees every other block
+  /// (status stClearing meanwhile, the one before restored after).
+  void ClearBlocks();
+  /// Puts TABLES, BLOCKS and OBJECTS into the main section, BLOCK_RECORD
+  /// into TABLES, and IMAGEDEFS, MLINESTYLES, LAYOUTS, TABLESTYLES and
+  /// FIELDLIST into OBJECTS: each that exists and is not there yet.
+  void FillMainSection();
   /// The table of that name in TABLES, created when asked.
   TciDXFTable* Table(const std::string& name, bool create);
 
@@ -1303,6 +1361,38 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciHeadVarStruct HeadVars = cnstDefHeadVarStruct();
   /// Parts of a circle; 0 takes the library's setting.
   int CircleParts = 0;
+  /// Parts of a spline span; 0 takes the library's setting.
+  int SplineParts = 0;
+  /// Nothing for the present value; otherwise stored (1 or less: the
+  /// library's setting) and the splines loaded again.
+  void SetNumberOfPartsInSpline(int n);
+  /// The turn and place of the drawing in the one that references it
+  /// (identity); `GetMainConverter(matrix)` composes them along the chain.
+  const TFMatrix& GetTransform3d() const { return transform3d_; }
+  void SetTransform3d(const TFMatrix& m) { transform3d_ = m; }
+  /// The end of the chain of drawings holding this one, with `matrix` the
+  /// product of their 3D transforms, this drawing's first.
+  TciDXFConverter* GetMainConverter(TFMatrix& matrix);
+  /// The default layout's index, worked out once: 1 when $TILEMODE is 0
+  /// and there are two layouts or more, else 0.
+  int GetDefaultLayoutIndex();
+
+  // The text the drawing is read from.
+  /// The bytes kept (nil without), freed with the drawing while the
+  /// own-source flag is set.
+  TMemoryStream* GetSource() const { return source_; }
+  /// The previous source goes when it was owned; the new one is kept.
+  void SetSource(TMemoryStream* source);
+  /// A change of the flag frees the present source.
+  void SetOwnSource(bool own);
+  bool GetOwnSource() const { return ownSource_; }
+  /// Frees the source when owned; none is kept after.
+  void FreeSource();
+  /// The bytes of `stream` from its position to its end become the owned
+  /// source, followed by CR, LF, 0, 0; the end of the text (`SourceEnd`)
+  /// is the offset of that CR.
+  void SetSourceStream(TStream& stream);
+  std::size_t SourceEnd() const { return sourceEnd_; }
 
   // Read notifications: a reader tells `OnBeginRead` once before it
   // reads, `OnRead` as it goes (`ReadPosition` of `ReadCount`, in units
@@ -1478,6 +1568,11 @@ class TciDXFConverter : public TciDXFNamedGroup {
   TciDXFVport* activeVPort_ = nullptr;
   TFMatrix viewTwist_ = cnstIdentityMat;
   bool stopRequested_ = false;
+  TFMatrix transform3d_ = cnstIdentityMat;
+  int defaultLayoutIndex_ = -1;
+  TMemoryStream* source_ = nullptr;
+  bool ownSource_ = false;
+  std::size_t sourceEnd_ = 0;
 };
 
 /// Held while a walk goes through a drawing: the outermost one opened

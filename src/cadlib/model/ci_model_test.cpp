@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,14 @@
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/model/ci_fields.h"
 #include "cadlib/model/ci_flat_entities.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_proxy_graphics.h"
+#include "cadlib/model/ci_splines.h"
 #include "cadlib/model/ci_styles.h"
+#include "cadlib/model/ci_table_styles.h"
+#include "cadlib/model/ci_viewports.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/xml/ci_xml.h"
 
@@ -1617,6 +1622,593 @@ TEST(ConverterLoadSteps, ReplaceLayoutTakesTheOldSpaceBlockAndFreesTheOneBrought
   EXPECT_EQ(conv.GetLayout(2), extra);
   ReplaceLayout(&conv, -1, &twin);
   EXPECT_EQ(conv.LayoutsCount(), 3);
+}
+
+
+TciDXFLine* OpsLine(TciDXFEntity* owner, double x) {
+  auto* l = new TciDXFLine;
+  l->Point = {0, 0, 0};
+  l->Point1 = {x, x, 0};
+  EXPECT_GE(owner->AddEntity(l), 0);
+  return l;
+}
+
+// A layout as a reader makes it: named, with the space block it found.
+TciDXFLayout* OpsLayout(TciDXFConverter& conv, const std::string& name, const std::string& block) {
+  auto* l = new TciDXFLayout;
+  l->SetName(name);
+  l->SetConverter(&conv);
+  l->SetPaperSpaceBlock(conv.AddBlock(block));
+  return l;
+}
+
+TEST(ConverterLayouts, AddACADLayoutPlacesALayoutByItsSpaceBlock) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* block;
+    int index;  // where the layout lands
+    int count;  // layouts afterwards
+  };
+  // The drawing starts with "Model", "Layout1" and "Sheet" (index 2).
+  const std::vector<Case> cases = {
+      {"the model space replaces the model layout", "Model", "*MODEL_SPACE", 0, 3},
+      {"the paper space replaces the first paper layout", "Layout1", "*Paper_Space", 1, 3},
+      {"a paper layout of a known name replaces it", "Sheet", "*PAPER_SPACE9", 2, 3},
+      {"one of a new name is appended", "Detail", "*PAPER_SPACE7", 3, 4},
+  };
+  for (const Case& c : cases) {
+    TciDXFConverter conv;
+    TciDXFLayout* sheet = conv.AddLayout("Sheet");
+    TciDXFBlock* kept = conv.GetLayout(c.index < 3 ? c.index : 0)->GetPaperSpaceBlock();
+    OpsLine(kept, 5);
+    TciDXFLayout* l = OpsLayout(conv, c.name, c.block);
+    ASSERT_TRUE(AddACADLayout(&conv, l)) << c.what;
+    EXPECT_EQ(conv.LayoutsCount(), c.count) << c.what;
+    EXPECT_EQ(conv.GetLayout(c.index), l) << c.what;
+    if (c.index < 3) {
+      EXPECT_EQ(l->SpaceBlock(), kept) << c.what << ": the entities read stay";
+      EXPECT_EQ(kept->GetCount(), 1) << c.what;
+    }
+    EXPECT_EQ(l->CADSpace, c.index == 1 ? csUndefined : cs3D) << c.what;
+    if (c.index != 2) {
+      EXPECT_EQ(conv.GetLayout(2), sheet) << c.what;
+    }
+  }
+  TciDXFConverter conv;
+  TciDXFLayout* clash = OpsLayout(conv, "Layout1", "*PAPER_SPACE3");
+  EXPECT_FALSE(AddACADLayout(&conv, clash)) << "one layout of a name: the first paper layout keeps it";
+  delete clash;
+}
+
+TEST(ConverterLayouts, ByNameDeletionAndCleaning) {
+  TciDXFConverter conv;
+  TciDXFLayout* a = conv.AddLayout("Empty A");
+  TciDXFLayout* b = conv.AddLayout("Drawn");
+  conv.AddLayout("Empty B");
+  OpsLine(b->GetPaperSpaceBlock(), 3);
+  EXPECT_EQ(LayoutByName(&conv, "drawn"), b) << "letter case is ignored";
+  EXPECT_EQ(LayoutByName(&conv, "Missing"), nullptr);
+  EXPECT_EQ(GetModelLayout(&conv), conv.GetLayout(0));
+  EXPECT_EQ(a->GetIndex(), 2);
+
+  CleaningLayouts(&conv, false);
+  ASSERT_EQ(conv.LayoutsCount(), 3) << "the empty layouts from index 2 on go";
+  EXPECT_EQ(conv.GetLayout(2), b);
+  EXPECT_EQ(conv.GetLayout(1)->GetName(), "Layout1") << "the first paper layout stays, empty or not";
+  CleaningLayouts(&conv, true);
+  ASSERT_EQ(conv.LayoutsCount(), 2);
+  EXPECT_EQ(conv.GetLayout(1), b);
+
+  DeletePaperLayout(&conv);
+  ASSERT_EQ(conv.LayoutsCount(), 1);
+  DeletePaperLayout(&conv);
+  EXPECT_EQ(conv.LayoutsCount(), 1) << "the last layout is no paper layout";
+  DeleteModelLayout(&conv);
+  EXPECT_EQ(conv.LayoutsCount(), 0);
+  DeleteModelLayout(&conv);  // nothing left: nothing happens
+  EXPECT_EQ(GetModelLayout(&conv), nullptr);
+}
+
+TEST(ConverterLayouts, DefaultLayoutIndexIsWorkedOutOnce) {
+  struct Case {
+    int tileMode;
+    int extraLayouts;  // beyond the model layout
+    int index;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 0}, Case{0, 0, 0}}) {
+    TciDXFConverter conv;
+    conv.HeadVars.TileMode = c.tileMode;
+    if (c.extraLayouts == 0) DeletePaperLayout(&conv);
+    EXPECT_EQ(conv.GetDefaultLayoutIndex(), c.index) << c.tileMode << " " << c.extraLayouts;
+    conv.HeadVars.TileMode = 1 - c.tileMode;
+    EXPECT_EQ(conv.GetDefaultLayoutIndex(), c.index) << "kept";
+  }
+}
+
+TEST(ConverterLayouts, DoExtentsFindsEveryLayoutsBoxAgain) {
+  TciDXFConverter conv;
+  OpsLine(conv.GetLayout(0)->GetPaperSpaceBlock(), 7);
+  OpsLine(conv.GetLayout(1)->GetPaperSpaceBlock(), 9);
+  DoExtents(&conv);
+  EXPECT_DOUBLE_EQ(conv.GetLayout(0)->GetBox().Right, 7);
+  EXPECT_DOUBLE_EQ(conv.GetLayout(1)->GetBox().Top, 9);
+}
+
+TEST(ConverterHandles, SetHandleGroupOutsideAndWhileLoading) {
+  {
+    TciDXFConverter conv;
+    TciDXFBlock* b = conv.AddBlock("PARTS");
+    conv.SetHandleSeed(0x1F);
+    TciDXFLine* zero = OpsLine(b, 1);
+    TciDXFLine* big = OpsLine(b, 2);
+    TciDXFLine* small = OpsLine(b, 3);
+    big->SetHandle(0x40);
+    small->SetHandle(0x10);
+    SetHandleGroup(&conv, b);
+    EXPECT_EQ(zero->GetHandle(), 0x20u);
+    EXPECT_EQ(big->GetHandle(), 0x40u);
+    EXPECT_EQ(small->GetHandle(), 0x10u);
+    EXPECT_EQ(conv.HandleSeed(), 0x40u);
+  }
+  {
+    // While loading, a group whose first child has a handle only raises
+    // the seed: the file gives the handles.
+    TciDXFConverter conv(true);
+    conv.SetLoading(true);
+    TciDXFBlock* b = conv.AddBlock("FILE");
+    TciDXFLine* first = OpsLine(b, 1);
+    TciDXFLine* none = OpsLine(b, 2);
+    first->SetHandle(0x500);
+    SetHandleGroup(&conv, b);
+    EXPECT_EQ(none->GetHandle(), 0u);
+    EXPECT_GE(conv.HandleSeed(), 0x500u);
+    // A group without handles waits for the handles after the file's.
+    TciDXFBlock* made = conv.AddBlock("MADE");
+    TciDXFLine* m1 = OpsLine(made, 1);
+    TciDXFLine* m2 = OpsLine(made, 2);
+    SetHandleGroup(&conv, made);
+    EXPECT_EQ(m1->GetHandle(), 0u);
+    conv.SetLoading(false);
+    EXPECT_GT(m1->GetHandle(), 0x500u);
+    EXPECT_EQ(m2->GetHandle(), m1->GetHandle() + 1) << "numbered in their order";
+  }
+}
+
+TEST(ConverterHandles, FindObjByHandlesFindsEachHandleOnce) {
+  TciDXFConverter conv;
+  TciDXFLayer* layer = conv.LayerByName("WALLS");
+  TciDXFBlock* door = conv.AddBlock("DOOR");
+  TciDXFLine* inBlock = OpsLine(door, 1);
+  TciDXFLine* inModel = OpsLine(conv.GetLayout(0)->GetPaperSpaceBlock(), 2);
+  conv.SetHandle(inBlock);
+  conv.SetHandle(inModel);
+  std::vector<TciDXFEntity*> found;
+  const std::vector<uint64_t> asked{inModel->GetHandle(), 0xFFFFFF, layer->GetHandle(), inBlock->GetHandle(),
+                                    layer->GetHandle()};
+  EXPECT_EQ(FindObjByHandles(&conv, asked, found, nullptr), 4) << "a handle asked twice is found twice";
+  std::vector<TciDXFEntity*> expect{inModel, layer, inBlock, layer};
+  auto sorted = [](std::vector<TciDXFEntity*> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(found), sorted(expect));
+  // Below a root only.
+  found.clear();
+  EXPECT_EQ(FindObjByHandles(&conv, {inModel->GetHandle(), inBlock->GetHandle()}, found, door), 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], inBlock);
+}
+
+TEST(ConverterHandles, BlockRecordNameByHandle) {
+  TciDXFConverter conv;
+  conv.InitializeSectionsBegin();
+  TciDXFBlock* b = conv.AddBlock("BOLT");
+  TciDXFBlockRecord* r = b->GetBlockRecord();
+  conv.SetHandle(r);
+  ASSERT_NE(r->GetHandle(), 0u);
+  EXPECT_EQ(BlockRecordNameByHandle(&conv, r->GetHandle()), "BOLT");
+  EXPECT_EQ(BlockRecordNameByHandle(&conv, 0xABCDEF), "");
+  TciDXFConverter bare;
+  EXPECT_EQ(BlockRecordNameByHandle(&bare, 1), "") << "no BLOCK_RECORD table";
+}
+
+TEST(ConverterContainers, ClearBlocksEmptiesTheSpacesAndFreesTheRest) {
+  TciDXFConverter conv;
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  TciDXFBlock* paper = conv.GetLayout(1)->GetPaperSpaceBlock();
+  TciDXFBlock* door = conv.AddBlock("DOOR");
+  OpsLine(door, 1);
+  auto* insert = new TciDXFInsert;
+  ASSERT_TRUE(insert->SetBlock(door));
+  model->AddEntity(insert);
+  OpsLine(paper, 2);
+  conv.Status = stEditing;
+  conv.ClearBlocks();
+  EXPECT_EQ(conv.Status, stEditing) << "the status before comes back";
+  EXPECT_EQ(conv.BlockByName("DOOR"), nullptr);
+  EXPECT_EQ(conv.GetLayout(0)->SpaceBlock(), model);
+  EXPECT_EQ(conv.GetLayout(1)->SpaceBlock(), paper);
+  EXPECT_EQ(model->GetCount(), 0);
+  EXPECT_EQ(paper->GetCount(), 0);
+  EXPECT_EQ(conv.Blocks()->GetCount(), 2);
+}
+
+TEST(ConverterContainers, TablesSectionsAndTheirInstallation) {
+  TciDXFConverter conv;
+  EXPECT_EQ(conv.GetSection(csLayers), nullptr) << "no LAYER table until asked";
+  TciDXFTable* layers = NewTable(&conv, csLayers);
+  ASSERT_NE(layers, nullptr);
+  EXPECT_EQ(layers->GetName(), "LAYER");
+  EXPECT_EQ(conv.GetSection(csLayers), layers);
+  EXPECT_EQ(NewTable(&conv, csLayers), layers) << "found, not made twice";
+  EXPECT_EQ(NewTable(&conv, csBlocks), nullptr) << "no table";
+  TciDXFTable* own = NewNamedTable(&conv, "APPID", nullptr);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(conv.Table("APPID", false), own);
+  TciDXFTable* records = NewTable(&conv, csBlockRecords);
+  ASSERT_NE(records, nullptr);
+  EXPECT_EQ(records, conv.BlockRecords(false));
+
+  // A container of the wrong class is refused with the cast error.
+  TciDXFBlock* notATable = conv.AddBlock("NOT A TABLE");
+  EXPECT_THROW(conv.SetSection(csLayers, notATable), EInvalidCast);
+  EXPECT_THROW(conv.SetSection(csTables, layers), EInvalidCast) << "a table is no section";
+  EXPECT_EQ(conv.GetSection(csLayers), layers) << "a refused container changes nothing";
+  TciDXFTable* loose = NewNamedTable(&conv, "LOOSE", nullptr);
+  conv.SetSection(csVPorts, loose);
+  EXPECT_EQ(conv.GetSection(csVPorts), loose);
+  conv.SetSection(csEntities, layers);  // ignored
+  EXPECT_EQ(conv.GetSection(csEntities), conv.GetLayout(0)->GetPaperSpaceBlock());
+
+  // The main section put back together after OBJECTS and BLOCK_RECORD left.
+  TciDXFSection* objects = conv.Objects();
+  TciDXFTable* layouts = conv.Layouts();
+  conv.Tables()->RemoveEntity(records);
+  objects->RemoveEntity(layouts);
+  conv.RemoveEntity(objects);
+  conv.SetSection(csObjects, objects);
+  conv.SetSection(csLayouts, layouts);
+  conv.SetSection(csBlockRecords, records);
+  conv.FillMainSection();
+  EXPECT_GE(conv.IndexOfEntity(objects), 0);
+  EXPECT_GE(objects->IndexOfEntity(layouts), 0);
+  EXPECT_GE(conv.Tables()->IndexOfEntity(records), 0);
+  const int count = conv.GetCount();
+  conv.FillMainSection();
+  EXPECT_EQ(conv.GetCount(), count) << "nothing is put in twice";
+}
+
+TEST(ConverterContainers, NewNamedEntityFindsOrMakes) {
+  TciDXFConverter conv;
+  TciDXFTable* layers = NewTable(&conv, csLayers);
+  TciDXFLayer* walls = conv.LayerByName("WALLS");
+  EXPECT_EQ(NewNamedEntity(&conv, layers, TciDXFLayer::StaticClass(), "walls"), walls);
+  TciDXFEntity* made = NewNamedEntity(&conv, layers, TciDXFLayer::StaticClass(), "DOORS");
+  ASSERT_NE(dynamic_cast<TciDXFLayer*>(made), nullptr);
+  EXPECT_EQ(made->GetName(), "DOORS");
+  EXPECT_EQ(made->GetConverter(), &conv);
+  EXPECT_EQ(layers->IndexOfEntity(made), layers->GetCount() - 1);
+  // An insert takes attributes only: the line it refuses is not kept.
+  auto* insert = new TciDXFInsert;
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(insert);
+  EXPECT_EQ(NewNamedEntity(&conv, insert, TciDXFLine::StaticClass(), ""), nullptr);
+  EXPECT_EQ(insert->GetCount(), 0);
+  TciDXFEntity* loose = NewNamedEntity(&conv, nullptr, TciDXFLine::StaticClass(), "");
+  ASSERT_NE(loose, nullptr);
+  delete loose;
+}
+
+TEST(ConverterContainers, TableStylesAndTheFieldListAreMadeOnce) {
+  TciDXFConverter conv;
+  EXPECT_EQ(conv.GetSection(csTableStyles), nullptr);
+  TciDXFAcadTableStyle* s = TableStyleByName(&conv, "Standard");
+  ASSERT_NE(s, nullptr);
+  EXPECT_NE(conv.GetSection(csTableStyles), nullptr);
+  EXPECT_EQ(TableStyleByName(&conv, "STANDARD"), s);
+  EXPECT_NE(TableStyleByName(&conv, "Parts"), s);
+  EXPECT_EQ(conv.GetSection(csTableStyles)->GetCount(), 2);
+
+  EXPECT_EQ(FindFieldList(&conv), nullptr);
+  TciDXFFieldList* fields = GetFieldList(&conv);
+  ASSERT_NE(fields, nullptr);
+  EXPECT_EQ(GetFieldList(&conv), fields);
+  EXPECT_EQ(conv.FieldList(), fields);
+}
+
+TEST(ConverterContainers, SubEntitiesInTheOrderOfTheXMLForm) {
+  TciDXFConverter conv;
+  std::vector<TciDXFEntity*> list;
+  GetSubEntities(&conv, list);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0], conv.XMLHeaderSection());
+  EXPECT_EQ(list[1], conv.Tables());
+  EXPECT_EQ(list[2], conv.Blocks());
+  EXPECT_EQ(list[3], conv.XMLEntitiesSection());
+  EXPECT_EQ(list[4], conv.Objects());
+}
+
+TEST(ConverterSource, SetSourceStreamKeepsTheRestOfTheStreamWithAnEnd) {
+  TciDXFConverter conv;
+  TMemoryStream in(std::string("HEADER0\r\nSECTION", 16));
+  in.Seek(6, soBeginning);
+  conv.SetSourceStream(in);
+  ASSERT_NE(conv.GetSource(), nullptr);
+  EXPECT_TRUE(conv.GetOwnSource());
+  EXPECT_EQ(conv.GetSource()->Bytes(), std::string("0\r\nSECTION\r\n\0\0", 14));
+  EXPECT_EQ(conv.SourceEnd(), 10u) << "the end is the CR after the text";
+  conv.SetOwnSource(true);
+  EXPECT_NE(conv.GetSource(), nullptr) << "no change of the flag keeps the source";
+  conv.SetOwnSource(false);
+  EXPECT_EQ(conv.GetSource(), nullptr) << "a change of the flag frees it";
+
+  TMemoryStream outside(std::string("ABC"));
+  conv.SetSource(&outside);
+  EXPECT_EQ(conv.GetSource(), &outside);
+  conv.FreeSource();  // not owned: only forgotten
+  EXPECT_EQ(conv.GetSource(), nullptr);
+  EXPECT_EQ(outside.Bytes(), "ABC");
+
+  TMemoryStream empty;
+  conv.SetSourceStream(empty);
+  EXPECT_EQ(conv.GetSource()->Bytes(), std::string("\r\n\0\0", 4));
+  EXPECT_EQ(conv.SourceEnd(), 0u);
+}
+
+TEST(ConverterLookups, LinesVPortsAndHeaderPoints) {
+  TciDXFConverter conv;
+  TciDXFLineType* dashed = conv.AddLineType("DASHED", {0.5, -0.25});
+  EXPECT_EQ(LinesByName(&conv, "dashed"), &dashed->Lines());
+  EXPECT_EQ(LinesByName(&conv, "NONE"), nullptr) << "never made";
+
+  EXPECT_EQ(GetVPortByIndex(&conv, 0), nullptr) << "no VPORT table";
+  TciDXFVport* active = conv.GetActiveVPort();
+  EXPECT_EQ(GetVPortByIndex(&conv, 0), active);
+  EXPECT_EQ(GetVPort(&conv).Z, 1);
+  SetVPort(&conv, {1, 1, 1});
+  EXPECT_EQ(active->GetViewDirection().X, 1);
+  EXPECT_NE(conv.ViewTwistMatrix().M[0][0], 1) << "the view turns with the direction";
+
+  conv.HeadVars.UCSOrigin = {1, 2, 3};
+  conv.HeadVars.UCSXDir = {0, 1, 0};
+  conv.HeadVars.UCSYDir = {-1, 0, 0};
+  struct Case {
+    const char* name;
+    bool known;
+    TFPoint point;
+  };
+  for (const Case& c : {Case{"$UCSORG", true, {1, 2, 3}}, Case{"$UCSXDIR", true, {0, 1, 0}},
+                        Case{"$UCSYDIR", true, {-1, 0, 0}}, Case{"$INSBASE", false, {9, 9, 9}}}) {
+    TFPoint p{9, 9, 9};
+    EXPECT_EQ(GetHeadVarAsFPt(&conv, c.name, p), c.known) << c.name;
+    EXPECT_EQ(p.X, c.point.X) << c.name;
+    EXPECT_EQ(p.Y, c.point.Y) << c.name;
+    EXPECT_EQ(p.Z, c.point.Z) << c.name;
+  }
+  conv.HeadVars.LTScale = 5;
+  HeadVarStructInit(&conv);
+  EXPECT_EQ(conv.HeadVars.LTScale, 1) << "the library's defaults";
+}
+
+TEST(ConverterLookups, Transform3dComposesAlongTheReferences) {
+  TciDXFConverter host, middle, inner;
+  middle.ParentConverter = &host;
+  inner.ParentConverter = &middle;
+  TFMatrix shift = cnstIdentityMat, scale = cnstIdentityMat;
+  shift.M[3][0] = 10;
+  scale.M[0][0] = scale.M[1][1] = 2;
+  inner.SetTransform3d(shift);
+  middle.SetTransform3d(scale);
+  TFMatrix m;
+  EXPECT_EQ(inner.GetMainConverter(m), &host);
+  // (1, 0) moved by 10 in the inner drawing, then doubled.
+  const TFPoint p = FPointXMat({1, 0, 0}, m);
+  EXPECT_DOUBLE_EQ(p.X, 22);
+  EXPECT_DOUBLE_EQ(inner.GetTransform3d().M[3][0], 10);
+}
+
+TEST(ConverterLookups, UnicodeAndFontsFound) {
+  TciDXFConverter conv;
+  EXPECT_FALSE(CheckUnicode(&conv));
+  conv.ImportMode = imImport;
+  EXPECT_TRUE(CheckUnicode(&conv));
+
+  std::string font;
+  DoFindFont(&conv, nullptr, true, font, "txt");
+  EXPECT_EQ(font, "Arial Unicode MS");
+  DoFindFont(&conv, nullptr, false, font, "txt");
+  EXPECT_EQ(font, "Arial");
+  std::string asked;
+  SetProcFindFont([&](TciDXFEntity*, TciDXFConverter* c, bool unicode, std::string& name, const std::string& n) {
+    asked = n;
+    if (c == &conv && !unicode) name = "Courier New";
+  });
+  DoFindFont(&conv, nullptr, false, font, "romans");
+  SetProcFindFont(nullptr);
+  EXPECT_EQ(font, "Courier New");
+  EXPECT_EQ(asked, "romans");
+}
+
+TEST(ConverterLookups, SplinePartsReloadTheSplines) {
+  TciDXFConverter conv;
+  auto* spline = new TciDXFSpline;
+  spline->Degree = 3;
+  spline->Controls = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}};
+  spline->Knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(spline);
+  spline->Loaded(&conv);
+  const std::size_t before = spline->PolyPoints.size();
+  ASSERT_GT(before, 2u);
+  conv.SetNumberOfPartsInSpline(GetNumberOfSplineParts() * 2);
+  EXPECT_GT(spline->PolyPoints.size(), before);
+  conv.SetNumberOfPartsInSpline(1);
+  EXPECT_EQ(conv.SplineParts, GetNumberOfSplineParts()) << "1 or less: the library's setting";
+  EXPECT_EQ(spline->PolyPoints.size(), before);
+}
+
+
+TciDXFLine* BoxLine(TciDXFEntity* owner, TFPoint a, TFPoint b, TciDXFLayer* layer) {
+  auto* l = new TciDXFLine;
+  l->Point = a;
+  l->Point1 = b;
+  l->SetLayer(layer);
+  EXPECT_GE(owner->AddEntity(l), 0);
+  return l;
+}
+
+// The paper space holds a line from (0, 0) to (100, 100) on layer "0";
+// each case adds what reaches (1000, 1000) in its own way.
+struct BoxCase {
+  const char* name;
+  std::function<void(TciDXFConverter&, TciDXFBlock&)> add;
+  double right;  // the box's right side afterwards
+};
+
+TEST(LayoutBox, WhatCountsForTheExtents) {
+  const TFPoint far{1000, 1000, 0};
+  const std::vector<BoxCase> cases = {
+      {"a line on a shown layer widens the box",
+       [&](TciDXFConverter& c, TciDXFBlock& m) { BoxLine(&m, {0, 0, 0}, far, c.LayerByName("SHOWN")); }, 1000},
+      {"a line on a frozen layer does not",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         TciDXFLayer* l = c.LayerByName("FROZEN");
+         l->SetFrozen(true);
+         BoxLine(&m, {0, 0, 0}, far, l);
+       },
+       100},
+      {"a line on a switched-off layer does not",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         TciDXFLayer* l = c.LayerByName("OFF");
+         l->SetVisible(false);
+         BoxLine(&m, {0, 0, 0}, far, l);
+       },
+       100},
+      {"an invisible line does not",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         BoxLine(&m, {0, 0, 0}, far, c.LayerByName("0"))->SetVisibility(false);
+       },
+       100},
+      {"a point counts while $PDMODE is 0",
+       [&](TciDXFConverter&, TciDXFBlock& m) {
+         auto* p = new TciDXFPoint;
+         p->Point = far;
+         m.AddEntity(p);
+       },
+       1000},
+      {"a point does not under $PDMODE 3",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         c.HeadVars.PointDisplayMode = 3;
+         auto* p = new TciDXFPoint;
+         p->Point = far;
+         m.AddEntity(p);
+       },
+       100},
+      {"an insert on a switched-off layer counts when its block shows something",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         TciDXFBlock* b = c.AddBlock("SHOWS");
+         BoxLine(b, {0, 0, 0}, {10, 10, 0}, c.LayerByName("SHOWN"));
+         auto* i = new TciDXFInsert;
+         ASSERT_TRUE(i->SetBlock(b));
+         i->Point = {990, 990, 0};
+         TciDXFLayer* off = c.LayerByName("OFF");
+         off->SetVisible(false);
+         i->SetLayer(off);
+         m.AddEntity(i);
+       },
+       1000},
+      {"but not when all it shows lies on layers switched off",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         TciDXFLayer* off = c.LayerByName("OFF");
+         off->SetVisible(false);
+         TciDXFBlock* b = c.AddBlock("HIDDEN");
+         BoxLine(b, {0, 0, 0}, {10, 10, 0}, off);
+         auto* i = new TciDXFInsert;
+         ASSERT_TRUE(i->SetBlock(b));
+         i->Point = {990, 990, 0};
+         i->SetLayer(off);
+         m.AddEntity(i);
+       },
+       100},
+      {"nor on a frozen layer, whatever its block shows",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         TciDXFBlock* b = c.AddBlock("SHOWS");
+         BoxLine(b, {0, 0, 0}, {10, 10, 0}, c.LayerByName("SHOWN"));
+         auto* i = new TciDXFInsert;
+         ASSERT_TRUE(i->SetBlock(b));
+         i->Point = {990, 990, 0};
+         TciDXFLayer* frozen = c.LayerByName("FROZEN");
+         frozen->SetFrozen(true);
+         i->SetLayer(frozen);
+         m.AddEntity(i);
+       },
+       100},
+      {"a viewport counts on any layer",
+       [&](TciDXFConverter& c, TciDXFBlock& m) {
+         // The sheet's own viewport (the first) shows no model; a window
+         // after it does.
+         m.AddEntity(c.GenerateDisplayViewPort(10, 10));
+         TciDXFViewport* v = c.GenerateDisplayViewPort(10, 10);
+         v->PSpaceCenter = {995, 995, 0};
+         TciDXFLayer* frozen = c.LayerByName("FROZEN");
+         frozen->SetFrozen(true);
+         v->SetLayer(frozen);
+         m.AddEntity(v);
+         v->Loaded(&c);
+       },
+       1000},
+  };
+  for (const BoxCase& k : cases) {
+    TciDXFConverter conv;
+    TciDXFLayout* paper = conv.GetLayout(1);
+    TciDXFBlock* space = paper->GetPaperSpaceBlock();
+    BoxLine(space, {0, 0, 0}, {100, 100, 0}, conv.LayerByName("0"));
+    k.add(conv, *space);
+    conv.LoadDataBase();
+    EXPECT_NEAR(paper->GetBox().Right, k.right, 1e-9) << k.name;
+    EXPECT_NEAR(paper->GetBox().Left, 0, 1e-9) << k.name;
+  }
+}
+
+TEST(LayoutBox, SetBoxReachesTheSpaceBlockAndTheCorners) {
+  TciDXFConverter conv;
+  TciDXFLayout* paper = conv.GetLayout(1);
+  TciDXFBlock* space = paper->GetPaperSpaceBlock();
+  EXPECT_TRUE(IsBadRect(paper->GetBox())) << "a new layout has no extents";
+  BoxLine(space, {1, 2, 3}, {40, 50, 3}, conv.LayerByName("0"));
+  TciDXFLayer* off = conv.LayerByName("OFF");
+  off->SetVisible(false);
+  BoxLine(space, {-500, -500, 0}, {0, 0, 0}, off);
+  paper->DoExtents(&conv);
+  const TFRect box = paper->GetBox();
+  EXPECT_DOUBLE_EQ(box.Left, 1);
+  EXPECT_DOUBLE_EQ(box.Top, 50);
+  // The space block answers its layout's box, hidden lines left out.
+  const TFRect inBlock = space->GetBox();
+  EXPECT_DOUBLE_EQ(inBlock.Left, 1);
+  EXPECT_DOUBLE_EQ(inBlock.Bottom, 2);
+  EXPECT_DOUBLE_EQ(paper->GetExtMin().X, 1);
+  EXPECT_DOUBLE_EQ(paper->GetExtMin().Y, 2);
+  EXPECT_DOUBLE_EQ(paper->GetExtMin().Z, 3);
+  EXPECT_DOUBLE_EQ(paper->GetExtMax().X, 40);
+  EXPECT_DOUBLE_EQ(paper->GetExtMax().Y, 50);
+  EXPECT_DOUBLE_EQ(paper->GetLinMin().X, paper->GetExtMin().X);
+  EXPECT_DOUBLE_EQ(paper->GetLinMax().Y, paper->GetExtMax().Y);
+  // Once an entity enters, the block counts its entities again.
+  BoxLine(space, {0, 0, 0}, {90, 90, 0}, conv.LayerByName("0"));
+  EXPECT_DOUBLE_EQ(space->GetBox().Left, -500);
+  EXPECT_DOUBLE_EQ(paper->GetBox().Right, 40) << "the layout keeps its box until it is worked out again";
+}
+
+TEST(LayoutBox, TheModelLayoutAndWhatDraws) {
+  TciDXFConverter conv;
+  EXPECT_TRUE(conv.GetLayout(0)->GetIsModel());
+  EXPECT_FALSE(conv.GetLayout(1)->GetIsModel());
+  TciDXFLayout alone;
+  EXPECT_TRUE(alone.GetIsModel()) << "a layout of no drawing";
+  TciDXFViewport window;
+  EXPECT_TRUE(window.CanDraw());
+  TciDXFLayer layer;
+  EXPECT_FALSE(layer.CanDraw());
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ void TciDXFSpline::BuildSplineByAngles(int parts) {
 void TciDXFSpline::LoadedInternal(TciDXFConverter* conv) {
   PolyPoints.clear();
   SetExtrusion({0, 0, 1});
-  int parts = GetNumberOfSplineParts();
+  int parts = conv && conv->SplineParts > 0 ? conv->SplineParts : GetNumberOfSplineParts();
   if (GetIsByAngles()) BuildSplineByAngles(parts);
   else GetSpline(parts);
   TciDXFObjectEntity::LoadedInternal(conv);

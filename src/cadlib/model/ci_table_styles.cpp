@@ -215,6 +215,33 @@ TciDXFAcadTableStyle* FindTableStyle(const TciDXFConverter* conv, uint64_t handl
   return nullptr;
 }
 
+TciDXFAcadTableStyle* TableStyleByName(TciDXFConverter* conv, const std::string& name) {
+  TciDXFSection* objects = conv ? conv->Objects() : nullptr;
+  if (!objects) return nullptr;
+  TciDXFGroup* styles = conv->GetSection(csTableStyles);
+  if (!styles) {
+    auto* d = new TciDXFDictionary;
+    d->SetName("TABLESTYLES");
+    d->SetConverter(conv);
+    if (objects->AddEntity(d) < 0) {
+      delete d;
+      return nullptr;
+    }
+    conv->Loads(d);
+    styles = d;  // the drawing points its TABLESTYLES at it as it enters
+  }
+  if (auto* s = dynamic_cast<TciDXFAcadTableStyle*>(styles->FindEntByName(name))) return s;
+  auto* s = new TciDXFAcadTableStyle;
+  s->SetName(name);
+  s->SetConverter(conv);
+  if (styles->AddEntity(s) < 0) {
+    delete s;
+    return nullptr;
+  }
+  conv->Loads(s);
+  return s;
+}
+
 bool TciTableStyleGroupReader::Read(TciDXFAcadTableStyle& s, TciDXFConverter* conv, int code,
                                     const std::string& text, int32_t integer, double real) {
   // A cell group before the first 7 group starts the data cell style, and

@@ -81,6 +81,11 @@ void RegisterTableStyleClasses();
 /// ("TABLESTYLES" of OBJECTS); null when none.
 TciDXFAcadTableStyle* FindTableStyle(const TciDXFConverter* conv, uint64_t handle);
 
+/// The table style of that name (letter case ignored) among the drawing's
+/// table styles, made and loaded when missing, and the TABLESTYLES
+/// dictionary of OBJECTS with it; null without a drawing or OBJECTS.
+TciDXFAcadTableStyle* TableStyleByName(TciDXFConverter* conv, const std::string& name);
+
 /// The state of reading one TABLESTYLE object's groups: the first 7 group
 /// starts the data cell style, the second the title, the third the header;
 /// cell groups before the first 7 go to the data cell style.

@@ -16,6 +16,7 @@ class TciCADExtendedData;
 /// matrix and clip rectangle.
 class TciDXFViewport : public TciDXFPenLine {
  public:
+  bool CanDraw() const override { return true; }
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekViewport; }

@@ -22,9 +22,11 @@
 #include "platform/control.h"
 #include "platform/shell_open.h"
 #include "shell/files/cad_open_dialog.h"
+#include "shell/files/cad_picture_preview.h"
 #include "shell/window/main_form.h"
 #include "shell/files/preview_pane_test_support.h"
 #include "shell/window/program_window_fixture.h"
+#include "support/scratch_folder.h"
 
 namespace qz {
 namespace {
@@ -322,6 +324,60 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
                             PreviewAt(K::Up, 90, 40, middle), fit});
   ASSERT_EQ(2u, responder().side_previews.size());
   EXPECT_TRUE(SamePreview(responder().side_previews[0], responder().side_previews[1]));
+}
+
+// The preview fits the layout's own box: a line on a frozen or switched-off
+// layer, an invisible line or a point under $PDMODE 3 reaching (1000, 1000)
+// leaves the fit on the line from (0, 0) to (100, 100).
+std::string HiddenFarDxf(int pdmode, int layerFlags, int layerColour, const std::string& far) {
+  auto g = [](int code, const std::string& value) { return std::to_string(code) + "\n" + value + "\n"; };
+  std::string t = g(0, "SECTION") + g(2, "HEADER") + g(9, "$PDMODE") + g(70, std::to_string(pdmode)) + g(0, "ENDSEC");
+  t += g(0, "SECTION") + g(2, "TABLES") + g(0, "TABLE") + g(2, "LAYER") + g(70, "2");
+  t += g(0, "LAYER") + g(2, "0") + g(70, "0") + g(62, "7") + g(6, "CONTINUOUS");
+  t += g(0, "LAYER") + g(2, "FAR") + g(70, std::to_string(layerFlags)) + g(62, std::to_string(layerColour)) +
+       g(6, "CONTINUOUS");
+  t += g(0, "ENDTAB") + g(0, "ENDSEC");
+  t += g(0, "SECTION") + g(2, "ENTITIES");
+  t += g(0, "LINE") + g(8, "0") + g(10, "0") + g(20, "0") + g(30, "0") + g(11, "100") + g(21, "100") + g(31, "0");
+  t += far + g(0, "ENDSEC") + g(0, "EOF");
+  return t;
+}
+
+TEST(CadPicturePreviewFit, WhatTheLayoutHidesDoesNotWidenThePreview) {
+  const std::string farLine = "0\nLINE\n8\nFAR\n10\n0\n20\n0\n30\n0\n11\n1000\n21\n1000\n31\n0\n";
+  const std::string invisibleLine = "0\nLINE\n8\n0\n60\n1\n10\n0\n20\n0\n30\n0\n11\n1000\n21\n1000\n31\n0\n";
+  const std::string farPoint = "0\nPOINT\n8\n0\n10\n1000\n20\n1000\n30\n0\n";
+  struct Case {
+    const char* name;
+    std::string dxf;
+    bool wide;  // the fit reaches (1000, 1000)
+  };
+  const std::vector<Case> cases = {
+      {"a line on a shown layer", HiddenFarDxf(0, 0, 7, farLine), true},
+      {"a line on a frozen layer", HiddenFarDxf(0, 1, 7, farLine), false},
+      {"a line on a switched-off layer", HiddenFarDxf(0, 0, -7, farLine), false},
+      {"an invisible line", HiddenFarDxf(0, 0, 7, invisibleLine), false},
+      {"a point under $PDMODE 0", HiddenFarDxf(0, 0, 7, farPoint), true},
+      {"a point under $PDMODE 3", HiddenFarDxf(3, 0, 7, farPoint), false},
+  };
+  const qz::testing::ScratchFolder scratch("preview-fit");
+  for (const Case& c : cases) {
+    const std::string file = (scratch / "far.dxf").string();
+    std::ofstream(file, std::ios::binary) << c.dxf;
+    CadPicturePreview preview;
+    ASSERT_TRUE(preview.Load(file)) << c.name;
+    platform::Bitmap pane(200, 200);
+    preview.Paint(pane.GetCanvas(), 200, 200, 0xFFFFFF);
+    // The pane's top right corner: just beyond the fitted box.
+    preview.MouseMove(199, 0);
+    const auto corner = PreviewHintXY(preview.Hint);
+    if (c.wide) {
+      EXPECT_GT(corner.first, 900) << c.name << ": " << preview.Hint;
+    } else {
+      EXPECT_LT(corner.first, 200) << c.name << ": " << preview.Hint;
+      EXPECT_GT(corner.first, 90) << c.name << ": " << preview.Hint;
+    }
+  }
 }
 
 }  // namespace
