@@ -965,6 +965,7 @@ TEST(PictureDrawMatrix, ASetMatrixDrawsUntilTheNextFit) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(none.M[i][j], cnstIdentityMat.M[i][j]);
   EXPECT_DOUBLE_EQ(pic.Extents().Right, 1);
+}
 
 // Each drawing, written by ezdxf, holds a line from (0, 0) to (100, 100)
 // and something reaching (1000, 1000).
