@@ -120,6 +120,17 @@ void CheckListOfPFPoint(TList* dest, const TList* source) {
   CheckRecordList(dest, source, sizeof(TFPoint));
 }
 
+void SetPFPointsListCount(TList*& list, int count) {
+  if (count <= 0) {
+    if (list) FreeRecordList(list);
+    list = nullptr;
+    return;
+  }
+  if (!list) list = new TList;
+  while (list->Count() > count) DisposeDeleteFromList(list, list->Count() - 1);
+  while (list->Count() < count) AddFPointInList(list, {0, 0, 0});
+}
+
 void CheckListOfPF2DPoint(TList* dest, const TList* source) {
   CheckRecordList(dest, source, sizeof(TF2DPoint));
 }

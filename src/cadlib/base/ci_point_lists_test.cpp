@@ -114,6 +114,26 @@ TEST(CiPointLists, CheckListOfPFPointKeepsTheFirstRecordsAndCutsTheSurplus) {
   ClearRecordList(&dest);
 }
 
+TEST(CiPointLists, SetPFPointsListCountMakesGrowsCutsAndReleases) {
+  TList* list = nullptr;
+  SetPFPointsListCount(list, 0);
+  EXPECT_EQ(list, nullptr);
+  SetPFPointsListCount(list, 3);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 3);
+  for (int i = 0; i < 3; ++i) ExpectExactPoint(*static_cast<TFPoint*>(list->Get(i)), 0, 0, 0);
+  static_cast<TFPoint*>(list->Get(0))->X = 7;
+  void* first = list->Get(0);
+  SetPFPointsListCount(list, 1);
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->Get(0), first);
+  EXPECT_EQ(static_cast<TFPoint*>(list->Get(0))->X, 7);
+  SetPFPointsListCount(list, 2);
+  EXPECT_EQ(list->Count(), 2);
+  SetPFPointsListCount(list, -1);
+  EXPECT_EQ(list, nullptr);
+}
+
 int g_destroyed = 0;
 struct Counted : TObject {
   ~Counted() override { ++g_destroyed; }

@@ -2667,6 +2667,7 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   drawn_ = d.drawn;
   device.ResetClip();
   device.SetSelection(nullptr);
+  if (OnAfterDraw) OnAfterDraw(*this);
 }
 
 namespace {

@@ -112,6 +112,35 @@ TEST(CiPipeline, AnInsertOnAHiddenLayerShowsItsEntitiesOnVisibleLayers) {
   for (const Case& c : cases) EXPECT_EQ(InkNear(pic, d, 5, c.y) > 0, c.shown) << c.what;
 }
 
+// The after-draw handler runs once at the end of every drawing of a
+// layout, with the device already holding the drawing; a picture without
+// a layout draws nothing and calls nobody.
+TEST(CiPipeline, TheAfterDrawHandlerSeesTheFinishedDrawing) {
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n" + Line("0", 0, 0, 10, 0) + Line("0", 0, 10, 10, 10) +
+                          "0\nENDSEC\n0\nEOF\n";
+  TciCADdxfImage image;
+  image.LoadFromStream(dxf);
+  TciCADPicture pic(image);
+  TciRasterDevice d(100, 100);
+  int calls = 0, drawnThen = -1, inkThen = -1;
+  pic.SetOnAfterDraw([&](TciCADPicture& p) {
+    ++calls;
+    EXPECT_EQ(&p, &pic);
+    drawnThen = p.EntitiesDrawn();
+    inkThen = InkNear(p, d, 5, 10);
+  });
+  pic.DrawFitted(d);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(drawnThen, 2);
+  EXPECT_GT(inkThen, 0);
+  pic.DrawFitted(d);
+  EXPECT_EQ(calls, 2);
+  TciCADPicture empty;
+  empty.SetOnAfterDraw([&](TciCADPicture&) { ++calls; });
+  empty.Draw(d);
+  EXPECT_EQ(calls, 2);
+}
+
 // A line weight times the factor is drawn at most 8.875 mm wide: 0.25 mm
 // at 4 pixels per millimetre is one pixel, 10 mm is 35.5 pixels (not 40).
 TEST(CiPipeline, LineWeightsAreCappedAtTheWidestLine) {
