@@ -120,6 +120,12 @@ void CheckListOfPFPoint(TList* dest, const TList* source) {
   CheckRecordList(dest, source, sizeof(TFPoint));
 }
 
+void MakePoints4L(const TList* list, TFPoint* dest) {
+  if (!list || !dest) return;
+  for (int i = 0; i < 4 && i < list->Count(); ++i)
+    if (const auto* p = static_cast<const TFPoint*>(list->Get(i))) dest[i] = *p;
+}
+
 void SetPFPointsListCount(TList*& list, int count) {
   if (count <= 0) {
     if (list) FreeRecordList(list);

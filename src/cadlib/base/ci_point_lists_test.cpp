@@ -114,6 +114,29 @@ TEST(CiPointLists, CheckListOfPFPointKeepsTheFirstRecordsAndCutsTheSurplus) {
   ClearRecordList(&dest);
 }
 
+TEST(CiPointLists, MakePoints4LCopiesTheFirstFourRecords) {
+  TList list;
+  for (int i = 0; i < 5; ++i) AddFPointInList(&list, {double(i + 1), double(-i), 0.5});
+  TFPoint dest[5] = {};
+  dest[4] = {9, 9, 9};
+  MakePoints4L(&list, dest);
+  for (int i = 0; i < 4; ++i) ExpectExactPoint(dest[i], i + 1, -i, 0.5);
+  ExpectExactPoint(dest[4], 9, 9, 9);
+  // A short list, or a nil record, leaves the other slots alone.
+  TList shorter;
+  shorter.Add(nullptr);
+  AddFPointInList(&shorter, {7, 7, 7});
+  TFPoint kept[4] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}};
+  MakePoints4L(&shorter, kept);
+  ExpectExactPoint(kept[0], 1, 1, 1);
+  ExpectExactPoint(kept[1], 7, 7, 7);
+  ExpectExactPoint(kept[3], 4, 4, 4);
+  MakePoints4L(nullptr, kept);
+  ExpectExactPoint(kept[1], 7, 7, 7);
+  ClearRecordList(&list);
+  ClearRecordList(&shorter);
+}
+
 TEST(CiPointLists, SetPFPointsListCountMakesGrowsCutsAndReleases) {
   TList* list = nullptr;
   SetPFPointsListCount(list, 0);
