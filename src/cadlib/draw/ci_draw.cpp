@@ -1098,6 +1098,7 @@ bool Drawer::OnePixel(TciDXFEntity* e) {
 }
 
 int Drawer::Entity(TciDXFEntity* e) {
+  if (!clips_.empty()) DropStaleClips();
   if (e->GetEntType() == ekViewport) return Viewport(static_cast<TciDXFViewport*>(e));
   // A reference draws nothing of its own; its drawing is walked after it.
   if (e->GetEntType() == ekXRef) return 0;
@@ -1115,6 +1116,7 @@ int Drawer::Entity(TciDXFEntity* e) {
     // A whole insert outside the device is passed over.
     if (!Visible(e->GetBox())) return 0;
     if (snapping_ && !tiling_) SnapPoints(e);
+    if (auto* clipped = dynamic_cast<TciCADClipInsert*>(e)) ClipInsert(clipped);
     return 1;
   }
   if (!Visible(e->GetBox())) return 0;
@@ -1280,7 +1282,45 @@ int Drawer::Viewport(TciDXFViewport* vp) {
 
 int Drawer::Finish(TciDXFEntity* e) {
   if (e == vp_) CloseViewport();
+  if (!clips_.empty() && clips_.back().Insert == e) PopClip();
   return 0;
+}
+
+void Drawer::PopClip() {
+  const ClipFrame& f = clips_.back();
+  dev_.SetClip(f.Clip[0], f.Clip[1], f.Clip[2], f.Clip[3]);
+  cl_ = f.Cull[0], ct_ = f.Cull[1], cr_ = f.Cull[2], cb_ = f.Cull[3];
+  clips_.pop_back();
+}
+
+// A clipped insert whose block the walk did not enter after all (a cycle,
+// the nesting limit) gets no `Finish`: its clip ends at the first entity
+// met outside it.
+void Drawer::DropStaleClips() {
+  while (!clips_.empty()) {
+    bool inside = false;
+    for (const TciDXFInsert* i = rec_.Insert; i && !inside; i = i->OuterInsert()) inside = i == clips_.back().Insert;
+    if (inside) return;
+    PopClip();
+  }
+}
+
+// The block of a clipped insert is drawn inside the device box of its clip
+// box (one pixel wider each way) until `Finish` of the insert.
+void Drawer::ClipInsert(TciCADClipInsert* insert) {
+  if (dev_.Measuring()) return;
+  const TFRect box = insert->GetBox();
+  if (IsBadRect(box) || IsBadRect(insert->GetClipBox())) return;
+  double l, t, r, b;
+  DeviceBox(box, l, t, r, b);
+  if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b)) return;
+  clips_.push_back({insert, {dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()}, {cl_, ct_, cr_, cb_}});
+  auto px = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+  const int il = px(std::floor(l)) - 1, it = px(std::floor(t)) - 1, ir = px(std::ceil(r)) + 1, ib = px(std::ceil(b)) + 1;
+  dev_.SetClip(std::max(il, dev_.ClipLeft()), std::max(it, dev_.ClipTop()), std::min(ir, dev_.ClipRight()),
+               std::min(ib, dev_.ClipBottom()));
+  cl_ = std::max(cl_, double(il)), ct_ = std::max(ct_, double(it));
+  cr_ = std::min(cr_, double(ir)), cb_ = std::min(cb_, double(ib));
 }
 
 void Drawer::CloseViewport() {
