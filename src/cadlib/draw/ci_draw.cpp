@@ -1105,6 +1105,9 @@ int Drawer::Entity(TciDXFEntity* e) {
   // While a window is measured only its frame counts: the model beyond
   // it is cut away.
   if (vp_ && dev_.Measuring()) return 0;
+  // Attributes and their definitions are hidden while the drawing's
+  // attribute display is off ($ATTMODE 0).
+  if ((e->GetEntType() == ekAttdef || e->GetEntType() == ekAttrib) && conv_->HeadVars.AttMode == attDisable) return 0;
   if (!e->GetVisibility() || !LayerShown(e, true)) return 0;
   xf_ = Xf::From(Compose(rec_.Matrix, view_));
   if (e->IsInsert()) {
