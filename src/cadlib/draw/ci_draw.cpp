@@ -26,6 +26,7 @@
 #include "cadlib/model/ci_line_pattern.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_polylines.h"
+#include "cadlib/model/ci_proxy_graphics.h"
 #include "cadlib/base/ci_predicates.h"
 #include "cadlib/draw/ci_selection.h"
 #include "cadlib/model/ci_shape_outline.h"
@@ -1090,7 +1091,7 @@ bool Drawer::OnePixel(TciDXFEntity* e) {
     return true;
   pic_.LastPixelValid = true;
   pic_.LastPixelX = x, pic_.LastPixelY = y, pic_.LastPixelColor = color;
-  if (pic_.SelectionMatrix && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
+  if (pic_.SelectionMatrix && !vp_) Register(e);
   dev_.Pixel(x, y, WinColorToPixel(color));
   if (snapping_ && e->GetEntType() == ekPoint) SnapPoints(e);
   if (pic_.OnEntity) pic_.OnEntity(e, rec_);
@@ -1143,7 +1144,7 @@ int Drawer::Entity(TciDXFEntity* e) {
   pic_.ApplyPen(e, rec_.Insert, scaleX);
   dev_.SetPenStyle(e->GetLineCap() | e->GetLineJoin());
   dev_.SetBrush(pixel_);
-  if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
+  if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) Register(e);
   SetPattern(e);
   try {
     DrawEntity(e);
@@ -1155,6 +1156,19 @@ int Drawer::Entity(TciDXFEntity* e) {
   ++drawn;
   if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
   return 0;
+}
+
+// The entity becomes the element of the pixels it paints in the selection
+// matrix. A proxy is registered as a whole: until its `Finish` the pixels
+// of its graphics name it (they register no element of their own); a
+// proxy inside one is a graphic like the others.
+void Drawer::Register(TciDXFEntity* e) {
+  if (complex_) {
+    pic_.SelectionMatrix->AddElement(nullptr, teEntity);
+    return;
+  }
+  pic_.SelectionMatrix->AddElement(e, teEntity);
+  if (dynamic_cast<TciDXFProxy*>(e)) complex_ = e;
 }
 
 // ---- external references ----
@@ -1285,6 +1299,7 @@ int Drawer::Viewport(TciDXFViewport* vp) {
 
 int Drawer::Finish(TciDXFEntity* e) {
   if (e == vp_) CloseViewport();
+  if (e == complex_) complex_ = nullptr;
   if (!clips_.empty() && clips_.back().Insert == e) PopClip();
   return 0;
 }

@@ -13,6 +13,8 @@
 
 #include "cadlib/draw/ci_draw.h"
 #include "cadlib/model/ci_inserts.h"
+#include "cadlib/model/ci_proxy_graphics.h"
+#include "cadlib/draw/ci_selection.h"
 #include "cadlib/draw/ci_style_fills.h"
 #include "cadlib/base/ci_test_support.h"
 
@@ -74,6 +76,37 @@ TEST(CiPicturePen, AClippedInsertDrawsItsBlockInsideItsClipBoxOnly) {
   EXPECT_FALSE(ink(9, 0));
   EXPECT_TRUE(ink(9, 5));
   EXPECT_TRUE(ink(9, 10));
+}
+
+// A proxy entity is picked as a whole: the pixels of its graphics name
+// the proxy in the selection matrix, while an entity drawn after it names
+// itself again.
+TEST(CiPicturePen, TheGraphicsOfAProxyAreSelectedAsTheProxy) {
+  TciDXFConverter conv;
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  auto* proxy = new TciDXFProxy;
+  for (double y : {0.0, 10.0}) {
+    auto* l = new TciDXFLine;
+    l->Point = {0, y, 0};
+    l->Point1 = {20, y, 0};
+    proxy->InsertEntity(proxy->GetCount(), l);
+  }
+  model->AddEntity(proxy);
+  proxy->Loaded(&conv);
+  TciDXFLine* after = AddLine(conv, 0, 20, 20, 20);
+  TciCADPicture pic(&conv);
+  pic.SetCurrentLayout(conv.GetLayout(0));
+  TciRasterDevice d(120, 120);
+  TciSelectionMatrix sel(120, 120);
+  pic.SelectionMatrix = &sel;
+  pic.DrawFitted(d);
+  auto picked = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    return sel.GetElementInMatrix(int(std::lround(p.X)), int(std::lround(p.Y)));
+  };
+  EXPECT_EQ(picked(10, 0), proxy);
+  EXPECT_EQ(picked(10, 10), proxy);
+  EXPECT_EQ(picked(10, 20), after);
 }
 
 // Whether SetPenWidth sent a width to the device: the device's pen is

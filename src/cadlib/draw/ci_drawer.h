@@ -77,6 +77,10 @@ class Drawer {
   bool OnePixel(TciDXFEntity* e);
   int Entity(TciDXFEntity* e);
 
+  // ---- selection ----
+  void Register(TciDXFEntity* e);
+  TciDXFEntity* complex_ = nullptr;  // the proxy whose graphics are being drawn
+
   // ---- external references ----
   bool DrawXRef(TciDXFInsert* insert);
 
