@@ -126,13 +126,13 @@ class CadImporter {
     conv->ClipActive = true;
     conv->Params = &rec_;
     layout->Iterate(
-        conv, [this](cadlib::TciDXFEntity* e) { return Convert(e); },
+        conv, [this](cadlib::TciDXFEntity* e) { return ConvertCadEntity(e); },
         [](cadlib::TciDXFEntity*) { return 0; });
     conv->Params = nullptr;
   }
 
  private:
-  int Convert(cadlib::TciDXFEntity* e) {
+  int ConvertCadEntity(cadlib::TciDXFEntity* e) {
     try {
       ConvertEntity(e);
     } catch (const std::exception&) {
@@ -145,7 +145,7 @@ class CadImporter {
 
   std::string Text(const std::string& s) const { return CadTextToCp932(s, unicode_ ? 65001 : codePage_); }
 
-  void UseLayer(const std::string& name) {
+  void FindOrAddImportLayer(const std::string& name) {
     if (!useLayers_) {
       doc_.CurrentLayer = keepLayer_;
       return;
@@ -156,7 +156,7 @@ class CadImporter {
   void TakeLayer() {
     if (layerTaken_) return;
     layerTaken_ = true;
-    UseLayer(layerName_);
+    FindOrAddImportLayer(layerName_);
   }
 
   void Line(const TFPoint& a, const TFPoint& b) {

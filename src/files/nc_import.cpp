@@ -89,7 +89,7 @@ class NcMover {
  public:
   NcMover(TMDIChild& doc, NcReaderState& st) : doc_(doc), st_(st), pen_(doc.DefaultLinePen()) {}
 
-  void Execute() {
+  void ExecuteNcWords() {
     for (const NcWord& w : st_.words) {
       if (w.Letter != 'G') continue;
       const double t = std::trunc(w.Value);
@@ -99,7 +99,7 @@ class NcMover {
         case 4: return;  // dwell: nothing more on this line
         case 90: st_.absolute = true; break;
         case 91: st_.absolute = false; break;
-        case 92: st_.posX = st_.x, st_.posY = st_.y; break;
+        case 92: SetNcPosition(st_.x, st_.y); break;
         default: break;
       }
     }
@@ -107,16 +107,20 @@ class NcMover {
       if (w.Letter != 'X' && w.Letter != 'Y' && w.Letter != 'I' && w.Letter != 'J') continue;
       const bool endGiven = (st_.given & (kX | kY)) != 0;
       switch (st_.motion) {
-        case 0: Linear(1); break;
-        case 1: Linear(0); break;
-        case 2: endGiven ? Arc(true) : FullCircle(); break;
-        case 3: endGiven ? Arc(false) : FullCircle(); break;
+        case 0: NcRapidMove(); break;
+        case 1: NcFeedMove(); break;
+        case 2: endGiven ? NcClockwiseArc() : NcFullCircle(); break;
+        case 3: endGiven ? NcCounterClockwiseArc() : NcFullCircle(); break;
       }
       return;
     }
   }
 
  private:
+  void SetNcPosition(double x, double y) {
+    st_.posX = x;
+    st_.posY = y;
+  }
   void Target(double& tx, double& ty) const {
     if (st_.absolute) {
       tx = st_.given & kX ? st_.x : st_.posX;
@@ -130,10 +134,12 @@ class NcMover {
     double tx, ty;
     Target(tx, ty);
     doc_.AddLine(pen_, lineType, 1, st_.posX, st_.posY, tx, ty, 0);
-    st_.posX = tx;
-    st_.posY = ty;
+    SetNcPosition(tx, ty);
   }
-  void FullCircle() {
+  /// A rapid move draws dashed (line type 1), a feed move solid.
+  void NcRapidMove() { Linear(1); }
+  void NcFeedMove() { Linear(0); }
+  void NcFullCircle() {
     doc_.AddCircle(pen_, 0, 1, st_.posX + st_.i, st_.posY + st_.j, std::hypot(st_.i, st_.j), 0);
   }
   void Arc(bool clockwise) {
@@ -141,7 +147,7 @@ class NcMover {
     double ex, ey;
     Target(ex, ey);
     if (ex == sx && ey == sy) {
-      FullCircle();
+      NcFullCircle();
       return;
     }
     double cx, cy, radius;
@@ -175,9 +181,10 @@ class NcMover {
     double a1 = clockwise ? aS : aE;
     NormalizeArcAngles(a0, a1);
     doc_.AddArc(pen_, 0, 1, cx, cy, radius, a0, a1, 0);
-    st_.posX = ex;
-    st_.posY = ey;
+    SetNcPosition(ex, ey);
   }
+  void NcClockwiseArc() { Arc(true); }
+  void NcCounterClockwiseArc() { Arc(false); }
 
   TMDIChild& doc_;
   NcReaderState& st_;
@@ -219,7 +226,7 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
     }
     SplitNcWords(st, line);
     if (st.words.empty()) continue;
-    mover.Execute();
+    mover.ExecuteNcWords();
     if (st.arcError) {
       ++result.ArcErrors;
       st.arcError = false;

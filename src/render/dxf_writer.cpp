@@ -64,27 +64,27 @@ class DxfOut {
     Color();
   }
 
-  void Point(double x, double y) {
+  void WriteDxfPoint(double x, double y) {
     Pair(0, "POINT");
     Pair(8, layer);
     Real(10, x);
     Real(20, y);
     Color();
   }
-  void LineEntity(double x1, double y1, double x2, double y2) {
+  void WriteDxfLine(double x1, double y1, double x2, double y2) {
     Head("LINE", true);
     Real(10, x1);
     Real(20, y1);
     Real(11, x2);
     Real(21, y2);
   }
-  void Circle(double cx, double cy, double r) {
+  void WriteDxfCircle(double cx, double cy, double r) {
     Head("CIRCLE", true);
     Real(10, cx);
     Real(20, cy);
     Real(40, r);
   }
-  void Arc(double cx, double cy, double r, double s, double e) {
+  void WriteDxfArc(double cx, double cy, double r, double s, double e) {
     Head("ARC", true);
     Real(10, cx);
     Real(20, cy);
@@ -92,7 +92,7 @@ class DxfOut {
     Real(50, RadToDeg(s));
     Real(51, RadToDeg(e));
   }
-  void Text(double x, double y, double angle, double height, std::string_view t) {
+  void WriteDxfText(double x, double y, double angle, double height, std::string_view t) {
     Pair(0, "TEXT");
     Pair(8, layer);
     Color();
@@ -107,7 +107,7 @@ class DxfOut {
       if (c == '\r' || c == '\n') c = ' ';
     Pair(1, one);
   }
-  void Ellipse(double cx, double cy, double rot, double axis1, double axis2, double s,
+  void WriteDxfEllipse(double cx, double cy, double rot, double axis1, double axis2, double s,
                double e) {
     if (settings_.EllipseToLine) {
       const double a = axis1 / 2, b = axis2 / 2;
@@ -132,7 +132,7 @@ class DxfOut {
         if (last) t = e;
         double x, y;
         at(t, x, y);
-        LineEntity(px, py, x, y);
+        WriteDxfLine(px, py, x, y);
         px = x;
         py = y;
         if (last) break;
@@ -158,7 +158,7 @@ class DxfOut {
     return p < doc_.Pages.size() ? doc_.Pages[p].DimScale : 1.0;
   }
 
-  void DrawBuf() {
+  void WriteDxfDrawBuf() {
     const int n = DrawBufCount(doc_);
     for (int i = 0; i < n; ++i) {
       const tgDrawBuf& b = DrawBufEntry(doc_, i);
@@ -166,18 +166,18 @@ class DxfOut {
       lineType = b.LineType;
       const auto& d = b.D;
       switch (b.Kind) {
-        case DB_LINE: LineEntity(d[0], d[1], d[2], d[3]); break;
+        case DB_LINE: WriteDxfLine(d[0], d[1], d[2], d[3]); break;
         case DB_CIRCLE:
         case DB_HOLLOW_DISC:
-        case DB_FILLED_DISC: Circle(d[0], d[1], d[2]); break;
-        case DB_ARC: Arc(d[0], d[1], d[2], d[3], d[4]); break;
+        case DB_FILLED_DISC: WriteDxfCircle(d[0], d[1], d[2]); break;
+        case DB_ARC: WriteDxfArc(d[0], d[1], d[2], d[3], d[4]); break;
         case DB_HOLLOW_TRIANGLE:
         case DB_FILLED_TRIANGLE:
-          LineEntity(d[0], d[1], d[2], d[3]);
-          LineEntity(d[2], d[3], d[4], d[5]);
-          LineEntity(d[4], d[5], d[0], d[1]);
+          WriteDxfLine(d[0], d[1], d[2], d[3]);
+          WriteDxfLine(d[2], d[3], d[4], d[5]);
+          WriteDxfLine(d[4], d[5], d[0], d[1]);
           break;
-        case DB_TEXT: Text(d[0], d[1], d[2], d[3], b.Text); break;
+        case DB_TEXT: WriteDxfText(d[0], d[1], d[2], d[3], b.Text); break;
         default: break;
       }
     }
@@ -247,7 +247,7 @@ void WriteTables(DxfOut& o, const tgPage& page) {
   o.Pair(0, "ENDSEC");
 }
 
-void WriteTitleFrame(DxfOut& o, const tgPage& page) {
+void ExportTitleFrameDxf(DxfOut& o, const tgPage& page) {
   std::vector<TitleFrameItem> items;
   if (page.FrameFile.empty() || !ReadTitleFrame(page.FrameFile, items)) return;
   o.layer = "NULL";
@@ -256,11 +256,11 @@ void WriteTitleFrame(DxfOut& o, const tgPage& page) {
     o.color = DxfColorNumber(0);
     o.lineType = item.LineType;
     switch (item.Kind) {
-      case 1: o.LineEntity(p.D[0], p.D[1], p.D[2], p.D[3]); break;
-      case 2: o.Circle(p.D[0], p.D[1], p.D[2]); break;
-      case 3: o.Arc(p.D[0], p.D[1], p.D[2], p.D[3], p.D[4]); break;
+      case 1: o.WriteDxfLine(p.D[0], p.D[1], p.D[2], p.D[3]); break;
+      case 2: o.WriteDxfCircle(p.D[0], p.D[1], p.D[2]); break;
+      case 3: o.WriteDxfArc(p.D[0], p.D[1], p.D[2], p.D[3], p.D[4]); break;
       case 32:
-        if (!item.Text.empty()) o.Text(p.D[0], p.D[1], p.D[2], p.D[3], item.Text);
+        if (!item.Text.empty()) o.WriteDxfText(p.D[0], p.D[1], p.D[2], p.D[3], item.Text);
         break;
       default: break;
     }
@@ -280,7 +280,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-void WriteCurve(DxfOut& o, const TMDIChild& doc, const tgDrawBase& e) {
+void WriteDxfCurve(DxfOut& o, const TMDIChild& doc, const tgDrawBase& e) {
   const auto block = static_cast<std::size_t>(e.Curve.Block);
   if (block >= doc.CurveBlocks.size()) return;
   const int n = std::min<int>(e.Curve.Count, kMaxCurvePoints);
@@ -309,13 +309,13 @@ void WriteCurve(DxfOut& o, const TMDIChild& doc, const tgDrawBase& e) {
                                      list[static_cast<std::size_t>(i + 2)]);
     for (int k = 1; k <= 20; ++k) {
       const tgDPoint q = BezierPoint(b, k * 0.05);
-      o.LineEntity(prev.x, prev.y, q.x, q.y);
+      o.WriteDxfLine(prev.x, prev.y, q.x, q.y);
       prev = q;
     }
   }
 }
 
-void WriteMultiText(DxfOut& o, const tgDrawBase& e, std::string_view text) {
+void WriteDxfMultiText(DxfOut& o, const tgDrawBase& e, std::string_view text) {
   const auto& m = e.MultiText;
   const double s = o.PageDimScale();
   const auto lines = SplitLines(text);
@@ -325,7 +325,7 @@ void WriteMultiText(DxfOut& o, const tgDrawBase& e, std::string_view text) {
     double offset = 0;
     if (shortfall > 0 && m.Align == 1) offset = m.Size * 0.25 * shortfall;
     if (shortfall > 0 && m.Align == 2) offset = m.Size * 0.5 * shortfall;
-    o.Text(m.X + s * offset, m.Y - s * m.Size * static_cast<double>(i + 1), m.Angle, m.Size,
+    o.WriteDxfText(m.X + s * offset, m.Y - s * m.Size * static_cast<double>(i + 1), m.Angle, m.Size,
            lines[i]);
   }
 }
@@ -357,7 +357,7 @@ std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings) {
   o.Pair(0, "SECTION");
   o.Pair(2, "ENTITIES");
   o.layer = "NULL";
-  if (settings.WriteTitle) WriteTitleFrame(o, page);
+  if (settings.WriteTitle) ExportTitleFrameDxf(o, page);
   const ScreenSwitches& sw = MainScreenSwitches();
   const int savedColor = doc.PenColor, savedLineType = doc.PenLineType,
             savedWidth = doc.PenWidth;
@@ -374,32 +374,32 @@ std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings) {
     o.lineType = e.LineType;
     SetDrawPen(doc, e.Color, e.LineType, e.Width);
     switch (e.Kind) {
-      case EK_POINT: o.Point(e.Point.X, e.Point.Y); break;
-      case EK_LINE: o.LineEntity(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
-      case EK_CIRCLE: o.Circle(e.Arc.Cx, e.Arc.Cy, e.Arc.R); break;
-      case EK_ARC: o.Arc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle); break;
+      case EK_POINT: o.WriteDxfPoint(e.Point.X, e.Point.Y); break;
+      case EK_LINE: o.WriteDxfLine(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
+      case EK_CIRCLE: o.WriteDxfCircle(e.Arc.Cx, e.Arc.Cy, e.Arc.R); break;
+      case EK_ARC: o.WriteDxfArc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle); break;
       case EK_SYMBOL:
         ExpandSymbol(doc, e.Symbol.X, e.Symbol.Y, e.Symbol.Angle, e.Symbol.Scale,
                      doc.ElementString(e.Str1), false);
-        o.DrawBuf();
+        o.WriteDxfDrawBuf();
         break;
       case EK_ELLIPSE:
-        o.Ellipse(e.Ellipse.Cx, e.Ellipse.Cy, e.Ellipse.Rotation, e.Ellipse.LengthX,
+        o.WriteDxfEllipse(e.Ellipse.Cx, e.Ellipse.Cy, e.Ellipse.Rotation, e.Ellipse.LengthX,
                   e.Ellipse.LengthY, e.Ellipse.StartParam, e.Ellipse.EndParam);
         break;
-      case EK_CURVE: WriteCurve(o, doc, e); break;
+      case EK_CURVE: WriteDxfCurve(o, doc, e); break;
       case EK_HATCH: {
         const auto block = static_cast<std::size_t>(e.Hatch.Block);
         if (block < doc.HatchBlocks.size())
-          for (const tgP2& s : doc.HatchBlocks[block]) o.LineEntity(s.x1, s.y1, s.x2, s.y2);
+          for (const tgP2& s : doc.HatchBlocks[block]) o.WriteDxfLine(s.x1, s.y1, s.x2, s.y2);
         break;
       }
       case EK_TEXT:
-        o.Text(e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size, doc.ElementString(e.Str1));
+        o.WriteDxfText(e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size, doc.ElementString(e.Str1));
         break;
-      case EK_MULTI_TEXT: WriteMultiText(o, e, doc.ElementString(e.Str1)); break;
+      case EK_MULTI_TEXT: WriteDxfMultiText(o, e, doc.ElementString(e.Str1)); break;
       default:
-        if (ExpandElement(doc, e)) o.DrawBuf();
+        if (ExpandElement(doc, e)) o.WriteDxfDrawBuf();
         break;
     }
   }

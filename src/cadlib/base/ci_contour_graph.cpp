@@ -19,10 +19,7 @@ const TciArcR& ArcOf(const TciEdgeEntity* e) { return static_cast<const TciEdgeA
 /// New edges of the pieces in a record list (lines or arcs); the records
 /// are released.
 void EdgesFromRecords(TList& records, bool arcs, std::vector<TciEdgeEntity*>& out) {
-  for (int i = 0; i < records.Count(); ++i) {
-    if (arcs) out.push_back(TciContourGraph::CreateEdgeArc(*static_cast<TciArcR*>(records.Get(i))));
-    else out.push_back(TciContourGraph::CreateEdgeLine(*static_cast<TciLine*>(records.Get(i))));
-  }
+  TciContourGraph::CreateEdgesByType(arcs ? eetArc : eetLine, records, out);
   ClearRecordList(&records, true);
 }
 
@@ -37,12 +34,32 @@ TciEdgeEntity* TciContourGraph::CreateEdgeLine(const TciLine& line) { return new
 
 TciEdgeEntity* TciContourGraph::CreateEdgeArc(const TciArcR& arc) { return new TciEdgeArc(NormalizeArcAngels(arc)); }
 
-void TciContourGraph::ImportCurverList(const std::vector<TciCurveLink*>& links) {
-  std::vector<TciEdgeEntity*> made;
+void TciContourGraph::CreateEdgesFromLines(const TList& source, std::vector<TciEdgeEntity*>& dest) {
+  for (int i = 0; i < source.Count(); ++i)
+    if (auto* l = static_cast<const TciLine*>(source.Get(i))) dest.push_back(CreateEdgeLine(*l));
+}
+
+void TciContourGraph::CreateEdgesFromArcs(const TList& source, std::vector<TciEdgeEntity*>& dest) {
+  for (int i = 0; i < source.Count(); ++i)
+    if (auto* a = static_cast<const TciArcR*>(source.Get(i))) dest.push_back(CreateEdgeArc(*a));
+}
+
+void TciContourGraph::CreateEdgesByType(TciEdgeType type, const TList& source, std::vector<TciEdgeEntity*>& dest) {
+  if (type == eetArc) CreateEdgesFromArcs(source, dest);
+  else CreateEdgesFromLines(source, dest);
+}
+
+void TciContourGraph::CreateEdgesFromCurves(const std::vector<TciCurveLink*>& links,
+                                            std::vector<TciEdgeEntity*>& dest) {
   for (const TciCurveLink* l : links) {
     if (!l) continue;
-    made.push_back(l->Flags & cnstLinkArc ? CreateEdgeArc(l->Arc) : CreateEdgeLine(l->Line));
+    dest.push_back(l->Flags & cnstLinkArc ? CreateEdgeArc(l->Arc) : CreateEdgeLine(l->Line));
   }
+}
+
+void TciContourGraph::ImportCurverList(const std::vector<TciCurveLink*>& links) {
+  std::vector<TciEdgeEntity*> made;
+  CreateEdgesFromCurves(links, made);
   for (TciEdgeEntity* e : made) InsertEdge(e);
   RemoveMultiplicityEdges();
 }
@@ -145,19 +162,6 @@ void TciContourGraph::RemoveMultiplicityEdges() {
   }
 }
 
-std::vector<TFPoint> TciContourGraph::RayCrossings(const TciEdgeEntity* e, const TciLine& ray) {
-  std::vector<TFPoint> out;
-  if (IsArc(e)) {
-    TFPoint p[2];
-    const int n = IsCrossArcAndSegmentAP(ArcOf(e), ray, &p[0], &p[1]);
-    for (int i = 0; i < std::min(n, 2); ++i) out.push_back(p[i]);
-  } else {
-    TFPoint x;
-    if (IsCrossSegments(LineOf(e), ray, &x)) out.push_back(x);
-  }
-  return out;
-}
-
 std::vector<TciEdgeEntity*> TciContourGraph::SplitAt(const TciEdgeEntity* e, const TFPoint& p) {
   std::vector<TciEdgeEntity*> out;
   if (IsArc(e)) {
@@ -192,8 +196,8 @@ bool TciContourGraph::ProcessContour(std::vector<TciEdgeEntity*>* out) {
   TciEdgeEntity* best = nullptr;
   double bestDistance = 1.7e308;
   for (TciEdgeEntity* e : edges_) {
-    const std::vector<TFPoint> xs = RayCrossings(e, ray);
-    if (xs.empty()) continue;
+    std::vector<TFPoint> xs;
+    if (!e->IsCrossLine(ray, xs)) continue;
     TFPoint nearest = xs[0];
     for (const TFPoint& x : xs)
       if (DistanceFPoint(ReferencePoint, x) < DistanceFPoint(ReferencePoint, nearest)) nearest = x;

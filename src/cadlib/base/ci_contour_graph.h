@@ -12,6 +12,9 @@
 
 namespace cadlib {
 
+/// The two kinds of edge (`TciEdgeEntity::EdgeType`: false line, true arc).
+enum TciEdgeType : uint8_t { eetLine = 0, eetArc = 1 };
+
 class TciLock {
  public:
   bool GetLock(int i) const { return i >= 0 && i < 32 && (mask_ >> i) & 1u; }
@@ -77,13 +80,20 @@ class TciContourGraph : public TciGraph {
   void RemoveMultiplicityEdges();
   static TciEdgeEntity* CreateEdgeLine(const TciLine& line);
   static TciEdgeEntity* CreateEdgeArc(const TciArcR& arc);
+  /// New edges appended to `dest`, one per record of `source` (pointers to
+  /// `TciLine` or `TciArcR` records, which stay the caller's); nil records
+  /// are passed over.
+  static void CreateEdgesFromLines(const TList& source, std::vector<TciEdgeEntity*>& dest);
+  static void CreateEdgesFromArcs(const TList& source, std::vector<TciEdgeEntity*>& dest);
+  /// Line or arc edges for the records of `source`, as `type` says.
+  static void CreateEdgesByType(TciEdgeType type, const TList& source, std::vector<TciEdgeEntity*>& dest);
+  /// A line edge for a line link, an arc edge for an arc link (`cnstLinkArc`).
+  static void CreateEdgesFromCurves(const std::vector<TciCurveLink*>& links, std::vector<TciEdgeEntity*>& dest);
   /// One closed contour into `out` (its edges in walking order); false
   /// when none was found. An empty graph leaves `out` untouched.
   bool ProcessContour(std::vector<TciEdgeEntity*>* out);
 
  private:
-  /// Where a ray crosses the edge.
-  static std::vector<TFPoint> RayCrossings(const TciEdgeEntity* e, const TciLine& ray);
   /// The edge cut at the point; empty when the point is no inner point.
   static std::vector<TciEdgeEntity*> SplitAt(const TciEdgeEntity* e, const TFPoint& p);
 };

@@ -134,5 +134,36 @@ TEST(CiContourGraph, LockBits) {
   EXPECT_FALSE(lock.GetLockAll());
 }
 
+// Edges made from record lists: lines, arcs, by kind, and from curve links; nil records are passed over and
+// the records stay the caller's.
+TEST(CiContourGraph, EdgesFromRecordLists) {
+  TciLine l1{{0, 0, 0}, {1, 0, 0}}, l2{{1, 0, 0}, {1, 1, 0}};
+  TciArcR a1{{3, 0, 0}, 1, 0, 90};
+  TList lines, arcs;
+  lines.Add(&l1);
+  lines.Add(nullptr);
+  lines.Add(&l2);
+  arcs.Add(&a1);
+  std::vector<TciEdgeEntity*> made;
+  TciContourGraph::CreateEdgesFromLines(lines, made);
+  TciContourGraph::CreateEdgesByType(eetArc, arcs, made);
+  TciContourGraph::CreateEdgesByType(eetLine, lines, made);
+  std::vector<TciCurveLink> links{Line(5, 5, 6, 6), Arc(0, 0, 2, 0, 90)};
+  std::vector<TciCurveLink*> linkPtrs = Ptrs(links);
+  linkPtrs.insert(linkPtrs.begin() + 1, nullptr);
+  TciContourGraph::CreateEdgesFromCurves(linkPtrs, made);
+  ASSERT_EQ(made.size(), 7u);
+  const bool arcKinds[] = {false, false, true, false, false, false, true};
+  for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->EdgeType(), arcKinds[i]) << i;
+  EXPECT_DOUBLE_EQ(static_cast<TciEdgeLine*>(made[1])->Line.Point2.Y, 1);
+  const TciArcR& a = static_cast<TciEdgeArc*>(made[2])->Arc;
+  EXPECT_DOUBLE_EQ(a.Center.X, 3);
+  EXPECT_DOUBLE_EQ(a.AngleE, 90);
+  EXPECT_DOUBLE_EQ(static_cast<TciEdgeLine*>(made[5])->Line.Point1.X, 5);
+  EXPECT_DOUBLE_EQ(static_cast<TciEdgeArc*>(made[6])->Arc.Radius, 2);
+  EXPECT_EQ(lines.Count(), 3);
+  for (TciEdgeEntity* e : made) delete e;
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -25,20 +25,20 @@ void StartEndAngles(Extended a1, Extended a2, Extended& s, Extended& e) {
 
 // Cox-de Boor over the knots; degree-0 intervals are half-open and a zero
 // denominator makes its term 0.
-double N(int d, int k, double t, const TciSingleList& u) {
+double Normalize(int d, int k, double t, const TciSingleList& u) {
   auto knot = [&](int i) { return double(u.GetItem(i)); };
   if (k < 0 || k + d + 1 >= u.Count()) return 0;
   if (d == 0) return (knot(k) <= t && t < knot(k + 1)) ? 1 : 0;
   double r = 0;
   double d1 = knot(k + d) - knot(k);
-  if (d1 != 0) r += (t - knot(k)) / d1 * N(d - 1, k, t, u);
+  if (d1 != 0) r += (t - knot(k)) / d1 * Normalize(d - 1, k, t, u);
   double d2 = knot(k + d + 1) - knot(k + 1);
-  if (d2 != 0) r += (knot(k + d + 1) - t) / d2 * N(d - 1, k + 1, t, u);
+  if (d2 != 0) r += (knot(k + d + 1) - t) / d2 * Normalize(d - 1, k + 1, t, u);
   return r;
 }
 
 // The p + 1 basis values of the span at t (degree at most 9).
-void Basis(const TciSingleList& knots, int p, int span, double t, double* out) {
+void CalculateBSplineBasis(const TciSingleList& knots, int p, int span, double t, double* out) {
   double T[10][10] = {};
   auto u = [&](int i) { return (i >= 0 && i < knots.Count()) ? double(knots.GetItem(i)) : 0.0; };
   T[0][0] = 1;
@@ -98,8 +98,8 @@ class TKnotSpans {
   std::size_t at_ = 0;
 };
 
-bool BSplinePoint(const IciArrayFPoint& controls, const TciSingleList& knots,
-                  const TciSingleList* weights, int p, double t, TKnotSpans& spans, TFPoint& out) {
+bool CalculateBSplinePoints(const IciArrayFPoint& controls, const TciSingleList& knots,
+                            const TciSingleList* weights, int p, double t, TKnotSpans& spans, TFPoint& out) {
   int span = spans.Find(t);
   if (span < p) span = p;
   std::vector<TFPoint> q(std::size_t(p) + 1);
@@ -113,7 +113,7 @@ bool BSplinePoint(const IciArrayFPoint& controls, const TciSingleList& knots,
     }
   }
   double nb[10];
-  Basis(knots, p, span, t, nb);
+  CalculateBSplineBasis(knots, p, span, t, nb);
   TFPoint r{};
   for (int k = 0; k <= p; ++k) {
     r.X += nb[k] * q[std::size_t(k)].X;
@@ -142,6 +142,10 @@ TciGeneratorShapeEdge::TciGeneratorShapeEdge() {
 
 void TciGeneratorShapeEdge::SetQualityApproximation(uint32_t level) {
   quality_ = level > 6 ? 6 : level;
+  SetQualityParams();
+}
+
+void TciGeneratorShapeEdge::SetQualityParams() {
   double q = kQuality[quality_];
   maxDepth_ = 16;
   flatness_ = 0.5 / (q * q);
@@ -267,6 +271,11 @@ TciArcR TciGeneratorShapeEdge::CreateBulgesArc(const TFPoint& p1, const TFPoint&
 void TciGeneratorShapeEdge::CreateBSpline(const IciArrayFPoint& controls, const TciSingleList& knots,
                                           const TciSingleList* weights, int degree) {
   if (degree == 3 || degree >= 10 || degree < 1) return;
+  GenerateBSpline(controls, knots, weights, degree);
+}
+
+void TciGeneratorShapeEdge::GenerateBSpline(const IciArrayFPoint& controls, const TciSingleList& knots,
+                                            const TciSingleList* weights, int degree) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   bool failed = false;
   TKnotSpans spans(knots);
@@ -276,7 +285,7 @@ void TciGeneratorShapeEdge::CreateBSpline(const IciArrayFPoint& controls, const 
     if (step == 0) continue;
     for (uint32_t j = 0; j <= splineParts_; ++j) {
       TFPoint p;
-      if (BSplinePoint(controls, knots, weights, degree, t0 + j * step, spans, p)) AddPoint(p);
+      if (CalculateBSplinePoints(controls, knots, weights, degree, t0 + j * step, spans, p)) AddPoint(p);
       else failed = true;
     }
   }
@@ -300,7 +309,7 @@ void TciGeneratorShapeEdge::CreateSplineByKnots(const IciArrayFPoint& controls,
       while (next > t) {
         TFPoint p{};
         for (int k = i - 3; k <= i; ++k) {
-          double w = N(3, k, t, knots);
+          double w = Normalize(3, k, t, knots);
           TFPoint c = controls.GetFPoint(k);
           p.X += w * c.X;
           p.Y += w * c.Y;
@@ -326,7 +335,7 @@ void TciGeneratorShapeEdge::CreateCubicSpline(const TFPoint& p1, const TFPoint& 
     double t = double(j) / splineParts_;
     TFPoint p{};
     for (int k = 0; k < 4; ++k) {
-      double w = N(3, k, t, knots);
+      double w = Normalize(3, k, t, knots);
       p.X += w * pts[k].X;
       p.Y += w * pts[k].Y;
       p.Z += w * pts[k].Z;

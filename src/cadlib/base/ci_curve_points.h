@@ -58,6 +58,12 @@ class TciGeneratorShapeEdge : public TObject {
   void CreateQuadraticSpline(const TFPoint& p1, const TFPoint& p2, const TFPoint& p3);
 
  private:
+  /// Maximum depth, flatness tolerance and straightness limit of the
+  /// quadratic subdivision for the quality level.
+  void SetQualityParams();
+  /// The sampled B-spline (the degree checked by `CreateBSpline`).
+  void GenerateBSpline(const IciArrayFPoint& controls, const TciSingleList& knots, const TciSingleList* weights,
+                       int degree);
   void GenerateEllipticCurve(Extended cx, Extended cy, Extended cz, Extended rx, Extended ry,
                              Extended startAngle, Extended endAngle, Extended sinRot,
                              Extended cosRot);

@@ -222,6 +222,39 @@ bool TciEdgeLine::FastLineCrossingCheck(const TciLine& l) const {
   return true;
 }
 
+namespace {
+
+/// The first `n` (at most two) of the crossing points found.
+bool AppendCrossings(int n, const TFPoint& p1, const TFPoint& p2, std::vector<TFPoint>& points) {
+  if (n >= 1) points.push_back(p1);
+  if (n >= 2) points.push_back(p2);
+  return n >= 1;
+}
+
+}  // namespace
+
+bool TciEdgeLine::IsCrossLine(const TciLine& l, std::vector<TFPoint>& points) const {
+  TFPoint x;
+  if (!FastLineCrossingCheck(l) || !IsCrossSegments(Line, l, &x)) return false;
+  points.push_back(x);
+  return true;
+}
+
+bool TciEdgeLine::IsCrossArc(const TciArcR& a, std::vector<TFPoint>& points) const {
+  TFPoint p1, p2;
+  return AppendCrossings(IsCrossArcAndSegmentAP(a, Line, &p1, &p2), p1, p2, points);
+}
+
+bool TciEdgeArc::IsCrossLine(const TciLine& l, std::vector<TFPoint>& points) const {
+  TFPoint p1, p2;
+  return AppendCrossings(IsCrossArcAndSegmentAP(Arc, l, &p1, &p2), p1, p2, points);
+}
+
+bool TciEdgeArc::IsCrossArc(const TciArcR& a, std::vector<TFPoint>& points) const {
+  TFPoint p1, p2;
+  return AppendCrossings(IsCrossArcsAP(Arc, a, &p1, &p2), p1, p2, points);
+}
+
 bool TciEdgeArc::IsIdentical(const TciEdge* other) const {
   auto* e = dynamic_cast<const TciEdgeArc*>(other);
   return TciEdgeEntity::IsIdentical(other) && e && IsEqualArcR(Arc, e->Arc);

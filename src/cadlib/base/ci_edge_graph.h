@@ -67,6 +67,10 @@ class TciEdgeEntity : public TciEdge {
   virtual void GetAngleLineAndNormal(const TciVertex* v, TciLine& line, TciLine& normal,
                                      double r) const = 0;
   virtual TFPoint GetVetrexPoints(int i) const = 0;
+  /// Whether the edge crosses the segment, or the arc; the crossing
+  /// points (at most two) are appended to `points`.
+  virtual bool IsCrossLine(const TciLine& l, std::vector<TFPoint>& points) const = 0;
+  virtual bool IsCrossArc(const TciArcR& a, std::vector<TFPoint>& points) const = 0;
   virtual bool EdgeType() const = 0;  // false line, true arc
 
   void ClearBypass();
@@ -106,6 +110,9 @@ class TciEdgeLine : public TciEdgeEntity {
   void GetAngleLineAndNormal(const TciVertex* v, TciLine& line, TciLine& normal,
                              double r) const override;
   TFPoint GetVetrexPoints(int i) const override;
+  /// The segment is only tried when the boxes meet (`FastLineCrossingCheck`).
+  bool IsCrossLine(const TciLine& l, std::vector<TFPoint>& points) const override;
+  bool IsCrossArc(const TciArcR& a, std::vector<TFPoint>& points) const override;
   bool EdgeType() const override { return false; }
   /// False when the X or Y ranges of the edge and the segment do not meet.
   bool FastLineCrossingCheck(const TciLine& l) const;
@@ -119,6 +126,8 @@ class TciEdgeArc : public TciEdgeEntity {
   void GetAngleLineAndNormal(const TciVertex* v, TciLine& line, TciLine& normal,
                              double r) const override;
   TFPoint GetVetrexPoints(int i) const override;
+  bool IsCrossLine(const TciLine& l, std::vector<TFPoint>& points) const override;
+  bool IsCrossArc(const TciArcR& a, std::vector<TFPoint>& points) const override;
   bool EdgeType() const override { return true; }
   TciArcR Arc;
 };

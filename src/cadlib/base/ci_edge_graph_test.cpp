@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -82,6 +84,48 @@ TEST(EdgeGraph, VerticesAndSlots) {
   EXPECT_EQ(ab->GetVertex(1), nullptr);
   EXPECT_EQ(a->GetEdgesCount(), 0);
   EXPECT_EQ(a->GetEdge(0), nullptr);
+}
+
+// Crossings of an edge with a segment or an arc, as the contour graph's
+// ray and splitting ask for them: the points are appended to what the
+// list holds.
+TEST(EdgeGraph, CrossingsWithSegmentsAndArcs) {
+  const TciEdgeLine diagonal(TciLine{{0, 0, 0}, {2, 2, 0}});
+  const TciEdgeArc upper(TciArcR{{0, 0, 0}, 1, 0, 180});  // the upper half of the unit circle
+  const TFPoint kept{9, 9, 9};
+  struct Case {
+    const char* what;
+    const TciEdgeEntity* edge;
+    bool byArc;
+    TciLine line;
+    TciArcR arc;
+    std::vector<TFPoint> expected;
+  };
+  const double h = std::sqrt(3.0) / 2;
+  const std::vector<Case> cases = {
+      {"line by crossing segment", &diagonal, false, {{0, 2, 0}, {2, 0, 0}}, {}, {{1, 1, 0}}},
+      {"line by segment beside it", &diagonal, false, {{3, 0, 0}, {4, 1, 0}}, {}, {}},
+      {"line by parallel segment", &diagonal, false, {{0, 1, 0}, {1, 2, 0}}, {}, {}},
+      {"line by arc through it", &diagonal, true, {}, {{2, 0, 0}, 2, 90, 180}, {{0, 0, 0}, {2, 2, 0}}},
+      {"arc by segment across both ends", &upper, false, {{-2, 0.5, 0}, {2, 0.5, 0}}, {}, {{-h, 0.5, 0}, {h, 0.5, 0}}},
+      {"arc by segment below it", &upper, false, {{-2, -0.5, 0}, {2, -0.5, 0}}, {}, {}},
+      {"arc by arc", &upper, true, {}, {{1, 0, 0}, 1, 0, 360}, {{0.5, h, 0}}},
+      {"arc by arc on the other side", &upper, true, {}, {{1, 0, 0}, 1, 180, 360}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TFPoint> points{kept};
+    const bool crossed = c.byArc ? c.edge->IsCrossArc(c.arc, points) : c.edge->IsCrossLine(c.line, points);
+    EXPECT_EQ(crossed, !c.expected.empty());
+    ASSERT_EQ(points.size(), c.expected.size() + 1);
+    EXPECT_EQ(points[0].X, kept.X);
+    for (const TFPoint& want : c.expected) {
+      const bool found = std::any_of(points.begin() + 1, points.end(), [&](const TFPoint& p) {
+        return std::fabs(p.X - want.X) < 1e-9 && std::fabs(p.Y - want.Y) < 1e-9;
+      });
+      EXPECT_TRUE(found) << want.X << ", " << want.Y;
+    }
+  }
 }
 
 }  // namespace

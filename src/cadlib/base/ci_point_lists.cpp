@@ -120,6 +120,23 @@ void CheckListOfPFPoint(TList* dest, const TList* source) {
   CheckRecordList(dest, source, sizeof(TFPoint));
 }
 
+void MakePoints4L(const TList* list, TFPoint* dest) {
+  if (!list || !dest) return;
+  for (int i = 0; i < 4 && i < list->Count(); ++i)
+    if (const auto* p = static_cast<const TFPoint*>(list->Get(i))) dest[i] = *p;
+}
+
+void SetPFPointsListCount(TList*& list, int count) {
+  if (count <= 0) {
+    if (list) FreeRecordList(list);
+    list = nullptr;
+    return;
+  }
+  if (!list) list = new TList;
+  while (list->Count() > count) DisposeDeleteFromList(list, list->Count() - 1);
+  while (list->Count() < count) AddFPointInList(list, {0, 0, 0});
+}
+
 void CheckListOfPF2DPoint(TList* dest, const TList* source) {
   CheckRecordList(dest, source, sizeof(TF2DPoint));
 }

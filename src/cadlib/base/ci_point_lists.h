@@ -63,6 +63,13 @@ void ScaleList(TFPointList* list, const TFPoint& scale);
 /// surplus released from the end.
 void CheckListOfPFPoint(TList* dest, const TList* source);
 void CheckListOfPF2DPoint(TList* dest, const TList* source);
+/// Copies the points of the first four records of the list into `dest`
+/// (four points); a missing or nil record leaves its slot as it was.
+void MakePoints4L(const TList* list, TFPoint* dest);
+/// Gives the list of point records `count` records: the surplus released
+/// from the end, or records of (0, 0, 0) appended, the list made when nil.
+/// A count of 0 or less releases the list with its records (nil after).
+void SetPFPointsListCount(TList*& list, int count);
 /// Makes a new object of some class with its default state.
 using TciListObjectFactory = TObject* (*)();
 /// The same with objects: missing ones made by `create`; surplus ones taken

@@ -114,6 +114,49 @@ TEST(CiPointLists, CheckListOfPFPointKeepsTheFirstRecordsAndCutsTheSurplus) {
   ClearRecordList(&dest);
 }
 
+TEST(CiPointLists, MakePoints4LCopiesTheFirstFourRecords) {
+  TList list;
+  for (int i = 0; i < 5; ++i) AddFPointInList(&list, {double(i + 1), double(-i), 0.5});
+  TFPoint dest[5] = {};
+  dest[4] = {9, 9, 9};
+  MakePoints4L(&list, dest);
+  for (int i = 0; i < 4; ++i) ExpectExactPoint(dest[i], i + 1, -i, 0.5);
+  ExpectExactPoint(dest[4], 9, 9, 9);
+  // A short list, or a nil record, leaves the other slots alone.
+  TList shorter;
+  shorter.Add(nullptr);
+  AddFPointInList(&shorter, {7, 7, 7});
+  TFPoint kept[4] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}};
+  MakePoints4L(&shorter, kept);
+  ExpectExactPoint(kept[0], 1, 1, 1);
+  ExpectExactPoint(kept[1], 7, 7, 7);
+  ExpectExactPoint(kept[3], 4, 4, 4);
+  MakePoints4L(nullptr, kept);
+  ExpectExactPoint(kept[1], 7, 7, 7);
+  ClearRecordList(&list);
+  ClearRecordList(&shorter);
+}
+
+TEST(CiPointLists, SetPFPointsListCountMakesGrowsCutsAndReleases) {
+  TList* list = nullptr;
+  SetPFPointsListCount(list, 0);
+  EXPECT_EQ(list, nullptr);
+  SetPFPointsListCount(list, 3);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 3);
+  for (int i = 0; i < 3; ++i) ExpectExactPoint(*static_cast<TFPoint*>(list->Get(i)), 0, 0, 0);
+  static_cast<TFPoint*>(list->Get(0))->X = 7;
+  void* first = list->Get(0);
+  SetPFPointsListCount(list, 1);
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->Get(0), first);
+  EXPECT_EQ(static_cast<TFPoint*>(list->Get(0))->X, 7);
+  SetPFPointsListCount(list, 2);
+  EXPECT_EQ(list->Count(), 2);
+  SetPFPointsListCount(list, -1);
+  EXPECT_EQ(list, nullptr);
+}
+
 int g_destroyed = 0;
 struct Counted : TObject {
   ~Counted() override { ++g_destroyed; }

@@ -136,6 +136,18 @@ std::string GetSaveResultStr(int code) {
   }
 }
 
+std::string GetCADEntityTypeString(TciCADEntityType type) {
+  switch (type) {
+    case etLine: return "Line";
+    case etPolyLine: return "PolyLine";
+    case etACADTable: return "ACADTable";
+    case etXRef: return "XRef";
+    case etNone:
+    case etCADFill: break;
+  }
+  return "";
+}
+
 const TciPlotSettingsData& cnstDefaultPlotSettingsData() {
   static const TciPlotSettingsData data = [] {
     TciPlotSettingsData d;

@@ -92,6 +92,12 @@ uint8_t GetDWGVersion(const std::string& text, TciDWGVersion& version);
 int GetPaperIndex(const std::string& blockName);
 std::string GetSaveResultStr(int code);
 
+/// Entity kinds as the library names them in texts.
+enum TciCADEntityType : uint8_t { etNone, etLine, etPolyLine, etACADTable, etCADFill, etXRef };
+/// The kind's name without its "et" ("Line", "PolyLine", "ACADTable",
+/// "XRef"); empty for `etNone`, `etCADFill` and values beyond the kinds.
+std::string GetCADEntityTypeString(TciCADEntityType type);
+
 enum TciPlotLayoutFlag : uint8_t {
   plfPlotViewportBorders, plfShowPlotStyles, plfPlotCentered, plfPlotHidden,
   plfUseStandardScale, plfPlotPlotStyles, plfScaleLineweights, plfPrintLineweights, plf256bit,

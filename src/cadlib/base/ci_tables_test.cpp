@@ -28,6 +28,13 @@ TEST(Tables, PaperIndexAndResults) {
   EXPECT_EQ(GetSaveResultStr(0), "OK");
   EXPECT_EQ(GetSaveResultStr(1), "Error");
   EXPECT_EQ(GetSaveResultStr(4), "Unsuported version");
+  EXPECT_EQ(GetCADEntityTypeString(etLine), "Line");
+  EXPECT_EQ(GetCADEntityTypeString(etPolyLine), "PolyLine");
+  EXPECT_EQ(GetCADEntityTypeString(etACADTable), "ACADTable");
+  EXPECT_EQ(GetCADEntityTypeString(etXRef), "XRef");
+  EXPECT_EQ(GetCADEntityTypeString(etNone), "");
+  EXPECT_EQ(GetCADEntityTypeString(etCADFill), "");
+  EXPECT_EQ(GetCADEntityTypeString(TciCADEntityType(200)), "");
 }
 
 TEST(Tables, HeaderAndPlotPresets) {

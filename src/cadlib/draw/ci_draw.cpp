@@ -27,6 +27,7 @@
 #include "cadlib/model/ci_line_pattern.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_polylines.h"
+#include "cadlib/model/ci_proxy_graphics.h"
 #include "cadlib/base/ci_predicates.h"
 #include "cadlib/draw/ci_selection.h"
 #include "cadlib/model/ci_shape_outline.h"
@@ -1111,7 +1112,7 @@ bool Drawer::OnePixel(TciDXFEntity* e) {
     return true;
   pic_.LastPixelValid = true;
   pic_.LastPixelX = x, pic_.LastPixelY = y, pic_.LastPixelColor = color;
-  if (pic_.SelectionMatrix && !vp_) pic_.SelectionMatrix->AddElement(e, teEntity);
+  if (pic_.SelectionMatrix && !vp_) Register(e);
   dev_.Pixel(x, y, WinColorToPixel(color));
   if (snapping_ && e->GetEntType() == ekPoint) SnapPoints(e);
   if (pic_.OnEntity) pic_.OnEntity(e, rec_);
@@ -1119,6 +1120,7 @@ bool Drawer::OnePixel(TciDXFEntity* e) {
 }
 
 int Drawer::Entity(TciDXFEntity* e) {
+  if (!clips_.empty()) DropStaleClips();
   if (e->GetEntType() == ekViewport) return Viewport(static_cast<TciDXFViewport*>(e));
   // A reference draws nothing of its own; its drawing is walked after it.
   if (e->GetEntType() == ekXRef) return 0;
@@ -1128,6 +1130,9 @@ int Drawer::Entity(TciDXFEntity* e) {
   // What the layout leaves out of its extents (points under $PDMODE)
   // widens no measure either.
   if (measuredSpace_ && e->GetOwner() == measuredSpace_ && !CountsForExtents(e, conv_)) return 0;
+  // Attributes and their definitions are hidden while the drawing's
+  // attribute display is off ($ATTMODE 0).
+  if ((e->GetEntType() == ekAttdef || e->GetEntType() == ekAttrib) && conv_->HeadVars.AttMode == attDisable) return 0;
   if (!e->GetVisibility() || !LayerShown(e, true)) return 0;
   xf_ = Xf::From(Compose(rec_.Matrix, view_));
   if (e->IsInsert()) {
@@ -1139,6 +1144,7 @@ int Drawer::Entity(TciDXFEntity* e) {
     // A whole insert outside the device is passed over.
     if (!Visible(e->GetBox())) return 0;
     if (snapping_ && !tiling_) SnapPoints(e);
+    if (auto* clipped = dynamic_cast<TciCADClipInsert*>(e)) ClipInsert(clipped);
     return 1;
   }
   if (!Visible(e->GetBox())) return 0;
@@ -1162,7 +1168,7 @@ int Drawer::Entity(TciDXFEntity* e) {
   pic_.ApplyPen(e, rec_.Insert, scaleX);
   dev_.SetPenStyle(e->GetLineCap() | e->GetLineJoin());
   dev_.SetBrush(pixel_);
-  if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) pic_.SelectionMatrix->AddElement(e, teEntity);
+  if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) Register(e);
   SetPattern(e);
   try {
     DrawEntity(e);
@@ -1174,6 +1180,19 @@ int Drawer::Entity(TciDXFEntity* e) {
   ++drawn;
   if (pic_.OnEntity && !dev_.Measuring()) pic_.OnEntity(e, rec_);
   return 0;
+}
+
+// The entity becomes the element of the pixels it paints in the selection
+// matrix. A proxy is registered as a whole: until its `Finish` the pixels
+// of its graphics name it (they register no element of their own); a
+// proxy inside one is a graphic like the others.
+void Drawer::Register(TciDXFEntity* e) {
+  if (complex_) {
+    pic_.SelectionMatrix->AddElement(nullptr, teEntity);
+    return;
+  }
+  pic_.SelectionMatrix->AddElement(e, teEntity);
+  if (dynamic_cast<TciDXFProxy*>(e)) complex_ = e;
 }
 
 // ---- external references ----
@@ -1304,7 +1323,46 @@ int Drawer::Viewport(TciDXFViewport* vp) {
 
 int Drawer::Finish(TciDXFEntity* e) {
   if (e == vp_) CloseViewport();
+  if (e == complex_) complex_ = nullptr;
+  if (!clips_.empty() && clips_.back().Insert == e) PopClip();
   return 0;
+}
+
+void Drawer::PopClip() {
+  const ClipFrame& f = clips_.back();
+  dev_.SetClip(f.Clip[0], f.Clip[1], f.Clip[2], f.Clip[3]);
+  cl_ = f.Cull[0], ct_ = f.Cull[1], cr_ = f.Cull[2], cb_ = f.Cull[3];
+  clips_.pop_back();
+}
+
+// A clipped insert whose block the walk did not enter after all (a cycle,
+// the nesting limit) gets no `Finish`: its clip ends at the first entity
+// met outside it.
+void Drawer::DropStaleClips() {
+  while (!clips_.empty()) {
+    bool inside = false;
+    for (const TciDXFInsert* i = rec_.Insert; i && !inside; i = i->OuterInsert()) inside = i == clips_.back().Insert;
+    if (inside) return;
+    PopClip();
+  }
+}
+
+// The block of a clipped insert is drawn inside the device box of its clip
+// box (one pixel wider each way) until `Finish` of the insert.
+void Drawer::ClipInsert(TciCADClipInsert* insert) {
+  if (dev_.Measuring()) return;
+  const TFRect box = insert->GetBox();
+  if (IsBadRect(box) || IsBadRect(insert->GetClipBox())) return;
+  double l, t, r, b;
+  DeviceBox(box, l, t, r, b);
+  if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b)) return;
+  clips_.push_back({insert, {dev_.ClipLeft(), dev_.ClipTop(), dev_.ClipRight(), dev_.ClipBottom()}, {cl_, ct_, cr_, cb_}});
+  auto px = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+  const int il = px(std::floor(l)) - 1, it = px(std::floor(t)) - 1, ir = px(std::ceil(r)) + 1, ib = px(std::ceil(b)) + 1;
+  dev_.SetClip(std::max(il, dev_.ClipLeft()), std::max(it, dev_.ClipTop()), std::min(ir, dev_.ClipRight()),
+               std::min(ib, dev_.ClipBottom()));
+  cl_ = std::max(cl_, double(il)), ct_ = std::max(ct_, double(it));
+  cr_ = std::min(cr_, double(ir)), cb_ = std::min(cb_, double(ib));
 }
 
 void Drawer::CloseViewport() {
@@ -2756,6 +2814,7 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   drawn_ = d.drawn;
   device.ResetClip();
   device.SetSelection(nullptr);
+  if (OnAfterDraw) OnAfterDraw(*this);
 }
 
 namespace {

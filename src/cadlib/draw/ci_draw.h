@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadlib/draw/ci_device.h"
@@ -387,6 +388,10 @@ class TciCADPicture {
   /// Called for every entity drawn, with the walk's record (selection and
   /// snap matrices hang here).
   std::function<void(TciDXFEntity*, const TciCADIterate&)> OnEntity;
+  /// Called with the picture at the end of every `Draw` of a layout, the
+  /// device still holding the drawing (nothing without a layout).
+  std::function<void(TciCADPicture&)> OnAfterDraw;
+  void SetOnAfterDraw(std::function<void(TciCADPicture&)> handler) { OnAfterDraw = std::move(handler); }
 
   // Object snaps recorded while drawing: every entity drawn leaves its
   // end points, centres, quadrant points and insertion points (those of

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "cadlib/draw/ci_draw.h"
+#include "cadlib/model/ci_inserts.h"
+#include "cadlib/model/ci_proxy_graphics.h"
+#include "cadlib/draw/ci_selection.h"
 #include "cadlib/draw/ci_style_fills.h"
 #include "cadlib/base/ci_test_support.h"
 
@@ -30,6 +33,80 @@ TciDXFLine* AddLine(TciDXFConverter& conv, double x1, double y1, double x2, doub
   conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(l);
   l->Loaded(&conv);
   return l;
+}
+
+// A clipped insert draws its block only inside its clip box (to the pixel
+// round it); an unclipped insert of the same block and what comes after
+// the clipped one are drawn whole.
+TEST(CiPicturePen, AClippedInsertDrawsItsBlockInsideItsClipBoxOnly) {
+  TciDXFConverter conv;
+  TciDXFBlock* block = conv.AddBlock("B");
+  auto* l = new TciDXFLine;
+  l->Point = {0, 0, 0};
+  l->Point1 = {10, 0, 0};
+  block->AddEntity(l);
+  l->Loaded(&conv);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  auto* clipped = new TciCADClipInsert;
+  ASSERT_TRUE(clipped->SetBlock(block));
+  clipped->SetClipBox({-1, 1, 0, 4, -1, 0});  // x from -1 to 4
+  model->AddEntity(clipped);
+  clipped->Loaded(&conv);
+  auto* whole = new TciDXFInsert;
+  ASSERT_TRUE(whole->SetBlock(block));
+  whole->Point = {0, 5, 0};
+  model->AddEntity(whole);
+  whole->Loaded(&conv);
+  AddLine(conv, 0, 10, 10, 10);
+  TciCADPicture pic(&conv);
+  pic.SetCurrentLayout(conv.GetLayout(0));
+  TciRasterDevice d(220, 220);
+  pic.DrawFitted(d);
+  auto ink = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        n += d.GetPixel(int(std::lround(p.X)) + dx, int(std::lround(p.Y)) + dy) != kWhite;
+    return n > 0;
+  };
+  EXPECT_TRUE(ink(1, 0));
+  EXPECT_TRUE(ink(3.5, 0));
+  EXPECT_FALSE(ink(5, 0));
+  EXPECT_FALSE(ink(9, 0));
+  EXPECT_TRUE(ink(9, 5));
+  EXPECT_TRUE(ink(9, 10));
+}
+
+// A proxy entity is picked as a whole: the pixels of its graphics name
+// the proxy in the selection matrix, while an entity drawn after it names
+// itself again.
+TEST(CiPicturePen, TheGraphicsOfAProxyAreSelectedAsTheProxy) {
+  TciDXFConverter conv;
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  auto* proxy = new TciDXFProxy;
+  for (double y : {0.0, 10.0}) {
+    auto* l = new TciDXFLine;
+    l->Point = {0, y, 0};
+    l->Point1 = {20, y, 0};
+    proxy->InsertEntity(proxy->GetCount(), l);
+  }
+  model->AddEntity(proxy);
+  proxy->Loaded(&conv);
+  TciDXFLine* after = AddLine(conv, 0, 20, 20, 20);
+  TciCADPicture pic(&conv);
+  pic.SetCurrentLayout(conv.GetLayout(0));
+  TciRasterDevice d(120, 120);
+  TciSelectionMatrix sel(120, 120);
+  pic.SelectionMatrix = &sel;
+  pic.DrawFitted(d);
+  auto picked = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    return sel.GetElementInMatrix(int(std::lround(p.X)), int(std::lround(p.Y)));
+  };
+  EXPECT_EQ(picked(10, 0), proxy);
+  EXPECT_EQ(picked(10, 10), proxy);
+  EXPECT_EQ(picked(10, 20), after);
 }
 
 // Whether SetPenWidth sent a width to the device: the device's pen is

@@ -112,6 +112,62 @@ TEST(CiPipeline, AnInsertOnAHiddenLayerShowsItsEntitiesOnVisibleLayers) {
   for (const Case& c : cases) EXPECT_EQ(InkNear(pic, d, 5, c.y) > 0, c.shown) << c.what;
 }
 
+// Attribute definitions are drawn while the drawing's attribute display
+// is normal ($ATTMODE 1) and passed over when it is off ($ATTMODE 0);
+// other texts stay.
+TEST(CiPipeline, AttributesHideWhenTheAttributeModeIsOff) {
+  auto drawing = [](int attMode) {
+    return "0\nSECTION\n2\nHEADER\n9\n$ATTMODE\n70\n" + std::to_string(attMode) +
+           "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+           "0\nATTDEF\n8\n0\n10\n0\n20\n0\n30\n0\n40\n5\n1\nVALUE\n3\nPROMPT\n2\nTAG\n70\n0\n"
+           "0\nTEXT\n8\n0\n10\n0\n20\n20\n30\n0\n40\n5\n1\nTEXT\n" +
+           Line("0", 0, 40, 30, 40) + "0\nENDSEC\n0\nEOF\n";
+  };
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    TciCADdxfImage image;
+    image.LoadFromStream(drawing(mode));
+    ASSERT_EQ(int(image.Converter()->HeadVars.AttMode), mode);
+    TciCADPicture pic(image);
+    std::multiset<int> kinds;
+    pic.OnEntity = [&](TciDXFEntity* e, const TciCADIterate&) { kinds.insert(int(e->GetEntType())); };
+    TciRasterDevice d(200, 200);
+    pic.DrawFitted(d);
+    EXPECT_EQ(kinds.count(int(ekAttdef)), mode == 1 ? 1u : 0u);
+    EXPECT_EQ(kinds.count(int(ekText)), 1u);
+    EXPECT_EQ(kinds.count(int(ekLine)), 1u);
+  }
+}
+
+// The after-draw handler runs once at the end of every drawing of a
+// layout, with the device already holding the drawing; a picture without
+// a layout draws nothing and calls nobody.
+TEST(CiPipeline, TheAfterDrawHandlerSeesTheFinishedDrawing) {
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n" + Line("0", 0, 0, 10, 0) + Line("0", 0, 10, 10, 10) +
+                          "0\nENDSEC\n0\nEOF\n";
+  TciCADdxfImage image;
+  image.LoadFromStream(dxf);
+  TciCADPicture pic(image);
+  TciRasterDevice d(100, 100);
+  int calls = 0, drawnThen = -1, inkThen = -1;
+  pic.SetOnAfterDraw([&](TciCADPicture& p) {
+    ++calls;
+    EXPECT_EQ(&p, &pic);
+    drawnThen = p.EntitiesDrawn();
+    inkThen = InkNear(p, d, 5, 10);
+  });
+  pic.DrawFitted(d);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(drawnThen, 2);
+  EXPECT_GT(inkThen, 0);
+  pic.DrawFitted(d);
+  EXPECT_EQ(calls, 2);
+  TciCADPicture empty;
+  empty.SetOnAfterDraw([&](TciCADPicture&) { ++calls; });
+  empty.Draw(d);
+  EXPECT_EQ(calls, 2);
+}
+
 // A line weight times the factor is drawn at most 8.875 mm wide: 0.25 mm
 // at 4 pixels per millimetre is one pixel, 10 mm is 35.5 pixels (not 40).
 TEST(CiPipeline, LineWeightsAreCappedAtTheWidestLine) {

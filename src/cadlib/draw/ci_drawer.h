@@ -23,6 +23,7 @@
 #include "cadlib/model/ci_flat_entities.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_line_pattern.h"
 #include "cadlib/model/ci_mtext_layout.h"
 #include "cadlib/model/ci_model.h"
@@ -76,6 +77,10 @@ class Drawer {
   bool OnePixel(TciDXFEntity* e);
   int Entity(TciDXFEntity* e);
 
+  // ---- selection ----
+  void Register(TciDXFEntity* e);
+  TciDXFEntity* complex_ = nullptr;  // the proxy whose graphics are being drawn
+
   // ---- external references ----
   bool DrawXRef(TciDXFInsert* insert);
 
@@ -83,6 +88,19 @@ class Drawer {
   int Viewport(TciDXFViewport* vp);
   int Finish(TciDXFEntity* e);
   void CloseViewport();
+
+  // ---- clipped inserts ----
+  void ClipInsert(TciCADClipInsert* insert);
+  void PopClip();
+  void DropStaleClips();
+  /// The device clip and the culling box as they were before a clipped
+  /// insert narrowed them, put back by `Finish` of that insert.
+  struct ClipFrame {
+    const TciDXFEntity* Insert;
+    std::array<int, 4> Clip;
+    std::array<double, 4> Cull;
+  };
+  std::vector<ClipFrame> clips_;
 
   // ---- object snap points ----
   void Snap(const TFPoint& p, uint32_t modes);

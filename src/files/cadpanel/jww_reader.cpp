@@ -58,7 +58,7 @@ class ByteReader {
     for (int i = 0; i < n; ++i) out[i] = F64();
   }
   /// `n` single bytes as a text.
-  std::string Chars(std::size_t n) {
+  std::string ReadJwwChars(std::size_t n) {
     Need(n);
     std::string s(b_.substr(pos_, n));
     pos_ += n;
@@ -71,7 +71,7 @@ class ByteReader {
   /// the same form; such a string is returned in CP932.
   std::string String() {
     std::uint32_t n = U8();
-    if (n < 0xFF) return Chars(n);
+    if (n < 0xFF) return ReadJwwChars(n);
     n = U16();
     if (n == 0xFFFE) {
       std::uint32_t chars = U8();
@@ -93,7 +93,7 @@ class ByteReader {
       return platform::Utf8ToCp932(utf8);
     }
     if (n == 0xFFFF) n = U32();
-    return Chars(n);
+    return ReadJwwChars(n);
   }
 
  private:
@@ -131,7 +131,7 @@ bool IsPartsFile(std::string_view b) { return b.substr(0, 8) == kPartsMagic; }
 /// The header of a parts file: its version; false when refused.
 bool ReadPartsHeader(ByteReader& r, JWWHead& head) {
   if (r.Left() < kPartsStreamAt) return false;
-  head.Magic = r.Chars(8);
+  head.Magic = r.ReadJwwChars(8);
   r.Skip(kPartsVersionAt - 8);
   head.Version = r.U32();
   if (!JwwVersionAccepted(head.Version)) return false;
@@ -142,7 +142,7 @@ bool ReadPartsHeader(ByteReader& r, JWWHead& head) {
 /// Magic and version; false when either is refused.
 bool ReadMagicAndVersion(ByteReader& r, JWWHead& head) {
   if (r.Left() < 8) return false;
-  head.Magic = r.Chars(8);
+  head.Magic = r.ReadJwwChars(8);
   if (head.Magic != kMagic) return false;
   head.Version = r.U32();
   return JwwVersionAccepted(head.Version);
@@ -374,7 +374,7 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
     if (tag == 0xFFFF) {
       r.U16();  // schema number
       const std::uint16_t len = r.U16();
-      const std::string name = r.Chars(len);
+      const std::string name = r.ReadJwwChars(len);
       classes.AddClass(next, name);
       if (!name.empty()) kinds[next] = ClassOf(std::string_view(name).substr(0, 255));
       index = next++;
