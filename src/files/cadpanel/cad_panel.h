@@ -267,6 +267,10 @@ class TCADPanel {
   /// A reader adds with CountNotRead.
   std::vector<PanelNotRead> NotRead;
   void CountNotRead(std::string_view kind, long count = 1);
+  /// Layers of the drawing that are turned off or frozen: their entities
+  /// come in on a hidden layer. Emptied by ClearEntities.
+  std::vector<std::string> HiddenLayers;
+  bool LayerHidden(std::string_view name) const;
   /// Whether a DXF read opens the drawing files its references name (off
   /// where a reader must open no file but its own).
   bool FollowXRefs = true;
@@ -342,6 +346,10 @@ class TCADPanel {
   int anchorX_ = 0, anchorY_ = 0;  // last mouse position while panning
   bool wheelToggle_ = false;
 };
+
+/// The kind under which NotRead counts lines of a length that is not 0
+/// but too short for a drawing to keep (under 0.001).
+std::string ShortLinesKind();
 
 /// JWW line type → panel line type, JWW colour → panel colour number.
 int MapJwwLineType(int jwwLineType);

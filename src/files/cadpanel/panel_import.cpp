@@ -1,16 +1,22 @@
 #include "files/cadpanel/panel_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "document/element_records.h"
+#include "document/geometry.h"
 #include "document/mdi_child.h"
+#include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/import_layers.h"
 #include "platform/paths.h"
 
 namespace qz {
 namespace {
+
+// The drawing refuses lines shorter than this (TMDIChild::AddLine).
+constexpr double kMinLineLength = 0.001;
 
 double Origin(double v) {
   const double a = std::fabs(v);
@@ -49,6 +55,7 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
   // Entities mostly come in runs on one layer: the page's layer is looked
   // up only when the panel's layer changes.
   std::int32_t lastLayer = -1;
+  long shortLines = 0;  // lines the drawing refuses as too short
   const std::int32_t count = panel.GetEntityCount();
   for (std::int32_t i = 0; i < count; ++i) {
     const TDrawBase& at = panel.Entity(i);
@@ -61,8 +68,12 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
     } else if (at.Layer != lastLayer) {
       lastLayer = at.Layer;
       std::string name = panel.GetLayerName(at.Layer);
+      const bool hidden = panel.LayerHidden(name);
       if (name.empty()) name = "NULL";
+      const std::size_t before = page.Layers.size();
       layers.Use(name);
+      // A layer the drawing keeps turned off or frozen comes in hidden.
+      if (hidden && page.Layers.size() > before) page.Layers[static_cast<std::size_t>(doc.CurrentLayer)].Shown = 0;
     }
     const int lt = at.LineType;
     switch (at.Kind) {
@@ -75,7 +86,9 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
       case PK_LINE: {
         double x1, y1, x2, y2;
         panel.GetLine(i, x1, y1, x2, y2);
-        doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0);
+        if (doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0) < 0 &&
+            PointDistance(x1 - ox, y1 - oy, x2 - ox, y2 - oy) < kMinLineLength)
+          ++shortLines;
         break;
       }
       case PK_CIRCLE: {
@@ -99,11 +112,15 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
       case PK_SOLID: {
         TDPoint c[4];
         panel.GetSolid(i, c);
+        std::vector<std::pair<double, double>> corners;
         for (int k = 0; k < 4; ++k) {
           const TDPoint& p = c[k];
           const TDPoint& q = c[(k + 1) % 4];
           doc.AddLine(pen, lt, 1, p.X - ox, p.Y - oy, q.X - ox, q.Y - oy, 0);
+          corners.push_back({p.X - ox, p.Y - oy});
         }
+        // Filled, as the CAD library's import brings it.
+        if (const tgP2Array fill = SolidFillLines(corners); !fill.empty()) doc.AddHatch(pen, 0, 1, fill, 0);
         break;
       }
       case PK_LINEAR_DIM: {
@@ -171,14 +188,28 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
     layer.Shown = 1;
     page.Layers.push_back(layer);
   }
+  // With the file's layers, the current layer is the first one shown.
   doc.CurrentLayer = 0;
+  for (std::size_t k = 0; useLayers && k < page.Layers.size(); ++k)
+    if (page.Layers[k].Shown) {
+      doc.CurrentLayer = static_cast<std::int32_t>(k);
+      break;
+    }
   doc.RefreshPageGrid();
   doc.RefreshLayerGrid();
   if (settings.FitView) settings.FitView(doc);
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
   if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
-  return {panel.NotRead};
+  PanelImportResult result{panel.NotRead};
+  if (shortLines > 0) {
+    const std::string kind = ShortLinesKind();
+    auto it = std::find_if(result.NotRead.begin(), result.NotRead.end(),
+                           [&](const PanelNotRead& n) { return n.Kind == kind; });
+    if (it != result.NotRead.end()) it->Count += shortLines;
+    else result.NotRead.push_back({kind, shortLines});
+  }
+  return result;
 }
 
 }  // namespace qz

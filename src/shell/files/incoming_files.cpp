@@ -85,9 +85,11 @@ bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path
   const PanelImportResult result = ImportPanelEntities(doc, panel, path, useLayers, PanelImportSettingsOf(form));
   std::string told = XRefProblemsText(panel.XRefNotFound, panel.XRefCycles);
   // The rescue read is named only where it brings something of what was
-  // left out: it reads no infinite lines and no lights either.
+  // left out: it reads no infinite lines and no lights either, and keeps
+  // no line too short.
   const bool rescueReads = dxf && std::any_of(result.NotRead.begin(), result.NotRead.end(), [](const PanelNotRead& n) {
-                             return n.Kind != "XLINE" && n.Kind != "RAY" && n.Kind != "LIGHT";
+                             return n.Kind != "XLINE" && n.Kind != "RAY" && n.Kind != "LIGHT" &&
+                                    n.Kind != ShortLinesKind();
                            });
   const std::string notRead = NotReadMessage(
       result.NotRead, OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。"),
