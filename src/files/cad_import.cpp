@@ -167,14 +167,20 @@ class CadImporter {
 
   void Line(const TFPoint& a, const TFPoint& b) {
     TakeLayer();
-    if (doc_.AddLine(pen_, lineType_, 1, a.X, a.Y, b.X, b.Y, 0) >= 0) return;
+    const bool added = doc_.AddLine(pen_, lineType_, 1, a.X, a.Y, b.X, b.Y, 0) >= 0;
+    if (!drawnLine_) return;
+    x0_ = std::min({x0_, a.X, b.X}), y0_ = std::min({y0_, a.Y, b.Y});
+    x1_ = std::max({x1_, a.X, b.X}), y1_ = std::max({y1_, a.Y, b.Y});
     const double length = std::hypot(b.X - a.X, b.Y - a.Y);
-    if (length > 0 && length < kMinLineLength) ++shortLines_;
+    if (!added && length > 0 && length < kMinLineLength) shortLines_.push_back(length);
   }
 
  public:
-  /// Lines of the drawing the document refused as too short.
-  long ShortLines() const { return shortLines_; }
+  /// Lines of the drawing (LINE entities and the straight segments of
+  /// polylines) the document refused as too short, where the size of its
+  /// lines makes them meaningful (MeaningfulShortLines); the chords of
+  /// curves, outlines and strokes the library flattened are no lines of it.
+  long ShortLines() const { return MeaningfulShortLines(shortLines_, x0_, y0_, x1_, y1_); }
 
  private:
 
@@ -213,6 +219,7 @@ class CadImporter {
     layerName_ = layer ? Text(layer->GetName()) : std::string();
     layerHidden_ = layer && (layer->GetFrozen() || !layer->GetVisible());
     layerTaken_ = false;
+    drawnLine_ = false;
 
     if (auto* solid = dynamic_cast<TciDXFSolid*>(e)) {
       const TFPoint c1 = At(solid->Point), c2 = At(solid->Point1), c3 = At(solid->Point2),
@@ -238,6 +245,7 @@ class CadImporter {
         }
       }
     } else if (auto* line = dynamic_cast<TciDXFLine*>(e)) {
+      drawnLine_ = true;
       Line(At(line->Point), At(line->Point1));
     } else if (auto* point = dynamic_cast<TciDXFPoint*>(e)) {
       const TFPoint p = At(point->Point);
@@ -288,6 +296,7 @@ class CadImporter {
         Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
       }
     } else if (auto* poly = dynamic_cast<TciDXFPolyline*>(e)) {
+      drawnLine_ = true;
       ConvertPolyline(*poly);
     } else if (auto* spline = dynamic_cast<TciDXFSpline*>(e)) {
       // Splines, helices and leaders' paths: their flattened outline.
@@ -618,7 +627,9 @@ class CadImporter {
   std::string layerName_;
   bool layerTaken_ = true;
   bool layerHidden_ = false;
-  long shortLines_ = 0;
+  bool drawnLine_ = false;  // the entity is a line or polyline of the drawing
+  std::vector<double> shortLines_;  // lengths of the refused lines
+  double x0_ = HUGE_VAL, y0_ = HUGE_VAL, x1_ = -HUGE_VAL, y1_ = -HUGE_VAL;  // of the lines
   bool unicode_ = false;
   int codePage_ = 0;
   cadlib::TciDXFConverter* conv_ = nullptr;
@@ -819,9 +830,9 @@ void ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std:
   if (image.Comment.rfind("DWG FILE DAMAGED", 0) == 0)
     platform::MessageBox(path + "\n" + image.Comment, MainState().TitleText, platform::MB_ICONWARNING);
   // Lines too short for the drawing are told with their count.
-  if (importer.ShortLines() > 0)
+  if (const long shortLines = importer.ShortLines(); shortLines > 0)
     platform::MessageBox(path + "\n" + OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。") + "\n" +
-                             ShortLinesKind() + ": " + std::to_string(importer.ShortLines()),
+                             ShortLinesKind() + ": " + std::to_string(shortLines),
                          MainState().TitleText, platform::MB_ICONWARNING);
   // References whose file was not read are told once, after the import of
   // the rest.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -17,6 +18,15 @@ namespace {
 
 // The drawing refuses lines shorter than this (TMDIChild::AddLine).
 constexpr double kMinLineLength = 0.001;
+
+/// The box of lines.
+struct LinesBox {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  void Add(double ax, double ay, double bx, double by) {
+    x0 = std::min({x0, ax, bx}), y0 = std::min({y0, ay, by});
+    x1 = std::max({x1, ax, bx}), y1 = std::max({y1, ay, by});
+  }
+};
 
 double Origin(double v) {
   const double a = std::fabs(v);
@@ -55,7 +65,12 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
   // Entities mostly come in runs on one layer: the page's layer is looked
   // up only when the panel's layer changes.
   std::int32_t lastLayer = -1;
-  long shortLines = 0;  // lines the drawing refuses as too short
+  std::vector<double> shortLines;  // lengths of the lines the drawing refuses as too short
+  LinesBox lines;                  // of every line, refused ones too
+  for (const auto& r : panel.RefusedLines) {
+    lines.Add(r[0], r[1], r[2], r[3]);
+    shortLines.push_back(std::hypot(r[2] - r[0], r[3] - r[1]));
+  }
   const std::int32_t count = panel.GetEntityCount();
   for (std::int32_t i = 0; i < count; ++i) {
     const TDrawBase& at = panel.Entity(i);
@@ -86,9 +101,11 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
       case PK_LINE: {
         double x1, y1, x2, y2;
         panel.GetLine(i, x1, y1, x2, y2);
-        if (doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0) < 0 &&
-            PointDistance(x1 - ox, y1 - oy, x2 - ox, y2 - oy) < kMinLineLength)
-          ++shortLines;
+        lines.Add(x1, y1, x2, y2);
+        if (doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0) < 0) {
+          const double length = PointDistance(x1 - ox, y1 - oy, x2 - ox, y2 - oy);
+          if (length > 0 && length < kMinLineLength) shortLines.push_back(length);
+        }
         break;
       }
       case PK_CIRCLE: {
@@ -202,13 +219,8 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
   if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
   PanelImportResult result{panel.NotRead};
-  if (shortLines > 0) {
-    const std::string kind = ShortLinesKind();
-    auto it = std::find_if(result.NotRead.begin(), result.NotRead.end(),
-                           [&](const PanelNotRead& n) { return n.Kind == kind; });
-    if (it != result.NotRead.end()) it->Count += shortLines;
-    else result.NotRead.push_back({kind, shortLines});
-  }
+  if (const long told = MeaningfulShortLines(shortLines, lines.x0, lines.y0, lines.x1, lines.y1); told > 0)
+    result.NotRead.push_back({ShortLinesKind(), told});
   return result;
 }
 
