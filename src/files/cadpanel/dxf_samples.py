@@ -202,6 +202,10 @@ def layers(doc, msp, ver):
     blk = doc.blocks.new("FAR")
     blk.add_line((0, 0), (10, 10))
     msp.add_blockref("FAR", (900, -900), dxfattribs={"layer": "FROZEN"})
+    mixed = doc.blocks.new("MIXED")  # placed on a layer shown, holding a frozen circle
+    mixed.add_line((0, 0), (10, 0))
+    mixed.add_circle((700, 700), 5, dxfattribs={"layer": "FROZEN"})
+    msp.add_blockref("MIXED", (0, 20), dxfattribs={"layer": "SHOWN"})
 
 
 def tiny(doc, msp, ver):

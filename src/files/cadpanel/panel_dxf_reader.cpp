@@ -87,6 +87,9 @@ struct TBlocks {
   double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   std::uint8_t flag1 = 0;  // 6: last point; 7: closed
   std::uint8_t flag2 = 0;  // 7: last point
+  // The record's own layer where it is turned off or frozen: it comes in
+  // there, hidden, instead of on the insert's layer. Empty otherwise.
+  std::string hiddenLayer;
 };
 
 std::string ToUpper(std::string s) {
@@ -1034,11 +1037,12 @@ class DxfLoader {
   /// Adds record recs[k] through `m`. Arcs, ellipses and texts turn and
   /// scale with it; a circle or arc under unequal scales becomes an
   /// ellipse or elliptic arc, and a mirroring map reverses arcs.
-  void Emit(const std::vector<TBlocks>& recs, std::size_t k, int color, const std::string& layer,
+  void Emit(const std::vector<TBlocks>& recs, std::size_t k, int color, const std::string& insertLayer,
             const Affine& m, const Owner& owner, int depth) {
     ++placed_;
     TCADPanel& pn = panel_;
     const TBlocks& r = recs[k];
+    const std::string& layer = r.hiddenLayer.empty() ? insertLayer : r.hiddenLayer;
     const bool same = m.Identity();
     auto at = [&](int i) { return m.Apply({r.v[i], r.v[i + 1]}); };
     TDrawBase look = TDrawBase::Blank();
@@ -1264,6 +1268,8 @@ class DxfLoader {
     TBlocks r;
     r.lineType = e.lineType;
     r.aci = RecordAci(e);
+    // Layer "0" in a block stands for the insert's layer.
+    if (e.layer != "0" && panel_.LayerHidden(e.layer)) r.hiddenLayer = e.layer;
     const std::string& n = e.name;
     auto rec = [&](std::uint8_t kind, std::initializer_list<double> vals) {
       TBlocks q = r;

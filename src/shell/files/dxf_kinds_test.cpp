@@ -492,9 +492,9 @@ TEST_F(DxfKindsTest, SolidsAreFilledAlikeOnEveryRoad) {
 }
 
 // Layers turned off or frozen come in hidden on both roads, with their
-// entities, and the window fits what is shown (ezdxf's extents of the
-// entities on the other layers), not the entities far off on the hidden
-// ones.
+// entities (those of a block placed on a layer shown too), and the window
+// fits what is shown (ezdxf's extents of the entities on the other
+// layers), not the entities far off on the hidden ones.
 TEST_F(DxfKindsTest, LayersOffOrFrozenComeInHiddenAndTheViewFitsWhatIsShown) {
   std::map<std::string, Truth> truth;
   const auto files = MakeSamples(truth);
