@@ -183,7 +183,6 @@ class CadImporter {
   long ShortLines() const { return MeaningfulShortLines(shortLines_, x0_, y0_, x1_, y1_); }
 
  private:
-
   // Circles, arcs and ellipses through the walk's matrix: a circle stays a
   // circle under a uniform scale, any other scale makes it an ellipse.
   void Curve(const EllipseArc& a, bool full) {
