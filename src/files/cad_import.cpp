@@ -57,6 +57,8 @@ std::string CodePageToUtf8(const std::string& text, int codePage) {
 
 using cadlib::TFPoint;
 constexpr double kPi = std::numbers::pi;
+// The drawing refuses lines shorter than this (TMDIChild::AddLine).
+constexpr double kMinLineLength = 0.001;
 
 struct Vec {
   double X = 0, Y = 0;
@@ -156,14 +158,33 @@ class CadImporter {
   void TakeLayer() {
     if (layerTaken_) return;
     layerTaken_ = true;
+    const std::size_t before = Page().Layers.size();
     FindOrAddImportLayer(layerName_);
+    // A layer the drawing keeps turned off or frozen comes in hidden.
+    if (useLayers_ && layerHidden_ && Page().Layers.size() > before)
+      Page().Layers[static_cast<std::size_t>(doc_.CurrentLayer)].Shown = 0;
   }
+
+  tgPage& Page() { return doc_.Pages[static_cast<std::size_t>(doc_.CurrentPage)]; }
 
   void Line(const TFPoint& a, const TFPoint& b) {
     TakeLayer();
-    doc_.AddLine(pen_, lineType_, 1, a.X, a.Y, b.X, b.Y, 0);
+    const bool added = doc_.AddLine(pen_, lineType_, 1, a.X, a.Y, b.X, b.Y, 0) >= 0;
+    if (!drawnLine_) return;
+    x0_ = std::min({x0_, a.X, b.X}), y0_ = std::min({y0_, a.Y, b.Y});
+    x1_ = std::max({x1_, a.X, b.X}), y1_ = std::max({y1_, a.Y, b.Y});
+    const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (!added && length > 0 && length < kMinLineLength) shortLines_.push_back(length);
   }
 
+ public:
+  /// Lines of the drawing (LINE entities and the straight segments of
+  /// polylines) the document refused as too short, where the size of its
+  /// lines makes them meaningful (MeaningfulShortLines); the chords of
+  /// curves, outlines and strokes the library flattened are no lines of it.
+  long ShortLines() const { return MeaningfulShortLines(shortLines_, x0_, y0_, x1_, y1_); }
+
+ private:
   // Circles, arcs and ellipses through the walk's matrix: a circle stays a
   // circle under a uniform scale, any other scale makes it an ellipse.
   void Curve(const EllipseArc& a, bool full) {
@@ -197,21 +218,35 @@ class CadImporter {
     // The layer is taken before the entity's first element: entities that
     // add nothing make no layer.
     layerName_ = layer ? Text(layer->GetName()) : std::string();
+    layerHidden_ = layer && (layer->GetFrozen() || !layer->GetVisible());
     layerTaken_ = false;
+    drawnLine_ = false;
 
     if (auto* solid = dynamic_cast<TciDXFSolid*>(e)) {
       const TFPoint c1 = At(solid->Point), c2 = At(solid->Point1), c3 = At(solid->Point2),
                     c4 = At(solid->Point3);
       Line(c1, c2);
       Line(c2, c4);
+      std::vector<Vec> outline{{c1.X, c1.Y}, {c2.X, c2.Y}, {c4.X, c4.Y}};
       if (solid->Point2.X == solid->Point3.X && solid->Point2.Y == solid->Point3.Y &&
           solid->Point2.Z == solid->Point3.Z) {
         Line(c4, c1);
       } else {
         Line(c4, c3);
         Line(c3, c1);
+        outline.push_back({c3.X, c3.Y});
+      }
+      // A solid (and a trace) is filled, as the library draws it and the
+      // CAD panel's import brings it; a 3D face is its edges.
+      if (solid->GetEntType() != ek3dFace) {
+        tgP2Array fill = EvenOddFill({outline});
+        if (!fill.empty()) {
+          TakeLayer();
+          doc_.AddHatch(pen_, 0, 1, fill, 0);
+        }
       }
     } else if (auto* line = dynamic_cast<TciDXFLine*>(e)) {
+      drawnLine_ = true;
       Line(At(line->Point), At(line->Point1));
     } else if (auto* point = dynamic_cast<TciDXFPoint*>(e)) {
       const TFPoint p = At(point->Point);
@@ -262,6 +297,7 @@ class CadImporter {
         Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
       }
     } else if (auto* poly = dynamic_cast<TciDXFPolyline*>(e)) {
+      drawnLine_ = true;
       ConvertPolyline(*poly);
     } else if (auto* spline = dynamic_cast<TciDXFSpline*>(e)) {
       // Splines, helices and leaders' paths: their flattened outline.
@@ -423,7 +459,7 @@ class CadImporter {
   // plain text at one pitch of the height, placed by the attachment on
   // the program's own measure of a line (half the height per byte).
   void ConvertMText(const cadlib::TciDXFMText& m) {
-    std::vector<std::string> lines = m.PlainLines();
+    std::vector<std::string> lines = MTextPlainLines(m.Text);
     bool utf8Lines = unicode_;
     const bool decode = !unicode_ && NeedsDecoding(m.Text, codePage_);
     if (m.IsLaidOut() && !decode) {
@@ -433,10 +469,7 @@ class CadImporter {
     } else if (decode) {
       // The format codes write the characters of their escapes as UTF-8:
       // the contents are parsed as UTF-8 throughout.
-      cadlib::TciDXFMText utf8;
-      utf8.Height = m.Height;
-      utf8.Text = CodePageToUtf8(m.Text, codePage_);
-      lines = utf8.PlainLines();
+      lines = MTextPlainLines(CodePageToUtf8(m.Text, codePage_));
       utf8Lines = true;
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
@@ -488,9 +521,14 @@ class CadImporter {
       std::stable_sort(runs.begin(), runs.end(),
                        [](const auto* a, const auto* b) { return a->X < b->X; });
       std::string line;
+      cadlib::TciDXFTextPos before = cadlib::csNone;
       for (const auto* r : runs) {
-        if (r->Stack == cadlib::csDenominator && !line.empty()) line += "/";
+        // The lower part of a stack after its upper part: "/" for a
+        // fraction, a blank under "^".
+        if (!line.empty() && (r->Stack == cadlib::csDenominator || r->Stack == cadlib::csDivLow))
+          line += before == cadlib::csIndexes ? " " : "/";
         line += r->Text;
+        before = r->Stack;
       }
       const std::size_t first = line.find_first_not_of(' '), last = line.find_last_not_of(' ');
       lines.push_back(first == std::string::npos ? std::string() : line.substr(first, last - first + 1));
@@ -557,6 +595,8 @@ class CadImporter {
     doc_.AddHatch(pen_, 0, 1, fill, 0);
   }
 
+
+ public:
   // Level lines across the loops by the even-odd rule (an island inside an
   // outer loop stays empty). They lie 1/kFillLines of the fill's larger
   // side apart, so that a fill as big as the window at the fit zoom is
@@ -610,6 +650,7 @@ class CadImporter {
     return fill;
   }
 
+ private:
   TMDIChild& doc_;
   bool useLayers_;
   const PanelImportSettings& settings_;
@@ -620,6 +661,10 @@ class CadImporter {
   int lineType_ = 0;
   std::string layerName_;
   bool layerTaken_ = true;
+  bool layerHidden_ = false;
+  bool drawnLine_ = false;  // the entity is a line or polyline of the drawing
+  std::vector<double> shortLines_;  // lengths of the refused lines
+  double x0_ = HUGE_VAL, y0_ = HUGE_VAL, x1_ = -HUGE_VAL, y1_ = -HUGE_VAL;  // of the lines
   bool unicode_ = false;
   int codePage_ = 0;
   cadlib::TciDXFConverter* conv_ = nullptr;
@@ -655,7 +700,7 @@ std::string CadTextToCp932(const std::string& text, int codePage) {
 
 std::string ReplaceCadTextCodes(std::string text) {
   const std::pair<const char*, std::string> codes[] = {{"%%c", platform::Jp("φ")},
-                                                       {"%%d", platform::Jp("ﾟ")},
+                                                       {"%%d", platform::Jp("°")},
                                                        {"%%p", platform::Jp("±")},
                                                        {"%%%", "%"}};
   for (const auto& [code, with] : codes)
@@ -663,6 +708,28 @@ std::string ReplaceCadTextCodes(std::string text) {
          at = text.find(code, at + with.size()))
       text.replace(at, 3, with);
   return text;
+}
+
+tgP2Array SolidFillLines(const std::vector<std::pair<double, double>>& corners) {
+  std::vector<Vec> loop;
+  for (const auto& [x, y] : corners) loop.push_back({x, y});
+  return CadImporter::EvenOddFill({loop});
+}
+
+std::vector<std::string> MTextPlainLines(const std::string& contents) {
+  cadlib::TciMTextFormat base;
+  base.Height = 1;
+  std::vector<cadlib::TciMTextRun> runs = cadlib::TciMTextParser().Parse(contents, base);
+  for (cadlib::TciMTextRun& r : runs)
+    if (r.StackSeparator == '#') r.StackSeparator = '/';
+    else if (r.StackSeparator == '^') r.StackSeparator = ' ';
+  const std::string plain = cadlib::MTextPlainText(runs);
+  std::vector<std::string> lines(1);
+  for (char c : plain) {
+    if (c == '\n') lines.emplace_back();
+    else lines.back() += c == '\t' ? ' ' : c;
+  }
+  return lines;
 }
 
 namespace {
@@ -808,7 +875,13 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& imag
     layer.Shown = 1;
     page.Layers.push_back(layer);
   }
+  // With the file's layers, the current layer is the first one shown.
   doc.CurrentLayer = 0;
+  for (std::size_t k = 0; useLayers && k < page.Layers.size(); ++k)
+    if (page.Layers[k].Shown) {
+      doc.CurrentLayer = static_cast<std::int32_t>(k);
+      break;
+    }
   doc.RefreshPageGrid();
   doc.RefreshLayerGrid();
   if (settings.FitView) settings.FitView(doc);
@@ -819,6 +892,11 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& imag
   // that fail their CRC, sections that fail their checksum).
   if (image.Comment.rfind("DWG FILE DAMAGED", 0) == 0)
     platform::MessageBox(path + "\n" + image.Comment, MainState().TitleText, platform::MB_ICONWARNING);
+  // Lines too short for the drawing are told with their count.
+  if (const long shortLines = importer.ShortLines(); shortLines > 0)
+    platform::MessageBox(path + "\n" + OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。") + "\n" +
+                             ShortLinesKind() + ": " + std::to_string(shortLines),
+                         MainState().TitleText, platform::MB_ICONWARNING);
   // References whose file was not read are told once, after the import of
   // the rest.
   if (const std::string told = CadXRefProblems(image); !told.empty())

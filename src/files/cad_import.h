@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "document/element_records.h"
 #include "files/cadpanel/panel_import.h"
 
 namespace cadlib {
@@ -80,6 +82,18 @@ int RgbToColorIndex(std::uint32_t color, int autoPen);
 
 /// "%%c", "%%d", "%%p" and "%%%" of a text replaced by their characters.
 std::string ReplaceCadTextCodes(std::string text);
+
+/// The level lines that fill a solid's outline (its corners in order,
+/// closed back to the first) by the even-odd rule, as solid fills come in:
+/// 1/1,000 of its larger side apart. Empty for an outline without area.
+tgP2Array SolidFillLines(const std::vector<std::pair<double, double>>& corners);
+
+/// The lines of MTEXT contents as a drawing shows them in plain texts (both
+/// the CAD panel's reader and the CAD library's import): format codes gone,
+/// broken at paragraph and line breaks, tabs as blanks; a stacked text as
+/// its upper part, "/" and its lower part for a fraction ("/" and "#"), a
+/// blank between them where one stands over the other without a bar ("^").
+std::vector<std::string> MTextPlainLines(const std::string& contents);
 
 /// A drawing's text in the program's code page (932): the bytes read in
 /// the drawing's code page (65001 for UTF-8; 0 is 932), its "\U+XXXX" and

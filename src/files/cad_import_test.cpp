@@ -70,7 +70,7 @@ TEST(CadImportTables, PensAndTextCodes) {
   EXPECT_EQ(ReplaceCadTextCodes("%%c10"), platform::Jp("φ") + "10");
   EXPECT_EQ(ReplaceCadTextCodes("%%C10"), "%%C10");
   EXPECT_EQ(ReplaceCadTextCodes("45%%d %%p0.1 50%%%"),
-            "45" + platform::Jp("ﾟ") + " " + platform::Jp("±") + "0.1 50%");
+            "45" + platform::Jp("°") + " " + platform::Jp("±") + "0.1 50%");
 }
 
 TEST_F(CadImportTest, InsertScaleAndTurnReachCirclesArcsAndTexts) {
@@ -125,11 +125,21 @@ TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
                             "0\nHATCH\n8\nH\n"),
                     true);
   auto e = Live(*doc);
-  ASSERT_EQ(e.size(), 1u + 4 + 3);
+  // The arc, the closed polyline's four lines, the solid's three edges
+  // and its fill.
+  ASSERT_EQ(e.size(), 1u + 4 + 3 + 1);
   ASSERT_EQ(e[0]->Kind, EK_ARC);
   EXPECT_NEAR(std::remainder(e[0]->Arc.StartAngle - 350 * kPi / 180, 2 * kPi), 0, 1e-9);
   EXPECT_NEAR(e[0]->Arc.EndAngle - e[0]->Arc.StartAngle, 20 * kPi / 180, 1e-9);
-  for (std::size_t i = 1; i < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
+  for (std::size_t i = 1; i + 1 < e.size(); ++i) EXPECT_EQ(e[i]->Kind, EK_LINE);
+  ASSERT_EQ(e.back()->Kind, EK_HATCH);
+  // The fill's level lines lie inside the triangle x, y >= 0, x + y <= 1.
+  for (const tgP2& s : doc->HatchBlocks[static_cast<std::size_t>(e.back()->Hatch.Block)])
+    for (const auto& [x, y] : {std::pair{s.x1, s.y1}, std::pair{s.x2, s.y2}}) {
+      EXPECT_GE(x, -1e-9);
+      EXPECT_GE(y, 0);
+      EXPECT_LE(x + y, 1 + 1e-9);
+    }
   EXPECT_NEAR(e[4]->Line.X2, 0, 1e-12);  // the closing line ends at the first vertex
   EXPECT_NEAR(e[4]->Line.Y2, 0, 1e-12);
   // The page took the file's one layer in place of its own (the hatch's

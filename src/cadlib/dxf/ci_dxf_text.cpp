@@ -25,7 +25,11 @@ std::string DxfTextToPage(std::string_view text, int codePage, int page) {
   std::u16string wide;
   if (!platform::CodePageToUtf16(text, from, wide, true)) return std::string(text);
   wide = ParseUnicode(wide, puU | puM);
-  if (to == cnstSystemCodePage) std::replace(wide.begin(), wide.end(), u'\u2205', u'\u03C6');
+  // The diameter signs drawings use (the empty set, the diameter sign, the
+  // letter O with stroke), which page 932 lacks, become its phi.
+  if (to == cnstSystemCodePage)
+    for (char16_t& c : wide)
+      if (c == u'\u2205' || c == u'\u2300' || c == u'\u00D8') c = u'\u03C6';
   std::string out;
   if (!platform::Utf16ToCodePage(wide, to, out, false)) return std::string(text);
   return out;

@@ -16,7 +16,7 @@ constexpr int cnstUtf8CodePage = 65001;
 
 /// A text or name stored in `codePage` (0: the system page; 65001: UTF-8)
 /// in `page`, escapes decoded, "?" for a character `page` lacks (the
-/// diameter sign U+2205, which page 932 lacks, as the Greek phi). A text
+/// diameter signs U+2205, U+2300 and U+00D8, which page 932 lacks, as the Greek phi). A text
 /// without escapes already in `page` (or plain ASCII) comes back as it is,
 /// and so does one whose bytes do not decode in their page.
 std::string DxfTextToPage(std::string_view text, int codePage, int page = cnstSystemCodePage);

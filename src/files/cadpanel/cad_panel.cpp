@@ -1,7 +1,9 @@
 #include "files/cadpanel/cad_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "appstate/own_texts.h"
 #include "platform/dialogs.h"
 
 namespace qz {
@@ -35,6 +37,24 @@ void TCADPanel::ClearEntities() {
   XRefNotFound.clear();
   XRefCycles.clear();
   NotRead.clear();
+  HiddenLayers.clear();
+  RefusedLines.clear();
+}
+
+bool TCADPanel::LayerHidden(std::string_view name) const {
+  for (const std::string& h : HiddenLayers)
+    if (h == name) return true;
+  return false;
+}
+
+std::string ShortLinesKind() { return OwnLangText(0xF13300, "0.001より短い線"); }
+
+long MeaningfulShortLines(const std::vector<double>& refused, double x0, double y0, double x1, double y1) {
+  const double size = std::max(x1 - x0, y1 - y0);
+  long n = 0;
+  for (double length : refused)
+    if (length >= size / 10000) ++n;
+  return n;
 }
 
 void TCADPanel::CountNotRead(std::string_view kind, long count) {
@@ -159,7 +179,11 @@ void TCADPanel::AddPoint(int color, std::string_view layer, double x, double y) 
 
 void TCADPanel::AddLine(int lineType, int width, double x1, double y1, double x2, double y2,
                         int color, std::string_view layer) {
-  if (!(std::hypot(x2 - x1, y2 - y1) >= kTiny)) return;
+  const double length = std::hypot(x2 - x1, y2 - y1);
+  if (!(length >= kTiny)) {
+    if (length > 0 && std::isfinite(length)) RefusedLines.push_back({x1, y1, x2, y2});
+    return;
+  }
   const auto i = Begin(PK_LINE, lineType, width, color, layer, 2);
   if (i < 0) return;
   auto& e = entities_[static_cast<std::size_t>(i)];

@@ -3,6 +3,7 @@
 // drawings (DXF, and later JWW and SXF) fill it through the Add operations;
 // the import into a drawing reads it back through the Get operations. It
 // knows nothing of pages, palettes or undo.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -261,6 +262,14 @@ class TCADPanel {
   /// A reader adds with CountNotRead.
   std::vector<PanelNotRead> NotRead;
   void CountNotRead(std::string_view kind, long count = 1);
+  /// Layers of the drawing that are turned off or frozen: their entities
+  /// come in on a hidden layer. Emptied by ClearEntities.
+  std::vector<std::string> HiddenLayers;
+  bool LayerHidden(std::string_view name) const;
+  /// Lines an add refused as too short (shorter than 0.00005, not of
+  /// length 0): x1, y1, x2, y2. The import tells those its drawing's size
+  /// makes meaningful. Emptied by ClearEntities.
+  std::vector<std::array<double, 4>> RefusedLines;
   /// Whether a DXF read opens the drawing files its references name (off
   /// where a reader must open no file but its own).
   bool FollowXRefs = true;
@@ -336,6 +345,16 @@ class TCADPanel {
   int anchorX_ = 0, anchorY_ = 0;  // last mouse position while panning
   bool wheelToggle_ = false;
 };
+
+/// The kind under which the imports tell lines of a length that is not 0
+/// but too short for a drawing to keep (under 0.001).
+std::string ShortLinesKind();
+
+/// Of the lines refused as too short (`refused`, their lengths), those the
+/// drawing's own size makes meaningful: at least 1/10,000 of the larger
+/// side of the box of all its lines (`x0`, `y0`, `x1`, `y1`, the refused
+/// ones included). Shorter ones are chords and strokes below any view.
+long MeaningfulShortLines(const std::vector<double>& refused, double x0, double y0, double x1, double y1);
 
 /// JWW line type → panel line type, JWW colour → panel colour number.
 int MapJwwLineType(int jwwLineType);

@@ -20,6 +20,16 @@
                                    and solids
                                    "all X0 Y0 X1 Y1" the extents of every
                                    piece but the texts
+                                   "shown X0 Y0 X1 Y1" the extents of
+                                   the pieces on layers neither off nor
+                                   frozen (nor placed by an insert on one)
+                                   "short N" lines shorter than 0.001
+                                   (not of length 0)
+                                   "hidden NAME" each layer off or frozen
+                                   "ends X0 Y0 X1 Y1" where each elliptic
+                                   arc starts and ends
+                                   "solid X0 Y0 X1 Y1" the extents of each
+                                   solid
                                    "text STRING" each text line (UTF-8)
 """
 import math
@@ -161,10 +171,72 @@ def dimensions(doc, msp, ver):
     d2.render()
 
 
+def ellipses(doc, msp, ver):
+    # Elliptic arcs through 0 (stored with the start past the end), and
+    # ellipses under a downward extrusion, whose parameters run clockwise
+    # seen from above; in model space and in blocks.
+    down = {"extrusion": (0, 0, -1)}
+    msp.add_ellipse((0, 0), major_axis=(20, 0), ratio=0.5, start_param=5.5, end_param=1.0)
+    msp.add_ellipse((60, 0), major_axis=(10, 0), ratio=0.5, start_param=0, end_param=math.pi / 2,
+                    dxfattribs=down)
+    msp.add_ellipse((100, 0), major_axis=(10, 5), ratio=0.3, start_param=4.0, end_param=0.7, dxfattribs=down)
+    msp.add_ellipse((140, 0), major_axis=(8, -6), ratio=0.6, dxfattribs=down)
+    blk = doc.blocks.new("ELLIPSES")
+    blk.add_ellipse((0, 0), major_axis=(8, 0), ratio=0.5, start_param=5.0, end_param=0.5)
+    blk.add_ellipse((20, 0), major_axis=(6, 2), ratio=0.4, start_param=0.3, end_param=2.0, dxfattribs=down)
+    msp.add_blockref("ELLIPSES", (0, 60))
+    msp.add_blockref("ELLIPSES", (60, 60), dxfattribs={"rotation": 30, "xscale": -1})
+    msp.add_line((0, -30), (150, -30))
+
+
+def layers(doc, msp, ver):
+    # Layers turned off and frozen: their entities, and an insert on one,
+    # lie far from what is shown.
+    doc.layers.add("OFF").off()
+    doc.layers.add("FROZEN").freeze()
+    doc.layers.add("SHOWN")
+    msp.add_line((0, 0), (50, 0), dxfattribs={"layer": "SHOWN"})
+    msp.add_circle((25, 10), 5, dxfattribs={"layer": "SHOWN"})
+    msp.add_line((500, 500), (600, 600), dxfattribs={"layer": "OFF"})
+    msp.add_circle((-400, -300), 20, dxfattribs={"layer": "FROZEN"})
+    blk = doc.blocks.new("FAR")
+    blk.add_line((0, 0), (10, 10))
+    msp.add_blockref("FAR", (900, -900), dxfattribs={"layer": "FROZEN"})
+    mixed = doc.blocks.new("MIXED")  # placed on a layer shown, holding a frozen circle
+    mixed.add_line((0, 0), (10, 0))
+    mixed.add_circle((700, 700), 5, dxfattribs={"layer": "FROZEN"})
+    msp.add_blockref("MIXED", (0, 20), dxfattribs={"layer": "SHOWN"})
+
+
+def tiny(doc, msp, ver):
+    # A drawing of 1e-3 extents: lines shorter than 0.001 beside circles
+    # and arcs, and a polyline of such segments.
+    msp.add_line((0, 0), (0.0008, 0))
+    msp.add_line((0, 0.0002), (0.0005, 0.0009))
+    msp.add_line((0.0001, 0.0001), (0.0012, 0.0001))  # long enough
+    msp.add_circle((0.0005, 0.0005), 0.0004)
+    msp.add_arc((0.001, 0.0005), 0.0003, 0, 180)
+    blk = doc.blocks.new("SMALL")
+    blk.add_line((0, 0), (0.0003, 0.0003))
+    msp.add_blockref("SMALL", (0.0002, 0.0006))
+
+
+def signs(doc, msp, ver):
+    # The diameter sign as most programs type it, the degree code, and
+    # stacked texts of every separator.
+    msp.add_text("\\U+00D810 %%c20 45%%d", dxfattribs={"height": 3, "insert": (0, 0)})
+    msp.add_line((0, -5), (60, -5))
+    if ver != "R12":
+        msp.add_mtext("Ra \\S+0.1^-0.2; x \\S3#4; y \\S1/2; z", dxfattribs={"char_height": 3, "insert": (0, 20)})
+        msp.add_mtext("\\U+00D812%%d", dxfattribs={"char_height": 3, "insert": (0, 40)})
+
+
 SETS = [("basic", basic, VERSIONS), ("blocks", blocks, VERSIONS), ("ocs", ocs, VERSIONS),
         ("japanese", japanese, VERSIONS), ("mtext", mtext, VERSIONS[1:]),
         ("unread", unread, VERSIONS), ("hatchonly", hatch_only, VERSIONS[1:]),
-        ("faceonly", face_only, ["R12"]), ("dims", dimensions, VERSIONS)]
+        ("faceonly", face_only, ["R12"]), ("dims", dimensions, VERSIONS),
+        ("ellipses", ellipses, VERSIONS[1:]), ("layers", layers, VERSIONS), ("tiny", tiny, VERSIONS),
+        ("signs", signs, VERSIONS)]
 
 
 def make(folder):
@@ -198,16 +270,23 @@ def truth_one(path, f):
     def add(kind, n=1):
         counts[kind] = counts.get(kind, 0) + n
 
-    def walk(entities, depth=0):
+    hidden_layers = {layer.dxf.name for layer in doc.layers if layer.is_off() or layer.is_frozen()}
+    shown = []
+    short = [0]
+    ends = []
+    solids = []
+
+    def walk(entities, depth=0, hidden=False):
         for e in entities:
             t = e.dxftype()
+            off = hidden or e.dxf.get("layer", "0") in hidden_layers
             if t == "INSERT":
                 cells = list(e.multi_insert()) if e.mcount > 1 else [e]
                 for cell in cells:
-                    walk(list(cell.virtual_entities()), depth + 1)
-                    walk(list(cell.attribs), depth + 1)
+                    walk(list(cell.virtual_entities()), depth + 1, off)
+                    walk(list(cell.attribs), depth + 1, off)
             elif t == "DIMENSION":
-                walk(list(e.virtual_entities()), depth + 1)
+                walk(list(e.virtual_entities()), depth + 1, off)
             elif t in ("LWPOLYLINE", "POLYLINE"):
                 if t == "LWPOLYLINE":
                     wide = e.dxf.const_width > 0 or any(p[2] or p[3] for p in e.get_points("xyseb"))
@@ -216,11 +295,19 @@ def truth_one(path, f):
                             any(v.dxf.start_width or v.dxf.end_width for v in e.vertices))
                 if wide:
                     widths[0] += 1
-                walk(list(e.virtual_entities()), depth + 1)
+                walk(list(e.virtual_entities()), depth + 1, off)
             elif t in ("LINE", "ARC", "CIRCLE", "ELLIPSE", "POINT", "SOLID"):
                 add(t)
                 geo.append(e)
                 every.append(e)
+                if not off:
+                    shown.append(e)
+                if t == "SOLID":
+                    solids.append(e)
+                if t == "LINE" and 0 < (e.dxf.end - e.dxf.start).magnitude < 0.001:
+                    short[0] += 1
+                if t == "ELLIPSE" and abs(abs(e.dxf.end_param - e.dxf.start_param) - math.tau) > 1e-12:
+                    ends.append((e.start_point, e.end_point))
             elif t in ("TEXT", "ATTRIB"):
                 add("TEXT")
                 texts.append(e.dxf.text)
@@ -242,10 +329,18 @@ def truth_one(path, f):
     for k, v in sorted(others.items()):
         f.write(f"other {k} {v}\n")
     f.write(f"widths {widths[0]}\n")
-    for tag, ents in (("ext", geo), ("all", every)):
+    f.write(f"short {short[0]}\n")
+    for name in sorted(hidden_layers):
+        f.write(f"hidden {name}\n")
+    for a, b in ends:
+        f.write("ends %.17g %.17g %.17g %.17g\n" % (a.x, a.y, b.x, b.y))
+    for e in solids:
+        box = bbox.extents([e])
+        f.write("solid %.17g %.17g %.17g %.17g\n" % (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y))
+    for tag, ents in (("ext", geo), ("all", every), ("shown", shown)):
         box = bbox.extents(ents) if ents else None
         if box is not None and box.has_data:
-            f.write("%s %.6f %.6f %.6f %.6f\n" % (tag, box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y))
+            f.write("%s %.17g %.17g %.17g %.17g\n" % (tag, box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y))
     for t in texts:
         f.write(f"text {t}\n")
 

@@ -17,6 +17,7 @@
 #include "appstate/own_texts.h"
 #include "cadlib/cad_library.h"
 #include "document/geometry.h"
+#include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
@@ -86,6 +87,9 @@ struct TBlocks {
   double v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   std::uint8_t flag1 = 0;  // 6: last point; 7: closed
   std::uint8_t flag2 = 0;  // 7: last point
+  // The record's own layer where it is turned off or frozen: it comes in
+  // there, hidden, instead of on the insert's layer. Empty otherwise.
+  std::string hiddenLayer;
 };
 
 std::string ToUpper(std::string s) {
@@ -256,6 +260,7 @@ struct EntityValues {
   bool wide = false;        // a polyline with widths
   std::string mtextRaw;     // MTEXT contents, groups 3 and 1 as the file holds them
   double z = 0;             // group 30, or 38 (elevation)
+  double z1 = 0;            // group 31 (an ellipse's major axis)
   double nx = 0, ny = 0, nz = 1;  // extrusion (210, 220, 230)
   int rows = 1;             // INSERT: rows (71); its columns are group 70
   double colSpacing = 0, rowSpacing = 0;  // INSERT: 44, 45
@@ -338,15 +343,20 @@ void FirstTurn(double& s, double& e) {
   e -= k * kTwoPi;
 }
 
-/// Adds the image under `m` of the conic c + P cos t + Q sin t, t from t0
-/// to t1 (P and Q conjugate half-diameters): a circle or arc when it stays
-/// round, else an ellipse along its own axes.
-void AddConicImage(TCADPanel& to, const TDrawBase& e, const std::string& layer, const Affine& m,
-                   const TDPoint& centre, const TDPoint& p, const TDPoint& q, double t0, double t1) {
-  const bool full = t1 - t0 >= kTwoPi - 1e-12;
-  const TDPoint c = m.Apply(centre);
-  TDPoint P = m.Linear(p.X, p.Y), Q = m.Linear(q.X, q.Y);
-  if (m.Mirrors()) {  // t -> -t keeps the conic counter-clockwise
+/// The conic P cos t + Q sin t, t from t0 to t1 (P and Q conjugate
+/// half-diameters, Q either way round from P), along its own axes: the
+/// major axis A and the half axes, walked counter-clockwise from t0 to t1.
+struct ConicAxes {
+  TDPoint A;
+  double la = 0, lb = 0, t0 = 0, t1 = 0;
+  bool full = false;
+  bool Round() const { return std::fabs(la - lb) <= 1e-12 * std::max(la, lb); }
+};
+
+ConicAxes AxesOf(TDPoint P, TDPoint Q, double t0, double t1) {
+  ConicAxes k;
+  k.full = t1 - t0 >= kTwoPi - 1e-12;
+  if (P.X * Q.Y - P.Y * Q.X < 0) {  // clockwise: t -> -t keeps the conic counter-clockwise
     Q = {-Q.X, -Q.Y};
     const double s = t0;
     t0 = -t1;
@@ -360,19 +370,8 @@ void AddConicImage(TCADPanel& to, const TDrawBase& e, const std::string& layer, 
   t0 -= th;
   t1 -= th;
   double la = std::hypot(A.X, A.Y), lb = std::hypot(B.X, B.Y);
-  const int lt = e.LineType, w = e.Width, colour = e.Color;
-  if (std::fabs(la - lb) <= 1e-12 * std::max(la, lb)) {
-    if (full) {
-      to.AddCircle(lt, w, c.X, c.Y, la, colour, layer);
-      return;
-    }
-    const double base = std::atan2(A.Y, A.X);
-    double s = base + t0, en = base + t1;
-    FirstTurn(s, en);
-    to.AddArc(lt, w, c.X, c.Y, la, s, en, colour, layer);
-    return;
-  }
-  if (lb > la) {  // B is the major axis; -A follows it counter-clockwise
+  if (lb > la && !(std::fabs(la - lb) <= 1e-12 * std::max(la, lb))) {
+    // B is the major axis; -A follows it counter-clockwise
     const TDPoint major = B;
     B = {-A.X, -A.Y};
     A = major;
@@ -380,13 +379,40 @@ void AddConicImage(TCADPanel& to, const TDrawBase& e, const std::string& layer, 
     t0 -= kPi / 2;
     t1 -= kPi / 2;
   }
-  if (full) {
+  if (k.full) {
     t0 = 0;
     t1 = kTwoPi;
   } else {
     FirstTurn(t0, t1);
   }
-  to.AddEllipse(lt, w, c.X, c.Y, std::atan2(A.Y, A.X), la, lb, t0, t1, colour, layer);
+  k.A = A;
+  k.la = la;
+  k.lb = lb;
+  k.t0 = t0;
+  k.t1 = t1;
+  return k;
+}
+
+/// Adds the image under `m` of the conic c + P cos t + Q sin t, t from t0
+/// to t1 (P and Q conjugate half-diameters): a circle or arc when it stays
+/// round, else an ellipse along its own axes.
+void AddConicImage(TCADPanel& to, const TDrawBase& e, const std::string& layer, const Affine& m,
+                   const TDPoint& centre, const TDPoint& p, const TDPoint& q, double t0, double t1) {
+  const TDPoint c = m.Apply(centre);
+  const ConicAxes k = AxesOf(m.Linear(p.X, p.Y), m.Linear(q.X, q.Y), t0, t1);
+  const int lt = e.LineType, w = e.Width, colour = e.Color;
+  const double base = std::atan2(k.A.Y, k.A.X);
+  if (k.Round()) {
+    if (k.full) {
+      to.AddCircle(lt, w, c.X, c.Y, k.la, colour, layer);
+      return;
+    }
+    double s = base + k.t0, en = base + k.t1;
+    FirstTurn(s, en);
+    to.AddArc(lt, w, c.X, c.Y, k.la, s, en, colour, layer);
+    return;
+  }
+  to.AddEllipse(lt, w, c.X, c.Y, base, k.la, k.lb, k.t0, k.t1, colour, layer);
 }
 
 /// The insert of a referenced drawing as its entities need it: the panel
@@ -533,13 +559,21 @@ class DxfLoader {
       if (p.code != 0 || p.value != "LAYER") continue;
       TDxfLayer layer;
       Pair* q = nullptr;
+      bool hidden = false;  // turned off (a negative colour) or frozen (flag 1)
       while (in_.Peek(q) && q->code != 0) {
         in_.Next(p);
         if (p.code == 2) layer.name = Text(p);
         else if (p.code == 6) layer.lineType = DxfLineTypeCode(std::string(p.value));
-        else if (p.code == 62) layer.aci = LayerAci(Int(p));
+        else if (p.code == 62) {
+          const int c = Int(p);
+          layer.aci = LayerAci(c);
+          hidden = hidden || c < 0;
+        } else if (p.code == 70) {
+          hidden = hidden || (Int(p) & 1) != 0;
+        }
       }
       panel_.FindOrAddLayer(layer.name);
+      if (hidden && !panel_.LayerHidden(layer.name)) panel_.HiddenLayers.push_back(layer.name);
       layers_.push_back(std::move(layer));
     }
   }
@@ -628,6 +662,7 @@ class DxfLoader {
           if (e.mtext) e.mtextRaw += p.value;
           break;
         case 30: e.z = Num(p); break;
+        case 31: e.z1 = Num(p); break;
         case 38: e.z = Num(p); break;
         case 210: e.nx = Num(p); break;
         case 220: e.ny = Num(p); break;
@@ -801,11 +836,8 @@ class DxfLoader {
       ReduceTurns(s, en, 360.0);
       pn.AddArc(e.lineType, e.width, e.x[0], e.y[0], e.r, s * kDeg, en * kDeg, e.color, e.layer);
     } else if (n == "ELLIPSE") {
-      const double len = std::hypot(e.x[1], e.y[1]);
-      double s = e.p1, en = e.p2;
-      ReduceTurns(s, en, kTwoPi);
-      pn.AddEllipse(e.lineType, e.width, e.x[0], e.y[0], std::atan2(e.y[1], e.x[1]), len,
-                    len * e.ratio, s, en, e.color, e.layer);
+      const PanelEllipse k = EllipseOf(e);
+      pn.AddEllipse(e.lineType, e.width, k.cx, k.cy, k.rot, k.a, k.b, k.s, k.e, e.color, e.layer);
     } else if (n == "LWPOLYLINE" || n == "POLYLINE") {
       for (const auto& s : PolylineSegments(e.vertices, (e.flags & 1) != 0)) {
         if (s.arc)
@@ -848,20 +880,9 @@ class DxfLoader {
   /// broken at its paragraph and line breaks, as the CAD library's reader
   /// makes them.
   std::vector<std::string> MTextLines(const EntityValues& e) const {
-    const std::string utf8 = cadlib::DxfTextToUtf8(e.mtextRaw, TextPage());
-    cadlib::TciMTextFormat base;
-    base.Height = 1;
-    const std::string plain = cadlib::MTextPlainText(cadlib::TciMTextParser().Parse(utf8, base));
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    while (from <= plain.size()) {
-      std::size_t to = plain.find('\n', from);
-      if (to == std::string::npos) to = plain.size();
-      std::string line = plain.substr(from, to - from);
-      std::replace(line.begin(), line.end(), '\t', ' ');
-      lines.push_back(ReplaceDxfTextCodes(cadlib::DxfTextToPage(line, cadlib::cnstUtf8CodePage)));
-      from = to + 1;
-    }
+    std::vector<std::string> lines = MTextPlainLines(cadlib::DxfTextToUtf8(e.mtextRaw, TextPage()));
+    for (std::string& line : lines)
+      line = ReplaceDxfTextCodes(cadlib::DxfTextToPage(line, cadlib::cnstUtf8CodePage));
     while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
     return lines;
   }
@@ -875,6 +896,45 @@ class DxfLoader {
       const double down = pitch * static_cast<double>(i);
       pn.AddText(color, lines[i], x + down * std::sin(angle), y - down * std::cos(angle), angle, h, layer);
     }
+  }
+
+  /// An ELLIPSE as the panel keeps it: centre, the turn of its major axis,
+  /// its half axes, and its parameters counter-clockwise from start to end.
+  /// Its centre and major axis are world points, its minor axis is the
+  /// extrusion across the major one: under an extrusion pointing down the
+  /// parameters run clockwise seen from above. Stored with the start past
+  /// the end, the arc runs through 0.
+  struct PanelEllipse {
+    double cx = 0, cy = 0, rot = 0, a = 0, b = 0, s = 0, e = 0;
+  };
+  static PanelEllipse EllipseOf(const EntityValues& e) {
+    PanelEllipse k;
+    k.cx = e.x[0];
+    k.cy = e.y[0];
+    double s = e.p1, en = e.p2;
+    if (en < s) en += kTwoPi * std::ceil((s - en) / kTwoPi);
+    if (!Extruded(e)) {
+      k.a = std::hypot(e.x[1], e.y[1]);
+      k.b = k.a * e.ratio;
+      k.rot = std::atan2(e.y[1], e.x[1]);
+      ReduceTurns(s, en, kTwoPi);
+      k.s = s;
+      k.e = en;
+      return k;
+    }
+    double nx = e.nx, ny = e.ny, nz = e.nz;
+    const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (len > 0 && std::isfinite(len)) nx /= len, ny /= len, nz /= len;
+    const double px = e.x[1], py = e.y[1], pz = e.z1;
+    // The minor axis, seen from above.
+    const TDPoint q{e.ratio * (ny * pz - nz * py), e.ratio * (nz * px - nx * pz)};
+    const ConicAxes c = AxesOf({px, py}, q, s, en);
+    k.rot = std::atan2(c.A.Y, c.A.X);
+    k.a = c.la;
+    k.b = c.lb;
+    k.s = c.t0;
+    k.e = c.t1;
+    return k;
   }
 
   /// Takes whole turns of `turn` off both angles until the end is at most one turn.
@@ -977,11 +1037,12 @@ class DxfLoader {
   /// Adds record recs[k] through `m`. Arcs, ellipses and texts turn and
   /// scale with it; a circle or arc under unequal scales becomes an
   /// ellipse or elliptic arc, and a mirroring map reverses arcs.
-  void Emit(const std::vector<TBlocks>& recs, std::size_t k, int color, const std::string& layer,
+  void Emit(const std::vector<TBlocks>& recs, std::size_t k, int color, const std::string& insertLayer,
             const Affine& m, const Owner& owner, int depth) {
     ++placed_;
     TCADPanel& pn = panel_;
     const TBlocks& r = recs[k];
+    const std::string& layer = r.hiddenLayer.empty() ? insertLayer : r.hiddenLayer;
     const bool same = m.Identity();
     auto at = [&](int i) { return m.Apply({r.v[i], r.v[i + 1]}); };
     TDrawBase look = TDrawBase::Blank();
@@ -1207,6 +1268,8 @@ class DxfLoader {
     TBlocks r;
     r.lineType = e.lineType;
     r.aci = RecordAci(e);
+    // Layer "0" in a block stands for the insert's layer.
+    if (e.layer != "0" && panel_.LayerHidden(e.layer)) r.hiddenLayer = e.layer;
     const std::string& n = e.name;
     auto rec = [&](std::uint8_t kind, std::initializer_list<double> vals) {
       TBlocks q = r;
@@ -1230,10 +1293,8 @@ class DxfLoader {
       ReduceTurns(s, en, kTwoPi);
       rec(3, {e.x[0] - bx, e.y[0] - by, e.r, s, en});
     } else if (n == "ELLIPSE") {
-      const double len = std::hypot(e.x[1], e.y[1]);
-      double s = e.p1, en = e.p2;
-      ReduceTurns(s, en, kTwoPi);
-      rec(4, {e.x[0] - bx, e.y[0] - by, std::atan2(e.y[1], e.x[1]), len, len * e.ratio, s, en});
+      const PanelEllipse k = EllipseOf(e);
+      rec(4, {k.cx - bx, k.cy - by, k.rot, k.a, k.b, k.s, k.e});
     } else if (n == "LWPOLYLINE" || n == "POLYLINE") {
       for (const auto& s : PolylineSegments(e.vertices, (e.flags & 1) != 0)) {
         if (s.arc) rec(3, {s.v[0] - bx, s.v[1] - by, s.v[2], s.v[3], s.v[4]});

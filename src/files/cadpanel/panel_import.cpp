@@ -1,16 +1,32 @@
 #include "files/cadpanel/panel_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "document/element_records.h"
+#include "document/geometry.h"
 #include "document/mdi_child.h"
+#include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/import_layers.h"
 #include "platform/paths.h"
 
 namespace qz {
 namespace {
+
+// The drawing refuses lines shorter than this (TMDIChild::AddLine).
+constexpr double kMinLineLength = 0.001;
+
+/// The box of lines.
+struct LinesBox {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  void Add(double ax, double ay, double bx, double by) {
+    x0 = std::min({x0, ax, bx}), y0 = std::min({y0, ay, by});
+    x1 = std::max({x1, ax, bx}), y1 = std::max({y1, ay, by});
+  }
+};
 
 double Origin(double v) {
   const double a = std::fabs(v);
@@ -49,6 +65,12 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
   // Entities mostly come in runs on one layer: the page's layer is looked
   // up only when the panel's layer changes.
   std::int32_t lastLayer = -1;
+  std::vector<double> shortLines;  // lengths of the lines the drawing refuses as too short
+  LinesBox lines;                  // of every line, refused ones too
+  for (const auto& r : panel.RefusedLines) {
+    lines.Add(r[0], r[1], r[2], r[3]);
+    shortLines.push_back(std::hypot(r[2] - r[0], r[3] - r[1]));
+  }
   const std::int32_t count = panel.GetEntityCount();
   for (std::int32_t i = 0; i < count; ++i) {
     const TDrawBase& at = panel.Entity(i);
@@ -61,8 +83,12 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
     } else if (at.Layer != lastLayer) {
       lastLayer = at.Layer;
       std::string name = panel.GetLayerName(at.Layer);
+      const bool hidden = panel.LayerHidden(name);
       if (name.empty()) name = "NULL";
+      const std::size_t before = page.Layers.size();
       layers.Use(name);
+      // A layer the drawing keeps turned off or frozen comes in hidden.
+      if (hidden && page.Layers.size() > before) page.Layers[static_cast<std::size_t>(doc.CurrentLayer)].Shown = 0;
     }
     const int lt = at.LineType;
     switch (at.Kind) {
@@ -75,7 +101,11 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
       case PK_LINE: {
         double x1, y1, x2, y2;
         panel.GetLine(i, x1, y1, x2, y2);
-        doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0);
+        lines.Add(x1, y1, x2, y2);
+        if (doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0) < 0) {
+          const double length = PointDistance(x1 - ox, y1 - oy, x2 - ox, y2 - oy);
+          if (length > 0 && length < kMinLineLength) shortLines.push_back(length);
+        }
         break;
       }
       case PK_CIRCLE: {
@@ -99,11 +129,15 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
       case PK_SOLID: {
         TDPoint c[4];
         panel.GetSolid(i, c);
+        std::vector<std::pair<double, double>> corners;
         for (int k = 0; k < 4; ++k) {
           const TDPoint& p = c[k];
           const TDPoint& q = c[(k + 1) % 4];
           doc.AddLine(pen, lt, 1, p.X - ox, p.Y - oy, q.X - ox, q.Y - oy, 0);
+          corners.push_back({p.X - ox, p.Y - oy});
         }
+        // Filled, as the CAD library's import brings it.
+        if (const tgP2Array fill = SolidFillLines(corners); !fill.empty()) doc.AddHatch(pen, 0, 1, fill, 0);
         break;
       }
       case PK_LINEAR_DIM: {
@@ -171,14 +205,23 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
     layer.Shown = 1;
     page.Layers.push_back(layer);
   }
+  // With the file's layers, the current layer is the first one shown.
   doc.CurrentLayer = 0;
+  for (std::size_t k = 0; useLayers && k < page.Layers.size(); ++k)
+    if (page.Layers[k].Shown) {
+      doc.CurrentLayer = static_cast<std::int32_t>(k);
+      break;
+    }
   doc.RefreshPageGrid();
   doc.RefreshLayerGrid();
   if (settings.FitView) settings.FitView(doc);
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
   if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
-  return {panel.NotRead};
+  PanelImportResult result{panel.NotRead};
+  if (const long told = MeaningfulShortLines(shortLines, lines.x0, lines.y0, lines.x1, lines.y1); told > 0)
+    result.NotRead.push_back({ShortLinesKind(), told});
+  return result;
 }
 
 }  // namespace qz

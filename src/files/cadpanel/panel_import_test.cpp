@@ -90,26 +90,32 @@ TEST_F(PanelImportTest, KindsLayersAndPageName) {
   panel.AddArc(1, 1, 0, 0, 3, 0.5, 1.5, 2, "A");
   settings.FontName = "MS Gothic";
   doc().Pages[0].Name = "old";
+  panel.AddLine(0, 1, 5, 5, 5.0006, 5, 2, "A");  // too short for the drawing
   command_events.clear();
-  ImportPanelEntities(doc(), panel, "/x/y/part.dxf", true, settings);
+  const PanelImportResult result = ImportPanelEntities(doc(), panel, "/x/y/part.dxf", true, settings);
   EXPECT_EQ(doc().Pages[0].Name, "part.dxf");
+  // The short line is told; the solid's short edge is no line of the file.
+  ASSERT_EQ(result.NotRead.size(), 1u);
+  EXPECT_EQ(result.NotRead[0].Kind, ShortLinesKind());
+  EXPECT_EQ(result.NotRead[0].Count, 1);
   std::vector<std::string> names;
   for (const auto& l : doc().Pages[0].Layers) names.push_back(l.Name);
   // The page's own layer is gone; layers come in the order entities first use
   // them (also entities that are not imported, as the curve on "C").
   EXPECT_EQ(names, (std::vector<std::string>{"B", "NULL", "A", "C"}));
   const auto live = Live();
-  ASSERT_EQ(live.size(), 1u + 1u + 3u + 1u + 1u);
+  ASSERT_EQ(live.size(), 1u + 1u + 3u + 1u + 1u + 1u);
   EXPECT_EQ(live[0]->Kind, EK_CIRCLE);
   EXPECT_EQ(live[0]->LineType, 1);
   EXPECT_EQ(live[1]->Kind, EK_TEXT);
   EXPECT_EQ(LayerOf(*live[1]), "NULL");
   EXPECT_EQ(doc().ElementString(live[1]->Str1), "abc");
   for (int k = 2; k < 5; ++k) EXPECT_EQ(live[k]->Kind, EK_LINE);
-  EXPECT_EQ(live[5]->Kind, EK_ELLIPSE);
-  EXPECT_DOUBLE_EQ(live[5]->Ellipse.LengthX, 4);  // the element holds full axes
-  EXPECT_EQ(live[6]->Kind, EK_ARC);
-  EXPECT_EQ(LayerOf(*live[6]), "A");
+  EXPECT_EQ(live[5]->Kind, EK_HATCH);  // the solid's fill
+  EXPECT_EQ(live[6]->Kind, EK_ELLIPSE);
+  EXPECT_DOUBLE_EQ(live[6]->Ellipse.LengthX, 4);  // the element holds full axes
+  EXPECT_EQ(live[7]->Kind, EK_ARC);
+  EXPECT_EQ(LayerOf(*live[7]), "A");
   // Added without drawing, painted once, the running command restarted.
   EXPECT_TRUE(drawn.empty());
   EXPECT_EQ(repaints.size(), 1u);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,10 @@
 #include <vector>
 
 #include "document/element_records.h"
+#include "document/page_view.h"
+#include "files/cadpanel/cad_panel.h"
+#include "render/view_transform.h"
+#include "shell/drawing/drawing_window.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -62,7 +67,11 @@ struct Truth {
   std::map<std::string, long> counts;  // LINE ARC CIRCLE ELLIPSE POINT SOLID TEXT
   std::map<std::string, long> others;  // kinds resolved into nothing the panel reads
   long widths = 0;
-  Box ext, all;
+  long shortLines = 0;  // lines shorter than 0.001
+  Box ext, all, shown;  // shown: of the pieces on layers neither off nor frozen
+  std::vector<std::string> hidden;  // layers off or frozen
+  std::vector<std::array<double, 4>> ends;  // where each elliptic arc starts and ends
+  std::vector<Box> solids;  // the extents of each solid
   std::vector<std::string> texts;  // UTF-8
 };
 
@@ -86,8 +95,18 @@ std::map<std::string, Truth> ReadTruth(const std::string& out) {
       t->others[k] = n;
     } else if (tag == "widths") {
       ls >> t->widths;
-    } else if (tag == "ext" || tag == "all") {
-      Box& b = tag == "ext" ? t->ext : t->all;
+    } else if (tag == "short") {
+      ls >> t->shortLines;
+    } else if (tag == "hidden") {
+      t->hidden.push_back(line.substr(7));
+    } else if (tag == "ends") {
+      std::array<double, 4>& e = t->ends.emplace_back();
+      ls >> e[0] >> e[1] >> e[2] >> e[3];
+    } else if (tag == "solid") {
+      Box& b = t->solids.emplace_back();
+      ls >> b.x0 >> b.y0 >> b.x1 >> b.y1;
+    } else if (tag == "ext" || tag == "all" || tag == "shown") {
+      Box& b = tag == "ext" ? t->ext : tag == "all" ? t->all : t->shown;
       ls >> b.x0 >> b.y0 >> b.x1 >> b.y1;
     } else if (tag == "text") {
       t->texts.push_back(line.size() > 5 ? line.substr(5) : std::string());
@@ -106,6 +125,7 @@ struct PageView {
   Box box;
   std::vector<std::string> texts;  // page 932
   std::map<std::string, double> angles;  // of each text (the first line of a multi-line one)
+  std::vector<std::array<double, 4>> ellipseEnds;  // start and end point of each ellipse
 };
 
 PageView ViewOf(const TMDIChild& doc, int page) {
@@ -131,10 +151,19 @@ PageView ViewOf(const TMDIChild& doc, int page) {
         break;
       case EK_CIRCLE: arc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.R, 0, 0, 2 * M_PI); break;
       case EK_ARC: arc(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.R, 0, e.Arc.StartAngle, e.Arc.EndAngle); break;
-      case EK_ELLIPSE:
-        arc(e.Ellipse.Cx, e.Ellipse.Cy, e.Ellipse.LengthX / 2, e.Ellipse.LengthY / 2, e.Ellipse.Rotation,
-            e.Ellipse.StartParam, e.Ellipse.EndParam);
+      case EK_ELLIPSE: {
+        const auto& l = e.Ellipse;
+        arc(l.Cx, l.Cy, l.LengthX / 2, l.LengthY / 2, l.Rotation, l.StartParam, l.EndParam);
+        auto at = [&](double t, double& x, double& y) {
+          const double u = l.LengthX / 2 * std::cos(t), w = l.LengthY / 2 * std::sin(t);
+          x = l.Cx + u * std::cos(l.Rotation) - w * std::sin(l.Rotation);
+          y = l.Cy + u * std::sin(l.Rotation) + w * std::cos(l.Rotation);
+        };
+        std::array<double, 4>& end = v.ellipseEnds.emplace_back();
+        at(l.StartParam, end[0], end[1]);
+        at(l.EndParam, end[2], end[3]);
         break;
+      }
       case EK_TEXT:
         ++v.textLines;
         v.texts.push_back(doc.ElementString(e.Str1));
@@ -173,6 +202,27 @@ std::map<std::string, long> NotReadOf(const std::string& message) {
   }
   return m;
 }
+
+/// Every elliptic arc ezdxf finds starts and ends where one of the page's
+/// ellipses does (either way round), within 1e-9 of the drawing's size.
+void ExpectEllipseEnds(const PageView& got, const Truth& want) {
+  const double size = std::max({want.ext.x1 - want.ext.x0, want.ext.y1 - want.ext.y0, 1e-300});
+  for (const auto& w : want.ends) {
+    bool found = false;
+    auto near = [&](double a, double b) { return std::fabs(a - b) <= 1e-9 * size; };
+    for (const auto& g : got.ellipseEnds) {
+      // An arc running clockwise seen from above (a mirror's) is drawn the
+      // other way round, from its end to its start.
+      found = found || (near(g[0], w[0]) && near(g[1], w[1]) && near(g[2], w[2]) && near(g[3], w[3])) ||
+              (near(g[0], w[2]) && near(g[1], w[3]) && near(g[2], w[0]) && near(g[3], w[1]));
+    }
+    EXPECT_TRUE(found) << "no ellipse from (" << w[0] << ", " << w[1] << ") to (" << w[2] << ", " << w[3] << ")";
+  }
+}
+
+/// The extents' tolerance: 1e-3, and 2e-5 of a drawing smaller than 50
+/// (the page's arcs are taken at 720 points).
+double Tolerance(const Box& b) { return std::min(1e-3, 2e-5 * std::max(b.x1 - b.x0, b.y1 - b.y0)); }
 
 void ExpectBox(const Box& got, const Box& want, double tolerance) {
   ASSERT_FALSE(got.Empty());
@@ -239,6 +289,16 @@ void ExpectTexts(const std::string& file, const PageView& got, bool fileOpen) {
       EXPECT_TRUE(Has(got, platform::Jp("二行目")));
     }
   }
+  if (name.rfind("signs", 0) == 0) {
+    // The diameter sign typed as U+00D8 is the phi of "%%c"; "%%d" the
+    // degree sign of page 932; stacks read as stacked text: a fraction
+    // ("/", "#") over its bar, a tolerance ("^") part above part.
+    EXPECT_TRUE(Has(got, platform::Jp("φ10 φ20 45°")));
+    if (name != "signs_R12.dxf") {
+      EXPECT_TRUE(Has(got, "Ra +0.1 -0.2 x 3/4 y 1/2 z"));
+      EXPECT_TRUE(Has(got, platform::Jp("φ12°")));
+    }
+  }
   if (name.rfind("mtext", 0) == 0) {
     EXPECT_TRUE(Has(got, "Big"));
     EXPECT_TRUE(Has(got, "line red 1/2 end"));
@@ -257,7 +317,7 @@ TEST_F(DxfKindsTest, FileOpenBringsWhatEzdxfFindsAndTellsEveryKindItLeavesOut) {
   std::map<std::string, Truth> truth;
   const auto files = MakeSamples(truth);
   if (files.empty()) GTEST_SKIP() << "python3-ezdxf missing: the samples are made by ezdxf";
-  ASSERT_EQ(files.size(), 31u);
+  ASSERT_EQ(files.size(), 46u);
   const std::string hint = platform::Jp("DXF救済読み込み");
   for (const std::string& file : files) {
     SCOPED_TRACE(Name(file));
@@ -277,25 +337,29 @@ TEST_F(DxfKindsTest, FileOpenBringsWhatEzdxfFindsAndTellsEveryKindItLeavesOut) {
       TMDIChild* doc = ActiveDrawingWindow();
       ASSERT_NE(doc, nullptr);
       got = ViewOf(*doc, doc->CurrentPage);
-      // Solids come as their four edges.
-      EXPECT_EQ(got.kinds[EK_LINE], want.counts.at("LINE") + 4 * want.counts.at("SOLID"));
+      // Solids come as their four edges; lines too short for the drawing
+      // are told below.
+      EXPECT_EQ(got.kinds[EK_LINE], want.counts.at("LINE") - want.shortLines + 4 * want.counts.at("SOLID"));
       EXPECT_EQ(got.kinds[EK_ARC], want.counts.at("ARC"));
       EXPECT_EQ(got.kinds[EK_CIRCLE], want.counts.at("CIRCLE"));
       EXPECT_EQ(got.kinds[EK_ELLIPSE], want.counts.at("ELLIPSE"));
       EXPECT_EQ(got.kinds[EK_POINT], want.counts.at("POINT"));
       EXPECT_EQ(got.textLines, want.counts.at("TEXT"));
-      if (!want.ext.Empty()) ExpectBox(got.box, want.ext, 1e-3);
+      if (!want.ext.Empty() && want.shortLines == 0) ExpectBox(got.box, want.ext, Tolerance(want.ext));
+      ExpectEllipseEnds(got, want);
     }
-    // Every kind left out is told with its count, and where it is read.
+    // Every kind left out is told with its count, and where it is read
+    // (the rescue read keeps no line too short either).
     std::map<std::string, long> left = want.others;
     if (want.widths) left["POLYLINE width"] = want.widths;
+    if (want.shortLines) left[ShortLinesKind()] = want.shortLines;
     std::string message;
     for (const auto& m : responder().shown) message += m.text + "\n";
     EXPECT_EQ(NotReadOf(message), left) << message;
     // The rescue read is named where it brings something left out: the
-    // samples' other kinds come with a kind it reads, widths alone do not
-    // (it draws polylines without them too).
-    const bool rescuable = std::any_of(left.begin(), left.end(), [](const auto& k) { return k.first != "POLYLINE width"; });
+    // samples' other kinds come with a kind it reads, widths and short lines alone do not
+    // (it draws polylines without them too, and keeps no short line).
+    const bool rescuable = std::any_of(left.begin(), left.end(), [](const auto& k) { return k.first != "POLYLINE width" && k.first != ShortLinesKind(); });
     EXPECT_EQ(rescuable, message.find(hint) != std::string::npos) << message;
     // A file of kinds left out only is not called empty.
     EXPECT_EQ(message.find(platform::Jp("図形がありません。")), std::string::npos);
@@ -320,9 +384,176 @@ TEST_F(DxfKindsTest, RescueReadBringsWhatEzdxfFinds) {
     EXPECT_EQ(got.kinds[EK_CIRCLE], want.counts.at("CIRCLE"));
     EXPECT_EQ(got.kinds[EK_ELLIPSE], want.counts.at("ELLIPSE"));
     EXPECT_EQ(got.textLines, want.counts.at("TEXT"));
-    if (want.others.empty() && !want.ext.Empty()) ExpectBox(got.box, want.ext, 1e-3);
+    if (want.others.empty() && !want.ext.Empty() && want.shortLines == 0) ExpectBox(got.box, want.ext, Tolerance(want.ext));
+    ExpectEllipseEnds(got, want);
+    // Lines too short for the drawing are told with their count.
+    EXPECT_EQ(NotReadOf(message)[ShortLinesKind()], want.shortLines) << message;
+    if (want.others.empty() && want.shortLines) {
+      EXPECT_EQ(got.kinds[EK_LINE], want.counts.at("LINE") - want.shortLines);
+    }
     ExpectTexts(file, got, false);
   }
+}
+
+// The degree code and the diameter sign typed as U+00D8 read through the
+// rescue read and written out by Convert > DXF書き出し: ezdxf reads the
+// degree sign "°" (page 932 has it), never the half-width "ﾟ", and the phi.
+TEST_F(DxfKindsTest, DegreeAndDiameterSignsGoOutAsTheyCameIn) {
+  std::map<std::string, Truth> truth;
+  const auto files = MakeSamples(truth);
+  if (files.empty()) GTEST_SKIP() << "python3-ezdxf missing: the samples are made by ezdxf";
+  for (const std::string& file : files) {
+    if (Name(file).rfind("signs", 0) != 0) continue;
+    SCOPED_TRACE(Name(file));
+    responder().Reset();
+    ASSERT_NE(RescueRead(file), nullptr);
+    const std::string out = Path("out_" + Name(file)), texts = Path("texts_" + Name(file) + ".txt");
+    responder().QueueDialogText(out);
+    ClickItem(form(), "DXFWriteItem");
+    ASSERT_TRUE(fs::exists(out));
+    const auto r = platform::RunProgram(
+        {Python(), QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "texts", out, texts}, 120000);
+    ASSERT_TRUE(r.ok && r.exit_code == 0) << r.message;
+    std::ifstream in(texts);
+    std::vector<std::string> read;
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("text ", 0) == 0) read.push_back(l.substr(5));
+    EXPECT_NE(std::find(read.begin(), read.end(), "φ10 φ20 45°"), read.end());
+    for (const std::string& t : read) EXPECT_EQ(t.find("ﾟ"), std::string::npos) << t;
+  }
+}
+
+/// The fills of the page: one box per hatching element, of its segments.
+std::vector<Box> FillsOf(const TMDIChild& doc) {
+  std::vector<Box> fills;
+  for (int i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (doc.IsDeleted(i) || e.Page != doc.CurrentPage || e.Kind != EK_HATCH) continue;
+    Box& b = fills.emplace_back();
+    for (const tgP2& g : doc.HatchBlocks[static_cast<std::size_t>(e.Hatch.Block)]) {
+      b.Add(g.x1, g.y1);
+      b.Add(g.x2, g.y2);
+    }
+  }
+  return fills;
+}
+
+// A SOLID is filled alike on every road: through File > Open and the
+// rescue read each solid ezdxf finds comes with one hatching element whose
+// level lines span the solid (to the larger side's 1/1,000 they lie
+// apart), and a DWG gives the same drawing as its DXF twin through the
+// rescue read, solids and their fills included.
+TEST_F(DxfKindsTest, SolidsAreFilledAlikeOnEveryRoad) {
+  std::map<std::string, Truth> truth;
+  const auto files = MakeSamples(truth);
+  if (files.empty()) GTEST_SKIP() << "python3-ezdxf missing: the samples are made by ezdxf";
+  for (const std::string& file : files) {
+    if (Name(file).rfind("basic", 0) != 0) continue;
+    const Truth& want = truth.at(file);
+    ASSERT_EQ(want.solids.size(), 1u);
+    const Box& solid = want.solids[0];
+    const double step = std::max(solid.x1 - solid.x0, solid.y1 - solid.y0) / 1000;
+    for (const bool rescue : {false, true}) {
+      SCOPED_TRACE(Name(file) + (rescue ? " rescue read" : " File > Open"));
+      responder().Reset();
+      TMDIChild* doc = nullptr;
+      if (rescue) {
+        doc = RescueRead(file);
+      } else {
+        FileOpen(form(), file);
+        doc = ActiveDrawingWindow();
+      }
+      ASSERT_NE(doc, nullptr);
+      const std::vector<Box> fills = FillsOf(*doc);
+      ASSERT_EQ(fills.size(), want.solids.size());
+      EXPECT_NEAR(fills[0].x0, solid.x0, 1e-9 * step);
+      EXPECT_NEAR(fills[0].x1, solid.x1, 1e-9 * step);
+      EXPECT_NEAR(fills[0].y0, solid.y0, step);
+      EXPECT_NEAR(fills[0].y1, solid.y1, step);
+    }
+  }
+  // A DWG and its DXF twin (a solid, a trace and solid dimension arrows).
+  const std::string twin = QZ_SHARED_TESTDATA "/dwg-dxf/2000/entities-2d";
+  if (!fs::exists(twin + ".dwg") || !fs::exists(twin + ".dxf")) return;
+  responder().Reset();
+  FileOpen(form(), twin + ".dwg");
+  TMDIChild* dwg = ActiveDrawingWindow();
+  ASSERT_NE(dwg, nullptr);
+  TMDIChild* dxf = RescueRead(twin + ".dxf");
+  ASSERT_NE(dxf, nullptr);
+  ASSERT_NE(dwg, dxf);
+  const PageView a = ViewOf(*dwg, dwg->CurrentPage), b = ViewOf(*dxf, dxf->CurrentPage);
+  EXPECT_EQ(a.kinds, b.kinds);
+  const std::vector<Box> fa = FillsOf(*dwg), fb = FillsOf(*dxf);
+  ASSERT_EQ(fa.size(), fb.size());
+  EXPECT_GE(fa.size(), 1u);
+  for (std::size_t i = 0; i < fa.size(); ++i) {
+    EXPECT_NEAR(fa[i].x0, fb[i].x0, 1e-9);
+    EXPECT_NEAR(fa[i].y0, fb[i].y0, 1e-9);
+    EXPECT_NEAR(fa[i].x1, fb[i].x1, 1e-9);
+    EXPECT_NEAR(fa[i].y1, fb[i].y1, 1e-9);
+  }
+}
+
+// Layers turned off or frozen come in hidden on both roads, with their
+// entities (those of a block placed on a layer shown too), and the window
+// fits what is shown (ezdxf's extents of the entities on the other
+// layers), not the entities far off on the hidden ones.
+TEST_F(DxfKindsTest, LayersOffOrFrozenComeInHiddenAndTheViewFitsWhatIsShown) {
+  std::map<std::string, Truth> truth;
+  const auto files = MakeSamples(truth);
+  if (files.empty()) GTEST_SKIP() << "python3-ezdxf missing: the samples are made by ezdxf";
+  int checked = 0;
+  for (const std::string& file : files) {
+    if (Name(file).rfind("layers", 0) != 0) continue;
+    const Truth& want = truth.at(file);
+    ASSERT_EQ(want.hidden, (std::vector<std::string>{"FROZEN", "OFF"}));
+    for (const bool rescue : {false, true}) {
+      SCOPED_TRACE(Name(file) + (rescue ? " rescue read" : " File > Open"));
+      responder().Reset();
+      TMDIChild* doc = nullptr;
+      if (rescue) {
+        doc = RescueRead(file);
+      } else {
+        FileOpen(form(), file);
+        doc = ActiveDrawingWindow();
+      }
+      ASSERT_NE(doc, nullptr);
+      ++checked;
+      const tgPage& page = doc->Pages[static_cast<std::size_t>(doc->CurrentPage)];
+      std::map<std::string, int> shown;
+      for (const tgLayer& l : page.Layers) shown[l.Name] = l.Shown;
+      EXPECT_EQ(shown["OFF"], 0);
+      EXPECT_EQ(shown["FROZEN"], 0);
+      EXPECT_EQ(shown["SHOWN"], 1);
+      EXPECT_EQ(page.Layers[static_cast<std::size_t>(doc->CurrentLayer)].Shown, 1);
+      // Nothing is left out: the hidden entities are there to be shown.
+      const PageView got = ViewOf(*doc, doc->CurrentPage);
+      EXPECT_EQ(got.kinds.at(EK_LINE), want.counts.at("LINE"));
+      EXPECT_EQ(got.kinds.at(EK_CIRCLE), want.counts.at("CIRCLE"));
+      ExpectBox(got.box, want.ext, Tolerance(want.ext));
+      // The window manager gives the window its size; the view holds what
+      // is shown (up to a pixel) and that fills a third of it.
+      TDrawingWindow* w = DrawingWindowOf(*doc);
+      ASSERT_NE(w, nullptr);
+      w->SetBounds(0, 0, 1000, 800);
+      platform::Application::ProcessMessages();
+      const tgDPoint a = ScreenToWorld(*doc, static_cast<int>(doc->ClipRect[0]), static_cast<int>(doc->ClipRect[1]));
+      const tgDPoint b = ScreenToWorld(*doc, static_cast<int>(doc->ClipRect[2]), static_cast<int>(doc->ClipRect[3]));
+      Box view;
+      view.Add(a.x, a.y);
+      view.Add(b.x, b.y);
+      const Box& s = want.shown;
+      const double pixel = 1.0 / (doc->Scale * kPixelsPerMm);
+      EXPECT_LE(view.x0, s.x0 + pixel);
+      EXPECT_LE(view.y0, s.y0 + pixel);
+      EXPECT_GE(view.x1, s.x1 - pixel);
+      EXPECT_GE(view.y1, s.y1 - pixel);
+      EXPECT_TRUE(s.x1 - s.x0 >= (view.x1 - view.x0) / 3 || s.y1 - s.y0 >= (view.y1 - view.y0) / 3)
+          << view.x0 << "," << view.y0 << " " << view.x1 << "," << view.y1;
+    }
+  }
+  EXPECT_EQ(checked, 8);
 }
 
 // Every DXF of the outside corpus through both roads: File > Open (the CAD
