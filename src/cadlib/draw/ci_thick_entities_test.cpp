@@ -82,10 +82,11 @@ TEST(ThickPoints, APlainPointIsTwoPixelsSideBySideUntilItsThicknessShows) {
 }
 
 TEST(ThickPoints, AShapedPointRaisesItsShapeAndJoinsEachPointToItsCopy) {
-  // PDMODE 3: an X of half-diagonals 2 (size 2) round (50, 50), 10 thick.
+  // PDMODE 3: an X of half-diagonals 2 (size 2) round (50, 50), 10 thick;
+  // a shaped point widens no extents, so a line gives the picture its size.
   auto image = ThickDxf("9\n$PDMODE\n70\n3\n9\n$PDSIZE\n40\n2\n",
                         "0\nPOINT\n8\n0\n10\n50\n20\n50\n30\n0\n39\n10\n"
-                        "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n");
+                        "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n20\n31\n0\n");
   TciCADPicture pic(*image);
   pic.IsWithoutBorder = true;
   pic.Rotate(axisX, 60);
@@ -102,7 +103,7 @@ TEST(ThickPoints, AShapedPointRaisesItsShapeAndJoinsEachPointToItsCopy) {
   // Without thickness nothing stands above the shape.
   auto flat = ThickDxf("9\n$PDMODE\n70\n3\n9\n$PDSIZE\n40\n2\n",
                        "0\nPOINT\n8\n0\n10\n50\n20\n50\n30\n0\n"
-                       "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n0\n21\n0\n31\n0\n");
+                       "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n100\n21\n20\n31\n0\n");
   TciCADPicture flatPic(*flat);
   flatPic.IsWithoutBorder = true;
   flatPic.Rotate(axisX, 60);
