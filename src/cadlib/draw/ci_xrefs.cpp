@@ -249,6 +249,24 @@ void TciDXFBlock::ListNotify(TciDXFEntity* item, bool added) {
   TciDXFNamedGroup::ListNotify(item, added);
   // The box its layout gave it no longer holds.
   hasSpaceBox_ = false;
+  if (item && item->GetEntType() == ekAttdef) {
+    const bool constant = item->GetFlags() & 2;
+    if (added) {
+      flags_ = constant ? flags_ & ~2 : flags_ | 2;
+    } else if (constant) {
+      CheckAttdefFlag(item);
+    } else if (flags_ & 2) {
+      // The others are not constant: the flag stays while any is left
+      // (found at the first, so emptying a large block stays linear).
+      bool other = false;
+      for (int i = 0; i < GetCount() && !other; ++i) {
+        const TciDXFEntity* e = GetEntity(i);
+        other = e && e != item && e->GetEntType() == ekAttdef;
+      }
+      if (!other) flags_ &= ~2;
+    }
+    return;
+  }
   if (!item || item->GetEntType() != ekXRef) return;
   auto* x = static_cast<TciDXFXref*>(item);
   if (added) {
@@ -328,6 +346,16 @@ void TciDXFBlock::LoadXref(TciDXFConverter* conv) {
 }
 
 // ---- the converter ----
+
+TciDXFLayer* GetContainerLayer(const TciDXFLayer* layer) {
+  TciDXFConverter* conv = layer ? layer->GetConverter() : nullptr;
+  if (!conv || !conv->OwnerXref) return nullptr;
+  const TciDXFBlock* block = conv->OwnerXref->GetBlock();
+  TciDXFTable* layers = conv->GetMainConverter()->Table("LAYER", false);
+  if (!block || !layers) return nullptr;
+  const std::string name = layer->GetName() == "0" ? "0" : block->GetName() + "|" + layer->GetName();
+  return dynamic_cast<TciDXFLayer*>(layers->FindEntByName(name));
+}
 
 TciDXFConverter* TciDXFConverter::GetMainConverter() {
   TciDXFConverter* c = this;

@@ -104,6 +104,29 @@ TEST(CiXrefs, AReferencedDrawingIsReadWithItsBlockAndWalkedUnderTheInsert) {
   delete x;
 }
 
+// A referenced drawing's layer stands, in the main drawing, for the layer
+// named after the reference's block ("0" for "0"); a layer of the main
+// drawing, or one it has no counterpart of, has none.
+TEST(CiXrefs, TheContainerLayerOfAReferencedDrawingsLayer) {
+  qz::testing::ScratchFolder dir("xref-layers");
+  WriteDrawing(dir / "host.dxf", 0, {"b.dxf"});
+  WriteDrawing(dir / "b.dxf", 5, {});
+  auto image = Load(dir / "host.dxf");
+  TciDXFConverter* conv = image->Converter();
+  TciDXFXref* x = Ref(conv, 0) ? Ref(conv, 0)->GetXrefEntity() : nullptr;
+  ASSERT_TRUE(x && x->XConverter());
+  TciDXFConverter* theirs = x->XConverter();
+  TciDXFLayer* walls = theirs->LayerByName("WALLS");
+  TciDXFLayer* other = theirs->LayerByName("OTHER");
+  TciDXFLayer* mine = conv->LayerByName("REF0|WALLS");
+  ASSERT_TRUE(walls && other && mine);
+  EXPECT_EQ(GetContainerLayer(walls), mine);
+  EXPECT_EQ(GetContainerLayer(theirs->LayerByName("0")), conv->LayerByName("0"));
+  EXPECT_EQ(GetContainerLayer(other), nullptr);
+  EXPECT_EQ(GetContainerLayer(mine), nullptr);
+  EXPECT_EQ(GetContainerLayer(nullptr), nullptr);
+}
+
 // A drawing never holds itself: a file on the way back is refused, told
 // once, and the walk ends with each drawing's line once.
 TEST(CiXrefs, ReferencesBackToADrawingOnTheWayAreRefused) {

@@ -94,6 +94,19 @@ const TciAcadTableCell* TciDXFAcadTable::FindCell(int col, int row) const {
 
 // ---- Editing the grid ----
 
+bool TciDXFAcadTable::EnumRange(const TciCellRange& range, const std::function<bool(int col, int row)>& proc) {
+  if (!proc) return true;
+  for (int row = range.Top; row <= range.Bottom; ++row)
+    for (int col = range.Left; col <= range.Right; ++col)
+      if (!proc(col, row)) return false;
+  return true;
+}
+
+bool TciDXFAcadTable::EnumCells(const std::function<bool(int col, int row)>& proc) const {
+  if (rows_ <= 0 || cols_ <= 0) return true;
+  return EnumRange(TciCellRange{0, 0, cols_ - 1, rows_ - 1}, proc);
+}
+
 std::vector<TciCellRange> TciDXFAcadTable::MergedRanges() const {
   // As the block is drawn: a cell inside an earlier range is no base.
   std::vector<TciCellRange> out;

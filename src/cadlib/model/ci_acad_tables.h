@@ -4,6 +4,7 @@
 // the cells keep the texts, colours, borders and sizes of the grid.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -157,6 +158,13 @@ class TciDXFAcadTable : public TciDXFInsert {
   /// The merged ranges of more than one cell, base cells in row order
   /// (a range is cut at the grid's edge).
   std::vector<TciCellRange> MergedRanges() const;
+  /// Calls `proc(col, row)` row by row from `range.Top` to `range.Bottom`,
+  /// each row from `range.Left` to `range.Right`, until it answers false;
+  /// true when it never did (and at once without a procedure). The
+  /// indexes are the range's as given: `proc` checks them when it must.
+  static bool EnumRange(const TciCellRange& range, const std::function<bool(int col, int row)>& proc);
+  /// `EnumRange` over the whole grid (nothing called for an empty one).
+  bool EnumCells(const std::function<bool(int col, int row)>& proc) const;
 
   // ---- Cell kinds and values set against the table style ----
   /// With a table style (found by `TableStyleHandle`) row 0 is a title,

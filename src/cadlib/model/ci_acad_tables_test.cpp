@@ -114,6 +114,33 @@ TEST(TableEditing, InsertingAndDeletingRowsAndColumns) {
 
 // A size list shorter than the grid: rows past it answer the last size
 // given, before and after rows are taken out.
+// Cells are visited row by row, the walk stops at the first false, and a
+// walk without a procedure or over an empty grid calls nothing.
+TEST(TableEditing, EnumeratingCellsRowByRowStopsAtTheFirstRefusal) {
+  TGrid g(3, 2);
+  std::string seen;
+  auto collect = [&](int col, int row) {
+    seen += (seen.empty() ? "" : " ") + g.t->FindCell(col, row)->Text;
+    return true;
+  };
+  EXPECT_TRUE(g.t->EnumCells(collect));
+  EXPECT_EQ(seen, "0,0 0,1 0,2 1,0 1,1 1,2");
+
+  seen.clear();
+  EXPECT_TRUE(TciDXFAcadTable::EnumRange(TciCellRange{1, 0, 2, 1}, collect));
+  EXPECT_EQ(seen, "0,1 0,2 1,1 1,2");
+
+  int calls = 0;
+  EXPECT_FALSE(g.t->EnumCells([&](int col, int row) { ++calls; return !(col == 1 && row == 0); }));
+  EXPECT_EQ(calls, 2);
+
+  EXPECT_TRUE(TciDXFAcadTable::EnumRange(TciCellRange{0, 0, 2, 1}, nullptr));
+  TciDXFAcadTable empty;
+  calls = 0;
+  EXPECT_TRUE(empty.EnumCells([&](int, int) { ++calls; return false; }));
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(TableEditing, RowsPastTheSizesGivenKeepTheirSize) {
   TGrid g(1, 5);
   g.t->SetNumRows(0);

@@ -27,7 +27,19 @@ TciDXFBlockRecord* TciDXFBlock::GetBlockRecord() const {
   return record_;
 }
 
+void TciDXFBlock::CheckAttdefFlag(const TciDXFEntity* leaving) {
+  bool seen = false, constant = false;
+  for (int i = 0; i < GetCount() && !constant; ++i) {
+    const TciDXFEntity* e = GetEntity(i);
+    if (!e || e == leaving || e->GetEntType() != ekAttdef) continue;
+    seen = true;
+    constant = e->GetFlags() & 2;
+  }
+  flags_ = seen && !constant ? flags_ | 2 : flags_ & ~2;
+}
+
 void TciDXFBlock::LoadedInternal(TciDXFConverter* conv) {
+  CheckAttdefFlag();
   // A reference's drawing is read the first time the block loads.
   if (!IsLoaded) LoadXref(conv);
   IsLoaded = true;

@@ -18,6 +18,7 @@
 #include "cadlib/dwg/ci_dwg_test_support.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/model/ci_model.h"
+#include "cadlib/model/ci_texts.h"
 #include "cadlib/base/ci_test_support.h"
 #include "cadlib/xml/ci_xml.h"
 
@@ -94,6 +95,54 @@ TEST(SpaceBlocks, ALayoutWithoutBlockGetsANewOneWithUniqueHandles) {
   ExpectNewAndRegistered(c, fourth->GetPaperSpaceBlock(), after, "fourth layout");
   for (const auto& [h, n] : ModelHandles(c)) EXPECT_EQ(n, 1) << "handle $" << std::hex << h;
   EXPECT_EQ(c.CheckEqualHandles(nullptr), 0);
+}
+
+// Flag 2 of a block: attribute definitions, none of them constant (their
+// own flag 2), as they come and go and when the block loads.
+TEST(SpaceBlocks, AttributeDefinitionFlagFollowsTheDefinitions) {
+  TciDXFConverter c;
+  c.InitializeSectionsBegin();
+  TciDXFBlock* b = c.AddBlock("TAGS");
+  ASSERT_NE(b, nullptr);
+  auto attdef = [](int32_t flags) {
+    auto* d = new TciDXFAttdef;
+    d->SetFlags(flags);
+    d->Tag = "T";
+    return d;
+  };
+  b->AddEntity(new TciDXFLine);
+  EXPECT_FALSE(b->GetFlags() & 2);
+  TciDXFAttdef* variable = attdef(8);
+  b->AddEntity(variable);
+  EXPECT_TRUE(b->GetFlags() & 2);
+  b->AddEntity(attdef(8));
+  EXPECT_TRUE(b->GetFlags() & 2);
+  TciDXFAttdef* constant = attdef(2);
+  b->AddEntity(constant);
+  EXPECT_FALSE(b->GetFlags() & 2);
+  c.LoadBlock(b);
+  EXPECT_FALSE(b->GetFlags() & 2);
+
+  // The constant one gone, the two variable ones set the flag again; with
+  // the last definition gone it clears.
+  delete b->DeleteEntity(b->IndexOfEntity(constant));
+  EXPECT_TRUE(b->GetFlags() & 2);
+  delete b->DeleteEntity(b->IndexOfEntity(variable));
+  EXPECT_TRUE(b->GetFlags() & 2);
+  delete b->DeleteEntity(b->GetCount() - 1);
+  EXPECT_FALSE(b->GetFlags() & 2);
+
+  // Flags a file gave wrongly are put right by the load.
+  b->SetFlags(b->GetFlags() | 2);
+  b->IsLoaded = false;
+  c.LoadBlock(b);
+  EXPECT_FALSE(b->GetFlags() & 2);
+  b->SetFlags(b->GetFlags() & ~2);
+  b->AddEntity(attdef(0));
+  b->SetFlags(b->GetFlags() & ~2);
+  b->IsLoaded = false;
+  c.LoadBlock(b);
+  EXPECT_TRUE(b->GetFlags() & 2);
 }
 
 TEST(SpaceBlocks, BlockNamesAndAnExistingBlockOfTheName) {

@@ -499,6 +499,13 @@ void TciCADCurvePolygon::CopyBoundaryData(const TciCADCurvePolygon& source) {
   data_->CopyBoundaries(*source.data_);
 }
 
+void TciCADCurvePolygon::CheckBoundaryData(const TciCADCurvePolygon& source) {
+  const std::size_t want = source.data_->Boundaries.size();
+  auto& own = data_->Boundaries;
+  if (own.size() > want) own.resize(want);
+  while (own.size() < want) own.push_back(std::make_unique<Tci2DBoundaryList>());
+}
+
 void TciCADCurvePolygon::ClearBoundaryData() { data_->ClearBoundaries(true); }
 
 TFRect TciCADCurvePolygon::GenerateListOfBoundaries(const std::vector<TciDXFEntity*>& entities,

@@ -200,6 +200,10 @@ class TciCADCurvePolygon : public TciCADGradientPolygon {
   /// The own paths freed, then copies of the source's paths that have
   /// edges (from itself: nothing changes).
   void CopyBoundaryData(const TciCADCurvePolygon& source);
+  /// Makes the own path list exactly as long as the source's: the paths
+  /// there are stay as they are, missing ones are added empty, surplus ones
+  /// at the end are freed. The source's edges are not copied.
+  void CheckBoundaryData(const TciCADCurvePolygon& source);
   /// Frees the paths.
   void ClearBoundaryData() override;
   /// The boundary data's: paths made from drawing entities.

@@ -499,6 +499,31 @@ TEST(Hatches, HugeBoundaryAndDensePatternsStopCleanly) {
   }
 }
 
+// The path list grows to the source's length with empty paths and shrinks
+// from the end; the paths that stay keep their own edges.
+TEST(Hatches, CheckingBoundaryDataMatchesThePathCountOnly) {
+  TciCADCurvePolygon own, three, one;
+  AddRectangle(own, 0, 0, 1, 1);
+  for (int i = 0; i < 3; ++i) AddRectangle(three, i, 0, i + 2, 2);
+  AddRectangle(one, 5, 5, 6, 6);
+  Tci2DBoundaryList* first = own.GetBoundaryData(0);
+
+  own.CheckBoundaryData(three);
+  ASSERT_EQ(own.GetBoundaryDataCount(), 3);
+  EXPECT_EQ(own.GetBoundaryData(0), first);
+  EXPECT_EQ(first->GetCount(), 4);
+  EXPECT_EQ(own.GetBoundaryData(1)->GetCount(), 0);
+  EXPECT_EQ(own.GetBoundaryData(2)->GetCount(), 0);
+
+  own.CheckBoundaryData(one);
+  ASSERT_EQ(own.GetBoundaryDataCount(), 1);
+  EXPECT_EQ(own.GetBoundaryData(0), first);
+  EXPECT_DOUBLE_EQ(static_cast<Tci2DLine*>(first->GetItem(0))->StartPoint.X, 0);
+
+  own.CheckBoundaryData(TciCADCurvePolygon{});
+  EXPECT_EQ(own.GetBoundaryDataCount(), 0);
+}
+
 TEST(Hatches, PolygonsGradientsAndMatrices) {
   TciCADPolyPolygon poly;
   TF2DPointList* loop = poly.AddPolygon();

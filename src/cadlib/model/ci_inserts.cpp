@@ -4,9 +4,24 @@
 #include <mutex>
 
 #include "cadlib/model/ci_model_text.h"
+#include "cadlib/model/ci_texts.h"
 #include "cadlib/xml/ci_xml.h"
 
 namespace cadlib {
+
+void TciDXFInsert::SetPoint(const TFPoint& p) {
+  OffsetAttribs({p.X - Point.X, p.Y - Point.Y, p.Z - Point.Z});
+  Point = p;
+}
+
+void TciDXFInsert::OffsetAttribs(const TFPoint& delta) {
+  for (TciDXFEntity* e : attribs_) {
+    auto* a = dynamic_cast<TciDXFText*>(e);
+    if (!a) continue;
+    a->Point = {a->Point.X + delta.X, a->Point.Y + delta.Y, a->Point.Z + delta.Z};
+    if (a->HasPoint1()) a->Point1 = {a->Point1.X + delta.X, a->Point1.Y + delta.Y, a->Point1.Z + delta.Z};
+  }
+}
 
 using namespace modeltext;
 

@@ -12,11 +12,41 @@
 #include "cadlib/draw/ci_device.h"
 #include "cadlib/draw/ci_draw.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/model/ci_texts.h"
 #include "platform/shell_open.h"
 #include "support/scratch_folder.h"
 
 namespace cadlib {
 namespace {
+
+// Moving an insert takes its attributes along, their second alignment
+// points too when they have one; an unset second point stays unset.
+TEST(Inserts, MovingAnInsertMovesItsAttributes) {
+  TciDXFInsert ins;
+  ins.Point = {1, 2, 0};
+  auto* aligned = new TciDXFAttrib;
+  aligned->Point = {1, 2, 0};
+  aligned->Point1 = {4, 2, 0};
+  auto* plain = new TciDXFAttrib;
+  plain->Point = {3, 3, 1};
+  ins.AddEntity(aligned);
+  ins.AddEntity(plain);
+  ASSERT_EQ(ins.GetCount(), 2);
+
+  ins.SetPoint({11, -3, 2});
+  EXPECT_EQ(ins.Point.X, 11);
+  EXPECT_EQ(ins.Point.Y, -3);
+  EXPECT_EQ(ins.Point.Z, 2);
+  EXPECT_EQ(aligned->Point.X, 11);
+  EXPECT_EQ(aligned->Point.Y, -3);
+  EXPECT_EQ(aligned->Point1.X, 14);
+  EXPECT_EQ(aligned->Point1.Y, -3);
+  EXPECT_EQ(aligned->Point1.Z, 2);
+  EXPECT_EQ(plain->Point.X, 13);
+  EXPECT_EQ(plain->Point.Y, -2);
+  EXPECT_EQ(plain->Point.Z, 3);
+  EXPECT_FALSE(plain->HasPoint1());
+}
 
 TEST(MultipleInserts, OneWalkPerCellRowByRow) {
   TciDXFConverter c;

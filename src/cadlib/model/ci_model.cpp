@@ -661,6 +661,15 @@ void TciDXFPenLine::SetExtrusion(const TFPoint& p) {
   *extrusion_ = p;
 }
 
+void TciDXFPenLine::AddThickness(TFRect& box) const {
+  const double w = GetLineWeight();
+  if (!(w > 0)) return;
+  box.Left -= w / 2;
+  box.Right += w / 2;
+  box.Bottom -= w / 2;
+  box.Top += w / 2;
+}
+
 void TciDXFPenLine::SetLWeight(int code) {
   if (weight_ == fLineWeightByLayer) weight_ = code / 100.0;
 }

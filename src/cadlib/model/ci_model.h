@@ -637,6 +637,9 @@ class TciDXFPenLine : public TciDXFCustomVertex {
   /// A file's weight code (hundredths of a millimetre), taken only while
   /// the weight is still ByLayer.
   void SetLWeight(int code);
+  /// Grows the box by half the entity's own line weight on each side in X
+  /// and Y; nothing for ByLayer, ByBlock or the default weight (not above 0).
+  void AddThickness(TFRect& box) const;
   /// The default line type, then the point into world coordinates (once).
   void LoadedInternal(TciDXFConverter* conv) override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
@@ -925,6 +928,11 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   bool IsBlockIntetnal() const;
   /// Flag 4 or 32.
   bool IsBlockByXRef() const { return flags_ & 0x24; }
+  /// Flag 2 set when the block holds attribute definitions and none of
+  /// them is constant (their flag 2), cleared otherwise; `leaving`, an
+  /// entity on its way out, is not counted. Kept as definitions come and
+  /// go and when the block loads (ci_block_records.cpp).
+  void CheckAttdefFlag(const TciDXFEntity* leaving = nullptr);
   bool IsBlockXrefOverlay() const { return flags_ & 8; }
   /// The file of an external reference, as the drawing names it (the
   /// readers fill it).
@@ -1008,6 +1016,11 @@ class TciDXFInsert : public TciDXFObjectEntity {
   /// that owns this insert.
   bool SetBlock(TciDXFBlock* b);
   TFPoint Point;
+  /// Moves the insert to `p` with its attributes (`OffsetAttribs`).
+  void SetPoint(const TFPoint& p);
+  /// Every attribute's point, and its second alignment point when it has
+  /// one, moved by `delta` (ci_inserts.cpp).
+  void OffsetAttribs(const TFPoint& delta);
   TFPoint Scale{1, 1, 1};
   double Angle = 0;  // degrees, [0, 360)
   /// Reduces into [0, 360); nothing for |a| of 2^31 - 1 or more.

@@ -206,6 +206,29 @@ TEST(Model, NoContainerKeepsAnEndMark) {
 // Referrers keep the order they came in through removals (the holes left
 // behind and their compaction), a referrer is listed once, and one added
 // again after it went goes to the end.
+// Half the entity's own line weight on each side in X and Y; weights that
+// are no width of the entity's own (ByLayer, ByBlock, default) add nothing.
+TEST(Model, LineWeightWidensTheBoxByHalfOnEachSide) {
+  TciDXFLine l;
+  const TFRect box{1, 5, 0, 3, 2, 7};
+  for (double w : {fLineWeightByLayer, -2.0, -3.0, 0.0}) {
+    l.SetLineWeight(w);
+    TFRect b = box;
+    l.AddThickness(b);
+    EXPECT_EQ(b.Left, 1);
+    EXPECT_EQ(b.Top, 5);
+  }
+  l.SetLineWeight(0.5);
+  TFRect b = box;
+  l.AddThickness(b);
+  EXPECT_DOUBLE_EQ(b.Left, 0.75);
+  EXPECT_DOUBLE_EQ(b.Right, 3.25);
+  EXPECT_DOUBLE_EQ(b.Top, 5.25);
+  EXPECT_DOUBLE_EQ(b.Bottom, 1.75);
+  EXPECT_EQ(b.Z1, 0);
+  EXPECT_EQ(b.Z2, 7);
+}
+
 TEST(Model, ReferrersKeepTheirOrderThroughRemovals) {
   std::vector<TciDXFLine> lines(200);
   TciReferrers refs;

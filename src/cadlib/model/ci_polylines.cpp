@@ -392,6 +392,30 @@ bool ArcFromTwoVectors(TciDXFPolyline* poly, double radius, double sweep, const 
   return true;
 }
 
+void SetArcParams(TciDXFArc& arc, const TFPoint& p1, const TFPoint& p2, double bulge) {
+  const TciArcR a = GetArcROfBulge(p1, p2, bulge, true);
+  arc.Point = a.Center;
+  arc.SetRadius(a.Radius);
+  arc.StartAngle = a.AngleS;
+  arc.EndAngle = a.AngleE;
+}
+
+std::unique_ptr<TciDXFEllipse> CreateCADEllipticArc(const TFPoint& centre, const TFPoint& p1, const TFPoint& p2,
+                                                    const TFPoint* start, const TFPoint* end) {
+  double ratio = 0;
+  TFPoint major;
+  if (!SetRatioAndMajorPointByPoints(centre, p1, p2, ratio, major)) return nullptr;
+  auto e = std::make_unique<TciDXFEllipse>();
+  e->Point = centre;
+  e->Ratio = ratio;
+  e->RadPt = major;
+  e->StartAngle = 0;
+  e->EndAngle = 360;
+  if (start) e->StartAngle = GetAngleParam(centre, major, ratio, *start, true);
+  if (end) e->EndAngle = GetAngleParam(centre, major, ratio, *end, true);
+  return e;
+}
+
 void AddVertesesInPolyline(TciDXFPolyline* poly, const std::vector<TFPoint>& points) {
   if (!poly) return;
   for (const TFPoint& p : points) poly->AddVertex(p);

@@ -4,6 +4,7 @@
 // polygon meshes as their grid of points; and the routines that turn
 // bulges into arcs and back and build vertices of circles and arcs.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cadlib/model/ci_model.h"
@@ -147,6 +148,16 @@ bool CircleFromThreePoints(TciDXFPolyline* poly, const TFPoint& p1, const TFPoin
 /// normal, starting along `start` (a unit vector) over `sweep` radians.
 bool ArcFromTwoVectors(TciDXFPolyline* poly, double radius, double sweep, const TFPoint& centre,
                        const TFPoint& normal, const TFPoint& start, int n);
+/// Sets the arc to the arc of a bulge segment from P1 to P2: its centre
+/// as `Point`, its radius and its angles (counter-clockwise, degrees).
+void SetArcParams(TciDXFArc& arc, const TFPoint& p1, const TFPoint& p2, double bulge);
+/// An elliptic arc about `centre` whose axes end at P1 and P2 (the longer
+/// is the major axis): the whole ellipse, or from the parametric angle of
+/// `start` to that of `end` where they are given (points in the drawing's
+/// coordinates). Null when the axis points give no ellipse (one on the
+/// centre, within 1e-9).
+std::unique_ptr<TciDXFEllipse> CreateCADEllipticArc(const TFPoint& centre, const TFPoint& p1, const TFPoint& p2,
+                                                    const TFPoint* start = nullptr, const TFPoint* end = nullptr);
 /// Appends a vertex for each point.
 void AddVertesesInPolyline(TciDXFPolyline* poly, const std::vector<TFPoint>& points);
 /// Point i with X and Y multiplied by the scale; null outside the list.

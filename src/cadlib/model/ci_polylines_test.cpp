@@ -69,6 +69,58 @@ TEST(Polylines, BulgeGivesHalfCircle) {
   EXPECT_NEAR(p->GetVertex(0)->GetBulge(), 0.5, 1e-12);
 }
 
+// An arc set from a bulge segment starts at P1, ends at P2 and passes,
+// half-way, the point the bulge puts on the segment's left (a positive
+// bulge turns counter-clockwise, 1 is a half circle).
+TEST(Polylines, ArcOfABulgeSegment) {
+  struct Case {
+    TFPoint p1, p2;
+    double bulge;
+    TFPoint middle;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, {2, 0, 0}, 1, {1, -1, 0}}, Case{{0, 0, 0}, {2, 0, 0}, -1, {1, 1, 0}},
+                        Case{{3, 1, 0}, {3, 5, 0}, 1, {5, 3, 0}}}) {
+    TciDXFArc arc;
+    SetArcParams(arc, c.p1, c.p2, c.bulge);
+    EXPECT_NEAR(arc.GetRadius(), 0.5 * std::hypot(c.p2.X - c.p1.X, c.p2.Y - c.p1.Y), 1e-9);
+    double s = arc.StartAngle, e = arc.EndAngle;
+    if (e < s) e += 360;
+    const TFPoint from = arc.RotPt(s), to = arc.RotPt(e), mid = arc.RotPt((s + e) / 2);
+    // Counter-clockwise from start to end: P1 to P2 for a positive bulge,
+    // P2 to P1 for a negative one.
+    const TFPoint& a = c.bulge > 0 ? c.p1 : c.p2;
+    const TFPoint& b = c.bulge > 0 ? c.p2 : c.p1;
+    EXPECT_NEAR(from.X, a.X, 1e-9);
+    EXPECT_NEAR(from.Y, a.Y, 1e-9);
+    EXPECT_NEAR(to.X, b.X, 1e-9);
+    EXPECT_NEAR(to.Y, b.Y, 1e-9);
+    EXPECT_NEAR(mid.X, c.middle.X, 1e-9);
+    EXPECT_NEAR(mid.Y, c.middle.Y, 1e-9);
+  }
+}
+
+// The longer axis is the major one, the ratio the shorter over it; an axis
+// point on the centre gives no ellipse; start and end points give their
+// parametric angles.
+TEST(Polylines, EllipticArcFromAxisPoints) {
+  const TFPoint c{1, 1, 0};
+  EXPECT_EQ(CreateCADEllipticArc(c, {1, 1, 0}, {1, 3, 0}), nullptr);
+  auto e = CreateCADEllipticArc(c, {1, 3, 0}, {5, 1, 0});
+  ASSERT_NE(e, nullptr);
+  EXPECT_DOUBLE_EQ(e->Ratio, 0.5);
+  EXPECT_DOUBLE_EQ(e->RadPt.X, 4);
+  EXPECT_DOUBLE_EQ(e->RadPt.Y, 0);
+  EXPECT_DOUBLE_EQ(e->Point.X, 1);
+  EXPECT_DOUBLE_EQ(e->StartAngle, 0);
+  EXPECT_DOUBLE_EQ(e->EndAngle, 360);
+  EXPECT_TRUE(e->InWorldCoords);
+  const TFPoint top{1, 3, 0}, left{-3, 1, 0};
+  auto part = CreateCADEllipticArc(c, {5, 1, 0}, {1, 3, 0}, &top, &left);
+  ASSERT_NE(part, nullptr);
+  EXPECT_NEAR(part->StartAngle, 90, 1e-9);
+  EXPECT_NEAR(part->EndAngle, 180, 1e-9);
+}
+
 TEST(Polylines, CoincidentVerticesGiveOnePoint) {
   TciDXFConverter conv;
   TciDXFPolyline* p = NewPolyline(conv);

@@ -98,6 +98,22 @@ void TciDXFText::SetStyle(TciDXFStyle* s) {
   SetSharedRef(style_, s, this);
 }
 
+void TciDXFText::ApplyStyle(TciDXFStyle* s) {
+  if (!s) return;
+  SetStyle(s);
+  Oblique = s->ObliqueAngle;
+  XScale = s->WidthFactor;
+}
+
+void TciDXFText::DoNewText(const std::string& s) {
+  TciDXFConverter* conv = GetConverter();
+  if (!conv || s == Text) return;
+  Text = s;
+  measured_ = false;
+  box_ = cnstBadRect;
+  Loaded(conv);
+}
+
 void TciDXFText::RemoveReferenceNotification(TciDXFEntity* gone) {
   if (gone == style_) style_ = nullptr;
 }

@@ -57,6 +57,13 @@ class TciDXFText : public TciDXFCustomVertex {
   uint64_t ExtDictHandle = 0, FieldHandle = 0;
   TciDXFStyle* GetStyle() const { return style_; }
   void SetStyle(TciDXFStyle* s);
+  /// Takes the style with its oblique angle and width factor as the
+  /// text's own; nothing for no style.
+  void ApplyStyle(TciDXFStyle* s);
+  /// A new value for a text of a drawing: stored and loaded again, the
+  /// old measurement dropped so that the next measuring sizes the new
+  /// value. Nothing for the same value or a text of no drawing.
+  void DoNewText(const std::string& s);
   /// The measured box (see `Measure`); before measuring, the start point
   /// and, when set, the alignment point, in world coordinates.
   TFRect GetBox() const override;

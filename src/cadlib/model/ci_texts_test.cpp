@@ -106,6 +106,46 @@ TEST(TextAsMText, AttachmentTenPutsThePointHalfAHeightBelowTheMiddle) {
   EXPECT_NEAR(box.Bottom, 0.5 - 1, 1e-9);
 }
 
+// A style applied gives the text its slant and width; a new value of a
+// text in a drawing drops the old measurement, so the next measuring sizes
+// the new value; the same value, or a text of no drawing, changes nothing.
+TEST(Texts, AppliedStyleAndNewValueOfAText) {
+  // A style no table owns: its last holder (the text) frees it.
+  auto* style = new TciDXFStyle;
+  style->ObliqueAngle = 15;
+  style->WidthFactor = 0.75;
+  TciDXFText t;
+  t.ApplyStyle(nullptr);
+  EXPECT_EQ(t.GetStyle(), nullptr);
+  EXPECT_DOUBLE_EQ(t.XScale, 1);
+  t.ApplyStyle(style);
+  EXPECT_EQ(t.GetStyle(), style);
+  EXPECT_DOUBLE_EQ(t.Oblique, 15);
+  EXPECT_DOUBLE_EQ(t.XScale, 0.75);
+  t.SetStyle(nullptr);
+
+  TciDXFText loose;
+  loose.Text = "AB";
+  loose.DoNewText("XYZ");
+  EXPECT_EQ(loose.Text, "AB");
+
+  TciDXFConverter conv;
+  auto* d = new TciDXFText;
+  d->Text = "AB";
+  d->Height = 2;
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(d);
+  d->Measure(TciMTextFormat{}, EstimateRunMetrics);
+  ASSERT_TRUE(d->IsMeasured());
+  const double narrow = d->GetBox().Right - d->GetBox().Left;
+  d->DoNewText("AB");
+  EXPECT_TRUE(d->IsMeasured());
+  d->DoNewText("ABCDEF");
+  EXPECT_EQ(d->Text, "ABCDEF");
+  EXPECT_FALSE(d->IsMeasured());
+  d->Measure(TciMTextFormat{}, EstimateRunMetrics);
+  EXPECT_GT(d->GetBox().Right - d->GetBox().Left, 2 * narrow);
+}
+
 TciDXFTolerance* AddTolerance(TciDXFConverter& c) {
   auto* t = new TciDXFTolerance;
   t->Text = "{\\Fgdt;j}%%v0.1";
