@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "appstate/language_table.h"
 #include "cam/cam_job.h"
@@ -76,6 +77,26 @@ void ReadApproach(TMainForm& form) {
                                                  : MillApproach::kLine;
   MillToLeftButtonDown() = !down("millToRightButton");
   MillCam().G41 = !down("millG42Button");
+}
+
+// The side and compensation buttons: a click on one of a pair (to the
+// left with G41, to the right with G42) sets the pictures of the G41 and
+// G42 buttons from which of the four is down.
+void MillDirectionImages(TMainForm& form, bool leftPair) {
+  auto down = [&](const char* name) {
+    auto* b = FindNamed<platform::ToolButton>(form, name);
+    return b && b->Down();
+  };
+  auto image = [&](const char* name, int index) {
+    if (auto* b = FindNamed<platform::ToolButton>(form, name)) b->SetImageIndex(index);
+  };
+  if (leftPair) {
+    image("millG41Button", down("millToLeftButton") ? 13 : 26);
+    image("millG42Button", down("millG41Button") ? 14 : 27);
+  } else {
+    image("millG41Button", down("millG42Button") ? 13 : 26);
+    image("millG42Button", down("millToRightButton") ? 14 : 27);
+  }
 }
 
 }  // namespace
@@ -172,7 +193,12 @@ void InstallMillTab(TMainForm& form, bool fillPostLists) {
     b->SetGrouped(true);
     b->SetGroupIndex(100 + k.Group);
     b->SetDown(k.Down);
-    b->OnClick = [&form](platform::Component*) { ReadApproach(form); };
+    const std::string name = k.Name;
+    b->OnClick = [&form, name](platform::Component*) {
+      ReadApproach(form);
+      if (name == "millToLeftButton" || name == "millG41Button") MillDirectionImages(form, true);
+      if (name == "millToRightButton" || name == "millG42Button") MillDirectionImages(form, false);
+    };
   }
   MakeCamTabButton(form, buttons, "millDeleteButton", 0x321700, "工程削除")->OnClick =
       [&form](platform::Component*) { DeleteSelectedStage(form, "MillGrid", 0x321710, 0x321720); };

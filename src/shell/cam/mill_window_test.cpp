@@ -407,6 +407,34 @@ TEST_F(MillWindow, CompensatedContourMillingThroughTheTab) {
   EXPECT_EQ(off, 3);
 }
 
+// The G41 and G42 buttons' pictures follow the side and compensation
+// buttons: 13 or 26 for G41, 14 or 27 for G42, set from the pair clicked.
+TEST_F(MillWindow, TheSideAndCompensationButtonsSetTheG41AndG42Pictures) {
+  NewDrawing();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  ASSERT_TRUE(Button("millToLeftButton").Down());
+  ASSERT_TRUE(Button("millG41Button").Down());
+  const struct {
+    const char* Clicked;
+    int G41Picture, G42Picture;
+    bool G41;  // the compensation the commands read
+  } clicks[] = {
+      {"millToRightButton", 26, 14, true},  // G42 up, to the right down
+      {"millG42Button", 13, 14, false},     // G42 down, to the right down
+      {"millToLeftButton", 13, 27, false},  // to the left down, G41 up
+      {"millG41Button", 13, 14, true},      // back to the start
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.Clicked);
+    Button(c.Clicked).Click();
+    EXPECT_TRUE(Button(c.Clicked).Down());
+    EXPECT_EQ(Button("millG41Button").ImageIndex(), c.G41Picture);
+    EXPECT_EQ(Button("millG42Button").ImageIndex(), c.G42Picture);
+    EXPECT_EQ(MillCam().G41, c.G41);
+  }
+}
+
 // Open-contour milling of one line picked on its upper side: the tool runs
 // 5 mm above it from A's end to E's end, passes at -2, -4 and -5, each
 // from the R point, with a retract and a return to A between passes.

@@ -681,6 +681,8 @@ void AcPDFExecute(TMainForm&) {
   WritePdfFile(*window, path);
 }
 
+void AcPDFUpdate(platform::Action& action) { action.SetEnabled(ActiveDrawingWindow() != nullptr); }
+
 void ApplyPrintFormTexts() {
   if (PrintForm) PrintForm->FormCreate();
 }
@@ -697,7 +699,8 @@ void InstallPrintCommands(TMainForm& form) {
   };
   bind("AcPrint", &AcPrintExecute);
   bind("AcMultiPrint", &AcMultiPrintExecute);
-  bind("AcPDF", &AcPDFExecute);
+  if (platform::Action* pdf = bind("AcPDF", &AcPDFExecute))
+    pdf->OnUpdate = [](platform::Component* s) { AcPDFUpdate(*static_cast<platform::Action*>(s)); };
   const std::pair<const char*, const char*> buttons[] = {{"PrintButton", "AcPrint"}, {"PDFButton", "AcPDF"}};
   for (const auto& [button, action] : buttons) {
     auto* b = dynamic_cast<platform::ToolButton*>(FindMainComponent(form, button));

@@ -15,6 +15,7 @@
 #include "render/sheet_reach.h"
 
 namespace platform {
+class Action;
 class MainMenu;
 class MenuItem;
 class PaintBox;
@@ -113,6 +114,9 @@ extern TPrintForm* PrintForm;
 void AcPrintExecute(TMainForm& form);
 void AcMultiPrintExecute(TMainForm& form);
 void AcPDFExecute(TMainForm& form);
+/// The enabled state of PDF export (the action, its menu item and button):
+/// on while a drawing window is open.
+void AcPDFUpdate(platform::Action& action);
 /// Writes the PDF of `window` to `path` (CP932), asking before replacing a
 /// file, reporting a failure, and opening the result in the desktop's viewer.
 /// A drawing of which nothing lands on the page's paper at its scale is

@@ -373,6 +373,31 @@ TEST_F(ViewCommandsTest, EveryMainWindowActionWithAKeyHasIt) {
   EXPECT_EQ(Item("AcFileSaveItem")->GetShortCut(), platform::TextToShortCut("Ctrl+S"));
 }
 
+// PDF export has something to write only while a drawing is open: its
+// action and the Tools item follow the drawing windows.
+TEST_F(ViewCommandsTest, PdfExportIsOfferedOnlyWhileADrawingIsOpen) {
+  platform::Action* pdf = ActionOf("AcPDF");
+  platform::MenuItem* item = Item("PDFItem");
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_NE(item, nullptr);
+  auto offered = [&] {
+    EXPECT_EQ(item->Enabled(), pdf->Enabled());
+    return pdf->Enabled();
+  };
+  Idle();
+  ASSERT_EQ(form().MDIChildCount(), 0);
+  EXPECT_FALSE(offered()) << "no drawing at start";
+  TDrawingWindow& w = NewDrawing();
+  EXPECT_TRUE(offered());
+  w.Close();
+  Idle();
+  ASSERT_EQ(form().MDIChildCount(), 0);
+  EXPECT_FALSE(offered()) << "the last drawing closed";
+  // Ctrl+P with nothing open writes nothing and asks for no file.
+  form().KeyDown('P', platform::ssCtrl);
+  EXPECT_TRUE(responder().file_dialogs.empty());
+}
+
 TEST_F(ViewCommandsTest, CrossCursorPanelsWindowSizesAndFullScreen) {
   NewDrawing();
   platform::ToolButton* cross = Button("CrossCursorButton");
