@@ -173,6 +173,40 @@ TEST_F(CommandFeedbackWindow, TheElementCountFollowsUndoRedoAndDeletion) {
   EXPECT_EQ(Panel(9), Count(2));
 }
 
+// The figures of the drawing shown (its zoom on the scale button, element
+// and group counts, grid) are those of the drawing made active: by a pick in
+// the window list, and when the active drawing is closed and another one
+// takes over.
+TEST_F(CommandFeedbackWindow, TheDrawingsFiguresFollowTheActiveDrawing) {
+  TMDIChild& first = NewDrawing();
+  TypedLine("0,0", "10,0");
+  const std::string firstScale = Button("ScaleButton").Caption();
+  ASSERT_EQ(firstScale.rfind("S ", 0), 0u) << firstScale;
+  TMDIChild& second = NewDrawing();
+  TypedLine("0,0", "10,0");
+  TypedLine("0,10", "10,10");
+  responder().QueueDialogText("0.25");
+  Button("ScaleButton").Click();
+  ASSERT_DOUBLE_EQ(second.Scale, 0.25);
+  ASSERT_EQ(Button("ScaleButton").Caption(), "S 0.250");
+  ASSERT_NE(firstScale, "S 0.250");
+  auto shows = [&](const std::string& scale, int count) {
+    platform::Application::ProcessMessages();
+    EXPECT_EQ(Button("ScaleButton").Caption(), scale);
+    EXPECT_EQ(Panel(9), Count(count));
+  };
+  DrawingWindowOf(first)->Activate();  // as a pick in the ウィンドウ menu does
+  ASSERT_EQ(ActiveDrawingWindow(), &first);
+  shows(firstScale, 1);
+  DrawingWindowOf(second)->Activate();
+  ASSERT_EQ(ActiveDrawingWindow(), &second);
+  shows("S 0.250", 2);
+  responder().QueueAnswer(platform::IDNO);  // not saved
+  Choose("FileCloseItem");  // the second drawing closes; the first takes over
+  ASSERT_EQ(ActiveDrawingWindow(), &first);
+  shows(firstScale, 1);
+}
+
 // The pointer's figures follow every move over the drawing: also the move
 // right after a click, and the moves over a drawing while another one, which
 // the window system does not paint (hidden behind it), has changed size.

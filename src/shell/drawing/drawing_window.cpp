@@ -318,6 +318,8 @@ void TDrawingWindow::FormActivate() {
   std::snprintf(text, sizeof text, "G %d", w.GroupCounter);
   SetPanelText(10, text);
   SetGridCaption(w.Grid);
+  // The scale button shows this drawing's zoom, not the one shown last.
+  w.ShowScale();
   if (c)
     if (platform::ToolButton* origin = c->Button("OriginButton")) origin->SetDown(w.UserOriginOn != 0);
   DrawCrossHair(w, 0, 0, 0);
