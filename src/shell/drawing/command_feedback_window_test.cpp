@@ -176,8 +176,10 @@ TEST_F(CommandFeedbackWindow, TheElementCountFollowsUndoRedoAndDeletion) {
 // The figures of the drawing shown (its zoom on the scale button, element
 // and group counts, grid) are those of the drawing made active: by a pick in
 // the window list, and when the active drawing is closed and another one
-// takes over.
+// takes over; with the last drawing closed, no zoom is shown.
 TEST_F(CommandFeedbackWindow, TheDrawingsFiguresFollowTheActiveDrawing) {
+  const std::string noDrawing = Button("ScaleButton").Caption();
+  ASSERT_EQ(noDrawing.find("S "), std::string::npos) << noDrawing;
   TMDIChild& first = NewDrawing();
   TypedLine("0,0", "10,0");
   const std::string firstScale = Button("ScaleButton").Caption();
@@ -205,6 +207,10 @@ TEST_F(CommandFeedbackWindow, TheDrawingsFiguresFollowTheActiveDrawing) {
   Choose("FileCloseItem");  // the second drawing closes; the first takes over
   ASSERT_EQ(ActiveDrawingWindow(), &first);
   shows(firstScale, 1);
+  responder().QueueAnswer(platform::IDNO);
+  Choose("FileCloseItem");  // the last drawing closes: no zoom is shown
+  ASSERT_EQ(ActiveDrawingWindow(), nullptr);
+  EXPECT_EQ(Button("ScaleButton").Caption(), noDrawing);
 }
 
 // The pointer's figures follow every move over the drawing: also the move
