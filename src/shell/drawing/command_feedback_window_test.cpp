@@ -134,6 +134,60 @@ TEST_F(CommandFeedbackWindow, CommandsOnTrappedElementsSayWhenNothingIsTrapped) 
   EXPECT_EQ(doc.ElementCount, 6);
 }
 
+// The notice that nothing is trapped gives way as any prompt does: to the
+// prompt of a new command; Escape (in the drawing or in the empty input box)
+// leaves the waiting command for the trap command the notice asks for; a
+// switch to a drawing with something trapped shows the command's own prompt.
+TEST_F(CommandFeedbackWindow, TheNothingTrappedNoticeGivesWayLikeAnyPrompt) {
+  const std::string nothing = Jp("トラップ要素がありません。先に要素をトラップして下さい");
+  const std::string values = Jp("Ｘ変位量,複写回数を入力して下さい。");
+  TMDIChild& trapped = NewDrawing();
+  TypedLine("0,0", "10,0");
+  TrapAll(-5, -5, 15, 5);
+  const std::string trapPrompt = Prompt(), trapName = Panel(0);
+  ASSERT_NE(trapPrompt, nothing);
+  TMDIChild& empty = NewDrawing();
+  TypedLine("0,0", "10,0");
+  // A new command's prompt replaces the notice.
+  StartCommand(kMoveTab, "GridCopyButton");
+  ASSERT_EQ(Prompt(), nothing);
+  StartCommand(kLineTab, "LineButton");
+  EXPECT_NE(Prompt(), nothing);
+  // Switching drawings: the one with a trapped line asks grid copy's values.
+  StartCommand(kMoveTab, "GridCopyButton");
+  ASSERT_EQ(Prompt(), nothing);
+  DrawingWindowOf(trapped)->Activate();
+  ASSERT_EQ(ActiveDrawingWindow(), &trapped);
+  EXPECT_EQ(Prompt(), values);
+  DrawingWindowOf(empty)->Activate();
+  ASSERT_EQ(ActiveDrawingWindow(), &empty);
+  EXPECT_EQ(Prompt(), nothing);
+  // Escape, in the drawing or in the empty input box.
+  for (const bool inBox : {false, true}) {
+    SCOPED_TRACE(inBox ? "Escape in the input box" : "Escape in the drawing");
+    StartCommand(kMoveTab, "GridCopyButton");
+    ASSERT_EQ(Prompt(), nothing);
+    if (inBox)
+      controls().InputComboBox->KeyDown(platform::VK_ESCAPE, 0);
+    else
+      Surface().KeyDown(platform::VK_ESCAPE, 0);
+    EXPECT_EQ(Prompt(), trapPrompt);
+    EXPECT_EQ(Panel(0), trapName);
+    EXPECT_TRUE(Button("TrapButton").Down());
+  }
+  // The trap command Escape gave way to traps; grid copy then asks its
+  // values, and Escape starts it over as any command.
+  ClickAt(-5, -5);
+  ClickAt(15, 5);
+  StartCommand(kMoveTab, "GridCopyButton");
+  EXPECT_EQ(Prompt(), values);
+  Type("20,3");
+  ASSERT_NE(Prompt(), values);
+  Surface().KeyDown(platform::VK_ESCAPE, 0);
+  EXPECT_EQ(Prompt(), values);
+  EXPECT_TRUE(Button("GridCopyButton").Down());
+}
+
 // Hatching by group: a picked line that belongs to no group is refused with
 // a message that says why.
 TEST_F(CommandFeedbackWindow, HatchingSaysWhenThePickedElementHasNoGroup) {
