@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +28,7 @@
 #include "platform/form.h"
 #include "platform/page_control.h"
 #include "platform/text_cp932.h"
+#include "platform/tool_bar.h"
 #include "shell/window/command_actions.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/dialogs/config_dlg_window.h"
@@ -205,6 +208,44 @@ TEST_F(CaptionFit, ScaleValuesShowWhole) {
   std::string list;
   for (const std::string& c : cut) list += "\n  " + c;
   EXPECT_TRUE(cut.empty()) << cut.size() << " values are cut:" << list;
+}
+
+// The status bar's prompt is read in full where a command's notice is longer
+// than the prompt panel: the panel's frame, as drawn, holds the whole text.
+TEST_F(CaptionFit, ALongPromptShowsWholeInTheStatusBar) {
+  ASSERT_FALSE(font_->Family().empty());
+  MainWindowControls& c = *form().Controls;
+  auto* fileNew = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileNewButton"));
+  ASSERT_NE(fileNew, nullptr);
+  fileNew->Click();
+  Pump();
+  ASSERT_NE(c.ActiveChild, nullptr);
+  c.CommandPanel->ClickTab(8);
+  platform::ToolButton* gridCopy = c.Button("GridCopyButton");
+  ASSERT_NE(gridCopy, nullptr);
+  gridCopy->Click();  // nothing is trapped
+  Pump();
+  const std::string prompt = c.StatusBar->Panels()[1]->Text();
+  ASSERT_EQ(prompt, platform::Jp("トラップ要素がありません。先に要素をトラップして下さい"));
+  QWidget* bar = WidgetOf(*c.StatusBar);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  const QImage shot = bar->grab().toImage();
+  // The panels' frames are the columns drawn in the frame colour from top to
+  // bottom of the text's row.
+  const QRgb frame = bar->palette().color(QPalette::Mid).rgb();
+  std::vector<int> edges;
+  for (int x = 0; x < shot.width(); ++x) {
+    bool column = true;
+    for (int y = 3; y < shot.height() - 3 && column; ++y) column = shot.pixel(x, y) == frame;
+    if (column) edges.push_back(x);
+  }
+  // Panel 0's frame begins and ends, then panel 1's.
+  ASSERT_GE(edges.size(), 4u);
+  const int room = edges[3] - edges[2] - 1;
+  const int need = QFontMetrics(bar->font()).horizontalAdvance(QString::fromStdString(platform::Cp932ToUtf8(prompt)));
+  EXPECT_GE(room, need) << "the prompt needs " << need << " px, its panel shows " << room;
+  EXPECT_LT(edges[3], bar->width()) << "the prompt's panel runs out of the bar";
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ void CommandStep(TMDIChild& window, int event) {
     RendererOf(window).WindowCanvas->Pen.Mode = platform::TPenMode::pmCopy;
   }
 
+  CommandRun().trappedFirst.Refused = false;
   if (StateFunction fn = StateFunctionOf(MainState().CurrentCommand)) fn(window, event);
 
   ++AutoSaveCounter;

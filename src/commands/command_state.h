@@ -1,6 +1,7 @@
 #pragma once
 // CommandRunState: the command road's own values: the automatic-backup counter,
-// the key state of the event being handled and the cross-hair last drawn.
+// the key state of the event being handled, the cross-hair last drawn and
+// whether the running command waits for a trap.
 // They belong to the program run. The files name them through references
 // into CommandRun(); tests start from ResetCommandRun().
 
@@ -20,6 +21,11 @@ struct CommandRunState {
     int CrossHairX = 0;
     int CrossHairY = 0;
   } picking;
+  /// trapped_first.cpp
+  struct TrappedFirst {
+    /// The running command's last event was refused: nothing was trapped.
+    bool Refused = false;
+  } trappedFirst;
 };
 
 /// The one CommandRunState of the program run.

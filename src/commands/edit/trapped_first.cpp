@@ -2,6 +2,7 @@
 
 #include "appstate/own_texts.h"
 #include "commands/command_protocol.h"
+#include "commands/command_state.h"
 #include "commands/edit/select_steps.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -18,8 +19,13 @@ bool AnyTrapped(const TMDIChild& window, TrappedScope scope) {
   return false;
 }
 
+bool WaitsForATrap() { return CommandRun().trappedFirst.Refused; }
+
 bool NothingTrappedYet(TMDIChild& window, int event, TrappedScope scope) {
+  bool& refused = CommandRun().trappedFirst.Refused;
+  refused = false;
   if (Step() != 0 || AnyTrapped(window, scope)) return false;
+  refused = true;
   // Started (or started over): the prompt tells why nothing is asked. Any
   // other event is input the command cannot use yet.
   if (event != CE_START && event != CE_RESTART) platform::Beep();

@@ -24,5 +24,8 @@ bool AnyTrapped(const TMDIChild& window, TrappedScope scope = {});
 /// beeps) and true is returned; the command stays at step 0. False when
 /// something is trapped or the command is past step 0.
 bool NothingTrappedYet(TMDIChild& window, int event, TrappedScope scope = {});
+/// Whether the running command's last event was refused because nothing
+/// was trapped (its prompt line says so).
+bool WaitsForATrap();
 
 }  // namespace qz

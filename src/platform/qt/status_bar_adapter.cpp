@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -27,6 +28,11 @@ class StatusBarWidget : public QWidget {
   bool Flashing() const { return flash_timer_.isActive(); }
   static constexpr int kFlashMs = 250;
  protected:
+  // The text's margin inside a panel's frame; the room a panel needs beside
+  // its text (the frame is 2 pixels narrower than the panel).
+  static constexpr int kTextInset = 3;
+  static constexpr int kTextRoom = 2 * kTextInset + 2;
+
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const bool flash = Flashing();
@@ -36,17 +42,23 @@ class StatusBarWidget : public QWidget {
       p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, ToQ(bar_.SimpleText()));
       return;
     }
+    // A panel is as wide as set, or as its text needs when that is wider:
+    // a prompt longer than its panel is read in full, the panels after it
+    // moving right (the last one takes what is left of the bar).
+    const QFontMetrics metrics(font());
     int x = 0;
     for (int i = 0; i < bar_.Panels().Count(); ++i) {
       StatusPanel* panel = bar_.Panels()[i];
-      int w = i == bar_.Panels().Count() - 1 ? std::max(panel->Width(), width() - x) : panel->Width();
+      const int needed = panel->Text().empty() ? 0 : metrics.horizontalAdvance(ToQ(panel->Text())) + kTextRoom;
+      int w = std::max(panel->Width(), needed);
+      if (i == bar_.Panels().Count() - 1) w = std::max(w, width() - x);
       QRect r(x, 1, w - 2, height() - 2);
       p.setPen(palette().color(QPalette::Mid));
       p.drawRect(r);
       p.setPen(palette().color(flash ? QPalette::HighlightedText : QPalette::WindowText));
       int align = panel->Alignment() == TextAlignment::taCenter ? Qt::AlignHCenter
                   : panel->Alignment() == TextAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
-      p.drawText(r.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, ToQ(panel->Text()));
+      p.drawText(r.adjusted(kTextInset, 0, -kTextInset, 0), align | Qt::AlignVCenter, ToQ(panel->Text()));
       x += w;
     }
   }

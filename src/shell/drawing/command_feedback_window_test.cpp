@@ -134,6 +134,60 @@ TEST_F(CommandFeedbackWindow, CommandsOnTrappedElementsSayWhenNothingIsTrapped) 
   EXPECT_EQ(doc.ElementCount, 6);
 }
 
+// The notice that nothing is trapped gives way as any prompt does: to the
+// prompt of a new command; Escape (in the drawing or in the empty input box)
+// leaves the waiting command for the trap command the notice asks for; a
+// switch to a drawing with something trapped shows the command's own prompt.
+TEST_F(CommandFeedbackWindow, TheNothingTrappedNoticeGivesWayLikeAnyPrompt) {
+  const std::string nothing = Jp("トラップ要素がありません。先に要素をトラップして下さい");
+  const std::string values = Jp("Ｘ変位量,複写回数を入力して下さい。");
+  TMDIChild& trapped = NewDrawing();
+  TypedLine("0,0", "10,0");
+  TrapAll(-5, -5, 15, 5);
+  const std::string trapPrompt = Prompt(), trapName = Panel(0);
+  ASSERT_NE(trapPrompt, nothing);
+  TMDIChild& empty = NewDrawing();
+  TypedLine("0,0", "10,0");
+  // A new command's prompt replaces the notice.
+  StartCommand(kMoveTab, "GridCopyButton");
+  ASSERT_EQ(Prompt(), nothing);
+  StartCommand(kLineTab, "LineButton");
+  EXPECT_NE(Prompt(), nothing);
+  // Switching drawings: the one with a trapped line asks grid copy's values.
+  StartCommand(kMoveTab, "GridCopyButton");
+  ASSERT_EQ(Prompt(), nothing);
+  DrawingWindowOf(trapped)->Activate();
+  ASSERT_EQ(ActiveDrawingWindow(), &trapped);
+  EXPECT_EQ(Prompt(), values);
+  DrawingWindowOf(empty)->Activate();
+  ASSERT_EQ(ActiveDrawingWindow(), &empty);
+  EXPECT_EQ(Prompt(), nothing);
+  // Escape, in the drawing or in the empty input box.
+  for (const bool inBox : {false, true}) {
+    SCOPED_TRACE(inBox ? "Escape in the input box" : "Escape in the drawing");
+    StartCommand(kMoveTab, "GridCopyButton");
+    ASSERT_EQ(Prompt(), nothing);
+    if (inBox)
+      controls().InputComboBox->KeyDown(platform::VK_ESCAPE, 0);
+    else
+      Surface().KeyDown(platform::VK_ESCAPE, 0);
+    EXPECT_EQ(Prompt(), trapPrompt);
+    EXPECT_EQ(Panel(0), trapName);
+    EXPECT_TRUE(Button("TrapButton").Down());
+  }
+  // The trap command Escape gave way to traps; grid copy then asks its
+  // values, and Escape starts it over as any command.
+  ClickAt(-5, -5);
+  ClickAt(15, 5);
+  StartCommand(kMoveTab, "GridCopyButton");
+  EXPECT_EQ(Prompt(), values);
+  Type("20,3");
+  ASSERT_NE(Prompt(), values);
+  Surface().KeyDown(platform::VK_ESCAPE, 0);
+  EXPECT_EQ(Prompt(), values);
+  EXPECT_TRUE(Button("GridCopyButton").Down());
+}
+
 // Hatching by group: a picked line that belongs to no group is refused with
 // a message that says why.
 TEST_F(CommandFeedbackWindow, HatchingSaysWhenThePickedElementHasNoGroup) {
@@ -171,6 +225,46 @@ TEST_F(CommandFeedbackWindow, TheElementCountFollowsUndoRedoAndDeletion) {
   TypedLine("0,30", "10,30");
   platform::Application::ProcessMessages();
   EXPECT_EQ(Panel(9), Count(2));
+}
+
+// The figures of the drawing shown (its zoom on the scale button, element
+// and group counts, grid) are those of the drawing made active: by a pick in
+// the window list, and when the active drawing is closed and another one
+// takes over; with the last drawing closed, no zoom is shown.
+TEST_F(CommandFeedbackWindow, TheDrawingsFiguresFollowTheActiveDrawing) {
+  const std::string noDrawing = Button("ScaleButton").Caption();
+  ASSERT_EQ(noDrawing.find("S "), std::string::npos) << noDrawing;
+  TMDIChild& first = NewDrawing();
+  TypedLine("0,0", "10,0");
+  const std::string firstScale = Button("ScaleButton").Caption();
+  ASSERT_EQ(firstScale.rfind("S ", 0), 0u) << firstScale;
+  TMDIChild& second = NewDrawing();
+  TypedLine("0,0", "10,0");
+  TypedLine("0,10", "10,10");
+  responder().QueueDialogText("0.25");
+  Button("ScaleButton").Click();
+  ASSERT_DOUBLE_EQ(second.Scale, 0.25);
+  ASSERT_EQ(Button("ScaleButton").Caption(), "S 0.250");
+  ASSERT_NE(firstScale, "S 0.250");
+  auto shows = [&](const std::string& scale, int count) {
+    platform::Application::ProcessMessages();
+    EXPECT_EQ(Button("ScaleButton").Caption(), scale);
+    EXPECT_EQ(Panel(9), Count(count));
+  };
+  DrawingWindowOf(first)->Activate();  // as a pick in the ウィンドウ menu does
+  ASSERT_EQ(ActiveDrawingWindow(), &first);
+  shows(firstScale, 1);
+  DrawingWindowOf(second)->Activate();
+  ASSERT_EQ(ActiveDrawingWindow(), &second);
+  shows("S 0.250", 2);
+  responder().QueueAnswer(platform::IDNO);  // not saved
+  Choose("FileCloseItem");  // the second drawing closes; the first takes over
+  ASSERT_EQ(ActiveDrawingWindow(), &first);
+  shows(firstScale, 1);
+  responder().QueueAnswer(platform::IDNO);
+  Choose("FileCloseItem");  // the last drawing closes: no zoom is shown
+  ASSERT_EQ(ActiveDrawingWindow(), nullptr);
+  EXPECT_EQ(Button("ScaleButton").Caption(), noDrawing);
 }
 
 // The pointer's figures follow every move over the drawing: also the move

@@ -8,6 +8,7 @@
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/contour/contour_search.h"
+#include "commands/edit/trapped_first.h"
 #include "commands/picking.h"
 #include "commands/snapping.h"
 #include "document/mdi_child.h"
@@ -404,6 +405,11 @@ void DrawingInput::FormKeyDown(std::uint16_t& key, platform::ShiftState shift) {
         RestoreCommand();
       } else if (ScriptIsRunning()) {
         if (Seams().StopScript) Seams().StopScript();
+      } else if (platform::ToolButton* trap = WaitsForATrap() && MainControls() ? MainControls()->Button("TrapButton") : nullptr) {
+        // The command cannot start before something is trapped and its
+        // prompt says so: Escape leaves it for the trap command the prompt
+        // asks for, whose own prompt replaces the notice.
+        trap->Click();
       } else {
         SendEvent(CE_START);
       }

@@ -318,6 +318,8 @@ void TDrawingWindow::FormActivate() {
   std::snprintf(text, sizeof text, "G %d", w.GroupCounter);
   SetPanelText(10, text);
   SetGridCaption(w.Grid);
+  // The scale button shows this drawing's zoom, not the one shown last.
+  w.ShowScale();
   if (c)
     if (platform::ToolButton* origin = c->Button("OriginButton")) origin->SetDown(w.UserOriginOn != 0);
   DrawCrossHair(w, 0, 0, 0);
@@ -405,6 +407,10 @@ void TDrawingWindow::FormClose() {
     // Nothing of the drawing stays in the status bar: its prompt, cursor
     // position, element and group counts and the highlighted element.
     for (int panel : {1, 7, 8, 9, 10, 11}) SetPanelText(panel, "");
+    // Nor its zoom on the scale button, which shows its label again as
+    // before the first drawing opened.
+    if (MainWindowControls* c = MainControls())
+      if (platform::ToolButton* b = c->Button("ScaleButton")) b->SetCaption(b->Hint().substr(0, b->Hint().find('|')));
   }
   // The drawing window that takes over from this one, when this one was
   // active, is a change of drawing, not a return to the same one: its

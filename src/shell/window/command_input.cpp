@@ -139,10 +139,10 @@ void FillInputBoxList(int mode) {
 }
 
 void InputComboBoxKeyDown(std::uint16_t& key) {
-  if (key == platform::VK_END) {
+  if (key == platform::VK_END || key == platform::VK_ESCAPE) {
     // The prompts say 終了はEnd: with nothing typed in the box, End ends the
     // step as it does in the drawing (after typed coordinates the box keeps
-    // the focus).
+    // the focus), and Escape starts the command over as it does there.
     MainWindowControls* c = MainControls();
     if (c && c->ActiveChild && c->InputComboBox && c->InputComboBox->Text().empty())
       if (TDrawingWindow* window = DrawingWindowOf(*c->ActiveChild)) {
