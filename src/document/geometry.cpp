@@ -386,4 +386,29 @@ int IntersectCircles(double cx1, double cy1, double r1, double cx2, double cy2, 
   return 2;
 }
 
+void EllipseArcBox(double cx, double cy, double rotation, double a, double b, double start,
+                   double end, double& xmin, double& ymin, double& xmax, double& ymax) {
+  const double cr = std::cos(rotation), sr = std::sin(rotation);
+  auto at = [&](double t, double& x, double& y) {
+    const double u = a * std::cos(t), v = b * std::sin(t);
+    x = cx + u * cr - v * sr;
+    y = cy + u * sr + v * cr;
+  };
+  double x, y;
+  at(start, x, y);
+  xmin = xmax = x, ymin = ymax = y;
+  auto widen = [&](double t) {
+    at(t, x, y);
+    xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+  };
+  widen(end);
+  // x' = -a sin t cos r - b cos t sin r and y' = -a sin t sin r + b cos t cos r
+  // vanish at these parameters and half a turn on: the ellipse's leftmost,
+  // rightmost, lowest and highest points, where the arc passes them.
+  const double tx = std::atan2(-b * sr, a * cr), ty = std::atan2(b * cr, a * sr);
+  for (const double t : {tx, tx + kPi, ty, ty + kPi})
+    if (AddTurnsUpTo(t, start, kTwoPi) <= end) widen(t);
+}
+
 }  // namespace qz

@@ -91,6 +91,15 @@ bool AngleInArcInterior(double cx, double cy, double startAngle, double endAngle
 bool AngleInArcTolerant(double cx, double cy, double startAngle, double endAngle, double px,
                         double py);
 
+/// The box of the elliptic arc centre + a cos t (cos r, sin r) + b sin t
+/// (-sin r, cos r) for t from `start` to `end` (a and b the half axes, r
+/// the rotation): its two end points and the axis extremes the arc passes.
+/// From a turn up it is the whole ellipse's box; with `end` below `start`
+/// nothing lies between, and the box is that of the end points (what the
+/// screen draws of such an arc).
+void EllipseArcBox(double cx, double cy, double rotation, double a, double b, double start,
+                   double end, double& xmin, double& ymin, double& xmax, double& ymax);
+
 /// 1 and the intersection of two infinite lines, 0 when parallel.
 int IntersectLines(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                    double y4, double& ox, double& oy);

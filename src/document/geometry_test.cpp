@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
@@ -269,6 +270,60 @@ TEST(Geometry, NearerPointPrefersTheSecondOnATie) {
   NearerPoint(0, 0, 2, 0, 0.5, 0, x, y);
   EXPECT_EQ(x, 0);
   EXPECT_NEAR(RadToDeg(DegToRad(33)), 33, 1e-12);
+}
+
+// The box of elliptic arcs against a dense walk along each arc, worked out
+// from the ellipse's definition alone: the walk stays inside the box and
+// reaches its every side.
+TEST(Geometry, EllipseArcBoxHoldsTheArcAndNoMore) {
+  struct Case {
+    const char* name;
+    double cx, cy, rot, a, b, s, e;
+  } cases[] = {
+      {"whole, upright", 0, 0, 0, 20, 10, 0, 2 * kPi},
+      {"whole, turned", 3, -7, 0.4636476090008061, 22.360679774997898, 8.94427190999916, 0, 2 * kPi},
+      {"through 0 (5.5 to 1.0)", 0, 0, 0, 20, 10, 5.5 - 2 * kPi, 1.0},
+      {"through 0, turned", 100, 40, 2.5, 11.18, 3.354, -2.2831853071795862, 0.7},
+      {"within a quadrant: its ends", -5, 5, 0, 8, 2, 0.2, 0.5},
+      {"minor axis the longer, turned back", 1, 2, -1.1, 3, 8, 1, 4},
+      {"more than a turn", 0, 0, 0.8, 6, 2, 1, 1 + 2 * kPi + 0.5},
+      {"far parameters", 0, 0, 0.3, 5, 4, 1000.3, 1003.0},
+      {"mirrored (a negative half axis)", 2, 2, 0.3, 10, -4, 0.5, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double x0, y0, x1, y1;
+    EllipseArcBox(c.cx, c.cy, c.rot, c.a, c.b, c.s, c.e, x0, y0, x1, y1);
+    double wx0 = HUGE_VAL, wy0 = HUGE_VAL, wx1 = -HUGE_VAL, wy1 = -HUGE_VAL;
+    const int n = 200000;
+    for (int i = 0; i <= n; ++i) {
+      const double t = c.s + (c.e - c.s) * i / n;
+      const double u = c.a * std::cos(t), v = c.b * std::sin(t);
+      const double x = c.cx + u * std::cos(c.rot) - v * std::sin(c.rot);
+      const double y = c.cy + u * std::sin(c.rot) + v * std::cos(c.rot);
+      wx0 = std::min(wx0, x), wx1 = std::max(wx1, x);
+      wy0 = std::min(wy0, y), wy1 = std::max(wy1, y);
+    }
+    // A step of the walk falls short of an extreme by at most a (step)^2 / 2.
+    const double step = std::fabs(c.e - c.s) / n;
+    const double slack = std::max(std::fabs(c.a), std::fabs(c.b)) * step * step + 1e-12;
+    EXPECT_NEAR(x0, wx0, slack);
+    EXPECT_NEAR(y0, wy0, slack);
+    EXPECT_NEAR(x1, wx1, slack);
+    EXPECT_NEAR(y1, wy1, slack);
+    EXPECT_LE(x0, wx0 + 1e-12);
+    EXPECT_LE(y0, wy0 + 1e-12);
+    EXPECT_GE(x1, wx1 - 1e-12);
+    EXPECT_GE(y1, wy1 - 1e-12);
+  }
+  // An arc stored with its end below its start draws nothing between: the
+  // box of its two ends.
+  double x0, y0, x1, y1;
+  EllipseArcBox(0, 0, 0, 20, 10, 2.0, 1.0, x0, y0, x1, y1);
+  EXPECT_NEAR(x0, 20 * std::cos(2.0), kEps);
+  EXPECT_NEAR(x1, 20 * std::cos(1.0), kEps);
+  EXPECT_NEAR(y0, 10 * std::sin(1.0), kEps);
+  EXPECT_NEAR(y1, 10 * std::sin(2.0), kEps);
 }
 
 }  // namespace

@@ -115,10 +115,16 @@ bool Fit(TMDIChild& window, bool elementsOnly) {
         widen(x1, y1);
         break;
       }
-      case EK_ELLIPSE:
-        widen(e.Ellipse.Cx - e.Ellipse.LengthX, e.Ellipse.Cy - e.Ellipse.LengthX);
-        widen(e.Ellipse.Cx + e.Ellipse.LengthX, e.Ellipse.Cy + e.Ellipse.LengthX);
+      case EK_ELLIPSE: {
+        // The box of the arc itself (its lengths are whole axes).
+        const EllipseBody& l = e.Ellipse;
+        double x0, y0, x1, y1;
+        EllipseArcBox(l.Cx, l.Cy, l.Rotation, l.LengthX * 0.5, l.LengthY * 0.5, l.StartParam, l.EndParam,
+                      x0, y0, x1, y1);
+        widen(x0, y0);
+        widen(x1, y1);
         break;
+      }
       case EK_CURVE:
         if (e.Curve.Block >= 0 && e.Curve.Block < static_cast<int>(window.CurveBlocks.size())) {
           const tgP100& b = window.CurveBlocks[static_cast<std::size_t>(e.Curve.Block)];

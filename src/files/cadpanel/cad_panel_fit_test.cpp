@@ -3,6 +3,8 @@
 // $EXTMAX), inserts with their scale and rotation included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +70,44 @@ TEST(CadPanelFit, FitShowsTheExtentsTheProducerWroteIntoTheHeader) {
     EXPECT_LE(y, h + slackY);
   }
   EXPECT_TRUE(bx - ax >= 0.85 * w || ay - by >= 0.85 * h) << ax << " " << bx << " " << ay << " " << by;
+}
+
+// Ellipses turned and elliptic arcs through parameter 0: the panel fits the
+// box of the curve as it is drawn (found here by walking along it), not the
+// upright box about the ellipse's centre.
+TEST(CadPanelFit, FitShowsTurnedEllipsesAndArcsWhole) {
+  struct Case {
+    const char* name;
+    double cx, cy, rot, a, b, s, e;
+    int w, h;
+  } cases[] = {
+      {"whole, turned 45 degrees", 10, -5, 0.7853981633974483, 20, 10, 0, 2 * M_PI, 400, 200},
+      {"arc 5.5 to 1.0", 0, 0, 0, 20, 10, 5.5 - 2 * M_PI, 1.0, 300, 300},
+      {"turned arc through 0", 100, 40, 2.5, 10, 3, -2.2831853071795862, 0.7, 300, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel panel;
+    panel.AddEllipse(1, 0, c.cx, c.cy, c.rot, c.a, c.b, c.s, c.e, 7, "0");
+    panel.Resize(c.w, c.h);
+    panel.FitToExtents();
+    int left = 1 << 30, right = -(1 << 30), top = 1 << 30, bottom = -(1 << 30);
+    for (int i = 0; i <= 20000; ++i) {
+      const double t = c.s + (c.e - c.s) * i / 20000;
+      const double u = c.a * std::cos(t), v = c.b * std::sin(t);
+      int x, y;
+      panel.WorldToScreen(c.cx + u * std::cos(c.rot) - v * std::sin(c.rot),
+                          c.cy + u * std::sin(c.rot) + v * std::cos(c.rot), x, y);
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    SCOPED_TRACE(::testing::Message() << left << "," << top << " - " << right << "," << bottom);
+    EXPECT_GE(left, 0);
+    EXPECT_LT(right, c.w);
+    EXPECT_GE(top, 0);
+    EXPECT_LT(bottom, c.h);
+    EXPECT_TRUE(right - left >= 0.85 * c.w || bottom - top >= 0.85 * c.h);
+  }
 }
 
 }  // namespace

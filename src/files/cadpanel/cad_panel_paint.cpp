@@ -504,7 +504,15 @@ void TCADPanel::FitToExtents() {
         }
         break;
       }
-      case PK_ELLIPSE: widen(p.X - e.D[1], p.Y - e.D[2]); widen(p.X + e.D[1], p.Y + e.D[2]); break;
+      case PK_ELLIPSE: {
+        // The turned arc's own box, over the parameters Paint draws.
+        double ex0, ey0, ex1, ey1;
+        EllipseArcBox(p.X, p.Y, e.D[0], e.D[1], e.D[2], e.D[3], std::min(e.D[4], e.D[3] + kTwoPi), ex0, ey0,
+                      ex1, ey1);
+        widen(ex0, ey0);
+        widen(ex1, ey1);
+        break;
+      }
       case PK_SOLID: for (int k = 0; k < 4; ++k) widen(pt(e.P[k]).X, pt(e.P[k]).Y); break;
       case PK_POLYLINE:
       case PK_CURVE:
