@@ -175,6 +175,9 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
     FormatNativeDrawing(doc, version, out);
     saved = out.Flush() && file.Commit();
   }
+  // A failed write leaves no temporary file behind, even when the program
+  // ends while the message below is up.
+  file.Abort();
   SetBusy(doc, false);
   LastSaveFailure() = saved ? std::string() : SaveFailureReason(file.error());
   if (!saved) {

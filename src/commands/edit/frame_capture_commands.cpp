@@ -75,7 +75,8 @@ void SaveCapture(const platform::Bitmap& bitmap, bool jpeg) {
   const std::string path = dialog.FileName;
   if (platform::FileExists(path) &&
       platform::MessageBox(path + "\n" + GetLangText(kCaptureReplaceText), MainState().TitleText,
-                           platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+                           platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+          platform::IDYES)
     return;
   std::vector<std::uint8_t> bytes;
   if (jpeg) {

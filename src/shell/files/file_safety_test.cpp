@@ -486,6 +486,13 @@ TEST_F(FileSafetyTest, AFullFileSystemLeavesTheOldFileAndTheDrawingAsTheyWere) {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit budget{4096, 4096};
       ::setrlimit(RLIMIT_FSIZE, &budget);
+      // While the error is shown, the temporary file is already gone: the
+      // program may be ended with the box up.
+      bool strayWhileShown = false;
+      responder().on_message_box = [&](const platform::MessageBoxRequest& box) {
+        strayWhileShown = strayWhileShown || !StrayTemporaries().empty();
+        return platform::DefaultAnswer(box.flags);
+      };
       Run(command);
       const State after = Capture();
       int faults = 0;
@@ -496,6 +503,7 @@ TEST_F(FileSafetyTest, AFullFileSystemLeavesTheOldFileAndTheDrawingAsTheyWere) {
       if (told.find(target) == std::string::npos ||
           told.find(platform::Jp("ファイルの大きさが上限を超えました。")) == std::string::npos)
         faults |= 4;
+      if (strayWhileShown) faults |= 8;
       ::_exit(faults);
     }
     int status = 0;
@@ -505,6 +513,7 @@ TEST_F(FileSafetyTest, AFullFileSystemLeavesTheOldFileAndTheDrawingAsTheyWere) {
     EXPECT_EQ(faults & 1, 0) << "one message for the failed save";
     EXPECT_EQ(faults & 2, 0) << "drawing, caption, undo and recent files as they were";
     EXPECT_EQ(faults & 4, 0) << "the message names the file and the reason";
+    EXPECT_EQ(faults & 8, 0) << "no temporary file beside the drawing while the message is up";
     EXPECT_TRUE(ReadBytes(target) == old) << "the old file as it was";
     EXPECT_TRUE(StrayTemporaries().empty());
   }

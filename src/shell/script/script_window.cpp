@@ -386,7 +386,8 @@ void TScriptDlg::SaveAsItemClick() {
   if (std::filesystem::exists(platform::ToNativePath(r.file_name), ec)) {
     const std::string text = r.file_name + Lang(0x20050, "上書きしますか？");
     if (platform::MessageBox(text, Lang(16, "システムメッセージ"),
-                             platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
+                             platform::MB_OKCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+        platform::IDOK)
       return;
   }
   if (!Edit->SaveToFile(r.file_name)) {

@@ -180,7 +180,8 @@ void EditFileSaveAsClick(TMainForm& form) {
   else if (dlg->FilterIndex == 2) name = platform::ChangeFileExt(name, ".nc");
   if (platform::FileExists(name)) {
     const std::string text = name + "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"));
-    if (platform::MessageBox(text, form.TitleText, platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+    if (platform::MessageBox(text, form.TitleText, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+        platform::IDYES)
       return;
   }
   if (WriteEditor(form, *ed, name)) SetStatusText(form, name);
