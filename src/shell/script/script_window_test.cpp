@@ -279,9 +279,10 @@ TEST_F(ScriptWindow, AnErrorPutsTheCaretOnItsLineAndShowsTheEditor) {
 TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
   TMDIChild& doc = NewDrawing();
   ShowScriptTab();
-  Load(WriteScript("loop.pas", "program Loop;\r\nvar i: integer;\r\nbegin\r\n  Line(0, 0, 10, 10);\r\n"
-                                "  i := 0;\r\n  while true do i := i + 1;\r\nend.\r\n"));
-  // The user clicks Stop once the script has drawn its line and loops.
+  Load(WriteScript("loop.pas", "program Loop;\r\nvar i: integer;\r\nbegin\r\n  i := 0;\r\n"
+                                "  Line(0, 0, 10, 10);\r\n  while true do i := i + 1;\r\nend.\r\n"));
+  // The user clicks Stop once the script has drawn its line, the last
+  // statement before the loop, so the stop always lands in the loop.
   bool runningWhenStopped = false;
   WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 1; },
             [&] {
