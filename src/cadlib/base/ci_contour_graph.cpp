@@ -52,8 +52,11 @@ void TciContourGraph::CreateEdgesByType(TciEdgeType type, const TList& source, s
 void TciContourGraph::CreateEdgesFromCurves(const std::vector<TciCurveLink*>& links,
                                             std::vector<TciEdgeEntity*>& dest) {
   for (const TciCurveLink* l : links) {
+    // Only plain lines and arcs become edges: a record of any other kind
+    // (other flag bits set) is left out.
     if (!l) continue;
-    dest.push_back(l->Flags & cnstLinkArc ? CreateEdgeArc(l->Arc) : CreateEdgeLine(l->Line));
+    if (l->Flags == 0) dest.push_back(CreateEdgeLine(l->Line));
+    else if (l->Flags == cnstLinkArc) dest.push_back(CreateEdgeArc(l->Arc));
   }
 }
 

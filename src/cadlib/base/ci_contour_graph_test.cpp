@@ -165,5 +165,23 @@ TEST(CiContourGraph, EdgesFromRecordLists) {
   for (TciEdgeEntity* e : made) delete e;
 }
 
+// Records of a kind other than a plain line or arc (other flag bits set)
+// make no edge; the lines and arcs around them keep their order.
+TEST(CiContourGraph, RecordsThatAreNeitherLineNorArcAreSkipped) {
+  std::vector<TciCurveLink> links{Line(0, 0, 1, 0), Line(1, 0, 1, 1), Arc(0, 0, 1, 0, 90), Line(5, 5, 6, 6),
+                                  Arc(3, 3, 2, 0, 90)};
+  links[1].Flags = 2;
+  links[2].Flags = cnstLinkArc | cnstLinkOnPath;
+  links[3].Flags = cnstLinkWritten;
+  std::vector<TciEdgeEntity*> made;
+  TciContourGraph::CreateEdgesFromCurves(Ptrs(links), made);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0]->EdgeType(), eetLine);
+  EXPECT_DOUBLE_EQ(static_cast<TciEdgeLine*>(made[0])->Line.Point2.X, 1);
+  EXPECT_EQ(made[1]->EdgeType(), eetArc);
+  EXPECT_DOUBLE_EQ(static_cast<TciEdgeArc*>(made[1])->Arc.Radius, 2);
+  for (TciEdgeEntity* e : made) delete e;
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -2510,8 +2510,9 @@ void Drawer::DrawText(TciDXFText* t) {
   }
   std::string s = t->Text;
   if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
-  // A zero width factor draws nothing.
-  if (s.empty() || t->Height <= 0 || t->XScale == 0) return;
+  // A negative height draws at its size; a zero width factor draws nothing.
+  const double height = std::fabs(t->Height);
+  if (s.empty() || height == 0 || t->XScale == 0) return;
   // Under- and overlined texts are laid out as multi-line texts.
   if (const auto inner = t->ToMText(s)) {
     DrawMText(inner.get());
@@ -2523,7 +2524,7 @@ void Drawer::DrawText(TciDXFText* t) {
   const std::u16string text = TextOf(s);
   const bool shaped = Shape(style, text, s, run);
   double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
-  const double k = t->Height / above;
+  const double k = height / above;
   double width = (shaped ? run.params.Width : 0.6 * above * double(text.size())) * k * t->XScale;
   if (!shaped) {
     // Without fonts: the text's frame.
@@ -2552,7 +2553,7 @@ void Drawer::DrawText(TciDXFText* t) {
       case 2: dx = -width; break;
       default: break;
     }
-    const double h = t->Height;
+    const double h = height;
     if (t->HAlign == 4) dy = -h / 2;
     else
       switch (t->VAlign) {
@@ -2572,7 +2573,7 @@ void Drawer::DrawText(TciDXFText* t) {
   // A text whose font would be less than 2 pixels high (1.6 times its
   // height at the drawing's scale) is its extents filled and outlined.
   const Xf upright = Xf::From(Compose(Compose(Placement(1, 1, 0, angle, origin, t->GetExtrusion()), rec_.Matrix), view_));
-  const TciDevPoint b0 = upright(0, 0), b1 = upright(0, t->Height);
+  const TciDevPoint b0 = upright(0, 0), b1 = upright(0, height);
   if (std::lround(std::hypot(b1.X - b0.X, b1.Y - b0.Y) * 1.6) < 2) {
     const double right = shaped ? run.params.Width : width / k / t->XScale;
     const Xf box = Xf::From(Compose(Compose(local, rec_.Matrix), view_));

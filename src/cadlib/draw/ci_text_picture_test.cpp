@@ -97,6 +97,18 @@ TEST_F(TextPicture, MultiLineTextsBreakAtTheirWidth) {
   EXPECT_GT(wide.right - wide.left, 2 * (narrow.right - narrow.left));
 }
 
+TEST_F(TextPicture, ATextOfNegativeHeightIsDrawnAtItsSize) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  const Ink up = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));
+  const Ink down = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 -10 1 TTTT"));
+  ASSERT_GT(up.count, 0);
+  EXPECT_EQ(down.count, up.count);
+  EXPECT_EQ(down.top, up.top);
+  EXPECT_EQ(down.bottom, up.bottom);
+  EXPECT_EQ(down.left, up.left);
+  EXPECT_EQ(down.right, up.right);
+}
+
 TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
   const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
   const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));

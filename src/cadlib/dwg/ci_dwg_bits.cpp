@@ -112,8 +112,7 @@ int32_t TdwgBits::BL() {
   switch (BB()) {
     case 0: return RL();
     case 1: return int32_t(RC());
-    case 2: return 0;
-    default: throw EdwgError("Bad bit-coded long");
+    default: return 0;  // codes 2 and 3 both stand for zero
   }
 }
 
@@ -128,8 +127,7 @@ double TdwgBits::BD() {
   switch (BB()) {
     case 0: return RD();
     case 1: return 1.0;
-    case 2: return 0.0;
-    default: throw EdwgError("Bad bit-coded double");
+    default: return 0.0;  // codes 2 and 3 both stand for zero
   }
 }
 

@@ -84,6 +84,40 @@ TEST(DwgBits, ValuesInTheirShortAndLongForms) {
   EXPECT_EQ(b.Position(), 48u);
 }
 
+TEST(DwgBits, EveryBitCodeOfALongAndADoubleReadsAValue) {
+  // Each case: the bits of one BL or BD, its value, and the bits it takes.
+  // Code 3 is unused by writers; it reads as zero like code 2 and takes
+  // only its two bits.
+  struct Case {
+    const char* bits;
+    bool isDouble;
+    double value;
+    uint64_t used;
+  } cases[] = {
+      {"00" "00000100" "00000011" "00000010" "00000001", false, 0x01020304, 34},
+      {"01" "11111111", false, 255, 10},
+      {"10" "11111111", false, 0, 2},
+      {"11" "11111111", false, 0, 2},
+      {"00" "00000000" "00000000" "00000000" "00000000" "00000000" "00000000" "00000000" "01000000",
+       true, 2.0, 66},
+      {"01" "11111111", true, 1.0, 2},
+      {"10" "11111111", true, 0.0, 2},
+      {"11" "11111111", true, 0.0, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string bits = c.bits;
+    std::string data((bits.size() + 7) / 8, '\0');
+    for (std::size_t i = 0; i < bits.size(); ++i)
+      if (bits[i] == '1') data[i / 8] = char(data[i / 8] | (0x80 >> (i % 8)));
+    TdwgBits b(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    if (c.isDouble)
+      EXPECT_EQ(b.BD(), c.value) << c.bits;
+    else
+      EXPECT_EQ(b.BL(), int32_t(c.value)) << c.bits;
+    EXPECT_EQ(b.Position(), c.used) << c.bits;
+  }
+}
+
 TEST(DwgBits, ModularNumbersHandlesAndTexts) {
   struct Case {
     std::string bytes;

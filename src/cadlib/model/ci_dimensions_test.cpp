@@ -497,6 +497,36 @@ TEST(DimensionBlocks, RegeneratedBlocksMatchTheStoredBlocksOfTheSamples) {
   EXPECT_GE(compared, 10);
 }
 
+// A dimension's block stands where its entities are drawn: unlike an
+// insert of the same block, its base point is not taken off.
+TEST(DimensionBlocks, ADimensionsBlockIsPlacedWithoutItsBasePoint) {
+  auto block = [](const std::string& name) {
+    return "0\nBLOCK\n2\n" + name + "\n70\n1\n10\n10\n20\n10\n30\n0\n" +
+           "0\nLINE\n10\n10\n20\n10\n11\n20\n21\n10\n0\nENDBLK\n";
+  };
+  const std::string blocks = "0\nSECTION\n2\nBLOCKS\n" + block("*D1") + block("PLAIN") + "0\nENDSEC\n";
+  // An angular dimension: its stored block is kept as it is.
+  const std::string entities =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nDIMENSION\n2\n*D1\n10\n1\n20\n1\n11\n5\n21\n5\n13\n0\n23\n0\n14\n3\n24\n0\n70\n34\n"
+      "0\nINSERT\n2\nPLAIN\n10\n0\n20\n0\n0\nENDSEC\n";
+  TciDXFConverter conv;
+  LoadDXF(conv, blocks + entities + "0\nEOF\n");
+  auto dims = Of<TciDXFDimension>(conv.GetLayout(0)->GetPaperSpaceBlock());
+  auto inserts = Of<TciDXFInsert>(conv.GetLayout(0)->GetPaperSpaceBlock());
+  ASSERT_EQ(dims.size(), 1u);
+  ASSERT_EQ(inserts.size(), 1u);
+  ASSERT_NE(dims[0]->GetBlock(), nullptr);
+  ASSERT_EQ(dims[0]->GetBlock()->GetName(), "*D1");
+  const TFRect dim = dims[0]->GetBox(), ins = inserts[0]->GetBox();
+  EXPECT_NEAR(dim.Left, 10, 1e-9);
+  EXPECT_NEAR(dim.Right, 20, 1e-9);
+  EXPECT_NEAR(dim.Top, 10, 1e-9);
+  EXPECT_NEAR(ins.Left, 0, 1e-9);
+  EXPECT_NEAR(ins.Right, 10, 1e-9);
+  EXPECT_NEAR(ins.Top, 0, 1e-9);
+}
+
 TEST(DimensionBlocks, ADimensionWhoseBlockIsMissingGetsOneWhenRead) {
   const std::string dim =
       "0\nDIMENSION\n8\nA\n2\n*D99\n10\n100\n20\n20\n11\n50\n21\n20\n13\n0\n23\n0\n14\n100\n24\n0\n70\n0\n";

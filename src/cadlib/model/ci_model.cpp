@@ -1156,8 +1156,10 @@ bool TciDXFInsert::SetBlock(TciDXFBlock* b) {
   return true;
 }
 
+TFPoint TciDXFInsert::GetBlockOffset() const { return block_ ? block_->BasePoint : TFPoint{}; }
+
 TFMatrix TciDXFInsert::GetMatrix() const {
-  TFPoint base = block_ ? block_->BasePoint : TFPoint{};
+  const TFPoint base = GetBlockOffset();
   TFMatrix m = cnstIdentityMat;
   BuildMatrix(Point, Scale, extrusion_, {-base.X, -base.Y, -base.Z}, Angle, m);
   return m;

@@ -1028,7 +1028,10 @@ class TciDXFInsert : public TciDXFObjectEntity {
   TFPoint GetExtrusion() const { return extrusion_; }
   /// (0, 0, 0) is kept as (0, 0, 1).
   void SetExtrusion(const TFPoint& e);
-  /// Base point off, scaled, turned about Z and into the extrusion's
+  /// The point of its block taken off before placing: the block's base
+  /// point.
+  virtual TFPoint GetBlockOffset() const;
+  /// Block offset off, scaled, turned about Z and into the extrusion's
   /// axes, moved to Point (taken into world coordinates).
   virtual TFMatrix GetMatrix() const;
   /// The insert that held this one when the walk reached it.

@@ -288,6 +288,9 @@ class TciDXFDimension : public TciDXFInsert {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekDimension; }
+  /// A dimension's block is placed as it stands: its base point is not
+  /// taken off.
+  TFPoint GetBlockOffset() const override { return {}; }
   /// Definition point (10), text middle (11), points 13-16.
   TFPoint DefPoint, TextPoint, DefPoint3, DefPoint4, DefPoint5, DefPoint6;
   /// 0 rotated/horizontal/vertical, 1 aligned, 2 angular, 3 diameter,
