@@ -424,6 +424,22 @@ TEST_F(ForeignCommandsTest, AnotherFormatGivenToBmiOrNcReadIsSaidToBeNotOfThatKi
   }
 }
 
+// File > Open of a DWG 2000 drawing (written by another program) cut in
+// half: refused, and said in the window's language to be damaged.
+TEST_F(ForeignCommandsTest, AHalfDwgIsSaidToBeDamaged) {
+  std::ifstream in(std::string(QZ_SHARED_TESTDATA) + "/dwg-dxf/sample_2000.dwg", std::ios::binary);
+  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 1000u);
+  Open(Write("half.dwg", whole.substr(0, whole.size() / 2)));
+  platform::Application::ProcessMessages();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string told = responder().shown[0].text;
+  EXPECT_NE(told.find(platform::Jp("ファイルが壊れているため読み込めませんでした。")), std::string::npos)
+      << platform::Cp932ToUtf8(told);
+  EXPECT_EQ(told.find("has no objects"), std::string::npos);
+  EXPECT_EQ(form().MDIChildCount(), 0);
+}
+
 }  // namespace
 }  // namespace qz
 
