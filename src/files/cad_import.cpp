@@ -782,6 +782,8 @@ std::string CadErrorText(const std::string& what) {
   if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
     return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
   if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
+  // A DWG whose object sections are missing (a file cut short or damaged).
+  if (what == "DWG file has no objects") return OwnLangText(0x4F000, "ファイルが壊れているため読み込めませんでした。");
   // A DWG of a release the reader does not know: the release named, in
   // the window's language.
   for (const auto& [head, id, text] :

@@ -618,7 +618,7 @@ TEST_F(DwgOpenTest, DamagedAndNewerFilesOpenNothingAndSayWhy) {
   struct Case {
     std::string path;
     std::string words;
-  } cases[] = {{cut, "DWG"},
+  } cases[] = {{cut, platform::Jp("ファイルが壊れているため読み込めませんでした。")},
                {kCorpus + "2018/Line.dwg", platform::Jp("このDWGファイルの版には対応していません")},
                {kCorpus + "2018/Line.dwg", "AC1032"}};
   for (const Case& c : cases) {

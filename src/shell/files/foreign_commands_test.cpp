@@ -396,6 +396,50 @@ TEST_F(ForeignCommandsTest, AnImportThatBringsNothingLeavesNoWindowToSave) {
   EXPECT_FALSE(fs::exists(fs::path(notBmi).replace_extension(".RA8")));
 }
 
+// A drawing of another CAD format given to 互換 > BMI読み込み or NC読み込み
+// (outside files, written by another program) is said to be not of the
+// command's kind; no part of it is promised, and no window is left.
+TEST_F(ForeignCommandsTest, AnotherFormatGivenToBmiOrNcReadIsSaidToBeNotOfThatKind) {
+  const std::string dir = std::string(QZ_SHARED_TESTDATA) + "/dwg-dxf/";
+  struct Case {
+    const char* item;
+    const char* file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"BMIReadItem", "sample_2000.dxf", "BMIファイルではないため読み込めません。"},
+                        Case{"BMIReadItem", "sample_2000.dwg", "BMIファイルではないため読み込めません。"},
+                        Case{"NcReadItem", "sample_2000.dxf", "NCファイルではないため読み込めません。"},
+                        Case{"NcReadItem", "sample_2000.dwg", "NCファイルではないため読み込めません。"}}) {
+    SCOPED_TRACE(std::string(c.item) + " " + c.file);
+    ASSERT_TRUE(fs::exists(dir + c.file));
+    responder().Reset();
+    responder().QueueDialogText(platform::Utf8ToCp932(dir + c.file));
+    ClickItem(form(), c.item);
+    platform::Application::ProcessMessages();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    const std::string told = responder().shown[0].text;
+    EXPECT_NE(told.find(platform::Jp(c.reason)), std::string::npos) << platform::Cp932ToUtf8(told);
+    EXPECT_EQ(told.find(platform::Jp("途中で終わって")), std::string::npos);
+    EXPECT_EQ(form().MDIChildCount(), 0);
+  }
+}
+
+// File > Open of a DWG 2000 drawing (written by another program) cut in
+// half: refused, and said in the window's language to be damaged.
+TEST_F(ForeignCommandsTest, AHalfDwgIsSaidToBeDamaged) {
+  std::ifstream in(std::string(QZ_SHARED_TESTDATA) + "/dwg-dxf/sample_2000.dwg", std::ios::binary);
+  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 1000u);
+  Open(Write("half.dwg", whole.substr(0, whole.size() / 2)));
+  platform::Application::ProcessMessages();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string told = responder().shown[0].text;
+  EXPECT_NE(told.find(platform::Jp("ファイルが壊れているため読み込めませんでした。")), std::string::npos)
+      << platform::Cp932ToUtf8(told);
+  EXPECT_EQ(told.find("has no objects"), std::string::npos);
+  EXPECT_EQ(form().MDIChildCount(), 0);
+}
+
 }  // namespace
 }  // namespace qz
 

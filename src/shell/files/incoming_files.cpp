@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "appstate/language_table.h"
@@ -66,11 +67,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool HasElementsOnPage(const TMDIChild& doc, std::int32_t page) {
+  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
+    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (!doc.IsDeleted(i) && e.Page == page) return true;
+  }
+  return false;
+}
+
 // A file that ended before its end: what was read is shown, and said to be
 // a part.
 void ShowCutShort(TMainForm& form, const std::string& path) {
   ShowErrorText(path + "\n" + GetLangText(&form, 0x4F060,
                                           platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。")));
+}
+
+// A file in which the import found nothing of its kind: said to be not of
+// that kind, and nothing is promised of what was read.
+void ShowNotOfKind(const std::string& path, int id, std::string_view utf8) {
+  ShowErrorText(path + "\n" + OwnLangText(id, utf8));
 }
 
 // ---- through the CAD panel
@@ -152,6 +167,11 @@ bool ImportNc(TMainForm& form, TMDIChild& doc, const std::string& path, Incoming
   // One message for the whole program, however many arcs failed.
   if (r.ArcErrors > 0) platform::MessageBox(platform::Jp("円弧半径異常"), form.TitleText, platform::MB_OK);
   if (!r.CutShort) return true;
+  // No move and neither a tape frame nor a program end: not a program.
+  if (!HasElementsOnPage(doc, doc.CurrentPage)) {
+    ShowNotOfKind(path, 0xF13B10, "NCファイルではないため読み込めません。");
+    return false;
+  }
   ShowCutShort(form, path);
   return false;
 }
@@ -180,6 +200,13 @@ bool ImportBmi(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
   std::string folder = platform::ExtractFilePath(path);
   if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   CADOpenDialogOf(form).InitialDir = folder;
+  // Nothing read, and no keyword header: the file holds no BMI record.
+  if (!HasElementsOnPage(doc, doc.CurrentPage) &&
+      std::string_view(data.Bytes).substr(0, data.Bytes.find('\n')).find("BMI DOUBLE DATA FORMAT") ==
+          std::string_view::npos) {
+    ShowNotOfKind(path, 0xF13B00, "BMIファイルではないため読み込めません。");
+    return false;
+  }
   if (whole) return true;
   ShowCutShort(form, path);
   return false;
@@ -211,17 +238,6 @@ bool MayReadIncoming(TMainForm& form, const std::string& path) {
   return true;
 }
 
-namespace {
-
-bool HasElementsOnPage(const TMDIChild& doc, std::int32_t page) {
-  for (std::int32_t i = 0; i < doc.ElementCount; ++i) {
-    const auto& e = doc.Elements[static_cast<std::size_t>(i)];
-    if (!doc.IsDeleted(i) && e.Page == page) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 const IncomingReader kDxfPanelReader{
     [](TMainForm&, const std::string& path, IncomingData&) { return ReadIntoPanel(path, &TCADPanel::LoadDxf); },
