@@ -18,7 +18,9 @@ void ReadThrough(cadlib::TciDWGBits& b) {
     const uint64_t before = b.GetPosition();
     uint8_t code = 0;
     sum += unsigned(b.ReadBS()) + unsigned(b.ReadBL()) + unsigned(b.ReadMC()) + b.ReadMS();
-    sum += unsigned(b.ReadBD() + b.ReadDD(1.0) + b.ReadBT() + b.ReadBE().Z);
+    // Doubles of any value, NaN included: only whether they compare is kept.
+    const double d = b.ReadBD() + b.ReadDD(1.0) + b.ReadBT() + b.ReadBE().Z;
+    sum += d == d ? 1u : 0u;
     sum += unsigned(b.ReadHandle(code, 16)) + unsigned(b.ReadMCHandle()) + unsigned(b.ReadL());
     cadlib::TciColorCAD c;
     b.ReadENCSection(b.ReadRS(), c);
