@@ -13,6 +13,7 @@
 
 #include "cadlib/base/ci_angles.h"
 #include "cadlib/base/ci_circles.h"
+#include "cadlib/base/ci_code_pages.h"
 #include "cadlib/base/ci_colors.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
@@ -45,6 +46,7 @@
 #include "platform/bitmap.h"
 #include "platform/vector_picture.h"
 #include "platform/paths.h"
+#include "platform/code_page.h"
 #include "platform/text_cp932.h"
 
 namespace cadlib {
@@ -89,6 +91,47 @@ std::string ReplaceByteCodes(const std::string& s) {
         case 'u': case 'U': case 'o': case 'O': i += 2; continue;
         case '%': out += '%'; i += 2; continue;
         default: break;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// A single-line text in the system page with its "\U+" and "\M+" escapes
+// as the page's bytes ("?" for a character the page lacks), and with
+// `tcCheckUnicode` the codes an import cannot show replaced; an escape cut
+// short by the end is dropped with it. The trail byte of a double-byte
+// character never starts an escape.
+std::string EscapesToBytes(const std::string& s, uint8_t codes) {
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+  };
+  auto byte = [&](std::size_t at) { return uint8_t(hex(s[at]) << 4 | hex(s[at + 1])); };
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < s.size()) {
+      out += s.substr(i++, 2);
+      continue;
+    }
+    const bool escape = c == '\\' && i + 2 < s.size() && s[i + 2] == '+';
+    const bool u = escape && (s[i + 1] == 'U' || s[i + 1] == 'u'), m = escape && (s[i + 1] == 'M' || s[i + 1] == 'm');
+    if (u || m) {
+      const std::size_t at = i + 3, digits = u ? 4 : 5;
+      if (at + digits > s.size()) break;
+      const char16_t ch = u ? char16_t(byte(at) << 8 | byte(at + 2)) : GetMultibyteSymbol(byte(at + 1), byte(at + 3), hex(s[at]));
+      std::string bytes;
+      if (ch != 0 && platform::Utf16ToCodePage(std::u16string(1, ch), cnstSystemCodePage, bytes, false)) out += bytes;
+      i = at + digits - 1;
+      continue;
+    }
+    if ((codes & tcCheckUnicode) && c == '%' && s.compare(i, 2, "%%") == 0 && i + 4 < s.size()) {
+      const std::string number = s.substr(i + 2, 3);
+      if (number == "127" || number == "179" || number == "220") {
+        out += number == "220" ? 'U' : '?';
+        i += 4;
+        continue;
       }
     }
     out += s[i];
@@ -2369,15 +2412,14 @@ TciTextStyle* Drawer::TextStyle(const TciDXFStyle* s) {
 
 // A text for a style with a big font: Shift-JIS bytes, which the big
 // font's escape ranges take.
-std::string Drawer::BytesOf(const std::string& s) const {
-  return ReplaceByteCodes(conv_->HeadVars.Version >= acR2007 ? platform::Utf8ToCp932(s) : s);
+std::string Drawer::BytesOf(const std::string& s, uint8_t codes) const {
+  std::string bytes = conv_->HeadVars.Version >= acR2007 ? platform::Utf8ToCp932(s) : s;
+  if (codes != 0) bytes = EscapesToBytes(bytes, codes);
+  return ReplaceByteCodes(bytes);
 }
 
-std::u16string Drawer::TextOf(const std::string& s) const {
-  bool ascii = true;
-  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii || conv_->HeadVars.Version >= acR2007) return TextForFont(s);
-  return TextForFont(platform::Cp932ToUtf8(s));
+std::u16string Drawer::TextOf(const std::string& s, uint8_t codes) const {
+  return StoredTextForFont(s, conv_->HeadVars.Version >= acR2007, codes);
 }
 
 // The TrueType face of a style (its file .ttf/.ttc/.otf, or a face name
@@ -2403,7 +2445,9 @@ TciTextGlyph* Drawer::TrueType(const TciDXFStyle* s) {
 // A run in a TrueType face: its glyphs' contours in glyph units, the
 // reference height as the text's height. False when the face cannot be
 // opened or lacks one of the characters (the SHX fonts take over).
-bool Drawer::ShapeTrueType(TciTextGlyph* tg, const std::u16string& text, TextRun& run) {
+bool Drawer::ShapeTrueType(TciTextGlyph* tg, const std::u16string& wide, TextRun& run) {
+  std::u16string text = wide;
+  SubstituteMissingDiameter(text, [tg](char16_t c) { return FaceDraws(tg, c); });
   if (!tg->LoadedW("", text) || !(tg->Koef > 0)) return false;
   run.lines.clear();
   double x = 0;
@@ -2430,7 +2474,8 @@ bool Drawer::ShapeTrueType(TciTextGlyph* tg, const std::u16string& text, TextRun
 }
 
 // A run of text as font-unit polylines (bulge arcs flattened).
-bool Drawer::Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run) {
+bool Drawer::Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run,
+                   uint8_t codes) {
   if (TciTextGlyph* tg = TrueType(style); tg && !text.empty() && ShapeTrueType(tg, text, run)) return true;
   run.filled = false;
   TciTextStyle* st = TextStyle(style);
@@ -2439,16 +2484,20 @@ bool Drawer::Shape(const TciDXFStyle* style, const std::u16string& text, const s
   TciFontParams params;
   bool ascii = true;
   for (char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  // Escapes may stand for characters beyond ASCII.
+  if (ascii && codes != 0 && HasTextEscapes(raw))
+    for (char c : EscapesToBytes(raw, codes)) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   // A big font that was not found stands as the default font: then the
   // characters go by their code points.
   const bool bytes = !ascii && !st->BigFontPath.empty() && st->BigFontPath != pic_.Fonts()->GetDefaultFontPath();
-  const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, &pts, 0, params)
+  const std::string rawBytes = bytes ? BytesOf(raw, codes) : std::string();
+  const bool ok = bytes ? GetSHXTextFromStyle(pic_.Fonts(), st, rawBytes, u"", 0, 0, 0, &pts, 0, params)
                         : GetSHXTextFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, &pts, 0, params);
   run.params = params;
   LinesFromPoints(pts, run);
   // Drawing gives the ink box only; the advance comes from the measure.
   TciFontParams box;
-  if (ok && (bytes ? GetSHXTextBoxFromStyle(pic_.Fonts(), st, BytesOf(raw), u"", 0, 0, 0, box)
+  if (ok && (bytes ? GetSHXTextBoxFromStyle(pic_.Fonts(), st, rawBytes, u"", 0, 0, 0, box)
                    : GetSHXTextBoxFromStyle(pic_.Fonts(), st, "", text, 0, 0, 0, box)))
     run.params.Width = box.Advance;
   return ok;
@@ -2521,8 +2570,10 @@ void Drawer::DrawText(TciDXFText* t) {
   const TciDXFStyle* style = t->GetStyle();
   if (!style) style = FindStyle(conv_, t->StyleName);
   TextRun run;
-  const std::u16string text = TextOf(s);
-  const bool shaped = Shape(style, text, s, run);
+  // A single-line text's escapes are its characters.
+  const uint8_t codes = SingleLineTextCodes(conv_);
+  const std::u16string text = TextOf(s, codes);
+  const bool shaped = Shape(style, text, s, run, codes);
   double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
   const double k = height / above;
   double width = (shaped ? run.params.Width : 0.6 * above * double(text.size())) * k * t->XScale;
@@ -2563,8 +2614,10 @@ void Drawer::DrawText(TciDXFText* t) {
         default: break;
       }
   }
-  if (t->Generation & 2) xs = -xs, dx = -dx;  // backward
-  if (t->Generation & 4) ys = -ys, dy = -dy;  // upside down
+  // Backward and upside down, by the text's own flags or its style's.
+  const uint8_t generation = uint8_t((t->Generation | (style ? style->TextGenFlags : 0)) & 6);
+  if (generation & 2) xs = -xs, dx = -dx;
+  if (generation & 4) ys = -ys, dy = -dy;
   const double skew = std::tan(t->Oblique * kPi / 180) * ys;
   // Offsets are in the text's turned axes.
   const double ca = std::cos(angle), sa = std::sin(angle);
@@ -2627,6 +2680,7 @@ TciRunMeasurer Drawer::RunMeasurer(const TciDXFStyle* style) {
     const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
     r.Advance = run.params.Width / above;
     r.Below = std::fabs(run.params.Below) / above;
+    if (!run.filled) r.Rise = RiseOf(run.params);
     return r;
   };
 }
@@ -2639,6 +2693,8 @@ void Drawer::DrawMText(TciDXFMText* m) {
   params.Attach = m->Attach;
   params.Height = m->Height;
   params.LineSpacing = m->LineSpacing;
+  params.ExactSpacing = m->LineSpacingStyle == 2;
+  params.Hyphenation = m->Hyphenation;
   const TciMTextFormat base = FormatOfStyle(style, m->Height);
   EmitLayout(LayoutMText(TciMTextParser().Parse(m->Text, base), params, RunMeasurer(style)), style,
              m->GetTextMatrix());

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "cadlib/model/ci_text_measure.h"
 #include "cadlib/model/ci_texts.h"
 #include "platform/shell_open.h"
+#include "support/bundled_font.h"
 #include "support/scratch_folder.h"
 
 namespace cadlib {
@@ -681,6 +683,258 @@ TEST(CiProgress, ADwgFileNotifiesAsItsObjectsAndGroupsAreRead) {
     if (n.stage == psRunning) (n.percent < 50 ? objects : groups) = true;
   EXPECT_TRUE(objects);
   EXPECT_TRUE(groups);
+}
+
+// ---- texts drawn as the drawing stores them, files made by ezdxf ----
+//
+// Attributes shown by the drawing's attribute mode, the "\U+" and "\M+"
+// escapes of single-line texts, attribute definitions and attributes, the
+// backward and upside-down flags of texts and of their styles, the codes a
+// drawing being imported cannot show, and the diameter sign of a TrueType
+// face that lacks the empty set, each checked by its ink.
+
+// One entity of a kind at the origin, 10 high, between two lines that fix
+// the extents (so that every variant is drawn at the same scale); or, for
+// ATTMODE, an insert with a visible attribute at y 0 and an invisible one
+// at y 15, both 5 high, and a plain text at y -15.
+const char kTextDrawingScript[] = R"(
+import sys, ezdxf
+path, version, kind, text, style, gen, attmode = sys.argv[1:8]
+doc = ezdxf.new(version)
+doc.header['$ATTMODE'] = int(attmode)
+if version == 'R2000':
+    doc.header['$DWGCODEPAGE'] = 'ANSI_932'
+for name, flags in (('BACK', 2), ('UPSIDE', 4)):
+    doc.styles.add(name, font='simplex.shx').dxf.generation_flags = flags
+doc.styles.add('BIG', font='simplex.shx').dxf.bigfont = 'cibigfont.shx'
+doc.styles.add('TT', font='arial.ttf')
+msp = doc.modelspace()
+for y in (-30, 30):
+    msp.add_line((-60, y), (60, y))
+attribs = dict(height=10, style=style, text_generation_flag=int(gen))
+if kind == 'TEXT':
+    msp.add_text(text, dxfattribs=attribs)
+elif kind == 'ATTDEF':
+    msp.add_attdef(text, (0, 0), dxfattribs=attribs)
+elif kind == 'ATTRIB':
+    doc.blocks.new('B').add_point((0, 0))
+    msp.add_blockref('B', (0, 0)).add_attrib('T', text, (0, 0), dxfattribs=attribs)
+elif kind == 'ATTMODE':
+    block = doc.blocks.new('B')
+    block.add_attdef('SHOWN', (0, 0), dxfattribs=dict(height=5, flags=0))
+    block.add_attdef('HIDDEN', (0, 15), dxfattribs=dict(height=5, flags=1))
+    ref = msp.add_blockref('B', (0, 0))
+    ref.add_attrib('SHOWN', text, (0, 0), dxfattribs=dict(height=5))
+    ref.add_attrib('HIDDEN', text, (0, 15), dxfattribs=dict(height=5, flags=1))
+    msp.add_text(text, dxfattribs=dict(height=5, insert=(0, -15)))
+doc.saveas(path, encoding='cp932' if version == 'R2000' else 'utf8')
+)";
+
+struct TextDrawing {
+  std::string version = "R2000", kind = "TEXT", text, style = "STANDARD";
+  int generation = 0, attMode = 1;
+  bool import = false;
+};
+
+class EzdxfTexts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    py_ = platform::FindProgram("/usr/bin/python3");
+    if (py_.empty() || !platform::RunProgram({py_, "-c", "import ezdxf"}).ok) GTEST_SKIP() << "python3-ezdxf missing";
+  }
+
+  // The drawing ezdxf writes, read.
+  std::unique_ptr<TciCADImage> Read(const TextDrawing& t) {
+    const std::string file = (scratch_ / ("t" + std::to_string(count_++) + ".dxf")).string();
+    const auto run = platform::RunProgram({py_, "-c", kTextDrawingScript, file, t.version, t.kind, t.text, t.style,
+                                           std::to_string(t.generation), std::to_string(t.attMode)});
+    EXPECT_TRUE(run.ok) << run.message;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = std::make_unique<TciCADdxfImage>();
+    image->LoadFromStream(bytes);
+    if (t.import) image->Converter()->ImportMode = imImport;
+    return image;
+  }
+
+  // The drawing drawn with the shipped fonts; `axis` receives the device
+  // point of the origin.
+  TciRasterDevice Draw(const TextDrawing& t, TciDevPoint* axis = nullptr) {
+    auto image = Read(t);
+    TciCADPicture pic(*image, &fonts_);
+    pic.IsWithoutBorder = true;
+    TciRasterDevice d(480, 240);
+    pic.DrawFitted(d);
+    if (axis) *axis = pic.View.ToDevice({0, 0, 0});
+    last_ = pic.View;
+    return d;
+  }
+
+  // Ink in the box (world units) of the last drawing.
+  static int InkIn(const TciRasterDevice& d, const TciView& v, double l, double b, double r, double t) {
+    const TciDevPoint p0 = v.ToDevice({l, t, 0}), p1 = v.ToDevice({r, b, 0});
+    int n = 0;
+    for (int y = int(std::floor(p0.Y)); y <= int(std::ceil(p1.Y)); ++y)
+      for (int x = int(std::floor(p0.X)); x <= int(std::ceil(p1.X)); ++x)
+        if (x >= 0 && y >= 0 && x < d.Width() && y < d.Height()) n += d.GetPixel(x, y) != kWhite;
+    return n;
+  }
+
+  // The share of `mirrored`'s ink that `plain` has mirrored about the
+  // column (vertical) or row through `axis`, a pixel of slack across.
+  static double MirrorMatch(const TciRasterDevice& plain, const TciRasterDevice& mirrored, const TciDevPoint& axis,
+                            bool vertical) {
+    int ink = 0, matched = 0;
+    for (int y = 0; y < mirrored.Height(); ++y)
+      for (int x = 0; x < mirrored.Width(); ++x) {
+        if (mirrored.GetPixel(x, y) == kWhite) continue;
+        // The frame lines are their own mirror across; up and down they
+        // are left out.
+        ++ink;
+        const int mx = vertical ? int(std::lround(2 * axis.X - x)) : x;
+        const int my = vertical ? y : int(std::lround(2 * axis.Y - y));
+        bool hit = false;
+        for (int k = -1; k <= 1 && !hit; ++k) {
+          const int px = vertical ? mx + k : mx, py = vertical ? my : my + k;
+          hit = px >= 0 && py >= 0 && px < plain.Width() && py < plain.Height() && plain.GetPixel(px, py) != kWhite;
+        }
+        matched += hit;
+      }
+    return ink == 0 ? 0 : double(matched) / ink;
+  }
+
+  std::string py_;
+  const qz::testing::ScratchFolder scratch_{"ezdxf-texts"};
+  TciSHXFontList fonts_{kFonts.string(), "simplex.shx"};
+  TciView last_;
+  int count_ = 0;
+};
+
+// $ATTMODE 0 hides every attribute, 1 shows the visible ones; 2 shows
+// them as 1 does: an invisible attribute is never drawn. Plain texts show
+// whatever the mode.
+TEST_F(EzdxfTexts, AttributesHaveInkExactlyWhenTheAttributeModeShowsThem) {
+  struct Case {
+    int mode;
+    bool visibleShown;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+    SCOPED_TRACE(c.mode);
+    TextDrawing t;
+    t.kind = "ATTMODE";
+    t.text = "HHHH";
+    t.attMode = c.mode;
+    const TciRasterDevice d = Draw(t);
+    EXPECT_EQ(InkIn(d, last_, 0, -1, 20, 6) > 0, c.visibleShown);
+    EXPECT_EQ(InkIn(d, last_, 0, 14, 20, 21), 0) << "the invisible attribute";
+    EXPECT_GT(InkIn(d, last_, 0, -16, 20, -9), 0) << "the plain text";
+  }
+}
+
+// An escape inks as the character it stands for, in texts, attribute
+// definitions (their tag) and attributes, in the system page and in
+// UTF-8 drawings, any case; one cut short by the end is dropped.
+TEST_F(EzdxfTexts, EscapesInkAsTheCharactersTheyStandFor) {
+  struct Case {
+    const char* what;
+    TextDrawing escaped, plain;
+  };
+  const Case cases[] = {
+      {"\\U+ in a text", {"R2000", "TEXT", "A\\U+00B1B"}, {"R2000", "TEXT", "A%%pB"}},
+      {"\\u+ in lower case", {"R2000", "TEXT", "A\\u+00b1B"}, {"R2000", "TEXT", "A%%pB"}},
+      {"\\U+ in a UTF-8 drawing", {"R2018", "TEXT", "A\\U+00B1B"}, {"R2018", "TEXT", "A\xC2\xB1" "B"}},
+      {"\\U+ in an attribute definition's tag", {"R2000", "ATTDEF", "A\\U+00B1B"}, {"R2000", "ATTDEF", "A%%pB"}},
+      {"\\U+ in an attribute", {"R2000", "ATTRIB", "A\\U+00B1B"}, {"R2000", "ATTRIB", "A%%pB"}},
+      {"\\M+ in the system page with a big font", {"R2000", "TEXT", "A\\M+193FA", "BIG"},
+       {"R2000", "TEXT", "A\xE6\x97\xA5", "BIG"}},
+      {"\\M+ in a UTF-8 drawing with a big font", {"R2018", "TEXT", "A\\M+193FA", "BIG"},
+       {"R2018", "TEXT", "A\xE6\x97\xA5", "BIG"}},
+      {"an escape cut short", {"R2000", "TEXT", "AB\\U+00B"}, {"R2000", "TEXT", "AB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TciRasterDevice escaped = Draw(c.escaped), plain = Draw(c.plain);
+    EXPECT_GT(InkIn(plain, last_, 0, -5, 60, 15), 60);
+    EXPECT_EQ(escaped.Pixels(), plain.Pixels());
+  }
+}
+
+// A backward text is the mirror of the plain one about its start point,
+// an upside-down one about its base line; a style's flags mirror its texts
+// as the text's own flags do, and both together mirror once.
+TEST_F(EzdxfTexts, BackwardAndUpsideDownTextsAreMirrorsByTheirOwnFlagsOrTheirStyles) {
+  TextDrawing plain{"R2000", "TEXT", "RFL7"};
+  TciDevPoint axis;
+  const TciRasterDevice upright = Draw(plain, &axis);
+  ASSERT_GT(InkIn(upright, last_, 0, 0, 60, 10), 100);
+  struct Case {
+    const char* what;
+    const char* style;
+    int generation;
+    bool backward;
+  };
+  const Case cases[] = {
+      {"text backward", "STANDARD", 2, true},        {"style backward", "BACK", 0, true},
+      {"text and style backward", "BACK", 2, true},  {"text upside down", "STANDARD", 4, false},
+      {"style upside down", "UPSIDE", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextDrawing t = plain;
+    t.style = c.style;
+    t.generation = c.generation;
+    const TciRasterDevice mirrored = Draw(t);
+    EXPECT_NE(mirrored.Pixels(), upright.Pixels());
+    EXPECT_GT(MirrorMatch(upright, mirrored, axis, c.backward), 0.97);
+    EXPECT_GT(MirrorMatch(mirrored, upright, axis, c.backward), 0.97);
+    // On the side the flag turns it to.
+    if (c.backward) {
+      EXPECT_GT(InkIn(mirrored, last_, -60, 0, -1, 10), 100);
+    } else {
+      EXPECT_GT(InkIn(mirrored, last_, 0, -10, 60, -1), 100);
+    }
+  }
+}
+
+// While a drawing is imported, "%%127" and "%%179" are a question mark and
+// "%%220" a "U"; a drawing only viewed shows the characters of those
+// numbers.
+TEST_F(EzdxfTexts, CodesAnImportCannotShowBecomeTheirStandIns) {
+  struct Case {
+    const char* code;
+    const char* standIn;
+    const char* character;  // the number's own character
+  };
+  const Case cases[] = {
+      {"A%%127B", "A?B", "A\x7F" "B"},
+      {"A%%179B", "A?B", "A\xC2\xB3" "B"},
+      {"A%%220B", "AUB", "A\xC3\x9C" "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TextDrawing coded{"R2018", "TEXT", c.code}, standIn{"R2018", "TEXT", c.standIn},
+        character{"R2018", "TEXT", c.character};
+    coded.import = standIn.import = true;
+    const TciRasterDevice imported = Draw(coded);
+    EXPECT_EQ(imported.Pixels(), Draw(standIn).Pixels());
+    coded.import = false;
+    const TciRasterDevice viewed = Draw(coded);
+    EXPECT_EQ(viewed.Pixels(), Draw(character).Pixels());
+    if (c.standIn == std::string("AUB")) {
+      EXPECT_NE(viewed.Pixels(), imported.Pixels());
+    }
+  }
+}
+
+// The diameter sign "%%c" (the empty set) in a TrueType face that lacks
+// it is drawn as the letter O with stroke of that face.
+TEST_F(EzdxfTexts, TheEmptySetOfAFaceWithoutItIsTheOWithStroke) {
+  const qz::testing::BundledFont font;  // M PLUS 1 Code: U+00D8, no U+2205
+  TextDrawing diameter{"R2018", "TEXT", "%%c10", "TT"}, stroke{"R2018", "TEXT", "\xC3\x98" "10", "TT"},
+      digits{"R2018", "TEXT", "10", "TT"};
+  const TciRasterDevice d = Draw(diameter);
+  EXPECT_EQ(d.Pixels(), Draw(stroke).Pixels());
+  EXPECT_GT(citest::Ink(d), citest::Ink(Draw(digits)) + 50);
 }
 
 }  // namespace

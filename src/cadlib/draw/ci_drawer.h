@@ -163,8 +163,11 @@ class Drawer {
 
   // ---- texts ----
   TciTextStyle* TextStyle(const TciDXFStyle* s);
-  std::string BytesOf(const std::string& s) const;
-  std::u16string TextOf(const std::string& s) const;
+  /// A text for a big font (Shift-JIS bytes); `codes` as for `TextOf`.
+  std::string BytesOf(const std::string& s, uint8_t codes = 0) const;
+  /// A text's characters, its codes replaced (`TciTextCodes`: single-line
+  /// texts read their escapes too).
+  std::u16string TextOf(const std::string& s, uint8_t codes = 0) const;
 
   struct TextRun {
     std::vector<std::vector<TF2DPoint>> lines;  // font units
@@ -173,7 +176,8 @@ class Drawer {
   };
   TciTextGlyph* TrueType(const TciDXFStyle* s);
   bool ShapeTrueType(TciTextGlyph* tg, const std::u16string& text, TextRun& run);
-  bool Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run);
+  bool Shape(const TciDXFStyle* style, const std::u16string& text, const std::string& raw, TextRun& run,
+             uint8_t codes = 0);
   static void LinesFromPoints(TList& pts, TextRun& run);
   void EmitRun(const TextRun& run, const TFMatrix& local);
   static TFMatrix Placement(double sx, double sy, double skew, double angle, const TFPoint& at,

@@ -1668,6 +1668,10 @@ class TdxfMText : public TdxfEntity {
     m->Height = Real(40);
     m->Width = Real(41);
     m->LineSpacing = Real(44) > 0 ? Real(44) : 1;
+    m->LineSpacingStyle = uint8_t(Int(73) == 2 ? 2 : 1);
+    // The cells of a table wrap by characters too.
+    if (auto* block = owner ? dynamic_cast<TciDXFBlock*>(owner->entity) : nullptr)
+      m->Hyphenation = block->IsAcadTableBlock();
     m->Rotation = Real(50);
     m->Attach = uint8_t(Int(71) >= 1 && Int(71) <= 9 ? Int(71) : 1);
     m->Text = pieces + strings[1];

@@ -26,6 +26,8 @@ struct Piece {
   char sep = 0;
   double width = 0;                // the advance of the whole piece
   double aboveU = 0, belowU = 0, aboveL = 0, belowL = 0;
+  // How far the ink rises above the nominal height (plain runs).
+  double rise = 0;
   bool visible = false;
 };
 
@@ -104,6 +106,7 @@ class Layouter {
         last.upper.Width = last.width;
         last.aboveU = std::max(last.aboveU, m.Above * r.Format.Height);
         last.belowU = std::max(last.belowU, m.Below * r.Format.Height);
+        if (visible) last.rise = std::max(last.rise, m.Rise * r.Format.Height);
         last.visible = last.visible || visible;
         x_ += advance;
         return;
@@ -117,6 +120,7 @@ class Layouter {
     p.width = advance;
     p.aboveU = m.Above * r.Format.Height;
     p.belowU = m.Below * r.Format.Height;
+    p.rise = visible ? m.Rise * r.Format.Height : 0;
     p.visible = visible;
     line.pieces.push_back(std::move(p));
     x_ += advance;
@@ -143,10 +147,47 @@ class Layouter {
       i = j;
       const TciRunMetrics mc = Measure(r.Format, coreText);
       const double wc = mc.Advance * Scaled(r.Format);
+      if (params_.Hyphenation && wc > params_.Width + 1e-9) {
+        // Wider than a whole line: on a line of its own, cut by characters.
+        if (hasText_) WrapLine(r.Format);
+        CutWord(r, word);
+        continue;
+      }
       if (hasText_ && !coreText.empty() && x_ + wc > params_.Width + 1e-9) WrapLine(r.Format);
       const TciRunMetrics m = word.size() == coreText.size() ? mc : Measure(r.Format, word);
       Append(r, word, m.Advance * Scaled(r.Format), m);
       hasText_ = hasText_ || !coreText.empty();
+    }
+  }
+
+  // A word cut where it reaches the reference width, character by
+  // character (at least one character a line); each rest goes on in the
+  // next line without its leading blanks.
+  void CutWord(const TciMTextRun& r, std::string rest) {
+    auto next = [&](std::size_t at) {
+      ++at;
+      while (at < rest.size() && (static_cast<unsigned char>(rest[at]) & 0xC0) == 0x80) ++at;
+      return at;
+    };
+    while (!rest.empty()) {
+      std::size_t cut = next(0);
+      for (std::size_t more = cut; more < rest.size();) {
+        more = next(more);
+        const std::string head = rest.substr(0, more);
+        const std::size_t core = head.find_last_not_of(' ');
+        const double w = Measure(r.Format, head.substr(0, core == std::string::npos ? 0 : core + 1)).Advance *
+                         Scaled(r.Format);
+        if (x_ + w > params_.Width + 1e-9) break;
+        cut = more;
+      }
+      const std::string head = rest.substr(0, cut);
+      const TciRunMetrics m = Measure(r.Format, head);
+      Append(r, head, m.Advance * Scaled(r.Format), m);
+      hasText_ = true;
+      rest.erase(0, cut);
+      const std::size_t first = rest.find_first_not_of(' ');
+      rest.erase(0, first == std::string::npos ? rest.size() : first);
+      if (!rest.empty()) WrapLine(r.Format);
     }
   }
 
@@ -207,6 +248,9 @@ class Layouter {
       for (const Piece& p : l.pieces) any = any || p.visible;
     if (!any) return out;
     const double f = params_.LineSpacing > 0 ? params_.LineSpacing : 1;
+    const bool single = params_.Attach == 10;
+    const int attach = single ? 1 : std::clamp(params_.Attach, 1, 9);
+    const int column = (attach - 1) % 3, row = (attach - 1) / 3;
     double top = 0;
     int index = 0;
     std::vector<double> rights;
@@ -228,10 +272,29 @@ class Layouter {
       }
       if (hmax <= 0 && smax <= 0) hmax = line.minHeight;
       const double L = std::max(hmax, smax);
-      const double base = top - L;
+      // Spaced "at least", the line drops by what rises above its runs.
+      double rise = 0;
+      if (!params_.ExactSpacing)
+        for (const Piece& p : line.pieces)
+          if (!p.stacked && p.visible) rise = std::max(rise, p.rise);
+      const double base = top - f * rise - L;
       double right = 0;
+      // Wrapping by characters, lines are aligned without the blanks at
+      // their ends.
+      const Piece* last = nullptr;
+      if (params_.Hyphenation && params_.Width > 0 && column != 0)
+        for (const Piece& p : line.pieces)
+          if (p.stacked || p.visible) last = &p;
       for (const Piece& p : line.pieces) {
-        right = std::max(right, p.upper.X + p.width);
+        if (last && &p > last) break;
+        if (last == &p && !p.stacked) {
+          const std::string trimmed = p.upper.Text.substr(0, p.upper.Text.find_last_not_of(' ') + 1);
+          right = std::max(right, p.upper.X + Measure(p.upper.Format, trimmed).Advance * Scaled(p.upper.Format));
+        } else {
+          right = std::max(right, p.upper.X + p.width);
+        }
+      }
+      for (const Piece& p : line.pieces) {
         if (!p.stacked) {
           TciMTextPlacedRun r = p.upper;
           const double h = r.Format.Height;
@@ -280,16 +343,13 @@ class Layouter {
       rights.push_back(right);
       // The next base line: 5/3 of the line's height below, times the
       // spacing factor.
-      top -= f * L * 5.0 / 3.0;
+      top -= f * (L * 5.0 / 3.0 + rise);
       ++index;
     }
     out.LineCount = index;
     double block = std::max(0.0, params_.Width);
     for (double r : rights) block = std::max(block, r);
     out.BlockWidth = block;
-    const bool single = params_.Attach == 10;
-    const int attach = single ? 1 : std::clamp(params_.Attach, 1, 9);
-    const int column = (attach - 1) % 3, row = (attach - 1) / 3;
     // Lines move right by what they lack of the block's width (half of it
     // for centred attachments).
     auto shiftOf = [&](int line) {

@@ -19,6 +19,9 @@ struct TciRunMetrics {
   double Advance = 0;
   double Above = 1;
   double Below = 0;
+  /// How far the ink rises above the nominal height (SHX fonts whose
+  /// glyphs reach over it); lines spaced "at least" make room for it.
+  double Rise = 0;
 };
 
 /// Measures a run's characters (as the parser gives them) in its format's
@@ -72,6 +75,15 @@ struct TciMTextLayoutParams {
   double Height = 0;
   /// Multiplies the distance of base lines (5/3 of the tallest run).
   double LineSpacing = 1;
+  /// Exact spacing: a line makes no room for ink rising above its runs'
+  /// nominal height (`TciRunMetrics::Rise`); otherwise the line drops by
+  /// that rise times the spacing factor.
+  bool ExactSpacing = false;
+  /// With a reference width: a word wider than the width is cut by
+  /// characters where it reaches the width, the rest going on in the next
+  /// line; and for attachments other than left, blanks at the ends of
+  /// lines do not count in their alignment. Without it a word stays whole.
+  bool Hyphenation = false;
 };
 
 /// Lays out parsed runs. Never fails: an empty or blank contents gives

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_text_measure.h"
@@ -292,6 +295,133 @@ TEST(TextMeasure, ShxFontAdvancesAreRealAndAdditive) {
   // A font the list cannot find falls back to its default font.
   f.Font = "no-such-font";
   EXPECT_NEAR(fm.Measure(f, "abcd").Advance, abcd.Advance, 1e-9);
+}
+
+// Wrapped by characters (tables' cells), a word wider than the reference
+// width is cut where it reaches it and goes on in the next line; without,
+// it stays whole. Words that fit wrap as they do without.
+TEST(MTextLayout, HyphenationCutsWordsWiderThanTheReferenceWidth) {
+  struct Case {
+    const char* contents;
+    bool hyphenation;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"abcdefghijklmn opqrstuvwxyz12", false, {"abcdefghijklmn ", "opqrstuvwxyz12"}},
+      {"abcdefghijklmn opqrstuvwxyz12", true, {"abcdefghij", "klmn ", "opqrstuvwx", "yz12"}},
+      {"ab cdefghijklm", true, {"ab ", "cdefghijkl", "m"}},
+      {"aaa bbb ccc", true, {"aaa bbb ", "ccc"}},
+      {"abcdefghijklmnopqrstuvwxy", true, {"abcdefghij", "klmnopqrst", "uvwxy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contents);
+    TciMTextFormat base;
+    base.Height = 1;
+    TciMTextLayoutParams p;
+    p.Width = 10;
+    p.Hyphenation = c.hyphenation;
+    const TciMTextLayout l = LayoutMText(TciMTextParser().Parse(c.contents, base), p, Mono);
+    EXPECT_EQ(LinesOf(l), c.lines);
+    if (!c.hyphenation) continue;
+    for (const TciMTextPlacedRun& r : l.Runs) {
+      EXPECT_LE(r.X + double(r.Text.find_last_not_of(' ') + 1), 10 + 1e-9) << r.Text;
+    }
+  }
+}
+
+// Wrapped by characters and aligned right, a line ends at the attachment
+// point with its last character, not with the blanks after it.
+TEST(MTextLayout, HyphenationAlignsLinesWithoutTheirTrailingBlanks) {
+  TciMTextFormat base;
+  base.Height = 1;
+  for (const bool hyphenation : {false, true}) {
+    SCOPED_TRACE(hyphenation);
+    TciMTextLayoutParams p;
+    p.Width = 10;
+    p.Attach = 3;
+    p.Hyphenation = hyphenation;
+    const TciMTextLayout l = LayoutMText(TciMTextParser().Parse("abc   ", base), p, Mono);
+    ASSERT_EQ(l.Runs.size(), 1u);
+    EXPECT_DOUBLE_EQ(l.Runs[0].X + 3, hyphenation ? 0 : -3);
+  }
+}
+
+namespace {
+
+// As `Mono`, with the ink of an "A" rising half a height above the
+// nominal one.
+TciRunMetrics MonoRising(const TciMTextFormat& f, const std::string& text) {
+  TciRunMetrics m = Mono(f, text);
+  if (text.find('A') != std::string::npos) m.Rise = 0.5;
+  return m;
+}
+
+}  // namespace
+
+// Spaced "at least" (1, the default), a line drops by the rise of its
+// ink above the nominal height, times the spacing factor; spaced exactly
+// (2) it never does. A drawing's MTEXT carries its style (group 73).
+TEST(MTextLayout, ExactLineSpacingMakesNoRoomForInkAboveTheHeight) {
+  struct Case {
+    int style;
+    double factor;
+    double first, second;  // base lines of "A" and "b"
+  };
+  const Case cases[] = {
+      {1, 1, -1.5, -1.5 - 5.0 / 3.0},
+      {2, 1, -1, -1 - 5.0 / 3.0},
+      {1, 2, -2, -2 - 10.0 / 3.0},
+      {2, 2, -1, -1 - 10.0 / 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << ", factor " << c.factor);
+    char dxf[600];
+    std::snprintf(dxf, sizeof dxf,
+                  "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n41\n0\n71\n1\n"
+                  "44\n%g\n%s1\nA\\Pb\n0\nENDSEC\n0\nEOF\n",
+                  c.factor, c.style == 2 ? "73\n2\n" : "");
+    TciCADdxfImage image;
+    image.LoadFromStream(dxf);
+    TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 1);
+    auto* m = dynamic_cast<TciDXFMText*>(model->GetEntity(0));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->LineSpacingStyle, c.style);
+    EXPECT_FALSE(m->Hyphenation);
+    TciMTextFormat base;
+    base.Height = 1;
+    m->Layout(base, MonoRising);
+    const TciMTextPlacedRun* a = RunWith(m->GetLayout(), "A");
+    const TciMTextPlacedRun* b = RunWith(m->GetLayout(), "b");
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(a->Y, c.first, 1e-12);
+    EXPECT_NEAR(b->Y, c.second, 1e-12);
+  }
+}
+
+// The MTEXTs of a table's block ("*T...") wrap by characters; those of
+// other blocks do not.
+TEST(MTextLayout, TheTextsOfTableBlocksWrapByCharacters) {
+  auto block = [](const std::string& name) {
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n" + (name[0] == '*' ? "1" : "0") +
+           "\n10\n0\n20\n0\n30\n0\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n41\n10\n1\nabcdefghijklmn\n"
+           "0\nENDBLK\n";
+  };
+  TciCADdxfImage image;
+  image.LoadFromStream("0\nSECTION\n2\nBLOCKS\n" + block("*T1") + block("PLAIN") + "0\nENDSEC\n0\nEOF\n");
+  for (const auto& [name, hyphenation] : {std::pair<const char*, bool>{"*T1", true}, {"PLAIN", false}}) {
+    SCOPED_TRACE(name);
+    TciDXFBlock* b = image.Converter()->BlockByName(name);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->GetCount(), 1);
+    auto* m = dynamic_cast<TciDXFMText*>(b->GetEntity(0));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Hyphenation, hyphenation);
+    TciMTextFormat base;
+    base.Height = 1;
+    m->Layout(base, Mono);
+    EXPECT_EQ(m->GetLayout().LineCount, hyphenation ? 2 : 1);
+  }
 }
 
 }  // namespace cadlib

@@ -140,6 +140,7 @@ TciDXFEntity* CopyEntity(const TciDXFEntity* e, TciDXFConverter* conv) {
     c->Direction = m->Direction;
     c->Rotation = m->Rotation;
     c->LineSpacing = m->LineSpacing;
+    c->LineSpacingStyle = m->LineSpacingStyle;
     c->Text = m->Text;
     c->StyleName = m->StyleName;
     c->SetExtrusion(m->GetExtrusion());

@@ -1,7 +1,10 @@
 #include "cadlib/model/ci_text_measure.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "cadlib/base/ci_code_pages.h"
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_model_text.h"
@@ -12,6 +15,7 @@
 #include "cadlib/fonts/ci_ttf.h"
 #include "cadlib/fonts/ci_ttf_table.h"
 #include "platform/paths.h"
+#include "platform/text_cp932.h"
 
 namespace cadlib {
 
@@ -55,14 +59,54 @@ void MeasureEntity(TciDXFEntity* e, TciDXFConverter* conv, TciFontMeasurer& fm, 
 
 }  // namespace
 
-/// The drawing's text codes: "%%d", "%%p", "%%c" as their characters,
-/// "%%u", "%%o" (under- and overline switches) dropped, "%%%" a percent
-/// sign, "%%nnn" the character of that number.
-std::u16string ReplaceTextCodes(const std::u16string& s) {
+namespace {
+
+int HexValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return 0;
+}
+
+// Two hexadecimal digits at `at` (a wrong digit counts as 0).
+uint8_t HexByte(const std::u16string& s, std::size_t at) {
+  return uint8_t(HexValue(s[at]) << 4 | HexValue(s[at + 1]));
+}
+
+bool IsEscape(const std::u16string& s, std::size_t i, char16_t kind) {
+  return i + 2 < s.size() && s[i] == u'\\' && (s[i + 1] == kind || s[i + 1] == char16_t(kind - u'A' + u'a')) &&
+         s[i + 2] == u'+';
+}
+
+}  // namespace
+
+std::u16string ReplaceTextCodes(const std::u16string& s, uint8_t codes) {
   std::u16string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((codes & tcEscapes) && (IsEscape(s, i, u'U') || IsEscape(s, i, u'M'))) {
+      const bool unicode = IsEscape(s, i, u'U');
+      const std::size_t digits = unicode ? 4 : 5, at = i + 3;
+      if (at + digits > s.size()) break;  // cut short: dropped with what follows
+      if (unicode) {
+        out += char16_t(HexByte(s, at) << 8 | HexByte(s, at + 2));
+      } else if (const char16_t c = GetMultibyteSymbol(HexByte(s, at + 1), HexByte(s, at + 3), HexValue(s[at]));
+                 c != 0) {
+        out += c;
+      }
+      i = at + digits - 1;
+      continue;
+    }
     if (s[i] == u'%' && i + 2 < s.size() && s[i + 1] == u'%') {
+      if ((codes & tcCheckUnicode) && i + 4 < s.size()) {
+        const std::u16string number = s.substr(i + 2, 3);
+        const char16_t* to = number == u"127" || number == u"179" ? u"?" : number == u"220" ? u"U" : nullptr;
+        if (to) {
+          out += to;
+          i += 4;
+          continue;
+        }
+      }
       const char16_t k = s[i + 2];
       switch (k) {
         case u'd': case u'D': out += char16_t(0xB0); i += 2; continue;
@@ -85,6 +129,31 @@ std::u16string ReplaceTextCodes(const std::u16string& s) {
     out += s[i];
   }
   return out;
+}
+
+bool FaceDraws(TciTextGlyph* face, char16_t c) {
+  if (!face || !face->LoadedW("", std::u16string(1, c))) return false;
+  const TciGlyph* g = face->GetGlyph(c);
+  return g && !g->Contours.empty();
+}
+
+double RiseOf(const TciFontParams& p) {
+  const double above = p.Above > 0 ? p.Above : p.Top;
+  if (!(above > 0)) return 0;
+  const double rise = p.Top / above - 1;
+  return rise > 1e-6 ? rise : 0;
+}
+
+bool HasTextEscapes(const std::string& text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i)
+    if (text[i] == '\\' && std::strchr("UuMm", text[i + 1]) && text[i + 1] != 0 && text[i + 2] == '+') return true;
+  return false;
+}
+
+void SubstituteMissingDiameter(std::u16string& text, const std::function<bool(char16_t)>& hasGlyph) {
+  if (text.find(u'\u2205') == std::u16string::npos || hasGlyph(u'\u2205')) return;
+  for (char16_t& c : text)
+    if (c == u'\u2205') c = u'\u00D8';
 }
 
 std::u16string Utf8ToWide(const std::string& s) {
@@ -119,7 +188,29 @@ std::u16string Utf8ToWide(const std::string& s) {
   return out;
 }
 
-std::u16string TextForFont(const std::string& text) { return ReplaceTextCodes(Utf8ToWide(text)); }
+std::u16string TextForFont(const std::string& text, uint8_t codes) { return ReplaceTextCodes(Utf8ToWide(text), codes); }
+
+std::u16string StoredTextForFont(const std::string& text, bool utf8, uint8_t codes) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  return TextForFont(ascii || utf8 ? text : platform::Cp932ToUtf8(text), codes);
+}
+
+std::string StoredTextForMeasure(const std::string& text, bool utf8, uint8_t codes) {
+  const std::u16string wide = StoredTextForFont(text, utf8, codes);
+  std::string out;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    uint32_t cp = wide[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    out += cp == '%' ? std::string("%%%") : CodePointToUtf8(cp);
+  }
+  return out;
+}
+
+uint8_t SingleLineTextCodes(const TciDXFConverter* conv) {
+  return uint8_t(tcEscapes | (CheckUnicode(conv) ? tcCheckUnicode : 0));
+}
 
 TciMTextFormat FormatOfStyle(const TciDXFStyle* style, double height) {
   TciMTextFormat f;
@@ -174,9 +265,11 @@ bool TciFontMeasurer::MeasureTrueType(const std::string& face, const std::u16str
     it = faces_.emplace(face, std::move(tg)).first;
   }
   TciTextGlyph* tg = it->second.get();
-  if (!tg->LoadedW("", text) || !(tg->Koef > 0)) return false;
+  std::u16string shown = text;
+  SubstituteMissingDiameter(shown, [tg](char16_t c) { return FaceDraws(tg, c); });
+  if (!tg->LoadedW("", shown) || !(tg->Koef > 0)) return false;
   double x = 0;
-  for (char16_t c : text) {
+  for (char16_t c : shown) {
     const TciGlyph* g = tg->GetGlyph(c);
     if (!g || (g->Contours.empty() && c != u' ' && c != 0x3000)) return false;
     x += g->Right - g->Left;
@@ -214,6 +307,7 @@ bool TciFontMeasurer::MeasureSHX(const std::string& font, const std::u16string& 
   out.Advance = params.Advance / above;
   out.Above = 1;
   out.Below = std::fabs(params.Below) / above;
+  out.Rise = RiseOf(params);
   return true;
 }
 

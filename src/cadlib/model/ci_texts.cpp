@@ -12,6 +12,7 @@
 #include "cadlib/model/ci_mtext.h"
 #include "cadlib/model/ci_properties.h"
 #include "cadlib/model/ci_styles.h"
+#include "cadlib/model/ci_text_measure.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/xml/ci_xml.h"
 
@@ -126,6 +127,10 @@ TFRect TciDXFText::GetBox() const {
   return box;
 }
 
+uint8_t TciDXFText::EffectiveGeneration() const {
+  return uint8_t((Generation | (style_ ? style_->TextGenFlags : 0)) & 6);
+}
+
 bool TciDXFText::NeedsMText(const std::string& shown) {
   for (std::size_t i = 0; i + 2 < shown.size(); ++i)
     if (shown[i] == '%' && shown[i + 1] == '%' && std::strchr("uUoO", shown[i + 2]) && shown[i + 2] != 0)
@@ -169,7 +174,14 @@ void TciDXFText::Measure(const TciMTextFormat& format, const TciRunMeasurer& mea
     return;
   }
   if (Text.empty() || !(Height > 0) || !measure) return;
-  const TciRunMetrics m = measure(format, Text);
+  TciDXFConverter* conv = GetConverter();
+  const uint8_t codes = SingleLineTextCodes(conv);
+  // Escapes and the codes of an import are read here; the measurer reads
+  // only the "%%" codes.
+  const TciRunMetrics m =
+      HasTextEscapes(Text) || (codes & tcCheckUnicode)
+          ? measure(format, StoredTextForMeasure(Text, conv && conv->HeadVars.Version >= acR2007, codes))
+          : measure(format, Text);
   const double xs = XScale != 0 ? XScale : 1;
   double w = m.Advance * Height * xs, hs = 1;
   double angle = Rotation * kPiDiv180;
@@ -194,8 +206,9 @@ void TciDXFText::Measure(const TciMTextFormat& format, const TciRunMeasurer& mea
     else if (VAlign == 3) dy = -Height;
   }
   double x0 = dx, x1 = dx + w, y0 = dy - m.Below * Height * hs, y1 = dy + m.Above * Height * hs;
-  if (Generation & 2) std::swap(x0, x1), x0 = -x0, x1 = -x1;  // backward
-  if (Generation & 4) std::swap(y0, y1), y0 = -y0, y1 = -y1;  // upside down
+  const uint8_t generation = EffectiveGeneration();
+  if (generation & 2) std::swap(x0, x1), x0 = -x0, x1 = -x1;  // backward
+  if (generation & 4) std::swap(y0, y1), y0 = -y0, y1 = -y1;  // upside down
   const double ca = std::cos(angle), sa = std::sin(angle);
   box_ = BadRect();
   for (const TF2DPoint& c : {TF2DPoint{x0, y0}, TF2DPoint{x1, y0}, TF2DPoint{x1, y1}, TF2DPoint{x0, y1}})
@@ -334,6 +347,7 @@ void TciDXFTolerance::AssignEntity(const TciDXFTolerance& source) {
   Direction = source.Direction;
   Rotation = source.Rotation;
   LineSpacing = source.LineSpacing;
+  LineSpacingStyle = source.LineSpacingStyle;
   Text = source.Text;
   StyleName = source.StyleName;
   SetExtrusion(source.GetExtrusion());
@@ -401,6 +415,8 @@ void TciDXFMText::Layout(const TciMTextFormat& base, const TciRunMeasurer& measu
   p.Attach = Attach;
   p.Height = Height;
   p.LineSpacing = LineSpacing;
+  p.ExactSpacing = LineSpacingStyle == 2;
+  p.Hyphenation = Hyphenation;
   layout_ = LayoutMText(TciMTextParser().Parse(Text, base), p, measure ? measure : TciRunMeasurer(EstimateRunMetrics));
   laidOut_ = true;
 }

@@ -44,8 +44,11 @@ class TciDXFText : public TciDXFCustomVertex {
   uint8_t HAlign = 0;
   /// 0 baseline, 1 bottom, 2 middle, 3 top.
   uint8_t VAlign = 0;
-  /// 2 backward, 4 upside down.
+  /// 2 backward, 4 upside down: the text's own flags.
   uint8_t Generation = 0;
+  /// The flags the text is laid out with: its own, and those of its style
+  /// (a backward or upside-down style mirrors every text of it).
+  uint8_t EffectiveGeneration() const;
   std::string Text;
   TFPoint GetExtrusion() const { return extrusion_; }
   /// (0, 0, 0) is kept as (0, 0, 1).
@@ -152,6 +155,12 @@ class TciDXFMText : public TciDXFCustomVertex {
     Direction = {0, 0, 0};
   }
   double LineSpacing = 1;
+  /// 1 "at least" (lines make room for what rises above the nominal
+  /// height), 2 exactly (they never do).
+  uint8_t LineSpacingStyle = 1;
+  /// Lines wrap by characters as well: a word wider than the reference
+  /// width is cut where it reaches it (the cells of tables).
+  bool Hyphenation = false;
   std::string Text;
   std::string StyleName;
   /// As for single-line texts: the extension dictionary and the field.

@@ -302,3 +302,38 @@ TEST(Tolerances, CopyXmlAndDstyleData) {
 
 }  // namespace
 }  // namespace cadlib
+
+namespace cadlib {
+
+// A single-line text's escapes read in one pass with its "%%" codes: a
+// wrong hexadecimal digit counts as 0, a "\M+" code takes the page of its
+// kind, a decoded character never starts a code, and an escape cut short
+// by the end is dropped with it. Multi-line runs (no escapes asked) keep
+// them as text.
+TEST(Texts, EscapesOfSingleLineTextsReadInOnePass) {
+  struct Case {
+    const char16_t* text;
+    uint8_t codes;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {u"A\\U+00B1B", tcEscapes, u"A\u00B1B"},
+      {u"a\\u+00b1\\U+2205", tcEscapes, u"a\u00B1\u2205"},
+      {u"\\U+00G1", tcEscapes, u"\u0001"},                 // G counts as 0
+      {u"\\M+193FA\\M+2A440", tcEscapes, u"\u65E5\u4E00"},  // page 932, page 950
+      {u"\\U+0025%d", tcEscapes, u"%%d"},                   // "%" decoded, not a code
+      {u"AB\\U+00B", tcEscapes, u"AB"},
+      {u"AB\\M+193F", tcEscapes, u"AB"},
+      {u"A\\U+00B1B", 0, u"A\\U+00B1B"},
+      {u"%%127%%179%%220%%176", tcEscapes | tcCheckUnicode, u"??U\u00B0"},
+      {u"%%127", tcEscapes, u"\u007F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    EXPECT_EQ(ReplaceTextCodes(c.text, c.codes), std::u16string(c.shown));
+  }
+  EXPECT_TRUE(HasTextEscapes("x\\m+193FA"));
+  EXPECT_FALSE(HasTextEscapes("x\\U00B1"));
+}
+
+}  // namespace cadlib
