@@ -4,7 +4,8 @@
 // drawing model for n = 1,000, 4,000 and 16,000. The per-item time should
 // not grow with n: after the runs the program prints, per kind, the
 // process CPU time per item at 16,000 over that at 1,000 (goal at most
-// 1.1), beside a control of n LINEs on one layer.
+// 1.1), beside a control of n LINEs on one layer. The heap is readied as
+// the program readies it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "platform/heap_setup.h"
 
 namespace {
 
@@ -108,19 +110,21 @@ void Load(benchmark::State& state, const std::string& kind, const std::string& t
 }
 
 void BM_LoadLayers(benchmark::State& state) { Load(state, "layers", LayersDxf(int(state.range(0)))); }
-BENCHMARK(BM_LoadLayers)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LoadLayers)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBlocksWithInserts(benchmark::State& state) {
   Load(state, "blocks", BlocksDxf(int(state.range(0))));
 }
-BENCHMARK(BM_LoadBlocksWithInserts)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LoadBlocksWithInserts)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLinesOnOneLayer(benchmark::State& state) { Load(state, "lines", LinesDxf(int(state.range(0)))); }
-BENCHMARK(BM_LoadLinesOnOneLayer)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_LoadLinesOnOneLayer)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The heap as the program readies it.
+  platform::PrepareHeap();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
