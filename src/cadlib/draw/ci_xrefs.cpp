@@ -1,6 +1,7 @@
 #include "cadlib/draw/ci_xrefs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -244,6 +245,18 @@ bool TciDXFXref::AddCADImage(TciDXFConverter* conv, const std::string& fileName,
 }
 
 // ---- the block of a reference ----
+
+TFPoint TciDXFInsert::GetBlockOffset() const {
+  if (!block_) return {};
+  TFPoint p = block_->BasePoint;
+  // The referenced drawing is placed by its own insertion base.
+  const TciDXFXref* x = block_->GetXrefEntity();
+  if (const TciDXFConverter* xc = x ? x->XConverter() : nullptr) {
+    const TFPoint& b = xc->HeadVars.InsBase;
+    if (std::isfinite(b.X) && std::isfinite(b.Y) && std::isfinite(b.Z)) p = {p.X + b.X, p.Y + b.Y, p.Z + b.Z};
+  }
+  return p;
+}
 
 void TciDXFBlock::ListNotify(TciDXFEntity* item, bool added) {
   TciDXFNamedGroup::ListNotify(item, added);

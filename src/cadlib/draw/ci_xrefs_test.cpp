@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "cadlib/model/ci_texts.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_viewports.h"
+#include "platform/shell_open.h"
 #include "support/scratch_folder.h"
 
 namespace cadlib {
@@ -102,6 +104,69 @@ TEST(CiXrefs, AReferencedDrawingIsReadWithItsBlockAndWalkedUnderTheInsert) {
   EXPECT_EQ(block->GetXrefEntity(), nullptr);
   EXPECT_TRUE(conv->XRefs.empty());
   delete x;
+}
+
+// A referenced drawing is placed by its own insertion base ($INSBASE): ezdxf
+// writes a drawing with its base at (10, 5) and a host referring to it
+// through a scaled, turned insert, and works out where the line lands with
+// the drawing bound as a block whose base point is that insertion base.
+TEST(CiXrefs, AReferencedDrawingIsPlacedByItsInsertionBaseAsEzdxfPlacesItBound) {
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) GTEST_SKIP() << "python3-ezdxf missing";
+  qz::testing::ScratchFolder dir("xref-base");
+  const std::string out = (dir / "truth.txt").string();
+  const auto r = platform::RunProgram(
+      {py, "-c",
+       "import sys, os, ezdxf\n"
+       "d = sys.argv[1]\n"
+       "child = ezdxf.new('R2000')\n"
+       "child.header['$INSBASE'] = (10, 5, 0)\n"
+       "child.modelspace().add_line((12, 5), (20, 9))\n"
+       "child.saveas(os.path.join(d, 'child.dxf'))\n"
+       "at = dict(xscale=2, yscale=3, rotation=30)\n"
+       "host = ezdxf.new('R2000')\n"
+       "host.add_xref_def('child.dxf', 'CHILD')\n"
+       "host.modelspace().add_blockref('CHILD', (100, 50), dxfattribs=at)\n"
+       "host.saveas(os.path.join(d, 'host.dxf'))\n"
+       "read = ezdxf.readfile(os.path.join(d, 'child.dxf'))\n"
+       "bound = ezdxf.new('R2000')\n"
+       "blk = bound.blocks.new('CHILD', base_point=read.header['$INSBASE'])\n"
+       "for e in read.modelspace().query('LINE'): blk.add_line(e.dxf.start, e.dxf.end)\n"
+       "ins = bound.modelspace().add_blockref('CHILD', (100, 50), dxfattribs=at)\n"
+       "with open(sys.argv[2], 'w') as f:\n"
+       "  for v in ins.virtual_entities():\n"
+       "    f.write('%r %r %r %r\\n' % (v.dxf.start.x, v.dxf.start.y, v.dxf.end.x, v.dxf.end.y))\n",
+       dir.path().string(), out},
+      120000);
+  ASSERT_TRUE(r.ok) << r.message;
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  ASSERT_TRUE(std::ifstream(out) >> sx >> sy >> ex >> ey);
+
+  auto image = Load(dir / "host.dxf");
+  TciDXFConverter* conv = image->Converter();
+  TciDXFBlock* block = conv->BlockByName("CHILD");
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(block->GetXrefEntity(), nullptr);
+  ASSERT_NE(block->GetXrefEntity()->XConverter(), nullptr);
+  EXPECT_EQ(block->BasePoint.X, 0);
+  std::vector<std::pair<TFPoint, TFPoint>> lines;
+  TciCADIterate rec;
+  conv->ExpandInserts = true;
+  conv->Params = &rec;
+  conv->GetLayout(0)->Iterate(
+      conv,
+      [&](TciDXFEntity* e) {
+        if (auto* l = dynamic_cast<TciDXFLine*>(e))
+          lines.emplace_back(FPointXMat(l->Point, rec.Matrix), FPointXMat(l->Point1, rec.Matrix));
+        return 0;
+      },
+      {});
+  conv->Params = nullptr;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].first.X, sx, 1e-9);
+  EXPECT_NEAR(lines[0].first.Y, sy, 1e-9);
+  EXPECT_NEAR(lines[0].second.X, ex, 1e-9);
+  EXPECT_NEAR(lines[0].second.Y, ey, 1e-9);
 }
 
 // A referenced drawing's layer stands, in the main drawing, for the layer

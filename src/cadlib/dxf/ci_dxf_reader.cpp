@@ -2380,7 +2380,8 @@ class TdxfDictionary : public TdxfObject {
         item->SetName(entry);
         item->SetHandle(h);
         item->SetConverter(R().Converter());
-        if (d->AddEntity(item) < 0) delete item;
+        // A dictionary keeps one entry of a name: a second is dropped.
+        if ((!entry.empty() && d->FindEntByName(entry)) || d->AddEntity(item) < 0) delete item;
       }
   }
 };

@@ -113,6 +113,12 @@ TciDXFEntity* TciDXFBlockRecords::GetEntity(int i) const {
   return b ? b->GetBlockRecord() : nullptr;
 }
 
+TciDXFEntity* TciDXFBlockRecords::FindEntByName(const std::string& name) const {
+  TciDXFSection* s = Section();
+  auto* b = s ? dynamic_cast<TciDXFBlock*>(s->FindEntByName(name)) : nullptr;
+  return b ? b->GetBlockRecord() : nullptr;
+}
+
 bool TciDXFBlockRecords::InsertEntity(int index, TciDXFEntity* e) {
   TciDXFSection* s = Section();
   auto* r = dynamic_cast<TciDXFBlockRecord*>(e);

@@ -50,6 +50,8 @@ class TciDXFBlockRecords : public TciDXFTable {
   int GetCount() const override;
   /// The record of block i.
   TciDXFEntity* GetEntity(int i) const override;
+  /// The record of the block BLOCKS finds by that name.
+  TciDXFEntity* FindEntByName(const std::string& name) const override;
   /// Takes a record and adds its block.
   bool InsertEntity(int index, TciDXFEntity* e) override;
   /// Takes block i out of BLOCKS and answers its record.

@@ -23,6 +23,58 @@ void TciDXFInsert::OffsetAttribs(const TFPoint& delta) {
   }
 }
 
+void TciDXFInsert::SetAngle(double a) {
+  if (!(std::fabs(a) < 2147483647.0)) return;
+  Extended r;
+  if (!ciModAngle(a, r, false)) return;
+  const double delta = double(r) - Angle;
+  Angle = double(r);
+  if (delta == 0) return;
+  const double rad = delta * 3.14159265358979323846 / 180, c = std::cos(rad), s = std::sin(rad);
+  const TFPoint o = Point;
+  auto turn = [&](TFPoint& p) {
+    const double dx = p.X - o.X, dy = p.Y - o.Y;
+    p.X = o.X + dx * c - dy * s;
+    p.Y = o.Y + dx * s + dy * c;
+  };
+  for (TciDXFEntity* e : attribs_) {
+    auto* t = dynamic_cast<TciDXFText*>(e);
+    if (!t) continue;
+    turn(t->Point);
+    if (t->HasPoint1()) turn(t->Point1);
+    t->Rotation += delta;
+  }
+}
+
+void TciDXFInsert::SetScale(const TFPoint& s) {
+  // The ratio along an axis; 1 where it cannot be told (an old scale of 0)
+  // or is no finite number, so no attribute is sent to infinity.
+  auto ratio = [](double to, double from) {
+    const double r = from != 0 ? to / from : 1;
+    return std::isfinite(r) ? r : 1;
+  };
+  const TFPoint r{ratio(s.X, Scale.X), ratio(s.Y, Scale.Y), ratio(s.Z, Scale.Z)};
+  const TFPoint o = Point;
+  auto stretch = [&](TFPoint& p) {
+    p = {o.X + (p.X - o.X) * r.X, o.Y + (p.Y - o.Y) * r.Y, o.Z + (p.Z - o.Z) * r.Z};
+  };
+  for (auto it = attribs_.rbegin(); it != attribs_.rend(); ++it) {
+    auto* t = dynamic_cast<TciDXFText*>(*it);
+    if (!t) continue;
+    const double oldHeight = t->Height, newHeight = oldHeight * r.Y;
+    t->Height = newHeight;
+    // The width follows X: the width factor undoes the height's change.
+    // A height of 0 gives no change to undo (a width factor of 0 would
+    // lose the text's width).
+    if (oldHeight != 0 && newHeight != 0) t->XScale *= oldHeight / newHeight;
+    else if (oldHeight != 0) t->XScale *= oldHeight;
+    t->XScale *= r.X;
+    stretch(t->Point);
+    if (t->HasPoint1()) stretch(t->Point1);
+  }
+  Scale = s;
+}
+
 using namespace modeltext;
 
 namespace {

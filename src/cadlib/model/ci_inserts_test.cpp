@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +49,110 @@ TEST(Inserts, MovingAnInsertMovesItsAttributes) {
   EXPECT_EQ(plain->Point.Y, -2);
   EXPECT_EQ(plain->Point.Z, 3);
   EXPECT_FALSE(plain->HasPoint1());
+}
+
+// Turning an insert turns its attributes about the insertion point by the
+// change of angle (their second points too, their rotation with them);
+// 370 degrees is kept as 10; an angle past 2^31 changes nothing.
+TEST(Inserts, TurningAnInsertTurnsItsAttributes) {
+  TciDXFInsert ins;
+  ins.Point = {5, 5, 0};
+  ins.SetAngle(30);
+  auto* aligned = new TciDXFAttrib;
+  aligned->Point = {7, 5, 0};
+  aligned->Point1 = {5, 8, 0};
+  aligned->Rotation = 30;
+  auto* plain = new TciDXFAttrib;
+  plain->Point = {5, 5, 1};
+  ins.AddEntity(aligned);
+  ins.AddEntity(plain);
+
+  ins.SetAngle(370);  // 10: 20 degrees back
+  EXPECT_NEAR(ins.Angle, 10, 1e-12);
+  const double a = -20 * std::numbers::pi / 180;
+  EXPECT_NEAR(aligned->Point.X, 5 + 2 * std::cos(a), 1e-12);
+  EXPECT_NEAR(aligned->Point.Y, 5 + 2 * std::sin(a), 1e-12);
+  EXPECT_NEAR(aligned->Point1.X, 5 - 3 * std::sin(a), 1e-12);
+  EXPECT_NEAR(aligned->Point1.Y, 5 + 3 * std::cos(a), 1e-12);
+  EXPECT_NEAR(aligned->Rotation, 10, 1e-12);
+  EXPECT_EQ(plain->Point.X, 5);
+  EXPECT_EQ(plain->Point.Z, 1);
+  EXPECT_FALSE(plain->HasPoint1());
+
+  ins.SetAngle(100);
+  const double b = 70 * std::numbers::pi / 180;
+  EXPECT_NEAR(ins.Angle, 100, 1e-12);
+  EXPECT_NEAR(aligned->Rotation, 100, 1e-12);
+  EXPECT_NEAR(aligned->Point.X, 5 + 2 * std::cos(b), 1e-12);
+  EXPECT_NEAR(aligned->Point.Y, 5 + 2 * std::sin(b), 1e-12);
+  for (double huge : {2147483647.0, -3e9, std::numeric_limits<double>::quiet_NaN()}) {
+    ins.SetAngle(huge);
+    EXPECT_NEAR(ins.Angle, 100, 1e-12) << huge;
+    EXPECT_NEAR(aligned->Point.X, 5 + 2 * std::cos(b), 1e-12) << huge;
+  }
+}
+
+// Rescaling an insert rescales its attributes about the insertion point:
+// heights by Y, widths by X (the width factor undoing the height's
+// change), points per axis. An old scale of 0 along an axis leaves the
+// attributes as they are along it: nothing becomes infinite.
+TEST(Inserts, RescalingAnInsertRescalesItsAttributes) {
+  TciDXFInsert ins;
+  ins.Point = {1, 1, 0};
+  auto* a = new TciDXFAttrib;
+  a->Point = {2, 3, 0};
+  a->Point1 = {3, 1, 0};
+  a->Height = 2;
+  a->XScale = 0.5;
+  ins.AddEntity(a);
+  const double width = a->Height * a->XScale;
+
+  ins.SetScale({2, 3, 1});
+  EXPECT_EQ(ins.Scale.X, 2);
+  EXPECT_EQ(ins.Scale.Y, 3);
+  EXPECT_NEAR(a->Height, 6, 1e-12);
+  EXPECT_NEAR(a->Height * a->XScale, 2 * width, 1e-12);
+  EXPECT_NEAR(a->Point.X, 3, 1e-12);
+  EXPECT_NEAR(a->Point.Y, 7, 1e-12);
+  EXPECT_NEAR(a->Point1.X, 5, 1e-12);
+  EXPECT_NEAR(a->Point1.Y, 1, 1e-12);
+  // Back to 1: the attribute is where it was.
+  ins.SetScale({1, 1, 1});
+  EXPECT_NEAR(a->Height, 2, 1e-12);
+  EXPECT_NEAR(a->XScale, 0.5, 1e-12);
+  EXPECT_NEAR(a->Point.X, 2, 1e-12);
+  EXPECT_NEAR(a->Point.Y, 3, 1e-12);
+
+  TciDXFInsert flat;
+  flat.Point = {0, 0, 0};
+  flat.Scale = {0, 1, 1};
+  auto* b = new TciDXFAttrib;
+  b->Point = {4, 2, 0};
+  b->Height = 1;
+  flat.AddEntity(b);
+  flat.SetScale({5, 2, 1});
+  EXPECT_EQ(flat.Scale.X, 5);
+  EXPECT_NEAR(b->Point.X, 4, 1e-12);
+  EXPECT_NEAR(b->Point.Y, 4, 1e-12);
+  EXPECT_NEAR(b->Height, 2, 1e-12);
+  EXPECT_TRUE(std::isfinite(b->XScale));
+}
+
+// Scale (2, 2, 1), angle 90 and base point (1, 0): block point (2, 0)
+// lands at the insertion point + (0, 2).
+TEST(Inserts, TheMatrixTakesTheBasePointOffThenScalesAndTurns) {
+  TciDXFConverter conv;
+  TciDXFBlock* b = conv.AddBlock("B");
+  ASSERT_NE(b, nullptr);
+  b->BasePoint = {1, 0, 0};
+  TciDXFInsert ins;
+  ASSERT_TRUE(ins.SetBlock(b));
+  ins.Point = {10, 20, 0};
+  ins.SetScale({2, 2, 1});
+  ins.SetAngle(90);
+  const TFPoint p = FPointXMat({2, 0, 0}, ins.GetMatrix());
+  EXPECT_NEAR(p.X, 10, 1e-12);
+  EXPECT_NEAR(p.Y, 22, 1e-12);
 }
 
 TEST(MultipleInserts, OneWalkPerCellRowByRow) {

@@ -581,11 +581,65 @@ TClass TciDXFSectionBlocks::StaticClass() { return &kSectionBlocks; }
 TClass TciDXFSeqend::StaticClass() { return &kSeqend; }
 TClass TciDXFTable::StaticClass() { return &kTable; }
 
-bool TciDXFTable::InsertEntity(int index, TciDXFEntity* e) {
-  // Items without a name (the shape files of the STYLE table) are kept, each
-  // on its own; a name is there once.
-  if (!e || (!e->GetName().empty() && IndexOfName(e->GetName()) >= 0)) return false;
-  return TciDXFNamedGroup::InsertEntity(index, e);
+bool TciDXFTable::AddItem(TciDXFEntity* item) {
+  if (!item || lines_.count(item)) return false;
+  // Inserted after the lines of an equal name: the first indexed stays first.
+  lines_.emplace(item, index_.emplace(Upper(item->GetName()), item));
+  return true;
+}
+
+bool TciDXFTable::DeleteItem(TciDXFEntity* item) {
+  auto at = lines_.find(item);
+  if (at == lines_.end()) return false;
+  index_.erase(at->second);
+  lines_.erase(at);
+  return true;
+}
+
+bool TciDXFTable::RenameItem(TciDXFEntity* item, const std::string& name) {
+  if (!item) return false;
+  item->SetName(name);
+  return item->GetName() == name;
+}
+
+void TciDXFTable::RebuildIndex() const {
+  index_.clear();
+  lines_.clear();
+  for (int i = 0; i < GetCount(); ++i)
+    if (TciDXFEntity* e = GetEntity(i); e && !lines_.count(e))
+      lines_.emplace(e, index_.emplace(Upper(e->GetName()), e));
+}
+
+void TciDXFTable::Link(TciDXFConverter* conv) {
+  TciDXFNamedGroup::Link(conv);
+  if (index_.size() != items_.size()) RebuildIndex();
+}
+
+TciDXFEntity* TciDXFTable::FindEntByName(const std::string& name) const {
+  // Children that came or went behind the lists' notices make the index
+  // again before it answers.
+  if (index_.size() != items_.size()) RebuildIndex();
+  const std::string key = Upper(name);
+  auto at = index_.lower_bound(key);
+  if (at == index_.end() || at->first != key) return nullptr;
+  // An item renamed past its table (not through its shared item) is
+  // indexed under its old name: the index is made again.
+  if (Upper(at->second->GetName()) != key) {
+    RebuildIndex();
+    at = index_.lower_bound(key);
+    if (at == index_.end() || at->first != key) return nullptr;
+  }
+  return at->second;
+}
+
+void TciDXFTable::ListNotify(TciDXFEntity* item, bool added) {
+  if (added) {
+    TciDXFNamedGroup::ListNotify(item, true);
+    AddItem(item);
+  } else {
+    DeleteItem(item);
+    TciDXFNamedGroup::ListNotify(item, false);
+  }
 }
 
 // ---- table items ----
@@ -1156,19 +1210,11 @@ bool TciDXFInsert::SetBlock(TciDXFBlock* b) {
   return true;
 }
 
-TFPoint TciDXFInsert::GetBlockOffset() const { return block_ ? block_->BasePoint : TFPoint{}; }
-
 TFMatrix TciDXFInsert::GetMatrix() const {
   const TFPoint base = GetBlockOffset();
   TFMatrix m = cnstIdentityMat;
   BuildMatrix(Point, Scale, extrusion_, {-base.X, -base.Y, -base.Z}, Angle, m);
   return m;
-}
-
-void TciDXFInsert::SetAngle(double a) {
-  if (!(std::fabs(a) < 2147483647.0)) return;
-  Extended r;
-  if (ciModAngle(a, r, false)) Angle = double(r);
 }
 
 void TciDXFInsert::SetExtrusion(const TFPoint& e) {
@@ -1636,8 +1682,11 @@ TciDXFTable* TciDXFConverter::Table(const std::string& name, bool create) {
 
 TciDXFLayer* TciDXFConverter::LayerByName(const std::string& name) {
   TciDXFTable* t = Table("LAYER", true);
-  if (auto* l = dynamic_cast<TciDXFLayer*>(t->FindEntByName(name))) return l;
-  if (name.empty()) return nullptr;
+  TciDXFEntity* held = t->FindEntByName(name);
+  if (auto* l = dynamic_cast<TciDXFLayer*>(held)) return l;
+  // An item of another kind holding the name (a damaged file's table)
+  // leaves the name without a layer.
+  if (name.empty() || held) return nullptr;
   auto* l = new TciDXFLayer;
   l->SetName(name);
   l->SetConverter(this);
@@ -1659,12 +1708,13 @@ TciDXFLineType* TciDXFConverter::AddLineType(const std::string& name, bool unifo
   if (TciDXFLineType* lt = LTypeByName(name)) return lt;
   if (name.empty()) return nullptr;
   TciDXFTable* t = Table("LTYPE", true);
+  // An item of another kind may hold the name (a damaged file's table).
+  if (t->FindEntByName(CheckStandartNames(name))) return nullptr;
   auto* lt = new TciDXFLineType;
   lt->SetName(name);
   lt->Lines().Elements = pattern;
   lt->Lines().Uniform = uniform;
   lt->SetConverter(this);
-  // An item of another kind may hold the name (a damaged file's table).
   if (!t->InsertEntity(t->GetCount(), lt)) {
     delete lt;
     return nullptr;
@@ -1699,7 +1749,8 @@ TciDXFLayout* TciDXFConverter::GetLayout(int i) const {
 
 TciDXFLayout* TciDXFConverter::AddLayout(const std::string& name) {
   TciDXFTable* s = layouts_;
-  if (!s || name.empty()) return nullptr;
+  // A table holds one layout of a name.
+  if (!s || name.empty() || s->FindEntByName(name)) return nullptr;
   auto* l = new TciDXFLayout;
   l->SetName(name);
   l->SetConverter(this);
@@ -2271,7 +2322,8 @@ int GenerateLineTypesEx(TciDXFConverter* conv, const std::string& prefix, bool c
     }
     lt->SetConverter(conv);
     TciDXFTable* t = conv->Table("LTYPE", true);
-    if (!t->InsertEntity(t->GetCount(), lt)) {  // the name is taken by an item of another kind
+    // The name may be taken by an item of another kind.
+    if (t->FindEntByName(lt->GetName()) || !t->InsertEntity(t->GetCount(), lt)) {
       delete lt;
       continue;
     }

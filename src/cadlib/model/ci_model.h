@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -181,7 +182,9 @@ class TciDXFEntity : public TciListObject {
   int IndexOfEntity(const TciDXFEntity* e) const;
   int IndexOfName(const std::string& name) const;
   int IndexOfHandle(uint64_t handle) const;
-  TciDXFEntity* FindEntByName(const std::string& name) const;
+  /// The child of that name, letter case ignored (the last of several
+  /// here; a table answers through its index).
+  virtual TciDXFEntity* FindEntByName(const std::string& name) const;
   TciDXFEntity* FindEntByHandle(uint64_t handle, bool recursive) const;
   bool RemoveEntity(TciDXFEntity* e);
 
@@ -403,14 +406,39 @@ class TciDXFNamedGroup : public TciDXFGroup {
   TciNamedItem item_{this};
 };
 
-/// A table: named items, one per name ignoring case.
+/// A table: named items found by name, letter case ignored, through an
+/// index sorted by name, so that a look-up and an addition cost the
+/// logarithm of the table's size. Items of one name are all kept (each
+/// indexed); a look-up answers the one of them indexed first.
 class TciDXFTable : public TciDXFNamedGroup {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  /// Refuses an item whose name is already there (nameless items are each
-  /// kept).
-  bool InsertEntity(int index, TciDXFEntity* e) override;
+  TciDXFEntity* FindEntByName(const std::string& name) const override;
+  /// Indexes the item under its present name; false when it already is.
+  bool AddItem(TciDXFEntity* item);
+  /// Takes the item's line out of the index; false when it had none.
+  bool DeleteItem(TciDXFEntity* item);
+  /// Renames the item (its table's index follows); whether its name is
+  /// now exactly the new one.
+  bool RenameItem(TciDXFEntity* item, const std::string& name);
+  /// The index is made again from the children, in child order, when it
+  /// holds another number of lines than the table holds children.
+  void Link(TciDXFConverter* conv) override;
+  /// The number of lines in the index.
+  int IndexedCount() const { return int(index_.size()); }
+
+ protected:
+  void ListNotify(TciDXFEntity* item, bool added) override;
+  void RebuildIndex() const;
+
+ private:
+  using TNameIndex = std::multimap<std::string, TciDXFEntity*>;
+  // The upper-cased name of each item; items of one name in the order they
+  // were indexed. `lines_` finds an item's line without its name, which may
+  // have changed since.
+  mutable TNameIndex index_;
+  mutable std::unordered_map<const TciDXFEntity*, TNameIndex::iterator> lines_;
 };
 
 /// The containers of a drawing by kind.
@@ -426,9 +454,6 @@ class TciDXFSection : public TciDXFTable {
  public:
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
-  bool InsertEntity(int index, TciDXFEntity* e) override {
-    return TciDXFNamedGroup::InsertEntity(index, e);
-  }
   void ChangeHandle(TciDXFConverter*) override {}
   /// The children named in the XML end in its order, before any other
   /// (those made with the drawing are read into where they stand), so a
@@ -1022,14 +1047,21 @@ class TciDXFInsert : public TciDXFObjectEntity {
   /// one, moved by `delta` (ci_inserts.cpp).
   void OffsetAttribs(const TFPoint& delta);
   TFPoint Scale{1, 1, 1};
+  /// Rescales the attributes about the insertion point by the new scale
+  /// over the old, per axis (their heights by Y, their widths by X), then
+  /// takes the scale. An axis whose old scale is 0 (or whose ratio is not
+  /// a finite number) leaves the attributes as they are along it.
+  void SetScale(const TFPoint& s);
   double Angle = 0;  // degrees, [0, 360)
-  /// Reduces into [0, 360); nothing for |a| of 2^31 - 1 or more.
+  /// Reduces into [0, 360) and turns the attributes about the insertion
+  /// point by the change; nothing for |a| of 2^31 - 1 or more.
   void SetAngle(double a);
   TFPoint GetExtrusion() const { return extrusion_; }
   /// (0, 0, 0) is kept as (0, 0, 1).
   void SetExtrusion(const TFPoint& e);
   /// The point of its block taken off before placing: the block's base
-  /// point.
+  /// point; for a block of an external reference whose drawing is read,
+  /// plus that drawing's insertion base ($INSBASE) (ci_xrefs).
   virtual TFPoint GetBlockOffset() const;
   /// Block offset off, scaled, turned about Z and into the extrusion's
   /// axes, moved to Point (taken into world coordinates).

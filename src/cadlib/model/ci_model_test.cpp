@@ -168,16 +168,18 @@ TEST(Model, TheDrawingFollowsItsContainersInAndOut) {
   own->SetName("TABLESTYLES");
   ASSERT_GE(c.Objects()->AddEntity(own), 0);
   EXPECT_EQ(c.GetSection(csTableStyles), own);
-  // A section keeps several objects of one name; a table refuses the
-  // second.
+  // A section keeps several objects of one name, and so does a table: a
+  // look-up of the name answers the one that came first.
   auto* d1 = new TciDXFDictionary;
   auto* d2 = new TciDXFDictionary;
   EXPECT_GE(c.Objects()->AddEntity(d1), 0);
   EXPECT_GE(c.Objects()->AddEntity(d2), 0);
   auto* twin = new TciDXFLayer;
   twin->SetName("WALLS");
-  EXPECT_EQ(c.Table("LAYER", false)->AddEntity(twin), -1);
-  delete twin;
+  TciDXFTable* layerTable = c.Table("LAYER", false);
+  ASSERT_GE(layerTable->AddEntity(twin), 0);
+  EXPECT_EQ(layerTable->FindEntByName("walls"), again);
+  EXPECT_EQ(c.LayerByName("WALLS"), again);
   // Clearing the drawing lets go of every container.
   c.Clear(true);
   for (int k = csTables; k <= csObjects; ++k) EXPECT_EQ(c.GetSection(TConvSection(k)), nullptr) << k;
@@ -266,6 +268,87 @@ TEST(Model, LayerByNameFindsOrCreatesIgnoringCase) {
   EXPECT_EQ(a->GetColorCAD().Color, 7u);
   EXPECT_EQ(a->GetLineWeight(), fLineWeightDefault);
   EXPECT_TRUE(a->GetVisible());
+}
+
+// A table's index finds names whatever their case and follows renames,
+// removals and children that came without notice; items of one name are
+// all kept, a look-up answering the first.
+TEST(Tables, NamesAreFoundThroughTheIndexAcrossRenamesAndRemovals) {
+  TciDXFConverter c;
+  TciDXFTable* t = c.Table("LAYER", true);
+  TciDXFLayer* l1 = c.LayerByName("LAYER1");
+  ASSERT_NE(l1, nullptr);
+  EXPECT_EQ(t->FindEntByName("layer1"), l1);
+
+  EXPECT_TRUE(t->RenameItem(l1, "Walls"));
+  EXPECT_EQ(t->FindEntByName("WALLS"), l1);
+  EXPECT_EQ(t->FindEntByName("LAYER1"), nullptr);
+  // A line type's name is written in its standard form: the rename says
+  // it did not take the name as given.
+  TciDXFLineType* lt = c.AddLineType("DASHED", true, {1, -1});
+  ASSERT_NE(lt, nullptr);
+  EXPECT_FALSE(c.Table("LTYPE", false)->RenameItem(lt, "Continuous"));
+  EXPECT_EQ(c.LTypeByName("continuous"), lt);
+
+  // "Walls" then "WALLS": both stay, each indexed; the first answers.
+  auto* twin = new TciDXFLayer;
+  twin->SetName("WALLS");
+  const int before = t->GetCount();
+  ASSERT_GE(t->AddEntity(twin), 0);
+  EXPECT_EQ(t->GetCount(), before + 1);
+  EXPECT_EQ(t->IndexedCount(), t->GetCount());
+  EXPECT_EQ(t->FindEntByName("walls"), l1);
+  EXPECT_EQ(c.LayerByName("walls"), l1);
+  // Once the first goes, the second answers; once both go, nothing does.
+  t->RemoveEntity(l1);
+  EXPECT_EQ(t->FindEntByName("walls"), twin);
+  t->RemoveEntity(twin);
+  EXPECT_EQ(t->FindEntByName("walls"), nullptr);
+  EXPECT_EQ(t->IndexedCount(), t->GetCount());
+  delete l1;
+  delete twin;
+
+  // Children set into the list behind its notices are indexed by Link.
+  TciDXFTable plain;
+  std::vector<TciDXFEntity*> quiet;
+  for (const char* name : {"Beta", "alpha", "GAMMA"}) {
+    auto* d = new TciDXFDictionary;
+    d->SetName(name);
+    plain.Items().push_back(d);
+    quiet.push_back(d);
+  }
+  plain.Link(&c);
+  EXPECT_EQ(plain.IndexedCount(), 3);
+  EXPECT_EQ(plain.FindEntByName("BETA"), quiet[0]);
+  EXPECT_EQ(plain.FindEntByName("Alpha"), quiet[1]);
+  EXPECT_EQ(plain.FindEntByName("gamma"), quiet[2]);
+  // A name changed past the shared item is found again all the same.
+  auto* renamed = plain.FindEntByName("alpha");
+  renamed->NamedItem()->Name = "Delta";
+  EXPECT_EQ(plain.FindEntByName("delta"), nullptr);  // still under its old line
+  EXPECT_EQ(plain.FindEntByName("alpha"), nullptr);  // the stale line is dropped
+  EXPECT_EQ(plain.FindEntByName("delta"), renamed);
+}
+
+// The BLOCK_RECORD table answers names through the blocks; a section
+// finds the first of several objects of one name; renaming a block moves
+// it in the section's index.
+TEST(Tables, BlocksAndRecordsAreFoundByNameAfterRenames) {
+  TciDXFConverter c;
+  TciDXFBlock* b = c.AddBlock("Part");
+  ASSERT_NE(b, nullptr);
+  TciDXFBlockRecords* records = c.BlockRecords(true);
+  ASSERT_NE(records, nullptr);
+  EXPECT_EQ(records->FindEntByName("PART"), b->GetBlockRecord());
+  b->GetBlockRecord()->SetName("Bolt");
+  EXPECT_EQ(c.BlockByName("bolt"), b);
+  EXPECT_EQ(c.BlockByName("Part"), nullptr);
+  EXPECT_EQ(records->FindEntByName("Bolt"), b->GetBlockRecord());
+  auto* second = new TciDXFBlock;
+  second->SetName("BOLT");
+  ASSERT_GE(c.Blocks()->AddEntity(second), 0);
+  EXPECT_EQ(c.BlockByName("Bolt"), b);
+  EXPECT_EQ(c.AddBlock("bolt"), b);
 }
 
 TEST(Model, HandleSeedAndSavedHandleIndexes) {

@@ -202,7 +202,7 @@ int TciDXFNamedGroup::ToXMLNode(TciNode* node, uint32_t modes) {
 int TciDXFNamedGroup::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                                   TciNode* report) {
   if (type.Id == 6) {
-    item_.Name = AttrText(node);
+    item_.SetName(AttrText(node));
     return 0;
   }
   return TciDXFObjectEntity::FromXMLNode(type, node, isChild, report);
@@ -220,7 +220,7 @@ template <class Base>
 int TciNamedEntry<Base>::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                                      TciNode* report) {
   if (type.Id == 6) {
-    item_.Name = AttrText(node);
+    item_.SetName(AttrText(node));
     return 0;
   }
   return Base::FromXMLNode(type, node, isChild, report);
@@ -540,7 +540,11 @@ int TciDXFInsert::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
   TFPoint p;
   double d;
   if (type.Id == GetXMLId("Point")) return TextPoint(v, Point) ? 0 : 1;
-  if (type.Id == GetXMLId("PScale")) return TextPoint(v, Scale) ? 0 : 1;
+  if (type.Id == GetXMLId("PScale")) {
+    if (!TextPoint(v, p)) return 1;
+    SetScale(p);
+    return 0;
+  }
   if (type.Id == GetXMLId("Extrusion")) {
     if (!TextPoint(v, p)) return 1;
     SetExtrusion(p);

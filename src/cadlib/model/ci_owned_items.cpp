@@ -47,6 +47,14 @@ void TouchModel() { gModelGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 // ---- shared items ----
 
+void TciNamedItem::SetName(const std::string& s) {
+  if (s == Name) return;
+  auto* table = dynamic_cast<TciDXFTable*>(Owner);
+  const bool indexed = table && table->DeleteItem(Ancestor);
+  Name = s;
+  if (indexed) table->AddItem(Ancestor);
+}
+
 void TciOwneredItem::SetOwner(TciDXFEntity* owner) {
   if (owner == Owner) return;
   if (!Owner) ObjAddRef();

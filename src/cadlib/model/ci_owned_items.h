@@ -44,9 +44,10 @@ class TciNamedItem : public TciOwneredItem {
  public:
   explicit TciNamedItem(TciDXFEntity* ancestor) : Ancestor(ancestor) {}
   TciDXFEntity* GetAncestor() const override { return Ancestor; }
-  /// Tables find names by walking their entries, so a new name is found
-  /// (and the old one no longer) as soon as it is set.
-  void SetName(const std::string& s) { Name = s; }
+  /// A table that owns the item moves its index line to the new name, so
+  /// the new name is found (and the old one no longer) as soon as it is
+  /// set.
+  void SetName(const std::string& s);
 
   TciDXFEntity* Ancestor;
   std::string Name;

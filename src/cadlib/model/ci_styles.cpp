@@ -103,8 +103,10 @@ const DimVar kDimVars[] = {
 template <class T>
 T* CustomEntByName(TciDXFConverter* conv, const std::string& table, const std::string& name) {
   TciDXFTable* t = conv->Table(table, true);
-  if (auto* e = dynamic_cast<T*>(t->FindEntByName(name))) return e;
-  if (name.empty()) return nullptr;
+  TciDXFEntity* held = t->FindEntByName(name);
+  if (auto* e = dynamic_cast<T*>(held)) return e;
+  // An item of another kind holding the name leaves it without one.
+  if (name.empty() || held) return nullptr;
   auto* e = new T;
   e->SetName(name);
   e->SetConverter(conv);
