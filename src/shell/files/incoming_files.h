@@ -34,6 +34,12 @@ using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
 /// empties the panel again when the file could not be read whole.
 bool ReadIntoPanel(const std::string& path, PanelLoader load);
 
+/// Why a file may not be read: it is no regular file (a folder, a pipe, a
+/// device), or larger than the readers can hold (1 GiB). A missing file is
+/// left to the reader, which names it.
+enum class IncomingRefusal { None, NotAFile, TooLarge };
+IncomingRefusal IncomingFileRefusal(const std::string& path);
+
 /// Every file that comes in, a drawing of our own as much as a foreign one,
 /// is a regular file of at most 1 GiB: anything else is refused with a
 /// message naming the file, before a window opens or a byte is read.
