@@ -58,10 +58,20 @@ bool ReadIntoPanel(const std::string& path, PanelLoader load) {
   return false;
 }
 
-TCADPanel& MainCadPanel() {
-  static TCADPanel panel;
+namespace {
+std::unique_ptr<TCADPanel>& MainCadPanelSlot() {
+  static std::unique_ptr<TCADPanel> panel;
   return panel;
 }
+}  // namespace
+
+TCADPanel& MainCadPanel() {
+  std::unique_ptr<TCADPanel>& panel = MainCadPanelSlot();
+  if (!panel) panel = std::make_unique<TCADPanel>();
+  return *panel;
+}
+
+void ResetMainCadPanel() { MainCadPanelSlot().reset(); }
 
 namespace {
 

@@ -26,6 +26,8 @@ class TMDIChild;
 /// The main window's hidden CAD preview panel ("CADPanel"), which the DXF,
 /// JWW and SXF readers read into before the import copies it into a drawing.
 TCADPanel& MainCadPanel();
+/// Drops the panel and what was read into it (the program's start).
+void ResetMainCadPanel();
 
 /// A panel reader: TCADPanel::LoadDxf, LoadJww, LoadSxf.
 using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
