@@ -115,11 +115,20 @@ class BmiReader {
  public:
   BmiReader(TMDIChild& doc, const BmiImportSettings& s) : doc_(doc), set_(s) {}
 
-  void Run(std::string_view text) {
-    const Lines l(text);
-    if (l.line.empty()) return;
-    if (l.line[0].find("BMI DOUBLE DATA FORMAT") != std::string_view::npos) Keyword(l);
-    else Fixed(l);
+  /// False when the file was cut short: its last line has no line end, or it
+  /// ends inside a record (its partial record is not made).
+  bool Run(std::string_view text) {
+    Lines l(text);
+    cut_ = !text.empty() && text.back() != '\n';
+    if (l.line.empty()) return !cut_;
+    if (l.line[0].find("BMI DOUBLE DATA FORMAT") != std::string_view::npos) {
+      Keyword(l);
+    } else {
+      // A card without its line end may have lost some of its columns.
+      if (cut_) l.line.pop_back(), l.ended.pop_back();
+      Fixed(l);
+    }
+    return !cut_;
   }
 
  private:
@@ -138,6 +147,39 @@ class BmiReader {
     return s.E(23, a) && s.Literal(',') && s.E(23, b);
   }
   static bool One(std::string_view v, double& a) { return Scan(v, 0).E(23, a); }
+
+  // The properties a record gives, one bit each.
+  enum : unsigned {
+    kLtyp = 1u << 0, kStxy = 1u << 1, kEdxy = 1u << 2, kIipt = 1u << 3, kRads = 1u << 4,
+    kCtrp = 1u << 5, kSang = 1u << 6, kEang = 1u << 7, kItyp = 1u << 8, kTxtp = 1u << 9,
+    kExy1 = 1u << 10, kExy2 = 1u << 11, kEab1 = 1u << 12, kDimv = 1u << 13, kText = 1u << 14,
+    kAng1 = 1u << 15, kAng2 = 1u << 16,
+  };
+  static unsigned KeyBit(std::string_view key) {
+    static const std::pair<std::string_view, unsigned> kKeys[] = {
+        {" LTYP", kLtyp}, {" STXY", kStxy}, {" EDXY", kEdxy}, {" IIPT", kIipt}, {" RADS", kRads},
+        {" CTRP", kCtrp}, {" SANG", kSang}, {" EANG", kEang}, {" ITYP", kItyp}, {" TXTP", kTxtp},
+        {" EXY1", kExy1}, {" EXY2", kExy2}, {" EAB1", kEab1}, {" DIMV", kDimv}, {" TEXT", kText},
+        {" ANG1", kAng1}, {" ANG2", kAng2}};
+    for (const auto& [name, bit] : kKeys)
+      if (key == name) return bit;
+    return 0;
+  }
+  /// The properties the element of a record is made of (the line type, the
+  /// unused measured value and the kind's defaults aside).
+  unsigned Needed(std::string_view record) const {
+    if (record == "LINE") return kStxy | kEdxy;
+    if (record == "CIRC") return kCtrp | kRads | (p_.iipt == 2 ? kSang | kEang : 0u);
+    switch (p_.ityp) {
+      case 1:
+      case 2:
+      case 3: return kItyp | kTxtp | kExy1 | kExy2 | kEab1 | kText;
+      case 5:
+      case 6: return kItyp | kTxtp | kCtrp | kRads | kText;
+      case 7: return kItyp | kTxtp | kExy1 | kExy2 | kAng1 | kAng2 | kText;
+      default: return kItyp;
+    }
+  }
 
   /// Stores one property line of a record; false when its value does not scan.
   bool Property(std::string_view line, bool ended) {
@@ -180,11 +222,24 @@ class BmiReader {
       if (key == "CIRC") p_.iipt = 1;
       if (key == "DIMI") p_.ityp = 0;
       bool good = true;
+      unsigned given = 0;
+      bool ended = l.ended[i - 1];
       while (i < l.line.size() && At(l.line[i], 0) == ' ') {
-        if (good) good = Property(l.line[i], l.ended[i]);
+        if (good) {
+          good = Property(l.line[i], l.ended[i]);
+          if (good) given |= KeyBit(l.line[i].substr(0, 5));
+        }
+        ended = l.ended[i];
         ++i;
       }
       // The record ends at the next record line, or at the end of the file.
+      // There nothing shows that it is whole but the record itself: one
+      // whose last line has no line end, or that lacks a value its element
+      // is made of, is where the file was cut, and is not made.
+      if (i == l.line.size() && (!ended || (good && (Needed(key) & ~given) != 0))) {
+        cut_ = true;
+        return;
+      }
       if (good) MakeKeywordRecord(key);
     }
   }
@@ -246,6 +301,12 @@ class BmiReader {
       card = l.line[i++];
       return true;
     };
+    // A record that runs out of cards is where the file was cut.
+    auto more = [&](std::string_view& card) {
+      if (next(card)) return true;
+      cut_ = true;
+      return false;
+    };
     std::string_view card;
     while (next(card)) {
       const std::string_view key = card.substr(0, 4);
@@ -266,7 +327,7 @@ class BmiReader {
         int flag = 1;
         const bool ok = Scan(card, 16).E12(abc, 3) && Scan(card, 59).I(1, flag);
         std::string_view second;
-        if (!next(second)) break;
+        if (!more(second)) break;
         if (ok && flag == 0 && Scan(second, 4).E12(c2, 6)) {
           double s = PseudoAngleToRadian(VectorPseudoAngle(c2[0], c2[1], c2[2], c2[3]));
           double e = PseudoAngleToRadian(VectorPseudoAngle(c2[0], c2[1], c2[4], c2[5]));
@@ -286,7 +347,7 @@ class BmiReader {
         bool good = true;
         for (int k = 0; k < n && good; ++k) {
           std::string_view pc;
-          if (!next(pc)) return;
+          if (!more(pc)) return;
           good = Scan(pc, 4).E12(v, 2);
           pts.push_back({v[0], v[1]});
         }
@@ -296,7 +357,7 @@ class BmiReader {
         else
           doc_.AddCurve(set_.PenLine, lt, 1, pts.data(), n, 0, 0);
       } else if (key == "DIMI") {
-        if (!CardDimension(card, next)) return;
+        if (!CardDimension(card, more)) return;
       } else if (key == "SUPT") {
         int flag = 0, tenths = 0;
         double hxy[3];
@@ -304,8 +365,8 @@ class BmiReader {
                         Scan(card.substr(0, std::min<std::size_t>(card.size(), 30)), 24).I(6, tenths) &&
                         Scan(card, 30).E12(hxy, 3);
         std::string_view t;
-        if (ok && flag == 0 && !next(t)) return;
-        if (!next(t)) return;
+        if (ok && flag == 0 && !more(t)) return;
+        if (!more(t)) return;
         if (!ok) continue;
         std::string raw(t.substr(0, std::min<std::size_t>(t.size(), 43)));
         for (std::size_t k = 0; k + 1 < raw.size() && k < 42; ++k)
@@ -365,18 +426,20 @@ class BmiReader {
 
   TMDIChild& doc_;
   const BmiImportSettings& set_;
+  bool cut_ = false;
 };
 
 }  // namespace
 
 bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings) {
-  BmiReader(doc, settings).Run(text);
+  // The format has no count and no end record; its lines end with a line
+  // end each, so a last line without one is where the file was cut, and so
+  // is a last record without all it is made of.
+  const bool whole = BmiReader(doc, settings).Run(text);
   doc.CurrentLayer = 0;
   doc.RefreshPageGrid();
   doc.RefreshLayerGrid();
-  // The format has no count and no end record; its card images end with a
-  // line end each, so a last line without one is where the file was cut.
-  return text.empty() || text.back() == '\n';
+  return whole;
 }
 
 bool ReadBmiFile(TMDIChild& doc, const std::string& path, const BmiImportSettings& settings) {

@@ -21,8 +21,10 @@ struct BmiImportSettings {
 /// ("BMIファイルオープンできません。"). Sets the current layer to 0 and
 /// refreshes the page and layer lists; the caller fits and repaints.
 bool ReadBmiFile(TMDIChild& doc, const std::string& path, const BmiImportSettings& settings);
-/// The same on the file's text in memory. False when the text was cut short
-/// (its last line has no line end); what was read stays.
+/// The same on the file's text in memory. False when the text was cut short:
+/// its last line has no line end, its last keyword record lacks a value its
+/// element is made of, or a record of cards runs out of cards. The record
+/// the cut fell in is not made; what was read before it stays.
 bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings);
 
 }  // namespace qz

@@ -40,12 +40,13 @@ std::string E12(std::initializer_list<double> v) {
 
 class BmiImportTest : public FilesTest {
  protected:
-  void Read(const std::string& text) {
+  /// Reads the text into a new drawing; false when it was said to be cut short.
+  bool Read(const std::string& text) {
     doc_ = NewWindow();
     BmiImportSettings s;
     s.PenLine = 1, s.PenDim = 3, s.PenText = 12;
     s.FontName = "MS Gothic";
-    ReadBmiText(*doc_, text, s);
+    return ReadBmiText(*doc_, text, s);
   }
   std::vector<const tgDrawBase*> Elements() const {
     std::vector<const tgDrawBase*> v;
@@ -67,7 +68,7 @@ TEST_F(BmiImportTest, KeywordDialect) {
        " TEXT 10\n"
        "DIMI\n ITYP  7\n ANG1  0.0\n ANG2  0.0\n"                    // parallel: no angle
        "DIMI\n ITYP  6\n TXTP  3.0,3.0\n CTRP  0.0,0.0\n RADS  4.0\n TEXT \n"
-       "LINE\n STXY  0.0,0.0\n EDXY  3.0,4.0");  // the last record, without a line end
+       "LINE\n STXY  0.0,0.0\n EDXY  3.0,4.0\n");  // the last record, ended by the file's end
   const auto e = Elements();
   ASSERT_EQ(e.size(), 7u);
   EXPECT_EQ(e[0]->Kind, EK_LINE);
@@ -135,8 +136,7 @@ TEST_F(BmiImportTest, CardDialect) {
   f += Card({{5, "C2"}});
   f += Card({{1, "SUPT"}, {17, "   1"}, {25, "   900"}, {31, E12({3.55555, 7, 8})}});
   f += Card({{5, std::string("AB") + '\0' + " CD  ignored"}});
-  const std::string last = Card({{1, "LINE"}, {17, E12({0, 0, 0, 3})}});
-  f += last.substr(0, last.size() - 1);  // the last card, without its line end
+  f += Card({{1, "LINE"}, {17, E12({0, 0, 0, 3})}});
   Read(f);
   std::map<int, int> kinds;
   const auto e = Elements();
@@ -176,6 +176,76 @@ TEST_F(BmiImportTest, CardDialect) {
       EXPECT_EQ(doc_->ElementString(x->Str1), "AB\x81\x40" "CD");
       EXPECT_EQ(x->Color, 12);
     }
+  }
+}
+
+// A file cut inside its last record: that record is not made and the file
+// is said to be cut short. The format has no end mark, so a file that ends
+// after a whole record is whole; a record in the middle of the file takes
+// what it does not give from the records before it.
+TEST_F(BmiImportTest, ARecordTheFileWasCutInIsNotMadeAndTheCutIsTold) {
+  struct Case {
+    const char* what;
+    std::string tail;  // after a file of one whole record
+    bool whole;
+    int elements;
+  };
+  const std::string head = "BMI DOUBLE DATA FORMAT\nLINE\n LTYP 5\n STXY  0.0,0.0\n EDXY  10.0,0.0\n";
+  const std::string line = "LINE\n LTYP 3\n STXY  3.0,3.5\n EDXY  9.0,9.5";
+  const std::string radius = "DIMI\n ITYP  5\n TXTP  3.0,3.0\n CTRP  0.0,0.0\n RADS  4.0\n";
+  const Case keyword[] = {
+      {"nothing more", "", true, 1},
+      {"a bare record line", "LINE\n", false, 1},
+      {"the line type only", "LINE\n LTYP 3\n", false, 1},
+      {"no end point", "LINE\n LTYP 3\n STXY  3.0,3.5\n", false, 1},
+      {"the end point without its line end", line, false, 1},
+      {"a whole line", line + "\n", true, 2},
+      {"a record line without its line end", "CIRC", false, 1},
+      {"an arc without its end angle", "CIRC\n IIPT  2\n RADS  5.0\n CTRP  1.0,2.0\n SANG  0.0\n", false, 1},
+      {"a whole circle", "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n", true, 2},
+      {"a dimension without its text", radius, false, 1},
+      {"a whole dimension", radius + " TEXT R4\n", true, 2},
+      {"a bare dimension", "DIMI\n", false, 1},
+      {"a value that does not scan", "LINE\n STXY  abc,0.0\n EDXY  1.0,1.0\n", true, 1},
+      {"a point, which makes nothing", "POINT\n", true, 1},
+      {"a record ended by the next one", "LINE\n STXY  1.0,1.0\n" + line + "\n", true, 3},
+  };
+  for (const Case& c : keyword) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Read(head + c.tail), c.whole);
+    EXPECT_EQ(doc_->ElementCount, c.elements);
+  }
+  EXPECT_EQ(doc_->Elements[2].LineType, 1);
+  EXPECT_EQ(doc_->Elements[1].Line.X1, 1);
+  EXPECT_EQ(doc_->Elements[1].Line.X2, 10);  // the end point of the record before
+
+  const std::string card = Card({{1, "LINE"}, {17, E12({0, 0, 10, 10})}});
+  const std::string spline = Card({{1, "SPLN"}, {26, "  3"}}) + Card({{5, E12({0, 0})}}) + Card({{5, E12({4, 0})}});
+  const std::string linear = Card({{1, "DIMI"}, {7, " 1"}, {17, " 0"}, {45, E12({5, 5, 0})}}) +
+                             Card({{5, E12({0, 0, 10, 0, 0, 1})}});
+  const std::string baseline = Card({{1, "DIMI"}, {7, "10"}, {17, " 0"}, {45, E12({5, 5, 0})}}) +
+                               Card({{5, E12({0, 0, 10, 0})}}) + Card({{5, "first"}});
+  const std::string text = Card({{1, "SUPT"}, {17, "   0"}, {25, "     0"}, {31, E12({3.5, 7, 8})}}) +
+                           Card({{5, "skipped"}});
+  const std::string ellipse = Card({{1, "ELPS"}, {17, E12({20, 10, 30})}, {60, "0"}});
+  const Case cards[] = {
+      {"a whole card", card, true, 2},
+      {"a card without its line end", card.substr(0, card.size() - 1), false, 1},
+      {"an ellipse without its second card", ellipse, false, 1},
+      {"a whole ellipse", ellipse + Card({{5, E12({0, 0, 10, 0, 10, 0})}}), true, 2},
+      {"a spline short of a point", spline, false, 1},
+      {"a whole spline", spline + Card({{5, E12({4, 4})}}), true, 2},
+      {"a dimension without its text card", linear, false, 1},
+      {"a whole dimension", linear + Card({{5, "10"}}), true, 2},
+      {"a baseline dimension without its second text card", baseline, false, 1},
+      {"a whole baseline dimension", baseline + Card({{5, "second"}}), true, 2},
+      {"a text without its text card", text, false, 1},
+      {"a whole text", text + Card({{5, "ABC"}}), true, 2},
+  };
+  for (const Case& c : cards) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Read(card + c.tail), c.whole);
+    EXPECT_EQ(doc_->ElementCount, c.elements);
   }
 }
 

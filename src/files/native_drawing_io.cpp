@@ -182,11 +182,7 @@ int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion vers
   LastSaveFailure() = saved ? std::string() : SaveFailureReason(file.error());
   if (!saved) {
     // The file and why it could not be written (disk full, permission, ...).
-    if (!backup) {
-      const std::string name = platform::IsValidCp932Name(path) ? std::string(path) : std::string();
-      ShowErrorText((name.empty() ? std::string() : name + "\n") + platform::Jp("保存に失敗しました！") +
-                    (LastSaveFailure().empty() ? std::string() : "\n" + LastSaveFailure()));
-    }
+    if (!backup) ShowSaveFailed(path, file.error());
     return 0;
   }
   doc.Header.Version = 7;

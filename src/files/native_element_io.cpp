@@ -339,6 +339,13 @@ std::string SaveFailureReason(int error) {
   }
 }
 
+void ShowSaveFailed(std::string_view path, int error) {
+  const std::string reason = SaveFailureReason(error);
+  const std::string name = platform::IsValidCp932Name(path) ? std::string(path) : std::string();
+  ShowErrorText((name.empty() ? std::string() : name + "\n") + platform::Jp("保存に失敗しました！") +
+                (reason.empty() ? std::string() : "\n" + reason));
+}
+
 std::string& LastSaveFailure() {
   static std::string reason;
   return reason;

@@ -120,6 +120,9 @@ std::string SaveTargetProblemText(std::string_view path);
 /// Why a write failed, from the system's error number (disk full, no
 /// permission, read-only disk, ...); empty for 0.
 std::string SaveFailureReason(int error);
+/// Says that `path` could not be written and why (the reason of `error`,
+/// when there is one); the path is shown when it can be shown whole.
+void ShowSaveFailed(std::string_view path, int error);
 /// The reason of the last native drawing write that failed (empty after
 /// one that succeeded): the automatic backup tells it.
 std::string& LastSaveFailure();

@@ -45,15 +45,18 @@ struct Channel {
   }
 };
 
-// Decodes RLE8 or RLE4 data into palette indices (rows bottom-up as stored).
-// Pixels the data never sets keep index 0.
-bool DecodeRle(std::span<const std::uint8_t> src, int width, int height, bool four_bit,
-               std::vector<std::uint8_t>& idx, std::string* error) {
-  idx.assign(static_cast<size_t>(width) * height, 0);
+// Walks RLE8 or RLE4 data (rows bottom-up as stored), giving every pixel it
+// sets to `put(x, y, index)` inside the image; pixels the data never sets
+// are left alone. With `put` null only the data is checked, at a cost that
+// grows with the data and not with the image it claims: the image is made
+// only for data that is whole.
+template <typename Put>
+bool DecodeRle(std::span<const std::uint8_t> src, int width, int height, bool four_bit, Put* put,
+               std::string* error) {
   size_t i = 0;
-  int x = 0, y = 0;
-  auto put = [&](unsigned v) {
-    if (x < width && y < height) idx[static_cast<size_t>(y) * width + x] = static_cast<std::uint8_t>(v);
+  std::int64_t x = 0, y = 0;  // runs may go far past the row's end
+  auto set = [&](unsigned v) {
+    if (x < width && y < height) (*put)(static_cast<int>(x), static_cast<int>(y), v);
     ++x;
   };
   while (true) {
@@ -61,7 +64,9 @@ bool DecodeRle(std::span<const std::uint8_t> src, int width, int height, bool fo
     const unsigned n = src[i], v = src[i + 1];
     i += 2;
     if (n > 0) {
-      for (unsigned k = 0; k < n; ++k) put(four_bit ? ((k & 1) ? (v & 0xF) : (v >> 4)) : v);
+      if (!put) x += n;
+      else
+        for (unsigned k = 0; k < n; ++k) set(four_bit ? ((k & 1) ? (v & 0xF) : (v >> 4)) : v);
       continue;
     }
     if (v == 0) {  // end of line
@@ -77,9 +82,13 @@ bool DecodeRle(std::span<const std::uint8_t> src, int width, int height, bool fo
     } else {  // absolute run of v pixels, padded to a word
       const size_t bytes = four_bit ? (v + 1) / 2 : v;
       if (i + bytes > src.size()) return Fail(error, "compressed data ends early (file truncated)");
-      for (unsigned k = 0; k < v; ++k) {
-        const unsigned b = four_bit ? src[i + k / 2] : src[i + k];
-        put(four_bit ? ((k & 1) ? (b & 0xF) : (b >> 4)) : b);
+      if (!put) {
+        x += v;
+      } else {
+        for (unsigned k = 0; k < v; ++k) {
+          const unsigned b = four_bit ? src[i + k / 2] : src[i + k];
+          set(four_bit ? ((k & 1) ? (b & 0xF) : (b >> 4)) : b);
+        }
       }
       i += bytes + (bytes & 1);
     }
@@ -164,17 +173,23 @@ bool ReadBmp(std::span<const std::uint8_t> d, Bitmap& out, std::string* error) {
   // so a short file that claims a huge image costs nothing.
   const size_t stride = ((w * bpp + 31) / 32) * 4;
   if (!rle && stride * h > data.size()) return Fail(error, "pixel data ends early (file truncated)");
-  std::vector<std::uint32_t> pixels(w * h);
+  // Compressed data is walked whole before the image is made, for the same
+  // reason.
+  using RlePut = void(int, int, unsigned);
+  const bool rle4 = compression == kBiRle4;
+  if (rle && !DecodeRle<RlePut>(data, static_cast<int>(w), static_cast<int>(h), rle4, nullptr, error))
+    return false;
   auto palette_pixel = [&](unsigned index) {
     return ColorToPixel(index < palette.size() ? palette[index] : clBlack);
   };
+  // Pixels compressed data does not set have the first colour.
+  std::vector<std::uint32_t> pixels(w * h, rle ? palette_pixel(0) : 0u);
 
   if (rle) {
-    std::vector<std::uint8_t> idx;
-    if (!DecodeRle(data, static_cast<int>(w), static_cast<int>(h), compression == kBiRle4, idx, error))
-      return false;
-    for (size_t y = 0; y < h; ++y)
-      for (size_t x = 0; x < w; ++x) pixels[(h - 1 - y) * w + x] = palette_pixel(idx[y * w + x]);
+    auto put = [&](int x, int y, unsigned index) {
+      pixels[(h - 1 - static_cast<size_t>(y)) * w + static_cast<size_t>(x)] = palette_pixel(index);
+    };
+    DecodeRle(data, static_cast<int>(w), static_cast<int>(h), rle4, &put, error);
   } else {
     const Channel rc(rmask), gc(gmask), bc(bmask);
     for (size_t row = 0; row < h; ++row) {

@@ -144,6 +144,50 @@ TEST(BmpRead, Rle8AndRle4Decode) {
   EXPECT_EQ(b.GetPixel(2, 0), clWhite);
 }
 
+// Compressed files of the BMP suite (written by another program) give the
+// pixels of the same picture stored uncompressed; where their data skips
+// pixels (delta and early line ends), those have the first colour.
+TEST(BmpRead, CompressedSuiteFilesGiveThePixelsOfTheirUncompressedTwins) {
+  const std::string suite = std::string(QZ_SHARED_TESTDATA) + "/images/bmp/";
+  struct Case {
+    const char* compressed;
+    const char* twin;
+    bool skips;
+  };
+  const Case cases[] = {{"bmpsuite-good/pal8rle.bmp", "bmpsuite-good/pal8.bmp", false},
+                        {"bmpsuite-good/pal4rle.bmp", "bmpsuite-good/pal4.bmp", false},
+                        {"bmpsuite-questionable/pal8rletrns.bmp", "bmpsuite-good/pal8.bmp", true},
+                        {"bmpsuite-questionable/pal4rletrns.bmp", "bmpsuite-good/pal4.bmp", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compressed);
+    if (!std::filesystem::exists(suite + c.compressed)) GTEST_SKIP() << "outside test file missing: " << c.compressed;
+    Bitmap rle, twin;
+    std::string error;
+    ASSERT_TRUE(rle.LoadFromFile(suite + c.compressed, &error)) << error;
+    ASSERT_TRUE(twin.LoadFromFile(suite + c.twin, &error)) << error;
+    ASSERT_EQ(rle.Width(), twin.Width());
+    ASSERT_EQ(rle.Height(), twin.Height());
+    ASSERT_FALSE(rle.Palette().empty());
+    const TColor first = rle.Palette()[0];
+    int same = 0, skipped = 0;
+    for (int y = 0; y < rle.Height(); ++y)
+      for (int x = 0; x < rle.Width(); ++x) {
+        const TColor p = rle.GetPixel(x, y), q = twin.GetPixel(x, y);
+        if (p == q) {
+          ++same;
+        } else if (c.skips && p == first) {
+          ++skipped;
+        } else {
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << p << " for " << q;
+        }
+      }
+    EXPECT_EQ(same + skipped, rle.Width() * rle.Height());
+    if (c.skips) {
+      EXPECT_GT(skipped, 0);
+    }
+  }
+}
+
 TEST(BmpRead, SixteenBitFiveFiveFive) {
   BmpBuilder f(2, 1, 16, 0, 0, 54);
   f.U16(0x7C00), f.U16(0x001F);  // pure red, pure blue
@@ -210,15 +254,29 @@ INSTANTIATE_TEST_SUITE_P(
 // A header that claims the largest image the reader takes (8192 x 8192,
 // 256 MiB of pixels) over 64 bytes of data is refused as cut short before
 // the image is made: read in a child process whose address space may grow
-// by no more than 64 MiB, where making the image would fail.
+// by no more than 64 MiB, where making the image would fail. Compressed
+// data is walked whole first: runs that stop before the end of the bitmap
+// are refused the same way.
 TEST(BmpRead, AHugeImageOverAFewBytesIsRefusedWithoutMakingTheImage) {
 #ifdef QZ_UNDER_ASAN
   GTEST_SKIP() << "an address-space limit and the sanitizer's shadow memory do not mix";
 #else
-  for (const int height : {8192, -8192}) {  // bottom-up and top-down
-    SCOPED_TRACE(height);
-    BmpBuilder f(8192, height, 24, 0, 0, 54);
-    f.b.resize(f.b.size() + 64, 0);
+  struct Case {
+    int height;
+    unsigned bpp, compression;
+  };
+  for (const Case& c : {Case{8192, 24, 0}, Case{-8192, 24, 0},  // bottom-up and top-down
+                        Case{8192, 8, 1}, Case{8192, 4, 2}}) {    // RLE8, RLE4
+    SCOPED_TRACE(c.compression);
+    SCOPED_TRACE(c.height);
+    BmpBuilder f(8192, c.height, c.bpp, c.compression, 2, 54 + 8);
+    f.U32(0), f.U32(0x00FFFFFF);  // the colours of the indexed kinds
+    // A few runs of 255 pixels and ends of lines, with no end of bitmap.
+    for (int k = 0; k < 16; ++k) {
+      f.U8(k % 4 == 3 ? 0 : 255);
+      f.U8(k % 4 == 3 ? 0 : 1);
+    }
+    f.U32(0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -10,6 +10,7 @@
 #include "document/curve_spans.h"
 #include "document/mdi_child.h"
 #include "files/title_frame_file.h"
+#include "platform/atomic_file.h"
 #include "platform/binary_stream.h"
 #include "platform/numbers.h"
 #include "render/display_list.h"
@@ -409,10 +410,13 @@ std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings) {
   return std::move(o.text);
 }
 
-bool ExportDxf(TMDIChild& doc, const std::string& path, const DxfExportSettings& settings) {
+bool ExportDxf(TMDIChild& doc, const std::string& path, const DxfExportSettings& settings, int* error) {
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
   const std::string text = DxfFileText(doc, settings);
-  const bool ok = !text.empty() && platform::SaveFileBytes(path, text);
+  platform::AtomicFileWriter file;
+  const bool ok = !text.empty() && file.Open(path) && file.Write(text) && file.Commit();
+  file.Abort();
+  if (error) *error = ok ? 0 : file.error();
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
   return ok;
 }

@@ -25,7 +25,10 @@ const char* DxfLineTypeName(int lineType);
 std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings);
 
 /// Writes DxfFileText to `path` through a temporary file and a rename, so a
-/// failed write leaves an existing file whole; false when it failed.
-bool ExportDxf(TMDIChild& doc, const std::string& path, const DxfExportSettings& settings);
+/// failed write leaves an existing file whole (and no temporary file);
+/// false when it failed, with the system's error number in `error` when
+/// one is known (0 when not).
+bool ExportDxf(TMDIChild& doc, const std::string& path, const DxfExportSettings& settings,
+               int* error = nullptr);
 
 }  // namespace qz

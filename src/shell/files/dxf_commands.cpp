@@ -4,6 +4,7 @@
 #include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/panel_import.h"
+#include "files/native_element_io.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -148,6 +149,9 @@ void DXFWriteItemClick(TMainForm& form) {
   dialog.DefaultExt = "DXF";
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
+  // A target that cannot be written is refused before the replace question,
+  // with its reason, as a drawing's Save refuses it.
+  if (SaveTargetRefused(path)) return;
   if (platform::FileExists(path) &&
       platform::MessageBox(path + platform::Jp("\n上書きしますか"), form.TitleText,
                            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
@@ -159,8 +163,9 @@ void DXFWriteItemClick(TMainForm& form) {
     settings.TextFactor = ConfigDlg->DxfTextFactor;
     settings.EllipseToLine = ConfigDlg->DxfEllipseToLine != 0;
   }
-  if (!ExportDxf(*doc, path, settings))
-    ShowErrorText(path + "\n" + platform::Jp("保存に失敗しました！"));
+  // A write that fails says which file and why (disk full, no permission, ...).
+  int error = 0;
+  if (!ExportDxf(*doc, path, settings, &error)) ShowSaveFailed(path, error);
   lastFolder = FolderOf(path);
 }
 

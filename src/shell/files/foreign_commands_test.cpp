@@ -1,13 +1,19 @@
-// JWW, SXF and NC imports through the real main window, driven as a user
-// does: File > Open with the open dialog answered by the test responder,
-// and the convert menu's read commands.
+// JWW, SXF, NC and BMI imports and the DXF export's failures through the
+// real main window, driven as a user does: File > Open with the open dialog
+// answered by the test responder, and the convert menu's commands.
 #include "shell/files/foreign_commands.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -438,6 +444,167 @@ TEST_F(ForeignCommandsTest, AHalfDwgIsSaidToBeDamaged) {
       << platform::Cp932ToUtf8(told);
   EXPECT_EQ(told.find("has no objects"), std::string::npos);
   EXPECT_EQ(form().MDIChildCount(), 0);
+}
+
+// 互換 > BMI読み込み of a file cut inside a record: the record is not made
+// and the file is said to end early; a file of which nothing whole is left
+// is said to be damaged, and no window stays.
+TEST_F(ForeignCommandsTest, ABmiFileCutInsideARecordIsSaidToEndEarly) {
+  const std::string whole = "BMI DOUBLE DATA FORMAT\nLINE\n LTYP 5\n STXY  0.0,0.0\n EDXY  10.0,0.0\n";
+  const std::string cutShort = platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。");
+  const std::string damaged = platform::Jp("ファイルが壊れているため読み込めませんでした。");
+  struct Case {
+    const char* what;
+    std::string text;
+    const std::string& reason;
+    int lines;  // in the window it leaves; 0: no window
+  };
+  const Case cases[] = {
+      {"no end point", whole + "LINE\n LTYP 3\n STXY  3.0,3.5\n", cutShort, 1},
+      {"a bare record", whole + "LINE\n", cutShort, 1},
+      {"a card short of its second",
+       "LINE            0.00000E+00 0.00000E+00 1.00000E+01 1.00000E+01\nELPS" + std::string(76, ' ') + "\n",
+       cutShort, 1},
+      {"nothing whole", "BMI DOUBLE DATA FORMAT\nLINE\n STXY  3.0,3.5\n", damaged, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    responder().Reset();
+    responder().QueueDialogText(Write("cut" + std::to_string(n++) + ".bmi", c.text));
+    ClickItem(form(), "BMIReadItem");
+    platform::Application::ProcessMessages();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(c.reason), std::string::npos)
+        << platform::Cp932ToUtf8(responder().shown[0].text);
+    ASSERT_EQ(form().MDIChildCount(), c.lines > 0 ? 1 : 0);
+    if (c.lines > 0) {
+      EXPECT_EQ(ElementKinds(*ActiveDrawingWindow())[EK_LINE], c.lines);
+      EXPECT_EQ(ActiveDrawingWindow()->ElementCount, c.lines);
+      ActiveDrawingWindow()->Modified = 0;
+      form().ActiveMDIChild()->Close();
+      platform::Application::ProcessMessages();
+    }
+  }
+}
+
+// 互換 > DXF書き出し to a target that cannot be written names the file and
+// says why, as a drawing's Save does; the file that was there stays as it was, and no
+// temporary file is left beside it.
+TEST_F(ForeignCommandsTest, AFailedDxfExportNamesTheFileAndTheReason) {
+  AcFileNewExecute(form());
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  TMDIChild& doc = *ActiveDrawingWindow();
+  for (int i = 0; i < 400; ++i) doc.AddLine(1, 0, 1, i, 0, i, 30, 0);
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto strays = [&] {
+    int n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(Path("")))
+      n += e.path().filename().string().rfind(".qz-save-", 0) == 0;
+    return n;
+  };
+  const std::string readOnly = Path("kept.dxf");
+  std::ofstream(readOnly, std::ios::binary) << "old";
+  ::chmod(readOnly.c_str(), 0444);
+  fs::create_directory(Path("folder.dxf"));
+  struct Case {
+    std::string path, shown, reason;
+  };
+  const Case refused[] = {
+      {readOnly, "kept.dxf", "読み取り専用のファイルには保存できません。"},
+      {Path("missing/x.dxf"), "x.dxf", "保存先のフォルダが見つかりません。"},
+      {Path("folder.dxf"), "folder.dxf", "ファイルではないため、この名前では保存できません。"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.path);
+    responder().Reset();
+    responder().QueueDialogText(c.path);
+    ClickItem(form(), "DXFWriteItem");
+    ASSERT_EQ(responder().shown.size(), 1u) << "refused before the replace question";
+    const std::string told = responder().shown[0].text;
+    EXPECT_NE(told.find(c.shown), std::string::npos) << platform::Cp932ToUtf8(told);
+    EXPECT_NE(told.find(platform::Jp(c.reason)), std::string::npos) << platform::Cp932ToUtf8(told);
+  }
+  EXPECT_EQ(bytes(readOnly), "old");
+  EXPECT_TRUE(fs::is_directory(Path("folder.dxf")));
+  EXPECT_FALSE(fs::exists(Path("missing")));
+  ::chmod(readOnly.c_str(), 0644);
+
+  // The disk is full: the process may write only 4,096 bytes per file
+  // (RLIMIT_FSIZE, SIGXFSZ ignored, so the write fails with EFBIG). The
+  // export runs in a child, which reports through its exit status.
+  const std::string target = Path("full.dxf");
+  std::ofstream(target, std::ios::binary) << "old";
+  responder().Reset();
+  responder().QueueDialogText(target);
+  responder().QueueAnswer(platform::IDYES);  // replace the old file
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit budget{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &budget);
+    int faults = 0;
+    responder().on_message_box = [&](const platform::MessageBoxRequest& box) {
+      if (strays() != 0) faults |= 8;  // the temporary file is gone before the box
+      return platform::DefaultAnswer(box.flags);
+    };
+    ClickItem(form(), "DXFWriteItem");
+    if (responder().shown.size() != 2u) faults |= 1;  // the question, then the failure
+    const std::string told = responder().shown.empty() ? std::string() : responder().shown.back().text;
+    if (told.find(target) == std::string::npos) faults |= 2;
+    if (told.find(platform::Jp("ファイルの大きさが上限を超えました。")) == std::string::npos) faults |= 4;
+    ::_exit(faults);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int faults = WEXITSTATUS(status);
+  EXPECT_EQ(faults & 1, 0) << "one message for the failed export";
+  EXPECT_EQ(faults & 2, 0) << "the message names the file";
+  EXPECT_EQ(faults & 4, 0) << "the message says why";
+  EXPECT_EQ(faults & 8, 0) << "no temporary file while the message is up";
+  EXPECT_EQ(bytes(target), "old");
+  EXPECT_EQ(strays(), 0);
+}
+
+// A failed import leaves no drawing window: 互換 > BMI読み込み of a DXF
+// (written by another program), File > Open of an empty DWG file and of a
+// DWG with nothing to draw (written by another program) each say why. A
+// file of no bytes holds no figures, as the CAD library reads it.
+TEST_F(ForeignCommandsTest, AFailedImportSaysWhyAndLeavesNoDrawingWindow) {
+  const std::string dir = std::string(QZ_SHARED_TESTDATA) + "/dwg-dxf/";
+  struct Case {
+    const char* item;  // nullptr: File > Open
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"BMIReadItem", dir + "sample_2000.dxf", "BMIファイルではないため読み込めません。"},
+      {nullptr, Write("empty.dwg", ""), "図形がありません。"},
+      {nullptr, dir + "2000/PolyLine2D.dwg", "図形がありません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(fs::exists(c.path));
+    responder().Reset();
+    if (c.item) {
+      responder().QueueDialogText(platform::Utf8ToCp932(c.path));
+      ClickItem(form(), c.item);
+    } else {
+      Open(c.path);
+    }
+    platform::Application::ProcessMessages();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    const std::string told = responder().shown[0].text;
+    EXPECT_NE(told.find(platform::Jp(c.reason)), std::string::npos) << platform::Cp932ToUtf8(told);
+    EXPECT_EQ(form().MDIChildCount(), 0);
+    EXPECT_EQ(ActiveDrawingWindow(), nullptr);
+  }
+  EXPECT_EQ(form().MRUFiles.Count(), 0);
 }
 
 }  // namespace

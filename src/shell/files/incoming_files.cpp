@@ -86,8 +86,13 @@ bool HasElementsOnPage(const TMDIChild& doc, std::int32_t page) {
 }
 
 // A file that ended before its end: what was read is shown, and said to be
-// a part.
-void ShowCutShort(TMainForm& form, const std::string& path) {
+// a part; when nothing was read, nothing is promised and the file is said
+// to be damaged.
+void ShowCutShort(TMainForm& form, const TMDIChild& doc, const std::string& path) {
+  if (!HasElementsOnPage(doc, doc.CurrentPage)) {
+    ShowErrorText(path + "\n" + GetLangText(&form, 0x4F000, platform::Jp("ファイルが壊れているため読み込めませんでした。")));
+    return;
+  }
   ShowErrorText(path + "\n" + GetLangText(&form, 0x4F060,
                                           platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。")));
 }
@@ -157,7 +162,7 @@ bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
     data.ToldNotRead = true;
   }
   if (!CadImageCutShort(*data.Image)) return true;
-  ShowCutShort(form, path);
+  ShowCutShort(form, doc, path);
   return false;
 }
 
@@ -182,7 +187,7 @@ bool ImportNc(TMainForm& form, TMDIChild& doc, const std::string& path, Incoming
     ShowNotOfKind(path, 0xF13B10, "NCファイルではないため読み込めません。");
     return false;
   }
-  ShowCutShort(form, path);
+  ShowCutShort(form, doc, path);
   return false;
 }
 
@@ -218,7 +223,7 @@ bool ImportBmi(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
     return false;
   }
   if (whole) return true;
-  ShowCutShort(form, path);
+  ShowCutShort(form, doc, path);
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 #include <fstream>
@@ -409,19 +410,31 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
 // not do yet"): those cut points, and only those, may open silently shorter.
 struct Dense {
   const char* name;
-  std::string source;  // a corpus file; empty: `bytes` is made here
+  std::string source;  // a corpus file; empty: `made` is the file
   const char* ext;
   bool byMenu = false;
   // The offsets where a record ends (and a cut cannot be told), for
   // formats without an end mark.
   std::vector<std::size_t> (*boundaries)(const std::string& bytes) = nullptr;
+  const std::string* made = nullptr;
 };
 
-std::vector<std::size_t> LineEnds(const std::string& bytes) {
-  std::vector<std::size_t> ends;
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == '\n') ends.push_back(i + 1);
-  return ends;
+// Where the records of a BMI file start: the lines that do not begin with
+// a blank (a keyword record's properties and the cards that continue a
+// record of cards do).
+std::vector<std::size_t> BmiRecordStarts(const std::string& bytes) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == '\n' && bytes[i + 1] != ' ') starts.push_back(i + 1);
+  starts.push_back(bytes.size());
+  return starts;
+}
+
+// An 80-column card with its texts at 1-based columns.
+std::string BmiCard(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string c(80, ' ');
+  for (const auto& [col, text] : parts) c.replace(static_cast<std::size_t>(col - 1), text.size(), text);
+  return c + "\n";
 }
 
 TEST_F(IncomingFilesTest, ThreeHundredCutsOfAFileReadItWholeOrSayItIsDamaged) {
@@ -446,16 +459,49 @@ TEST_F(IncomingFilesTest, ThreeHundredCutsOfAFileReadItWholeOrSayItIsDamaged) {
     recordEnds.push_back(ra8.size());
   }
   std::string bmi = "BMI DOUBLE DATA FORMAT\n";
-  for (int i = 0; i < 30; ++i)
-    bmi += "LINE\n LTYP  3\n STXY  " + std::to_string(i) + ".0," + std::to_string(i) + ".5\n EDXY  " +
-           std::to_string(i + 20) + ".25,-" + std::to_string(i) + ".0\n";
+  for (int i = 0; i < 30; ++i) {
+    const std::string n = std::to_string(i);
+    bmi += "LINE\n LTYP  3\n STXY  " + n + ".0," + n + ".5\n EDXY  " + std::to_string(i + 20) + ".25,-" + n +
+           ".0\n";
+    if (i % 5 == 0)
+      bmi += "CIRC\n IIPT  2\n RADS  5.0\n CTRP  " + n + ".0,2.0\n SANG  0.0\n EANG  90.0\n";
+    if (i % 7 == 0)
+      bmi += "DIMI\n ITYP  1\n TXTP  5.0,-5.0\n EXY1  " + n + ".0,0.0\n EXY2  " + std::to_string(i + 10) +
+             ".0,0.0\n EAB1  0.0,-1.0\n TEXT 10\n";
+  }
   bmi += "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n";
+  // The card dialect: single cards, and records of two, three and four cards.
+  std::string cards;
+  auto e12 = [](std::initializer_list<double> v) {
+    std::string s;
+    for (double d : v) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%12.5E", d);
+      s += buf;
+    }
+    return s;
+  };
+  for (int i = 0; i < 5; ++i) {
+    const double x = i * 10;
+    cards += BmiCard({{1, "LINE"}, {8, "3"}, {17, e12({x, 0, x + 5, 5})}});
+    cards += BmiCard({{1, "ELPS"}, {17, e12({20, 10, 30})}, {60, "0"}});
+    cards += BmiCard({{5, e12({x, 0, x + 10, 0, x + 10, 0})}});
+    cards += BmiCard({{1, "SPLN"}, {26, "  3"}});
+    for (int k = 0; k < 3; ++k) cards += BmiCard({{5, e12({x + k, double(k * k)})}});
+    cards += BmiCard({{1, "DIMI"}, {7, " 1"}, {17, " 0"}, {45, e12({x, 5, 0})}});
+    cards += BmiCard({{5, e12({x, 0, x + 10, 0, 0, 1})}});
+    cards += BmiCard({{5, "10.0"}});
+    cards += BmiCard({{1, "SUPT"}, {17, "   0"}, {25, "     0"}, {31, e12({3.5, x, 8})}});
+    cards += BmiCard({{5, "skipped"}});
+    cards += BmiCard({{5, "ABC"}});
+  }
 
   const Dense files[] = {
       {"NC without a frame", kData + "/nc/camotics/cds.gcode", ".nc"},
       {"JWW", kData + "/jww/jww-diff/jww-1.jww", ".jww"},
-      {"RA8", "", ".ra8", false, [](const std::string&) { return recordEnds; }},
-      {"BMI", "", ".bmi", true, &LineEnds},
+      {"RA8", "", ".ra8", false, [](const std::string&) { return recordEnds; }, &ra8},
+      {"BMI", "", ".bmi", true, &BmiRecordStarts, &bmi},
+      {"BMI cards", "", ".bmi", true, &BmiRecordStarts, &cards},
   };
   auto open = [&](const Dense& f, const std::string& path) {
     responder().shown.clear();
@@ -474,7 +520,7 @@ TEST_F(IncomingFilesTest, ThreeHundredCutsOfAFileReadItWholeOrSayItIsDamaged) {
     SCOPED_TRACE(f.name);
     std::string bytes;
     if (f.source.empty()) {
-      bytes = f.byMenu ? bmi : ra8;
+      bytes = *f.made;
     } else {
       if (!fs::exists(f.source)) continue;
       bytes = IncomingFileBytes(f.source);
