@@ -51,7 +51,7 @@ TEST_F(PickedPoints, ShiftAtThePressTakesMidPointAndCentre) {
     const int before = Count();
     Start(1000);
     PressAt(30, 0, c.onLine);
-    ASSERT_EQ(Step(), 2);
+    ASSERT_EQ(Prompt(), "終点を入力して下さい");
     PressAt(108, 6, c.onArc);
     ASSERT_EQ(Count(), before + 1);
     tgDrawBase& made = el(before);

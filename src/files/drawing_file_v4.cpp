@@ -12,6 +12,7 @@
 #include "files/element_tag_v4.h"
 #include "files/native_element_io.h"
 #include "files/native_records.h"
+#include "platform/atomic_file.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -749,7 +750,11 @@ class V4Reader {
 }  // namespace
 
 int WriteDrawingV4(TMDIChild& doc, std::string_view path) {
-  if (SaveTargetRefused(path)) return 0;
+  return WriteDrawingV4(doc, platform::CheckedSaveTarget(path));
+}
+
+int WriteDrawingV4(TMDIChild& doc, const platform::SaveTarget& target) {
+  if (SaveTargetRefused(target)) return 0;
   SetBusy(doc, true);
   platform::BinaryWriter out;
   out.WriteBytes(kDrawingMagicV4, 9);
@@ -762,7 +767,8 @@ int WriteDrawingV4(TMDIChild& doc, std::string_view path) {
     const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
     if (!doc.IsDeleted(i)) writer.Element(e);
   }
-  const bool saved = out.SaveToFile(path);
+  platform::AtomicFileWriter file;
+  const bool saved = file.Open(target) && file.Write(out.data()) && file.Commit();
   SetBusy(doc, false);
   if (!saved) {
     ShowErrorText(platform::Jp("保存に失敗しました。"));

@@ -8,6 +8,10 @@ int WriteDrawingV7(TMDIChild& doc, std::string_view path, bool backup) {
   return WriteNativeDrawing(doc, path, NativeVersion::V7, backup);
 }
 
+int WriteDrawingV7(TMDIChild& doc, const platform::SaveTarget& target, bool backup) {
+  return WriteNativeDrawing(doc, target, NativeVersion::V7, backup);
+}
+
 int ReadDrawingV7(TMDIChild& doc, std::string_view path) {
   return ReadNativeDrawing(doc, path, NativeVersion::V7, false);
 }

@@ -4,6 +4,8 @@
 // element kinds up to 39.
 #include <string_view>
 
+#include "platform/safe_save.h"
+
 namespace qz {
 
 class TMDIChild;
@@ -12,6 +14,8 @@ class TMDIChild;
 /// dimensions, multi-line texts one text per line, kinds above 39 are left
 /// out). Written through a temporary file. 1, or 0 after "保存に失敗しました！".
 int WriteDrawingV7(TMDIChild& doc, std::string_view path, bool backup = false);
+/// The same to a target checked once before (see platform::SaveTarget).
+int WriteDrawingV7(TMDIChild& doc, const platform::SaveTarget& target, bool backup = false);
 
 /// Reads a version-7 file into a new drawing window; on success the caption
 /// becomes the path with ".RA8" and the drawing is marked modified. 0 with a

@@ -8,6 +8,10 @@ int WriteDrawingV8(TMDIChild& doc, std::string_view path, bool backup) {
   return WriteNativeDrawing(doc, path, NativeVersion::V8, backup);
 }
 
+int WriteDrawingV8(TMDIChild& doc, const platform::SaveTarget& target, bool backup) {
+  return WriteNativeDrawing(doc, target, NativeVersion::V8, backup);
+}
+
 int ReadDrawingV8(TMDIChild& doc, std::string_view path) {
   return ReadNativeDrawing(doc, path, NativeVersion::V8, false);
 }

@@ -4,6 +4,8 @@
 // window, and merge into an open one.
 #include <string_view>
 
+#include "platform/safe_save.h"
+
 namespace qz {
 
 class TMDIChild;
@@ -14,6 +16,8 @@ class TMDIChild;
 /// automatic backup leaves the drawing marked modified). Returns 1, or 0
 /// after "保存に失敗しました！" when the file cannot be written.
 int WriteDrawingV8(TMDIChild& doc, std::string_view path, bool backup = false);
+/// The same to a target checked once before (see platform::SaveTarget).
+int WriteDrawingV8(TMDIChild& doc, const platform::SaveTarget& target, bool backup = false);
 
 /// Reads `path` into `doc`, a drawing window just made for it. Returns 1 on
 /// success. Returns 0 with a message when the file cannot be opened, has

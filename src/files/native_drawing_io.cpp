@@ -159,17 +159,25 @@ void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::
 }
 
 int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
-  // A backup that cannot be written is told by its caller, without a box.
+  return WriteNativeDrawing(doc, platform::CheckedSaveTarget(path), version, backup);
+}
+
+int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, NativeVersion version, bool backup) {
+  const std::string_view path = target.path;
   LastSaveFailure().clear();
-  if (backup ? platform::CheckSaveTarget(path) != platform::SaveProblem::kNone : SaveTargetRefused(path)) {
-    if (backup) LastSaveFailure() = SaveTargetProblemText(path);
+  // The bytes stream into a temporary file beside the target, a chunk at a
+  // time, which replaces the target only when all of them are written. The
+  // writer takes the target's one check: a target that may not be written
+  // is refused there with its reason (a backup's is told by its caller,
+  // without a box).
+  platform::AtomicFileWriter file;
+  bool saved = file.Open(target);
+  if (!saved && file.problem() != platform::SaveProblem::kNone) {
+    if (backup) LastSaveFailure() = SaveProblemText(file.problem());
+    else SaveTargetRefused(target);
     return 0;
   }
   SetBusy(doc, true);
-  // The bytes stream into a temporary file beside the target, a chunk at a
-  // time, which replaces the target only when all of them are written.
-  platform::AtomicFileWriter file;
-  bool saved = file.Open(path);
   if (saved) {
     platform::BinaryWriter out(file);
     FormatNativeDrawing(doc, version, out);

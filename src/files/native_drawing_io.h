@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/safe_save.h"
+
 namespace platform {
 class BinaryReader;
 class BinaryWriter;
@@ -18,6 +20,8 @@ enum class NativeVersion { V8, V7 };
 
 /// Writes `doc` in `version` to `path` through a temporary file, streamed.
 int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup);
+/// The same to a target checked once before (see platform::SaveTarget).
+int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, NativeVersion version, bool backup);
 
 /// The bytes of the file WriteNativeDrawing writes, into `out`.
 void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::BinaryWriter& out);

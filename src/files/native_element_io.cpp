@@ -304,9 +304,9 @@ int DeleteOutOfRange(TMDIChild& doc, std::int32_t first) {
   return removed;
 }
 
-std::string SaveTargetProblemText(std::string_view path) {
+std::string SaveProblemText(platform::SaveProblem problem) {
   int text = 0;
-  switch (platform::CheckSaveTarget(path)) {
+  switch (problem) {
     case platform::SaveProblem::kNone: return {};
     case platform::SaveProblem::kBadName: text = kBadNameText; break;
     case platform::SaveProblem::kNoFolder: text = kNoFolderText; break;
@@ -316,10 +316,15 @@ std::string SaveTargetProblemText(std::string_view path) {
   return GetLangText(text);
 }
 
-bool SaveTargetRefused(std::string_view path) {
-  const std::string why = SaveTargetProblemText(path);
+std::string SaveTargetProblemText(std::string_view path) { return SaveProblemText(platform::CheckSaveTarget(path)); }
+
+bool SaveTargetRefused(std::string_view path) { return SaveTargetRefused(platform::CheckedSaveTarget(path)); }
+
+bool SaveTargetRefused(const platform::SaveTarget& target) {
+  const std::string why = SaveProblemText(target.problem);
   if (why.empty()) return false;
   // The name itself is shown only when it can be shown whole.
+  const std::string_view path = target.path;
   const std::string name = platform::IsValidCp932Name(path) ? platform::ExtractFileName(path) : std::string();
   ShowErrorText((name.empty() ? std::string() : name + "\n") + why);
   return true;

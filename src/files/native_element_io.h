@@ -12,6 +12,7 @@
 #include "document/drawing_spec.h"
 #include "document/element_records.h"
 #include "document/page_records.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 class BinaryReader;
@@ -114,9 +115,14 @@ int DeleteOutOfRange(TMDIChild& doc, std::int32_t first);
 /// a file name, a folder that is not there) and returns true; false, and
 /// nothing shown, when it may be written.
 bool SaveTargetRefused(std::string_view path);
+/// The same for a target checked once before: its answer is shown, nothing
+/// is checked again.
+bool SaveTargetRefused(const platform::SaveTarget& target);
 
 /// Why `path` cannot be saved (the text SaveTargetRefused shows), or empty.
 std::string SaveTargetProblemText(std::string_view path);
+/// The text of a save problem; empty for none.
+std::string SaveProblemText(platform::SaveProblem problem);
 /// Why a write failed, from the system's error number (disk full, no
 /// permission, read-only disk, ...); empty for 0.
 std::string SaveFailureReason(int error);

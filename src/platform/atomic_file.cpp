@@ -11,20 +11,17 @@
 
 namespace platform {
 
-bool AtomicFileWriter::Open(std::string_view path) {
-  Abort();
-  failed_ = false;
-  errno_ = 0;
-  if (CheckSaveTarget(path) != SaveProblem::kNone) return false;
-  return OpenNative(ResolvePath(path));
-}
+bool AtomicFileWriter::Open(std::string_view path) { return Open(CheckedSaveTarget(path)); }
 
-bool AtomicFileWriter::OpenNative(const std::string& native) {
+bool AtomicFileWriter::OpenNative(const std::string& native) { return Open(CheckedNativeSaveTarget(native)); }
+
+bool AtomicFileWriter::Open(const SaveTarget& target) {
   Abort();
   failed_ = false;
   errno_ = 0;
-  if (native.empty() || CheckNativeSaveTarget(native) != SaveProblem::kNone) return false;
-  target_ = FollowLinks(native);
+  problem_ = target.problem;
+  if (problem_ != SaveProblem::kNone) return false;
+  target_ = target.file;
   const std::size_t slash = target_.rfind('/');
   temp_ = (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) +
           ".qz-save-XXXXXX";

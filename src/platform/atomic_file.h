@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/binary_stream.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 
@@ -27,6 +28,9 @@ class AtomicFileWriter : public ByteSink {
   bool Open(std::string_view path);
   /// The same for a native (UTF-8) path, without the CP932 name checks.
   bool OpenNative(const std::string& native);
+  /// The same for a target checked before (the save's one check, whose
+  /// answer a window may have acted on already): nothing is checked again.
+  bool Open(const SaveTarget& target);
   /// Appends bytes; false once any write failed (the failure sticks).
   bool Write(std::string_view data);
   bool Put(std::string_view bytes) override { return Write(bytes); }
@@ -42,11 +46,14 @@ class AtomicFileWriter : public ByteSink {
   /// The system's error number of the first step that failed (0 when none
   /// did, or when the name was refused before anything was tried).
   int error() const { return errno_; }
+  /// Why the last Open refused its target (kNone when it did not).
+  SaveProblem problem() const { return problem_; }
 
  private:
   int fd_ = -1;
   bool failed_ = false;
   int errno_ = 0;
+  SaveProblem problem_ = SaveProblem::kNone;
   std::string target_;
   std::string temp_;
 };

@@ -74,29 +74,45 @@ std::string FollowLinks(const std::string& native) {
   return path;
 }
 
-SaveProblem CheckNativeSaveTarget(const std::string& native) {
-  if (native.empty() || EndsWithSeparator(native) || native.find('\0') != std::string::npos)
-    return SaveProblem::kBadName;
+SaveTarget CheckedNativeSaveTarget(const std::string& native) {
+  SaveTarget checked;
+  checked.path = native;
+  if (native.empty() || EndsWithSeparator(native) || native.find('\0') != std::string::npos) return checked;
   const std::string target = FollowLinks(native);
+  checked.file = target;
   const std::size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return SaveProblem::kBadName;
+  if (name.empty() || name == "." || name == "..") return checked;
   struct stat st;
-  if (::stat(FolderOf(target).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return SaveProblem::kNoFolder;
+  checked.problem = SaveProblem::kNoFolder;
+  if (::stat(FolderOf(target).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return checked;
+  checked.problem = SaveProblem::kNotAFile;
   if (::lstat(target.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) return SaveProblem::kNotAFile;  // a loop of links
-    if (!S_ISREG(st.st_mode)) return SaveProblem::kNotAFile;
+    if (S_ISLNK(st.st_mode)) return checked;  // a loop of links
+    if (!S_ISREG(st.st_mode)) return checked;
     // The mode bits decide, not the caller's rights: the super-user too
     // leaves a file alone that its owner made read-only.
-    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return SaveProblem::kReadOnly;
+    checked.problem = SaveProblem::kReadOnly;
+    if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) return checked;
   }
-  return SaveProblem::kNone;
+  checked.problem = SaveProblem::kNone;
+  return checked;
 }
 
-SaveProblem CheckSaveTarget(std::string_view path) {
-  if (path.empty() || EndsWithSeparator(path) || !IsValidCp932Name(path)) return SaveProblem::kBadName;
-  return CheckNativeSaveTarget(ResolvePath(path));
+SaveTarget CheckedSaveTarget(std::string_view path) {
+  if (path.empty() || EndsWithSeparator(path) || !IsValidCp932Name(path)) {
+    SaveTarget refused;
+    refused.path = std::string(path);
+    return refused;
+  }
+  SaveTarget checked = CheckedNativeSaveTarget(ResolvePath(path));
+  checked.path = std::string(path);
+  return checked;
 }
+
+SaveProblem CheckNativeSaveTarget(const std::string& native) { return CheckedNativeSaveTarget(native).problem; }
+
+SaveProblem CheckSaveTarget(std::string_view path) { return CheckedSaveTarget(path).problem; }
 
 bool WriteFileAtomically(const std::string& native, std::string_view data) {
   AtomicFileWriter file;

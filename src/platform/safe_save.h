@@ -20,6 +20,20 @@ enum class SaveProblem {
 /// True when `text` is a well-formed CP932 text without NUL bytes.
 bool IsValidCp932Name(std::string_view text);
 
+/// A save's target, checked once: the CP932 path it was given, the native
+/// file a save writes there (links followed: the link stays, the file it
+/// names gets the new contents) and why it cannot be written (kNone when it
+/// can). The writer and the windows that ask before a save take their
+/// answer from one check, made once per save.
+struct SaveTarget {
+  std::string path;
+  std::string file;
+  SaveProblem problem = SaveProblem::kBadName;
+};
+SaveTarget CheckedSaveTarget(std::string_view path);
+/// The same for a native (UTF-8) path, without the CP932 name checks.
+SaveTarget CheckedNativeSaveTarget(const std::string& native);
+
 /// Checks a CP932 system path before a save; kNone when it may be written.
 /// A read-only file is refused by its mode bits (no write bit for anyone),
 /// so the answer is the same for the super-user.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
 #include "platform/string_list.h"
@@ -161,6 +162,10 @@ TEST_F(SafeSaveTest, NamesThatCannotBeSavedAreRefusedBeforeAnythingIsWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CheckSaveTarget(c.path), c.problem);
+    AtomicFileWriter writer;
+    EXPECT_EQ(writer.Open(c.path), c.problem == SaveProblem::kNone);
+    EXPECT_EQ(writer.problem(), c.problem) << "the writer tells why it refused";
+    writer.Abort();
     EXPECT_EQ(SaveFileBytes(c.path, "x"), c.problem == SaveProblem::kNone);
   }
   // Only the two sound names made files (and nothing became of "a").
@@ -168,6 +173,32 @@ TEST_F(SafeSaveTest, NamesThatCannotBeSavedAreRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(dir_ / "a"));
   EXPECT_FALSE(fs::exists(dir_ / "none"));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_TRUE(NoTemporaries());
+}
+
+// A save checks its target once (before the window asks whether to replace
+// it) and the writer takes that answer: the file written is the one the
+// check found and the user agreed to, even when the link that led there
+// points elsewhere by the time of the write.
+TEST_F(SafeSaveTest, TheWriterWritesTheTargetItsOneCheckFound) {
+  fs::create_directory(dir_ / "a");
+  fs::create_directory(dir_ / "b");
+  fs::create_symlink("a/drawing.ra8", dir_ / "link.ra8");
+  const SaveTarget target = CheckedSaveTarget((dir_ / "link.ra8").string());
+  ASSERT_EQ(target.problem, SaveProblem::kNone);
+  EXPECT_EQ(target.file, (dir_ / "a" / "drawing.ra8").string());
+  fs::remove(dir_ / "link.ra8");
+  fs::create_symlink("b/drawing.ra8", dir_ / "link.ra8");
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(target));
+  ASSERT_TRUE(writer.Write("checked") && writer.Commit());
+  EXPECT_EQ(Read(dir_ / "a" / "drawing.ra8"), "checked");
+  EXPECT_FALSE(fs::exists(dir_ / "b" / "drawing.ra8"));
+  // A refused target is not tried again: its answer stands.
+  SaveTarget refused = target;
+  refused.problem = SaveProblem::kReadOnly;
+  EXPECT_FALSE(writer.Open(refused));
+  EXPECT_EQ(writer.problem(), SaveProblem::kReadOnly);
   EXPECT_TRUE(NoTemporaries());
 }
 

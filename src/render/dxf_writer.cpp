@@ -411,10 +411,15 @@ std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings) {
 }
 
 bool ExportDxf(TMDIChild& doc, const std::string& path, const DxfExportSettings& settings, int* error) {
+  return ExportDxf(doc, platform::CheckedSaveTarget(path), settings, error);
+}
+
+bool ExportDxf(TMDIChild& doc, const platform::SaveTarget& target, const DxfExportSettings& settings,
+               int* error) {
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
   const std::string text = DxfFileText(doc, settings);
   platform::AtomicFileWriter file;
-  const bool ok = !text.empty() && file.Open(path) && file.Write(text) && file.Commit();
+  const bool ok = !text.empty() && file.Open(target) && file.Write(text) && file.Commit();
   file.Abort();
   if (error) *error = ok ? 0 : file.error();
   if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);

@@ -5,6 +5,8 @@
 // expansion, as on the screen.
 #include <string>
 
+#include "platform/safe_save.h"
+
 namespace qz {
 
 class TMDIChild;
@@ -28,6 +30,11 @@ std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings);
 /// failed write leaves an existing file whole (and no temporary file);
 /// false when it failed, with the system's error number in `error` when
 /// one is known (0 when not).
+/// The target is checked here, or was checked once before by the caller
+/// (the overload of a platform::SaveTarget), which has then acted on the
+/// answer already.
+bool ExportDxf(TMDIChild& doc, const platform::SaveTarget& target, const DxfExportSettings& settings,
+               int* error = nullptr);
 bool ExportDxf(TMDIChild& doc, const std::string& path, const DxfExportSettings& settings,
                int* error = nullptr);
 

@@ -22,6 +22,8 @@ namespace qz {
 
 std::string PlaceSymbolName;
 
+void ResetElementPreviewRun() { PlaceSymbolName.clear(); }
+
 namespace {
 
 // The common frame of every preview: NOT XOR in the preview colour.
@@ -104,8 +106,11 @@ void DrawAnnotation(TMDIChild& w, const tgDrawBase& e) {
 
 void RubberSymbol(TMDIChild& window, double x, double y, double angle, double scale,
                   int events) {
-  static tgDPoint last{};
-  static std::string name;
+  struct SymbolBand {
+    tgDPoint last{};
+    std::string name;
+  };
+  auto& [last, name] = RendererOf(window).Preview<SymbolBand>();
   ScreenRenderer& r = RendererOf(window);
   PreviewFrame frame(window);
   if (events & 2) {
@@ -130,7 +135,10 @@ void RubberSymbol(TMDIChild& window, double x, double y, double angle, double sc
 }
 
 void RubberSymbolMove(TMDIChild& window, double x, double y, int index, int events) {
-  static tgDPoint last{};
+  struct SymbolMoveBand {
+    tgDPoint last{};
+  };
+  tgDPoint& last = RendererOf(window).Preview<SymbolMoveBand>().last;
   ScreenRenderer& r = RendererOf(window);
   PreviewFrame frame(window);
   if (events & 2) {
@@ -192,17 +200,14 @@ void RubberTextMove(TMDIChild& window, double x, double y, int index, int events
 
 namespace {
 
-// The placement preview's state: one preview runs at a time.
+// The placement preview's state, the window's own.
 struct PlacementPreview {
   DimPlacementTexts placement;
   tgDrawBase shown{};
   std::string text, text2, text3;
   bool drawn = false;
 };
-PlacementPreview& Placement() {
-  static PlacementPreview p;
-  return p;
-}
+PlacementPreview& Placement(TMDIChild& window) { return RendererOf(window).Preview<PlacementPreview>(); }
 
 }  // namespace
 
@@ -216,14 +221,14 @@ void StartDimPlacement(TMDIChild& window, DimPlacement placement) {
 }
 
 void StartDimPlacement(TMDIChild& window, DimPlacementTexts placement) {
-  PlacementPreview& p = Placement();
+  PlacementPreview& p = Placement(window);
   p.placement = std::move(placement);
   p.drawn = false;
   window.RubberMode = 23;
 }
 
 void RubberDimPlace(TMDIChild& window, double x, double y, int events) {
-  PlacementPreview& p = Placement();
+  PlacementPreview& p = Placement(window);
   PreviewFrame frame(window);
   if (events & 2) p.drawn = false;
   if ((events & 8) && p.drawn) {
@@ -246,7 +251,10 @@ void RubberDimPlace(TMDIChild& window, double x, double y, int events) {
 }
 
 void RubberPaste(TMDIChild& window, double x, double y, int events) {
-  static tgDPoint last{};
+  struct PasteBand {
+    tgDPoint last{};
+  };
+  tgDPoint& last = RendererOf(window).Preview<PasteBand>().last;
   PreviewFrame frame(window);
   if (events & 2) {
     window.RubberMode = 22;

@@ -15,6 +15,8 @@ class TMDIChild;
 /// The symbol file name the symbol-placing command holds; RubberSymbol
 /// copies it when it starts.
 extern std::string PlaceSymbolName;
+/// Forgets the symbol name (the program's start).
+void ResetElementPreviewRun();
 
 void RubberDimMove(TMDIChild& window, double x, double y, int index, int events);      // 18
 void RubberTextMove(TMDIChild& window, double x, double y, int index, int events);     // 19

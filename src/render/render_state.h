@@ -11,6 +11,7 @@
 // repaint reads; the main window keeps it up to date.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/element_records.h"
@@ -151,6 +152,19 @@ class ScreenRenderer {
   /// colours, in drawing order (kept to save the allocation).
   std::vector<std::int32_t> PassOrder;
 
+  /// The working state of one kind of preview in this window (what it
+  /// drew last, so that it can erase it again), made on first use: each
+  /// window keeps its own, so a preview in one window never erases in
+  /// another what it drew there.
+  template <class State>
+  State& Preview() {
+    static const char tag = 0;
+    for (auto& [key, slot] : previews_)
+      if (key == &tag) return static_cast<PreviewSlot<State>&>(*slot).value;
+    previews_.emplace_back(&tag, std::make_unique<PreviewSlot<State>>());
+    return static_cast<PreviewSlot<State>&>(*previews_.back().second).value;
+  }
+
  private:
   friend ScreenRenderer& RendererOf(TMDIChild& window);
   ScreenRenderer(TMDIChild& window, std::unique_ptr<platform::Bitmap> own_surface);
@@ -162,6 +176,14 @@ class ScreenRenderer {
   std::unique_ptr<platform::Bitmap> own_surface_;
   std::unique_ptr<platform::Canvas> pen_only_;
   bool connected_ = false;
+  struct PreviewSlotBase {
+    virtual ~PreviewSlotBase() = default;
+  };
+  template <class State>
+  struct PreviewSlot : PreviewSlotBase {
+    State value{};
+  };
+  std::vector<std::pair<const void*, std::unique_ptr<PreviewSlotBase>>> previews_;
 };
 
 /// The renderer of a window. A window without one (a headless document in

@@ -134,19 +134,22 @@ void EraseRubberBand(TMDIChild& window) {
 }
 
 void RubberLine(TMDIChild& window, double x, double y, int events) {
-  static LineState st;
+  struct LineBand : LineState {};
+  LineState& st = RendererOf(window).Preview<LineBand>();
   LinePreview(window, st, 2, x, y, events, [](tgDPoint, tgDPoint p) { return p; });
 }
 
 void RubberHVLine(TMDIChild& window, double x, double y, int events) {
-  static LineState st;
+  struct HVLineBand : LineState {};
+  LineState& st = RendererOf(window).Preview<HVLineBand>();
   LinePreview(window, st, 3, x, y, events, [](tgDPoint a, tgDPoint p) {
     return std::fabs(a.x - p.x) > std::fabs(a.y - p.y) ? tgDPoint{p.x, a.y} : tgDPoint{a.x, p.y};
   });
 }
 
 void RubberAngleLine(TMDIChild& window, double x, double y, int events) {
-  static LineState st;
+  struct AngleLineBand : LineState {};
+  LineState& st = RendererOf(window).Preview<AngleLineBand>();
   const double a = window.ReferenceAngle;
   LinePreview(window, st, 8, x, y, events, [a](tgDPoint an, tgDPoint p) {
     tgDPoint foot = an;
@@ -158,18 +161,23 @@ void RubberAngleLine(TMDIChild& window, double x, double y, int events) {
 }
 
 void RubberBox(TMDIChild& window, double x, double y, int events) {
-  static BoxState st;
+  struct BoxBand : BoxState {};
+  BoxState& st = RendererOf(window).Preview<BoxBand>();
   BoxPreview(window, st, 4, 0, x, y, events);
 }
 
 void RubberZoomBox(TMDIChild& window, double x, double y, int events) {
-  static BoxState st;
+  struct ZoomBoxBand : BoxState {};
+  BoxState& st = RendererOf(window).Preview<ZoomBoxBand>();
   BoxPreview(window, st, 5, 2, x, y, events);
 }
 
 void RubberCentreBox(TMDIChild& window, double x, double y, int events) {
-  static tgDPoint centre{};
-  static double hw = 0, hh = 0;
+  struct CentreBoxBand {
+    tgDPoint centre{};
+    double hw = 0, hh = 0;
+  };
+  auto& [centre, hw, hh] = RendererOf(window).Preview<CentreBoxBand>();
   PreviewFrame frame(window);
   if (events & RB_START) {
     window.RubberMode = 6;
@@ -185,7 +193,8 @@ void RubberCentreBox(TMDIChild& window, double x, double y, int events) {
 }
 
 void RubberImageBox(TMDIChild& window, double x, double y, int events) {
-  static BoxState st;
+  struct ImageBoxBand : BoxState {};
+  BoxState& st = RendererOf(window).Preview<ImageBoxBand>();
   PreviewFrame frame(window);
   if (events & RB_START) {
     window.RubberMode = 7;
@@ -269,8 +278,11 @@ void RubberCurveEdit(TMDIChild& window, double x, double y, int events) {
 }
 
 void RubberCircle(TMDIChild& window, double x, double y, int events) {
-  static tgDPoint centre{};
-  static double r = 0;
+  struct CircleBand {
+    tgDPoint centre{};
+    double r = 0;
+  };
+  auto& [centre, r] = RendererOf(window).Preview<CircleBand>();
   PreviewFrame frame(window);
   if (events & RB_START) {
     window.RubberMode = 11;
@@ -285,8 +297,11 @@ void RubberCircle(TMDIChild& window, double x, double y, int events) {
 }
 
 void RubberToolCircle(TMDIChild& window, double x, double y, double radius, int events) {
-  static tgDPoint last{};
-  static double r = 0;
+  struct ToolCircleBand {
+    tgDPoint last{};
+    double r = 0;
+  };
+  auto& [last, r] = RendererOf(window).Preview<ToolCircleBand>();
   PreviewFrame frame(window);
   if (events & RB_START) {
     window.RubberMode = 12;
@@ -301,9 +316,12 @@ void RubberToolCircle(TMDIChild& window, double x, double y, double radius, int 
 }
 
 void RubberToolSweep(TMDIChild& window, double x, double y, double radius, int events) {
-  static tgDPoint anchor{}, last{};
-  static double r = 0;
-  static bool shown = false;
+  struct ToolSweepBand {
+    tgDPoint anchor{}, last{};
+    double r = 0;
+    bool shown = false;
+  };
+  auto& [anchor, last, r, shown] = RendererOf(window).Preview<ToolSweepBand>();
   if (events & (RB_RESET | RB_START)) {
     window.RubberMode = 30;
     anchor = {x, y};
@@ -327,9 +345,12 @@ void RubberToolSweep(TMDIChild& window, double x, double y, double radius, int e
 }
 
 void RubberCircle2P(TMDIChild& window, double x, double y, int events) {
-  static tgDPoint anchor{}, centre{};
-  static double r = 0;
-  static bool nothing = false;
+  struct Circle2PBand {
+    tgDPoint anchor{}, centre{};
+    double r = 0;
+    bool nothing = false;
+  };
+  auto& [anchor, centre, r, nothing] = RendererOf(window).Preview<Circle2PBand>();
   if (events & RB_START) {
     window.RubberMode = 13;
     anchor = {x, y};
@@ -380,7 +401,8 @@ bool ThreePointSetup(TMDIChild& w, ThreePointState& st, int mode, double x, doub
 }  // namespace
 
 void RubberCircle3P(TMDIChild& window, double x, double y, int events) {
-  static ThreePointState st;
+  struct Circle3PBand : ThreePointState {};
+  ThreePointState& st = RendererOf(window).Preview<Circle3PBand>();
   if (ThreePointSetup(window, st, 14, x, y, events)) return;
   PreviewFrame frame(window);
   if ((events & RB_ERASE) && !st.nothing) Circle(window, st.centre, st.r);
@@ -395,7 +417,8 @@ void RubberCircle3P(TMDIChild& window, double x, double y, int events) {
 }
 
 void RubberArc3P(TMDIChild& window, double x, double y, int events) {
-  static ThreePointState st;
+  struct Arc3PBand : ThreePointState {};
+  ThreePointState& st = RendererOf(window).Preview<Arc3PBand>();
   if (ThreePointSetup(window, st, 17, x, y, events)) return;
   PreviewFrame frame(window);
   if ((events & RB_ERASE) && !st.nothing)
@@ -421,8 +444,11 @@ void RubberArc3P(TMDIChild& window, double x, double y, int events) {
 
 void RubberCircleRadius(TMDIChild& window, double x, double y, double startAngle,
                         double endAngle, int events) {
-  static tgDPoint centre{};
-  static double r = 0, s = 0, e = kTwoPi;
+  struct CircleRadiusBand {
+    tgDPoint centre{};
+    double r = 0, s = 0, e = kTwoPi;
+  };
+  auto& [centre, r, s, e] = RendererOf(window).Preview<CircleRadiusBand>();
   PreviewFrame frame(window);
   if (events & RB_START) {
     window.RubberMode = 15;
@@ -440,8 +466,11 @@ void RubberCircleRadius(TMDIChild& window, double x, double y, double startAngle
 
 void RubberCircleMove(TMDIChild& window, double x, double y, double radius, double startAngle,
                       double endAngle, int events) {
-  static tgDPoint last{};
-  static double r = 0, s = 0, e = kTwoPi;
+  struct CircleMoveBand {
+    tgDPoint last{};
+    double r = 0, s = 0, e = kTwoPi;
+  };
+  auto& [last, r, s, e] = RendererOf(window).Preview<CircleMoveBand>();
   PreviewFrame frame(window);
   if (events & RB_START) {
     window.RubberMode = 16;

@@ -1,6 +1,7 @@
 #include "cadlib/base/ci_papers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,9 @@
 #include <fstream>
 #include <map>
 #include <system_error>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "cadlib/base/ci_text.h"
 #include "cadlib/base/ci_vector.h"
@@ -316,28 +320,52 @@ std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uin
 }
 
 
+namespace {
+
+// Makes a new file of a name no other file has in the folder (the six X of
+// the pattern replaced, created exclusively, so that neither another program
+// nor a link left in the folder can be opened in its place). The name is
+// returned with the open descriptor; -1 when the folder takes no file.
+int CreateUniqueFile(const std::filesystem::path& folder, const std::string& stem, const std::string& suffix,
+                     std::string& name) {
+  name = (folder / (stem + "XXXXXX" + suffix)).string();
+  return ::mkstemps(name.data(), int(suffix.size()));
+}
+
+}  // namespace
+
 bool HasAccessByWrite(const std::string& folder) {
   if (folder.empty()) return false;
-  const std::filesystem::path file = std::filesystem::path(folder) / "testfile.tmp";
-  bool ok = false;
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    ok = bool(out);
-  }
-  std::error_code ec;
-  const bool removed = std::filesystem::remove(file, ec);
-  return ok && removed && !ec;
+  std::string name;
+  const int fd = CreateUniqueFile(folder, "testfile-", ".tmp", name);
+  if (fd < 0) return false;
+  ::close(fd);
+  return ::unlink(name.c_str()) == 0;
 }
 
 std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
                                                                  const std::string& prefix,
                                                                  const std::string& ext) {
   const std::string temp = GetTempDir();
-  if (temp.empty() || !HasAccessByWrite(temp)) return nullptr;
-  char id[32];
-  std::snprintf(id, sizeof id, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(bytes.data())));
-  const std::string name = (std::filesystem::path(temp) / (prefix + id + "." + ext)).string();
-  return OpenPictureByMemmoryStream(bytes, name);
+  if (temp.empty()) return nullptr;
+  std::string name;
+  const int fd = CreateUniqueFile(temp, prefix, "." + ext, name);
+  if (fd < 0) return nullptr;
+  bool written = true;
+  for (size_t done = 0; done < bytes.size() && written;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += size_t(n);
+  }
+  written = ::close(fd) == 0 && written;
+  std::unique_ptr<platform::Bitmap> result;
+  if (written) {
+    auto picture = std::make_unique<platform::Bitmap>();
+    if (picture->LoadFromFile(name) && !picture->Empty()) result = std::move(picture);
+  }
+  ::unlink(name.c_str());
+  return result;
 }
 
 platform::ShiftState GetciKeyBoardState(uint32_t message) {

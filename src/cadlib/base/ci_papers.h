@@ -82,12 +82,14 @@ TciPixelFormat GetGraphicPixelFormat(const platform::Bitmap& bitmap);
 std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStream(std::span<const uint8_t> bytes,
                                                              const std::string& fileName);
 
-/// True when a file "testfile.tmp" can be made in the folder and deleted
-/// again (the file never stays).
+/// True when a new file can be made in the folder and deleted again (the
+/// file, "testfile-" with six random characters and ".tmp", is created
+/// exclusively and never stays).
 bool HasAccessByWrite(const std::string& folder);
-/// The same through a file in the temporary folder named by the prefix, the
-/// bytes' address in hexadecimal and the extension; nil when there is no
-/// temporary folder or it cannot be written.
+/// The same through a new file in the temporary folder named by the prefix,
+/// six random characters and the extension, created exclusively (no other
+/// program's file or a link left in the folder is ever written through);
+/// nil when there is no temporary folder or it cannot be written.
 std::unique_ptr<platform::Bitmap> OpenPictureByMemmoryStreamSafe(std::span<const uint8_t> bytes,
                                                                  const std::string& prefix,
                                                                  const std::string& ext);

@@ -196,6 +196,44 @@ TEST(CiPapers, WriteAccessAndPicturesThroughTheTemporaryFolder) {
     EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << "left behind: " << entry.path();
 }
 
+// A name another program could guess is a name it could place a link under:
+// the test folder's file and the picture's file are new files of their own,
+// never written through a link found in the folder.
+TEST(CiPapers, TemporaryFilesAreNeverWrittenThroughALinkInTheFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("qz_links_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{dir};
+  const fs::path target = dir / "target";
+  fs::create_symlink(target, dir / "testfile.tmp");
+  EXPECT_TRUE(HasAccessByWrite(dir.string()));
+  EXPECT_FALSE(fs::exists(target)) << "written through the link";
+
+  const fs::path sample = fs::path(QZ_SHARED_TESTDATA) / "images/bmp/bmpsuite-good/pal8.bmp";
+  if (!fs::exists(sample)) GTEST_SKIP() << "outside test files missing";
+  std::ifstream in(sample, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Links under every name the bytes' address could give.
+  const std::string prefix = "qz_link_" + std::to_string(::getpid()) + "_";
+  char id[32];
+  std::snprintf(id, sizeof id, "%llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(bytes.data())));
+  const fs::path planted = fs::path(GetTempDir()) / (prefix + id + ".bmp");
+  fs::create_symlink(target, planted);
+  std::unique_ptr<platform::Bitmap> read = OpenPictureByMemmoryStreamSafe(bytes, prefix, "bmp");
+  std::error_code ec;
+  fs::remove(planted, ec);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Width(), 127);
+  EXPECT_FALSE(fs::exists(target)) << "written through the link";
+  for (const auto& entry : fs::directory_iterator(GetTempDir()))
+    EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << "left behind: " << entry.path();
+}
+
 TEST(CiPapers, KeyboardStateHasTheKeysTheButtonsAndTheDoubleClickOfTheMessage) {
   struct Restore {
     ~Restore() {

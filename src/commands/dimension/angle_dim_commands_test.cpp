@@ -25,7 +25,7 @@ class AngleDimCommands : public testing::Dimension2Test {
     Start(4100);
     Pick(i, p.x, p.y);
     Pick(j, q.x, q.y);
-    ASSERT_EQ(Step(), 3);
+    ASSERT_EQ(Prompt(), "寸法配置位置を指示して下さい");
     Click(t.x, t.y);
   }
   const AngleDimBody& Dim(int i) { return el(i).AngleDim; }
@@ -61,7 +61,6 @@ TEST_F(AngleDimCommands, RightAngleBetweenTwoLinesMeetingAtTheOrigin) {
   EXPECT_EQ(d.Slant, 0);
   EXPECT_EQ(Text(2), "90ﾟ");
   ExpectOneStep(2);
-  EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Prompt(), "角度寸法直線１を選択して下さい");
 }
 
@@ -123,7 +122,7 @@ TEST_F(AngleDimCommands, SecondLineMustDifferAndMeetTheFirst) {
   Pick(0, 10, 0);
   Pick(0, 12, 0);
   Pick(1, 10, 5);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "角度寸法直線２を選択して下さい");
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Messages()[0], "違う要素を選択して下さい。");
   EXPECT_EQ(Messages()[1], "直線１と直線２は同じか平行です。");
@@ -131,9 +130,9 @@ TEST_F(AngleDimCommands, SecondLineMustDifferAndMeetTheFirst) {
   const int beeps = Beeps();
   Click(1, 1);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "角度寸法直線２を選択して下さい");
   Pick(2, 0, 10);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   EXPECT_EQ(Count(), 3);
   EXPECT_EQ(doc().UndoCount, 0);
 }
@@ -176,7 +175,7 @@ TEST_F(AngleDimCommands, ArcLengthCarriesTheArcsOwnAngles) {
   EXPECT_EQ(d.Slant, 1);
   EXPECT_EQ(Text(1), "弧15.71");
   ExpectOneStep(1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "円弧を選択して下さい");
 }
 
 TEST_F(AngleDimCommands, ArcLengthWithoutItsTextInTheTable) {
@@ -197,7 +196,7 @@ TEST_F(AngleDimCommands, ArcLengthRestartsWhenTheArcIsGone) {
   Click(0, 20);
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(doc().UndoCount, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "円弧を選択して下さい");
 }
 
 }  // namespace

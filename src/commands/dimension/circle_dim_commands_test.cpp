@@ -19,7 +19,7 @@ class CircleDimCommands : public testing::DimensionTest {
   void Dimension(int number, int index, double x, double y) {
     Start(number);
     Pick(index, 0, 0);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
     Click(x, y);
   }
   void ExpectOneStep(int index) {
@@ -122,11 +122,11 @@ TEST_F(CircleDimCommands, WrongElementsAndEventsOnlyBeep) {
   Pick(0, 1, 0);  // a line for a radius
   Click(1, 1);
   EXPECT_EQ(Beeps(), 2);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "半径寸法要素を選択して下さい");
   Pick(1, 3, 0);
   Snap(9, 9);  // the position must be a free point
   EXPECT_EQ(Beeps(), 3);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(doc().UndoCount, 0);
 }
@@ -166,7 +166,7 @@ TEST_F(ShortenLeader, StoresTheDistanceWithUndoAndRedraw) {
     EXPECT_EQ(redraws[k].index, 1);
     EXPECT_EQ(redraws[k].colour, el(1).Color);
   }
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "補助線短縮半径寸法を選択して下さい");
 }
 
 // The shortening point picked on a line with the drawing window's mouse: the
@@ -179,7 +179,7 @@ TEST_F(ShortenLeader, ShiftAtThePickedPointTakesTheMidPoint) {
     SCOPED_TRACE(shift);
     Start(4070);
     Pick(1, 15, 0);
-    ASSERT_EQ(Step(), 2);
+    ASSERT_EQ(Prompt(), "短縮位置を入力して下さい。");
     const ScreenPoint s = WorldToScreen(doc(), 4, 4);
     const int X = static_cast<int>(s.x), Y = static_cast<int>(s.y);
     doc().IgnoreNextMove = 0;
@@ -194,10 +194,10 @@ TEST_F(ShortenLeader, ShiftAtThePickedPointTakesTheMidPoint) {
 TEST_F(ShortenLeader, RefusesOtherDimensionsAndPointsOutsideTheRadius) {
   Pick(3, 1, 1);
   Pick(2, 5, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "補助線短縮半径寸法を選択して下さい");
   Pick(1, 15, 0);
   for (double y : {10.0, 12.0}) Click(0, y);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "短縮位置を入力して下さい。");
   const std::vector<std::string> expected = {"対象は半径寸法のみです。", "内側半径は対象外です。",
                                              "位置が適切でありません。", "位置が適切でありません。"};
   EXPECT_EQ(Messages(), expected);

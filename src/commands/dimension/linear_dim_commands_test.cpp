@@ -41,7 +41,7 @@ class LinearDimCommands : public testing::DimensionTest {
     EXPECT_EQ(doc().UndoList[0].Op, UO_ADDED);
     EXPECT_EQ(doc().UndoList[0].Index, before);
     EXPECT_EQ(doc().UndoStepNo, 1);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "寸法要素１を選択して下さい");
   }
   // Nothing added, nothing recorded, the message shown, the command back at its first step.
   void ExpectRefused(int before, const char* message) {
@@ -49,7 +49,7 @@ class LinearDimCommands : public testing::DimensionTest {
     EXPECT_EQ(doc().UndoCount, 0);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], message);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "寸法要素１を選択して下さい");
   }
 };
 
@@ -60,7 +60,6 @@ TEST_F(LinearDimCommands, HorizontalLineIsDimensionedEndToEnd) {
   EXPECT_EQ(doc().PickMask, PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE);
   EXPECT_EQ(doc().InputFlags, unsigned(IF_SNAP));
   Pick(0, 10, 0);
-  EXPECT_EQ(Step(), 3);
   EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   EXPECT_EQ(doc().PickMask, unsigned(PM_FREE_POINT));
   EXPECT_EQ(doc().InputFlags, 0u);
@@ -147,7 +146,7 @@ TEST_F(LinearDimCommands, VerticalLineIsDimensionedEndToEndByTheVerticalCommand)
   AddLine(5, 0, 5, 12.5);
   Start(4010);
   Pick(0, 5, 3);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   Click(20, 6);
   ExpectLinear(5, 0, 5, 12.5, 0, "12.5");
 }
@@ -165,12 +164,12 @@ TEST_F(LinearDimCommands, UnacceptedEventsOnlyBeep) {
   Start(4000);
   Click(1, 1);  // a free point where an element is asked for
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "寸法要素１を選択して下さい");
   Pick(0, 1, 1);
   Snap(3, 0);
   Snap(7, 7);  // a snapped point where the position is asked for
   EXPECT_EQ(Beeps(), 2);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   EXPECT_EQ(Count(), 1);
 }
 
@@ -359,7 +358,7 @@ TEST_F(LinearDimCommands, DistanceRefusesTheFirstElementAgainAndWaits) {
   Pick(0, 2, 0);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], "違う要素を選択して下さい。");
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "寸法要素２を選択して下さい");
   Pick(1, 5, 5);
   Click(8, 3);
   ExpectLinear(5, 5, 8, 0, 0, "5");

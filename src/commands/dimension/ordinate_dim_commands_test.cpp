@@ -44,7 +44,6 @@ TEST_F(OrdinateDimCommands, CoordinateTextsAlignRightWithTheRoundingDecimals) {
   EXPECT_EQ(d.Arrow, 9);
   ExpectOneStep(0);
   // Back at the point step with the same origin.
-  EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), "座標寸法要素を選択して下さい");
   EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_POINT);
   Snap(-10, 110);
@@ -68,7 +67,7 @@ TEST_F(OrdinateDimCommands, CoordinatePointOfAPickedElement) {
   const int beeps = Beeps();
   Click(5, 5);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "座標寸法要素を選択して下さい");
 }
 
 TEST_F(OrdinateDimCommands, BaselineFromAVerticalLine) {
@@ -84,7 +83,7 @@ TEST_F(OrdinateDimCommands, BaselineFromAVerticalLine) {
   const int beeps = Beeps();
   Click(60, 15);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい");
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(doc().UndoCount, 0);
   Click(60, 50);
@@ -94,7 +93,6 @@ TEST_F(OrdinateDimCommands, BaselineFromAVerticalLine) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(Base(1).V[k], expected[k]) << k;
   EXPECT_EQ(Slot(1, 1), "40");
   ExpectOneStep(1);
-  EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
 }
 
@@ -106,7 +104,7 @@ TEST_F(OrdinateDimCommands, BaselineFromAHorizontalLineAndASlantedOneRefused) {
   Pick(0, 15, 5);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0], "基準直線が水平か垂直でない。");
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "基準直線を選択して下さい");
   Pick(1, 15, 5);
   Click(12, 25.5);  // a free point is accepted here
   Click(12.004, 40);  // at the point's own x: refused
@@ -135,7 +133,6 @@ TEST_F(RunningDim, HorizontalTextStandsOnTheSideAwayFromThePoint) {
   EXPECT_EQ(doc().PickMask, PM_POINT | PM_LINE | PM_CIRCLE | PM_ARC | PM_SYMBOL | PM_ELLIPSE);
   Snap(0, 0);
   EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
-  EXPECT_EQ(Step(), 3);
   struct Case {
     tgDPoint p;
     double ey, ty;
@@ -149,7 +146,7 @@ TEST_F(RunningDim, HorizontalTextStandsOnTheSideAwayFromThePoint) {
     const double expected[6] = {30, c.ty, c.p.x, c.p.y, 30, c.ey};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(Base(n).V[k], expected[k], 1e-12) << k;
     EXPECT_EQ(Slot(n, 1), "30");
-    EXPECT_EQ(Step(), 3);
+    EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
   }
   EXPECT_EQ(doc().UndoCount, 2);
 }
@@ -184,7 +181,7 @@ TEST_F(RunningDim, ParallelFromATypedAngle) {
   EXPECT_EQ(doc().PickMask, unsigned(PM_LINE));
   doc().InputNumber = 45;
   CommandStep(doc(), CE_VALUE);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
   Snap(0, 10);
   ASSERT_EQ(Count(), 2);
   EXPECT_EQ(Slot(0, 1), "7.07");
@@ -209,9 +206,9 @@ TEST_F(RunningDim, ParallelAlongAPickedLineOffersTheReferenceAngle) {
   const int beeps = Beeps();
   Click(3, 3);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "進行角度を入力か参照直線を選択して下さい");
   Pick(0, 5, 0);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
   // Directly on the base line: the text goes to the right of the direction.
   Snap(-8, 0);
   ASSERT_EQ(Count(), 2);
@@ -229,7 +226,7 @@ TEST_F(RunningDim, RefusesAPointOnItsExtensionEnd) {
   EXPECT_EQ(Beeps(), beeps + 1);
   EXPECT_EQ(Count(), 0);
   EXPECT_EQ(doc().UndoCount, 0);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "寸法座標を選択して下さい");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(Annotations, ArrowsTakeTheLeaderPointFirstAndStoreTheEndFirst) {
     for (std::size_t k = 0; k < c.stored.size(); ++k) EXPECT_DOUBLE_EQ(e.Arrow.V[k], c.stored[k]) << k;
     EXPECT_EQ(e.Arrow.Arrow, ArrowCodeFromButton(3));
     EXPECT_EQ(e.Width, 2);  // the current width
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "引き出し位置を入力して下さい");
   }
   EXPECT_EQ(doc().UndoStepNo, 3);
 }
@@ -103,7 +103,7 @@ TEST_F(Annotations, BalloonDiameterRangeAndTwoPartText) {
   Start(5050);
   Click(0, 0);
   Click(0.05, 0);  // too near the leader point
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "風船位置を入力して下さい");
   Click(20, 20);
   EXPECT_EQ(Prompt(), "風船直径を入力して下さい");
   EXPECT_TRUE(MainForm->RepeatOn);
@@ -111,7 +111,7 @@ TEST_F(Annotations, BalloonDiameterRangeAndTwoPartText) {
   for (double bad : {0.04, 300.5, -5.0}) {
     Number(bad);
     EXPECT_EQ(Messages().back(), "風船直径が範囲外(300以内)");
-    EXPECT_EQ(Step(), 3);
+    EXPECT_EQ(Prompt(), "風船直径を入力して下さい");
   }
   Number(300);
   EXPECT_EQ(Prompt(), "風船文字を入力してください（カンマ区切りで上下入力）");
@@ -134,7 +134,7 @@ TEST_F(Annotations, ToleranceFrameKeepsBendAndFrameAwayFromTheLeaderPoint) {
   Click(0, 10);
   EXPECT_EQ(Prompt(), "公差位置を入力して下さい");
   Click(0.05, 0.05);  // near the leader point
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "公差位置を入力して下さい");
   Click(0, 10);  // on the bend: allowed
   EXPECT_EQ(Prompt(), "データムを入力してください (例 0.01,A)");
   Text("0.01,A");

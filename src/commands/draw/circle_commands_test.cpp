@@ -57,7 +57,7 @@ TEST_F(CircleCommands, CircleByCentreAndTypedRadius) {
   ExpectRound(0, EK_CIRCLE, 10, 20, 3);
   EXPECT_EQ(el(0).LineType, 2);
   EXPECT_EQ(doc().UndoStepNo, 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "中心点を入力して下さい");
   EXPECT_TRUE(PreviewsBalanced());
 }
 
@@ -67,7 +67,7 @@ TEST_F(CircleCommands, TooSmallRadiusBeepsAndIsOfferedNextTime) {
   const int beeps = Beeps();
   Number(0.0099);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "半径を入力して下さい");
   EXPECT_EQ(Count(), 0);
   Click(0, 7);  // radius to a point
   ExpectRound(0, EK_CIRCLE, 0, 0, 7);
@@ -104,7 +104,7 @@ TEST_F(CircleCommands, TwoPointCircleOnItsDiameterAndTooCloseBeeps) {
   const int beeps = Beeps();
   Click(0.0005, 0);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "通過点２を入力して下さい");
   Click(10, 0);
   ExpectRound(0, EK_CIRCLE, 5, 0, 5);
   EXPECT_TRUE(PreviewsBalanced());
@@ -124,7 +124,7 @@ TEST_F(CircleCommands, ThreePointCircleAndCollinearPointsRestartWithTheMessage) 
   Click(2, 2);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"三点を通過する円は成立しません"}));
   EXPECT_EQ(Count(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "通過点１を入力して下さい");
 }
 
 TEST_F(CircleCommands, ThreePointArcPassesThroughItsMiddlePointEitherWay) {
@@ -153,12 +153,12 @@ TEST_F(CircleCommands, TwoPointArcRefusesTouchingCirclesAndAClickChoosesTheLongA
   const int beeps = Beeps();
   Click(0, 0.00001);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"座標値が不正です"}));
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "終了点を入力か選択して下さい");
   Click(10, 0);
   EXPECT_EQ(Prompt(), "半径を入力して下さい");
   Number(5);
   EXPECT_EQ(Messages().back(), "半径の値が不正です");
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "半径を入力して下さい");
   Number(6);
   EXPECT_EQ(doc().TempPreviewCount, 2);
   EXPECT_EQ(doc().InputFlags, unsigned(IF_FREE_POINT));
@@ -208,7 +208,7 @@ TEST_F(CircleCommands, ChangeRadiusKeepsCentreAndAngles) {
   Start(2130);
   Pick(a, 10, 2);
   Number(0.001);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "半径を入力して下さい");
   EXPECT_NEAR(el(a).Arc.R, 9, 1e-12);
   CommandStep(doc(), CE_START);
   Pick(a, 10, 2);
@@ -248,13 +248,13 @@ TEST_F(CircleCommands, CloudRefusesRepeatsTooFewPointsAndPitchesOutOfRange) {
   Click(5, 0);
   CommandStep(doc(), CE_END);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"雲形の生成には３点以上必要です"}));
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "第3点を入力して下さい");
   Click(5, 5);
   CommandStep(doc(), CE_END);
   Number(0.5);
   Number(101);
   EXPECT_EQ(Messages().back(), "雲ピッチが範囲外です(1～100)");
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "雲ピッチを入力して下さい");
   EXPECT_EQ(Count(), 0);
 }
 

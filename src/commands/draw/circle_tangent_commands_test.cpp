@@ -83,7 +83,7 @@ TEST_F(TangentCircles, TwoLinesGiveFourCandidatesAndTheClickChooses) {
   ExpectCircle(2, 2, 2, 2);
   EXPECT_EQ(doc().UndoStepNo, 1);
   EXPECT_TRUE(PreviewsBalanced());
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "接円対象要素１を選択して下さい");
 }
 
 TEST_F(TangentCircles, WorkedCasesOfTheCentreFunctions) {
@@ -107,7 +107,7 @@ TEST_F(TangentCircles, WorkedCasesOfTheCentreFunctions) {
     ASSERT_EQ(responder().shown.size(), shown + 1);
     EXPECT_EQ(Messages().back(), "接円は存在しません");
     EXPECT_EQ(Count(), before);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "接円対象要素１を選択して下さい");
   }
   Run2010(-1, {0, 20}, -1, {4, 20}, 3);
   ExpectShown({{2, 20 + std::sqrt(5.0)}, {2, 20 - std::sqrt(5.0)}}, 3, 1e-9);
@@ -206,7 +206,7 @@ TEST_F(TangentCircles, ThreeLinesThatHaveNoCircleAreReported) {
   Pick(p, 1, 1);
   Pick(q, 1, 2);
   EXPECT_EQ(Messages().back(), "全ての線が平行です");
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "接円対象要素１を選択して下さい");
   EXPECT_EQ(Count(), 5);
 }
 

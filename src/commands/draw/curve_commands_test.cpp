@@ -51,7 +51,7 @@ TEST_F(CurveTest, EndNeedsThreePointsThenAddsTheCurve) {
   CommandStep(doc(), CE_END);
   EXPECT_EQ(Messages(), std::vector<std::string>{"曲線の生成には３点以上必要です。"});
   EXPECT_EQ(Count(), 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "第3点を入力して下さい");
   Click(10, 10);
   CommandStep(doc(), CE_END);
   ASSERT_EQ(Count(), 1);
@@ -133,7 +133,7 @@ TEST_F(CurveTest, EditMovesTheNearestThroughPointLowerIndexOnATie) {
   EXPECT_DOUBLE_EQ(q.p[0].x, -3);
   EXPECT_DOUBLE_EQ(q.p[0].y, 2);
   EXPECT_DOUBLE_EQ(q.p[1].x, 10);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "編集する曲線の経由点を選択して下さい");
   EXPECT_EQ(doc().Modified, 1);
   EXPECT_EQ(redraws.back().colour, 4);
   EXPECT_TRUE(PreviewsBalanced());
@@ -145,7 +145,7 @@ TEST_F(CurveTest, EditRefusesAPickInTheMoveStep) {
   Pick(curve, 10, 9);
   Pick(curve, 0, 0);
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "移動先を入力して下さい");
   CommandStep(doc(), CE_START);  // cancel: the curve stays as it was
   const tgP100& q = doc().CurveBlocks[static_cast<std::size_t>(el(curve).Curve.Block)];
   EXPECT_DOUBLE_EQ(q.p[2].x, 10);
@@ -190,14 +190,14 @@ TEST_F(CurveTest, ResolutionRangeAndSign) {
   EXPECT_EQ(MainForm->RepeatValue, 10);
   Number(2.9);
   Number(20.5);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "分解能を入力して下さい(3～20)");
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"分解能の値が範囲外です。",
                                                   "分解能の値が範囲外です。"}));
   Number(-5.7);
   EXPECT_EQ(Count(), 1 + 3 * 5);
   EXPECT_EQ(CurveResolution, 5);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "直線化する曲線を選択して下さい");
 }
 
 TEST_F(CurveTest, OnlyCurvesArePicked) {
@@ -205,7 +205,7 @@ TEST_F(CurveTest, OnlyCurvesArePicked) {
   Start(1160);
   Pick(line, 0, 0);
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "直線化する曲線を選択して下さい");
 }
 
 TEST_F(CurveTest, UndoBringsTheCurveBackThenRemovesTheLines) {

@@ -68,7 +68,7 @@ TEST_F(EllipseTest, EllipseFromCentreAxesAndAngle) {
   EXPECT_DOUBLE_EQ(e.Ellipse.StartParam, 0);
   EXPECT_DOUBLE_EQ(e.Ellipse.EndParam, kTwoPi);
   EXPECT_EQ(doc().UndoStepNo, 1);
-  EXPECT_EQ(Step(), 1);  // started again
+  EXPECT_EQ(Prompt(), "楕円中心点を入力して下さい");  // started again
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -76,16 +76,16 @@ TEST_F(EllipseTest, EllipseRefusesBadValuesAndKeepsTheStep) {
   Start(2060);
   Pick(-1, 0, 0);  // a pick is not a centre
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "楕円中心点を入力して下さい");
   Click(1, 2);
   Number(0.005);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "長軸径を入力して下さい");
   Number(8);
   Number(0);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "短軸径を入力して下さい");
   Number(3);
   Number(180.5);
-  EXPECT_EQ(Step(), 4);
+  EXPECT_EQ(Prompt(), "配置角度を入力して下さい");
   EXPECT_EQ(Count(), 0);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"長軸径の値がおかしい", "短軸径の値がおかしい",
                                                   "配置角度の値がおかしい"}));
@@ -99,12 +99,12 @@ TEST_F(EllipseTest, NotANumberIsRefusedLikeAnOutOfRangeValue) {
   Start(2060);
   Click(0, 0);
   Number(nan);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "長軸径を入力して下さい");
   const int i = Ellipse(0);
   Start(2080);
   Pick(i, 10, 20);
   Number(nan);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "分割数を入力して下さい");
   EXPECT_EQ(Count(), 1);
   EXPECT_FALSE(doc().IsDeleted(i));
   EXPECT_EQ(Messages().size(), 2u);
@@ -127,7 +127,7 @@ TEST_F(EllipseTest, RotateSetsAnAbsoluteRotation) {
   EXPECT_EQ(Prompt(), "配置角度を入力して下さい");
   Number(181);
   EXPECT_EQ(Messages(), std::vector<std::string>{"配置角度の値がおかしい"});
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "配置角度を入力して下さい");
   EXPECT_DOUBLE_EQ(el(i).Ellipse.Rotation, 1.0);
   redraws.clear();
   Number(-30);
@@ -166,7 +166,7 @@ TEST_F(EllipseTest, SplitCountOutOfRange) {
     Start(2080);
     Pick(i, 10, 20);
     Number(n);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Prompt(), "分割数を入力して下さい");
   }
   EXPECT_EQ(Messages(), (std::vector<std::string>{"分割数が範囲外です。（１０～３６０）",
                                                   "分割数が範囲外です。（１０～３６０）"}));
@@ -269,7 +269,7 @@ TEST_F(EllipseTest, FullEllipseToCircleRecordsNothing) {
   Start(2090);
   Pick(i, 10, 20);
   EXPECT_EQ(doc().UndoStepNo, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "真円化円弧か楕円弧を選択して下さい");
 }
 
 TEST_F(EllipseTest, CircleAndEllipseBecomeArcsWithAnglesAsEntered) {
@@ -302,7 +302,7 @@ TEST_F(EllipseTest, CircleToArcChecks) {
   Start(2100);
   Pick(circle, 5, 0);
   Number(361);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "円弧開始角度を入力して下さい");
   struct Case {
     double start, end;
     const char* message;

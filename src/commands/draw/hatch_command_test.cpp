@@ -134,7 +134,7 @@ TEST_F(Hatching, RefusedValuesKeepTheStep) {
   }
   Number(100);  // the bounds themselves are taken
   EXPECT_EQ(Count(), 4);  // 50 wide, pitch 100: no line, only a beep
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "グループ化済みのハッチング要素を選択して下さい");
 }
 
 TEST_F(Hatching, UngroupedOpenOrNarrowBoundariesAddNothing) {
@@ -143,7 +143,7 @@ TEST_F(Hatching, UngroupedOpenOrNarrowBoundariesAddNothing) {
   const int beeps = Beeps();
   Pick(loose, 5, 0);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "グループ化済みのハッチング要素を選択して下さい");
 
   // A U shape: three sides of a square.
   const int u = AddLine(0, 100, 0, 0);
@@ -153,7 +153,7 @@ TEST_F(Hatching, UngroupedOpenOrNarrowBoundariesAddNothing) {
   Start(6090);
   Pick(u, 0, 50);
   EXPECT_EQ(Messages().back(), "ハッチング範囲が閉じていません。");
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "グループ化済みのハッチング要素を選択して下さい");
 
   // Closed once the fourth side joins it.
   const int lid = AddLine(0, 100, 50, 100);
@@ -187,7 +187,7 @@ TEST_F(Hatching, TooManyCrossingsOrSegmentsAddNothing) {
   Hatch(first, 0, 0.5);  // 2000 lines
   EXPECT_EQ(Messages().back(), "ハッチング生成数超過");
   EXPECT_EQ(Count(), 4);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "グループ化済みのハッチング要素を選択して下さい");
 
   const int comb = Rect(2000, 0, 2400, 10, 2);
   for (int i = 0; i < 16; ++i) Group(AddCircle(2010 + 20 * i, 5, 4), 2);

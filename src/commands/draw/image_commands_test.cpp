@@ -141,7 +141,7 @@ TEST_F(Images, InsertedAtItsResolutionOrRefused) {
   EXPECT_DOUBLE_EQ(e.Image.Y2, 147);
   EXPECT_EQ(e.Image.Dpi, 96);
   EXPECT_EQ(doc().ElementString(e.Str1), big);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "挿入位置を入力して下さい");
 
   const int shown = static_cast<int>(responder().shown.size());
   Insert(0, 0, Bmp("short.bmp", 5, 5, 0));

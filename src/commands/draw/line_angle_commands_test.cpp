@@ -49,7 +49,7 @@ TEST_F(AngleLines, TypedAngleProjectsTheEndAndIsOfferedAgain) {
   EXPECT_EQ(doc().UndoStepNo, 1);
   EXPECT_TRUE(PreviewsBalanced());
   // Restarted: the angle of the last use is offered on the Repeat button.
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "角度を入力して下さい");
   EXPECT_TRUE(MainForm->RepeatOn);
   EXPECT_NEAR(MainForm->RepeatValue, 30.0, 1e-12);
 }
@@ -74,7 +74,7 @@ TEST_F(AngleLines, AngleOfAPickedLineAndEndsOnPickedElements) {
   Pick(slope, 5, 5);  // the same direction, through the start point
   EXPECT_EQ(Beeps(), beeps + 2);
   EXPECT_EQ(Count(), before);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "終点を入力して下さい");
   // A circle: the crossing nearer to the pick point.
   Start(1040);
   Number(0);
@@ -107,10 +107,10 @@ TEST_F(AngleLines, RelativeAngleTakesUpTo180EitherWay) {
     if (!c.accepted) {
       ASSERT_EQ(responder().shown.size(), shown + 1);
       EXPECT_EQ(Messages().back(), "相対角度の設定範囲は180ﾟ以下です。");
-      EXPECT_EQ(Step(), 2);
+      EXPECT_EQ(Prompt(), "相対角度を入力して下さい");
       continue;
     }
-    EXPECT_EQ(Step(), 3);
+    EXPECT_EQ(Prompt(), "始点座標を入力して下さい");
     EXPECT_NEAR(doc().ReferenceAngle, c.angle * M_PI / 180, 1e-12);
   }
   // The last accepted angle is offered again; typed points beep.
@@ -234,7 +234,6 @@ TEST_F(AngleLines, TangentBetweenTwoCirclesIsChosenByAClick) {
   EXPECT_EQ(Prompt(), "接線対象要素２を選択して下さい");
   Pick(b, 20, 5);
   EXPECT_EQ(Prompt(), "接線を選択して下さい");
-  EXPECT_EQ(Step(), 3);
   EXPECT_EQ(doc().TempPreviewCount, 4);
   const int beeps = Beeps();
   At(CE_SNAP_POINT, 10, 6);
@@ -244,7 +243,7 @@ TEST_F(AngleLines, TangentBetweenTwoCirclesIsChosenByAClick) {
   ExpectLine(2, 0, -5, 20, -5);
   EXPECT_EQ(doc().TempPreviewCount, 0);
   EXPECT_TRUE(PreviewsBalanced());
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "接線対象要素１を選択して下さい");
 }
 
 TEST_F(AngleLines, TangentCasesMadeAtOnceOrRefused) {
@@ -267,7 +266,7 @@ TEST_F(AngleLines, TangentCasesMadeAtOnceOrRefused) {
   Pick(inner, 4, 0);
   EXPECT_EQ(Messages().back(), "接線 は 存在しません。");
   EXPECT_EQ(Count(), 5);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "接線対象要素１を選択して下さい");
   // Cancelling the choice erases the candidates.
   AddCircle(100, 0, 5);
   Pick(circle, 10, 0);
@@ -287,7 +286,7 @@ TEST_F(AngleLines, BisectorFollowsTheSweepFromTheFirstPickedRay) {
   EXPECT_EQ(Prompt(), "中線対象直線２を選択して下さい");
   Pick(east, 6, 0);
   EXPECT_EQ(Messages().back(), "違う要素を選択して下さい。");
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "中線対象直線２を選択して下さい");
   Pick(north, 0, 5);
   EXPECT_EQ(Prompt(), "終点座標を入力して下さい");
   EXPECT_NEAR(doc().ReferenceAngle, M_PI / 4, 1e-12);
@@ -304,7 +303,7 @@ TEST_F(AngleLines, BisectorFollowsTheSweepFromTheFirstPickedRay) {
   Pick(east, 5, 0);
   Pick(other, 5, 3);
   EXPECT_EQ(Messages().back(), "直線１と直線２は同じか平行です。");
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "中線対象直線２を選択して下さい");
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ TEST_F(LineCommands, TwoPointLineAddsOneUndoableLineWithTheCurrentPenAndRestarts
   EXPECT_EQ(Prompt(), "始点を入力して下さい");
   EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_POINT);
   Click(0, 0);
-  EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), "終点を入力して下さい");
   EXPECT_EQ(doc().InputFlags, IF_SNAP | IF_REF_POINT | IF_POINT);
   EXPECT_EQ(doc().PickRefPoint.x, 0);
@@ -38,7 +37,6 @@ TEST_F(LineCommands, TwoPointLineAddsOneUndoableLineWithTheCurrentPenAndRestarts
   EXPECT_EQ(el(0).LineType, 2);
   EXPECT_EQ(el(0).Width, 2);
   EXPECT_EQ(doc().UndoStepNo, 1);
-  EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Prompt(), "始点を入力して下さい");
   EXPECT_EQ(doc().RubberMode, 0);
   EXPECT_GT(XorCalls(), 0);
@@ -53,7 +51,7 @@ TEST_F(LineCommands, SameStartAndEndBeepsAndWaitsForAnotherEnd) {
   const int beeps = Beeps();
   Click(5, 5);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "終点を入力して下さい");
   EXPECT_EQ(Count(), 0);
   Click(5, 6);
   EXPECT_EQ(Count(), 1);
@@ -67,7 +65,7 @@ TEST_F(LineCommands, EndTooCloseForTheAdderMakesNoLineAndNoUndoStepButRestarts) 
   EXPECT_EQ(Count(), 0);
   EXPECT_EQ(doc().UndoStepNo, 0);
   EXPECT_EQ(Beeps(), beeps);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "始点を入力して下さい");
   EXPECT_TRUE(PreviewsBalanced());
 }
 
@@ -77,7 +75,7 @@ TEST_F(LineCommands, EventsAStepDoesNotTakeOnlyBeep) {
   CommandStep(doc(), CE_YES);
   CommandStep(doc(), CE_END);
   EXPECT_EQ(Beeps(), beeps + 2);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "始点を入力して下さい");
 }
 
 TEST_F(LineCommands, PickedLineGivesItsNearerEnd) {
@@ -137,13 +135,13 @@ TEST_F(LineCommands, ContinuousLineChainsSegmentsEachUndoneSeparately) {
   Click(10, 0);
   Click(10, 10);
   Click(0, 10);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "終点を入力して下さい");
   ASSERT_EQ(Count(), 3);
   ExpectLine(1, 10, 0, 10, 10);
   ExpectLine(2, 10, 10, 0, 10);
   EXPECT_EQ(doc().UndoStepNo, 3);
   CommandStep(doc(), CE_END);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "始点を入力して下さい");
   EXPECT_TRUE(PreviewsBalanced());
   // The reference point of the perpendicular snap stays at the chain's start.
   EXPECT_EQ(doc().PickRefPoint.x, 0);
@@ -203,7 +201,7 @@ TEST_F(LineCommands, CentreRectangleRefusesANegativeTypedWidth) {
   const int beeps = Beeps();
   At(CE_VALUE, -10, 5);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "幅と高さを入力して下さい");
   EXPECT_EQ(Count(), 0);
 }
 
@@ -212,15 +210,15 @@ TEST_F(LineCommands, CentreLineLengthRangeAndCrossesAtEveryCentre) {
   EXPECT_EQ(MainForm->RepeatOn, 1);
   for (double bad : {0.5, 20000.0}) {
     Number(bad);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "中心線の長さを入力して下さい");
   }
   EXPECT_EQ(Messages(), (std::vector<std::string>{"長さの値が範囲外です。", "長さの値が範囲外です。"}));
   Number(-50);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "中心座標を入力して下さい");
   EXPECT_EQ(MainForm->RepeatOn, 0);
   Click(0, 0);
   Click(100, 0);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "中心座標を入力して下さい");
   ASSERT_EQ(Count(), 4);
   ExpectLine(0, -25, 0, 25, 0);
   ExpectLine(1, 0, 25, 0, -25);
@@ -244,7 +242,7 @@ TEST_F(LineCommands, CircleCentreLinesOfAnArcAreDashDotOverItsWholeCircle) {
   ExpectLine(2, 10, 28, 10, 12);
   EXPECT_EQ(el(1).LineType, 3);
   EXPECT_EQ(el(2).LineType, 3);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "円または円弧を選択して下さい");
   const int beeps = Beeps();
   AddLine(0, 0, 1, 1);
   Pick(3, 0, 0);  // a line is not taken
@@ -275,7 +273,7 @@ TEST_F(LineCommands, MoveLineEndOntoTheOtherEndBeepsAndCancelRedrawsTheLine) {
   const int beeps = Beeps();
   Click(10, 0);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "移動先の座標を入力して下さい");
   EXPECT_EQ(doc().UndoStepNo, 0);
   redraws.clear();
   CommandStep(doc(), CE_START);
@@ -293,7 +291,7 @@ TEST_F(LineCommands, MoveLineEndAfterARestartEventThatLetTheLineGoStartsOver) {
   Click(10, 5);
   ExpectLine(0, 0, 0, 10, 0);
   EXPECT_EQ(doc().UndoStepNo, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "端点を移動する直線を選択して下さい");
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(Marks, AShortLineBeeps) {
   const int beeps = Beeps();
   Pick(dot, 0, 0);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "粗さ記号配置直線を選択して下さい");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(Notes, NoteAtTheBoxSizeWithoutAngleQuestionAndAtMostTwoHundredFiftyFiveBy
   Click(0, 0);
   Text("   ");
   EXPECT_EQ(Count(), 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "注記配置座標を入力して下さい");
 }
 
 TEST_F(Notes, AngleAskedWhenTheSettingSaysSo) {
@@ -80,7 +80,7 @@ TEST_F(Notes, SizeAngleFontAndTextChangesOfPickedNotes) {
   Start(5090);
   Pick(a, 0, 0);
   Pick(b, 0, 10);
-  EXPECT_EQ(Step(), 1);  // stays for more picks
+  EXPECT_EQ(Prompt(), "文字サイズ変更注記を選択して下さい");  // stays for more picks
   EXPECT_DOUBLE_EQ(el(a).Text.Size, 7.5);
   EXPECT_DOUBLE_EQ(el(b).Text.Size, 7.5);
   Pick(2, 0.5, 0.5);
@@ -149,7 +149,7 @@ TEST_F(Notes, BalloonDiameterAndArrowChanges) {
   Start(5060);
   Pick(0, 10, 15);
   Number(300.5);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "風船直径を入力して下さい");
   Number(0.05);
   EXPECT_DOUBLE_EQ(el(0).Balloon.V[4], 0.025);
   MainToolSwitches().ArrowButtonTag = 4;
@@ -257,7 +257,7 @@ TEST_F(Notes, MultiLineNoteFromTheDialogAndChangedInIt) {
   EXPECT_EQ(m.MultiText.Align, 2);
   EXPECT_DOUBLE_EQ(m.MultiText.Size, 5);
   EXPECT_DOUBLE_EQ(m.MultiText.X, 10);
-  EXPECT_EQ(Step(), 1);  // started again
+  EXPECT_EQ(Prompt(), "マルチ注記配置座標を入力して下さい");  // started again
 
   dialog.ok = false;  // Cancel adds nothing
   Click(30, 20);
@@ -271,7 +271,7 @@ TEST_F(Notes, MultiLineNoteFromTheDialogAndChangedInIt) {
   Pick(0, 10, 20);  // OK with no text: a beep, and another pick is awaited
   EXPECT_EQ(dialog.shown, (std::vector<std::string>{"AB", "CDEF"}));
   EXPECT_EQ(dialog.shownAlignment, 2);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "文字変更要素を選択してください");
   dialog.lines = {"X", "YYYYYY", "Z"};
   dialog.alignment = 1;
   Pick(0, 10, 20);

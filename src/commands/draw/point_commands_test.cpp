@@ -28,7 +28,7 @@ TEST_F(PointCommands, PointAtEachEnteredPositionWithTheDefaultPen) {
   ExpectPoint(0, 3, 4);
   EXPECT_EQ(el(0).Color, 5);
   EXPECT_EQ(doc().UndoStepNo, 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "点座標入力して下さい");
   const int beeps = Beeps();
   CommandStep(doc(), CE_YES);
   EXPECT_EQ(Beeps(), beeps + 1);
@@ -45,10 +45,10 @@ TEST_F(PointCommands, RelativePointFromASnappedBaseAndAZeroOffsetBeeps) {
   EXPECT_EQ(doc().InputFlags, unsigned(IF_POINT));
   At(CE_VALUE, 0, 0);
   EXPECT_EQ(Beeps(), ++beeps);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "相対座標を入力して下さい");
   At(CE_VALUE, 5, -5);
   ExpectPoint(0, 15, 15);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "相対基準点を選択して下さい");
 }
 
 TEST_F(PointCommands, IntersectionsOfLinesAndCircles) {
@@ -84,7 +84,7 @@ TEST_F(PointCommands, IntersectionTouchingPointAndMissingIntersections) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"２つの直線は同じか平行です。",
                                                   "円と円の交点・接点は存在しません。"}));
   EXPECT_EQ(Count(), 3);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "交差要素１を選択して下さい");
 }
 
 TEST_F(PointCommands, DefinitionPointsByKind) {
@@ -154,7 +154,7 @@ TEST_F(PointCommands, DivideCountRules) {
   Number(101);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"分割個数の値が範囲外です。",
                                                   "分割個数の値が範囲外です。"}));
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "分割個数を入力して下さい");
   EXPECT_EQ(MainForm->RepeatOn, 0);
   Number(-5);
   EXPECT_EQ(Count(), 1 + 4);
@@ -178,7 +178,7 @@ TEST_F(PointCommands, ShowPointsRedrawsOnlyPointsOfTheCurrentPageAndLayer) {
   EXPECT_EQ(redraws[0].index, p1);
   EXPECT_EQ(redraws[0].colour, 21);
   EXPECT_EQ(doc().UndoStepNo, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "点強調表示しますか ｙ/ｎ");
 }
 
 TEST_F(PointCommands, DeletePointsOfThePageAndLayerComeBackWithOneUndo) {

@@ -105,7 +105,7 @@ TEST_F(Symbols, PlacedByTypedNameAndAngleUntilCancelled) {
     EXPECT_DOUBLE_EQ(el(i).Symbol.Scale, 1.0);
   }
   EXPECT_DOUBLE_EQ(el(1).Symbol.X, 30);
-  EXPECT_EQ(Step(), 4);
+  EXPECT_EQ(Prompt(), "配置座標を入力して下さい");
   doc().UndoStep();
   EXPECT_TRUE(doc().IsDeleted(1));
   EXPECT_FALSE(doc().IsDeleted(0));
@@ -159,7 +159,7 @@ TEST_F(Symbols, MovedScaledRotatedAndTurned) {
   Start(3010);
   Pick(s, 10, 10);
   Number(1);  // a typed point beeps
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "移動先座標を入力して下さい");
   Click(50, 60);
   EXPECT_DOUBLE_EQ(el(s).Symbol.X, 50);
   EXPECT_DOUBLE_EQ(el(s).Symbol.Y, 60);
@@ -172,7 +172,7 @@ TEST_F(Symbols, MovedScaledRotatedAndTurned) {
   Number(-2);
   Pick(s, 50, 60);
   EXPECT_DOUBLE_EQ(el(s).Symbol.Scale, 2);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "倍率変更シンボルを選択して下さい");
 
   Start(3030);
   Number(30);
@@ -316,10 +316,10 @@ TEST_F(Symbols, RegisteredFromAWindowAndExplodedBack) {
   Snap(10, 10);
   Snap(0, 0);
   Snap(0.00001, 0);  // the corners must differ
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "登録範囲２を入力して下さい");
   responder().QueueDialogText((folder_ / "NEW.QS7").string());
   Snap(27, 22);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "登録原点を入力して下さい");
   std::vector<SymbolItem> items;
   ASSERT_TRUE(ReadSymbolFile("NEW.QS7", items));
   ASSERT_EQ(items.size(), 3u);
@@ -335,7 +335,7 @@ TEST_F(Symbols, RegisteredFromAWindowAndExplodedBack) {
   Snap(200, 200);
   Snap(210, 210);
   EXPECT_EQ(Messages().back(), "指定範囲に対象要素がありません。");
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "登録範囲２を入力して下さい");
 
   // The arc comes back as one arc.
   const int s = doc().AddSymbol(100, 100, 0, 1, "NEW.QS7", 1);

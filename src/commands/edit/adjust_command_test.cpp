@@ -49,7 +49,7 @@ TEST_P(AdjustLineCases, MovesTheNearerEnd) {
     EXPECT_NEAR(el(line).Line.X1, 0, 1e-9);
     EXPECT_NEAR(el(line).Line.X2, 60, 1e-9);
     EXPECT_TRUE(UndoOps().empty());
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Prompt(), "調整基準要素を選択するか増分値を入力して下さい");
     return;
   }
   EXPECT_TRUE(Messages().empty());
@@ -59,7 +59,7 @@ TEST_P(AdjustLineCases, MovesTheNearerEnd) {
   EXPECT_NEAR(el(line).Line.Y2, 0, 1e-9);
   EXPECT_EQ(UndoOps(), std::vector<int>{UO_CHANGED});
   EXPECT_EQ(Undos(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "調整要素を選択して下さい");
 }
 
 void PickLine(AdjustTest& t, double x1, double y1, double x2, double y2, double px, double py) {
@@ -100,7 +100,7 @@ TEST_F(AdjustTest, AdjustmentThatChangesNothingRecordsNothing) {
   Pick(ref, 60, 5);
   EXPECT_NEAR(el(line).Line.X2, 60, 1e-9);
   EXPECT_TRUE(UndoOps().empty());
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "調整要素を選択して下さい");
 }
 
 TEST_F(AdjustTest, LineLeavingTheWindowMovesItsOutsideEnd) {
@@ -120,7 +120,7 @@ TEST_F(AdjustTest, TypedIncrementIsKeptAndZeroOnlyBeeps) {
   Pick(line, 50, 0);
   Number(0);
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "調整基準要素を選択するか増分値を入力して下さい");
   EXPECT_TRUE(UndoOps().empty());
   Click(70, 3);
   EXPECT_NEAR(el(line).Line.X2, 70, 1e-9);
@@ -184,7 +184,7 @@ TEST_P(AdjustArcCases, ByIncrement) {
   if (std::isnan(c.newEndDeg)) {
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
     EXPECT_NEAR(Deg(el(arc).Arc.EndAngle), c.endDeg, 1e-9);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Prompt(), "調整基準要素を選択するか増分値を入力して下さい");
     return;
   }
   EXPECT_NEAR(Deg(el(arc).Arc.StartAngle), 0, 1e-9);
@@ -219,7 +219,7 @@ TEST_F(AdjustTest, MultiAdjustKeepsItsReference) {
     EXPECT_NEAR(el(i).Line.X2, 50, 1e-9);
   }
   EXPECT_EQ(Undos(), 3);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "調整要素を選択して下さい");
 }
 
 }  // namespace

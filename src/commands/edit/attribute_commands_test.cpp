@@ -58,7 +58,7 @@ TEST_F(AttributeCommands, LineTypeOfOnePickedElementByKind) {
       EXPECT_EQ(el(i).LineType, before.LineType);
       EXPECT_EQ(el(i).Width, before.Width);
       EXPECT_EQ(Undos(), undos);
-      EXPECT_EQ(Step(), 1);
+      EXPECT_EQ(Prompt(), "線種変更要素を選択して下さい");
       if (c.message[0] != '\0') {
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], c.message);
@@ -150,7 +150,7 @@ TEST_F(AttributeCommands, LineTypeByReferenceTurnsDimensionsDashed) {
   EXPECT_EQ(Undos(), 1);
   Pick(dashed, 5, 9);  // reference = current line type: finds nothing, records nothing
   EXPECT_EQ(Undos(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "線種変更参照要素を選択して下さい");
 }
 
 TEST_F(AttributeCommands, SlantTogglesOnKindsThatHaveIt) {

@@ -37,7 +37,7 @@ TEST_P(BreakLineCases, SplitsOrRefuses) {
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
     EXPECT_NEAR(el(line).Line.X2, 100, 1e-9);
     EXPECT_TRUE(UndoOps().empty());
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Prompt(), "切断基準要素を選択して下さい");
     return;
   }
   EXPECT_TRUE(Messages().empty());
@@ -54,7 +54,7 @@ TEST_P(BreakLineCases, SplitsOrRefuses) {
   EXPECT_EQ(added.Width, 2);
   EXPECT_EQ(UndoOps(), (std::vector<int>{UO_CHANGED, UO_ADDED}));
   EXPECT_EQ(Undos(), 2);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "切断する要素を選択して下さい");
 }
 
 const BreakLineCase kBreakLineCases[] = {
@@ -136,7 +136,7 @@ TEST_F(TrimTest, BreakingArcNextToItsEndIsRefused) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"切断不可能です。"});
   EXPECT_NEAR(Deg(el(arc).Arc.EndAngle), 90, 1e-9);
   EXPECT_EQ(Count(), 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "切断基準要素を選択して下さい");
 }
 
 }  // namespace

@@ -65,7 +65,6 @@ TEST_F(CornerCommands, SizeTypedWhilePickingShowsAtOnceAndIsOfferedNextTime) {
   Pick(a, 5, 0);
   EXPECT_EQ(Prompt(), "面取り要素２を選択して下さい C=2.5");
   Number(0.125);
-  EXPECT_EQ(Step(), 3);
   EXPECT_EQ(Prompt(), "面取り要素２を選択して下さい C=0.125");
   Start(kChamfer);
   EXPECT_EQ(MainForm->RepeatOn, 1);
@@ -122,7 +121,6 @@ TEST_F(CornerCommands, ChamferOfCrossingLinesCutsBothAwayFromTheCorner) {
   EXPECT_EQ(c.LineType, 2);
   EXPECT_EQ(c.Width, 2);
   // Straight back to element 1 with the same size.
-  EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), "面取り要素１を選択して下さい C=2");
   EXPECT_EQ(Undos(), 2);
 
@@ -260,7 +258,7 @@ TEST_F(CornerCommands, OtherEventsAtTheChoiceBeepAndALaterClickStillChooses) {
   EXPECT_EQ(Beeps(), beeps + 1);
   EXPECT_EQ(Previews(), 0);
   EXPECT_TRUE(PreviewsBalanced());
-  EXPECT_EQ(Step(), 4);
+  EXPECT_EQ(Prompt(), "面取り方向を選択して下さい");
   EXPECT_EQ(Count(), 2);
   Click(-1.5, -1.5);
   ASSERT_EQ(Count(), 3);
@@ -340,7 +338,7 @@ TEST_F(CornerCommands, RefusedChamferLineStillTrimsWithOneUndoStep) {
   EXPECT_EQ(Undos(), 1);
   EXPECT_NEAR(el(a).Line.X1, 0.0001, kTol);
   EXPECT_NEAR(el(b).Line.Y1, 0.0001, kTol);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "面取り要素１を選択して下さい C=0.0001");
   doc().UndoStep();
   EXPECT_NEAR(el(a).Line.X1, -10, kTol);
   EXPECT_NEAR(el(b).Line.Y1, -10, kTol);

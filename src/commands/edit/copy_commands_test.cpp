@@ -35,7 +35,7 @@ TEST_F(SingleCopyTest, CurveOfAnotherLayerGetsItsOwnBlockOnTheCurrentLayer) {
   EXPECT_EQ(doc().CurveBlocks[static_cast<std::size_t>(copy.Curve.Block)].p[1].x, 5);
   EXPECT_EQ(doc().PickState, -1);
   EXPECT_EQ(UndoSteps(), 1);
-  EXPECT_EQ(Step(), 1);  // restarted
+  EXPECT_EQ(Prompt(), "コピー要素を選択して下さい");  // restarted
 }
 
 TEST_F(SingleCopyTest, ElementOfTheCurrentLayerIsRefused) {
@@ -45,7 +45,7 @@ TEST_F(SingleCopyTest, ElementOfTheCurrentLayerIsRefused) {
   EXPECT_EQ(LastMessage(), "アクティブなレイヤの要素です。");
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(UndoEntries(), 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "コピー要素を選択して下さい");
   const int beeps = Beeps();
   Click(1, 1);
   EXPECT_EQ(Beeps(), beeps + 1);
@@ -126,13 +126,12 @@ TEST_F(BoxCopyTest, WindowTestByKind) {
     const int before = Count();
     Box(0, 0, 10, 10);
     if (c.taken) {
-      EXPECT_EQ(Step(), 3);
       EXPECT_EQ(Prompt(), "指定要素をコピーしてよいですか ｙ/ｎ");
       CommandStep(doc(), CE_YES);
       ASSERT_EQ(Count(), before + 1);
       EXPECT_EQ(el(before).Kind, el(index).Kind);
     } else {
-      EXPECT_EQ(Step(), 1);  // nothing found: beep and restart
+      EXPECT_EQ(Prompt(), "コピー範囲１を入力して下さい");  // nothing found: beep and restart
       EXPECT_EQ(Count(), before);
     }
   }
@@ -153,7 +152,7 @@ TEST_F(BoxCopyTest, ShownPagesAndLayersOnly) {
   AllShown();
   el(notDrawn).Shown = 0;
   Box(0, 0, 10, 10);
-  ASSERT_EQ(Step(), 3);
+  ASSERT_EQ(Prompt(), "指定要素をコピーしてよいですか ｙ/ｎ");
   EXPECT_EQ(LastRedrawColour(current), 21);
   EXPECT_EQ(LastRedrawColour(otherPage), 21);
   EXPECT_EQ(LastRedrawColour(hidden), -1);
@@ -196,7 +195,7 @@ TEST_F(BoxCopyTest, CloseCornersBeepAndPreviewIsErased) {
   const int beeps = Beeps();
   Click(0.005, 0);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "コピー範囲２を入力して下さい");
   Click(10, 10);
   EXPECT_GT(XorCalls(), 0);
   EXPECT_TRUE(PreviewsBalanced());
@@ -279,7 +278,6 @@ TEST_F(GridCopyTest, EmptyWorkingSet) {
   const int beeps = Beeps();
   Pair(1, 2);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 0);
   EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
   // The trap gone between the values and the copy: the commit says so.
   Trap(line);

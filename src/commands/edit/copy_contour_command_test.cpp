@@ -54,7 +54,7 @@ TEST_F(ContourCopyTest, ClosedChainOfFourLinesIsCopiedOnceEach) {
   }
   EXPECT_EQ(UndoEntries(), 4);
   EXPECT_EQ(UndoSteps(), 1);
-  EXPECT_EQ(Step(), 1);  // restarted
+  EXPECT_EQ(Prompt(), "輪郭コピー開始要素を選択して下さい");  // restarted
 }
 
 TEST_F(ContourCopyTest, StoppedSearchCopiesNothing) {
@@ -63,14 +63,14 @@ TEST_F(ContourCopyTest, StoppedSearchCopiesNothing) {
   Pick(square[0], 5, 0);
   EXPECT_EQ(Count(), 4);
   EXPECT_EQ(UndoEntries(), 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "輪郭コピー開始要素を選択して下さい");
 }
 
 TEST_F(ContourCopyTest, WaitsSilentlyWhileTheSearchRuns) {
   answer = 0;  // the search needs the user's choice
   Start(7200);
   Pick(square[0], 5, 0);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "輪郭コピー開始要素を選択して下さい");
   const int beeps = Beeps();
   Click(3, 3);
   EXPECT_EQ(Beeps(), beeps);
@@ -83,10 +83,10 @@ TEST_F(ContourCopyTest, RefusalsKeepTheStep) {
   Start(7200);
   Pick(own, 5, 20);
   EXPECT_EQ(LastMessage(), "アクティブなレイヤの要素です。");
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "輪郭コピー開始要素を選択して下さい");
   startResult = 0;  // no contour starts at the pick
   Pick(square[0], 5, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "輪郭コピー開始要素を選択して下さい");
   EXPECT_EQ(Count(), 5);
 }
 

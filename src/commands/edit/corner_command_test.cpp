@@ -28,7 +28,7 @@ TEST_F(TrimTest, CornerOfCrossingLinesKeepsThePickedSides) {
   ExpectLine(el(b), 50, 0, 50, 50);
   EXPECT_EQ(UndoOps(), (std::vector<int>{UO_BATCH_CHANGED, UO_BATCH_CHANGED}));
   EXPECT_EQ(Undos(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "調整要素１を選択して下さい");
   doc().UndoStep();
   ExpectLine(el(a), 0, 0, 100, 0);
   ExpectLine(el(b), 50, -50, 50, 50);
@@ -96,7 +96,6 @@ TEST_F(TrimTest, CornerWithoutIntersectionSaysSoAndStartsOver) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"交点が存在しません。"});
   EXPECT_TRUE(UndoOps().empty());
   ExpectLine(el(a), 0, 0, 100, 0);
-  EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Prompt(), "調整要素１を選択して下さい");
 }
 

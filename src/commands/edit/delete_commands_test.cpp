@@ -16,14 +16,14 @@ TEST_F(DeleteCommands, SingleDeleteIsOneUndoStepAndUndoBringsItBack) {
   EXPECT_EQ(doc().PickMask, PM_ALL_CLASSES | PM_CURRENT_LAYER);
   Click(3, 3);  // anything but a pick beeps
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "削除要素を選択して下さい");
   EXPECT_FALSE(doc().IsDeleted(a));
 
   Pick(a, 5, 0);
   EXPECT_TRUE(doc().IsDeleted(a));
   EXPECT_EQ(RedrawsOf(a).back(), 17);
   EXPECT_EQ(Undos(), 1);
-  EXPECT_EQ(Step(), 1);  // restarted, waiting for the next pick
+  EXPECT_EQ(Prompt(), "削除要素を選択して下さい");  // restarted, waiting for the next pick
   doc().UndoStep();
   EXPECT_FALSE(doc().IsDeleted(a));
 }
@@ -42,7 +42,7 @@ TEST_F(DeleteCommands, WindowDeleteAsksThenDeletesInOneStep) {
   EXPECT_EQ(Prompt(), "削除範囲２を入力して下さい");
   Click(-5.001, -5.001);  // corners closer than 0.01
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "削除範囲２を入力して下さい");
   Click(5, 5);
   EXPECT_TRUE(PreviewsBalanced());
   EXPECT_GT(XorCalls(), 0);
@@ -52,13 +52,13 @@ TEST_F(DeleteCommands, WindowDeleteAsksThenDeletesInOneStep) {
 
   Click(0, 0);  // only yes or no now
   EXPECT_EQ(Beeps(), 2);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "指定要素削除してよいですか ｙ/ｎ");
   Yes();
   EXPECT_TRUE(doc().IsDeleted(crossing));
   for (int i : {outside, image, otherLayer, notShown}) EXPECT_FALSE(doc().IsDeleted(i)) << i;
   EXPECT_EQ(Undos(), 1);
   EXPECT_EQ(doc().UndoList[static_cast<std::size_t>(doc().UndoCount - 1)].Op, 11);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "削除範囲１を入力して下さい");
 }
 
 TEST_F(DeleteCommands, UndoOfDeletingTheTrappedElementsTrapsThemAgain) {
@@ -111,7 +111,7 @@ TEST_F(DeleteCommands, AnsweringNoKeepsEverythingAndRedrawsOwnColours) {
   EXPECT_EQ(RedrawsOf(a), (std::vector<int>{21, 4}));
   EXPECT_EQ(RedrawsOf(b), (std::vector<int>{21, 6}));
   EXPECT_EQ(Undos(), 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "削除範囲１を入力して下さい");
 }
 
 TEST_F(DeleteCommands, EmptyWindowBeepsAndStartsAgain) {
@@ -120,7 +120,6 @@ TEST_F(DeleteCommands, EmptyWindowBeepsAndStartsAgain) {
   Click(-5, -5);
   Click(5, 5);
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Prompt(), "削除範囲１を入力して下さい");
   EXPECT_EQ(Undos(), 0);
 }

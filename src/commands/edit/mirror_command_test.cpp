@@ -139,7 +139,7 @@ TEST_F(MirrorTest, OnlyPicksAreTakenAndEmptySetRestarts) {
   const int beeps = Beeps();
   Click(3, 3);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "反転基準直線を選択して下さい");
   Pick(line, 1, 0);
   EXPECT_EQ(LastMessage(), "トラップ要素がありません。");
   EXPECT_EQ(UndoEntries(), 0);

@@ -58,13 +58,13 @@ TEST_F(ScaleTest, FactorLimitsAreInclusiveAndOneIsRefused) {
     if (c.accepted) {
       EXPECT_NEAR(el(line).Line.X2, 2 * c.k, kEps);
       EXPECT_EQ(UndoSteps(), steps + 1);
-      EXPECT_EQ(Step(), 1);  // restarted
+      EXPECT_EQ(Prompt(), "スケーリング基準点を入力して下さい");  // restarted
       EXPECT_TRUE(Messages().empty());
     } else {
       EXPECT_EQ(el(line).Line.X2, 2.0);
       EXPECT_EQ(UndoSteps(), steps);
       EXPECT_EQ(LastMessage(), "倍率が異常です。");
-      EXPECT_EQ(Step(), 2);  // waits for a new factor
+      EXPECT_EQ(Prompt(), "倍率を入力して下さい");  // waits for a new factor
     }
     doc().SetDeleted(line, true);
     el(line).Trapped = 0;
@@ -136,7 +136,6 @@ TEST_F(ScaleTest, EmptyWorkingSetIsReportedAndRestarts) {
   const int line = AddLine(0, 0, 1, 0);
   Start(7140);
   EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
-  EXPECT_EQ(Step(), 0);
   // The trap gone before the commit: the commit says so.
   Trap(line);
   Start(7140);
@@ -144,7 +143,7 @@ TEST_F(ScaleTest, EmptyWorkingSetIsReportedAndRestarts) {
   Pair(0, 0);
   Number(2);
   EXPECT_EQ(LastMessage(), "トラップ要素がありません。");
-  EXPECT_EQ(Step(), 0);  // started again, and saying why it waits
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");  // started again, and saying why it waits
   EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
   EXPECT_EQ(UndoSteps(), 0);
 }
@@ -155,12 +154,12 @@ TEST_F(ScaleTest, WrongEventsBeep) {
   int beeps = Beeps();
   CommandStep(doc(), CE_YES);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "スケーリング基準点を入力して下さい");
   Pair(0, 0);
   beeps = Beeps();
   Click(1, 1);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "倍率を入力して下さい");
 }
 
 using OffsetTest = ScaleTest;
@@ -191,7 +190,7 @@ TEST_F(OffsetTest, DistanceLimitsAndKeptRepeatValue) {
       EXPECT_EQ(MainForm->RepeatOn, 0);
       EXPECT_TRUE(Messages().empty());
     } else {
-      EXPECT_EQ(Step(), 1);
+      EXPECT_EQ(Prompt(), "オフセット量を入力して下さい");
       EXPECT_EQ(LastMessage(), "オフセット量が範囲外です(0～100000)");
     }
   }
@@ -215,7 +214,7 @@ TEST_F(OffsetTest, CircleSideAndTooSmallRadius) {
   EXPECT_EQ(el(count).Kind, EK_CIRCLE);
   EXPECT_NEAR(el(count).Arc.R, 10, kEps);
   EXPECT_EQ(UndoSteps(), 1);
-  EXPECT_EQ(Step(), 2);  // keeps taking picks
+  EXPECT_EQ(Prompt(), "オフセット要素を選択して下さい　移動量=5");  // keeps taking picks
 }
 
 TEST_F(OffsetTest, LineGoesToClickSideAndLeftWhenOnTheLine) {

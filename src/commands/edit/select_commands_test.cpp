@@ -22,7 +22,7 @@ TEST_F(TrapCommands, WindowTrapMarksWhatIsInsideAndCtrlClearsIt) {
   EXPECT_EQ(el(in).Trapped, 1);
   EXPECT_EQ(el(out).Trapped + el(hidden).Trapped, 0);
   EXPECT_EQ(RedrawsOf(in), std::vector<int>{20});
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "トラップ範囲１を入力して下さい");
 
   // Ctrl at the second corner: trapped ones are released, untrapped stay so.
   Window(-60, -5, 60, 35, true);
@@ -40,7 +40,7 @@ TEST_F(TrapCommands, CtrlComesFromTheMousePressOfTheSecondCorner) {
   doc().InputPoint = {5, 5};
   input().FormMouseDown(platform::MouseButton::mbLeft, platform::ssCtrl, 10, 10);
   EXPECT_EQ(el(in).Trapped, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "トラップ範囲１を入力して下さい");
 }
 
 TEST_F(TrapCommands, WindowTrapThatCatchesNothingBeepsAndStartsAgain) {
@@ -48,7 +48,6 @@ TEST_F(TrapCommands, WindowTrapThatCatchesNothingBeepsAndStartsAgain) {
   Start(7000);
   Window(-5, -5, 5, 5);
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Prompt(), "トラップ範囲１を入力して下さい");
 }
 
@@ -128,7 +127,7 @@ TEST_F(TrapCommands, ReleaseAsksAndClearsHiddenLayersToo) {
   EXPECT_EQ(Prompt(), "トラップ解除しますか ｙ/ｎ");
   No();
   EXPECT_EQ(Traps(), 2);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "トラップ解除しますか ｙ/ｎ");
   Yes();
   EXPECT_EQ(Traps(), 0);
   EXPECT_EQ(RedrawsOf(a).back(), 1);
@@ -139,7 +138,7 @@ TEST_F(TrapCommands, DeleteTrappedIsOneStepAndReportsWhenNothingIsTrapped) {
   Start(7050);
   EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");  // said at the start, no question
   Yes();
-  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
   EXPECT_EQ(Undos(), 0);
 
   const int a = Line(0, 0, 10, 0);
@@ -184,7 +183,7 @@ TEST_F(TrapCommands, ColourChangeRefusesAuto) {
   Yes();
   EXPECT_EQ(Messages(), std::vector<std::string>{"色をAUTO以外に設定してください。"});
   EXPECT_EQ(el(a).Color, 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "トラップ要素の色を変更しますか ｙ/ｎ");
   MainForm->ChosenColor = 9;
   Yes();
   EXPECT_EQ(el(a).Color, 9);

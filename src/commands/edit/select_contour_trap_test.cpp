@@ -46,7 +46,7 @@ TEST_F(ContourTrap, TrapsTheFoundChainThenReleasesItFromATrappedStart) {
   EXPECT_EQ(el(a).Trapped + el(b).Trapped, 2);
   EXPECT_EQ(el(c).Trapped, 0);
   EXPECT_EQ(RedrawsOf(b).at(0), 20);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "輪郭トラップ開始要素を選択して下さい");
   EXPECT_EQ(doc().ContourMode, 0);
 
   searchResult = CE_CONTOUR_OPEN;
@@ -59,14 +59,14 @@ TEST_F(ContourTrap, FailedStartStaysAndStoppedSearchChangesNothing) {
   startResult = 0;
   Start(7020);
   Pick(a, 5, 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "輪郭トラップ開始要素を選択して下さい");
   EXPECT_EQ(Traps(), 0);
 
   startResult = 1;
   searchResult = CE_CONTOUR_STOPPED;
   Pick(a, 5, 0);
   EXPECT_EQ(Traps(), 0);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "輪郭トラップ開始要素を選択して下さい");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(GroupCommands, TrappedOnlyOnOtherLayersIsRefusedAndStaysTrapped) {
   el(other).Trapped = 1;
   Start(7310);
   EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");  // said at the start
-  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
   // Trapped on the current layer when asked, gone before the answer.
   const int here = Line(0, 5, 10, 5);
   el(here).Trapped = 1;
@@ -47,7 +47,7 @@ TEST_F(GroupCommands, TrappedOnlyOnOtherLayersIsRefusedAndStaysTrapped) {
   EXPECT_EQ(el(other).Trapped, 1);
   EXPECT_EQ(el(other).Group, 0);
   EXPECT_EQ(doc().GroupCounter, 0);
-  EXPECT_EQ(Step(), 1);  // the question stands
+  EXPECT_EQ(Prompt(), "トラップ要素をグループ化しますか ｙ/ｎ");  // the question stands
 }
 
 TEST_F(GroupCommands, UngroupDissolvesAndTheCounterNeverGoesBack) {

@@ -56,7 +56,7 @@ TEST_F(StretchTest, LinesMoveOnlyTheirEndsInsideTheWindow) {
     EXPECT_NEAR(el(line).Line.X1, c.ex1, kEps);
     EXPECT_NEAR(el(line).Line.X2, c.ex2, kEps);
     EXPECT_EQ(UndoSteps(), steps + (c.recorded ? 1 : 0));
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "ストレッチ範囲１を入力して下さい");
     doc().SetDeleted(line, true);
   }
 }
@@ -96,7 +96,7 @@ TEST_F(StretchTest, OtherPagesHiddenLayersAndHiddenDimensionsAreNeverTouched) {
   Pair(3, 3);
 
   EXPECT_EQ(LastMessage(), "指定範囲に対象要素がありません。");
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "ストレッチ範囲１を入力して下さい");
   EXPECT_EQ(el(hidden).Line.X1, 1);
   EXPECT_EQ(el(other).Line.X1, 1);
   EXPECT_EQ(el(dim).LinearDim.X1, 0);
@@ -127,14 +127,14 @@ TEST_F(StretchTest, CloseCornersAndWrongEventsBeep) {
   int beeps = Beeps();
   Pair(0.00005, 0);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "ストレッチ範囲２を入力して下さい");
   Pair(2, 2);
   EXPECT_EQ(Prompt(), "変位量を入力して下さい (X,Y)");
   EXPECT_EQ(LastRedrawColour(0), 21);
   beeps = Beeps();
   Click(1, 1);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 3);
+  EXPECT_EQ(Prompt(), "変位量を入力して下さい (X,Y)");
 }
 
 }  // namespace

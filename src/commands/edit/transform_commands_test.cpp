@@ -32,7 +32,7 @@ TEST_F(MoveTest, DisplacementBelowToleranceIsRefusedAndRestarts) {
     Start(7100);
     EXPECT_EQ(Prompt(), "平行移動量を入力して下さい。");
     Pair(c.dx, c.dy);
-    EXPECT_EQ(Step(), 1);  // restarted (or committed and restarted)
+    EXPECT_EQ(Prompt(), "平行移動量を入力して下さい。");  // restarted (or committed and restarted)
     if (c.moved) {
       EXPECT_NEAR(el(line).Line.X1, c.dx, kEps);
       EXPECT_NEAR(el(line).Line.Y2, c.dy, kEps);
@@ -105,7 +105,7 @@ TEST_F(MoveTest, EmptyWorkingSetShowsMessageAndRecordsNothing) {
   Pair(5, 0);
   EXPECT_EQ(LastMessage(), "トラップ要素がありません。");
   EXPECT_EQ(UndoEntries(), 0);
-  EXPECT_EQ(Step(), 0);  // started again, and saying why it waits
+  EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");  // started again, and saying why it waits
   EXPECT_EQ(Prompt(), "トラップ要素がありません。先に要素をトラップして下さい");
 }
 
@@ -117,7 +117,6 @@ TEST_F(MoveTest, ThreeCopiesAccumulateAndOnlyTheLastStaysTrapped) {
   SetCopySwitch(true);
   Start(7100);
   Pair(10, 0);
-  EXPECT_EQ(Step(), 2);
   EXPECT_EQ(Prompt(), "移動回数を入力して下さい。");
   Number(3);
 
@@ -166,12 +165,12 @@ TEST_F(MoveTest, CopyCountRange) {
     Pair(1, 0);
     Number(c.entered);
     if (c.copies < 0) {
-      EXPECT_EQ(Step(), 2);
+      EXPECT_EQ(Prompt(), "移動回数を入力して下さい。");
       EXPECT_EQ(LastMessage(), "移動回数が範囲外");
       EXPECT_EQ(Count(), before);
     } else {
       EXPECT_EQ(Count(), before + c.copies);
-      EXPECT_EQ(Step(), 1);
+      EXPECT_EQ(Prompt(), "平行移動量を入力して下さい。");
     }
     for (int i = 0; i < Count(); ++i) el(i).Trapped = 0;
   }
@@ -183,7 +182,7 @@ TEST_F(MoveTest, RefusedEventsBeepAndKeepStep) {
   const int beeps = Beeps();
   Click(1, 1);
   EXPECT_EQ(Beeps(), beeps + 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "平行移動量を入力して下さい。");
 }
 
 TEST_F(MoveTest, BaseMoveTakesSnappedPointsAndTrapsEveryCopy) {
@@ -234,7 +233,7 @@ TEST_F(RotateTest, TypedAngleRangeAndRepeatValue) {
     Start(7120);
     EXPECT_EQ(MainForm->RepeatOn, 0);
     Click(0, 0);  // a free point is no centre
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "回転中心座標を入力して下さい");
     Pair(0, 0);
     EXPECT_EQ(Prompt(), "回転角度入力か基点を選択して下さい");
     EXPECT_EQ(MainForm->RepeatOn, 1);
@@ -244,10 +243,10 @@ TEST_F(RotateTest, TypedAngleRangeAndRepeatValue) {
       const double a = c.degrees * 0.017453292519943295;
       EXPECT_NEAR(el(point).Point.X, 10 * std::cos(a), 1e-9);
       EXPECT_NEAR(el(point).Point.Y, 10 * std::sin(a), 1e-9);
-      EXPECT_EQ(Step(), 1);
+      EXPECT_EQ(Prompt(), "回転中心座標を入力して下さい");
     } else {
       EXPECT_EQ(LastMessage(), "回転角度が異常です。");
-      EXPECT_EQ(Step(), 2);
+      EXPECT_EQ(Prompt(), "回転角度入力か基点を選択して下さい");
       EXPECT_EQ(el(point).Point.X, 10);
     }
   }
@@ -302,7 +301,7 @@ TEST_F(RotateTest, BaseAndTargetPointsWithCopySwitchMakeOneCopy) {
   Pair(0, 0);
   At(CE_SNAP_POINT, 0, 0);  // base on the centre
   EXPECT_EQ(LastMessage(), "回転中心と同じか近過ぎます。");
-  EXPECT_EQ(Step(), 2);
+  EXPECT_EQ(Prompt(), "回転角度入力か基点を選択して下さい");
   At(CE_SNAP_POINT, 5, 0);
   EXPECT_EQ(Prompt(), "移動点を選択して下さい");
   const int beeps = Beeps();
@@ -325,10 +324,10 @@ TEST_F(RotateTest, TypedAngleWithCopySwitchAsksTheCount) {
   Start(7120);
   Pair(0, 0);
   Number(90);
-  EXPECT_EQ(Step(), 4);
+  EXPECT_EQ(Prompt(), "移動回数を入力して下さい");
   Number(300);
   EXPECT_EQ(LastMessage(), "移動回数が範囲外です。");
-  EXPECT_EQ(Step(), 4);
+  EXPECT_EQ(Prompt(), "移動回数を入力して下さい");
   Number(2);
   ASSERT_EQ(Count(), 3);
   EXPECT_NEAR(el(1).Point.Y, 10, 1e-9);

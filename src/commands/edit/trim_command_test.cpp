@@ -49,7 +49,6 @@ TEST_P(TrimLineCases, TrimsThePickedPiece) {
     EXPECT_EQ(added.LineType, 2);
     EXPECT_EQ(added.Width, 2);
   }
-  EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Prompt(), "トリム対象要素を選択して下さい");
 }
 
@@ -254,7 +253,7 @@ TEST_F(TrimTest, CircleWithOneHundredCrossingsIsRefused) {
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(el(circle).Kind, EK_CIRCLE);
   EXPECT_TRUE(UndoOps().empty());
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "トリム対象要素を選択して下さい");
 }
 
 TEST_F(TrimTest, OnlyPicksAreTakenAndEachTrimAsksAgain) {
@@ -265,7 +264,7 @@ TEST_F(TrimTest, OnlyPicksAreTakenAndEachTrimAsksAgain) {
   Start(kTrim);
   Click(10, 0);
   EXPECT_EQ(Beeps(), 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "トリム対象要素を選択して下さい");
   EXPECT_TRUE(UndoOps().empty());
   Pick(a, 10, 0);
   Pick(b, 90, 10);
@@ -276,7 +275,7 @@ TEST_F(TrimTest, OnlyPicksAreTakenAndEachTrimAsksAgain) {
   ASSERT_GE(drawn.size(), 2u);
   EXPECT_EQ(drawn[0], 17);
   EXPECT_EQ(drawn[1], 1);
-  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Prompt(), "トリム対象要素を選択して下さい");
 }
 
 TEST_F(TrimTest, SplitUndoesInTwoSteps) {

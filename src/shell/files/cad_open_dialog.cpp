@@ -10,6 +10,7 @@
 #include "platform/control.h"
 #include "platform/paths.h"
 #include "shell/files/cad_picture_preview.h"
+#include "shell/files/incoming_files.h"
 
 namespace qz {
 
@@ -87,6 +88,9 @@ bool TCADOpenDialog::PreviewSelect(const std::string& path) {
   // A folder, a name that is no file or an extension no preview reads
   // leaves the preview as it was.
   if (!panel_ || !IsFile(path)) return false;
+  // A file File > Open would refuse (larger than the readers hold) is not
+  // read for its picture either: the dialog would stand still meanwhile.
+  if (IncomingFileRefusal(path) != IncomingRefusal::None) return false;
   if (CadPicturePreview::Handles(path)) return CadPicturePreview::Select(picture_, path);
   const bool loaded = LoadPreviewByExtension(*panel_, path);
   if (loaded) picture_.reset();

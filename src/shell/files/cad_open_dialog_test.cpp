@@ -241,5 +241,23 @@ TEST_F(CadOpenDialogTest, VersionFourDrawingPreviewsItsFirstPage) {
   EXPECT_TRUE(SamePreview(shots[0], shots[1]));  // the same cross as the version-8 drawing's
 }
 
+TEST_F(CadOpenDialogTest, AFileTooLargeToOpenIsNotReadForThePreview) {
+  // A drawing of one short line, grown sparsely past what File > Open
+  // reads: moving onto it keeps the cross, where reading it would show the
+  // line or an empty panel after reading gigabytes of nothing.
+  TMDIChild doc;
+  doc.AddLine(0, 0, 1, 0, 0, 10, 0, 0);
+  const std::string huge = Path("huge.ra8");
+  ASSERT_EQ(1, WriteDrawingV8(doc, huge));
+  fs::resize_file(huge, std::uintmax_t{2} << 30);
+  const std::string cross = CrossDrawing("cross.ra8");
+  OpenThrough({cross, huge, cross}, "");
+  const auto& shots = responder().side_previews;
+  ASSERT_EQ(3u, shots.size());
+  EXPECT_GT(DialogInk(shots[0]), 300);
+  EXPECT_TRUE(SamePreview(shots[0], shots[1]));
+  EXPECT_TRUE(SamePreview(shots[0], shots[2]));
+}
+
 }  // namespace
 }  // namespace qz

@@ -150,8 +150,10 @@ void DXFWriteItemClick(TMainForm& form) {
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
   // A target that cannot be written is refused before the replace question,
-  // with its reason, as a drawing's Save refuses it.
-  if (SaveTargetRefused(path)) return;
+  // with its reason, as a drawing's Save refuses it; the target is checked
+  // once, the question and the writer take its answer.
+  const platform::SaveTarget target = platform::CheckedSaveTarget(path);
+  if (SaveTargetRefused(target)) return;
   if (platform::FileExists(path) &&
       platform::MessageBox(path + platform::Jp("\n上書きしますか"), form.TitleText,
                            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
@@ -165,7 +167,7 @@ void DXFWriteItemClick(TMainForm& form) {
   }
   // A write that fails says which file and why (disk full, no permission, ...).
   int error = 0;
-  if (!ExportDxf(*doc, path, settings, &error)) ShowSaveFailed(path, error);
+  if (!ExportDxf(*doc, target, settings, &error)) ShowSaveFailed(path, error);
   lastFolder = FolderOf(path);
 }
 

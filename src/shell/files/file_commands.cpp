@@ -86,7 +86,7 @@ bool MayReplace(TMainForm& form, const std::string& path, const std::string& que
 
 // The version-7 and version-4 exports share their steps.
 void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
-                        int (*write)(TMDIChild&, std::string_view)) {
+                        int (*write)(TMDIChild&, const platform::SaveTarget&)) {
   TDrawingWindow* window = ActiveWindow();
   if (!window) {
     platform::Beep();
@@ -99,18 +99,20 @@ void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
   dialog.DefaultExt = ext;
   if (!dialog.Execute()) return;
   const std::string path = dialog.FileName;
-  if (SaveTargetRefused(path)) return;
+  // The target is checked once; the question and the writer take its answer.
+  const platform::SaveTarget target = platform::CheckedSaveTarget(path);
+  if (SaveTargetRefused(target)) return;
   if (!MayReplace(form, path, platform::Jp("\n上書きしますか"))) return;
   // An export is not a save: the drawing stays as modified as it was.
   TMDIChild& doc = window->Document();
   const std::uint8_t modified = doc.Modified;
-  write(doc, path);
+  write(doc, target);
   doc.Modified = modified;
   dialog.InitialDir = FolderOf(path);
 }
 
-int WriteV7(TMDIChild& doc, std::string_view path) { return WriteDrawingV7(doc, path); }
-int WriteV4(TMDIChild& doc, std::string_view path) { return WriteDrawingV4(doc, path); }
+int WriteV7(TMDIChild& doc, const platform::SaveTarget& target) { return WriteDrawingV7(doc, target); }
+int WriteV4(TMDIChild& doc, const platform::SaveTarget& target) { return WriteDrawingV4(doc, target); }
 
 // Puts a path at the top of the recent files (the menu follows the list).
 void Remember(TMainForm& form, const std::string& path) { form.MRUFiles.AddFile(DrawingPath(path)); }
@@ -337,13 +339,15 @@ bool SaveDrawingWindowAs(TMainForm& form, TDrawingWindow& window) {
   dialog.DefaultExt = "ra8";
   if (!dialog.Execute()) return false;
   const std::string path = dialog.FileName;
-  // A target that cannot be written is refused before the replace question.
-  if (SaveTargetRefused(path)) return false;
+  // A target that cannot be written is refused before the replace question;
+  // the target is checked once, the question and the writer take its answer.
+  const platform::SaveTarget target = platform::CheckedSaveTarget(path);
+  if (SaveTargetRefused(target)) return false;
   if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
     return false;
   // A failed write has said why; the window keeps its name, so nothing
   // points at a file that was not written.
-  if (!WriteDrawingV8(doc, path)) return false;
+  if (!WriteDrawingV8(doc, target)) return false;
   window.SetPath(path);
   window.NeverSaved = false;
   Remember(form, path);

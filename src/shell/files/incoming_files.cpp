@@ -58,10 +58,20 @@ bool ReadIntoPanel(const std::string& path, PanelLoader load) {
   return false;
 }
 
-TCADPanel& MainCadPanel() {
-  static TCADPanel panel;
+namespace {
+std::unique_ptr<TCADPanel>& MainCadPanelSlot() {
+  static std::unique_ptr<TCADPanel> panel;
   return panel;
 }
+}  // namespace
+
+TCADPanel& MainCadPanel() {
+  std::unique_ptr<TCADPanel>& panel = MainCadPanelSlot();
+  if (!panel) panel = std::make_unique<TCADPanel>();
+  return *panel;
+}
+
+void ResetMainCadPanel() { MainCadPanelSlot().reset(); }
 
 namespace {
 
@@ -226,19 +236,26 @@ constexpr std::uintmax_t kMaxIncomingBytes = std::uintmax_t{1} << 30;
 // Only a regular file of a size the readers can hold is read; anything else
 // (a folder, a pipe, a device, a file of gigabytes) is refused before it is
 // opened, so that no read waits for a writer or fills the memory.
-bool MayReadIncoming(TMainForm& form, const std::string& path) {
+IncomingRefusal IncomingFileRefusal(const std::string& path) {
   std::error_code ec;
   const fs::path native(platform::ResolvePath(path));
   const fs::file_status status = fs::status(native, ec);
-  if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
-    ShowErrorText(path + "\n" + GetLangText(&form, 0x4F070, platform::Jp("ファイルではないため読み込めません。")));
-    return false;
-  }
+  if (!ec && fs::exists(status) && !fs::is_regular_file(status)) return IncomingRefusal::NotAFile;
   const std::uintmax_t size = ec ? 0 : fs::file_size(native, ec);
-  if (!ec && size > kMaxIncomingBytes) {
-    ShowErrorText(path + "\n" +
-                  GetLangText(&form, 0x4F080, platform::Jp("ファイルが大きすぎるため読み込めません。")));
-    return false;
+  if (!ec && size > kMaxIncomingBytes) return IncomingRefusal::TooLarge;
+  return IncomingRefusal::None;
+}
+
+bool MayReadIncoming(TMainForm& form, const std::string& path) {
+  switch (IncomingFileRefusal(path)) {
+    case IncomingRefusal::NotAFile:
+      ShowErrorText(path + "\n" + GetLangText(&form, 0x4F070, platform::Jp("ファイルではないため読み込めません。")));
+      return false;
+    case IncomingRefusal::TooLarge:
+      ShowErrorText(path + "\n" +
+                    GetLangText(&form, 0x4F080, platform::Jp("ファイルが大きすぎるため読み込めません。")));
+      return false;
+    case IncomingRefusal::None: break;
   }
   return true;
 }

@@ -26,6 +26,8 @@ class TMDIChild;
 /// The main window's hidden CAD preview panel ("CADPanel"), which the DXF,
 /// JWW and SXF readers read into before the import copies it into a drawing.
 TCADPanel& MainCadPanel();
+/// Drops the panel and what was read into it (the program's start).
+void ResetMainCadPanel();
 
 /// A panel reader: TCADPanel::LoadDxf, LoadJww, LoadSxf.
 using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
@@ -33,6 +35,12 @@ using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
 /// Reads `path` into the emptied panel; shows the reader's error text and
 /// empties the panel again when the file could not be read whole.
 bool ReadIntoPanel(const std::string& path, PanelLoader load);
+
+/// Why a file may not be read: it is no regular file (a folder, a pipe, a
+/// device), or larger than the readers can hold (1 GiB). A missing file is
+/// left to the reader, which names it.
+enum class IncomingRefusal { None, NotAFile, TooLarge };
+IncomingRefusal IncomingFileRefusal(const std::string& path);
 
 /// Every file that comes in, a drawing of our own as much as a foreign one,
 /// is a regular file of at most 1 GiB: anything else is refused with a

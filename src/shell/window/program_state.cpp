@@ -7,7 +7,9 @@
 #include "commands/dimension/dimension_command_state.h"
 #include "commands/draw/draw_command_state.h"
 #include "commands/edit/edit_command_state.h"
+#include "render/element_preview.h"
 #include "render/render_state.h"
+#include "shell/files/incoming_files.h"
 #include "shell/window/shell_state.h"
 
 namespace qz {
@@ -21,6 +23,8 @@ void ResetProgramState() {
   ResetContourRun();
   ResetCamRun();
   ResetShellRun();
+  ResetElementPreviewRun();
+  ResetMainCadPanel();
   MainToolSwitches() = ToolSwitches{};
   MainScreenSwitches() = ScreenSwitches{};
 }
