@@ -244,7 +244,8 @@ TEST(CiClips, AWindowCutToARegionShowsNothingInItsHole) {
 // placed at (100, 50) at scale 2; its extension dictionary holds the clip
 // ("ACAD_FILTER", "SPATIAL"): a SPATIAL_FILTER of the rectangle
 // (96, 46) - (116, 76) of the world, with the inverse of the insert's
-// matrix as ezdxf makes it. A line below widens the picture. Reported: the
+// matrix as ezdxf makes it; an attribute "T" inside the clip. A line below
+// widens the picture. Reported: the
 // world ends of every line of the insert as ezdxf places them.
 const char kXclipScript[] = R"(
 import sys, ezdxf
@@ -258,6 +259,7 @@ for i in range(11):
     blk.add_line((i * 2, 0), (i * 2, 20))
     blk.add_line((0, i * 2), (20, i * 2))
 ins = msp.add_blockref('GRID', (100, 50), dxfattribs={'xscale': 2, 'yscale': 2})
+ins.add_attrib('TAG', 'T', (100, 55), dxfattribs={'height': 1})
 msp.add_line((70, 20), (150, 20))
 inverse = ins.matrix44()
 inverse.inverse()
@@ -294,6 +296,8 @@ TEST(CiClips, AClippedBlockReferenceDrawsOnlyInsideItsClip) {
   TciCADClipInsert* clipped = nullptr;
   for (int i = 0; i < model->GetCount() && !clipped; ++i) clipped = dynamic_cast<TciCADClipInsert*>(model->GetEntity(i));
   ASSERT_NE(clipped, nullptr);
+  ASSERT_EQ(clipped->GetCount(), 1) << "its attribute goes with it";
+  EXPECT_EQ(clipped->GetEntity(0)->GetOwner(), clipped);
   const TFRect clip = clipped->GetClipBox();
   EXPECT_NEAR(clip.Left, 96, 1e-9);
   EXPECT_NEAR(clip.Bottom, 46, 1e-9);

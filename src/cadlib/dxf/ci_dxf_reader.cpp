@@ -3216,14 +3216,16 @@ void TdxfReader::ApplySpatialFilters() {
     auto it = filterEntries_.find({dict, name});
     return it == filterEntries_.end() ? 0 : it->second;
   };
+  // The clipped inserts made, by the container of the insert each stands
+  // for: every container is then passed once.
+  std::unordered_map<TciDXFEntity*, std::unordered_map<const TciDXFEntity*, TciCADClipInsert*>> byOwner;
   for (const TClippable& c : clippables_) {
     const auto f = filters_.find(entry(entry(c.XDict, "ACAD_FILTER"), "SPATIAL"));
     if (f == filters_.end()) continue;
     auto* ins = dynamic_cast<TciDXFInsert*>(BlockEntityByHandle(c.Insert));
-    if (!ins || ins->ClassType() != TciDXFInsert::StaticClass()) continue;
-    TciDXFEntity* owner = ins->GetOwner();
-    const int at = owner ? owner->IndexOfEntity(ins) : -1;
-    if (at < 0) continue;
+    if (!ins || ins->ClassType() != TciDXFInsert::StaticClass() || !ins->GetOwner()) continue;
+    auto& swaps = byOwner[ins->GetOwner()];
+    if (swaps.count(ins)) continue;
     // The boundary (two corners: their rectangle) into world coordinates
     // as they were when the clip was made, into the block's, and through
     // the insert as it stands now.
@@ -3260,16 +3262,40 @@ void TdxfReader::ApplySpatialFilters() {
     clip->Angle = ins->Angle;
     clip->SetExtrusion(ins->GetExtrusion());
     clip->SetClipBox(box);
-    owner->DeleteEntity(at);
-    if (!owner->InsertEntity(at, clip)) {
-      owner->InsertEntity(at, ins);
-      delete clip;
-      continue;
+    swaps[ins] = clip;
+  }
+  for (auto& [owner, swaps] : byOwner) {
+    auto* group = dynamic_cast<TciDXFGroup*>(owner);
+    for (int i = 0; i < owner->GetCount() && !swaps.empty(); ++i) {
+      const auto it = swaps.find(owner->GetEntity(i));
+      if (it == swaps.end()) continue;
+      auto* ins = static_cast<TciDXFInsert*>(owner->GetEntity(i));  // a key is an insert
+      TciCADClipInsert* clip = it->second;
+      swaps.erase(it);
+      // In the same place of its container.
+      if (group) {
+        group->Items()[std::size_t(i)] = clip;
+        clip->SetOwner(owner);
+        ins->SetOwner(nullptr);
+      } else {
+        owner->DeleteEntity(i);
+        if (!owner->InsertEntity(i, clip)) {
+          owner->InsertEntity(i, ins);
+          delete clip;
+          continue;
+        }
+      }
+      // The attributes go with it, in their order.
+      std::vector<TciDXFEntity*> attribs;
+      for (int k = ins->GetCount() - 1; k >= 0; --k)
+        if (TciDXFEntity* a = ins->DeleteEntity(k)) attribs.push_back(a);
+      for (auto a = attribs.rbegin(); a != attribs.rend(); ++a)
+        if (clip->AddEntity(*a) < 0) delete *a;
+      if (blockEntitiesIndexed_) blockEntities_[clip->GetHandle()] = clip;
+      delete ins;
     }
-    while (ins->GetCount() > 0)
-      if (TciDXFEntity* a = ins->DeleteEntity(0); a && clip->AddEntity(a) < 0) delete a;
-    if (blockEntitiesIndexed_) blockEntities_[c.Insert] = clip;
-    delete ins;
+    // A clipped insert whose insert was not found in its container.
+    for (auto& left : swaps) delete left.second;
   }
 }
 
