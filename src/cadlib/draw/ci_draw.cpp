@@ -11,6 +11,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "cadlib/acis/ci_acis.h"
 #include "cadlib/base/ci_angles.h"
 #include "cadlib/base/ci_circles.h"
 #include "cadlib/base/ci_code_pages.h"
@@ -1315,16 +1316,27 @@ int Drawer::Viewport(TciDXFViewport* vp) {
   dev_.SetBrush(pixel_);
   std::vector<TciDevPoint> pts;
   std::vector<int> counts;
-  auto* clip = dynamic_cast<TciCADBasePolyline*>(vp->GetClipBoundary(conv_));
-  if (clip) {
-    for (const TFPoint& p : clip->PolyPoints) pts.push_back(xf_(p));
-  } else {
+  // The window's outline: a polyline boundary, the loops of a region
+  // boundary (a loop inside another cuts a hole), else its rectangle.
+  bool clip = false;
+  if (auto* poly = dynamic_cast<TciCADBasePolyline*>(vp->GetClipBoundary(conv_))) {
+    for (const TFPoint& p : poly->PolyPoints) pts.push_back(xf_(p));
+    counts.push_back(int(pts.size()));
+    clip = true;
+  } else if (auto* region = dynamic_cast<TciDXFRegion*>(vp->GetBoundary(conv_))) {
+    for (const std::vector<TFPoint>& loop : RegionLoops(region)) {
+      for (const TFPoint& p : loop) pts.push_back(xf_(p));
+      counts.push_back(int(loop.size()));
+    }
+    clip = !counts.empty();
+  }
+  if (!clip) {
     const TFRect r = vp->GetPaperRect();
     for (const TFPoint& p : {TFPoint{r.Left, r.Top, 0}, TFPoint{r.Right, r.Top, 0}, TFPoint{r.Right, r.Bottom, 0},
                              TFPoint{r.Left, r.Bottom, 0}, TFPoint{r.Left, r.Top, 0}})
       pts.push_back(xf_(p));
+    counts.push_back(int(pts.size()));
   }
-  counts.push_back(int(pts.size()));
   TciSelectionMatrix* sel = dev_.Measuring() ? nullptr : pic_.SelectionMatrix;
   if (sel) {
     sel->AddElement(vp, teEntity);
@@ -1343,7 +1355,11 @@ int Drawer::Viewport(TciDXFViewport* vp) {
   else if (sel && sel->ViewPortMode == vmEdge) {
     std::vector<uint32_t> keep = dev_.Pixels();
     dev_.PauseVector();
-    dev_.Polyline(pts);
+    std::size_t at = 0;
+    for (int n : counts) {
+      dev_.Polyline(std::vector<TciDevPoint>(pts.begin() + std::ptrdiff_t(at), pts.begin() + std::ptrdiff_t(at + n)));
+      at += std::size_t(n);
+    }
     dev_.ResumeVector();
     dev_.Pixels().swap(keep);
   }
@@ -1362,6 +1378,44 @@ int Drawer::Viewport(TciDXFViewport* vp) {
   cl_ = dev_.ClipLeft() - 2, ct_ = dev_.ClipTop() - 2, cr_ = dev_.ClipRight() + 2, cb_ = dev_.ClipBottom() + 2;
   dev_.SetClipRegion(pts, counts);
   return 0;
+}
+
+// The loops of a region, each closed: face by face, loop by loop, the
+// wires of its edges in turn, each edge turned to go on from where the
+// last one ended. Loops of fewer than three points are left out.
+std::vector<std::vector<TFPoint>> RegionLoops(const TciDXFRegion* region) {
+  std::vector<std::vector<TFPoint>> loops;
+  const TciBrepRoot* root = region->Root();
+  if (!root) return loops;
+  auto wirePoints = [](const TciBrepEdge* edge) {
+    if (auto* l = dynamic_cast<const TciDXFLine*>(edge->Wire)) return std::vector<TFPoint>{l->Point, l->Point1};
+    if (auto* c = dynamic_cast<const TciCADBasePolyline*>(edge->Wire); c && c->PolyPoints.size() >= 2)
+      return c->PolyPoints;
+    return std::vector<TFPoint>{edge->StartPoint, edge->EndPoint};
+  };
+  auto dist = [](const TFPoint& a, const TFPoint& b) { return std::hypot(a.X - b.X, a.Y - b.Y); };
+  std::function<void(const TciEntityBrepTopology*)> walk = [&](const TciEntityBrepTopology* t) {
+    if (auto* loop = dynamic_cast<const TciBrepLoop*>(t)) {
+      std::vector<TFPoint> pts;
+      for (int i = 0; i < loop->Count(); ++i) {
+        const auto* coedge = loop->Child<TciBrepCoEdge>(i);
+        const auto* edge = coedge && coedge->Count() > 0 ? coedge->Child<TciBrepEdge>(0) : nullptr;
+        if (!edge) continue;
+        std::vector<TFPoint> w = wirePoints(edge);
+        const bool back = pts.empty() ? coedge->Reversed : dist(pts.back(), w.back()) < dist(pts.back(), w.front());
+        if (back) std::reverse(w.begin(), w.end());
+        pts.insert(pts.end(), w.begin(), w.end());
+      }
+      if (pts.size() >= 3) {
+        pts.push_back(pts.front());
+        loops.push_back(std::move(pts));
+      }
+      return;
+    }
+    for (int i = 0; i < t->Count(); ++i) walk(t->Children[std::size_t(i)].get());
+  };
+  for (const auto& body : root->Bodies) walk(body.get());
+  return loops;
 }
 
 int Drawer::Finish(TciDXFEntity* e) {
@@ -1559,9 +1613,7 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
     case ekCurvePolygon:
     case ekHatch:
     case ekMPolygon: DrawArea(static_cast<TciCADPolyPolygon*>(e)); return;
-    case ekImage:
-      if (pic_.ShowImages) DrawImage(static_cast<TciDXFImageEnt*>(e));
-      return;
+    case ekImage: DrawImageEnt(static_cast<TciDXFImageEnt*>(e)); return;
     case ekWipeout: DrawWipeout(static_cast<TciCADWipeout*>(e)); return;
     case ekOle2Frame: {
       auto* o = static_cast<TciDXFOle2Frame*>(e);
@@ -2310,6 +2362,27 @@ void Drawer::DrawWipeout(TciCADWipeout* w) {
   dev_.Polygon(scratch_.data(), int(scratch_.size()), true);
   dev_.SetBrush(pixel_);
   if (!vp_ && !dev_.Measuring()) dev_.SetSelection(pic_.SelectionMatrix);
+  // The drawing's wipeout settings may hide the frames.
+  if (frames_.Wipeout < 0) frames_.Wipeout = pic_.Converter() && pic_.Converter()->GetHideWipeouts() ? 0 : 1;
+  if (frames_.Wipeout == 0) return;
+  scratch_.push_back(scratch_.front());
+  Path(scratch_);
+}
+
+// An image inside its clip boundary (when images are shown at all), then,
+// for an image with a boundary of two points or more and while the
+// drawing shows image frames, its frame: the outline it is cut to (its
+// corners when clipping is off). An image with no boundary has no frame.
+void Drawer::DrawImageEnt(TciDXFImageEnt* im) {
+  if (pic_.ShowImages) DrawImage(im);
+  if (im->ClipVertices.size() < 2) return;
+  if (frames_.Image < 0) frames_.Image = !pic_.Converter() || pic_.Converter()->GetDisplayImageFrame() ? 1 : 0;
+  if (frames_.Image == 0) return;
+  scratch_.clear();
+  if (im->ClippingOn && im->PolyPoints.size() >= 3)
+    for (const TFPoint& p : im->PolyPoints) scratch_.push_back(xf_(p));
+  else
+    for (const TFPoint& p : {im->Point, im->Point1(), im->Point3(), im->Point2()}) scratch_.push_back(xf_(p));
   scratch_.push_back(scratch_.front());
   Path(scratch_);
 }
@@ -2338,12 +2411,8 @@ void Drawer::DrawImage(TciDXFImageEnt* im) {
   const double w = im->Size.X, h = im->Size.Y;
   const TciDevPoint o = xf_(p), ou = xf_({p.X + u.X, p.Y + u.Y, p.Z + u.Z}),
                     ov = xf_({p.X + v.X, p.Y + v.Y, p.Z + v.Z});
-  if (!shown || shown->Empty()) {
-    // No picture: its frame.
-    const TFPoint c1 = im->Point1(), c2 = im->Point2(), c3 = im->Point3();
-    dev_.Polyline({xf_(p), xf_(c1), xf_(c3), xf_(c2), xf_(p)});
-    return;
-  }
+  // No picture: nothing (its frame is the frame rule's).
+  if (!shown || shown->Empty()) return;
   const platform::Bitmap& pic = Raster(im, *shown);
   // One picture pixel spans (Size / picture size) entity pixels; rows of
   // the picture run top-down, the V vector upwards.

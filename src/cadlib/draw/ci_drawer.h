@@ -54,6 +54,13 @@ struct Xf {
   double Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
 };
 
+class TciDXFRegion;
+
+/// The loops of a region's faces as closed outlines in its own
+/// coordinates (the edges' wires chained in their loop's order); empty
+/// when it has none of three points or more.
+std::vector<std::vector<TFPoint>> RegionLoops(const TciDXFRegion* region);
+
 // One walk onto a device: `Run` draws a layout, `RunEntity` and
 // `RunPattern` the tiles of a pattern fill. With `snapOnly` it records the
 // snap points and draws nothing; with `view` the drawing goes through that
@@ -160,6 +167,12 @@ class Drawer {
   void DrawWipeout(TciCADWipeout* w);
   const platform::Bitmap& Raster(TciDXFImageEnt* im, const platform::Bitmap& pic);
   void DrawImage(TciDXFImageEnt* im);
+  void DrawImageEnt(TciDXFImageEnt* im);
+  /// Whether the drawing shows image frames and wipeout frames: 1 yes,
+  /// 0 no, -1 not looked up yet (once a walk).
+  struct {
+    int Image = -1, Wipeout = -1;
+  } frames_;
 
   // ---- texts ----
   TciTextStyle* TextStyle(const TciDXFStyle* s);

@@ -191,14 +191,14 @@ struct Scan {
   }
 };
 
-struct Sheet {
+struct W2DSheet {
   std::string name, stream;
 };
 
 // Every W2D stream of the samples: the bare ones and the sheets of the
 // packages.
-std::vector<Sheet> W2DSheets() {
-  std::vector<Sheet> out;
+std::vector<W2DSheet> W2DSheets() {
+  std::vector<W2DSheet> out;
   for (const auto& e : fs::recursive_directory_iterator(DwfDir())) {
     if (!e.is_regular_file()) continue;
     std::string ext = e.path().extension().string();
@@ -212,7 +212,7 @@ std::vector<Sheet> W2DSheets() {
     } catch (const std::exception&) {
     }
   }
-  std::sort(out.begin(), out.end(), [](const Sheet& a, const Sheet& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(), [](const W2DSheet& a, const W2DSheet& b) { return a.name < b.name; });
   return out;
 }
 
@@ -319,10 +319,10 @@ TEST(DWFImage, SheetsBecomeLayoutsNamedByTheirTitles) {
 
 TEST(DWFImage, BinaryStreamsAgreeWithAnOpcodeScan) {
   SKIP_WITHOUT_TESTDATA();
-  std::vector<Sheet> sheets = W2DSheets();
+  std::vector<W2DSheet> sheets = W2DSheets();
   ASSERT_GE(sheets.size(), 20u);
   int binary = 0;
-  for (const Sheet& s : sheets) {
+  for (const W2DSheet& s : sheets) {
     if (s.stream.find('\0') == std::string::npos) continue;  // the ASCII stream, below
     SCOPED_TRACE(s.name);
     Scan scan(s.stream);
@@ -388,7 +388,7 @@ TEST(DWFImage, EntitiesLieInsideTheViewOfTheirSheet) {
   // to the drawing's units by the sheet's own units.
   const std::regex view(R"(\(View (-?\d+),(-?\d+) (-?\d+),(-?\d+)\))");
   int checked = 0, withUnits = 0;
-  for (const Sheet& s : W2DSheets()) {
+  for (const W2DSheet& s : W2DSheets()) {
     std::smatch m;
     std::string head = s.stream.substr(0, 4096);
     if (!std::regex_search(head, m, view)) continue;

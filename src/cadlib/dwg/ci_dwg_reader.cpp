@@ -1,6 +1,7 @@
 #include "cadlib/dwg/ci_dwg_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,7 @@ struct TEedItem {
 
 struct TEntity {
   uint64_t Handle = 0, Owner = 0, Layer = 0, LType = 0;
+  uint64_t XDict = 0;  // the extension dictionary (0: none)
   int EntMode = 2;
   int Color = 256;
   int32_t Rgb = -1;
@@ -169,6 +171,17 @@ constexpr int kWipeoutVariablesCode = 1008;
 constexpr int kDbColorCode = 1009;
 // A plane surface: the modeller data of a region, under its own name.
 constexpr int kPlaneSurfaceCode = 1010;
+// The clip of a block reference, in its extension dictionary.
+constexpr int kSpatialFilterCode = 1011;
+
+// A SPATIAL_FILTER: the clip boundary's points and the two matrices (the
+// inverse of the block reference's placement, then the boundary's), row by
+// row as DXF writes them.
+struct TDwgSpatialFilter {
+  uint64_t Owner = 0;
+  std::vector<TFPoint> Points;
+  std::array<double, 24> Reals{};
+};
 
 // The header variables the model keeps; `Reached` counts the parts of the
 // section that were read in full (a damaged section keeps what came before).
@@ -343,6 +356,8 @@ class TDwgDecoder {
   void ReadRasterVariables(TObj& o, uint64_t handle);
   void ReadDbColor(TObj& o, uint64_t handle);
   void ReadWipeoutVariables(TObj& o, uint64_t handle);
+  void ReadSpatialFilter(TObj& o, uint64_t handle);
+  std::map<uint64_t, TDwgSpatialFilter> spatialFilters_;
   void ReadPlotSettings(TObj& o, uint64_t handle);
 
   const std::string& file_;
@@ -1239,7 +1254,7 @@ void TDwgDecoder::EntityCommon(TObj& o, TEntity& e) {
   if (e.EntMode == 0) e.Owner = h.H().Absolute(o.handle);
   if (o.reactors < 0 || uint64_t(o.reactors) * 8 > h.Remaining()) throw EdwgError("Bad reactor count");
   for (int i = 0; i < o.reactors; ++i) h.H();
-  if (!o.xdicMissing) h.H();
+  if (!o.xdicMissing) e.XDict = h.H().Absolute(o.handle);
   if (ver_ <= acR14) {
     e.Layer = h.H().Absolute(o.handle);
     if (!byLayerLt) e.LType = h.H().Absolute(o.handle);
@@ -1816,19 +1831,27 @@ void TDwgDecoder::ReadViewport(TObj& o, TEntity& e, int) {
   g.Real(51, twist * kDeg);
   g.I32(90, flags);
   for (int32_t i = 0; i < frozen; ++i) g.Handle(331, o.h.H().Absolute(o.handle));
+  // The clip boundary: the entity of the paper whose outline cuts the
+  // window (none: its rectangle).
+  if (o.h.Remaining() >= 8)
+    if (const uint64_t boundary = o.h.H().Absolute(o.handle)) g.Handle(340, boundary);
 }
 
 // R13 and R14 viewports: the view in the "ACAD" extended data
-// (`TDwgViewData`).
+// (`TDwgViewData`), and the layers frozen in the window (its layer
+// references).
 void TDwgDecoder::ApplyViewportData(const TEntity& e, TGroups& g) const {
   TDwgViewData view;
+  std::vector<uint64_t> frozen;
   for (const TEedItem& item : e.Eed) {
     auto app = appIds_.find(item.App);
     if (app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
     if (item.Kind == 'P') view.AddPoint(item.Point);
     else if (item.Kind == 'R') view.AddReal(item.Real);
+    else if (item.Kind == 'H' && item.Code == 1003 && item.Int != 0) frozen.push_back(uint64_t(item.Int));
   }
   view.Emit(g);
+  for (uint64_t h : frozen) g.Handle(331, h);
 }
 
 // ACIS text as DXF carries it: a group 1 a line, a longer line going on in
@@ -2970,6 +2993,27 @@ void TDwgDecoder::ReadWipeoutVariables(TObj& o, uint64_t handle) {
   dictionaries_.ImageVariables[handle] = v;
 }
 
+// The clip of a block reference: its boundary, the distances of its front
+// and back clips (not kept), the two matrices.
+void TDwgDecoder::ReadSpatialFilter(TObj& o, uint64_t handle) {
+  TDwgSpatialFilter f;
+  ObjectCommon(o);
+  TdwgBits& b = o.b;
+  const int n = uint16_t(b.BS());
+  if (uint64_t(n) * 128 > b.Remaining()) throw EdwgError("Bad clip boundary count");
+  f.Points.reserve(std::size_t(n));
+  for (int i = 0; i < n; ++i) f.Points.push_back(b.P2RD());
+  b.P3BD();  // the boundary's normal
+  b.P3BD();  // its origin
+  b.BS();    // whether the boundary shows
+  if (b.BS()) b.BD();  // front clip
+  if (b.BS()) b.BD();  // back clip
+  for (double& v : f.Reals) v = b.BD();
+  ObjectHandles(o);
+  f.Owner = o.owner;
+  spatialFilters_[handle] = std::move(f);
+}
+
 void TDwgDecoder::ReadPlotSettings(TObj& o, uint64_t handle) {
   ObjectCommon(o);
   dictionaries_.PlotSettings[handle] = ReadDwgPlotSettings(o.b, [&o] { return o.Text(); }, ver_);
@@ -3005,6 +3049,7 @@ TDwgDecoder::TObjectReader TDwgDecoder::ObjectReader(int code) {
       {kRasterVariablesCode, &D::ReadRasterVariables},
       {kWipeoutVariablesCode, &D::ReadWipeoutVariables},
       {kDbColorCode, &D::ReadDbColor},
+      {kSpatialFilterCode, &D::ReadSpatialFilter},
   };
   for (const TKind& k : kKinds)
     if (k.Code == code) return k.Read;
@@ -3027,7 +3072,7 @@ int TDwgDecoder::CodeOfType(int type) const {
       {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
       {"RASTERVARIABLES", kRasterVariablesCode},
       {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode},
-      {"PLANESURFACE", kPlaneSurfaceCode}};
+      {"PLANESURFACE", kPlaneSurfaceCode},    {"SPATIAL_FILTER", kSpatialFilterCode}};
   int code = 0;
   for (const auto& [name, value] : kClassCodes)
     if (c->second == name) code = value;
@@ -3443,6 +3488,12 @@ void TDwgDecoder::EmitEntity(TEmitted& out, const TEntity& e, bool inPaper) {
   TGroups& g = out.g;
   g.Str(0, e.Name);
   g.Handle(5, e.Handle);
+  // A block reference's extension dictionary may hold its clip.
+  if (e.XDict && e.Name == "INSERT") {
+    g.Str(102, "{ACAD_XDICTIONARY");
+    g.Handle(360, e.XDict);
+    g.Str(102, "}");
+  }
   if (inPaper) g.I16(67, 1);
   std::string layer = NameOf(layers_, e.Layer);
   g.Str(8, layer.empty() ? "0" : layer);
@@ -3529,7 +3580,19 @@ void TDwgDecoder::EmitEntities(TEmitted& out) {
   EmitOwnedBy(out, out.paper, true);
 }
 
-void TDwgDecoder::EmitDictionaries(TGroups& g) { EmitDwgDictionaries(g, dictionaries_); }
+void TDwgDecoder::EmitDictionaries(TGroups& g) {
+  EmitDwgDictionaries(g, dictionaries_);
+  for (const auto& [h, f] : spatialFilters_) {
+    g.Str(0, "SPATIAL_FILTER");
+    g.Handle(5, h);
+    g.Handle(330, f.Owner);
+    g.Str(100, "AcDbFilter");
+    g.Str(100, "AcDbSpatialFilter");
+    g.I16(70, int(f.Points.size()));
+    for (const TFPoint& p : f.Points) g.Point2(10, p);
+    for (double v : f.Reals) g.Real(40, v);
+  }
+}
 
 void TDwgDecoder::EmitDbColors(TGroups& g) {
   for (const auto& [h, c] : dbColors_) {

@@ -17,8 +17,10 @@
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dwg/ci_dwg_test_support.h"
 #include "cadlib/model/ci_hatches.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_leaders.h"
 #include "cadlib/model/ci_texts.h"
+#include "cadlib/model/ci_viewports.h"
 
 namespace cadlib {
 namespace {
@@ -98,6 +100,7 @@ struct SynthObject {
   std::function<void(TBitWriter&)> handles = nullptr;  // behind the layer's
   uint64_t owner = 0;  // a plain object (no entity data) of this owner
   std::string eed = {};  // extended data of the application 0x20: the items
+  uint64_t xdict = 0;    // the extension dictionary
 };
 
 // Items of extended data as the file holds them.
@@ -123,10 +126,26 @@ struct TEed {
     for (int i = 0; i < 8; ++i) bytes += char(v >> (8 * i));
     return *this;
   }
+  TEed& Point(double x, double y, double z) {
+    bytes += char(10);
+    for (double d : {x, y, z}) {
+      uint64_t v;
+      std::memcpy(&v, &d, 8);
+      for (int i = 0; i < 8; ++i) bytes += char(v >> (8 * i));
+    }
+    return *this;
+  }
+  // A layer reference (1003): its handle, the most significant byte first.
+  TEed& Layer(uint64_t h) {
+    bytes += char(3);
+    for (int i = 7; i >= 0; --i) bytes += char((h >> (8 * i)) & 0xFF);
+    return *this;
+  }
 };
 
 // A file of the release given (R14 or R2000) with the classes ("MPOLYGON"
-// as class 500, "HATCH" 501, "ACAD_TABLE" 502, "DBCOLOR" 503), an object
+// as class 500, "HATCH" 501, "ACAD_TABLE" 502, "DBCOLOR" 503,
+// "SPATIAL_FILTER" 504), an object
 // map and the entities (handles 0x20 on), each on layer handle 0x10.
 std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& version = "AC1015",
                     const TMapLayout& layout = {}) {
@@ -151,6 +170,8 @@ std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& 
   c.BS(501), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbHatch"), c.TV("HATCH"), c.B(false), c.BS(0x1F2);
   c.BS(502), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbTable"), c.TV("ACAD_TABLE"), c.B(false), c.BS(0x1F2);
   c.BS(503), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
+  c.BS(504), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbSpatialFilter"), c.TV("SPATIAL_FILTER"), c.B(false),
+      c.BS(0x1F3);
   const std::string classData = c.Bytes();
   std::string classes(reinterpret_cast<const char*>(kSentinel), 16);
   for (int k = 0; k < 4; ++k) classes += char((classData.size() >> (8 * k)) & 0xFF);
@@ -188,7 +209,7 @@ std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& 
     const uint32_t dataBits = uint32_t(body(0).bits.size());
     TBitWriter w = body(dataBits);
     if (objects[i].owner) w.H(4, objects[i].owner);
-    w.H(3, 0);                           // extension dictionary
+    w.H(3, objects[i].xdict);            // extension dictionary
     if (!objects[i].owner) w.H(5, 0x10);  // layer
     if (objects[i].handles) objects[i].handles(w);
     const std::string bytes = w.Bytes();
@@ -940,6 +961,125 @@ TEST(DwgSynthetic, R14ObjectMapsWithGapsOtherOrdersAndPagesReadWhole) {
     for (std::size_t i = 0; i < c.count; ++i) expected.push_back(10.0 * double(i));
     EXPECT_EQ(xs, expected);
   }
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// The window on the paper and the model it shows: an R2000 viewport names
+// the layers frozen in it and then its clip boundary among its handles; an
+// R14 one keeps its view and its frozen layers in its "ACAD" data.
+TEST(DwgSynthetic, ViewportsKeepTheirFrozenLayersAndTheirClipBoundary) {
+  // R2000: three frozen layers, then the boundary, a line (handle 0x21).
+  const SynthObject viewport{34,
+                             [](TBitWriter& w) {
+                               w.P3BD(150, 100, 0), w.BD(100), w.BD(50);  // centre and size on the paper
+                               w.P3BD(0, 0, 0), w.P3BD(0, 0, 1);          // target, direction
+                               w.BD(0), w.BD(40), w.BD(50);               // twist, height, lens
+                               w.BD(0), w.BD(0), w.BD(0);                 // front, back, snap angle
+                               w.P2RD(30, 20), w.P2RD(0, 0), w.P2RD(1, 1), w.P2RD(1, 1), w.BS(100);
+                               w.BL(3), w.BL(0x10000), w.TV("");  // frozen layers, flags, style sheet
+                               w.RC(0), w.BB(0), w.P3BD(0, 0, 0), w.P3BD(1, 0, 0), w.P3BD(0, 1, 0), w.BD(0), w.BS(0);
+                             },
+                             false,
+                             [](TBitWriter& w) {
+                               w.H(4, 0x51), w.H(4, 0x52), w.H(4, 0x53);  // frozen layers
+                               w.H(5, 0x21);                              // clip boundary
+                               w.H(4, 0), w.H(5, 0), w.H(5, 0);           // entity, UCS, base UCS
+                             }};
+  const SynthObject boundary{19, [](TBitWriter& w) {
+                               w.B(true), w.RD(0), w.BB(3), w.RD(10), w.RD(0), w.BB(3), w.RD(10);
+                               w.B(true), w.B(true);
+                             }};
+  {
+    SCOPED_TRACE("R2000");
+    TLoaded loaded(DwgFile({viewport, boundary}));
+    ASSERT_EQ(loaded.ents.size(), 2u);
+    auto* v = dynamic_cast<TciDXFViewport*>(loaded.ents[0]);
+    ASSERT_NE(v, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_EQ(v->FrozenLayers, (std::vector<uint64_t>{0x51, 0x52, 0x53}));
+    EXPECT_EQ(v->GetBoundary(&loaded.conv), loaded.ents[1]);
+    EXPECT_DOUBLE_EQ(v->MSpaceHeight, 40);
+  }
+  {
+    SCOPED_TRACE("R14");
+    const SynthObject appId{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false); }, false,
+                            [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    SynthObject old{34, [](TBitWriter& w) { w.P3BD(150, 100, 0), w.BD(100), w.BD(50); }, false,
+                    [](TBitWriter& w) { w.H(5, 0); }};
+    old.eed = TEed()
+                  .Text("MVIEW")
+                  .Brace(true)
+                  .Int(16)
+                  .Point(1, 2, 0)
+                  .Point(0, 0, 1)
+                  .Real(0).Real(40).Real(30).Real(20).Real(50).Real(0).Real(0)
+                  .Int(0).Int(1000).Int(1).Int(3).Int(0).Int(0).Int(0).Int(0)
+                  .Brace(true)
+                  .Layer(0x51)
+                  .Layer(0x53)
+                  .Brace(false)
+                  .Brace(false)
+                  .bytes;
+    TLoaded loaded(DwgFile({appId, old}, "AC1014"));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* v = dynamic_cast<TciDXFViewport*>(loaded.ents[0]);
+    ASSERT_NE(v, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_EQ(v->FrozenLayers, (std::vector<uint64_t>{0x51, 0x53}));
+    EXPECT_DOUBLE_EQ(v->MSpaceHeight, 40);
+    EXPECT_DOUBLE_EQ(v->MSpaceCenter.X, 30);
+    EXPECT_DOUBLE_EQ(v->ViewTarget.X, 1);
+    EXPECT_EQ(v->GetBoundary(&loaded.conv), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// A block reference clipped since it was moved: its extension dictionary
+// names under "ACAD_FILTER", "SPATIAL" a spatial filter whose boundary is
+// a rectangle of the world as it was when the clip was made, with the
+// inverse of the reference's placement then (at (0, 50), scale 2). Moved
+// to (100, 50) since, the reference is read as a clipped one whose clip
+// box went with it.
+TEST(DwgSynthetic, ABlockReferenceKeepsTheClipOfItsSpatialFilter) {
+  const auto dictionary = [](uint64_t owner, const char* entry, uint64_t target) {
+    return SynthObject{42, [entry](TBitWriter& w) { w.BL(1), w.BS(0), w.RC(1), w.TV(entry); }, false,
+                       [target](TBitWriter& w) { w.H(2, target); }, owner};
+  };
+  SynthObject insert{7, [](TBitWriter& w) {
+                       w.P3BD(100, 50, 0);
+                       w.BB(2), w.RD(2);  // scale 2 every way
+                       w.BD(0), w.P3BD(0, 0, 1), w.B(false);
+                     },
+                     false, [](TBitWriter& w) { w.H(5, 0); }};
+  insert.xdict = 0x21;
+  const SynthObject filter{504, [](TBitWriter& w) {
+                             w.BS(2), w.P2RD(4, 52), w.P2RD(10, 60);
+                             w.P3BD(0, 0, 1), w.P3BD(0, 0, 0);
+                             w.BS(1), w.BS(0), w.BS(0);  // shown; no front or back clip
+                             for (double v : {0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, -25.0, 0.0, 0.0, 0.5, 0.0}) w.BD(v);
+                             for (double v : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0}) w.BD(v);
+                           },
+                           false, nullptr, 0x22};
+  TLoaded loaded(DwgFile({insert, dictionary(0x20, "ACAD_FILTER", 0x22), dictionary(0x21, "SPATIAL", 0x23), filter}));
+  ASSERT_EQ(loaded.ents.size(), 1u);
+  auto* clipped = dynamic_cast<TciCADClipInsert*>(loaded.ents[0]);
+  ASSERT_NE(clipped, nullptr) << loaded.ents[0]->EntName();
+  EXPECT_EQ(clipped->GetHandle(), 0x20u);
+  EXPECT_DOUBLE_EQ(clipped->Point.X, 100);
+  EXPECT_DOUBLE_EQ(clipped->Scale.X, 2);
+  const TFRect box = clipped->GetClipBox();
+  EXPECT_DOUBLE_EQ(box.Left, 104);
+  EXPECT_DOUBLE_EQ(box.Bottom, 52);
+  EXPECT_DOUBLE_EQ(box.Right, 110);
+  EXPECT_DOUBLE_EQ(box.Top, 60);
 }
 
 }  // namespace

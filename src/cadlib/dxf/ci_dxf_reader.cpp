@@ -2038,6 +2038,9 @@ class TdxfInsert : public TdxfEntity {
     ins->Scale = {Real(41), Real(42), Real(43)};
     ins->SetAngle(Real(50));
     ins->SetExtrusion(extrusion);
+    // Its extension dictionary may hold a clip (read with the objects).
+    if (xdict && handle && ins->ClassType() == TciDXFInsert::StaticClass())
+      R().NoteClippable(handle, xdict, Trim(strings[2]));
   }
 };
 
@@ -2372,6 +2375,10 @@ class TdxfDictionary : public TdxfObject {
   }
   void Commit() override {
     CommitHandle();
+    for (const auto* list : {&soft, &hard})
+      for (const auto& [entry, h] : *list)
+        if (const std::string name = Upper(Trim(entry)); handle && (name == "ACAD_FILTER" || name == "SPATIAL"))
+          R().NoteFilterEntry(handle, name, h);
     auto* d = dynamic_cast<TciDXFDictionary*>(entity);
     if (!d) return;
     for (const auto* list : {&soft, &hard})
@@ -2384,6 +2391,46 @@ class TdxfDictionary : public TdxfObject {
         if ((!entry.empty() && d->FindEntByName(entry)) || d->AddEntity(item) < 0) delete item;
       }
   }
+};
+
+// SPATIAL_FILTER: the clip of a block reference (its insert's extension
+// dictionary names it under "ACAD_FILTER", "SPATIAL"): the boundary's
+// points (70 of them, 10/20), then among the reals (40) a front clip
+// distance when 72 is set, and the two matrices of twelve reals each.
+// It makes no entity: the reader keeps it for its insert.
+class TdxfSpatialFilter : public TdxfObject {
+ public:
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (inBraces || c == 5 || c == 102 || c == 330) {
+      TdxfObject::ReadProperty();
+      return;
+    }
+    if (c == 10) {
+      if (filter_.Points.size() < kMaxPoints) filter_.Points.push_back({R().GetFloat(), 0, 0});
+    } else if (c == 20) {
+      if (!filter_.Points.empty()) filter_.Points.back().Y = R().GetFloat();
+    } else if (c == 40) {
+      if (reals_.size() < 64) reals_.push_back(R().GetFloat());
+    }
+  }
+  void Commit() override {
+    CommitHandle();
+    // The matrices are the last 24 reals (a front clip distance may come
+    // before them); without them both are the identity.
+    if (reals_.size() >= 24) {
+      const std::size_t at = reals_.size() - 24;
+      std::copy(reals_.begin() + std::ptrdiff_t(at), reals_.begin() + std::ptrdiff_t(at + 12),
+                filter_.InverseBlock.begin());
+      std::copy(reals_.begin() + std::ptrdiff_t(at + 12), reals_.end(), filter_.Boundary.begin());
+    }
+    if (handle && filter_.Points.size() >= 2) R().NoteSpatialFilter(handle, std::move(filter_));
+  }
+
+ private:
+  static constexpr std::size_t kMaxPoints = 100000;
+  TdxfReader::TSpatialFilter filter_;
+  std::vector<double> reals_;
 };
 
 // SORTENTSTABLE: in its own part, pairs of an entity handle (331) and a
@@ -2764,6 +2811,7 @@ const std::unordered_map<std::string, TRow>& NameTable() {
       {"TABLESTYLE", {&Make<TdxfAcadTableStyle>, &MakeEntity<TciDXFAcadTableStyle>}},
       {"DBCOLOR", {&Make<TdxfDbColor>, &MakeEntity<TciDXFPenTableItem>}},
       {"DIMASSOC", {&Make<TdxfDimAssoc>, nullptr}},
+      {"SPATIAL_FILTER", {&Make<TdxfSpatialFilter>, nullptr}},
   };
   return table;
 }
@@ -3140,6 +3188,122 @@ void TdxfReader::RegisterSpaceBlock(TciDXFBlock* block) {
   else spaceBlocks_.push_back(block);
 }
 
+namespace {
+
+// A point through rows of three factors and a translation.
+TFPoint ApplyRows(const std::array<double, 12>& m, const TFPoint& p) {
+  return {m[0] * p.X + m[1] * p.Y + m[2] * p.Z + m[3], m[4] * p.X + m[5] * p.Y + m[6] * p.Z + m[7],
+          m[8] * p.X + m[9] * p.Y + m[10] * p.Z + m[11]};
+}
+
+// The inverse of such a transform; false when it has none.
+bool InvertRows(const std::array<double, 12>& m, std::array<double, 12>& out) {
+  const double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
+  const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+  const double r[9] = {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+                       (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+                       (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+  for (int row = 0; row < 3; ++row) {
+    out[std::size_t(row * 4)] = r[row * 3];
+    out[std::size_t(row * 4 + 1)] = r[row * 3 + 1];
+    out[std::size_t(row * 4 + 2)] = r[row * 3 + 2];
+    out[std::size_t(row * 4 + 3)] = -(r[row * 3] * m[3] + r[row * 3 + 1] * m[7] + r[row * 3 + 2] * m[11]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void TdxfReader::ApplySpatialFilters() {
+  if (clippables_.empty() || filters_.empty()) return;
+  auto entry = [this](uint64_t dict, const char* name) -> uint64_t {
+    auto it = filterEntries_.find({dict, name});
+    return it == filterEntries_.end() ? 0 : it->second;
+  };
+  // The clipped inserts made, by the container of the insert each stands
+  // for: every container is then passed once.
+  std::unordered_map<TciDXFEntity*, std::unordered_map<const TciDXFEntity*, TciCADClipInsert*>> byOwner;
+  for (const TClippable& c : clippables_) {
+    const auto f = filters_.find(entry(entry(c.XDict, "ACAD_FILTER"), "SPATIAL"));
+    if (f == filters_.end()) continue;
+    auto* ins = dynamic_cast<TciDXFInsert*>(BlockEntityByHandle(c.Insert));
+    if (!ins || ins->ClassType() != TciDXFInsert::StaticClass() || !ins->GetOwner()) continue;
+    auto& swaps = byOwner[ins->GetOwner()];
+    if (swaps.count(ins)) continue;
+    // The boundary (two corners: their rectangle) into world coordinates
+    // as they were when the clip was made, into the block's, and through
+    // the insert as it stands now.
+    const TSpatialFilter& filter = f->second;
+    std::array<double, 12> toWorld;
+    if (!InvertRows(filter.Boundary, toWorld)) continue;
+    std::vector<TFPoint> outline = filter.Points;
+    if (outline.size() == 2) {
+      const TFPoint a = outline[0], b = outline[1];
+      outline = {a, {b.X, a.Y, 0}, b, {a.X, b.Y, 0}};
+    }
+    const TciDXFBlock* block = conv_->BlockByName(c.Block);
+    const TFPoint base = block ? block->BasePoint : TFPoint{};
+    TFMatrix m = cnstIdentityMat;
+    BuildMatrix(ins->Point, ins->Scale, ins->GetExtrusion(), {-base.X, -base.Y, -base.Z}, ins->Angle, m);
+    double l = 1e300, r = -1e300, bottom = 1e300, top = -1e300, z1 = 1e300, z2 = -1e300;
+    bool finite = true;
+    for (const TFPoint& p : outline) {
+      const TFPoint q = FPointXMat(ApplyRows(filter.InverseBlock, ApplyRows(toWorld, p)), m);
+      finite = finite && std::isfinite(q.X) && std::isfinite(q.Y) && std::isfinite(q.Z);
+      l = std::min(l, q.X), r = std::max(r, q.X), bottom = std::min(bottom, q.Y), top = std::max(top, q.Y);
+      z1 = std::min(z1, q.Z), z2 = std::max(z2, q.Z);
+    }
+    if (!finite) continue;
+    TFRect box = BadRect();
+    box.Left = l, box.Right = r, box.Top = top, box.Bottom = bottom, box.Z1 = z1, box.Z2 = z2;
+    auto* clip = new TciCADClipInsert;
+    clip->SetConverter(conv_);
+    clip->AssignCommonProperties(*ins);
+    clip->SetHandle(ins->GetHandle());
+    clip->SetBlockName(c.Block);
+    clip->Point = ins->Point;
+    clip->Scale = ins->Scale;
+    clip->Angle = ins->Angle;
+    clip->SetExtrusion(ins->GetExtrusion());
+    clip->SetClipBox(box);
+    swaps[ins] = clip;
+  }
+  for (auto& [owner, swaps] : byOwner) {
+    auto* group = dynamic_cast<TciDXFGroup*>(owner);
+    for (int i = 0; i < owner->GetCount() && !swaps.empty(); ++i) {
+      const auto it = swaps.find(owner->GetEntity(i));
+      if (it == swaps.end()) continue;
+      auto* ins = static_cast<TciDXFInsert*>(owner->GetEntity(i));  // a key is an insert
+      TciCADClipInsert* clip = it->second;
+      swaps.erase(it);
+      // In the same place of its container.
+      if (group) {
+        group->Items()[std::size_t(i)] = clip;
+        clip->SetOwner(owner);
+        ins->SetOwner(nullptr);
+      } else {
+        owner->DeleteEntity(i);
+        if (!owner->InsertEntity(i, clip)) {
+          owner->InsertEntity(i, ins);
+          delete clip;
+          continue;
+        }
+      }
+      // The attributes go with it, in their order.
+      std::vector<TciDXFEntity*> attribs;
+      for (int k = ins->GetCount() - 1; k >= 0; --k)
+        if (TciDXFEntity* a = ins->DeleteEntity(k)) attribs.push_back(a);
+      for (auto a = attribs.rbegin(); a != attribs.rend(); ++a)
+        if (clip->AddEntity(*a) < 0) delete *a;
+      if (blockEntitiesIndexed_) blockEntities_[clip->GetHandle()] = clip;
+      delete ins;
+    }
+    // A clipped insert whose insert was not found in its container.
+    for (auto& left : swaps) delete left.second;
+  }
+}
+
 void TdxfReader::ResolvePending() {
   if (placeholders_.empty()) return;
   // Layers named by entities but missing from the LAYER table are made,
@@ -3304,6 +3468,7 @@ void TdxfReader::Read() {
   ResolvePending();
   CompleteTables();
   ResolvePendingLineTypes();
+  ApplySpatialFilters();
   CompleteLayouts();
   LinkTextFields(conv_);
   ArrangeObjects(conv_);

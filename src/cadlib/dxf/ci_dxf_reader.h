@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -154,6 +155,30 @@ class TdxfReader {
   };
   std::vector<TPendingArrow>& PendingArrows() { return arrows_; }
 
+  /// Clipped block references: an insert with an extension dictionary
+  /// (by its handle), the entries of dictionaries that lead to a spatial
+  /// filter ("ACAD_FILTER", then "SPATIAL"), and the filters read.
+  struct TSpatialFilter {
+    /// The boundary in its own coordinates: two opposite corners of a
+    /// rectangle, or a polygon.
+    std::vector<TFPoint> Points;
+    /// Rows of three factors and a translation: world to the block's
+    /// coordinates when the clip was made, and world to the boundary's.
+    std::array<double, 12> InverseBlock{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    std::array<double, 12> Boundary{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  };
+  void NoteClippable(uint64_t insert, uint64_t xdict, const std::string& block) {
+    clippables_.push_back({insert, xdict, block});
+  }
+  void NoteFilterEntry(uint64_t dict, const std::string& name, uint64_t target) {
+    filterEntries_[{dict, name}] = target;
+  }
+  void NoteSpatialFilter(uint64_t handle, TSpatialFilter f) { filters_[handle] = std::move(f); }
+  /// Each insert whose extension dictionary leads to a spatial filter
+  /// becomes a clipped insert (`TciCADClipInsert`) cut to the box of the
+  /// filter's boundary in the insert's surroundings.
+  void ApplySpatialFilters();
+
   // Completion after reading.
   void CompleteTables();
   void CompleteLayouts();
@@ -205,6 +230,13 @@ class TdxfReader {
   bool blockEntitiesIndexed_ = false;
   std::vector<TLayoutInfo> layouts_;
   std::vector<TPendingArrow> arrows_;
+  struct TClippable {
+    uint64_t Insert, XDict;
+    std::string Block;
+  };
+  std::vector<TClippable> clippables_;
+  std::map<std::pair<uint64_t, std::string>, uint64_t> filterEntries_;
+  std::unordered_map<uint64_t, TSpatialFilter> filters_;
   std::unordered_map<std::string, std::unique_ptr<TciDXFLayer>> placeholders_;
   std::unordered_map<std::string, TciDXFLayer*> layerCache_;
   std::unordered_map<std::string, TciDXFLineType*> ltypeCache_;
