@@ -138,6 +138,10 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       case CSTI_Integer:
       case CSTI_HexInt:
       case CSTI_Real:
+        // -2147483648 (a minus taken into the number) is calc's to read.
+        if (t == CSTI_Real && o.PrefixCount > 0 && o.Prefixes[o.PrefixCount - 1] == CSTI_Minus &&
+            IsLowestIntegerMagnitude(tokens[static_cast<std::size_t>(j)]))
+          return -1;
         o.From = t == CSTI_Real ? TCompiledOperand::RealLiteral : TCompiledOperand::IntLiteral;
         o.Number = tokens[static_cast<std::size_t>(j)].Number;
         ++j;

@@ -203,6 +203,13 @@ class TScPasScript {
   /// The error parameters of kErrOutOfMemory that name the limit reached.
   static constexpr std::string_view kStringLimitParam = "\x01TEXT-LIMIT";
   static constexpr std::string_view kListLimitParam = "\x01LIST-LIMIT";
+  /// The error parameters of error 22 that name what is wrong with a call's
+  /// arguments: something other than a variable given to a var or a const
+  /// parameter, more arguments than the parameters, fewer.
+  static constexpr std::string_view kVarArgumentParam = "\x01VAR-ARGUMENT";
+  static constexpr std::string_view kConstArgumentParam = "\x01CONST-ARGUMENT";
+  static constexpr std::string_view kTooManyArgumentsParam = "\x01TOO-MANY-ARGUMENTS";
+  static constexpr std::string_view kTooFewArgumentsParam = "\x01TOO-FEW-ARGUMENTS";
   /// Records kErrOutOfMemory naming the text limit (`list` false) or the
   /// array and list limit, and returns the code (for handlers).
   int LimitReached(bool list) {

@@ -2,6 +2,7 @@
 // resolution with member selectors, class member lookups and properties.
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "script/engine/script_engine.h"
 #include "script/engine/script_syntax.h"
@@ -221,6 +222,15 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
       }
       case CSTI_Real: {
         const int dk = KindOf(dest);
+        if (extraPrefixes == 0 && prefixCount > 0 && prefixes[prefixCount - 1] == CSTI_Minus &&
+            IsLowestIntegerMagnitude(Parser.Tokens()[static_cast<std::size_t>(Parser.CurrentIndex())])) {
+          // -2147483648: an integer literal with the minus taken into it.
+          --prefixCount;
+          operand = NewValue(dk == vkLongInt || dk == vkCardinal ? dest->VType : tLongInt);
+          SetInteger(operand, std::numeric_limits<std::int32_t>::min());
+          Parser.Next();
+          break;
+        }
         TTypeRec* lt = KindIsReal(dk) ? dest->VType : tExtended;
         operand = NewValue(lt);
         SetReal(operand, Parser.GetTokenNumber());

@@ -254,6 +254,12 @@ TScPasToken LookupKeyword(std::string_view w) {
   return CSTI_Identifier;
 }
 
+std::string_view KeywordName(std::uint8_t token) {
+  for (const auto& k : kKeywords)
+    if (k.Token == token) return k.Word;
+  return {};
+}
+
 bool TScPascalParser::SetText(std::string_view text, TSCParserError& error) {
   tokens_.clear();
   cur_ = -1;

@@ -41,6 +41,8 @@ struct TSCToken {
 
 /// The keyword token of an upper-case word, or CSTI_Identifier.
 TScPasToken LookupKeyword(std::string_view upperWord);
+/// The upper-case word of a keyword token; empty for any other token.
+std::string_view KeywordName(std::uint8_t token);
 
 class TScPascalParser {
  public:
