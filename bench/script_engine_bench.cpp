@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -449,7 +450,10 @@ void CompareShapes() {
                 r.Agree ? "" : "  RESULTS DIFFER");
   };
   double worst = 0;
+  // QZ_SCRIPT_SHAPES=text times only the shapes whose name holds the text.
+  const char* only = std::getenv("QZ_SCRIPT_SHAPES");
   for (const Shape& shape : kShapes) {
+    if (only && !std::strstr(shape.Name, only)) continue;
     const ShapeResult r = MeasureShape(dir, shape, 1000000);
     row(shape.Name, r);
     if (!r.Failed && r.Python.Median > 0) worst = std::max(worst, r.Script.Median / r.Python.Median);
@@ -457,18 +461,20 @@ void CompareShapes() {
   std::printf("goal: every shape within 1.0 x %s -> worst %.2f\n", kPython, worst);
   // Growth of the append over 100k, 1M and 10M passes: the exponent of
   // time against passes (1.0 is linear).
-  const long sizes[] = {100000, 1000000, 10000000};
-  double times[3] = {};
-  for (int k = 0; k < 3; ++k) {
-    const ShapeResult r = MeasureShape(dir, kShapes[0], sizes[k]);
-    times[k] = r.Script.Median;
-    char name[64];
-    std::snprintf(name, sizeof name, "append growth: %ld passes", sizes[k]);
-    row(name, r);
+  if (!only || std::strstr("append growth", only)) {
+    const long sizes[] = {100000, 1000000, 10000000};
+    double times[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      const ShapeResult r = MeasureShape(dir, kShapes[0], sizes[k]);
+      times[k] = r.Script.Median;
+      char name[64];
+      std::snprintf(name, sizeof name, "append growth: %ld passes", sizes[k]);
+      row(name, r);
+    }
+    if (times[0] > 0 && times[2] > 0)
+      std::printf("goal: append growth <= 1.1 -> %.2f over 100k-1M, %.2f over 1M-10M\n",
+                  std::log10(times[1] / times[0]), std::log10(times[2] / times[1]));
   }
-  if (times[0] > 0 && times[2] > 0)
-    std::printf("goal: append growth <= 1.1 -> %.2f over 100k-1M, %.2f over 1M-10M\n",
-                std::log10(times[1] / times[0]), std::log10(times[2] / times[1]));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
@@ -481,7 +487,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  Compare();
+  // With QZ_SCRIPT_SHAPES set only the shapes asked for are timed.
+  if (!std::getenv("QZ_SCRIPT_SHAPES")) Compare();
   CompareShapes();
   return 0;
 }

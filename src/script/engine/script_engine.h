@@ -306,6 +306,7 @@ class TScPasScript {
     std::int32_t NameToken = 0;  // the variable's token, to check the slot's name
     std::int32_t GroupIndex = -1;
     long double Number = 0;
+    std::int32_t Int = 0;  // an integer literal's Number, converted once
     // The list and value the slot held when its name was last checked.
     mutable const TVariableList* SeenList = nullptr;
     mutable const TScVariant* SeenValue = nullptr;
@@ -318,11 +319,23 @@ class TScPasScript {
     bool HasDivide = false;  // a '/' at the top level
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
+    // The operands and operators in the order of their evaluation (postfix):
+    // k >= 0 operand k, k < 0 the operator Ops[-k - 1].
+    std::vector<std::int8_t> Postfix;
     // For `name := expression`: the target as SeenList/SeenValue above.
     mutable const TVariableList* TargetList = nullptr;
     mutable const TScVariant* TargetValue = nullptr;
   };
   enum class TFastCalc : std::uint8_t { Done, Failed, NotHandled };
+  // A number or boolean of a compiled expression held unboxed: the kind of
+  // the value calc would make, its integer (widened with its signedness,
+  // booleans 0 or 1) or its real (already rounded to the kind).
+  struct TNumber {  // no initializers: a stack of them is made per evaluation
+    int Kind;
+    std::int64_t I;
+    long double R;
+  };
+  bool EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
   // `name := a op b` with integers a, b (variables or literals) and +, -
@@ -356,6 +369,7 @@ class TScPasScript {
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
   // Evaluates compiled expression `e` into scratch_[base] (literals typed by
   // `destType`); NotHandled when a variable has a kind it leaves to calc.
+  bool FastOperator(TScVariant* left, TScVariant* right, TPerformType op);
   TFastCalc EvalCompiled(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, int base);
   std::vector<std::int32_t> exprCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
   std::vector<TCompiledExpr> compiled_;
