@@ -117,6 +117,16 @@ bool TakesIntegerLiteralType(int k) {
 
 }  // namespace
 
+const TScVariant* TScPasScript::PlainSlotValue(TVariableList* locals, int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= slotCache_.size()) return nullptr;
+  const std::int32_t slot = slotCache_[static_cast<std::size_t>(index)];
+  const TVariableList* list = slot > 0 ? locals : slot < 0 ? &Variables : nullptr;
+  const std::size_t at = static_cast<std::size_t>(slot > 0 ? slot - 1 : -slot - 1);
+  if (!list || at >= list->size() || !SameName((*list)[at], Parser.Tokens()[static_cast<std::size_t>(index)]))
+    return nullptr;
+  return Linked((*list)[at].Value);
+}
+
 bool TScPasScript::FastOperator(TScVariant* left, TScVariant* right, TPerformType op) {
   // The operators of numbers and booleans on scratch values, with Perform's
   // results; anything else, and every error (division by zero among them),

@@ -338,6 +338,14 @@ class TScPasScript {
   bool EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
+  // `s := s + a + b ...` where each term is one operand: the terms' texts
+  // gathered in appendText_ and appended to s once.
+  bool AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end);
+  std::string appendText_;
+  // The value (references followed) of the plain name at token `index`
+  // when it was resolved to a local or global slot before and the slot
+  // still holds that name; nullptr otherwise. Outside `with` only.
+  const TScVariant* PlainSlotValue(TVariableList* locals, int index) const;
   // `name := a op b` with integers a, b (variables or literals) and +, -
   // or *, or `name := name + 'text'` with a string variable, the one
   // statement of a `for` body: found once after the

@@ -748,6 +748,24 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       // the lowest Integer
       "var i, j: Integer; begin i := -2147483648; j := i div -1; WriteLn(IntToStr(i) + ' ' + IntToStr(j) + ' '"
       " + IntToStr(-i - 1) + ' ' + IntToStr(i - 1)); end.",
+      // appends of variables, characters, calls, selectors and literals, term by term
+      "type TR = record S: string; C: Char; end;"
+      "var s, t: string; c: Char; a: array of string; r: TR; i: Integer; g: string;"
+      "function F(k: Integer): string; begin g := g + '.'; Result := IntToStr(k) + g; end;"
+      "procedure P(var u: string; const v: string; w: Char); begin u := u + v + w + u + 'z'; end;"
+      "begin s := ''; t := 'ab'; c := 'q'; SetArrayLength(a, 3); a[1] := 'A1'; r.S := 'rs'; r.C := '!';"
+      " for i := 1 to 3 do s := s + t + c + 'x' + #65 + 'y'#13'z' + F(i) + a[i mod 3] + r.S + r.C + s + (t + t);"
+      " P(s, t, c); s := s + Copy(t, 2, 1) + c + c; s := s + s; WriteLn(s); WriteLn(g); end.",
+      // terms that are no text, and errors inside a term, after calls with effects
+      "var s, g: string; i: Integer; function F: string; begin g := g + 'f'; WriteLn(g); Result := 'r'; end;"
+      "begin s := 'a'; s := s + F + i + F; end.",
+      "var s: string; i: Integer; begin s := 'a'; s := s + 5; end.",
+      "var s: string; i: Integer; begin s := 'a'; i := 3; s := s + (i); end.",
+      "var s: string; x: Double; begin s := 'a'; s := s + 'b' + x + 'c'; end.",
+      "var s: string; begin s := 'a'; s := s + 'b' + Undefined + 'c'; end.",
+      "var s: string; begin s := 'a'; s := s + 'b' + Copy('xyz', 1) + 'c'; end.",
+      "var s: string; a: array of string; begin SetArrayLength(a, 2); s := s + a[5] + 'c'; end.",
+      "var s, t: string; i: Integer; begin t := 'x'; for i := 1 to 30 do t := t + t; s := s + t + t; end.",
       // run-time errors: division by zero and kinds that do not meet
       "var i, n: Integer; begin n := 0; for i := 3 downto 0 do n := n + 12 div i; end.",
       "var i, n: Integer; x: Double; begin x := 1; for i := 1 to 3 do n := n + x; end.",
