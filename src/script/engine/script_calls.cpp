@@ -35,6 +35,7 @@ void TScPasScript::RunScript() {
   steps_ = 0;
   StartMemoryWatch();
   slotCache_.clear();
+  procCache_.clear();
   exprCache_.clear();
   compiled_.clear();
   ClearError();
@@ -225,7 +226,23 @@ bool TScPasScript::CallBody(TProcedure* proc, TVariableList& params, TScVariant*
 }
 
 TScVariant* TScPasScript::DoProc(TScValueList& withList, TCreatedClass* obj, TProcedure* proc, TVariableList* locals) {
+  // The list's storage comes from the lists of earlier calls (a call per
+  // pass of a loop makes no new one) and goes back to them, emptied.
   TVariableList params;
+  if (!paramLists_.empty()) {
+    params.swap(paramLists_.back());
+    paramLists_.pop_back();
+  }
+  struct GiveBack {
+    std::vector<TVariableList>& pool;
+    TVariableList& list;
+    ~GiveBack() {
+      if (list.capacity() != 0 && list.empty() && pool.size() < 64) {
+        pool.emplace_back();
+        pool.back().swap(list);
+      }
+    }
+  } giveBack{paramLists_, params};
   if (obj && proc->ClassType) VM_Add(params, ObjectValue(proc->ClassType->Type, obj, true), "SELF");
   const TDeclInfo& info = proc->Info();
   if (!ReadParams(withList, info, params, locals)) {

@@ -342,6 +342,7 @@ class TScPasScript {
   // gathered in appendText_ and appended to s once.
   bool AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end);
   std::string appendText_;
+  std::vector<TVariableList> paramLists_;  // emptied argument lists kept for the next calls
   // The value (references followed) of the plain name at token `index`
   // when it was resolved to a local or global slot before and the slot
   // still holds that name; nullptr otherwise. Outside `with` only.
@@ -404,6 +405,14 @@ class TScPasScript {
   std::uint64_t procBloom_[16] = {};
   std::size_t procBloomSize_ = static_cast<std::size_t>(-1);
   const TProcedure* procBloomBack_ = nullptr;
+  // Per token, where in Procedures its name was found, while the list is
+  // the one of that epoch (a new epoch each time the filter is rebuilt).
+  struct TProcCacheEntry {
+    std::uint64_t Epoch = 0;
+    std::size_t Index = 0;
+  };
+  std::vector<TProcCacheEntry> procCache_;
+  std::uint64_t procEpoch_ = 1;
 };
 
 /// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).

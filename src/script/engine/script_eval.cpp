@@ -728,10 +728,27 @@ TIdResult TScPasScript::ResolveStart(TScValueList& withList, TVariableList* loca
       return TIdResult::Stored;
     }
   }
-  // 5. Procedures.
-  if (MayBeProcedure(hash))
-    for (TProcedure* p : Procedures)
-      if (p->Hash == hash && p->Name == name) return callOrResult(p, nullptr);
+  // 5. Procedures: the first of that name. Where this token found it
+  // before in the same list, it is looked at there first.
+  if (MayBeProcedure(hash)) {
+    if (tokenIndex >= 0 && static_cast<std::size_t>(tokenIndex) < procCache_.size()) {
+      const TProcCacheEntry& c = procCache_[static_cast<std::size_t>(tokenIndex)];
+      if (c.Epoch == procEpoch_ && c.Index < Procedures.size()) {
+        TProcedure* p = Procedures[c.Index];
+        if (p->Hash == hash && p->Name == name) return callOrResult(p, nullptr);
+      }
+    }
+    for (std::size_t k = 0; k < Procedures.size(); ++k) {
+      TProcedure* p = Procedures[k];
+      if (p->Hash == hash && p->Name == name) {
+        if (tokenIndex >= 0) {
+          if (procCache_.size() != Parser.Tokens().size()) procCache_.assign(Parser.Tokens().size(), {});
+          procCache_[static_cast<std::size_t>(tokenIndex)] = {procEpoch_, k};
+        }
+        return callOrResult(p, nullptr);
+      }
+    }
+  }
   RunError2(this, 3, name);
   return TIdResult::Failed;
 }
@@ -743,6 +760,7 @@ bool TScPasScript::MayBeProcedure(std::uint32_t hash) {
     for (const TProcedure* p : Procedures) procBloom_[(p->Hash >> 6) & 15] |= std::uint64_t(1) << (p->Hash & 63);
     procBloomSize_ = Procedures.size();
     procBloomBack_ = back;
+    ++procEpoch_;  // the list changed: the places found per token are stale
   }
   return (procBloom_[(hash >> 6) & 15] >> (hash & 63)) & 1u;
 }

@@ -101,6 +101,7 @@ void TScPasScript::LoadData() {
   stopRequested_.store(false);
   steps_ = 0;
   slotCache_.clear();
+  procCache_.clear();
   exprCache_.clear();
   compiled_.clear();
 
