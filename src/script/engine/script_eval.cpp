@@ -216,7 +216,7 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
                            ? dest->VType
                            : tLongInt;
         operand = NewValue(lt);
-        SetInteger(operand, static_cast<std::int32_t>(Parser.GetTokenNumber()));
+        SetInteger(operand, Parser.GetTokenInt());
         Parser.Next();
         break;
       }
