@@ -9,11 +9,16 @@
 // Times are processor times, best of three.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -268,13 +273,222 @@ void Compare() {
   std::filesystem::remove_all(dir, ec);
 }
 
+
+// ---- The table of loop shapes beside python3 ---------------------------------
+//
+// Each shape is the same work written as a script and as a python3 function
+// (its variables locals, the way python is fast); both print their result,
+// which must agree, so the two do the same work. Script and python3 take
+// turns, kRounds times; the table gives medians with minimum and maximum of
+// the processor time of the loop alone and the median ratio.
+
+struct Shape {
+  const char* Name;
+  const char* Script;  // ends with WriteLn of the result
+  const char* Python;  // the body of run(), returning the result
+};
+
+// Shapes over a million passes (N); the string appends also at 100k and 10M
+// for their growth.
+const Shape kShapes[] = {
+    {"for: s := s + 'x'",
+     "var i: Integer; s: string;\nbegin s := ''; for i := 1 to N do s := s + 'x'; WriteLn(IntToStr(Length(s))); end.",
+     "    s = ''\n    for i in range(1, N + 1):\n        s = s + 'x'\n    return len(s)\n"},
+    {"for: s := s + t (variable)",
+     "var i: Integer; s, t: string;\nbegin s := ''; t := 'ab'; for i := 1 to N do s := s + t; "
+     "WriteLn(IntToStr(Length(s))); end.",
+     "    s = ''\n    t = 'ab'\n    for i in range(1, N + 1):\n        s = s + t\n    return len(s)\n"},
+    {"for: s := s + c (char)",
+     "var i: Integer; s: string; c: Char;\nbegin s := ''; c := 'z'; for i := 1 to N do s := s + c; "
+     "WriteLn(IntToStr(Length(s))); end.",
+     "    s = ''\n    c = 'z'\n    for i in range(1, N + 1):\n        s = s + c\n    return len(s)\n"},
+    {"for: s := s + IntToStr(i mod 10)",
+     "var i: Integer; s: string;\nbegin s := ''; for i := 1 to N do s := s + IntToStr(i mod 10); "
+     "WriteLn(IntToStr(Length(s))); end.",
+     "    s = ''\n    for i in range(1, N + 1):\n        s = s + str(i % 10)\n    return len(s)\n"},
+    {"for: s := s + Copy(t, 2, 3)",
+     "var i: Integer; s, t: string;\nbegin s := ''; t := 'abcdef'; for i := 1 to N do s := s + Copy(t, 2, 3); "
+     "WriteLn(IntToStr(Length(s))); end.",
+     "    s = ''\n    t = 'abcdef'\n    for i in range(1, N + 1):\n        s = s + t[1:4]\n    return len(s)\n"},
+    {"for: n := (n + i * 3 - 1) mod 1000003",
+     "var i, n: Integer;\nbegin n := 0; for i := 1 to N do n := (n + i * 3 - 1) mod 1000003; "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    for i in range(1, N + 1):\n        n = (n + i * 3 - 1) % 1000003\n    return n\n"},
+    {"while: n := n + i mod 7; i := i + 1",
+     "var i, n: Integer;\nbegin n := 0; i := 1; while i <= N do begin n := n + i mod 7; i := i + 1; end; "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    i = 1\n    while i <= N:\n        n = n + i % 7\n        i = i + 1\n    return n\n"},
+    {"repeat: n := n + i mod 7; i := i + 1",
+     "var i, n: Integer;\nbegin n := 0; i := 1; repeat n := n + i mod 7; i := i + 1; until i > N; "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    i = 1\n    while True:\n        n = n + i % 7\n        i = i + 1\n        if i > N:\n"
+     "            break\n    return n\n"},
+    {"for: x := x * 0.5 + i / 4",
+     "var i: Integer; x: Double;\nbegin x := 0; for i := 1 to N do x := x * 0.5 + i / 4; "
+     "WriteLn(IntToStr(Trunc(x))); end.",
+     "    x = 0.0\n    for i in range(1, N + 1):\n        x = x * 0.5 + i / 4\n    return int(x)\n"},
+    {"for: a[i mod 100] := a[i mod 100] + i mod 7",
+     "var i, k, n: Integer; a: array of Integer;\nbegin SetArrayLength(a, 100); "
+     "for i := 1 to N do a[i mod 100] := a[i mod 100] + i mod 7; n := 0; for k := 0 to 99 do n := n + a[k]; "
+     "WriteLn(IntToStr(n)); end.",
+     "    a = [0] * 100\n    for i in range(1, N + 1):\n        a[i % 100] = a[i % 100] + i % 7\n"
+     "    return sum(a)\n"},
+    {"for: n := n + F(i) (a function per pass)",
+     "var i, n: Integer;\nfunction F(k: Integer): Integer; begin Result := k mod 7; end;\n"
+     "begin n := 0; for i := 1 to N do n := n + F(i); WriteLn(IntToStr(n)); end.",
+     "    def f(k):\n        return k % 7\n    n = 0\n    for i in range(1, N + 1):\n        n = n + f(i)\n"
+     "    return n\n"},
+    {"for: r.Count := r.Count + i mod 3",
+     "type TRec = record Count, Other: Integer; end;\nvar i: Integer; r: TRec;\n"
+     "begin r.Count := 0; for i := 1 to N do r.Count := r.Count + i mod 3; WriteLn(IntToStr(r.Count)); end.",
+     "    class Rec:\n        __slots__ = ('count', 'other')\n    r = Rec()\n    r.count = 0\n"
+     "    for i in range(1, N + 1):\n        r.count = r.count + i % 3\n    return r.count\n"},
+};
+
+constexpr int kRounds = 7;
+
+std::string WithN(const char* text, long n) {
+  std::string s = text;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    // N standing alone (not inside a name) is the pass count.
+    const bool alone = s[i] == 'N' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1]))) &&
+                       (i + 1 == s.size() || !std::isalnum(static_cast<unsigned char>(s[i + 1])));
+    if (alone) out += std::to_string(n);
+    else out += s[i];
+  }
+  return out;
+}
+
+// One run of the script: processor seconds and its output line; negative on failure.
+double RunScriptOnce(TestHost& host, const std::string& text, std::string& result) {
+  const double t0 = CpuSeconds();
+  const int code = host.Run(text);
+  const double t = CpuSeconds() - t0;
+  if (code != 0) return -1;
+  result = host.Output;
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
+  return t;
+}
+
+// One run of a python3 file that prints its loop's time and its result.
+double RunPythonOnce(const std::string& file, std::string& result) {
+  FILE* p = popen((std::string(kPython) + " '" + file + "'").c_str(), "r");
+  if (!p) return -1;
+  double t = -1;
+  char buf[256] = {};
+  if (std::fscanf(p, "%lf %255s", &t, buf) != 2) t = -1;
+  if (pclose(p) != 0) return -1;
+  result = buf;
+  return t;
+}
+
+struct Spread {
+  double Median = -1, Min = -1, Max = -1;
+};
+Spread SpreadOf(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.Min = v.front();
+  s.Max = v.back();
+  s.Median = v[v.size() / 2];
+  return s;
+}
+
+struct ShapeResult {
+  Spread Script, Python;
+  bool Agree = true;
+  bool Failed = false;
+};
+
+ShapeResult MeasureShape(const std::filesystem::path& dir, const Shape& shape, long n) {
+  ShapeResult r;
+  const std::string script = WithN(shape.Script, n);
+  const std::filesystem::path py = dir / "shape.py";
+  {
+    std::ofstream f(py, std::ios::binary);
+    f << "import time\nN = " << n << "\ndef run():\n"
+      << shape.Python << "t0 = time.process_time()\nr = run()\nt = time.process_time() - t0\nprint(t, r)\n";
+  }
+  const bool havePython = access(kPython, X_OK) == 0;
+  TestHost host;
+  std::vector<double> ours, theirs;
+  for (int k = 0; k < kRounds; ++k) {
+    std::string a, b;
+    const double ts = RunScriptOnce(host, script, a);
+    if (ts < 0) {
+      r.Failed = true;
+      return r;
+    }
+    ours.push_back(ts);
+    if (havePython) {
+      const double tp = RunPythonOnce(py.string(), b);
+      if (tp >= 0) theirs.push_back(tp);
+      if (tp >= 0 && a != b) r.Agree = false;
+    }
+  }
+  r.Script = SpreadOf(ours);
+  r.Python = SpreadOf(theirs);
+  return r;
+}
+
+void CompareShapes() {
+  char templ[] = "/tmp/qz-script-shapesXXXXXX";
+  if (!mkdtemp(templ)) return;
+  const std::filesystem::path dir(templ);
+  std::printf("\nLoop shapes beside %s: %d rounds taking turns, cpu ms median (min-max)\n", kPython, kRounds);
+  std::printf("%-44s %9s %-17s %9s %-17s %7s\n", "shape (1,000,000 passes)", "script", "", "python3", "", "ratio");
+  auto row = [](const char* name, const ShapeResult& r) {
+    if (r.Failed) {
+      std::printf("%-44s script failed\n", name);
+      return;
+    }
+    std::printf("%-44s %9.1f (%6.1f-%6.1f) %9.1f (%6.1f-%6.1f) %7.2f%s\n", name, r.Script.Median * 1e3,
+                r.Script.Min * 1e3, r.Script.Max * 1e3, r.Python.Median * 1e3, r.Python.Min * 1e3,
+                r.Python.Max * 1e3, r.Python.Median > 0 ? r.Script.Median / r.Python.Median : -1.0,
+                r.Agree ? "" : "  RESULTS DIFFER");
+  };
+  double worst = 0;
+  // QZ_SCRIPT_SHAPES=text times only the shapes whose name holds the text.
+  const char* only = std::getenv("QZ_SCRIPT_SHAPES");
+  for (const Shape& shape : kShapes) {
+    if (only && !std::strstr(shape.Name, only)) continue;
+    const ShapeResult r = MeasureShape(dir, shape, 1000000);
+    row(shape.Name, r);
+    if (!r.Failed && r.Python.Median > 0) worst = std::max(worst, r.Script.Median / r.Python.Median);
+  }
+  std::printf("goal: every shape within 1.0 x %s -> worst %.2f\n", kPython, worst);
+  // Growth of the append over 100k, 1M and 10M passes: the exponent of
+  // time against passes (1.0 is linear).
+  if (!only || std::strstr("append growth", only)) {
+    const long sizes[] = {100000, 1000000, 10000000};
+    double times[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      const ShapeResult r = MeasureShape(dir, kShapes[0], sizes[k]);
+      times[k] = r.Script.Median;
+      char name[64];
+      std::snprintf(name, sizeof name, "append growth: %ld passes", sizes[k]);
+      row(name, r);
+    }
+    if (times[0] > 0 && times[2] > 0)
+      std::printf("goal: append growth <= 1.1 -> %.2f over 100k-1M, %.2f over 1M-10M\n",
+                  std::log10(times[1] / times[0]), std::log10(times[2] / times[1]));
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  Compare();
+  // With QZ_SCRIPT_SHAPES set only the shapes asked for are timed.
+  if (!std::getenv("QZ_SCRIPT_SHAPES")) Compare();
+  CompareShapes();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_syntax.h"
 
 namespace qz::script {
 
@@ -34,6 +35,7 @@ void TScPasScript::RunScript() {
   steps_ = 0;
   StartMemoryWatch();
   slotCache_.clear();
+  procCache_.clear();
   exprCache_.clear();
   compiled_.clear();
   ClearError();
@@ -81,10 +83,28 @@ bool TScPasScript::ReadParams(TScValueList& withList, const TDeclInfo& decl, TVa
       RunError(this, 14);
       return false;
     }
+    const int argument = Parser.CurrentIndex();
+    if (i == 1 && Parser.CurrTokenID() == CSTI_CloseRound) {
+      RunError2(this, 22, kTooFewArgumentsParam);
+      return false;
+    }
     if (mode == 1 || mode == 2) {
+      // Only a variable (a field, an element) can stand here: a literal, a
+      // bracket or an expression is named as such, at the argument.
+      auto variableOnly = [&]() {
+        Parser.SetCurrentIndex(argument);
+        RunError2(this, 22, mode == 1 ? kVarArgumentParam : kConstArgumentParam);
+        return false;
+      };
+      if (Parser.CurrTokenID() != CSTI_Identifier) return variableOnly();
       TScVariant* v = nullptr;
       const TIdResult r = GetIdentifier(withList, locals, TIdMode::Reference, v);
       if (r == TIdResult::Failed) return false;
+      TPerformType op = PtSet;
+      if (OperatorOf(Parser.CurrTokenID(), op) != 0) {
+        if (r == TIdResult::New) DestroyCajVariant(v);
+        return variableOnly();
+      }
       TScVariant* target = r == TIdResult::Stored ? GetVarLink(v) : v;
       if (mode == 1 && (r == TIdResult::New || (v->Flags & 1) || (target->Flags & 1))) {
         if (r == TIdResult::New) DestroyCajVariant(v);
@@ -110,13 +130,23 @@ bool TScPasScript::ReadParams(TScValueList& withList, const TDeclInfo& decl, TVa
       VM_Add(params, v, name);
       if (!calc(withList, locals, v, CSTI_CloseRound)) return false;
     }
+    // After the last argument the bracket closes; after any other a comma
+    // leads to the next. A comma after the last is one argument too many, a
+    // bracket before the last is too few, anything else leaves the bracket
+    // open.
+    const std::uint8_t after = Parser.CurrTokenID();
     if (i == count) {
-      if (Parser.CurrTokenID() != CSTI_CloseRound) {
-        RunError(this, 17);
+      if (after == CSTI_Comma) {
+        RunError2(this, 22, kTooManyArgumentsParam);
         return false;
       }
-    } else if (Parser.CurrTokenID() != CSTI_Comma) {
-      RunError(this, 19);
+      if (after != CSTI_CloseRound) {
+        RunError(this, 32);
+        return false;
+      }
+    } else if (after != CSTI_Comma) {
+      if (after == CSTI_CloseRound) RunError2(this, 22, kTooFewArgumentsParam);
+      else RunError(this, 19);
       return false;
     }
   }
@@ -196,7 +226,23 @@ bool TScPasScript::CallBody(TProcedure* proc, TVariableList& params, TScVariant*
 }
 
 TScVariant* TScPasScript::DoProc(TScValueList& withList, TCreatedClass* obj, TProcedure* proc, TVariableList* locals) {
+  // The list's storage comes from the lists of earlier calls (a call per
+  // pass of a loop makes no new one) and goes back to them, emptied.
   TVariableList params;
+  if (!paramLists_.empty()) {
+    params.swap(paramLists_.back());
+    paramLists_.pop_back();
+  }
+  struct GiveBack {
+    std::vector<TVariableList>& pool;
+    TVariableList& list;
+    ~GiveBack() {
+      if (list.capacity() != 0 && list.empty() && pool.size() < 64) {
+        pool.emplace_back();
+        pool.back().swap(list);
+      }
+    }
+  } giveBack{paramLists_, params};
   if (obj && proc->ClassType) VM_Add(params, ObjectValue(proc->ClassType->Type, obj, true), "SELF");
   const TDeclInfo& info = proc->Info();
   if (!ReadParams(withList, info, params, locals)) {

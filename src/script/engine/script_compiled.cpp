@@ -60,14 +60,51 @@ inline TScVariant* Linked(TScVariant* v) {
   return v && v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
 }
 
-// +, - and * of two integers: the left operand's width, wrapped (as Perform).
-inline bool IntegerArithmetic(TScVariant* left, TScVariant* right, TPerformType op) {
-  const int lk = left->VType->Kind, rk = right->VType->Kind;
-  if (!KindIsInteger(lk) || !KindIsInteger(rk) || (op != PtPlus && op != ptMinus && op != PtMul)) return false;
-  const std::uint32_t a = static_cast<std::uint32_t>(IntegerOf(left, lk));
-  const std::uint32_t b = static_cast<std::uint32_t>(IntegerOf(right, rk));
-  StoreInteger(left, lk, static_cast<std::int32_t>(op == PtPlus ? a + b : op == ptMinus ? a - b : a * b));
-  return true;
+// An integer value widened with its own signedness, and n cut to an integer
+// kind's width (as Perform reads them).
+inline std::int64_t Widened(const TScVariant* v, int kind) {
+  switch (kind) {
+    case vkByte: return v->N.u8;
+    case vkShortInt: return v->N.i8;
+    case vkWord: return v->N.u16;
+    case vkSmallInt: return v->N.i16;
+    case vkCardinal: return v->N.u32;
+    default: return v->N.i32;
+  }
+}
+inline std::int64_t CutToKind(int kind, std::int64_t n) {
+  switch (kind) {
+    case vkByte: return static_cast<std::uint8_t>(n);
+    case vkShortInt: return static_cast<std::int8_t>(static_cast<std::uint8_t>(n));
+    case vkWord: return static_cast<std::uint16_t>(n);
+    case vkSmallInt: return static_cast<std::int16_t>(static_cast<std::uint16_t>(n));
+    case vkCardinal: return static_cast<std::uint32_t>(n);
+    default: return static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+  }
+}
+inline long double RealOf(const TScVariant* v, int kind) {
+  switch (kind) {
+    case vkReal:
+    case vkDouble: return v->N.f64;
+    case vkSingle: return v->N.f32;
+    case vkExtended: return v->N.f80;
+    case vkComp: return static_cast<long double>(v->N.i64);
+    default: return static_cast<long double>(Widened(v, kind));
+  }
+}
+inline bool Compared(TPerformType op, int c) {
+  switch (op) {
+    case PtGreater: return c > 0;
+    case PtLess: return c < 0;
+    case PtEqual: return c == 0;
+    case PtNotEqual: return c != 0;
+    case PtGreaterEqual: return c >= 0;
+    default: return c <= 0;
+  }
+}
+inline bool IsComparison(TPerformType op) {
+  return op == PtGreater || op == PtLess || op == PtEqual || op == PtNotEqual || op == PtGreaterEqual ||
+         op == PtLessEqual;
 }
 
 bool IsPrefix(std::uint8_t t) { return t == CSTI_Minus || t == CSTII_not || t == CSTI_Plus; }
@@ -79,6 +116,86 @@ bool TakesIntegerLiteralType(int k) {
 }
 
 }  // namespace
+
+const TScVariant* TScPasScript::PlainSlotValue(TVariableList* locals, int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= slotCache_.size()) return nullptr;
+  const std::int32_t slot = slotCache_[static_cast<std::size_t>(index)];
+  const TVariableList* list = slot > 0 ? locals : slot < 0 ? &Variables : nullptr;
+  const std::size_t at = static_cast<std::size_t>(slot > 0 ? slot - 1 : -slot - 1);
+  if (!list || at >= list->size() || !SameName((*list)[at], Parser.Tokens()[static_cast<std::size_t>(index)]))
+    return nullptr;
+  return Linked((*list)[at].Value);
+}
+
+bool TScPasScript::FastOperator(TScVariant* left, TScVariant* right, TPerformType op) {
+  // The operators of numbers and booleans on scratch values, with Perform's
+  // results; anything else, and every error (division by zero among them),
+  // is left to Perform.
+  const int lk = left->VType->Kind, rk = right->VType->Kind;
+  const bool li = KindIsInteger(lk), ri = KindIsInteger(rk);
+  if (li && ri) {
+    const std::int64_t a = Widened(left, lk);
+    switch (op) {
+      case PtPlus:
+      case ptMinus:
+      case PtMul: {
+        const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(Widened(right, rk));
+        StoreInteger(left, lk, static_cast<std::int32_t>(op == PtPlus ? ua + ub : op == ptMinus ? ua - ub : ua * ub));
+        return true;
+      }
+      case PtIntDiv:
+      case PtIntMod: {
+        const std::int64_t d = CutToKind(lk, Widened(right, rk));
+        if (d == 0) return false;
+        StoreInteger(left, lk, static_cast<std::int32_t>(static_cast<std::uint32_t>(op == PtIntDiv ? a / d : a % d)));
+        return true;
+      }
+      case PtAnd:
+      case ptOr:
+      case ptXor: {
+        const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(Widened(right, rk));
+        StoreInteger(left, lk, static_cast<std::int32_t>(op == PtAnd ? (ua & ub) : op == ptOr ? (ua | ub) : (ua ^ ub)));
+        return true;
+      }
+      default:
+        if (!IsComparison(op)) return false;
+        {
+          const std::int64_t b = CutToKind(lk, Widened(right, rk));
+          left->VType = tBoolean;
+          left->N.u8 = Compared(op, a < b ? -1 : a > b ? 1 : 0) ? 1 : 0;
+        }
+        return true;
+    }
+  }
+  const bool lr = KindIsReal(lk), rr = KindIsReal(rk);
+  if ((li || lr) && (ri || rr)) {
+    const long double a = RealOf(left, lk), b = RealOf(right, rk);
+    long double r = 0;
+    switch (op) {
+      case PtPlus: r = a + b; break;
+      case ptMinus: r = a - b; break;
+      case PtMul: r = a * b; break;
+      case ptDiv:
+        if (b == 0) return false;
+        r = a / b;
+        break;
+      default:
+        if (!IsComparison(op)) return false;
+        left->VType = tBoolean;
+        left->N.u8 = Compared(op, a < b ? -1 : a > b ? 1 : 0) ? 1 : 0;
+        return true;
+    }
+    if (li) left->VType = tExtended;
+    SetReal(left, r);
+    return true;
+  }
+  if (lk == vkBoolean && rk == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
+    const bool a = left->N.u8 != 0, b = right->N.u8 != 0;
+    left->N.u8 = (op == PtAnd ? (a && b) : op == ptOr ? (a || b) : (a != b)) ? 1 : 0;
+    return true;
+  }
+  return false;
+}
 
 int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth) {
   if (depth > 8) return -1;
@@ -138,8 +255,13 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       case CSTI_Integer:
       case CSTI_HexInt:
       case CSTI_Real:
+        // -2147483648 (a minus taken into the number) is calc's to read.
+        if (t == CSTI_Real && o.PrefixCount > 0 && o.Prefixes[o.PrefixCount - 1] == CSTI_Minus &&
+            IsLowestIntegerMagnitude(tokens[static_cast<std::size_t>(j)]))
+          return -1;
         o.From = t == CSTI_Real ? TCompiledOperand::RealLiteral : TCompiledOperand::IntLiteral;
         o.Number = tokens[static_cast<std::size_t>(j)].Number;
+        if (o.From == TCompiledOperand::IntLiteral) o.Int = static_cast<std::int32_t>(o.Number);
         ++j;
         break;
       case CSTI_OpenRound: {
@@ -162,10 +284,182 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
   }
   if (!wantOperator) return -1;  // empty, or an operator without its right side: calc says which
   e.EndIndex = j;
+  {
+    // Tightest level first, left to right within a level: a left operand
+    // binds to the operator before it when that one is as tight or tighter.
+    std::vector<int> pending;
+    e.Postfix.push_back(0);
+    for (std::size_t k = 0; k < e.Ops.size(); ++k) {
+      while (!pending.empty() && e.Levels[static_cast<std::size_t>(pending.back())] <= e.Levels[k]) {
+        e.Postfix.push_back(static_cast<std::int8_t>(-pending.back() - 1));
+        pending.pop_back();
+      }
+      pending.push_back(static_cast<int>(k));
+      e.Postfix.push_back(static_cast<std::int8_t>(k + 1));
+    }
+    while (!pending.empty()) {
+      e.Postfix.push_back(static_cast<std::int8_t>(-pending.back() - 1));
+      pending.pop_back();
+    }
+  }
   e.ScratchNeed = static_cast<int>(e.Operands.size()) + groupNeed;
   if (e.ScratchNeed > kMaxCompiledOperands) return -1;
   compiled_.push_back(std::move(e));
   return static_cast<int>(compiled_.size()) - 1;
+}
+
+namespace {
+
+// A real stored into a value of `kind` and read back (SetReal, GetReal).
+inline long double RoundedTo(int kind, long double x) {
+  switch (kind) {
+    case vkReal:
+    case vkDouble: return static_cast<double>(x);
+    case vkSingle: return static_cast<float>(x);
+    case vkComp: return static_cast<long double>(RoundEven(x));
+    default: return x;
+  }
+}
+
+}  // namespace
+
+bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out) {
+  // The expression on unboxed numbers, with the results Perform gives on
+  // values: integers wrap at the left operand's width, reals are rounded to
+  // their kind, a '/' or a real operand makes an integer left operand an
+  // extended real. Anything else (strings, a division by zero, `not`)
+  // answers false and the expression goes the way of values.
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  TNumber stack[17];
+  int top = 0;
+  const int n = static_cast<int>(e.Operands.size());
+  for (const std::int8_t item : e.Postfix) {
+    if (item >= 0) {
+      if (item >= n || top >= 17) return false;
+      const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(item)];
+      TNumber& x = stack[top++];
+      switch (o.From) {
+        case TCompiledOperand::Slot: {
+          const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
+          const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
+          if (!list || at >= list->size()) return false;
+          const TSCNamedVariable& slot = (*list)[at];
+          if (list != o.SeenList || slot.Value != o.SeenValue) {
+            if (!SameName(slot, tokens[static_cast<std::size_t>(o.NameToken)])) return false;
+            o.SeenList = list;
+            o.SeenValue = slot.Value;
+          }
+          const TScVariant* v = Linked(slot.Value);
+          if (!v || !v->VType) return false;
+          x.Kind = v->VType->Kind;
+          if (KindIsInteger(x.Kind)) x.I = Widened(v, x.Kind);
+          else if (KindIsReal(x.Kind)) x.R = RealOf(v, x.Kind);
+          else if (x.Kind == vkBoolean) x.I = v->N.u8 ? 1 : 0;
+          else return false;
+          break;
+        }
+        case TCompiledOperand::IntLiteral:
+          x.Kind = TakesIntegerLiteralType(destKind) ? destKind : static_cast<int>(vkLongInt);
+          x.I = CutToKind(x.Kind, o.Int);
+          break;
+        case TCompiledOperand::RealLiteral:
+          x.Kind = KindIsReal(destKind) ? destKind : static_cast<int>(vkExtended);
+          x.R = RoundedTo(x.Kind, o.Number);
+          break;
+        case TCompiledOperand::Group: {
+          const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
+          TNumber gv{};
+          if (!EvalNumbers(g, locals, vkVarRef, gv)) return false;
+          if (g.HasDivide) {
+            // calc turned the bracket's own destination into an extended real.
+            if (KindIsInteger(gv.Kind)) gv.R = static_cast<long double>(gv.I);
+            else if (!KindIsReal(gv.Kind)) return false;
+            gv.Kind = vkExtended;
+          }
+          x.Kind = gv.Kind;
+          if (KindIsReal(gv.Kind)) x.R = gv.R;
+          else x.I = gv.I;
+          break;
+        }
+      }
+      for (int p = 0; p < o.PrefixCount; ++p) {
+        if (o.Prefixes[p] == CSTII_not) return false;
+        if (o.Prefixes[p] != CSTI_Minus) continue;
+        if (KindIsInteger(x.Kind)) x.I = CutToKind(x.Kind, -x.I);
+        else if (KindIsReal(x.Kind)) x.R = x.Kind == vkComp ? RoundedTo(vkComp, -x.R) : -x.R;
+        else return false;
+      }
+      continue;
+    }
+    if (top < 2) return false;
+    const TPerformType op = e.Ops[static_cast<std::size_t>(-item - 1)];
+    TNumber& a = stack[top - 2];
+    const TNumber& b = stack[top - 1];
+    --top;
+    const bool ai = KindIsInteger(a.Kind), bi = KindIsInteger(b.Kind);
+    if (ai && bi && op != ptDiv) {
+      if (IsComparison(op)) {
+        const std::int64_t bv = CutToKind(a.Kind, b.I);
+        a.I = Compared(op, a.I < bv ? -1 : a.I > bv ? 1 : 0) ? 1 : 0;
+        a.Kind = vkBoolean;
+        continue;
+      }
+      const std::uint32_t ua = static_cast<std::uint32_t>(a.I), ub = static_cast<std::uint32_t>(b.I);
+      std::int64_t r = 0;
+      switch (op) {
+        case PtPlus: r = static_cast<std::int32_t>(ua + ub); break;
+        case ptMinus: r = static_cast<std::int32_t>(ua - ub); break;
+        case PtMul: r = static_cast<std::int32_t>(ua * ub); break;
+        case PtAnd: r = static_cast<std::int32_t>(ua & ub); break;
+        case ptOr: r = static_cast<std::int32_t>(ua | ub); break;
+        case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
+        case PtIntDiv:
+        case PtIntMod: {
+          const std::int64_t d = CutToKind(a.Kind, b.I);
+          if (d == 0) return false;
+          r = op == PtIntDiv ? a.I / d : a.I % d;
+          break;
+        }
+        default: return false;  // shifts: the way of values
+      }
+      a.I = CutToKind(a.Kind, r);
+      continue;
+    }
+    const bool ar = KindIsReal(a.Kind), br = KindIsReal(b.Kind);
+    if ((ai || ar) && (bi || br)) {
+      const long double x = ai ? static_cast<long double>(a.I) : a.R;
+      const long double y = bi ? static_cast<long double>(b.I) : b.R;
+      long double r = 0;
+      switch (op) {
+        case PtPlus: r = x + y; break;
+        case ptMinus: r = x - y; break;
+        case PtMul: r = x * y; break;
+        case ptDiv:
+          if (y == 0) return false;
+          r = x / y;
+          break;
+        default:
+          if (!IsComparison(op)) return false;
+          a.I = Compared(op, x < y ? -1 : x > y ? 1 : 0) ? 1 : 0;
+          a.Kind = vkBoolean;
+          continue;
+      }
+      if (ai) a.Kind = vkExtended;
+      a.R = RoundedTo(a.Kind, r);
+      continue;
+    }
+    if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
+      a.I = (op == PtAnd ? (a.I && b.I) : op == ptOr ? (a.I || b.I) : (a.I != b.I)) ? 1 : 0;
+      continue;
+    }
+    return false;
+  }
+  if (top != 1) return false;
+  // Field by field: the real part is read only when it was written.
+  out.Kind = stack[0].Kind;
+  if (KindIsReal(out.Kind)) out.R = stack[0].R;
+  else out.I = stack[0].I;
+  return true;
 }
 
 TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType,
@@ -198,7 +492,7 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
       case TCompiledOperand::IntLiteral:
         s->VType = TakesIntegerLiteralType(destKind) ? destType : tLongInt;
         s->N.i64 = 0;
-        StoreInteger(s, s->VType->Kind, static_cast<std::int32_t>(o.Number));
+        StoreInteger(s, s->VType->Kind, o.Int);
         break;
       case TCompiledOperand::RealLiteral:
         s->VType = KindIsReal(destKind) ? destType : tExtended;
@@ -236,7 +530,7 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
     vals[k] = s;
   }
   if (n == 2) {  // one operator
-    if (!IntegerArithmetic(vals[0], vals[1], e.Ops[0]) && !Perform(vals[0], vals[1], e.Ops[0]))
+    if (!FastOperator(vals[0], vals[1], e.Ops[0]) && !Perform(vals[0], vals[1], e.Ops[0]))
       return TFastCalc::Failed;
     return TFastCalc::Done;
   }
@@ -252,7 +546,7 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
     int w = 0;
     for (int k = 0; k + 1 < count; ++k) {
       if (levels[k] == level) {
-        if (!IntegerArithmetic(vals[w], vals[k + 1], ops[k]) && !Perform(vals[w], vals[k + 1], ops[k]))
+        if (!FastOperator(vals[w], vals[k + 1], ops[k]) && !Perform(vals[w], vals[k + 1], ops[k]))
           return TFastCalc::Failed;
       } else {
         ops[w] = ops[k];
@@ -270,7 +564,7 @@ bool TScPasScript::IntegerOperand(const TCompiledOperand& o, TVariableList* loca
   if (o.PrefixCount != 0) return false;
   if (o.From == TCompiledOperand::IntLiteral) {
     kind = TakesIntegerLiteralType(destType->Kind) ? destType->Kind : static_cast<int>(vkLongInt);
-    value = Wrapped(kind, static_cast<std::int32_t>(o.Number));
+    value = Wrapped(kind, o.Int);
     return true;
   }
   if (o.From != TCompiledOperand::Slot) return false;
@@ -287,7 +581,7 @@ bool TScPasScript::IntegerOperand(const TCompiledOperand& o, TVariableList* loca
 }
 
 bool TScPasScript::IntegerPair(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, TScVariant* dest) {
-  // Two integer operands and +, - or *: EvalCompiled's IntegerArithmetic
+  // Two integer operands and +, - or *: FastOperator's arithmetic
   // and the store into an integer destination, without the scratch values.
   const TPerformType op = e.Ops[0];
   if (op != PtPlus && op != ptMinus && op != PtMul) return false;
@@ -416,6 +710,23 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
   Parser.SetCurrentIndex(e.EndIndex);
   const int dk = dest->VType->Kind;
   if (e.Operands.size() == 2 && KindIsInteger(dk) && IntegerPair(e, locals, dest->VType, dest)) return TFastCalc::Done;
+  TNumber number{};
+  if (EvalNumbers(e, locals, dk, number)) {
+    // Stored as Perform stores a value of that kind; a kind the destination
+    // refuses goes the way of values, which reports it.
+    if (KindIsInteger(dk) && KindIsInteger(number.Kind)) {
+      StoreInteger(dest, dk, static_cast<std::int32_t>(number.I));
+      return TFastCalc::Done;
+    }
+    if (KindIsReal(dk) && (KindIsInteger(number.Kind) || KindIsReal(number.Kind))) {
+      SetReal(dest, KindIsInteger(number.Kind) ? static_cast<long double>(number.I) : number.R);
+      return TFastCalc::Done;
+    }
+    if (dk == vkBoolean && number.Kind == vkBoolean) {
+      dest->N.u8 = number.I ? 1 : 0;
+      return TFastCalc::Done;
+    }
+  }
   const TFastCalc r = EvalCompiled(e, locals, dest->VType, 0);
   if (r == TFastCalc::NotHandled) {
     Parser.SetCurrentIndex(index);

@@ -90,7 +90,12 @@ std::string TScPasScript::ErrorToString(int code, std::string_view param) {
     case 19: return Jp(", が必要です");
     case 20: return Jp("then が必要です");
     case 21: return Jp("スコープが範囲外です");
-    case 22: return Jp("パラメータが不正です");
+    case 22:
+      if (param == kVarArgumentParam) return Jp("パラメータが不正です: var パラメータには変数しか渡せません");
+      if (param == kConstArgumentParam) return Jp("パラメータが不正です: const パラメータには変数しか渡せません");
+      if (param == kTooManyArgumentsParam) return Jp("パラメータが不正です: 引数が多すぎます");
+      if (param == kTooFewArgumentsParam) return Jp("パラメータが不正です: 引数が足りません");
+      return Jp("パラメータが不正です");
     case 23: return Jp("to が必要です");
     case 24: return Jp("do が必要です");
     case 25: return Jp("of が必要です");

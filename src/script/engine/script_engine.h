@@ -203,6 +203,13 @@ class TScPasScript {
   /// The error parameters of kErrOutOfMemory that name the limit reached.
   static constexpr std::string_view kStringLimitParam = "\x01TEXT-LIMIT";
   static constexpr std::string_view kListLimitParam = "\x01LIST-LIMIT";
+  /// The error parameters of error 22 that name what is wrong with a call's
+  /// arguments: something other than a variable given to a var or a const
+  /// parameter, more arguments than the parameters, fewer.
+  static constexpr std::string_view kVarArgumentParam = "\x01VAR-ARGUMENT";
+  static constexpr std::string_view kConstArgumentParam = "\x01CONST-ARGUMENT";
+  static constexpr std::string_view kTooManyArgumentsParam = "\x01TOO-MANY-ARGUMENTS";
+  static constexpr std::string_view kTooFewArgumentsParam = "\x01TOO-FEW-ARGUMENTS";
   /// Records kErrOutOfMemory naming the text limit (`list` false) or the
   /// array and list limit, and returns the code (for handlers).
   int LimitReached(bool list) {
@@ -299,6 +306,7 @@ class TScPasScript {
     std::int32_t NameToken = 0;  // the variable's token, to check the slot's name
     std::int32_t GroupIndex = -1;
     long double Number = 0;
+    std::int32_t Int = 0;  // an integer literal's Number, converted once
     // The list and value the slot held when its name was last checked.
     mutable const TVariableList* SeenList = nullptr;
     mutable const TScVariant* SeenValue = nullptr;
@@ -311,13 +319,34 @@ class TScPasScript {
     bool HasDivide = false;  // a '/' at the top level
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
+    // The operands and operators in the order of their evaluation (postfix):
+    // k >= 0 operand k, k < 0 the operator Ops[-k - 1].
+    std::vector<std::int8_t> Postfix;
     // For `name := expression`: the target as SeenList/SeenValue above.
     mutable const TVariableList* TargetList = nullptr;
     mutable const TScVariant* TargetValue = nullptr;
   };
   enum class TFastCalc : std::uint8_t { Done, Failed, NotHandled };
+  // A number or boolean of a compiled expression held unboxed: the kind of
+  // the value calc would make, its integer (widened with its signedness,
+  // booleans 0 or 1) or its real (already rounded to the kind).
+  struct TNumber {  // no initializers: a stack of them is made per evaluation
+    int Kind;
+    std::int64_t I;
+    long double R;
+  };
+  bool EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
+  // `s := s + a + b ...` where each term is one operand: the terms' texts
+  // gathered in appendText_ and appended to s once.
+  bool AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end);
+  std::string appendText_;
+  std::vector<TVariableList> paramLists_;  // emptied argument lists kept for the next calls
+  // The value (references followed) of the plain name at token `index`
+  // when it was resolved to a local or global slot before and the slot
+  // still holds that name; nullptr otherwise. Outside `with` only.
+  const TScVariant* PlainSlotValue(TVariableList* locals, int index) const;
   // `name := a op b` with integers a, b (variables or literals) and +, -
   // or *, or `name := name + 'text'` with a string variable, the one
   // statement of a `for` body: found once after the
@@ -349,6 +378,7 @@ class TScPasScript {
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
   // Evaluates compiled expression `e` into scratch_[base] (literals typed by
   // `destType`); NotHandled when a variable has a kind it leaves to calc.
+  bool FastOperator(TScVariant* left, TScVariant* right, TPerformType op);
   TFastCalc EvalCompiled(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, int base);
   std::vector<std::int32_t> exprCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
   std::vector<TCompiledExpr> compiled_;
@@ -375,6 +405,14 @@ class TScPasScript {
   std::uint64_t procBloom_[16] = {};
   std::size_t procBloomSize_ = static_cast<std::size_t>(-1);
   const TProcedure* procBloomBack_ = nullptr;
+  // Per token, where in Procedures its name was found, while the list is
+  // the one of that epoch (a new epoch each time the filter is rebuilt).
+  struct TProcCacheEntry {
+    std::uint64_t Epoch = 0;
+    std::size_t Index = 0;
+  };
+  std::vector<TProcCacheEntry> procCache_;
+  std::uint64_t procEpoch_ = 1;
 };
 
 /// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).

@@ -730,11 +730,49 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef';"
       " WriteLn('not reached'); end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do i := i + 1; end.",
+      // integers of every width in long expressions, while conditions
+      "var c: Cardinal; w: Word; s: SmallInt; k: ShortInt; b: Byte; i, n: Integer;"
+      "begin c := 2000000000; c := c + c; w := 65000; s := -300; k := 100; b := 7; n := 0; i := 0;"
+      " while (i < 20) and (n <> -1) do begin if c > 3000000000 then n := n + 1; c := c + 100000000 * 3 - 7;"
+      " w := w + 400 * 2 - 1; s := s * 3 - 1 mod 5; k := k + 50 - 3 * 2; b := b * 37 + 11 xor 5;"
+      " n := n + c div 7 mod 1000 + w mod 13 - s mod 7 + k - b div 3 + -k shl 2; i := i + 1; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(c) + ' ' + IntToStr(w) + ' ' + IntToStr(s) + ' ' + IntToStr(k) + ' '"
+      " + IntToStr(b)); end.",
+      // reals of every width and Comp in repeat loops, mixed comparisons
+      "var f: Single; d: Double; e: Extended; m: Comp; i: Integer; p: Boolean;"
+      "begin f := 0.1; d := 0.1; e := 0.1; m := 3; i := 0;"
+      " repeat f := f * 1.1 + d / 3 - i; d := d * 1.1 + f / 3; e := e * 1.1 + i / 7 - -0.5; m := m * 3 + i / 2;"
+      " p := (f < d) xor (e >= m) or (i = 3) and not (d > 2); if p then i := i + 1; i := i + 1;"
+      " until (i > 30) or (e > 1000000);"
+      " WriteLn(FloatToStr(f) + ' ' + FloatToStr(d) + ' ' + FloatToStr(e) + ' ' + FloatToStr(m)); end.",
+      // the lowest Integer
+      "var i, j: Integer; begin i := -2147483648; j := i div -1; WriteLn(IntToStr(i) + ' ' + IntToStr(j) + ' '"
+      " + IntToStr(-i - 1) + ' ' + IntToStr(i - 1)); end.",
+      // appends of variables, characters, calls, selectors and literals, term by term
+      "type TR = record S: string; C: Char; end;"
+      "var s, t: string; c: Char; a: array of string; r: TR; i: Integer; g: string;"
+      "function F(k: Integer): string; begin g := g + '.'; Result := IntToStr(k) + g; end;"
+      "procedure P(var u: string; const v: string; w: Char); begin u := u + v + w + u + 'z'; end;"
+      "begin s := ''; t := 'ab'; c := 'q'; SetArrayLength(a, 3); a[1] := 'A1'; r.S := 'rs'; r.C := '!';"
+      " for i := 1 to 3 do s := s + t + c + 'x' + #65 + 'y'#13'z' + F(i) + a[i mod 3] + r.S + r.C + s + (t + t);"
+      " P(s, t, c); s := s + Copy(t, 2, 1) + c + c; s := s + s; WriteLn(s); WriteLn(g); end.",
+      // terms that are no text, and errors inside a term, after calls with effects
+      "var s, g: string; i: Integer; function F: string; begin g := g + 'f'; WriteLn(g); Result := 'r'; end;"
+      "begin s := 'a'; s := s + F + i + F; end.",
+      "var s: string; i: Integer; begin s := 'a'; s := s + 5; end.",
+      "var s: string; i: Integer; begin s := 'a'; i := 3; s := s + (i); end.",
+      "var s: string; x: Double; begin s := 'a'; s := s + 'b' + x + 'c'; end.",
+      "var s: string; begin s := 'a'; s := s + 'b' + Undefined + 'c'; end.",
+      "var s: string; begin s := 'a'; s := s + 'b' + Copy('xyz', 1) + 'c'; end.",
+      "var s: string; a: array of string; begin SetArrayLength(a, 2); s := s + a[5] + 'c'; end.",
+      "var s, t: string; i: Integer; begin t := 'x'; for i := 1 to 30 do t := t + t; s := s + t + t; end.",
       // run-time errors: division by zero and kinds that do not meet
       "var i, n: Integer; begin n := 0; for i := 3 downto 0 do n := n + 12 div i; end.",
       "var i, n: Integer; x: Double; begin x := 1; for i := 1 to 3 do n := n + x; end.",
       "var i: Integer; p: Boolean; begin for i := 1 to 3 do p := i + p; end.",
       "var i: Integer; x: Double; begin for i := 0 to 2 do x := 1 / i; end.",
+      "var i, n: Integer; begin n := 5; i := 3; while i >= 0 do begin n := n + 7 mod i * 2; i := i - 1; end; end.",
+      "var i: Integer; x: Double; begin i := 3; repeat x := x + 2 / i; i := i - 1; until i < -1; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);

@@ -2,6 +2,7 @@
 // resolution with member selectors, class member lookups and properties.
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "script/engine/script_engine.h"
 #include "script/engine/script_syntax.h"
@@ -215,12 +216,21 @@ bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVarian
                            ? dest->VType
                            : tLongInt;
         operand = NewValue(lt);
-        SetInteger(operand, static_cast<std::int32_t>(Parser.GetTokenNumber()));
+        SetInteger(operand, Parser.GetTokenInt());
         Parser.Next();
         break;
       }
       case CSTI_Real: {
         const int dk = KindOf(dest);
+        if (extraPrefixes == 0 && prefixCount > 0 && prefixes[prefixCount - 1] == CSTI_Minus &&
+            IsLowestIntegerMagnitude(Parser.Tokens()[static_cast<std::size_t>(Parser.CurrentIndex())])) {
+          // -2147483648: an integer literal with the minus taken into it.
+          --prefixCount;
+          operand = NewValue(dk == vkLongInt || dk == vkCardinal ? dest->VType : tLongInt);
+          SetInteger(operand, std::numeric_limits<std::int32_t>::min());
+          Parser.Next();
+          break;
+        }
         TTypeRec* lt = KindIsReal(dk) ? dest->VType : tExtended;
         operand = NewValue(lt);
         SetReal(operand, Parser.GetTokenNumber());
@@ -718,10 +728,27 @@ TIdResult TScPasScript::ResolveStart(TScValueList& withList, TVariableList* loca
       return TIdResult::Stored;
     }
   }
-  // 5. Procedures.
-  if (MayBeProcedure(hash))
-    for (TProcedure* p : Procedures)
-      if (p->Hash == hash && p->Name == name) return callOrResult(p, nullptr);
+  // 5. Procedures: the first of that name. Where this token found it
+  // before in the same list, it is looked at there first.
+  if (MayBeProcedure(hash)) {
+    if (tokenIndex >= 0 && static_cast<std::size_t>(tokenIndex) < procCache_.size()) {
+      const TProcCacheEntry& c = procCache_[static_cast<std::size_t>(tokenIndex)];
+      if (c.Epoch == procEpoch_ && c.Index < Procedures.size()) {
+        TProcedure* p = Procedures[c.Index];
+        if (p->Hash == hash && p->Name == name) return callOrResult(p, nullptr);
+      }
+    }
+    for (std::size_t k = 0; k < Procedures.size(); ++k) {
+      TProcedure* p = Procedures[k];
+      if (p->Hash == hash && p->Name == name) {
+        if (tokenIndex >= 0) {
+          if (procCache_.size() != Parser.Tokens().size()) procCache_.assign(Parser.Tokens().size(), {});
+          procCache_[static_cast<std::size_t>(tokenIndex)] = {procEpoch_, k};
+        }
+        return callOrResult(p, nullptr);
+      }
+    }
+  }
   RunError2(this, 3, name);
   return TIdResult::Failed;
 }
@@ -733,6 +760,7 @@ bool TScPasScript::MayBeProcedure(std::uint32_t hash) {
     for (const TProcedure* p : Procedures) procBloom_[(p->Hash >> 6) & 15] |= std::uint64_t(1) << (p->Hash & 63);
     procBloomSize_ = Procedures.size();
     procBloomBack_ = back;
+    ++procEpoch_;  // the list changed: the places found per token are stale
   }
   return (procBloom_[(hash >> 6) & 15] >> (hash & 63)) & 1u;
 }

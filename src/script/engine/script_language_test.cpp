@@ -294,14 +294,14 @@ TEST(ScriptStatements, StructuredBodiesNumbersExitAndSyntaxErrorsAsPascal) {
 TEST(ScriptCalls, ArgumentsResultsAndRecursion) {
   static const Case kCases[] = {
       {"too many arguments", "function F(a: Integer): Integer; begin Result := a; end;\nvar x: Integer; begin x := F(1, 2); end.",
-       17, ""},
+       22, ""},
       {"too few arguments", "function F(a, b: Integer): Integer; begin Result := a; end;\nvar x: Integer; begin x := F(1); end.",
-       19, ""},
+       22, ""},
       {"missing brackets", "function F(a: Integer): Integer; begin Result := a; end;\nvar x: Integer; begin x := F; end.", 16,
        ""},
       {"empty brackets for no parameters", "function G: Integer; begin Result := 7; end;\nvar x: Integer; begin x := G(); WriteLn(IntToStr(x)); end.",
        0, "7\n"},
-      {"var parameter given a literal", "procedure P(var a: Integer); begin end;\nbegin P(1); end.", 4, ""},
+      {"var parameter given a literal", "procedure P(var a: Integer); begin end;\nbegin P(1); end.", 22, ""},
       {"var parameter given a constant", "const C = 1;\nprocedure P(var a: Integer); begin end;\nbegin P(C); end.", 18, ""},
       {"var parameter of another type", "var s: string;\nprocedure P(var a: Integer); begin end;\nbegin P(s); end.", 14,
        ""},

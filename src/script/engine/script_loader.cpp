@@ -101,6 +101,7 @@ void TScPasScript::LoadData() {
   stopRequested_.store(false);
   steps_ = 0;
   slotCache_.clear();
+  procCache_.clear();
   exprCache_.clear();
   compiled_.clear();
 
@@ -687,7 +688,9 @@ TTypeRec* TScPasScript::ReadType(TScPascalParser& p, bool allowClass, const std:
       std::string tn = p.GetToken();
       TTypeRec* found = tn.empty() ? nullptr : Types->Get(tn);
       if (!found) {
-        RecordErrorAt(p, 3, tn);
+        // A word of the language where a type should stand (`set of`,
+        // which this language has not) is named as well.
+        RecordErrorAt(p, 3, tn.empty() ? std::string(KeywordName(p.CurrTokenID())) : tn);
         return nullptr;
       }
       p.Next();

@@ -247,6 +247,138 @@ static bool AdditionsOnly(const TScPascalParser& p) {
   return depth == 0;
 }
 
+// The end of `a + b + ...` from the parser's token when each term is one
+// operand: a name with its selectors, calls and indexes, a run of text
+// literals, a number or a bracket; -1 for anything else (an operator other
+// than '+' outside brackets, a prefix, an empty term).
+static int OneOperandTerms(const TScPascalParser& p) {
+  const std::vector<TSCToken>& tokens = p.Tokens();
+  const std::size_t size = tokens.size();
+  std::size_t i = static_cast<std::size_t>(p.CurrentIndex());
+  auto skipBracket = [&](std::uint8_t open, std::uint8_t close) {
+    int depth = 0;
+    for (; i < size; ++i) {
+      const std::uint8_t t = tokens[i].Id;
+      if (t == CSTI_EOF) return false;
+      if (t == CSTI_OpenRound || t == CSTI_OpenBlock) ++depth;
+      else if (t == CSTI_CloseRound || t == CSTI_CloseBlock) {
+        if (--depth == 0) {
+          if (t != close) return false;
+          ++i;
+          return true;
+        }
+      }
+    }
+    (void)open;
+    return false;
+  };
+  for (;;) {
+    if (i >= size) return -1;
+    const std::uint8_t t = tokens[i].Id;
+    if (t == CSTI_Identifier) {
+      ++i;
+      for (;;) {
+        const std::uint8_t s = i < size ? tokens[i].Id : std::uint8_t(CSTI_EOF);
+        if (s == CSTI_Period) {
+          if (i + 1 >= size || tokens[i + 1].Id != CSTI_Identifier) return -1;
+          i += 2;
+        } else if (s == CSTI_OpenRound) {
+          if (!skipBracket(CSTI_OpenRound, CSTI_CloseRound)) return -1;
+        } else if (s == CSTI_OpenBlock) {
+          if (!skipBracket(CSTI_OpenBlock, CSTI_CloseBlock)) return -1;
+        } else {
+          break;
+        }
+      }
+    } else if (t == CSTI_String || t == CSTI_Char) {
+      while (i < size && (tokens[i].Id == CSTI_String || tokens[i].Id == CSTI_Char)) ++i;
+    } else if (t == CSTI_Integer || t == CSTI_HexInt || t == CSTI_Real) {
+      ++i;
+    } else if (t == CSTI_OpenRound) {
+      if (!skipBracket(CSTI_OpenRound, CSTI_CloseRound)) return -1;
+    } else {
+      return -1;
+    }
+    const std::uint8_t after = i < size ? tokens[i].Id : std::uint8_t(CSTI_EOF);
+    if (after == CSTI_Plus) {
+      ++i;
+      continue;
+    }
+    if (StatementEnds(after) && after != CSTI_EOF) return static_cast<int>(i);
+    return -1;
+  }
+}
+
+bool TScPasScript::AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end) {
+  // calc would read every term and then add them left to right; texts and
+  // characters join, anything else is a type mismatch where the expression
+  // ends. Here each term's text joins appendText_ as it is read: a plain
+  // string or character variable and a text literal without a value made
+  // for them, any other term through calc.
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  std::string& text = appendText_;
+  text.clear();
+  // The first fault of the additions, as calc would meet it adding left to
+  // right after reading every term: a term that is no text, or a text past
+  // the limit. Both are recorded where the expression ends.
+  enum class Fault { None, Mismatch, Limit } fault = Fault::None;
+  auto add = [&](std::string_view more) {
+    if (fault != Fault::None) return;
+    if (text.size() + more.size() > kMaxStringBytes) fault = Fault::Limit;
+    else text.append(more);
+  };
+  for (;;) {
+    const int at = Parser.CurrentIndex();
+    const TSCToken& first = tokens[static_cast<std::size_t>(at)];
+    const std::uint8_t next = tokens[static_cast<std::size_t>(at) + 1].Id;
+    bool done = false;
+    if (first.Id == CSTI_String && first.Text.size() >= 2 && (next == CSTI_Plus || at + 1 == end)) {
+      add(std::string_view(first.Text).substr(1, first.Text.size() - 2));
+      Parser.SetCurrentIndex(at + 1);
+      done = true;
+    } else if (first.Id == CSTI_Identifier && withList.empty() && (next == CSTI_Plus || at + 1 == end)) {
+      const TScVariant* v = PlainSlotValue(locals, at);
+      if (v && v->VType && (v->VType->Kind == vkString || v->VType->Kind == vkChar)) {
+        const char c = static_cast<char>(v->N.u8);
+        add(v->VType->Kind == vkString ? std::string_view(v->Str) : std::string_view(&c, 1));
+        Parser.SetCurrentIndex(at + 1);
+        done = true;
+      }
+    }
+    if (!done) {
+      TScVariant* term = NewValue(tVar);
+      const bool ok = calc(withList, locals, term, CSTI_Plus);
+      const TScVariant* t = ok ? GetVarLink(term) : nullptr;
+      const int k = t ? KindOf(t) : 0;
+      if (ok && k == vkString) {
+        add(t->Str);
+      } else if (ok && k == vkChar) {
+        const char c = static_cast<char>(t->N.u8);
+        add(std::string_view(&c, 1));
+      } else if (ok && fault == Fault::None) {
+        fault = Fault::Mismatch;
+      }
+      DestroyCajVariant(term);
+      if (!ok) return false;
+    }
+    if (Parser.CurrentIndex() == end) break;
+    if (Parser.CurrTokenID() != CSTI_Plus) {  // the terms were measured: not met
+      RunError(this, 15);
+      return false;
+    }
+    Parser.Next();
+  }
+  if (fault == Fault::Mismatch) {
+    RunError(this, 14);
+    return false;
+  }
+  if (fault == Fault::Limit) {
+    LimitReached(false);
+    return false;
+  }
+  return AppendText(target, text);
+}
+
 bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals) {
   if (withList.empty()) {
     const TFastCalc fast = AssignCompiled(locals);
@@ -297,6 +429,8 @@ bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals
       }
       Parser.Next();
       Parser.Next();
+      const int end = CompileExpressions ? OneOperandTerms(Parser) : -1;
+      if (end > 0) return AppendTerms(withList, locals, target, end);
       TScVariant* rest = NewValue(tString);
       struct Release {
         TScVariant* v;

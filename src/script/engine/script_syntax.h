@@ -50,4 +50,13 @@ inline int OperatorOf(std::uint8_t t, TPerformType& op) {
   }
 }
 
+// The whole number 2147483648 written in digits: with a minus in front it
+// is the lowest Integer, -2147483648 (without one it stays a real number).
+inline bool IsLowestIntegerMagnitude(const TSCToken& t) {
+  if (t.Id != CSTI_Real || t.Number != 2147483648.0L) return false;
+  for (const char c : t.Text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 }  // namespace qz::script

@@ -254,6 +254,12 @@ TScPasToken LookupKeyword(std::string_view w) {
   return CSTI_Identifier;
 }
 
+std::string_view KeywordName(std::uint8_t token) {
+  for (const auto& k : kKeywords)
+    if (k.Token == token) return k.Word;
+  return {};
+}
+
 bool TScPascalParser::SetText(std::string_view text, TSCParserError& error) {
   tokens_.clear();
   cur_ = -1;
@@ -282,6 +288,7 @@ bool TScPascalParser::SetText(std::string_view text, TSCParserError& error) {
       }
       else if (HasText(id)) t.Text.assign(s + p, len);
       t.Number = TokenNumber(id, t.Text);
+      if (t.Id == CSTI_Integer || t.Id == CSTI_HexInt) t.Int = static_cast<std::int32_t>(t.Number);
       tokens_.push_back(std::move(t));
     }
     if (id == CSTI_EOF) break;
@@ -340,6 +347,7 @@ bool TScPascalParser::SetData(std::string_view image) {
       t.Text.assign(image.substr(p, len));
       if (t.Id == CSTI_Identifier) t.Hash = MKHash(t.Text);
       t.Number = TokenNumber(t.Id, t.Text);
+      if (t.Id == CSTI_Integer || t.Id == CSTI_HexInt) t.Int = static_cast<std::int32_t>(t.Number);
       p += len;
     }
     tokens_.push_back(std::move(t));

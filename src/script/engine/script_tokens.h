@@ -37,10 +37,13 @@ struct TSCToken {
   std::uint32_t Hash = 0;  // MKHash of Text for identifiers
   std::string Text;
   long double Number = 0;  // value of a number literal, read once
+  std::int32_t Int = 0;    // Number converted to a 32-bit integer, once
 };
 
 /// The keyword token of an upper-case word, or CSTI_Identifier.
 TScPasToken LookupKeyword(std::string_view upperWord);
+/// The upper-case word of a keyword token; empty for any other token.
+std::string_view KeywordName(std::uint8_t token);
 
 class TScPascalParser {
  public:
@@ -54,6 +57,7 @@ class TScPascalParser {
   const std::string& GetToken() const;
   std::uint32_t GetTokenHash() const { return cur_ >= 0 ? tokens_[cur_].Hash : 0; }
   long double GetTokenNumber() const { return cur_ >= 0 ? tokens_[cur_].Number : 0; }
+  std::int32_t GetTokenInt() const { return cur_ >= 0 ? tokens_[cur_].Int : 0; }
   int GetCurrTokenPos() const;
   void SetCurrTokenPos(int position);
   /// The token after the current one (CSTI_EOF past the end).

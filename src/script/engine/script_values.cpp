@@ -461,13 +461,23 @@ bool DoNot(TScVariant* v) {
 TScVariant* GetRecordField(TScVariant* rec, std::string_view upperName, const TTypeManager*) {
   rec = GetVarLink(rec);
   if (KindOf(rec) != vkRecord || !rec->VType->Record || !rec->List()) return nullptr;
-  std::string text = rec->VType->Record->Fields;
+  // The fields text read where it stands: name, blank, type, blank (the
+  // words as Fw and RFw take them, without copies).
+  std::string_view text = rec->VType->Record->Fields;
+  auto dropWord = [&]() {
+    const std::size_t p = text.find(' ');
+    text = p == std::string_view::npos ? std::string_view() : text.substr(p + 1);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    text.remove_prefix(i);
+  };
   std::size_t index = 0;
   while (!text.empty()) {
-    std::string name = Fw(text);
-    if (name == upperName) return index < rec->List()->size() ? (*rec->List())[index] : nullptr;
-    RFw(text);
-    RFw(text);
+    const std::size_t p = text.find(' ');
+    if ((p == std::string_view::npos ? text : text.substr(0, p)) == upperName)
+      return index < rec->List()->size() ? (*rec->List())[index] : nullptr;
+    dropWord();
+    dropWord();
     ++index;
   }
   return nullptr;

@@ -498,6 +498,13 @@ int ScriptHost::Run(const std::string& text) {
       ErrorText = GetLangText(0xF11720, ErrorText);
     else if (engine_->GetErrorString() == script::TScPasScript::kListLimitParam)
       ErrorText = GetLangText(0xF11730, ErrorText);
+  } else if (ErrorCode == 22) {
+    // What is wrong with a call's arguments.
+    const std::string& param = engine_->GetErrorString();
+    if (param == script::TScPasScript::kVarArgumentParam) ErrorText = GetLangText(0xF13740, ErrorText);
+    else if (param == script::TScPasScript::kConstArgumentParam) ErrorText = GetLangText(0xF13750, ErrorText);
+    else if (param == script::TScPasScript::kTooManyArgumentsParam) ErrorText = GetLangText(0xF13760, ErrorText);
+    else if (param == script::TScPasScript::kTooFewArgumentsParam) ErrorText = GetLangText(0xF13770, ErrorText);
   }
   if (ErrorCode != 0 && ErrorCode != script::kStopCode && ErrorPos >= 0 && !ErrorText.empty())
     ErrorText += " (" + ErrorPlace(text, static_cast<std::size_t>(ErrorPos)) + ")";

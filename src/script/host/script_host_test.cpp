@@ -927,6 +927,11 @@ TEST_F(HostileScripts, ErrorMessagesNameTheLineAndColumn) {
        "5行 12列"},
       {"begin\r\n  Writeln('a')\r\n  Writeln('b');\r\nend.", "; が必要です", "3行 3列"},
       {"begin\r\n  Writeln('" + Jp("漢字") + "'); Undefined1;\r\nend.", "未定義の識別子", "2行 18列"},
+      {"procedure P(const a: integer); begin end;\r\nbegin\r\n  P(1 + 2);\r\nend.",
+       "const パラメータには変数しか渡せません", "3行 5列"},
+      {"procedure P(a: integer); begin end;\r\nbegin\r\n  P(1, 2);\r\nend.", "引数が多すぎます", "3行 6列"},
+      {"procedure P(a: integer); begin end;\r\nbegin\r\n  P(1;\r\nend.", ") が必要です", "3行 6列"},
+      {"var s: set of Byte;\r\nbegin\r\nend.", "未定義の識別子: SET", "1行 8列"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Two builds of script_engine_bench taking turns shape by shape (the first
+# build, then the second, for each loop shape of the table and then for the
+# append's growth), each run pinned to one core: every row of both builds
+# comes from the same minutes. Each run times its shape 7 times beside
+# /usr/bin/python3 (medians, min-max, the ratio).
+#
+#   bench/script_shapes_turns.sh OLD_BUILD_DIR NEW_BUILD_DIR [CORE]
+set -eu
+old="$1/bench/script_engine_bench"
+new="$2/bench/script_engine_bench"
+core="${3:-2}"
+for b in "$old" "$new"; do
+  [ -x "$b" ] || { echo "no $b" >&2; exit 1; }
+done
+uptime
+for shape in "s + 'x'" "(variable)" "(char)" "IntToStr" "Copy" "mod 1000003" "while:" "repeat:" \
+             "x * 0.5" "a[i mod" "F(i)" "r.Count" "append growth"; do
+  for b in "$old" "$new"; do
+    if [ "$b" = "$old" ]; then tag=old; else tag=new; fi
+    QZ_SCRIPT_SHAPES="$shape" taskset -c "$core" "$b" --benchmark_filter=NONE 2>&1 |
+      grep -E "^(for|while|repeat|append growth|goal: append)" | sed "s/^/$tag  /"
+  done
+done
+uptime
