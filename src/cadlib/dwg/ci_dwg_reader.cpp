@@ -177,6 +177,9 @@ struct THeadVars {
   int TileMode = 1, AttMode = 1, PdMode = 0, CeColor = 256, InsUnits = 0, CelWeight = -1;
   double LtScale = 1, TextSize = 0, FilletRad = 0, PdSize = 0, CeltScale = 1;
   uint64_t HandSeed = 0, CLayer = 0, TextStyle = 0, CelType = 0, DimStyle = 0, DimTxSty = 0;
+  // The arrow blocks' records (R2000 and later): DIMBLK, DIMBLK1, DIMBLK2,
+  // DIMLDRBLK; 0 for the default arrow.
+  uint64_t DimBlk[4] = {0, 0, 0, 0};
   TFPoint InsBase, ExtMin, ExtMax, UcsOrg, UcsX{1, 0, 0}, UcsY{0, 1, 0};
   std::string DimPost, DimAPost;
   bool DimTih = true, DimToh = true, DimSe1 = false, DimSe2 = false, DimAlt = false, DimSah = false;
@@ -952,7 +955,9 @@ void TDwgDecoder::ReadHeader(TSpan sec) {
       skip({2});
       if (R2007()) b.Skip(1);
       v.DimTxSty = hs.H().Value;
-      for (int i = 0; i < 4; ++i) hs.H();
+      // The file keeps the leader's arrow first.
+      v.DimBlk[3] = hs.H().Value;
+      for (int i = 0; i < 3; ++i) v.DimBlk[i] = hs.H().Value;
       if (R2007()) {
         hs.H();
         hs.H();
@@ -2157,6 +2162,7 @@ void TDwgDecoder::ReadLine(TObj& o, TEntity& e, int) {
   g.Point(11, p1);
   if (thickness != 0) g.Real(39, thickness);
   g.Extrusion(extrusion);
+  e.Eed = std::move(o.eed);
 }
 
 void TDwgDecoder::ReadPoint(TObj& o, TEntity& e, int) {
@@ -3113,7 +3119,10 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   b.H();  // the object's own handle
   // Kept: the view of R13 and R14 viewports, the style overrides of
   // dimensions, leaders and tolerances.
-  const bool keepEed = (code == 34 && !R2000()) || (code >= 20 && code <= 26) || code == 45 || code == 46;
+  // Kept too: the extended data of lines, whose "ACAD" data may give their
+  // true colour.
+  const bool keepEed =
+      (code == 34 && !R2000()) || (code >= 20 && code <= 26) || code == 45 || code == 46 || code == 19;
   ReadEED(b, keepEed ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
@@ -3305,6 +3314,9 @@ void TDwgDecoder::EmitHeader(TEmitted& out) {
       var("$DIMLWD"), g.I16(70, v.DimLwd);
       var("$DIMLWE"), g.I16(70, v.DimLwe);
       if (auto n = NameOf(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
+      // The arrows by the name of their block; none names the default one.
+      static const char* const kArrowVars[4] = {"$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK"};
+      for (int i = 0; i < 4; ++i) var(kArrowVars[i]), g.Str(1, v.DimBlk[i] ? NameOf(records_, v.DimBlk[i]) : "");
     }
   }
   if (measurement_ >= 0) var("$MEASUREMENT"), g.I16(70, measurement_);
@@ -3455,7 +3467,18 @@ void TDwgDecoder::EmitEntity(TEmitted& out, const TEntity& e, bool inPaper) {
   // An entity of a colour-book colour takes that colour.
   const auto book = e.BookColor ? dbColors_.find(e.BookColor) : dbColors_.end();
   const int color = book != dbColors_.end() ? book->second.Color : e.Color;
-  const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : e.Rgb;
+  int32_t own = e.Rgb;
+  // A line's "ACAD" extended data may hold a true colour (1071, its bytes
+  // blue, green, red from the lowest): it stands above the colour word.
+  if (e.Name == "LINE")
+    for (const TEedItem& item : e.Eed) {
+      auto app = appIds_.find(item.App);
+      if (item.Code != 1071 || app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
+      const uint32_t bgr = uint32_t(item.Int);
+      own = int32_t(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+      break;
+    }
+  const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : own;
   if (color != 256) g.I16(62, color);
   if (rgb >= 0) g.I32(420, rgb);
   if (book != dbColors_.end() && !book->second.Name.empty()) g.Str(430, book->second.Name);
@@ -3480,7 +3503,7 @@ void TDwgDecoder::EmitEntity(TEmitted& out, const TEntity& e, bool inPaper) {
     if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
   if (!e.Eed.empty() || !e.RecordDStyle.empty()) {
     if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
-    else EmitAcadData(e, g);
+    else if (e.Name != "LINE") EmitAcadData(e, g);  // a line's serves its colour only
   }
   if (e.HasChildren) {
     std::vector<const TEntity*> kids;
@@ -3629,7 +3652,8 @@ std::string TDwgDecoder::Emit() {
   }
   for (const TEntity& e : entities_) {
     out.byHandle[e.Handle] = &e;
-    const uint64_t owner = e.EntMode == 2 ? out.model : e.EntMode == 1 ? out.paper : e.Owner;
+    // Mode 3 names no owner: such an entity lies in model space.
+    const uint64_t owner = e.EntMode >= 2 ? out.model : e.EntMode == 1 ? out.paper : e.Owner;
     out.byOwner[owner].push_back(&e);
   }
   using D = TDwgDecoder;

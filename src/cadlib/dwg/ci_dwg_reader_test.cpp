@@ -679,7 +679,7 @@ struct TLoadedPair {
 };
 
 TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
-  int pairs = 0;
+  int pairs = 0, arrowed = 0;
   for (const fs::path& p : NewerPairs()) {
     SCOPED_TRACE(p.string());
     TLoadedPair pair(p);
@@ -719,10 +719,20 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     if (v >= acR2000) {
       EXPECT_EQ(x.InsUnits, y.InsUnits);
       EXPECT_EQ(x.CELWeight, y.CELWeight);
+      // The arrows: by block record in the file, by block name in the twin.
+      EXPECT_EQ(int(x.DimProps.Blk), int(y.DimProps.Blk));
+      EXPECT_EQ(int(x.DimProps.Blk1), int(y.DimProps.Blk1));
+      EXPECT_EQ(int(x.DimProps.Blk2), int(y.DimProps.Blk2));
+      EXPECT_EQ(int(x.DimProps.LrBlk), int(y.DimProps.LrBlk));
+      if (p.filename() == "gh109_1.dwg") {
+        ++arrowed;
+        EXPECT_EQ(int(x.DimProps.Blk), int(GetArrowTypeByName("ArchTick", 0)));
+      }
     }
     ++pairs;
   }
   if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+  EXPECT_EQ(arrowed, 1) << "the 2013 pair with an architectural tick for its arrows";
 }
 
 TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {

@@ -98,6 +98,7 @@ struct SynthObject {
   std::function<void(TBitWriter&)> handles = nullptr;  // behind the layer's
   uint64_t owner = 0;  // a plain object (no entity data) of this owner
   std::string eed = {};  // extended data of the application 0x20: the items
+  int mode = 2;          // an entity's mode: 2 model space, 3 none given
 };
 
 // Items of extended data as the file holds them.
@@ -114,6 +115,11 @@ struct TEed {
   }
   TEed& Int(int v) {
     bytes += char(70), bytes += char(v & 0xFF), bytes += char((v >> 8) & 0xFF);
+    return *this;
+  }
+  TEed& Long(uint32_t v) {
+    bytes += char(71);
+    for (int i = 0; i < 4; ++i) bytes += char(v >> (8 * i));
     return *this;
   }
   TEed& Real(double d) {
@@ -180,7 +186,8 @@ std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& 
       } else if (r14) {
         w.B(false), w.RL(handleStart), w.BB(2), w.BL(0), w.B(true), w.B(true), w.BS(256), w.BD(1), w.BS(0);
       } else {
-        w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
+        w.B(false), w.BB(objects[i].mode), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0),
+            w.RC(29);
       }
       objects[i].data(w);
       return w;
@@ -939,6 +946,62 @@ TEST(DwgSynthetic, R14ObjectMapsWithGapsOtherOrdersAndPagesReadWhole) {
     std::vector<double> expected;
     for (std::size_t i = 0; i < c.count; ++i) expected.push_back(10.0 * double(i));
     EXPECT_EQ(xs, expected);
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// A line of 2000 and later: both ends in the plane, no thickness, the
+// usual extrusion.
+void PlainLine(TBitWriter& w, double x) {
+  w.B(true);
+  w.RD(x), w.BB(3), w.RD(x + 5);
+  w.RD(0), w.BB(3), w.RD(5);
+  w.B(true), w.B(true);
+}
+
+// A line's "ACAD" extended data may carry its true colour under 1071 (blue,
+// green, red from the lowest byte); other applications' data does not
+// colour it. A line whose mode names no owner (3) lies in model space.
+TEST(DwgSynthetic, LinesTakeTheirAcadTrueColourAndModeThreeIsModelSpace) {
+  struct TCase {
+    const char* what;
+    const char* app;
+    int mode;
+    bool coloured;
+  } cases[] = {{"ACAD data", "ACAD", 2, true},
+               {"another application's data", "OTHER", 2, false},
+               {"ACAD data, mode 3", "ACAD", 3, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SynthObject appId{67, [&c](TBitWriter& w) { w.TV(c.app), w.B(false), w.BS(0), w.B(false); }, false,
+                            [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    // The model space's block record, which mode 2 names.
+    const SynthObject model{49,
+                            [](TBitWriter& w) {
+                              w.TV("*Model_Space"), w.B(false), w.BS(0), w.B(false);
+                              w.B(false), w.B(false), w.B(false), w.B(false), w.B(false);
+                              w.P3BD(0, 0, 0);
+                            },
+                            false, [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    SynthObject line{19, [](TBitWriter& w) { PlainLine(w, 1); }};
+    line.eed = TEed().Text("colour").Long(0x00332211).bytes;
+    line.mode = c.mode;
+    const TLoaded loaded(DwgFile({appId, model, line}));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    const TciColorCAD got = loaded.ents[0]->GetColorCAD();
+    if (c.coloured) {
+      EXPECT_EQ(got.Active, acRGBColor);
+      // Red 0x11, green 0x22, blue 0x33 (the model keeps red lowest).
+      EXPECT_EQ(got.Color, MakeColorCAD(acRGBColor, 0x332211).Color);
+    } else {
+      EXPECT_EQ(got.Active, acIndexColor);
+      EXPECT_EQ(got.Color, MakeColorCAD(acIndexColor, 256).Color);
+    }
   }
 }
 
