@@ -106,11 +106,20 @@ struct TDbColor {
   uint64_t Owner = 0;
 };
 
+// A dash of a line type, with the text or shape that a complex line type
+// puts at its end (flags 2: a text, 4: a shape).
+struct TLTypeDash {
+  double Length = 0, XOffset = 0, YOffset = 0, Scale = 1, Rotation = 0;  // the rotation in radians
+  int Flags = 0, Shape = 0;
+  std::string Text;
+  uint64_t Style = 0;
+};
+
 struct TLType {
   std::string Name, Description;
   int Flags = 0;
   double Length = 0;
-  std::vector<double> Dashes;
+  std::vector<TLTypeDash> Dashes;
 };
 
 struct TStyle {
@@ -2830,8 +2839,8 @@ void TDwgDecoder::ReadTextStyle(TObj& o, uint64_t handle) {
   styles_[handle] = s;
 }
 
-// Line types: description, length and the dashes (their shapes and texts
-// are passed over).
+// Line types: description, length and the dashes with their texts and
+// shapes.
 void TDwgDecoder::ReadLType(TObj& o, uint64_t handle) {
   TdwgBits& b = o.b;
   TLType t;
@@ -2842,14 +2851,49 @@ void TDwgDecoder::ReadLType(TObj& o, uint64_t handle) {
   t.Length = b.BD();
   b.RC();  // alignment
   const int n = b.RC();
+  bool texts = false;
   for (int i = 0; i < n; ++i) {
-    t.Dashes.push_back(b.BD());
-    b.BS();
-    b.RD();
-    b.RD();
-    b.BD();
-    b.BD();
-    b.BS();
+    TLTypeDash d;
+    d.Length = b.BD();
+    d.Shape = uint16_t(b.BS());
+    d.XOffset = b.RD();
+    d.YOffset = b.RD();
+    d.Scale = b.BD();
+    d.Rotation = b.BD();
+    d.Flags = b.BS() & 7;
+    texts = texts || (d.Flags & 2);
+    t.Dashes.push_back(d);
+  }
+  // The texts lie in one area behind the dashes, each where the number of
+  // its dash says (the first at its start): 256 bytes before 2007, 512
+  // bytes of UTF-16 from 2007 on (places counted in characters), there
+  // only when a dash is a text.
+  std::string area;
+  try {
+    if (!R2007() || texts)
+      for (int i = 0, size = R2007() ? 512 : 256; i < size; ++i) area += char(b.RC());
+  } catch (const EdwgError&) {
+    // A cut area: its texts as far as they were read.
+  }
+  for (TLTypeDash& d : t.Dashes) {
+    if (!(d.Flags & 2)) continue;
+    const std::size_t at = std::size_t(d.Shape) * (R2007() ? 2 : 1);
+    d.Shape = 0;
+    for (std::size_t k = at; k < area.size(); k += R2007() ? 2 : 1) {
+      const unsigned c = R2007() && k + 1 < area.size()
+                             ? unsigned(uint8_t(area[k])) | (unsigned(uint8_t(area[k + 1])) << 8)
+                             : unsigned(uint8_t(area[k]));
+      if (c == 0) break;
+      if (R2007()) AppendUtf8(d.Text, c);
+      else d.Text += char(c);
+    }
+  }
+  // Each dash's style (the font of its text or shape) follows the common
+  // handles.
+  try {
+    for (TLTypeDash& d : t.Dashes) d.Style = o.h.H().Absolute(handle);
+  } catch (const EdwgError&) {
+    // Dashes without their styles draw no text or shape.
   }
   ltypes_[handle] = t;
 }
@@ -3376,7 +3420,18 @@ void TDwgDecoder::EmitLTypes(TGroups& g) {
     g.I16(72, 65);
     g.I16(73, int(t.Dashes.size()));
     g.Real(40, t.Length);
-    for (double d : t.Dashes) g.Real(49, d);
+    for (const TLTypeDash& d : t.Dashes) {
+      g.Real(49, d.Length);
+      if (!(d.Flags & 6)) continue;
+      g.I16(74, d.Flags);
+      g.I16(75, d.Shape);
+      if (d.Style) g.Handle(340, d.Style);
+      g.Real(46, d.Scale);
+      g.Real(50, d.Rotation * kDeg);
+      g.Real(44, d.XOffset);
+      g.Real(45, d.YOffset);
+      if (d.Flags & 2) g.Str(9, d.Text);
+    }
   }
 }
 

@@ -1093,3 +1093,40 @@ TEST(DwgCorpus, EveryFileIsReadAsWhenTheDigestsWereRecorded) {
 
 }  // namespace
 }  // namespace cadlib
+namespace cadlib {
+namespace {
+
+// A 2013 drawing of another program with a complex line type: the text
+// "SPR" at two of its dashes (the second stored at its own place in the
+// text area, which holds the text twice), in the style its dashes name.
+TEST(DwgCorpus, AComplexLineTypeKeepsTheTextsOfItsDashes) {
+  const fs::path p = dwgtest::CorpusDir() / "2013" / "gh44-error.dwg";
+  if (!fs::exists(p)) GTEST_SKIP() << "no " << p;
+  TciDXFConverter conv;
+  LoadDWG(conv, dwgtest::ReadAll(p));
+  TciDXFLineType* lt = conv.LTypeByName("SPRLINETYPE");
+  ASSERT_NE(lt, nullptr);
+  const TciLines& lines = lt->Lines();
+  ASSERT_EQ(lines.Elements.size(), 6u);
+  double total = 0;
+  for (double v : lines.Elements) total += std::fabs(v);
+  EXPECT_DOUBLE_EQ(total, 395);  // the pattern length the file gives
+  ASSERT_EQ(lines.Marks.size(), 2u);
+  const std::size_t at[2] = {1, 4};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TciLines::TMark& m = lines.Marks[i];
+    EXPECT_EQ(m.Index, at[i]);
+    EXPECT_EQ(m.Flags, 2);
+    EXPECT_EQ(m.Text, "SPR");
+    EXPECT_DOUBLE_EQ(m.Scale, 30);
+    EXPECT_DOUBLE_EQ(m.XOffset, -15);
+    EXPECT_DOUBLE_EQ(m.YOffset, -15);
+    TciDXFStyle* style = dynamic_cast<TciDXFStyle*>(conv.FindObjByHandle(m.StyleHandle));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->GetName(), "DO NOT USE");
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
