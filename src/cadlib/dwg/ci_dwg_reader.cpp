@@ -24,6 +24,7 @@
 #include "cadlib/fonts/ci_shx_paths.h"
 #include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/base/ci_tables.h"
+#include "platform/bmp_codec.h"
 
 namespace cadlib {
 
@@ -3762,6 +3763,53 @@ std::string DwgDataStorageSection(const std::string& data) {
   TciDWGVersion v = acR2000;
   if (IsDwgR1(data) || GetDWGVersion(data.substr(0, 6), v) != 0) return {};
   return TDwgDecoder(data, v).DataStorage();
+}
+
+bool ReadDwgPreview(const std::string& data, platform::Bitmap& out) {
+  TciDWGVersion v = acR2000;
+  if (IsDwgR1(data) || GetDWGVersion(data.substr(0, 6), v) != 0 || v < acR13 || data.size() < 0x11) return false;
+  static const uint8_t kSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                        0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
+  const auto* d = reinterpret_cast<const uint8_t*>(data.data());
+  const std::size_t size = data.size();
+  // The directory: the sentinel, the overall size, a count and entries of
+  // a code, a start and a size.
+  const std::size_t at = Le32(d + 0x0D);
+  if (at > size || size - at < 21 || std::memcmp(d + at, kSentinel, 16) != 0) return false;
+  const std::size_t count = d[at + 20];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t e = at + 21 + 9 * i;
+    if (e + 9 > size) return false;
+    if (d[e] != 2) continue;
+    const std::size_t start = Le32(d + e + 1), length = Le32(d + e + 5);
+    if (start > size || length > size - start || length < 40) return false;
+    // A bitmap file: its header in front of the stored info header,
+    // palette and pixels; the pixels lie behind the image size the info
+    // header gives, or, when that says nothing usable, behind the palette.
+    const uint8_t* bmp = d + start;
+    const uint32_t infoSize = Le32(bmp), imageSize = Le32(bmp + 20);
+    uint64_t offset = uint64_t(length) + 14 - imageSize;
+    if (imageSize == 0 || imageSize > length) {
+      const unsigned bits = unsigned(bmp[14] | (bmp[15] << 8));
+      uint64_t colours = Le32(bmp + 32);
+      if (colours == 0 && bits <= 8) colours = uint64_t(1) << bits;
+      offset = 14 + uint64_t(infoSize) + 4 * colours;
+    }
+    if (offset > uint64_t(length) + 14) return false;
+    std::vector<uint8_t> file;
+    file.reserve(length + 14);
+    auto put32 = [&file](uint64_t v) {
+      for (int k = 0; k < 4; ++k) file.push_back(uint8_t((v >> (8 * k)) & 0xFF));
+    };
+    file.push_back('B');
+    file.push_back('M');
+    put32(uint64_t(length) + 14);
+    put32(0);
+    put32(offset);
+    file.insert(file.end(), bmp, bmp + length);
+    return platform::ReadBmp(file, out, nullptr);
+  }
+  return false;
 }
 
 void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment) {
