@@ -1,7 +1,8 @@
 #pragma once
 // The body the DWG fuzz targets share: the input's first six bytes are made
-// one of the release identifiers (chosen by the sixth byte), the file is
-// read, and every layout of what was read is walked and measured.
+// one of the release identifiers (chosen by the sixth byte), the file's
+// stored preview and the file are read, and every layout of what was read
+// is walked and measured.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -13,6 +14,8 @@ inline int FuzzDwgLoad(const std::uint8_t* data, std::size_t size, std::initiali
   if (size < 6) return 0;
   std::string file(reinterpret_cast<const char*>(data), size);
   file.replace(0, 6, ids.begin()[data[5] % ids.size()]);
+  platform::Bitmap preview;
+  (void)cadlib::ReadDwgPreview(file, preview);
   cadlib::TciDXFConverter c;
   try {
     cadlib::LoadDWG(c, file);

@@ -1563,6 +1563,11 @@ void Drawer::Path(const std::vector<TciDevPoint>& pts) {
   }
 }
 
+namespace {
+TciDevPoint PixelOf(const TciDevPoint& p) { return {std::round(p.X), std::round(p.Y)}; }
+bool SamePixel(const TciDevPoint& a, const TciDevPoint& b) { return a.X == b.X && a.Y == b.Y; }
+}  // namespace
+
 void Drawer::WorldPath(const std::vector<TFPoint>& pts, bool closed) {
   scratch_.clear();
   scratch_.reserve(pts.size() + 1);
@@ -1571,13 +1576,84 @@ void Drawer::WorldPath(const std::vector<TFPoint>& pts, bool closed) {
   Path(scratch_);
 }
 
+void Drawer::DrawWalls(const std::vector<TFPoint>& base, bool closed, const TFPoint& up,
+                       const std::vector<TFPoint>* joins) {
+  if (base.empty()) return;
+  auto raised = [&up](const TFPoint& a) { return TFPoint{a.X + up.X, a.Y + up.Y, a.Z + up.Z}; };
+  if (dashes_.empty()) {
+    WorldPath(base, closed);
+    std::vector<TFPoint> top;
+    top.reserve(base.size());
+    for (const TFPoint& a : base) top.push_back(raised(a));
+    WorldPath(top, closed);
+    for (const TFPoint& a : joins ? *joins : base) {
+      const TciDevPoint p = xf_(a), q = xf_(raised(a));
+      dev_.Line(p.X, p.Y, q.X, q.Y);
+    }
+    return;
+  }
+  // The dashes are laid along the base as the device shows it (as for a
+  // flat curve); a piece of a segment on the device is the same share of
+  // the segment in the drawing.
+  std::vector<TFPoint> pts(base);
+  if (closed) pts.push_back(base.front());
+  std::vector<TciDevPoint> dev;
+  dev.reserve(pts.size());
+  for (const TFPoint& a : pts) dev.push_back(xf_(a));
+  double length = 0;
+  for (std::size_t i = 1; i < dev.size(); ++i) length += std::hypot(dev[i].X - dev[i - 1].X, dev[i].Y - dev[i - 1].Y);
+  if (length / dashTotal_ > 2e5) {  // too many dashes to matter: drawn whole
+    std::vector<double> saved;
+    saved.swap(dashes_);
+    DrawWalls(base, closed, up, joins);
+    dashes_.swap(saved);
+    return;
+  }
+  auto face = [&](const TFPoint& a, const TFPoint& b) {
+    const TciDevPoint pa = xf_(a), pb = xf_(b), qb = xf_(raised(b)), qa = xf_(raised(a));
+    if (SamePixel(PixelOf(pa), PixelOf(pb)) && SamePixel(PixelOf(pb), PixelOf(qb))) {
+      dev_.Pixel(pa.X, pa.Y);
+      return;
+    }
+    dev_.Polyline({pa, pb, qb, qa, pa});
+  };
+  std::size_t k = 0;
+  double left = std::fabs(dashes_[0]);
+  bool on = dashes_[0] >= 0;
+  for (std::size_t i = 1; i < dev.size(); ++i) {
+    const TFPoint &wa = pts[i - 1], &wb = pts[i];
+    const double seg = std::hypot(dev[i].X - dev[i - 1].X, dev[i].Y - dev[i - 1].Y);
+    if (seg == 0) continue;
+    auto at = [&](double d) {
+      const double t = d / seg;
+      return TFPoint{wa.X + (wb.X - wa.X) * t, wa.Y + (wb.Y - wa.Y) * t, wa.Z + (wb.Z - wa.Z) * t};
+    };
+    double done = 0;
+    while (done < seg) {
+      if (left <= 0) {
+        if (dashes_[k] == 0) face(at(done), at(done));  // a dot: its edge up
+        k = (k + 1) % dashes_.size();
+        left = std::fabs(dashes_[k]);
+        on = dashes_[k] >= 0;
+        if (left == 0) continue;
+      }
+      const double step = std::min(left, seg - done);
+      if (on) face(at(done), at(done + step));
+      done += step;
+      left -= step;
+    }
+  }
+}
+
 // ---- entities ----
 
 void Drawer::DrawEntity(TciDXFEntity* e) {
   switch (e->GetEntType()) {
     case ekLine: {
       auto* l = static_cast<TciDXFLine*>(e);
-      Path({xf_(l->Point), xf_(l->Point1)});
+      // A thickness stands the line up as a face (its outline).
+      if (l->ZThick != 0) DrawWalls({l->Point, l->Point1}, false, l->ThicknessVector());
+      else Path({xf_(l->Point), xf_(l->Point1)});
       return;
     }
     case ekSolid:
@@ -1632,10 +1708,6 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
   }
 }
 
-namespace {
-TciDevPoint PixelOf(const TciDevPoint& p) { return {std::round(p.X), std::round(p.Y)}; }
-bool SamePixel(const TciDevPoint& a, const TciDevPoint& b) { return a.X == b.X && a.Y == b.Y; }
-}  // namespace
 
 // A point: without a shape two pixels side by side, or the line from its
 // base up to its top when its thickness shows in the view; with a shape
@@ -1761,7 +1833,10 @@ void Drawer::DrawCircle(TciDXFCircle* c) {
     if (extruded) p = ExtrutionFPoint(p, ext);
     points_.push_back(p);
   }
-  WorldPath(points_, false);
+  // A thickness makes a wall: the curve, its raised copy, and the edges up
+  // at the points of the outline the circle keeps.
+  if (c->ZThick != 0) DrawWalls(points_, false, c->ThicknessVector(), &c->PolyPoints);
+  else WorldPath(points_, false);
 }
 
 void Drawer::DrawPolyline(TciDXFPolyline* p) {
@@ -1805,7 +1880,10 @@ void Drawer::DrawPolyline(TciDXFPolyline* p) {
   if (p->HasWidth() && pic_.FillAreas && DrawWidePolyline(p)) return;
   const bool closed = p->GetClosed() && pts.size() > 2 &&
                       (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y || pts.front().Z != pts.back().Z);
-  WorldPath(pts, closed);
+  // A thickness makes walls: the outline, its raised copy and the edges up
+  // at each point.
+  if (p->ZThick != 0) DrawWalls(pts, closed, p->ThicknessVector());
+  else WorldPath(pts, closed);
 }
 
 // A polyline with widths: the quadrilaterals of its band filled, and

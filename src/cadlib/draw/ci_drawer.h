@@ -130,6 +130,12 @@ class Drawer {
   void DrawMarks(std::size_t k, const TciDevPoint& at, double ux, double uy);
   void Path(const std::vector<TciDevPoint>& pts);
   void WorldPath(const std::vector<TFPoint>& pts, bool closed);
+  // A curve standing up by its thickness (`up`, world units): without a
+  // pattern its base, its raised copy and the edges joining each of
+  // `joins` (the base when null) to its raised copy; with a pattern each
+  // dash and its raised copy as the closed outline of the face between.
+  void DrawWalls(const std::vector<TFPoint>& base, bool closed, const TFPoint& up,
+                 const std::vector<TFPoint>* joins = nullptr);
 
   // ---- entities ----
   void DrawEntity(TciDXFEntity* e);

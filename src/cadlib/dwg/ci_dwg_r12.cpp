@@ -217,6 +217,7 @@ class TR12Decoder {
     double Elevation = 0;
     bool OwnElevation = false;
     bool Paper = false;
+    uint64_t Handle = 0;  // 0: the record has none
   };
   // `eed` receives the extended data's bytes (else they are passed over).
   TCommon Common(TDwgCursor& c, int type, int flags, double elevation, bool inBlock, TDxfGroups& g,
@@ -247,7 +248,12 @@ class TR12Decoder {
     }
     double thickness = 0;
     if (flags & 8) thickness = c.Double();
-    if (flags & 0x20) c.Skip(c.Byte());
+    if (flags & 0x20) {
+      // The handle: a count, then that many bytes, the most significant
+      // first.
+      const int n = c.Byte();
+      for (int i = 0; i < n; ++i) m.Handle = (m.Handle << 8) | uint64_t(c.Byte());
+    }
     if (m.Extra & 4) {
       const int layout = c.UWord();
       m.Paper = !inBlock && layout > 0;
@@ -262,11 +268,22 @@ class TR12Decoder {
     return m;
   }
 
-  // A viewport's view from its extended data (`TDwgViewData`). Items: a
-  // type byte, then by type a text, a byte, eight bytes, a counted block,
-  // three reals, a real, a 16- or a 32-bit value.
-  void ViewportData(const std::string& eed, TDxfGroups& g) {
+  // A viewport's view from its extended data (`TDwgViewData`), the layers
+  // frozen in it (items of type 3: layer references) and its handle (an
+  // item of type 5), which a handle of the record itself stands above.
+  // Items: a type byte, then by type a text, a byte, eight bytes, a counted
+  // block, three reals, a real, a 16- or a 32-bit value. Of the 16-bit
+  // values none is taken: the fifth, which might be read as a layout, is
+  // the setting of the UCS icon in the files that AutoCAD writes.
+  // Returns the handle the data gives (0: none).
+  uint64_t ViewportData(const std::string& eed, TDxfGroups& g) {
     TDwgViewData view;
+    std::vector<uint64_t> frozen;
+    uint64_t handle = 0;
+    auto int64 = [](TDwgCursor& at) {
+      const uint64_t low = uint32_t(at.Int());
+      return low | (uint64_t(uint32_t(at.Int())) << 32);
+    };
     TDwgCursor c(eed, 0, eed.size());
     try {
       while (c.Pos() < eed.size()) {
@@ -278,8 +295,10 @@ class TR12Decoder {
           if (c.Byte() != 0) c.Skip(std::size_t(n));
         } else if (t == 2) {
           c.Skip(1);
-        } else if (t == 3 || t == 5) {
-          c.Skip(8);
+        } else if (t == 3) {
+          frozen.push_back(int64(c));
+        } else if (t == 5) {
+          handle = int64(c);
         } else if (t >= 10 && t <= 13) {
           view.AddPoint(Point3(c));
         } else if (t >= 40 && t <= 42) {
@@ -294,6 +313,9 @@ class TR12Decoder {
       // A cut block: what came before it counts.
     }
     view.Emit(g);
+    for (uint64_t h : frozen)
+      if (h) g.Handle(341, h);
+    return handle;
   }
 
   TFPoint Point2(TDwgCursor& c, double z) {
@@ -347,10 +369,12 @@ class TR12Decoder {
     TDwgCursor c(d_, pos + 4, std::min(next, d_.size()));
     bool children = false;
     double ownElevation = elevation;
+    uint64_t handle = 0;
     try {
       std::string eed;
       const TCommon m = Common(c, type, flags, elevation, inBlock, g, type == 24 ? &eed : nullptr);
       ownElevation = m.Elevation;
+      handle = m.Handle;
       const double z = m.Elevation;
       auto extrusion = [&] { g.Point(210, Point3(c)); };
       const int o = m.Opt;
@@ -387,7 +411,7 @@ class TR12Decoder {
           g.Real(40, c.Double());
           g.Real(41, c.Double());
           g.I16(68, c.Word());
-          ViewportData(eed, g);
+          if (const uint64_t given = ViewportData(eed, g); !handle) handle = given;
           break;
         }
         case 4: {
@@ -529,6 +553,7 @@ class TR12Decoder {
       // A record shorter than its fields say: what was read stays.
     }
     out.Str(0, name);
+    if (handle) out.Handle(5, handle);
     out.buf += g.buf;
     std::size_t at = next;
     if (children && depth < 2) {
@@ -553,18 +578,32 @@ class TR12Decoder {
     TDxfGroups g;
     double elevation = 0;
     TFPoint base;
+    uint64_t handle = 0;
+    std::string xref;
+    const int flags = blockFlags_[std::size_t(index)];
     try {
       TDwgCursor c(d_, pos + 4, std::min(next, d_.size()));
       const TCommon m = Common(c, 12, uint8_t(d_[pos + 1]), 0, true, g);
+      handle = m.Handle;
       elevation = m.Elevation;
       base = Point2(c, elevation);
+      // Option bits 4 (without 2): a text that is not kept; 2: the path of
+      // the drawing an external reference comes from.
+      if ((m.Opt & 6) == 4) {
+        c.String();
+      } else if (m.Opt & 2) {
+        xref = c.String();
+        if (!(flags & 4) || xref.empty() || xref[0] == '*') xref.clear();
+      }
     } catch (const EdwgError&) {
     }
     out.Str(0, "BLOCK");
+    if (handle) out.Handle(5, handle);
     out.buf += g.buf;
     out.Str(2, blockNames_[std::size_t(index)]);
-    out.I16(70, blockFlags_[std::size_t(index)] & 0x47);
+    out.I16(70, flags & 0x47);
     out.Point(10, base);
+    if (!xref.empty()) out.Str(1, xref);
     std::size_t at = next;
     while (at < limit && at < d_.size()) {
       const int t = uint8_t(d_[at]);

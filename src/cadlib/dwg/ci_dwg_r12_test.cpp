@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/model/ci_polylines.h"
+#include "cadlib/model/ci_viewports.h"
 
 namespace cadlib {
 namespace {
@@ -116,6 +120,120 @@ TEST(DwgOldRecords, DamagedHeadersAndCutFilesFailOrLoadCleanly) {
   EXPECT_THROW(LoadDWG(c, f.data), EdwgError);
   TciDXFConverter d;
   EXPECT_THROW(LoadDWG(d, f.data.substr(0, 40)), EdwgError);
+}
+
+// The 8-byte value of an extended-data item, least significant byte first.
+std::string OldItem64(int type, uint64_t v) {
+  std::string s(1, char(type));
+  for (int i = 0; i < 8; ++i) s += char((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A paper-space viewport record: its extended data, and `handle` bytes of
+// its own (a count and the bytes, the most significant first) when given.
+std::string OldViewport(const std::string& eed, const std::string& handle) {
+  std::string body(1, char(2 | 4));  // extra flags: extended data, paper space
+  body += TOldDwg::U16(int(eed.size())) + eed;
+  body += handle;
+  body += TOldDwg::U16(1);  // the layout
+  body += TOldDwg::D(5) + TOldDwg::D(5) + TOldDwg::D(0) + TOldDwg::D(10) + TOldDwg::D(8);
+  body += TOldDwg::U16(1);  // status
+  return TOldDwg::Record(24, 0x40 | (handle.empty() ? 0 : 0x20), 0, 0, body);
+}
+
+std::vector<TciDXFEntity*> PaperEntities(TciDXFConverter& c) {
+  std::vector<TciDXFEntity*> out;
+  TciDXFEntity* paper = c.Blocks()->FindEntByName("*PAPER_SPACE");
+  for (int i = 0; paper && i < paper->GetCount(); ++i) out.push_back(paper->GetEntity(i));
+  return out;
+}
+
+// A viewport's extended data names the layers frozen in it (items of type
+// 3) and the viewport's handle (type 5); a handle of its own record stands
+// above the latter. Other records keep the handle their record gives.
+TEST(DwgOldRecords, ViewportsTakeTheirFrozenLayersAndHandlesRecordsTheirHandles) {
+  TOldDwg f("AC1009");
+  std::string e;
+  e += OldViewport(OldItem64(3, 0x21) + OldItem64(3, 0x2A) + OldItem64(5, 0x150), "");
+  e += OldViewport(OldItem64(5, 0x151), std::string{2, 0x01, 0x77});
+  // A line with the handle 0x1A2B3C.
+  std::string line{3, 0x1A, 0x2B, 0x3C};
+  line += TOldDwg::D(0) + TOldDwg::D(0) + TOldDwg::D(0) + TOldDwg::D(1) + TOldDwg::D(1) + TOldDwg::D(0);
+  e += TOldDwg::Record(1, 0x20, 0, 0, line);
+  f.Finish({"0"}, e, 34);
+  TciDXFConverter c;
+  LoadDWG(c, f.data);
+  std::vector<TciDXFViewport*> vps;
+  for (TciDXFEntity* x : PaperEntities(c))
+    if (auto* v = dynamic_cast<TciDXFViewport*>(x)) vps.push_back(v);
+  ASSERT_EQ(vps.size(), 2u);
+  EXPECT_EQ(vps[0]->FrozenLayers, (std::vector<uint64_t>{0x21, 0x2A}));
+  EXPECT_EQ(vps[0]->GetHandle(), 0x150u);
+  EXPECT_TRUE(vps[1]->FrozenLayers.empty());
+  EXPECT_EQ(vps[1]->GetHandle(), 0x177u);
+  TciDXFEntity* model = c.Blocks()->FindEntByName("*MODEL_SPACE");
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->GetCount(), 1);
+  EXPECT_EQ(model->GetEntity(0)->GetHandle(), 0x1A2B3Cu);
+}
+
+// An external reference's block record (flag 4) gives the referenced
+// drawing's path behind its base point (option bit 2); other blocks, a
+// path starting with "*" and option bits 4 without 2 give none.
+TEST(DwgOldRecords, ExternalReferenceBlocksKeepTheirPath) {
+  struct TCase {
+    const char* what;
+    int flags, opt;
+    std::string text;
+    std::string want;
+  } cases[] = {{"a reference", 4, 2, "PARTS\\BOLT.DWG", "PARTS\\BOLT.DWG"},
+               {"a plain block", 0, 2, "PARTS\\BOLT.DWG", ""},
+               {"a reference's starred text", 4, 2, "*X", ""},
+               {"bits 4 without 2", 4, 4, "PARTS\\BOLT.DWG", ""}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    TOldDwg f("AC1009");
+    f.data.resize(0x800, '\0');
+    // The block table at 0x500 (one record of 64 bytes), the block section
+    // at 0x600: BLOCK with its base point and the text, then ENDBLK.
+    f.data[0x500] = char(k.flags);
+    std::memcpy(f.data.data() + 0x501, "BOLT", 4);
+    f.Put32(0x501 + 34, 0);
+    f.Put16(0x2C, 64);
+    f.Put16(0x2E, 1);
+    f.Put32(0x32, 0x500);
+    std::string body = TOldDwg::D(1) + TOldDwg::D(2) + TOldDwg::U16(int(k.text.size())) + k.text;
+    std::string section = TOldDwg::Record(12, 0, 0, k.opt, body) + TOldDwg::Record(13, 0, 0, 0, "");
+    std::memcpy(f.data.data() + 0x600, section.data(), section.size());
+    f.Put32(0x1C, 0x600);
+    f.Put32(0x24, int32_t(0x600 + section.size() + 32));
+    f.Finish({"0"}, "", 34);
+    TciDXFConverter c;
+    LoadDWG(c, f.data);
+    auto* block = dynamic_cast<TciDXFBlock*>(c.Blocks()->FindEntByName("BOLT"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetXrefPath(), k.want);
+    EXPECT_EQ(block->BasePoint.X, 1);
+  }
+}
+
+// A drawing of AutoCAD's release 12: its records carry handles, the
+// viewport's 0x15E and the first two attribute definitions' 0xC21 and
+// 0xC22 (read from the file's bytes), and no two records share one.
+TEST(DwgOldRecords, TheRecordsOfARelease12DrawingKeepTheirHandles) {
+  const std::filesystem::path p(std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / "r11" / "ACEB10.dwg");
+  if (!std::filesystem::exists(p)) GTEST_SKIP() << "no " << p;
+  std::ifstream in(p, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TciDXFConverter c;
+  LoadDWG(c, data);
+  std::map<uint64_t, std::string> kinds;
+  for (TciDXFEntity* x : PaperEntities(c)) {
+    EXPECT_TRUE(kinds.emplace(x->GetHandle(), x->EntName()).second) << std::hex << x->GetHandle();
+  }
+  EXPECT_EQ(kinds[0x15E], "VIEWPORT");
+  EXPECT_EQ(kinds[0xC21], "ATTDEF");
+  EXPECT_EQ(kinds[0xC22], "ATTDEF");
 }
 
 }  // namespace

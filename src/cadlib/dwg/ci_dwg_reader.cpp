@@ -25,6 +25,7 @@
 #include "cadlib/fonts/ci_shx_paths.h"
 #include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/base/ci_tables.h"
+#include "platform/bmp_codec.h"
 
 namespace cadlib {
 
@@ -108,11 +109,20 @@ struct TDbColor {
   uint64_t Owner = 0;
 };
 
+// A dash of a line type, with the text or shape that a complex line type
+// puts at its end (flags 2: a text, 4: a shape).
+struct TLTypeDash {
+  double Length = 0, XOffset = 0, YOffset = 0, Scale = 1, Rotation = 0;  // the rotation in radians
+  int Flags = 0, Shape = 0;
+  std::string Text;
+  uint64_t Style = 0;
+};
+
 struct TLType {
   std::string Name, Description;
   int Flags = 0;
   double Length = 0;
-  std::vector<double> Dashes;
+  std::vector<TLTypeDash> Dashes;
 };
 
 struct TStyle {
@@ -190,6 +200,9 @@ struct THeadVars {
   int TileMode = 1, AttMode = 1, PdMode = 0, CeColor = 256, InsUnits = 0, CelWeight = -1;
   double LtScale = 1, TextSize = 0, FilletRad = 0, PdSize = 0, CeltScale = 1;
   uint64_t HandSeed = 0, CLayer = 0, TextStyle = 0, CelType = 0, DimStyle = 0, DimTxSty = 0;
+  // The arrow blocks' records (R2000 and later): DIMBLK, DIMBLK1, DIMBLK2,
+  // DIMLDRBLK; 0 for the default arrow.
+  uint64_t DimBlk[4] = {0, 0, 0, 0};
   TFPoint InsBase, ExtMin, ExtMax, UcsOrg, UcsX{1, 0, 0}, UcsY{0, 1, 0};
   std::string DimPost, DimAPost;
   bool DimTih = true, DimToh = true, DimSe1 = false, DimSe2 = false, DimAlt = false, DimSah = false;
@@ -967,7 +980,9 @@ void TDwgDecoder::ReadHeader(TSpan sec) {
       skip({2});
       if (R2007()) b.Skip(1);
       v.DimTxSty = hs.H().Value;
-      for (int i = 0; i < 4; ++i) hs.H();
+      // The file keeps the leader's arrow first.
+      v.DimBlk[3] = hs.H().Value;
+      for (int i = 0; i < 3; ++i) v.DimBlk[i] = hs.H().Value;
       if (R2007()) {
         hs.H();
         hs.H();
@@ -2180,6 +2195,7 @@ void TDwgDecoder::ReadLine(TObj& o, TEntity& e, int) {
   g.Point(11, p1);
   if (thickness != 0) g.Real(39, thickness);
   g.Extrusion(extrusion);
+  e.Eed = std::move(o.eed);
 }
 
 void TDwgDecoder::ReadPoint(TObj& o, TEntity& e, int) {
@@ -2847,8 +2863,8 @@ void TDwgDecoder::ReadTextStyle(TObj& o, uint64_t handle) {
   styles_[handle] = s;
 }
 
-// Line types: description, length and the dashes (their shapes and texts
-// are passed over).
+// Line types: description, length and the dashes with their texts and
+// shapes.
 void TDwgDecoder::ReadLType(TObj& o, uint64_t handle) {
   TdwgBits& b = o.b;
   TLType t;
@@ -2859,14 +2875,49 @@ void TDwgDecoder::ReadLType(TObj& o, uint64_t handle) {
   t.Length = b.BD();
   b.RC();  // alignment
   const int n = b.RC();
+  bool texts = false;
   for (int i = 0; i < n; ++i) {
-    t.Dashes.push_back(b.BD());
-    b.BS();
-    b.RD();
-    b.RD();
-    b.BD();
-    b.BD();
-    b.BS();
+    TLTypeDash d;
+    d.Length = b.BD();
+    d.Shape = uint16_t(b.BS());
+    d.XOffset = b.RD();
+    d.YOffset = b.RD();
+    d.Scale = b.BD();
+    d.Rotation = b.BD();
+    d.Flags = b.BS() & 7;
+    texts = texts || (d.Flags & 2);
+    t.Dashes.push_back(d);
+  }
+  // The texts lie in one area behind the dashes, each where the number of
+  // its dash says (the first at its start): 256 bytes before 2007, 512
+  // bytes of UTF-16 from 2007 on (places counted in characters), there
+  // only when a dash is a text.
+  std::string area;
+  try {
+    if (!R2007() || texts)
+      for (int i = 0, size = R2007() ? 512 : 256; i < size; ++i) area += char(b.RC());
+  } catch (const EdwgError&) {
+    // A cut area: its texts as far as they were read.
+  }
+  for (TLTypeDash& d : t.Dashes) {
+    if (!(d.Flags & 2)) continue;
+    const std::size_t at = std::size_t(d.Shape) * (R2007() ? 2 : 1);
+    d.Shape = 0;
+    for (std::size_t k = at; k < area.size(); k += R2007() ? 2 : 1) {
+      const unsigned c = R2007() && k + 1 < area.size()
+                             ? unsigned(uint8_t(area[k])) | (unsigned(uint8_t(area[k + 1])) << 8)
+                             : unsigned(uint8_t(area[k]));
+      if (c == 0) break;
+      if (R2007()) AppendUtf8(d.Text, c);
+      else d.Text += char(c);
+    }
+  }
+  // Each dash's style (the font of its text or shape) follows the common
+  // handles.
+  try {
+    for (TLTypeDash& d : t.Dashes) d.Style = o.h.H().Absolute(handle);
+  } catch (const EdwgError&) {
+    // Dashes without their styles draw no text or shape.
   }
   ltypes_[handle] = t;
 }
@@ -3158,7 +3209,10 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   b.H();  // the object's own handle
   // Kept: the view of R13 and R14 viewports, the style overrides of
   // dimensions, leaders and tolerances.
-  const bool keepEed = (code == 34 && !R2000()) || (code >= 20 && code <= 26) || code == 45 || code == 46;
+  // Kept too: the extended data of lines, whose "ACAD" data may give their
+  // true colour.
+  const bool keepEed =
+      (code == 34 && !R2000()) || (code >= 20 && code <= 26) || code == 45 || code == 46 || code == 19;
   ReadEED(b, keepEed ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
@@ -3350,6 +3404,9 @@ void TDwgDecoder::EmitHeader(TEmitted& out) {
       var("$DIMLWD"), g.I16(70, v.DimLwd);
       var("$DIMLWE"), g.I16(70, v.DimLwe);
       if (auto n = NameOf(styles_, v.DimTxSty); !n.empty()) var("$DIMTXSTY"), g.Str(7, n);
+      // The arrows by the name of their block; none names the default one.
+      static const char* const kArrowVars[4] = {"$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK"};
+      for (int i = 0; i < 4; ++i) var(kArrowVars[i]), g.Str(1, v.DimBlk[i] ? NameOf(records_, v.DimBlk[i]) : "");
     }
   }
   if (measurement_ >= 0) var("$MEASUREMENT"), g.I16(70, measurement_);
@@ -3409,7 +3466,18 @@ void TDwgDecoder::EmitLTypes(TGroups& g) {
     g.I16(72, 65);
     g.I16(73, int(t.Dashes.size()));
     g.Real(40, t.Length);
-    for (double d : t.Dashes) g.Real(49, d);
+    for (const TLTypeDash& d : t.Dashes) {
+      g.Real(49, d.Length);
+      if (!(d.Flags & 6)) continue;
+      g.I16(74, d.Flags);
+      g.I16(75, d.Shape);
+      if (d.Style) g.Handle(340, d.Style);
+      g.Real(46, d.Scale);
+      g.Real(50, d.Rotation * kDeg);
+      g.Real(44, d.XOffset);
+      g.Real(45, d.YOffset);
+      if (d.Flags & 2) g.Str(9, d.Text);
+    }
   }
 }
 
@@ -3506,7 +3574,18 @@ void TDwgDecoder::EmitEntity(TEmitted& out, const TEntity& e, bool inPaper) {
   // An entity of a colour-book colour takes that colour.
   const auto book = e.BookColor ? dbColors_.find(e.BookColor) : dbColors_.end();
   const int color = book != dbColors_.end() ? book->second.Color : e.Color;
-  const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : e.Rgb;
+  int32_t own = e.Rgb;
+  // A line's "ACAD" extended data may hold a true colour (1071, its bytes
+  // blue, green, red from the lowest): it stands above the colour word.
+  if (e.Name == "LINE")
+    for (const TEedItem& item : e.Eed) {
+      auto app = appIds_.find(item.App);
+      if (item.Code != 1071 || app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
+      const uint32_t bgr = uint32_t(item.Int);
+      own = int32_t(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+      break;
+    }
+  const int32_t rgb = book != dbColors_.end() ? book->second.Rgb : own;
   if (color != 256) g.I16(62, color);
   if (rgb >= 0) g.I32(420, rgb);
   if (book != dbColors_.end() && !book->second.Name.empty()) g.Str(430, book->second.Name);
@@ -3531,7 +3610,7 @@ void TDwgDecoder::EmitEntity(TEmitted& out, const TEntity& e, bool inPaper) {
     if (const std::string n = ShapeName(e); !n.empty()) g.Str(2, n);
   if (!e.Eed.empty() || !e.RecordDStyle.empty()) {
     if (e.Name == "VIEWPORT") ApplyViewportData(e, g);
-    else EmitAcadData(e, g);
+    else if (e.Name != "LINE") EmitAcadData(e, g);  // a line's serves its colour only
   }
   if (e.HasChildren) {
     std::vector<const TEntity*> kids;
@@ -3692,7 +3771,8 @@ std::string TDwgDecoder::Emit() {
   }
   for (const TEntity& e : entities_) {
     out.byHandle[e.Handle] = &e;
-    const uint64_t owner = e.EntMode == 2 ? out.model : e.EntMode == 1 ? out.paper : e.Owner;
+    // Mode 3 names no owner: such an entity lies in model space.
+    const uint64_t owner = e.EntMode >= 2 ? out.model : e.EntMode == 1 ? out.paper : e.Owner;
     out.byOwner[owner].push_back(&e);
   }
   using D = TDwgDecoder;
@@ -3746,6 +3826,53 @@ std::string DwgDataStorageSection(const std::string& data) {
   TciDWGVersion v = acR2000;
   if (IsDwgR1(data) || GetDWGVersion(data.substr(0, 6), v) != 0) return {};
   return TDwgDecoder(data, v).DataStorage();
+}
+
+bool ReadDwgPreview(const std::string& data, platform::Bitmap& out) {
+  TciDWGVersion v = acR2000;
+  if (IsDwgR1(data) || GetDWGVersion(data.substr(0, 6), v) != 0 || v < acR13 || data.size() < 0x11) return false;
+  static const uint8_t kSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                        0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
+  const auto* d = reinterpret_cast<const uint8_t*>(data.data());
+  const std::size_t size = data.size();
+  // The directory: the sentinel, the overall size, a count and entries of
+  // a code, a start and a size.
+  const std::size_t at = Le32(d + 0x0D);
+  if (at > size || size - at < 21 || std::memcmp(d + at, kSentinel, 16) != 0) return false;
+  const std::size_t count = d[at + 20];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t e = at + 21 + 9 * i;
+    if (e + 9 > size) return false;
+    if (d[e] != 2) continue;
+    const std::size_t start = Le32(d + e + 1), length = Le32(d + e + 5);
+    if (start > size || length > size - start || length < 40) return false;
+    // A bitmap file: its header in front of the stored info header,
+    // palette and pixels; the pixels lie behind the image size the info
+    // header gives, or, when that says nothing usable, behind the palette.
+    const uint8_t* bmp = d + start;
+    const uint32_t infoSize = Le32(bmp), imageSize = Le32(bmp + 20);
+    uint64_t offset = uint64_t(length) + 14 - imageSize;
+    if (imageSize == 0 || imageSize > length) {
+      const unsigned bits = unsigned(bmp[14] | (bmp[15] << 8));
+      uint64_t colours = Le32(bmp + 32);
+      if (colours == 0 && bits <= 8) colours = uint64_t(1) << bits;
+      offset = 14 + uint64_t(infoSize) + 4 * colours;
+    }
+    if (offset > uint64_t(length) + 14) return false;
+    std::vector<uint8_t> file;
+    file.reserve(length + 14);
+    auto put32 = [&file](uint64_t v) {
+      for (int k = 0; k < 4; ++k) file.push_back(uint8_t((v >> (8 * k)) & 0xFF));
+    };
+    file.push_back('B');
+    file.push_back('M');
+    put32(uint64_t(length) + 14);
+    put32(0);
+    put32(offset);
+    file.insert(file.end(), bmp, bmp + length);
+    return platform::ReadBmp(file, out, nullptr);
+  }
+  return false;
 }
 
 void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* comment) {

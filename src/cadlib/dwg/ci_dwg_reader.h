@@ -11,6 +11,7 @@
 #include "cadlib/dwg/ci_dwg_bits.h"
 #include "cadlib/base/ci_dwg_codes.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "platform/bitmap.h"
 
 namespace cadlib {
 
@@ -26,6 +27,12 @@ std::string DwgToBinaryDxf(const std::string& data);
 /// container.
 std::string DwgDataStorageSection(const std::string& data);
 
+/// The bitmap preview that a DWG file of R13 and later keeps beside the
+/// drawing (the first entry of code 2 in its preview directory), decoded
+/// into `out`. False, `out` unchanged, when the file keeps none (an older
+/// release, a metafile or PNG preview only, a damaged directory) or the
+/// stored picture is not a readable bitmap.
+bool ReadDwgPreview(const std::string& data, platform::Bitmap& out);
 /// The colour word of an entity of a 2004 or later file: its index, a
 /// true colour (RGB; -1 for none) and whether the handle of a colour-book
 /// colour (DBCOLOR) follows among the entity's handles.

@@ -679,7 +679,7 @@ struct TLoadedPair {
 };
 
 TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
-  int pairs = 0;
+  int pairs = 0, arrowed = 0;
   for (const fs::path& p : NewerPairs()) {
     SCOPED_TRACE(p.string());
     TLoadedPair pair(p);
@@ -719,10 +719,20 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     if (v >= acR2000) {
       EXPECT_EQ(x.InsUnits, y.InsUnits);
       EXPECT_EQ(x.CELWeight, y.CELWeight);
+      // The arrows: by block record in the file, by block name in the twin.
+      EXPECT_EQ(int(x.DimProps.Blk), int(y.DimProps.Blk));
+      EXPECT_EQ(int(x.DimProps.Blk1), int(y.DimProps.Blk1));
+      EXPECT_EQ(int(x.DimProps.Blk2), int(y.DimProps.Blk2));
+      EXPECT_EQ(int(x.DimProps.LrBlk), int(y.DimProps.LrBlk));
+      if (p.filename() == "gh109_1.dwg") {
+        ++arrowed;
+        EXPECT_EQ(int(x.DimProps.Blk), int(GetArrowTypeByName("ArchTick", 0)));
+      }
     }
     ++pairs;
   }
   if (pairs == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+  EXPECT_EQ(arrowed, 1) << "the 2013 pair with an architectural tick for its arrows";
 }
 
 TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
@@ -1079,6 +1089,108 @@ TEST(DwgCorpus, EveryFileIsReadAsWhenTheDigestsWereRecorded) {
   EXPECT_EQ(changed, 0);
   for (const auto& [name, what] : recorded)
     if (!made.count(name)) ADD_FAILURE() << "recorded but not found: " << name;
+}
+
+}  // namespace
+}  // namespace cadlib
+namespace cadlib {
+namespace {
+
+// A 2013 drawing of another program with a complex line type: the text
+// "SPR" at two of its dashes (the second stored at its own place in the
+// text area, which holds the text twice), in the style its dashes name.
+TEST(DwgCorpus, AComplexLineTypeKeepsTheTextsOfItsDashes) {
+  const fs::path p = dwgtest::CorpusDir() / "2013" / "gh44-error.dwg";
+  if (!fs::exists(p)) GTEST_SKIP() << "no " << p;
+  TciDXFConverter conv;
+  LoadDWG(conv, dwgtest::ReadAll(p));
+  TciDXFLineType* lt = conv.LTypeByName("SPRLINETYPE");
+  ASSERT_NE(lt, nullptr);
+  const TciLines& lines = lt->Lines();
+  ASSERT_EQ(lines.Elements.size(), 6u);
+  double total = 0;
+  for (double v : lines.Elements) total += std::fabs(v);
+  EXPECT_DOUBLE_EQ(total, 395);  // the pattern length the file gives
+  ASSERT_EQ(lines.Marks.size(), 2u);
+  const std::size_t at[2] = {1, 4};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TciLines::TMark& m = lines.Marks[i];
+    EXPECT_EQ(m.Index, at[i]);
+    EXPECT_EQ(m.Flags, 2);
+    EXPECT_EQ(m.Text, "SPR");
+    EXPECT_DOUBLE_EQ(m.Scale, 30);
+    EXPECT_DOUBLE_EQ(m.XOffset, -15);
+    EXPECT_DOUBLE_EQ(m.YOffset, -15);
+    TciDXFStyle* style = dynamic_cast<TciDXFStyle*>(conv.FindObjByHandle(m.StyleHandle));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->GetName(), "DO NOT USE");
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
+namespace cadlib {
+namespace {
+
+// The preview directory of a file of R13 and later: the codes of its
+// entries with their starts, read here on their own; empty for none.
+std::vector<std::pair<int, uint32_t>> PreviewEntries(const std::string& d) {
+  auto le32 = [&d](std::size_t at) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | uint8_t(d[at + std::size_t(k)]);
+    return v;
+  };
+  std::vector<std::pair<int, uint32_t>> out;
+  if (d.size() < 0x11 || d.compare(0, 4, "AC10") != 0 || d.compare(0, 6, "AC1009") <= 0) return out;
+  const std::size_t at = le32(0x0D);
+  if (at + 21 > d.size() || d.compare(at, 4, "\x1F\x25\x6D\x07") != 0) return out;
+  for (std::size_t i = 0, n = uint8_t(d[at + 20]); i < n && at + 30 + 9 * i <= d.size(); ++i)
+    out.emplace_back(uint8_t(d[at + 21 + 9 * i]), le32(at + 22 + 9 * i));
+  return out;
+}
+
+// Files of R13 to 2010 keep a bitmap preview beside the drawing, those of
+// 2013 and later a PNG one: the bitmap is read in the size its own header
+// gives and shows more than one colour; a file whose directory holds no
+// bitmap (its entry of code 2 changed to a metafile's 3) gives none.
+TEST(DwgCorpus, TheStoredBitmapPreviewIsRead) {
+  int bitmaps = 0, none = 0;
+  for (const fs::path& p : DwgFiles()) {
+    SCOPED_TRACE(p.string());
+    std::string data = ReadAll(p);
+    const auto entries = PreviewEntries(data);
+    auto bmp = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.first == 2; });
+    platform::Bitmap preview;
+    const bool read = ReadDwgPreview(data, preview);
+    if (bmp == entries.end()) {
+      EXPECT_FALSE(read);
+      ++none;
+      continue;
+    }
+    ASSERT_TRUE(read);
+    ++bitmaps;
+    const std::size_t info = bmp->second;
+    int32_t w = 0, h = 0;
+    std::memcpy(&w, data.data() + info + 4, 4);
+    std::memcpy(&h, data.data() + info + 8, 4);
+    EXPECT_EQ(preview.Width(), w);
+    EXPECT_EQ(preview.Height(), std::abs(h));
+    std::set<uint32_t> colours;
+    for (int y = 0; y < preview.Height() && colours.size() < 2; ++y)
+      for (int x = 0; x < preview.Width(); ++x) colours.insert(uint32_t(preview.GetPixel(x, y)));
+    EXPECT_GE(colours.size(), 2u);
+    // The same file with a metafile entry in place of its bitmap.
+    const std::size_t dir = std::size_t(uint8_t(data[0x0D])) | std::size_t(uint8_t(data[0x0E])) << 8 |
+                            std::size_t(uint8_t(data[0x0F])) << 16 | std::size_t(uint8_t(data[0x10])) << 24;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (data[dir + 21 + 9 * i] == 2) data[dir + 21 + 9 * i] = 3;
+    platform::Bitmap untouched;
+    EXPECT_FALSE(ReadDwgPreview(data, untouched));
+  }
+  if (bitmaps + none == 0) GTEST_SKIP() << "no DWG files";
+  EXPECT_GT(bitmaps, 50);
+  EXPECT_GT(none, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "cadlib/base/ci_dwg_codes.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dwg/ci_dwg_test_support.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_leaders.h"
@@ -101,6 +102,7 @@ struct SynthObject {
   uint64_t owner = 0;  // a plain object (no entity data) of this owner
   std::string eed = {};  // extended data of the application 0x20: the items
   uint64_t xdict = 0;    // the extension dictionary
+  int mode = 2;          // an entity's mode: 2 model space, 3 none given
 };
 
 // Items of extended data as the file holds them.
@@ -117,6 +119,11 @@ struct TEed {
   }
   TEed& Int(int v) {
     bytes += char(70), bytes += char(v & 0xFF), bytes += char((v >> 8) & 0xFF);
+    return *this;
+  }
+  TEed& Long(uint32_t v) {
+    bytes += char(71);
+    for (int i = 0; i < 4; ++i) bytes += char(v >> (8 * i));
     return *this;
   }
   TEed& Real(double d) {
@@ -201,7 +208,8 @@ std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& 
       } else if (r14) {
         w.B(false), w.RL(handleStart), w.BB(2), w.BL(0), w.B(true), w.B(true), w.BS(256), w.BD(1), w.BS(0);
       } else {
-        w.B(false), w.BB(2), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29);
+        w.B(false), w.BB(objects[i].mode), w.BL(0), w.B(true), w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0),
+            w.RC(29);
       }
       objects[i].data(w);
       return w;
@@ -1033,6 +1041,53 @@ TEST(DwgSynthetic, ViewportsKeepTheirFrozenLayersAndTheirClipBoundary) {
     EXPECT_DOUBLE_EQ(v->MSpaceCenter.X, 30);
     EXPECT_DOUBLE_EQ(v->ViewTarget.X, 1);
     EXPECT_EQ(v->GetBoundary(&loaded.conv), nullptr);
+// A line of 2000 and later: both ends in the plane, no thickness, the
+// usual extrusion.
+void PlainLine(TBitWriter& w, double x) {
+  w.B(true);
+  w.RD(x), w.BB(3), w.RD(x + 5);
+  w.RD(0), w.BB(3), w.RD(5);
+  w.B(true), w.B(true);
+}
+
+// A line's "ACAD" extended data may carry its true colour under 1071 (blue,
+// green, red from the lowest byte); other applications' data does not
+// colour it. A line whose mode names no owner (3) lies in model space.
+TEST(DwgSynthetic, LinesTakeTheirAcadTrueColourAndModeThreeIsModelSpace) {
+  struct TCase {
+    const char* what;
+    const char* app;
+    int mode;
+    bool coloured;
+  } cases[] = {{"ACAD data", "ACAD", 2, true},
+               {"another application's data", "OTHER", 2, false},
+               {"ACAD data, mode 3", "ACAD", 3, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SynthObject appId{67, [&c](TBitWriter& w) { w.TV(c.app), w.B(false), w.BS(0), w.B(false); }, false,
+                            [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    // The model space's block record, which mode 2 names.
+    const SynthObject model{49,
+                            [](TBitWriter& w) {
+                              w.TV("*Model_Space"), w.B(false), w.BS(0), w.B(false);
+                              w.B(false), w.B(false), w.B(false), w.B(false), w.B(false);
+                              w.P3BD(0, 0, 0);
+                            },
+                            false, [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    SynthObject line{19, [](TBitWriter& w) { PlainLine(w, 1); }};
+    line.eed = TEed().Text("colour").Long(0x00332211).bytes;
+    line.mode = c.mode;
+    const TLoaded loaded(DwgFile({appId, model, line}));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    const TciColorCAD got = loaded.ents[0]->GetColorCAD();
+    if (c.coloured) {
+      EXPECT_EQ(got.Active, acRGBColor);
+      // Red 0x11, green 0x22, blue 0x33 (the model keeps red lowest).
+      EXPECT_EQ(got.Color, MakeColorCAD(acRGBColor, 0x332211).Color);
+    } else {
+      EXPECT_EQ(got.Active, acIndexColor);
+      EXPECT_EQ(got.Color, MakeColorCAD(acIndexColor, 256).Color);
+    }
   }
 }
 
@@ -1080,7 +1135,89 @@ TEST(DwgSynthetic, ABlockReferenceKeepsTheClipOfItsSpatialFilter) {
   EXPECT_DOUBLE_EQ(box.Bottom, 52);
   EXPECT_DOUBLE_EQ(box.Right, 110);
   EXPECT_DOUBLE_EQ(box.Top, 60);
+// A complex line type read from a DWG file keeps the texts and shapes of
+// its dashes as the same record read from DXF does: each text taken where
+// its dash says in the text area (the second text is not the first one
+// again), the rotation in degrees, the style by its handle.
+TEST(DwgSynthetic, ComplexLineTypesKeepTheirTextsAndShapes) {
+  auto style = [](const char* name, bool shapes, const char* font) {
+    return SynthObject{53,
+                       [=](TBitWriter& w) {
+                         w.TV(name), w.B(false), w.BS(0), w.B(false);
+                         w.B(false), w.B(shapes);
+                         w.BD(0), w.BD(1), w.BD(0), w.RC(0), w.BD(0.2);
+                         w.TV(font), w.TV("");
+                       },
+                       false, [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+  };
+  struct TDash {
+    double length;
+    int number;  // a shape's number, a text's place in the text area
+    double x, y, scale, radians;
+    int flags;
+    uint64_t style;
+  };
+  const TDash dashes[] = {{0.5, 0, 0, 0, 1, 0, 0, 0},
+                          {-0.2, 0, -0.1, -0.05, 0.1, 0, 2, 0x21},
+                          {-0.2, 4, 0, 0.05, 0.1, 0.5, 3, 0x21},
+                          {-0.3, 132, 0.1, 0, 0.2, 1.0, 4, 0x20}};
+  const SynthObject ltype{57,
+                          [&dashes](TBitWriter& w) {
+                            w.TV("FENCE"), w.B(false), w.BS(0), w.B(false);
+                            w.TV("Fence ----GAS----HW----"), w.BD(1.2), w.RC(65), w.RC(4);
+                            for (const TDash& d : dashes)
+                              w.BD(d.length), w.BS(d.number), w.RD(d.x), w.RD(d.y), w.BD(d.scale), w.BD(d.radians),
+                                  w.BS(d.flags);
+                            std::string area("GAS\0HW\0", 7);
+                            area.resize(256, '\0');
+                            for (char ch : area) w.RC(uint8_t(ch));
+                          },
+                          false,
+                          [&dashes](TBitWriter& w) {
+                            w.H(5, 0);  // no external reference
+                            for (const TDash& d : dashes) w.H(5, d.style);
+                          },
+                          0x30};
+  TLoaded dwg(DwgFile({style("LTSHAPES", true, "ltypeshp.shx"), style("STANDARD", false, "txt"), ltype}));
+
+  // The same line type as DXF gives it.
+  const std::string dxf =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n"
+      "0\nSTYLE\n5\n20\n2\nLTSHAPES\n70\n1\n40\n0\n41\n1\n3\nltypeshp.shx\n"
+      "0\nSTYLE\n5\n21\n2\nSTANDARD\n70\n0\n40\n0\n41\n1\n3\ntxt\n0\nENDTAB\n"
+      "0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n22\n2\nFENCE\n70\n0\n3\nFence ----GAS----HW----\n72\n65\n73\n4\n40\n1.2\n"
+      "49\n0.5\n74\n0\n"
+      "49\n-0.2\n74\n2\n75\n0\n340\n21\n46\n0.1\n50\n0\n44\n-0.1\n45\n-0.05\n9\nGAS\n"
+      "49\n-0.2\n74\n3\n75\n0\n340\n21\n46\n0.1\n50\n28.64788975654116\n44\n0\n45\n0.05\n9\nHW\n"
+      "49\n-0.3\n74\n4\n75\n132\n340\n20\n46\n0.2\n50\n57.29577951308232\n44\n0.1\n45\n0\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nEOF\n";
+  TciDXFConverter twin;
+  LoadDXF(twin, dxf);
+
+  TciDXFLineType* a = dwg.conv.LTypeByName("FENCE");
+  TciDXFLineType* b = twin.LTypeByName("FENCE");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const TciLines &x = a->Lines(), &y = b->Lines();
+  ASSERT_EQ(y.Marks.size(), 3u) << "the DXF road keeps them";
+  EXPECT_EQ(x.Elements, y.Elements);
+  ASSERT_EQ(x.Marks.size(), y.Marks.size());
+  for (std::size_t i = 0; i < x.Marks.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TciLines::TMark &m = x.Marks[i], &n = y.Marks[i];
+    EXPECT_EQ(m.Index, n.Index);
+    EXPECT_EQ(m.Flags, n.Flags);
+    EXPECT_EQ(m.ShapeNumber, n.ShapeNumber);
+    EXPECT_EQ(m.Text, n.Text);
+    EXPECT_DOUBLE_EQ(m.Scale, n.Scale);
+    EXPECT_NEAR(m.Rotation, n.Rotation, 1e-9);
+    EXPECT_DOUBLE_EQ(m.XOffset, n.XOffset);
+    EXPECT_DOUBLE_EQ(m.YOffset, n.YOffset);
+    EXPECT_EQ(m.StyleHandle, n.StyleHandle);
+  }
+  EXPECT_EQ(x.Marks[1].Text, "HW");
 }
 
 }  // namespace
 }  // namespace cadlib
+

@@ -739,8 +739,9 @@ void TciDXFPenLine::LoadedInternal(TciDXFConverter* conv) {
 TFRect TciDXFLine::GetBox() const {
   TFRect r = Union(PointBox(Point), PointBox(Point1));
   if (ZThick != 0) {
-    r = Union(r, PointBox({Point.X, Point.Y, Point.Z + ZThick}));
-    r = Union(r, PointBox({Point1.X, Point1.Y, Point1.Z + ZThick}));
+    const TFPoint up = ThicknessVector();
+    r = Union(r, PointBox({Point.X + up.X, Point.Y + up.Y, Point.Z + up.Z}));
+    r = Union(r, PointBox({Point1.X + up.X, Point1.Y + up.Y, Point1.Z + up.Z}));
   }
   return r;
 }
@@ -916,11 +917,18 @@ TClass TciDXFCircle::StaticClass() { return &kCircle; }
 TClass TciDXFArc::StaticClass() { return &kArc; }
 TClass TciDXFEllipse::StaticClass() { return &kEllipse; }
 
+TFPoint TciDXFPenLine::ThicknessVector() const {
+  TFPoint up{0, 0, ZThick};
+  if (extrusion_ && ZThick != 0) DoExtrusion(up, *extrusion_);
+  return up;
+}
+
 TFRect TciCADBasePolyline::GetBox() const {
   TFRect r = BadRect();
+  const TFPoint up = ThicknessVector();
   for (const TFPoint& p : PolyPoints) {
     r = Union(r, PointBox(p));
-    if (ZThick != 0) r = Union(r, PointBox({p.X, p.Y, p.Z + ZThick}));
+    if (ZThick != 0) r = Union(r, PointBox({p.X + up.X, p.Y + up.Y, p.Z + up.Z}));
   }
   return r;
 }

@@ -659,6 +659,9 @@ class TciDXFPenLine : public TciDXFCustomVertex {
   void SetExtrusion(const TFPoint& p);
   bool IsExtruded() const { return extrusion_ != nullptr; }
   double ZThick = 0;
+  /// The thickness as a vector in world coordinates: (0, 0, `ZThick`),
+  /// along the extrusion when the entity has one.
+  TFPoint ThicknessVector() const;
   /// A file's weight code (hundredths of a millimetre), taken only while
   /// the weight is still ByLayer.
   void SetLWeight(int code);
