@@ -115,7 +115,17 @@ struct LeadArcs {
 // The closed tool-centre path as a polygon (arcs as chords within a
 // micrometre), for telling its sides apart.
 struct PathSides {
-  explicit PathSides(const std::vector<tgCont>& path) : path(path) {
+  explicit PathSides(const std::vector<tgCont>& entries) {
+    // An arc kept a whole turn apart with nothing between its ends (a
+    // split's empty rest) is not cut, so it bounds nothing.
+    for (const tgCont& e : entries) {
+      if (e.Kind == 2 || e.Kind == 3) {
+        double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
+        if (extent < 0) extent += kTwoPi;
+        if (extent < 1e-6 || extent > kTwoPi - 1e-6) continue;
+      }
+      path.push_back(e);
+    }
     for (const tgCont& e : path) {
       double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
       ContourElementEnds(e, x1, y1, x2, y2);
@@ -159,7 +169,7 @@ struct PathSides {
     }
     return in;
   }
-  const std::vector<tgCont>& path;
+  std::vector<tgCont> path;
   std::vector<std::array<double, 2>> pts;
   bool ccw = true;
 };
@@ -446,21 +456,31 @@ struct ContourBuilder {
 
 }  // namespace
 
-ContourPathResult ComputeContourPath(const ContourPathInput& in) {
-  ContourPathResult result;
-  ToolPath& out = result.Path;
-  out.ToolRadius = in.ToolRadius;
-  out.Pen = kPen;
-  ContourBuilder build{in, out};
-  const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
-  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
-  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, true);
+namespace {
 
+// The leads of a closed contour's passes, and whether the tool comes down
+// at A and runs its straight leads clear of the part.
+struct ContourLeads {
+  std::vector<tgCont> programmed, centrePath;
+  LeadArcs lead;
+  bool clear = true;
+};
+
+// The point of the tool centre where the programmed path (the contour
+// itself when compensated) begins or ends at S with the tangent (tx, ty).
+void ToolCentreAtS(const ContourPathInput& in, double shift, double tx, double ty, double& x, double& y) {
+  x = in.Sx + shift * (in.ToLeft ? -ty : ty);
+  y = in.Sy + shift * (in.ToLeft ? tx : -tx);
+}
+
+ContourLeads PlanContourLeads(const ContourPathInput& in) {
+  const bool toLeft = in.ToLeft, comp = in.Comp;
+  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
   // The leads: tangent to the path at S on the tool's side, as large as
   // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
   // larger than the tool (the tool centre runs inside it).
   std::vector<tgCont> programmed = in.Path, centrePath = in.Path;
-  if (fullCircle) {
+  if (in.FullCircle) {
     const bool ccw = (PointDistance(ax, ay, in.CircleX, in.CircleY) < in.CircleDrawnR) == toLeft;
     programmed = CirclePath(in.CircleX, in.CircleY, in.CircleR, sx, sy, ccw);
     // Compensated, the tool centre runs the tool's radius to the free side.
@@ -471,9 +491,50 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
     centrePath.clear();  // the tool does not fit round it: straight leads
   }
   const double shift = comp ? radius : 0;
-  const LeadArcs lead = FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft,
-                                    in.Approach != MillApproach::kLine, in.Approach == MillApproach::kArcInOut,
-                                    0.75 * PointDistance(ax, ay, sx, sy), shift, shift);
+  ContourLeads leads{programmed, centrePath,
+                     FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
+                                 in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy), shift,
+                                 shift),
+                     true};
+  // The plunge at A and every straight lead are checked against the part
+  // as the lead arcs are: the tool centre stays on the free side of its
+  // path all along.
+  const PathSides sides(centrePath);
+  if (sides.pts.size() < 3) return leads;
+  double tx = 1, ty = 0, ux = 1, uy = 0, u1 = 0, u2 = 0;
+  if (!programmed.empty()) {
+    EntryTangents(programmed.front(), tx, ty, u1, u2);
+    EntryTangents(programmed.back(), u1, u2, ux, uy);
+  }
+  double inX = sx, inY = sy, outX = sx, outY = sy;
+  ToolCentreAtS(in, shift, tx, ty, inX, inY);
+  ToolCentreAtS(in, shift, ux, uy, outX, outY);
+  leads.clear = LeadMoveClear(sides, toLeft, StraightMove(ax, ay, ax, ay)) &&
+                (leads.lead.lr > 0 || LeadMoveClear(sides, toLeft, StraightMove(ax, ay, inX, inY))) &&
+                (leads.lead.lr2 > 0 || LeadMoveClear(sides, toLeft, StraightMove(outX, outY, ax, ay)));
+  return leads;
+}
+
+}  // namespace
+
+bool ContourApproachClear(const ContourPathInput& input) { return PlanContourLeads(input).clear; }
+
+ContourPathResult ComputeContourPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  const ContourLeads leads = PlanContourLeads(in);
+  if (!leads.clear) {
+    result.MessageId = kApproachCutsId;
+    result.Message = kApproachCutsText;
+    return result;
+  }
+  ContourBuilder build{in, out};
+  const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
+  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy;
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, true);
+  const LeadArcs& lead = leads.lead;
 
   double z = in.StartZ;
   int count = 0;
@@ -631,6 +692,11 @@ namespace {
 bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                  bool fullCircle, bool comp) {
   const ContourPathResult r = ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp));
+  if (r.MessageId != 0) {
+    DropCamStage(w);
+    ShowDrawError(r.MessageId, r.Message);
+    return false;
+  }
   AddMillPathToStage(w, r.Path);
   if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
   CamJob().ToolX = ax;
@@ -845,7 +911,18 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
   const bool inside = ccw == toLeft;
   kernel::Region region;
   region.outer = c;
-  const kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
+  kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
+  // The contour's pieces meet within the contour search's joining
+  // distance, not the kernel's: where the tool fits a part of the region
+  // only just (the corners of a keyhole's neck on its head's circle), a
+  // gap of a nanometre between a piece's end and the next one's start
+  // loses that part. Where nothing comes out, the offset is made again
+  // with the kernel's pocket tolerance (1e-5), which takes such gaps.
+  for (const double tolerance : {1e-7, 1e-5}) {
+    if (result.status == kernel::GeometryStatus::kOk && !result.regions.empty()) break;
+    if (result.status != kernel::GeometryStatus::kOk && result.status != kernel::GeometryStatus::kFailed) break;
+    result = kernel::OffsetRegion(region, inside ? -d : d, true, kernel::GeometryTolerance{tolerance});
+  }
   if (status) *status = static_cast<int>(result.status);
   if (result.status != kernel::GeometryStatus::kOk || result.regions.empty()) return false;
   // The offset of the chain's first point.

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "appstate/language_table.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_post.h"
@@ -19,6 +21,7 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "platform/text_cp932.h"
 #include "support/residual_check.h"
 
 namespace qz {
@@ -85,12 +88,15 @@ class MillGenerator : public ::testing::Test {
 // I and J or with R.
 TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
   TMDIChild w;
-  const std::vector<tgCont> path = Rectangle();
   double sx = 0, sy = 0, u = 0;
-  ContourElementEnds(path.front(), sx, sy, u, u);
+  ContourElementEnds(Rectangle().front(), sx, sy, u, u);
   for (const bool rOut : {false, true})
     for (const bool toLeft : {false, true})
       for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcIn, MillApproach::kArcInOut}) {
+        // The tool outside the rectangle: on the left of the path run the
+        // other way round.
+        std::vector<tgCont> path = Rectangle();
+        if (toLeft) ReverseContour(path);
         SCOPED_TRACE(::testing::Message() << "R " << rOut << " left " << toLeft << " approach "
                                           << static_cast<int>(approach));
         MillPostImage().SetU8(3052, rOut ? 1 : 0);
@@ -120,6 +126,7 @@ TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
 // real corner arcs are still written.
 TEST_F(MillGenerator, AnEmptyArcKeptAWholeTurnApartIsNotCutAsACircle) {
   TMDIChild w;
+  CamToLeft = false;
   std::vector<tgCont> path = Rectangle();
   double sx = 0, sy = 0, u = 0;
   ContourElementEnds(path.front(), sx, sy, u, u);
@@ -295,6 +302,104 @@ TEST_F(MillGenerator, LeadArcsTouchThePathAndNeverCutIntoThePart) {
   EXPECT_GT(arcLeads, programs * 3 / 4);
 }
 
+// An approach point anywhere on the tool's side of the picked line: beyond
+// the far wall of a keyhole's neck (the lead arcs do not fit, and a
+// straight lead would run through the wall into the head), in a neck or a
+// slot narrower than the tool (the plunge itself cuts the far wall), or
+// clear. Straight or arc leads, a program is made only where nothing of it
+// cuts into the part, by the cut simulation; every refusal is one where
+// coming down at A or running straight from A to S cuts into it.
+TEST_F(MillGenerator, NoApproachPointBringsTheToolIntoThePart) {
+  using testing_support::CheckLoop;
+  const double head = 30 - std::sqrt(15.0 * 15 - 5 * 5);
+  struct Part {
+    const char* name;
+    CheckLoop loop;  // counter-clockwise
+    bool outside;
+    double tool;
+  };
+  const std::vector<Part> parts = {
+      {"keyhole", {{-5, 0, 0}, {5, 0, 0}, {5, head, std::tan((2 * kPi - 2 * std::asin(5.0 / 15)) / 4)}, {-5, head, 0}},
+       false, 20},
+      {"keyhole, a tool that fits the neck", {{-5, 0, 0}, {5, 0, 0}, {5, head, std::tan((2 * kPi - 2 * std::asin(5.0 / 15)) / 4)}, {-5, head, 0}},
+       false, 8},
+      {"slot", {{0, 0, 0}, {40, 0, 1}, {40, 12, 0}, {0, 12, 1}}, false, 10},
+      {"U-notch", {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {24, 30, 0}, {24, 10, 0}, {16, 10, 0}, {16, 30, 0}, {0, 30, 0}},
+       true, 10},
+  };
+  int made = 0, refused = 0;
+  for (const Part& part : parts) {
+    testing_support::CheckRegion region;
+    if (part.outside) {
+      region.wall = {{-70, -70, 0}, {110, -70, 0}, {110, 110, 0}, {-70, 110, 0}};
+      region.islands.push_back(part.loop);
+    } else {
+      region.wall = part.loop;
+    }
+    testing_support::ResidualOptions options;
+    options.tool_radius = part.tool / 2;
+    options.cut_z = -5;
+    options.surface_z = 0;
+    options.cell = 1.0;  // only gouges are looked at: they come from the drawn pieces
+    const std::vector<tgCont> drawn = LeadEntries(part.loop);
+    for (std::size_t first = 0; first < drawn.size(); ++first) {
+      if (drawn[first].Kind != 1) continue;
+      std::vector<tgCont> chain(drawn.begin() + static_cast<std::ptrdiff_t>(first), drawn.end());
+      chain.insert(chain.end(), drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(first));
+      const tgCont& e = chain.front();
+      const double l = std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]);
+      const double tx = (e.G[2] - e.G[0]) / l, ty = (e.G[3] - e.G[1]) / l;
+      for (double ax = -25; ax <= 60; ax += 5)
+        for (double ay = -25; ay <= 55; ay += 5) {
+          // The command's own conditions: the foot on the line, A on the
+          // tool's side of it, and S not too near.
+          const double along = ((ax - e.G[0]) * tx + (ay - e.G[1]) * ty) / l;
+          const double side = -(ax - e.G[0]) * ty + (ay - e.G[1]) * tx;  // > 0: left
+          if (along <= 0 || along >= 1 || (side > 0) == part.outside || std::fabs(side) < 0.5) continue;
+          std::vector<tgCont> path = chain;
+          SplitContourAtPoint(path, ax, ay);
+          if (!OffsetClosedContour(path, part.tool / 2, !part.outside)) continue;
+          double sx = 0, sy = 0, u = 0;
+          ContourElementEnds(path.front(), sx, sy, u, u);
+          if (std::hypot(ax - sx, ay - sy) < 0.2 * part.tool) continue;
+          for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcInOut}) {
+            SCOPED_TRACE(::testing::Message() << part.name << " from entry " << first << " A " << ax << "," << ay
+                                              << " approach " << static_cast<int>(approach));
+            MillCam().ToolDiameter = part.tool;
+            MillCam().Approach = approach;
+            CamToLeft = !part.outside;
+            TMDIChild w;
+            AddCamStage(w);
+            const std::size_t stages = CamJob().Stages.size();
+            platform::HeadlessResponder().shown.clear();
+            if (GenerateMillContourPath(w, path, ax, ay, sx, sy, false)) {
+              ++made;
+              const testing_support::ResidualReport r = testing_support::CheckResidual(LastStageProgram(), region, options);
+              EXPECT_TRUE(r.errors.empty());
+              EXPECT_LT(r.gouge, 0.003) << testing_support::DescribeResidual(r);
+              EXPECT_EQ(r.plunge_gouge, 0) << testing_support::DescribeResidual(r);
+              continue;
+            }
+            ++refused;
+            EXPECT_EQ(CamJob().Stages.size(), stages - 1);  // no stage of it
+            ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+            EXPECT_EQ(platform::HeadlessResponder().shown[0].text,
+                      GetLangText(kApproachCutsId, platform::Jp(kApproachCutsText)));
+            char at[120];
+            std::snprintf(at, sizeof at, "G90G00X%.4fY%.4fZ3.", ax, ay);
+            char to[80];
+            std::snprintf(to, sizeof to, "G01X%.4fY%.4f", sx, sy);
+            const testing_support::ResidualReport straight =
+                testing_support::CheckResidual({at, "G01Z-5.", to}, region, options);
+            EXPECT_GT(straight.gouge, 0.01) << "refused, though coming down at A and running to S cut nothing";
+          }
+        }
+    }
+  }
+  EXPECT_GT(made, 100);
+  EXPECT_GT(refused, 50);
+}
+
 // Every generator that cuts depth passes stops after 1001 of them with one
 // message, still closing the stage and leaving the tool at its end.
 TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
@@ -304,6 +409,7 @@ TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
   ContourElementEnds(path.front(), sx, sy, u, u);
   ContourElementEnds(path.back(), u, u, ex, ey);
   MillCam().Info.ZStep = 0.001;
+  CamToLeft = false;  // outside the rectangle
   struct Case {
     const char* name;
     std::function<std::optional<bool>()> generate;  // what the generator answers, if anything

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "cam/mill/pocket_family_test_support.h"
 #include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
+#include "support/residual_check.h"
 
 namespace qz {
 namespace {
@@ -34,6 +36,29 @@ using namespace pocket_family;
 using namespace mill_corpus;
 using testing_support::CheckFeeds;
 using testing_support::FeedReport;
+
+// How deep a D10 coming down at a run's approach point reaches into the
+// part (the wall's inside, or its outside for a run outside it).
+double PlungeGougeAt(const GeneratorRun& run) {
+  testing_support::CheckRegion region;
+  if (run.inside) {
+    region.wall = run.wall;
+  } else {
+    region.wall = {{-1000, -1000, 0}, {1000, -1000, 0}, {1000, 1000, 0}, {-1000, 1000, 0}};
+    region.islands = {run.wall};
+  }
+  char at[80];
+  std::snprintf(at, sizeof at, "G90G00X%.4fY%.4f", run.ax, run.ay);
+  testing_support::ResidualOptions o;
+  o.tool_radius = 5;
+  o.cut_z = -6;
+  o.surface_z = 0;
+  o.cell = 0.1;
+  const testing_support::ResidualReport r = testing_support::CheckResidual({at, "Z3.0", "G01Z-6.0"}, region, o);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.plunges, 1);
+  return r.plunge_gouge;
+}
 
 class NcFeed : public ::testing::Test {
  protected:
@@ -142,7 +167,11 @@ TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
       Tool10(zFeed);
       AddCamStage(window_);
       if (!run.generate()) {
-        ADD_FAILURE() << "not milled";
+        // Refused only where the tool, coming down at the approach point,
+        // would cut into the part: the residual check's plunge reading
+        // says so of a program that does nothing else.
+        if (!run.approached) ADD_FAILURE() << "not milled";
+        else EXPECT_GT(PlungeGougeAt(run), 0.001) << "refused, though the tool comes down clear of the part";
         continue;
       }
       const FeedReport r = Check(LastStage());
