@@ -20,6 +20,7 @@
 #include "cam/mill/drawing_milling.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/nc_feed_check_test_support.h"
 #include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "support/scratch_folder.h"
@@ -285,6 +286,37 @@ TEST_F(DrawingMilling, AKeyholesInsideIsMilledWhereverTheToolFitsItsHead) {
   EXPECT_NE(r.Error.find("element 1:"), std::string::npos) << r.Error;
   EXPECT_NE(r.Error.find("does not fit"), std::string::npos) << r.Error;
   EXPECT_TRUE(r.Program.empty());
+}
+
+// The keyhole pocketed with a D20, contour-parallel and zigzag: after the
+// last cut the tool was sent by a rapid to where it already stood. Read by
+// the tests' own modal reader, no block of either program moves nothing,
+// every cut runs at the cutting feed and every plunge at the plunge feed;
+// the head is cleared clean.
+TEST_F(DrawingMilling, AKeyholesPocketWritesNoBlockThatMovesNothing) {
+  const std::string path = WriteTestDxf(folder_, "keyhole.dxf", DxfKeyholeFromItsHead());
+  for (const bool zigzag : {false, true}) {
+    SCOPED_TRACE(zigzag ? "zigzag" : "contour-parallel");
+    TMDIChild w;
+    std::string error;
+    ASSERT_TRUE(ReadDrawingToMill(w, path, DxfRoad::kOpen, error)) << error;
+    DrawingMillJob job;
+    job.Kind = DrawingMillJob::Op::kPocket;
+    job.Tool = 20, job.Depth = 6, job.Step = 3, job.Zigzag = zigzag;
+    DrawingMillResult r;
+    ASSERT_TRUE(MillDrawing(w, job, r)) << r.Error;
+    const testing_support::FeedReport feeds =
+        testing_support::CheckFeeds(r.Program, MillPostImage().Feed(0, 0), MillCam().Info.ZFeed);
+    EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+    EXPECT_GT(feeds.Cuts, 0);
+    EXPECT_GE(feeds.Plunges, 2);  // a level each, and more for zigzag rows
+    testing_support::ResidualOptions o;
+    o.tool_radius = 10;
+    o.cut_z = -6;
+    const testing_support::ResidualReport report = testing_support::CheckPocketAgainstDrawing(w, r.Program, o);
+    EXPECT_LE(report.gouge, 0.003) << testing_support::DescribeResidual(report);
+    EXPECT_LE(report.largest_patch, 0.05) << testing_support::DescribeResidual(report);
+  }
 }
 
 }  // namespace
