@@ -303,6 +303,9 @@ MillToolWords MillToolWordsOfJob() {
   t.RapidZ = cam.Info.RapidZ;
   t.ZFeed = cam.Info.ZFeed;
   t.Peck = cam.Info.ZStep;
+  const MillPost& post = MillPostImage();
+  if (cam.ToolIndex >= 0 && cam.ToolIndex < MillPost::kToolCount && HoleCycleCode(post, cam.ToolIndex) == 84)
+    t.TapFeed = post.Speed(cam.ToolIndex, cam.Material) * TapPitch(post, cam.ToolIndex);
   return t;
 }
 
