@@ -15,6 +15,7 @@
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/mill/nc_backplot_test_support.h"
 #include "cam/nc_words.h"
 #include "commands/contour/machining_side.h"
@@ -22,6 +23,7 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
+#include "support/open_path_check.h"
 #include "support/residual_check.h"
 
 namespace qz {
@@ -398,6 +400,62 @@ TEST_F(MillGenerator, NoApproachPointBringsTheToolIntoThePart) {
   }
   EXPECT_GT(made, 100);
   EXPECT_GT(refused, 50);
+}
+
+// A comb of 3 mm teeth and 3 mm gaps milled as an open chain from either
+// side: a tool exactly as wide as the gaps (D3) stands in each touching
+// both walls, as a D2.9 does with room to spare. Read back by the tests'
+// own interpreter, the tool centre comes down into every gap and tooth
+// of the side, end to end, and nowhere nearer the comb than its radius.
+TEST_F(MillGenerator, AToolAsWideAsTheGapsMillsTheWholeCombOnEitherSide) {
+  const double pts[][2] = {{0, 0},  {0, 10}, {3, 10}, {3, 0},   {6, 0},   {6, 10},
+                           {9, 10}, {9, 0},  {12, 0}, {12, 10}, {15, 10}, {15, 0}};
+  std::vector<tgCont> comb;
+  std::vector<testing::PathPiece> pieces;
+  for (int i = 0; i + 1 < 12; ++i) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = pts[i][0], e.G[1] = pts[i][1], e.G[2] = pts[i + 1][0], e.G[3] = pts[i + 1][1];
+    comb.push_back(e);
+    testing::PathPiece p;
+    p.X1 = e.G[0], p.Y1 = e.G[1], p.X2 = e.G[2], p.Y2 = e.G[3];
+    pieces.push_back(p);
+  }
+  for (const double tool : {2.9, 3.0})
+    for (const bool left : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "D" << tool << (left ? " above" : " below"));
+      const double r = tool / 2;
+      std::vector<tgCont> path = comb;
+      ASSERT_EQ(OffsetOpenChainQuiet(path, left ? r : -r), OpenOffsetResult::kDone);
+      double sx = 0, sy = 0, ex = 0, ey = 0, u = 0;
+      ContourElementEnds(path.front(), sx, sy, u, u);
+      ContourElementEnds(path.back(), u, u, ex, ey);
+      MillCam().ToolDiameter = tool;
+      TMDIChild w;
+      AddCamStage(w);
+      ASSERT_TRUE(GenerateMillOpenContourPath(w, path, sx, sy - 5, ex, ey - 5));
+      testing_support::Backplot plot;
+      plot.Run(LastStageProgram());
+      ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+      std::vector<std::pair<double, double>> centre;
+      for (const testing_support::PlotMove& m : plot.Moves)
+        if (m.G != 0 && m.Z1 < 0 && m.Z2 < 0)
+          for (const auto& p : testing_support::Backplot::Sample(m, 0.01)) centre.push_back(p);
+      ASSERT_FALSE(centre.empty());
+      double nearest = 1e9;
+      for (const auto& [x, y] : centre) nearest = std::min(nearest, testing::ChainDistance(pieces, x, y));
+      EXPECT_GT(nearest, r - 0.001);
+      // Above, the gaps' floors (y 0) and the teeth's tops (y 10); below,
+      // the teeth's insides (up to y 10) and the gaps' undersides (y 0).
+      const std::vector<std::pair<double, double>> reached =
+          left ? std::vector<std::pair<double, double>>{{1.5, 10 + r}, {4.5, r}, {7.5, 10 + r}, {10.5, r}, {13.5, 10 + r}}
+               : std::vector<std::pair<double, double>>{{1.5, 10 - r}, {4.5, -r}, {7.5, 10 - r}, {10.5, -r}, {13.5, 10 - r}};
+      for (const auto& [tx, ty] : reached) {
+        double d = 1e9;
+        for (const auto& [x, y] : centre) d = std::min(d, std::hypot(x - tx, y - ty));
+        EXPECT_LT(d, 0.02) << "not reached: " << tx << "," << ty;
+      }
+    }
 }
 
 // Every generator that cuts depth passes stops after 1001 of them with one
