@@ -469,11 +469,26 @@ struct ContourLeads {
   bool clear = true;
 };
 
-// The point of the tool centre where the programmed path (the contour
-// itself when compensated) begins or ends at S with the tangent (tx, ty).
-void ToolCentreAtS(const ContourPathInput& in, double shift, double tx, double ty, double& x, double& y) {
-  x = in.Sx + shift * (in.ToLeft ? -ty : ty);
-  y = in.Sy + shift * (in.ToLeft ? tx : -tx);
+// Whether the tool comes down at A and runs the straight leads (where
+// `lead` has no arc) clear of the part: its centre stays on the free side
+// of `centrePath` all along. `programmed` is the path the program writes
+// (the contour itself when compensated, its tool centre `shift` to the
+// free side), from S round to S.
+bool LeadsClear(const std::vector<tgCont>& programmed, const std::vector<tgCont>& centrePath, const LeadArcs& lead,
+                double ax, double ay, double sx, double sy, bool toLeft, double shift) {
+  const PathSides sides(centrePath);
+  if (sides.pts.size() < 3) return true;  // nothing to tell the sides by
+  double tx = 1, ty = 0, ux = 1, uy = 0, u1 = 0, u2 = 0;
+  if (!programmed.empty()) {
+    EntryTangents(programmed.front(), tx, ty, u1, u2);
+    EntryTangents(programmed.back(), u1, u2, ux, uy);
+  }
+  // The tool centre where the programmed path begins and ends at S.
+  const double inX = sx + shift * (toLeft ? -ty : ty), inY = sy + shift * (toLeft ? tx : -tx);
+  const double outX = sx + shift * (toLeft ? -uy : uy), outY = sy + shift * (toLeft ? ux : -ux);
+  return LeadMoveClear(sides, toLeft, StraightMove(ax, ay, ax, ay)) &&
+         (lead.lr > 0 || LeadMoveClear(sides, toLeft, StraightMove(ax, ay, inX, inY))) &&
+         (lead.lr2 > 0 || LeadMoveClear(sides, toLeft, StraightMove(outX, outY, ax, ay)));
 }
 
 ContourLeads PlanContourLeads(const ContourPathInput& in) {
@@ -500,21 +515,8 @@ ContourLeads PlanContourLeads(const ContourPathInput& in) {
                                  shift),
                      true};
   // The plunge at A and every straight lead are checked against the part
-  // as the lead arcs are: the tool centre stays on the free side of its
-  // path all along.
-  const PathSides sides(centrePath);
-  if (sides.pts.size() < 3) return leads;
-  double tx = 1, ty = 0, ux = 1, uy = 0, u1 = 0, u2 = 0;
-  if (!programmed.empty()) {
-    EntryTangents(programmed.front(), tx, ty, u1, u2);
-    EntryTangents(programmed.back(), u1, u2, ux, uy);
-  }
-  double inX = sx, inY = sy, outX = sx, outY = sy;
-  ToolCentreAtS(in, shift, tx, ty, inX, inY);
-  ToolCentreAtS(in, shift, ux, uy, outX, outY);
-  leads.clear = LeadMoveClear(sides, toLeft, StraightMove(ax, ay, ax, ay)) &&
-                (leads.lead.lr > 0 || LeadMoveClear(sides, toLeft, StraightMove(ax, ay, inX, inY))) &&
-                (leads.lead.lr2 > 0 || LeadMoveClear(sides, toLeft, StraightMove(outX, outY, ax, ay)));
+  // as the lead arcs are.
+  leads.clear = LeadsClear(programmed, centrePath, leads.lead, ax, ay, sx, sy, toLeft, shift);
   return leads;
 }
 
@@ -1055,34 +1057,74 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
 
 namespace qz {
 
+namespace {
+
+// Each level of a Z-level stage: its tool-centre contour and its leads;
+// false in `clear` where the tool would come down at A, or run a straight
+// lead, into the part at some level.
+struct ZLevelPlan {
+  std::vector<std::vector<tgCont>> contours;
+  std::vector<LeadArcs> leads;
+  bool interfered = false, clear = true;
+};
+
+ZLevelPlan PlanZLevels(const ContourPathInput& in) {
+  ZLevelPlan plan;
+  const bool toLeft = in.ToLeft;
+  const double ax = in.Ax, ay = in.Ay;
+  for (const auto& [offset, levelZ] : in.Levels) {
+    (void)levelZ;
+    std::vector<tgCont> contour = in.Path;
+    const bool moved =
+        !(std::fabs(offset) > 0.00005) || OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft);
+    plan.contours.push_back(contour);
+    if (!moved) {
+      plan.interfered = true;
+      break;
+    }
+    double sx = 0, sy = 0, u = 0;
+    ContourElementEnds(contour.front(), sx, sy, u, u);
+    plan.leads.push_back(FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
+                                     in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy), 0,
+                                     0));
+    if (!LeadsClear(contour, contour, plan.leads.back(), ax, ay, sx, sy, toLeft, 0)) plan.clear = false;
+  }
+  return plan;
+}
+
+}  // namespace
+
+bool ZLevelApproachClear(const ContourPathInput& input) { return PlanZLevels(input).clear; }
+
 ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
   ContourPathResult result;
   ToolPath& out = result.Path;
   out.ToolRadius = in.ToolRadius;
   out.Pen = kPen;
+  const ZLevelPlan plan = PlanZLevels(in);
+  if (!plan.clear) {
+    result.MessageId = kApproachCutsId;
+    result.Message = kApproachCutsText;
+    return result;
+  }
   ContourBuilder build{in, out};
-  const bool toLeft = in.ToLeft;
   const double ax = in.Ax, ay = in.Ay;
   AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, false);
   ToolMove& approach = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
   approach.Axes = kAxisZ;
   approach.Z = in.ApproachZ;
   approach.Code = ToolCodeWord::kNever;
-  for (const auto& [offset, levelZ] : in.Levels) {
-    std::vector<tgCont> contour = in.Path;
-    const bool moved =
-        !(std::fabs(offset) > 0.00005) || OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft);
+  for (std::size_t k = 0; k < plan.contours.size(); ++k) {
+    const std::vector<tgCont>& contour = plan.contours[k];
     result.LastContour = contour;
-    if (!moved) {
+    if (k == plan.leads.size()) {
       result.Interfered = true;
       break;
     }
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    AddMillLevel(out, ax, ay, levelZ);
-    const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
-                                      in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
-                                      0, 0);
+    AddMillLevel(out, ax, ay, in.Levels[k].second);
+    const LeadArcs& lead = plan.leads[k];
     if (lead.lr <= 0) {
       ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, true);
       m.Code = ToolCodeWord::kNever;
@@ -1120,6 +1162,13 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
   for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
   in.ApproachZ = MillPostImage().ApHight();
   const ContourPathResult r = ComputeZLevelPath(in);
+  if (r.MessageId != 0) {
+    // Nothing is written; the caller's stage stays empty.
+    ShowDrawError(r.MessageId, r.Message);
+    CamJob().ToolX = ax;
+    CamJob().ToolY = ay;
+    return false;
+  }
   AddMillPathToStage(w, r.Path);
   if (!levels.empty()) contour = r.LastContour;
   if (r.Interfered) ShowDrawError(0x3207C0, "工具が干渉します。");

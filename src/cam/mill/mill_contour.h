@@ -128,8 +128,13 @@ ContourPathResult ComputeContourPath(const ContourPathInput& input);
 ContourPathResult ComputeOpenContourPath(const ContourPathInput& input);
 /// The Z-level path of a closed contour (`Path`, split at the foot of A):
 /// each level's contour moved by its offset, entered and left as a contour
-/// pass, from its inputs alone.
+/// pass, from its inputs alone; no path (`MessageId`, `Message`) where the
+/// tool would come down at A or run a straight lead into the part at some
+/// level.
 ContourPathResult ComputeZLevelPath(const ContourPathInput& input);
+/// Whether the approach from A keeps clear of the part at every level of a
+/// Z-level stage (`Path`, `Levels`, A, the side and the approach).
+bool ZLevelApproachClear(const ContourPathInput& input);
 /// Line milling (`Path` the chain itself, `Closed`) from its inputs alone:
 /// the tool centre on the chain from its first point, pass after pass; an
 /// open chain rises to `InitZ`, returns to its start and comes down to

@@ -402,6 +402,37 @@ TEST_F(MillGenerator, NoApproachPointBringsTheToolIntoThePart) {
   EXPECT_GT(refused, 50);
 }
 
+// Z levels of a slot 12 wide, the second level's tool-centre contour 5
+// inside the wall (a band 2 wide along the middle): an approach point 4
+// from the far wall is clear of the first level's contour but outside the
+// second's, where the tool would come down into the wall. That approach is
+// refused with its message and nothing is written; one in the band is
+// milled at both levels.
+TEST_F(MillGenerator, AZLevelApproachIsCheckedAtEveryLevel) {
+  const testing_support::CheckLoop slot = {{0, 0, 0}, {40, 0, 1}, {40, 12, 0}, {0, 12, 1}};
+  for (const double ay : {8.0, 6.0}) {
+    SCOPED_TRACE(ay);
+    std::vector<tgCont> path = LeadEntries(slot);
+    SplitContourAtPoint(path, 20, ay);
+    ContourPathInput in = ContourPathInputOfJob(path, 20, ay, 20, ay, false, false);
+    in.ToLeft = true;
+    in.Levels = {{0, -2}, {5, -4}};
+    const ContourPathResult r = ComputeZLevelPath(in);
+    // How far A lies inside the slot's straight walls (y 0 and 12).
+    const bool inBand = std::min(ay, 12 - ay) >= 5;
+    EXPECT_EQ(ZLevelApproachClear(in), inBand);
+    if (inBand) {
+      EXPECT_EQ(r.MessageId, 0);
+      int levels = 0;
+      for (const ToolMove& m : r.Path.Moves) levels += m.Kind == ToolMoveKind::kLevel;
+      EXPECT_EQ(levels, 2);
+    } else {
+      EXPECT_EQ(r.MessageId, kApproachCutsId);
+      EXPECT_TRUE(r.Path.Moves.empty());
+    }
+  }
+}
+
 // A comb of 3 mm teeth and 3 mm gaps milled as an open chain from either
 // side: a tool exactly as wide as the gaps (D3) stands in each touching
 // both walls, as a D2.9 does with room to spare. Read back by the tests'
