@@ -15,7 +15,8 @@
 // contour: closed-contour milling of the first closed contour: the contour
 // search, the offset by the tool radius, the stage and the program. The
 // approach point lies one tool diameter left of the middle of the contour's
-// first element. pocket: the contour-parallel pocket of all closed contours
+// first element; where the tool does not fit that contour on that side, the
+// run says so (exit 1) rather than milling another element's side. pocket: the contour-parallel pocket of all closed contours
 // and circles: the largest is the wall, the others islands; the XY step is
 // F D (0.6 D unless --xy-step says otherwise; --zigzag for zigzag rows) and
 // the start point the middle of the wall's box. A drawing the pocket cannot

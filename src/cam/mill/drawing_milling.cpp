@@ -12,6 +12,7 @@
 #include "cam/mill/mill_post.h"
 #include "commands/command_protocol.h"
 #include "commands/contour/machining_side.h"
+#include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
@@ -28,14 +29,49 @@ std::string Say(const char* format, int n, std::size_t m = 0) {
   return buf;
 }
 
-// Mills a closed chain already in the window's working contour; false when
-// the tool does not fit.
-bool MillChain(TMDIChild& w, double ax, double ay) {
+// The point of the chain's first entry where the chain is split for an
+// approach from (ax, ay): its foot, or where the foot falls beyond the
+// entry (a point one tool diameter inside the middle of a keyhole's head
+// lies below the head's centre, towards the neck the arc leaves open),
+// the entry's nearer end.
+void SplitPointOfFirstEntry(const tgCont& e, double ax, double ay, double& px, double& py) {
+  px = ax, py = ay;
+  if (e.Kind == 1) {
+    const double dx = e.G[2] - e.G[0], dy = e.G[3] - e.G[1], l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((ax - e.G[0]) * dx + (ay - e.G[1]) * dy) / l2, 0.0, 1.0) : 0.0;
+    px = e.G[0] + t * dx;
+    py = e.G[1] + t * dy;
+    return;
+  }
+  if (e.Kind != 2 && e.Kind != 3) return;
+  double a = std::atan2(ay - e.G[1], ax - e.G[0]);
+  while (a < e.G[3]) a += 2 * kPi;
+  while (a > e.G[3] + 2 * kPi) a -= 2 * kPi;
+  if (a <= e.G[4]) return;
+  const double x1 = e.G[0] + e.G[2] * std::cos(e.G[3]), y1 = e.G[1] + e.G[2] * std::sin(e.G[3]);
+  const double x2 = e.G[0] + e.G[2] * std::cos(e.G[4]), y2 = e.G[1] + e.G[2] * std::sin(e.G[4]);
+  const bool first = std::hypot(ax - x1, ay - y1) <= std::hypot(ax - x2, ay - y2);
+  px = first ? x1 : x2;
+  py = first ? y1 : y2;
+}
+
+// Mills a closed chain already in the window's working contour; false with
+// the reason when the tool does not fit or would cut into the part from A.
+bool MillChain(TMDIChild& w, double ax, double ay, std::string& error) {
   std::vector<tgCont> path = WorkContour(w);
-  SplitContourAtPoint(path, ax, ay);
-  if (!OffsetClosedContour(path, MillCam().ToolDiameter / 2, true)) return false;
+  double px = ax, py = ay;
+  SplitPointOfFirstEntry(path.front(), ax, ay, px, py);
+  SplitContourAtPoint(path, px, py);
+  if (!OffsetClosedContour(path, MillCam().ToolDiameter / 2, true)) {
+    error = "the tool does not fit its contour on the picked side";
+    return false;
+  }
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
+  if (!ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, false, false))) {
+    error = "the tool would cut into the part from the approach point";
+    return false;
+  }
   AddCamStage(w);
   GenerateMillContourPath(w, path, ax, ay, sx, sy, false);
   SetCamStage(w, "contour", ax, ay, ax, ay);
@@ -238,15 +274,21 @@ bool MillDrawing(TMDIChild& w, const DrawingMillJob& job, DrawingMillResult& res
           return false;
         }
         std::vector<tgCont> contour = WorkContour(w);
-        SplitContourAtPoint(contour, ax, ay);
+        double px = ax, py = ay;
+        SplitPointOfFirstEntry(contour.front(), ax, ay, px, py);
+        SplitContourAtPoint(contour, px, py);
         AddCamStage(w);
         if (!GenerateZLevelPath(w, contour, levels, ax, ay)) {
           DropCamStage(w);
-          continue;
+          result.Error = Say("element %d: the tool does not fit its contour on the picked side", i + 1);
+          return false;
         }
         SetCamStage(w, "zlevel", ax, ay, ax, ay);
-      } else if (!MillChain(w, ax, ay)) {
-        continue;
+      } else if (std::string why; !MillChain(w, ax, ay, why)) {
+        // The picked element's contour is refused: going on to the next
+        // element would mill another side of the drawing instead.
+        result.Error = Say("element %d: ", i + 1) + why;
+        return false;
       }
       result.Ax = ax;
       result.Ay = ay;

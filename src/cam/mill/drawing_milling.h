@@ -47,9 +47,11 @@ struct DrawingMillResult {
 void PrepareDrawingMillTool(double diameter, double depth, double step);
 
 /// Mills the drawing in `w` with the post in memory (MillPostImage()): a
-/// MILL job of one stage. Contour and Z level take the first closed contour
-/// the tool fits, approached from one tool diameter left of the middle of
-/// the picked element. The pocket takes every closed contour and circle of
+/// MILL job of one stage. Contour and Z level take the first element on a
+/// closed contour, approached from one tool diameter left of its middle
+/// (the chain split at the foot of that point, or at the element's nearer
+/// end where the foot falls beyond it); where the tool does not fit that
+/// contour on that side, that refusal is the result. The pocket takes every closed contour and circle of
 /// the drawing and refuses a drawing it cannot take whole: an ellipse or a
 /// curve (the contour search takes neither, so the pocket would miss a
 /// wall or island the drawing has), a line or arc off every closed contour,

@@ -6,6 +6,7 @@
 // every closed loop of the drawing, found apart from the milling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <array>
@@ -19,6 +20,7 @@
 #include "cam/mill/drawing_milling.h"
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/nc_feed_check_test_support.h"
 #include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "support/scratch_folder.h"
@@ -217,6 +219,104 @@ TEST_F(DrawingMilling, ThePocketIsCheckedAgainstEveryClosedLoopOfTheDrawing) {
   EXPECT_TRUE(report.errors.empty());
   EXPECT_GT(report.residual_area, 3000) << testing_support::DescribeResidual(report);  // most of the ellipse's 7,540
   EXPECT_GT(report.gouge, 5) << testing_support::DescribeResidual(report);            // into the island
+}
+
+// A keyhole: head R15 about (0, 35), neck 10 wide down to y 0, the neck's
+// corners on the head's circle; the LWPOLYLINE starts with the head's arc.
+DxfGroups DxfKeyholeFromItsHead() {
+  const double pi = 3.141592653589793, half = std::asin(5.0 / 15), neck = 35 - std::sqrt(200.0);
+  const double bulge = std::tan((2 * pi - 2 * half) / 4);
+  return DxfPolyline({{5, neck, bulge}, {-5, neck, 0}, {-5, 0, 0}, {5, 0, 0}});
+}
+
+// A tool wider than the neck still fits the head: the tool-centre circle
+// R(15 - r) keeps exactly r from the neck's corners. The run approaches
+// from one diameter inside the middle of the head's arc (below the head's
+// centre for these tools, so the chain is split at the arc's nearer end)
+// and mills the head whole, clear of the keyhole's wall. A tool of 22 or
+// more would come down there outside its circle, into the wall: that is
+// refused and said, as a tool no part of the keyhole takes (D30) is,
+// rather than milling the outside of the next element.
+TEST_F(DrawingMilling, AKeyholesInsideIsMilledWhereverTheToolFitsItsHead) {
+  const std::string path = WriteTestDxf(folder_, "keyhole.dxf", DxfKeyholeFromItsHead());
+  for (const double tool : {16.0, 18.0, 20.0, 22.0, 25.0}) {
+    SCOPED_TRACE(tool);
+    TMDIChild w;
+    std::string error;
+    ASSERT_TRUE(ReadDrawingToMill(w, path, DxfRoad::kOpen, error)) << error;
+    DrawingMillJob job;
+    job.Kind = DrawingMillJob::Op::kContour;
+    job.Tool = tool, job.Depth = 5, job.Step = 5;
+    DrawingMillResult r;
+    testing_support::ResidualOptions o;
+    o.tool_radius = tool / 2;
+    o.cut_z = -5;
+    o.cell = 0.05;
+    if (!MillDrawing(w, job, r)) {
+      EXPECT_GE(tool, 22);
+      EXPECT_NE(r.Error.find("element 1: the tool would cut into the part"), std::string::npos) << r.Error;
+      EXPECT_TRUE(r.Program.empty());
+      // Coming down one diameter inside the head's top cuts the wall.
+      char at[80];
+      std::snprintf(at, sizeof at, "G90G00X0.0Y%.4fZ3.0", 50 - tool);
+      const testing_support::ResidualReport down =
+          testing_support::CheckPocketAgainstDrawing(w, {at, "G01Z-5.0"}, o);
+      EXPECT_GT(down.plunge_gouge, 0.5) << testing_support::DescribeResidual(down);
+      continue;
+    }
+    EXPECT_LE(tool, 20);
+    EXPECT_LT(std::hypot(r.Ax, r.Ay - 35), 15 - tool / 2) << r.Ax << "," << r.Ay;  // inside the head
+    const testing_support::ResidualReport report = testing_support::CheckPocketAgainstDrawing(w, r.Program, o);
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_GT(report.cutting_moves, 0);
+    EXPECT_LE(report.gouge, 0.003) << testing_support::DescribeResidual(report);
+    EXPECT_EQ(report.plunge_gouge, 0) << testing_support::DescribeResidual(report);
+    EXPECT_EQ(report.low_rapids, 0);
+    // The head is all the tool can reach, and all of it is cut.
+    EXPECT_LE(report.largest_patch, 0.05) << testing_support::DescribeResidual(report);
+  }
+  TMDIChild w;
+  std::string error;
+  ASSERT_TRUE(ReadDrawingToMill(w, path, DxfRoad::kOpen, error)) << error;
+  DrawingMillJob job;
+  job.Kind = DrawingMillJob::Op::kContour;
+  job.Tool = 30, job.Depth = 5, job.Step = 5;
+  DrawingMillResult r;
+  EXPECT_FALSE(MillDrawing(w, job, r));
+  EXPECT_NE(r.Error.find("element 1:"), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("does not fit"), std::string::npos) << r.Error;
+  EXPECT_TRUE(r.Program.empty());
+}
+
+// The keyhole pocketed with a D20, contour-parallel and zigzag: after the
+// last cut the tool was sent by a rapid to where it already stood. Read by
+// the tests' own modal reader, no block of either program moves nothing,
+// every cut runs at the cutting feed and every plunge at the plunge feed;
+// the head is cleared clean.
+TEST_F(DrawingMilling, AKeyholesPocketWritesNoBlockThatMovesNothing) {
+  const std::string path = WriteTestDxf(folder_, "keyhole.dxf", DxfKeyholeFromItsHead());
+  for (const bool zigzag : {false, true}) {
+    SCOPED_TRACE(zigzag ? "zigzag" : "contour-parallel");
+    TMDIChild w;
+    std::string error;
+    ASSERT_TRUE(ReadDrawingToMill(w, path, DxfRoad::kOpen, error)) << error;
+    DrawingMillJob job;
+    job.Kind = DrawingMillJob::Op::kPocket;
+    job.Tool = 20, job.Depth = 6, job.Step = 3, job.Zigzag = zigzag;
+    DrawingMillResult r;
+    ASSERT_TRUE(MillDrawing(w, job, r)) << r.Error;
+    const testing_support::FeedReport feeds =
+        testing_support::CheckFeeds(r.Program, MillPostImage().Feed(0, 0), MillCam().Info.ZFeed);
+    EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+    EXPECT_GT(feeds.Cuts, 0);
+    EXPECT_GE(feeds.Plunges, 2);  // a level each, and more for zigzag rows
+    testing_support::ResidualOptions o;
+    o.tool_radius = 10;
+    o.cut_z = -6;
+    const testing_support::ResidualReport report = testing_support::CheckPocketAgainstDrawing(w, r.Program, o);
+    EXPECT_LE(report.gouge, 0.003) << testing_support::DescribeResidual(report);
+    EXPECT_LE(report.largest_patch, 0.05) << testing_support::DescribeResidual(report);
+  }
 }
 
 }  // namespace

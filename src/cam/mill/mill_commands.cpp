@@ -133,6 +133,17 @@ bool TooClose(TMDIChild& w, double ax, double ay, double sx, double sy) {
   return true;
 }
 
+// An approach point from which the tool would cut into the part (coming
+// down, or on a straight lead where no lead arc fits) is refused: the
+// user gives another one.
+bool ApproachCuts(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+                  bool fullCircle) {
+  if (ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, Step9104().Comp))) return false;
+  ShowDrawError(kApproachCutsId, kApproachCutsText);
+  StartPointPrompt(w);
+  return true;
+}
+
 void ContourCase(TMDIChild& w) {
   ContourStepState& st = Step9104();
   std::vector<tgCont> path = WorkContour(w);
@@ -147,7 +158,7 @@ void ContourCase(TMDIChild& w) {
   }
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
-  if (TooClose(w, st.Ax, st.Ay, sx, sy)) {
+  if (TooClose(w, st.Ax, st.Ay, sx, sy) || ApproachCuts(w, path, st.Ax, st.Ay, sx, sy, false)) {
     MainState().CurrentStep = 4;
     return;
   }
@@ -179,7 +190,7 @@ void CircleCase(TMDIChild& w, const tgDrawBase& circle) {
     sx = cx + r * (st.Ax - cx) / dist;
     sy = cy + r * (st.Ay - cy) / dist;
   }
-  if (TooClose(w, st.Ax, st.Ay, sx, sy)) return;
+  if (TooClose(w, st.Ax, st.Ay, sx, sy) || ApproachCuts(w, {}, st.Ax, st.Ay, sx, sy, true)) return;
   EraseRubberBand(w);
   WriteContourStage(w, {}, st.Ax, st.Ay, sx, sy, true);
   ElementPrompt(w);

@@ -115,7 +115,17 @@ struct LeadArcs {
 // The closed tool-centre path as a polygon (arcs as chords within a
 // micrometre), for telling its sides apart.
 struct PathSides {
-  explicit PathSides(const std::vector<tgCont>& path) : path(path) {
+  explicit PathSides(const std::vector<tgCont>& entries) {
+    // An arc kept a whole turn apart with nothing between its ends (a
+    // split's empty rest) is not cut, so it bounds nothing.
+    for (const tgCont& e : entries) {
+      if (e.Kind == 2 || e.Kind == 3) {
+        double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
+        if (extent < 0) extent += kTwoPi;
+        if (extent < 1e-6 || extent > kTwoPi - 1e-6) continue;
+      }
+      path.push_back(e);
+    }
     for (const tgCont& e : path) {
       double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
       ContourElementEnds(e, x1, y1, x2, y2);
@@ -159,7 +169,7 @@ struct PathSides {
     }
     return in;
   }
-  const std::vector<tgCont>& path;
+  std::vector<tgCont> path;
   std::vector<std::array<double, 2>> pts;
   bool ccw = true;
 };
@@ -293,6 +303,9 @@ MillToolWords MillToolWordsOfJob() {
   t.RapidZ = cam.Info.RapidZ;
   t.ZFeed = cam.Info.ZFeed;
   t.Peck = cam.Info.ZStep;
+  const MillPost& post = MillPostImage();
+  if (cam.ToolIndex >= 0 && cam.ToolIndex < MillPost::kToolCount && HoleCycleCode(post, cam.ToolIndex) == 84)
+    t.TapFeed = post.Speed(cam.ToolIndex, cam.Material) * TapPitch(post, cam.ToolIndex);
   return t;
 }
 
@@ -446,21 +459,46 @@ struct ContourBuilder {
 
 }  // namespace
 
-ContourPathResult ComputeContourPath(const ContourPathInput& in) {
-  ContourPathResult result;
-  ToolPath& out = result.Path;
-  out.ToolRadius = in.ToolRadius;
-  out.Pen = kPen;
-  ContourBuilder build{in, out};
-  const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
-  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
-  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, true);
+namespace {
 
+// The leads of a closed contour's passes, and whether the tool comes down
+// at A and runs its straight leads clear of the part.
+struct ContourLeads {
+  std::vector<tgCont> programmed, centrePath;
+  LeadArcs lead;
+  bool clear = true;
+};
+
+// Whether the tool comes down at A and runs the straight leads (where
+// `lead` has no arc) clear of the part: its centre stays on the free side
+// of `centrePath` all along. `programmed` is the path the program writes
+// (the contour itself when compensated, its tool centre `shift` to the
+// free side), from S round to S.
+bool LeadsClear(const std::vector<tgCont>& programmed, const std::vector<tgCont>& centrePath, const LeadArcs& lead,
+                double ax, double ay, double sx, double sy, bool toLeft, double shift) {
+  const PathSides sides(centrePath);
+  if (sides.pts.size() < 3) return true;  // nothing to tell the sides by
+  double tx = 1, ty = 0, ux = 1, uy = 0, u1 = 0, u2 = 0;
+  if (!programmed.empty()) {
+    EntryTangents(programmed.front(), tx, ty, u1, u2);
+    EntryTangents(programmed.back(), u1, u2, ux, uy);
+  }
+  // The tool centre where the programmed path begins and ends at S.
+  const double inX = sx + shift * (toLeft ? -ty : ty), inY = sy + shift * (toLeft ? tx : -tx);
+  const double outX = sx + shift * (toLeft ? -uy : uy), outY = sy + shift * (toLeft ? ux : -ux);
+  return LeadMoveClear(sides, toLeft, StraightMove(ax, ay, ax, ay)) &&
+         (lead.lr > 0 || LeadMoveClear(sides, toLeft, StraightMove(ax, ay, inX, inY))) &&
+         (lead.lr2 > 0 || LeadMoveClear(sides, toLeft, StraightMove(outX, outY, ax, ay)));
+}
+
+ContourLeads PlanContourLeads(const ContourPathInput& in) {
+  const bool toLeft = in.ToLeft, comp = in.Comp;
+  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy, radius = in.ToolRadius;
   // The leads: tangent to the path at S on the tool's side, as large as
   // 0.75 |AS| where the part leaves room; compensated, a lead arc must be
   // larger than the tool (the tool centre runs inside it).
   std::vector<tgCont> programmed = in.Path, centrePath = in.Path;
-  if (fullCircle) {
+  if (in.FullCircle) {
     const bool ccw = (PointDistance(ax, ay, in.CircleX, in.CircleY) < in.CircleDrawnR) == toLeft;
     programmed = CirclePath(in.CircleX, in.CircleY, in.CircleR, sx, sy, ccw);
     // Compensated, the tool centre runs the tool's radius to the free side.
@@ -471,9 +509,37 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
     centrePath.clear();  // the tool does not fit round it: straight leads
   }
   const double shift = comp ? radius : 0;
-  const LeadArcs lead = FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft,
-                                    in.Approach != MillApproach::kLine, in.Approach == MillApproach::kArcInOut,
-                                    0.75 * PointDistance(ax, ay, sx, sy), shift, shift);
+  ContourLeads leads{programmed, centrePath,
+                     FitLeadArcs(programmed, centrePath, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
+                                 in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy), shift,
+                                 shift),
+                     true};
+  // The plunge at A and every straight lead are checked against the part
+  // as the lead arcs are.
+  leads.clear = LeadsClear(programmed, centrePath, leads.lead, ax, ay, sx, sy, toLeft, shift);
+  return leads;
+}
+
+}  // namespace
+
+bool ContourApproachClear(const ContourPathInput& input) { return PlanContourLeads(input).clear; }
+
+ContourPathResult ComputeContourPath(const ContourPathInput& in) {
+  ContourPathResult result;
+  ToolPath& out = result.Path;
+  out.ToolRadius = in.ToolRadius;
+  out.Pen = kPen;
+  const ContourLeads leads = PlanContourLeads(in);
+  if (!leads.clear) {
+    result.MessageId = kApproachCutsId;
+    result.Message = kApproachCutsText;
+    return result;
+  }
+  ContourBuilder build{in, out};
+  const bool toLeft = in.ToLeft, comp = in.Comp, fullCircle = in.FullCircle;
+  const double ax = in.Ax, ay = in.Ay, sx = in.Sx, sy = in.Sy;
+  AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, true);
+  const LeadArcs& lead = leads.lead;
 
   double z = in.StartZ;
   int count = 0;
@@ -631,6 +697,11 @@ namespace {
 bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                  bool fullCircle, bool comp) {
   const ContourPathResult r = ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp));
+  if (r.MessageId != 0) {
+    DropCamStage(w);
+    ShowDrawError(r.MessageId, r.Message);
+    return false;
+  }
   AddMillPathToStage(w, r.Path);
   if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
   CamJob().ToolX = ax;
@@ -845,7 +916,18 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
   const bool inside = ccw == toLeft;
   kernel::Region region;
   region.outer = c;
-  const kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
+  kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
+  // The contour's pieces meet within the contour search's joining
+  // distance, not the kernel's: where the tool fits a part of the region
+  // only just (the corners of a keyhole's neck on its head's circle), a
+  // gap of a nanometre between a piece's end and the next one's start
+  // loses that part. Where nothing comes out, the offset is made again
+  // with the kernel's pocket tolerance (1e-5), which takes such gaps.
+  for (const double tolerance : {1e-7, 1e-5}) {
+    if (result.status == kernel::GeometryStatus::kOk && !result.regions.empty()) break;
+    if (result.status != kernel::GeometryStatus::kOk && result.status != kernel::GeometryStatus::kFailed) break;
+    result = kernel::OffsetRegion(region, inside ? -d : d, true, kernel::GeometryTolerance{tolerance});
+  }
   if (status) *status = static_cast<int>(result.status);
   if (result.status != kernel::GeometryStatus::kOk || result.regions.empty()) return false;
   // The offset of the chain's first point.
@@ -975,34 +1057,74 @@ bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool cl
 
 namespace qz {
 
+namespace {
+
+// Each level of a Z-level stage: its tool-centre contour and its leads;
+// false in `clear` where the tool would come down at A, or run a straight
+// lead, into the part at some level.
+struct ZLevelPlan {
+  std::vector<std::vector<tgCont>> contours;
+  std::vector<LeadArcs> leads;
+  bool interfered = false, clear = true;
+};
+
+ZLevelPlan PlanZLevels(const ContourPathInput& in) {
+  ZLevelPlan plan;
+  const bool toLeft = in.ToLeft;
+  const double ax = in.Ax, ay = in.Ay;
+  for (const auto& [offset, levelZ] : in.Levels) {
+    (void)levelZ;
+    std::vector<tgCont> contour = in.Path;
+    const bool moved =
+        !(std::fabs(offset) > 0.00005) || OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft);
+    plan.contours.push_back(contour);
+    if (!moved) {
+      plan.interfered = true;
+      break;
+    }
+    double sx = 0, sy = 0, u = 0;
+    ContourElementEnds(contour.front(), sx, sy, u, u);
+    plan.leads.push_back(FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
+                                     in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy), 0,
+                                     0));
+    if (!LeadsClear(contour, contour, plan.leads.back(), ax, ay, sx, sy, toLeft, 0)) plan.clear = false;
+  }
+  return plan;
+}
+
+}  // namespace
+
+bool ZLevelApproachClear(const ContourPathInput& input) { return PlanZLevels(input).clear; }
+
 ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
   ContourPathResult result;
   ToolPath& out = result.Path;
   out.ToolRadius = in.ToolRadius;
   out.Pen = kPen;
+  const ZLevelPlan plan = PlanZLevels(in);
+  if (!plan.clear) {
+    result.MessageId = kApproachCutsId;
+    result.Message = kApproachCutsText;
+    return result;
+  }
   ContourBuilder build{in, out};
-  const bool toLeft = in.ToLeft;
   const double ax = in.Ax, ay = in.Ay;
   AddMillOpening(out, in.ToolX, in.ToolY, ax, ay, false);
   ToolMove& approach = build.Add(ToolMoveKind::kRapid, ax, ay, ax, ay, false);
   approach.Axes = kAxisZ;
   approach.Z = in.ApproachZ;
   approach.Code = ToolCodeWord::kNever;
-  for (const auto& [offset, levelZ] : in.Levels) {
-    std::vector<tgCont> contour = in.Path;
-    const bool moved =
-        !(std::fabs(offset) > 0.00005) || OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft);
+  for (std::size_t k = 0; k < plan.contours.size(); ++k) {
+    const std::vector<tgCont>& contour = plan.contours[k];
     result.LastContour = contour;
-    if (!moved) {
+    if (k == plan.leads.size()) {
       result.Interfered = true;
       break;
     }
     double sx = 0, sy = 0, u = 0;
     ContourElementEnds(contour.front(), sx, sy, u, u);
-    AddMillLevel(out, ax, ay, levelZ);
-    const LeadArcs lead = FitLeadArcs(contour, contour, ax, ay, sx, sy, toLeft, in.Approach != MillApproach::kLine,
-                                      in.Approach == MillApproach::kArcInOut, 0.75 * PointDistance(ax, ay, sx, sy),
-                                      0, 0);
+    AddMillLevel(out, ax, ay, in.Levels[k].second);
+    const LeadArcs& lead = plan.leads[k];
     if (lead.lr <= 0) {
       ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, sx, sy, true);
       m.Code = ToolCodeWord::kNever;
@@ -1040,6 +1162,13 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
   for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
   in.ApproachZ = MillPostImage().ApHight();
   const ContourPathResult r = ComputeZLevelPath(in);
+  if (r.MessageId != 0) {
+    // Nothing is written; the caller's stage stays empty.
+    ShowDrawError(r.MessageId, r.Message);
+    CamJob().ToolX = ax;
+    CamJob().ToolY = ay;
+    return false;
+  }
   AddMillPathToStage(w, r.Path);
   if (!levels.empty()) contour = r.LastContour;
   if (r.Interfered) ShowDrawError(0x3207C0, "工具が干渉します。");

@@ -107,10 +107,20 @@ struct ContourPathResult {
   bool Interfered = false;     ///< Z level: a level's offset failed, the levels stop there (0x3207C0)
   std::vector<tgCont> LastContour;  ///< Z level: the last level's contour
   OpenOffsetResult OpenOffset = OpenOffsetResult::kDone;  ///< partial Z level: the failed offset's reason
-  int MessageId = 0;              ///< pocket-out: why nothing is made (0: made), with
+  int MessageId = 0;              ///< pocket-out, contour: why nothing is made (0: made), with
   const char* Message = nullptr;  ///< its text
 };
-/// The closed contour's path, from its inputs alone (no window, no job).
+/// The message of an approach point from which the tool would cut into
+/// the part: its plunge, or a straight lead where no lead arc fits.
+inline constexpr int kApproachCutsId = 0xF13700;
+inline constexpr const char* kApproachCutsText = "開始点から工具が形状に切り込みます。別の開始点を入力して下さい";
+/// Whether the tool comes down at A and runs its leads (the arcs where
+/// they fit, else straight) to and from S clear of the part: the tool
+/// centre stays on the free side of its path all along.
+bool ContourApproachClear(const ContourPathInput& input);
+/// The closed contour's path, from its inputs alone (no window, no job);
+/// no path, with `MessageId` and `Message`, where the approach would cut
+/// into the part.
 ContourPathResult ComputeContourPath(const ContourPathInput& input);
 /// An open chain's path (`Path` the tool-centre chain, or the chain itself
 /// when compensated) from A to its first point and from its last to E, on
@@ -118,8 +128,13 @@ ContourPathResult ComputeContourPath(const ContourPathInput& input);
 ContourPathResult ComputeOpenContourPath(const ContourPathInput& input);
 /// The Z-level path of a closed contour (`Path`, split at the foot of A):
 /// each level's contour moved by its offset, entered and left as a contour
-/// pass, from its inputs alone.
+/// pass, from its inputs alone; no path (`MessageId`, `Message`) where the
+/// tool would come down at A or run a straight lead into the part at some
+/// level.
 ContourPathResult ComputeZLevelPath(const ContourPathInput& input);
+/// Whether the approach from A keeps clear of the part at every level of a
+/// Z-level stage (`Path`, `Levels`, A, the side and the approach).
+bool ZLevelApproachClear(const ContourPathInput& input);
 /// Line milling (`Path` the chain itself, `Closed`) from its inputs alone:
 /// the tool centre on the chain from its first point, pass after pass; an
 /// open chain rises to `InitZ`, returns to its start and comes down to

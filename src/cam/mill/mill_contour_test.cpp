@@ -5,20 +5,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "appstate/language_table.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_post.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/mill/nc_backplot_test_support.h"
 #include "cam/nc_words.h"
 #include "commands/contour/machining_side.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "platform/text_cp932.h"
+#include "support/open_path_check.h"
 #include "support/residual_check.h"
 
 namespace qz {
@@ -85,12 +90,15 @@ class MillGenerator : public ::testing::Test {
 // I and J or with R.
 TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
   TMDIChild w;
-  const std::vector<tgCont> path = Rectangle();
   double sx = 0, sy = 0, u = 0;
-  ContourElementEnds(path.front(), sx, sy, u, u);
+  ContourElementEnds(Rectangle().front(), sx, sy, u, u);
   for (const bool rOut : {false, true})
     for (const bool toLeft : {false, true})
       for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcIn, MillApproach::kArcInOut}) {
+        // The tool outside the rectangle: on the left of the path run the
+        // other way round.
+        std::vector<tgCont> path = Rectangle();
+        if (toLeft) ReverseContour(path);
         SCOPED_TRACE(::testing::Message() << "R " << rOut << " left " << toLeft << " approach "
                                           << static_cast<int>(approach));
         MillPostImage().SetU8(3052, rOut ? 1 : 0);
@@ -120,6 +128,7 @@ TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
 // real corner arcs are still written.
 TEST_F(MillGenerator, AnEmptyArcKeptAWholeTurnApartIsNotCutAsACircle) {
   TMDIChild w;
+  CamToLeft = false;
   std::vector<tgCont> path = Rectangle();
   double sx = 0, sy = 0, u = 0;
   ContourElementEnds(path.front(), sx, sy, u, u);
@@ -295,6 +304,191 @@ TEST_F(MillGenerator, LeadArcsTouchThePathAndNeverCutIntoThePart) {
   EXPECT_GT(arcLeads, programs * 3 / 4);
 }
 
+// An approach point anywhere on the tool's side of the picked line: beyond
+// the far wall of a keyhole's neck (the lead arcs do not fit, and a
+// straight lead would run through the wall into the head), in a neck or a
+// slot narrower than the tool (the plunge itself cuts the far wall), or
+// clear. Straight or arc leads, a program is made only where nothing of it
+// cuts into the part, by the cut simulation; every refusal is one where
+// coming down at A or running straight from A to S cuts into it.
+TEST_F(MillGenerator, NoApproachPointBringsTheToolIntoThePart) {
+  using testing_support::CheckLoop;
+  const double head = 30 - std::sqrt(15.0 * 15 - 5 * 5);
+  struct Part {
+    const char* name;
+    CheckLoop loop;  // counter-clockwise
+    bool outside;
+    double tool;
+  };
+  const std::vector<Part> parts = {
+      {"keyhole", {{-5, 0, 0}, {5, 0, 0}, {5, head, std::tan((2 * kPi - 2 * std::asin(5.0 / 15)) / 4)}, {-5, head, 0}},
+       false, 20},
+      {"keyhole, a tool that fits the neck", {{-5, 0, 0}, {5, 0, 0}, {5, head, std::tan((2 * kPi - 2 * std::asin(5.0 / 15)) / 4)}, {-5, head, 0}},
+       false, 8},
+      {"slot", {{0, 0, 0}, {40, 0, 1}, {40, 12, 0}, {0, 12, 1}}, false, 10},
+      {"U-notch", {{0, 0, 0}, {40, 0, 0}, {40, 30, 0}, {24, 30, 0}, {24, 10, 0}, {16, 10, 0}, {16, 30, 0}, {0, 30, 0}},
+       true, 10},
+  };
+  int made = 0, refused = 0;
+  for (const Part& part : parts) {
+    testing_support::CheckRegion region;
+    if (part.outside) {
+      region.wall = {{-70, -70, 0}, {110, -70, 0}, {110, 110, 0}, {-70, 110, 0}};
+      region.islands.push_back(part.loop);
+    } else {
+      region.wall = part.loop;
+    }
+    testing_support::ResidualOptions options;
+    options.tool_radius = part.tool / 2;
+    options.cut_z = -5;
+    options.surface_z = 0;
+    options.cell = 1.0;  // only gouges are looked at: they come from the drawn pieces
+    const std::vector<tgCont> drawn = LeadEntries(part.loop);
+    for (std::size_t first = 0; first < drawn.size(); ++first) {
+      if (drawn[first].Kind != 1) continue;
+      std::vector<tgCont> chain(drawn.begin() + static_cast<std::ptrdiff_t>(first), drawn.end());
+      chain.insert(chain.end(), drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(first));
+      const tgCont& e = chain.front();
+      const double l = std::hypot(e.G[2] - e.G[0], e.G[3] - e.G[1]);
+      const double tx = (e.G[2] - e.G[0]) / l, ty = (e.G[3] - e.G[1]) / l;
+      for (double ax = -25; ax <= 60; ax += 5)
+        for (double ay = -25; ay <= 55; ay += 5) {
+          // The command's own conditions: the foot on the line, A on the
+          // tool's side of it, and S not too near.
+          const double along = ((ax - e.G[0]) * tx + (ay - e.G[1]) * ty) / l;
+          const double side = -(ax - e.G[0]) * ty + (ay - e.G[1]) * tx;  // > 0: left
+          if (along <= 0 || along >= 1 || (side > 0) == part.outside || std::fabs(side) < 0.5) continue;
+          std::vector<tgCont> path = chain;
+          SplitContourAtPoint(path, ax, ay);
+          if (!OffsetClosedContour(path, part.tool / 2, !part.outside)) continue;
+          double sx = 0, sy = 0, u = 0;
+          ContourElementEnds(path.front(), sx, sy, u, u);
+          if (std::hypot(ax - sx, ay - sy) < 0.2 * part.tool) continue;
+          for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcInOut}) {
+            SCOPED_TRACE(::testing::Message() << part.name << " from entry " << first << " A " << ax << "," << ay
+                                              << " approach " << static_cast<int>(approach));
+            MillCam().ToolDiameter = part.tool;
+            MillCam().Approach = approach;
+            CamToLeft = !part.outside;
+            TMDIChild w;
+            AddCamStage(w);
+            const std::size_t stages = CamJob().Stages.size();
+            platform::HeadlessResponder().shown.clear();
+            if (GenerateMillContourPath(w, path, ax, ay, sx, sy, false)) {
+              ++made;
+              const testing_support::ResidualReport r = testing_support::CheckResidual(LastStageProgram(), region, options);
+              EXPECT_TRUE(r.errors.empty());
+              EXPECT_LT(r.gouge, 0.003) << testing_support::DescribeResidual(r);
+              EXPECT_EQ(r.plunge_gouge, 0) << testing_support::DescribeResidual(r);
+              continue;
+            }
+            ++refused;
+            EXPECT_EQ(CamJob().Stages.size(), stages - 1);  // no stage of it
+            ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+            EXPECT_EQ(platform::HeadlessResponder().shown[0].text,
+                      GetLangText(kApproachCutsId, platform::Jp(kApproachCutsText)));
+            char at[120];
+            std::snprintf(at, sizeof at, "G90G00X%.4fY%.4fZ3.", ax, ay);
+            char to[80];
+            std::snprintf(to, sizeof to, "G01X%.4fY%.4f", sx, sy);
+            const testing_support::ResidualReport straight =
+                testing_support::CheckResidual({at, "G01Z-5.", to}, region, options);
+            EXPECT_GT(straight.gouge, 0.01) << "refused, though coming down at A and running to S cut nothing";
+          }
+        }
+    }
+  }
+  EXPECT_GT(made, 100);
+  EXPECT_GT(refused, 50);
+}
+
+// Z levels of a slot 12 wide, the second level's tool-centre contour 5
+// inside the wall (a band 2 wide along the middle): an approach point 4
+// from the far wall is clear of the first level's contour but outside the
+// second's, where the tool would come down into the wall. That approach is
+// refused with its message and nothing is written; one in the band is
+// milled at both levels.
+TEST_F(MillGenerator, AZLevelApproachIsCheckedAtEveryLevel) {
+  const testing_support::CheckLoop slot = {{0, 0, 0}, {40, 0, 1}, {40, 12, 0}, {0, 12, 1}};
+  for (const double ay : {8.0, 6.0}) {
+    SCOPED_TRACE(ay);
+    std::vector<tgCont> path = LeadEntries(slot);
+    SplitContourAtPoint(path, 20, ay);
+    ContourPathInput in = ContourPathInputOfJob(path, 20, ay, 20, ay, false, false);
+    in.ToLeft = true;
+    in.Levels = {{0, -2}, {5, -4}};
+    const ContourPathResult r = ComputeZLevelPath(in);
+    // How far A lies inside the slot's straight walls (y 0 and 12).
+    const bool inBand = std::min(ay, 12 - ay) >= 5;
+    EXPECT_EQ(ZLevelApproachClear(in), inBand);
+    if (inBand) {
+      EXPECT_EQ(r.MessageId, 0);
+      int levels = 0;
+      for (const ToolMove& m : r.Path.Moves) levels += m.Kind == ToolMoveKind::kLevel;
+      EXPECT_EQ(levels, 2);
+    } else {
+      EXPECT_EQ(r.MessageId, kApproachCutsId);
+      EXPECT_TRUE(r.Path.Moves.empty());
+    }
+  }
+}
+
+// A comb of 3 mm teeth and 3 mm gaps milled as an open chain from either
+// side: a tool exactly as wide as the gaps (D3) stands in each touching
+// both walls, as a D2.9 does with room to spare. Read back by the tests'
+// own interpreter, the tool centre comes down into every gap and tooth
+// of the side, end to end, and nowhere nearer the comb than its radius.
+TEST_F(MillGenerator, AToolAsWideAsTheGapsMillsTheWholeCombOnEitherSide) {
+  const double pts[][2] = {{0, 0},  {0, 10}, {3, 10}, {3, 0},   {6, 0},   {6, 10},
+                           {9, 10}, {9, 0},  {12, 0}, {12, 10}, {15, 10}, {15, 0}};
+  std::vector<tgCont> comb;
+  std::vector<testing::PathPiece> pieces;
+  for (int i = 0; i + 1 < 12; ++i) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = pts[i][0], e.G[1] = pts[i][1], e.G[2] = pts[i + 1][0], e.G[3] = pts[i + 1][1];
+    comb.push_back(e);
+    testing::PathPiece p;
+    p.X1 = e.G[0], p.Y1 = e.G[1], p.X2 = e.G[2], p.Y2 = e.G[3];
+    pieces.push_back(p);
+  }
+  for (const double tool : {2.9, 3.0})
+    for (const bool left : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "D" << tool << (left ? " above" : " below"));
+      const double r = tool / 2;
+      std::vector<tgCont> path = comb;
+      ASSERT_EQ(OffsetOpenChainQuiet(path, left ? r : -r), OpenOffsetResult::kDone);
+      double sx = 0, sy = 0, ex = 0, ey = 0, u = 0;
+      ContourElementEnds(path.front(), sx, sy, u, u);
+      ContourElementEnds(path.back(), u, u, ex, ey);
+      MillCam().ToolDiameter = tool;
+      TMDIChild w;
+      AddCamStage(w);
+      ASSERT_TRUE(GenerateMillOpenContourPath(w, path, sx, sy - 5, ex, ey - 5));
+      testing_support::Backplot plot;
+      plot.Run(LastStageProgram());
+      ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+      std::vector<std::pair<double, double>> centre;
+      for (const testing_support::PlotMove& m : plot.Moves)
+        if (m.G != 0 && m.Z1 < 0 && m.Z2 < 0)
+          for (const auto& p : testing_support::Backplot::Sample(m, 0.01)) centre.push_back(p);
+      ASSERT_FALSE(centre.empty());
+      double nearest = 1e9;
+      for (const auto& [x, y] : centre) nearest = std::min(nearest, testing::ChainDistance(pieces, x, y));
+      EXPECT_GT(nearest, r - 0.001);
+      // Above, the gaps' floors (y 0) and the teeth's tops (y 10); below,
+      // the teeth's insides (up to y 10) and the gaps' undersides (y 0).
+      const std::vector<std::pair<double, double>> reached =
+          left ? std::vector<std::pair<double, double>>{{1.5, 10 + r}, {4.5, r}, {7.5, 10 + r}, {10.5, r}, {13.5, 10 + r}}
+               : std::vector<std::pair<double, double>>{{1.5, 10 - r}, {4.5, -r}, {7.5, 10 - r}, {10.5, -r}, {13.5, 10 - r}};
+      for (const auto& [tx, ty] : reached) {
+        double d = 1e9;
+        for (const auto& [x, y] : centre) d = std::min(d, std::hypot(x - tx, y - ty));
+        EXPECT_LT(d, 0.02) << "not reached: " << tx << "," << ty;
+      }
+    }
+}
+
 // Every generator that cuts depth passes stops after 1001 of them with one
 // message, still closing the stage and leaving the tool at its end.
 TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
@@ -304,6 +498,7 @@ TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
   ContourElementEnds(path.front(), sx, sy, u, u);
   ContourElementEnds(path.back(), u, u, ex, ey);
   MillCam().Info.ZStep = 0.001;
+  CamToLeft = false;  // outside the rectangle
   struct Case {
     const char* name;
     std::function<std::optional<bool>()> generate;  // what the generator answers, if anything

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cam/cam_job.h"
@@ -115,8 +116,17 @@ inline void EndOf(const std::vector<tgCont>& chain, double& x, double& y) {
 }
 
 struct GeneratorRun {
+  GeneratorRun(std::string n, std::function<bool()> g) : name(std::move(n)), generate(std::move(g)) {}
+  GeneratorRun(std::string n, std::function<bool()> g, bool in, double x, double y, CheckLoop loop)
+      : name(std::move(n)), generate(std::move(g)), approached(true), inside(in), ax(x), ay(y), wall(std::move(loop)) {}
   std::string name;
   std::function<bool()> generate;
+  // Closed contours: the approach point and the part's wall, on the
+  // tool's side when `inside` (a run may be refused where the tool
+  // would come down into the part there).
+  bool approached = false, inside = false;
+  double ax = 0, ay = 0;
+  CheckLoop wall;
 };
 
 // Every other generator of the MILL tab on the parts: contours outside and
@@ -146,7 +156,8 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                           double sx = 0, sy = 0;
                           StartOf(path, sx, sy);
                           return GenerateMillContourPath(window, path, ax, ay, sx, sy, false);
-                        }});
+                        },
+                        !outside, ax, ay, wall});
       }
       runs.push_back({n + " compensated contour", [=, &window] {
                         MillCam().Approach = MillApproach::kLine;
@@ -155,7 +166,8 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                         double sx = 0, sy = 0;
                         StartOf(path, sx, sy);
                         return GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false);
-                      }});
+                      },
+                      !outside, ax, ay, wall});
       runs.push_back({n + " Z level", [=, &window] {
                         MillCam().Approach = MillApproach::kLine;
                         CamToLeft = !outside;

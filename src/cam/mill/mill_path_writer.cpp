@@ -170,8 +170,14 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         if (cycle == 73 || cycle == 83) words += "Q" + FormatNcNumber(std::fabs(tool.Peck));
         if (cycle == 82 || cycle == 89) words += NcWordInt("P", post.U16(post.ToolBase(slot) + 168));
         // A drill cuts as it goes down: at its plunge feed, not the feed it
-        // would mill sideways at.
-        line('$', words + zFeed);
+        // would mill sideways at; a tap at the feed its pitch makes of the
+        // spindle speed, where the tool's description gives the pitch.
+        std::string tapFeed;
+        if (cycle == 84 && tool.TapFeed > 0)
+          tapFeed = tool.TapFeed == std::floor(tool.TapFeed) && tool.TapFeed < 1e9
+                        ? NcWordInt("F", static_cast<int>(tool.TapFeed))
+                        : "F" + FormatNcNumber(tool.TapFeed);
+        line('$', words + (tapFeed.empty() ? zFeed : tapFeed));
         inCycle = true;
         break;
       }

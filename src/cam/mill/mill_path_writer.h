@@ -20,6 +20,7 @@ struct MillToolWords {
   double RapidZ = 3;    ///< the R point: the opening block's rapid Z
   int ZFeed = 100;      ///< the plunge feed
   double Peck = 0;     ///< the pecking cycles' step (Q)
+  double TapFeed = 0;  ///< the tapping cycle's feed (spindle speed x pitch); 0: the plunge feed
 };
 
 /// The opening block at (ax, ay): the tool line, the post's head lines, the

@@ -258,7 +258,10 @@ struct PathBuilder {
         default: break;
       }
     }
-    Add(ToolMoveKind::kRapid, s.X, s.Y, ax, ay, true).Code = ToolCodeWord::kAlways;
+    // Back to A for the next level, unless the level ended there: a rapid
+    // written with the words of where the tool stands moves nothing.
+    if (Word(ax, in.OriginX) != Word(s.X, in.OriginX) || Word(ay, in.OriginY) != Word(s.Y, in.OriginY))
+      Add(ToolMoveKind::kRapid, s.X, s.Y, ax, ay, true).Code = ToolCodeWord::kAlways;
   }
 };
 

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <cstring>
 #include <iterator>
 
 #include "cam/cam_state.h"
 #include "platform/binary_stream.h"
+#include "platform/numbers.h"
 #include "platform/text_cp932.h"
 
 namespace qz {
@@ -191,6 +194,41 @@ std::string ToolDisplayName(const MillPost& post, int slot) {
   const int kind = post.ToolKind(slot);
   const std::string prefix = kind >= 0 && kind < 9 ? kinds[kind] : "";
   return prefix + post.ToolSpec(slot);
+}
+
+double TapPitch(const MillPost& post, int slot) {
+  if (slot < 0 || slot >= MillPost::kToolCount) return 0;
+  const std::string text = post.ToolSpec(slot);
+  // The coarse series of ISO metric threads: size and pitch.
+  static const double kCoarse[][2] = {
+      {1, 0.25},  {1.2, 0.25}, {1.4, 0.3}, {1.6, 0.35}, {1.8, 0.35}, {2, 0.4},   {2.5, 0.45}, {3, 0.5},
+      {3.5, 0.6}, {4, 0.7},    {5, 0.8},   {6, 1},      {7, 1},      {8, 1.25},  {10, 1.5},   {12, 1.75},
+      {14, 2},    {16, 2},     {18, 2.5},  {20, 2.5},   {22, 2.5},   {24, 3},    {27, 3},     {30, 3.5},
+      {33, 3.5},  {36, 4},     {39, 4},    {42, 4.5},   {45, 4.5},   {48, 5},    {52, 5},     {56, 5.5},
+      {60, 5.5},  {64, 6}};
+  // A plain decimal number at `at`, its end in `end`; false when none.
+  const auto number = [&](std::size_t at, double& v, std::size_t& end) {
+    end = at;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
+    if (end == at || !std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+    return platform::ParseWholeNumber(std::string_view(text).substr(at, end - at), v);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != 'M' && text[i] != 'm') continue;
+    if (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1]))) continue;
+    double size = 0;
+    std::size_t end = 0;
+    if (!number(i + 1, size, end)) continue;
+    double pitch = 0;
+    std::size_t pend = 0;
+    if (end < text.size() && (text[end] == 'x' || text[end] == 'X' || text[end] == '*') &&
+        number(end + 1, pitch, pend) && pitch > 0 && pitch < size)
+      return pitch;
+    for (const auto& c : kCoarse)
+      if (std::fabs(c[0] - size) < 1e-9) return c[1];
+    return 0;
+  }
+  return 0;
 }
 
 MillPost& MillPostImage() { return CamRunValue<MillPost, struct MillPostTag>(); }

@@ -114,6 +114,10 @@ static_assert(MillPost::kProcessBase + MillPost::kProcessSize * MillPost::kProce
 MillPost MakeDefaultMillPost();
 
 /// The tool's display name: a kind prefix and the record's description text.
+/// The thread pitch a tap's description gives: an ISO metric size "M4"
+/// (its coarse pitch, 0.7) or "M4x0.5" (the pitch written). 0 where the
+/// description names none, or a size the coarse series does not hold.
+double TapPitch(const MillPost& post, int slot);
 std::string ToolDisplayName(const MillPost& post, int slot);
 
 /// The post of the running MILL job.

@@ -283,6 +283,16 @@ void MillZLevelCommand(TMDIChild& w, int event) {
         w.ContourMode = 0;
         std::vector<tgCont>& contour = WorkContour(w);
         SplitContourAtPoint(contour, st.Ax, st.Ay);
+        ContourPathInput in = ContourPathInputOfJob(contour, st.Ax, st.Ay, st.Ax, st.Ay, false, false);
+        for (const tgHole& level : CamJob().Holes) in.Levels.push_back({level.X, level.Y});
+        if (!ZLevelApproachClear(in)) {
+          // From this approach point the tool would cut into the part at
+          // some level: another one is asked for.
+          ShowDrawError(kApproachCutsId, kApproachCutsText);
+          ApproachPrompt(w);
+          step = 5;
+          return;
+        }
         AddCamStage(w);
         const bool ok = GenerateZLevelPath(w, contour, CamJob().Holes, st.Ax, st.Ay);
         SetCamStage(w, ok ? GetLangText(0x320500, Jp("等高線")) : GetLangText(0x3205b0, Jp("等高線 失敗")),

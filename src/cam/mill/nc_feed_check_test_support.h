@@ -7,7 +7,8 @@
 // - a cut whose feed in force is not the cutting feed;
 // - the first cut after a plunge without an F word of its own;
 // - a plunge or a drilling cycle whose feed is not the plunge feed;
-// - a feed block that moves nothing (written end equal to the position).
+// - a block that moves nothing (written end equal to the position), a feed
+//   move or a rapid.
 // It shares no code with the writer.
 #include <cmath>
 #include <cstdlib>
@@ -119,6 +120,8 @@ inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cut
       } else if (!movesXY && !movesZ) {
         fault(n, "feed block that moves nothing");
       }
+    } else if (!movesXY && !movesZ) {
+      fault(n, "rapid block that moves nothing");
     }
     x = nx, y = ny, z = nz;
   }

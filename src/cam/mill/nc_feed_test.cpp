@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "cam/mill/pocket_family_test_support.h"
 #include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
+#include "support/residual_check.h"
 
 namespace qz {
 namespace {
@@ -34,6 +37,29 @@ using namespace pocket_family;
 using namespace mill_corpus;
 using testing_support::CheckFeeds;
 using testing_support::FeedReport;
+
+// How deep a D10 coming down at a run's approach point reaches into the
+// part (the wall's inside, or its outside for a run outside it).
+double PlungeGougeAt(const GeneratorRun& run) {
+  testing_support::CheckRegion region;
+  if (run.inside) {
+    region.wall = run.wall;
+  } else {
+    region.wall = {{-1000, -1000, 0}, {1000, -1000, 0}, {1000, 1000, 0}, {-1000, 1000, 0}};
+    region.islands = {run.wall};
+  }
+  char at[80];
+  std::snprintf(at, sizeof at, "G90G00X%.4fY%.4f", run.ax, run.ay);
+  testing_support::ResidualOptions o;
+  o.tool_radius = 5;
+  o.cut_z = -6;
+  o.surface_z = 0;
+  o.cell = 0.1;
+  const testing_support::ResidualReport r = testing_support::CheckResidual({at, "Z3.0", "G01Z-6.0"}, region, o);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.plunges, 1);
+  return r.plunge_gouge;
+}
 
 class NcFeed : public ::testing::Test {
  protected:
@@ -142,7 +168,11 @@ TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
       Tool10(zFeed);
       AddCamStage(window_);
       if (!run.generate()) {
-        ADD_FAILURE() << "not milled";
+        // Refused only where the tool, coming down at the approach point,
+        // would cut into the part: the residual check's plunge reading
+        // says so of a program that does nothing else.
+        if (!run.approached) ADD_FAILURE() << "not milled";
+        else EXPECT_GT(PlungeGougeAt(run), 0.001) << "refused, though the tool comes down clear of the part";
         continue;
       }
       const FeedReport r = Check(LastStage());
@@ -208,13 +238,15 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
 
 // The drilling cycles G81-G86 feed at the plunge feed of the milling
 // dialog, not at the feed the tool mills sideways at: a D8 end mill (G81,
-// F514, Z feed 154), a centre drill, a drill, a tap, a reamer and a boring
-// bar, each with a Z feed of its own.
+// F514, Z feed 154), a centre drill, a drill, a reamer and a boring bar,
+// each with a Z feed of its own (a tap whose description gives no pitch
+// too).
 TEST_F(NcFeed, DrillingCyclesFeedAtThePlungeFeed) {
   const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}};
   struct Tool {
     int number, cycle, zFeed;
   };
+  MillPostImage().SetText(MillPostImage().ToolBase(35) + 1, 23, "SPECIAL TAP");
   for (const Tool& t : std::vector<Tool>{{8, 81, 154}, {31, 82, 40}, {33, 83, 61}, {36, 84, 300}, {37, 85, 33},
                                          {38, 86, 25}}) {
     SCOPED_TRACE(t.number);
@@ -230,6 +262,50 @@ TEST_F(NcFeed, DrillingCyclesFeedAtThePlungeFeed) {
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Drills, 3);
+  }
+}
+
+// A tap feeds one pitch a turn: G84 at the spindle speed the program
+// gives (its S word) times the pitch of the thread the tap's description
+// names, the coarse pitch of ISO 261 for a plain size, the written one for
+// a fine thread; the milling dialog's Z feed is not used.
+TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
+  const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}};
+  struct Tap {
+    const char* description;
+    int speed;
+    double pitch;  // ISO 261 (coarse) or as written
+    const char* feedWord;
+  };
+  for (const Tap& t : std::vector<Tap>{{"M4 TAP", 500, 0.7, "F350"},
+                                       {"M6x0.75 TAP", 400, 0.75, "F300"},
+                                       {"HSS M10 SPIRAL", 200, 1.5, "F300"},
+                                       {"M1.6 TAP", 125, 0.35, "F43.75"}}) {
+    SCOPED_TRACE(t.description);
+    MillPost& post = MillPostImage();
+    post.SetText(post.ToolBase(35) + 1, 23, t.description);
+    for (int m = 0; m < 5; ++m) post.SetU16(post.ToolBase(35) + 88 + 2 * static_cast<std::size_t>(m), t.speed);
+    MillCamState& cam = MillCam();
+    cam.ToolNumber = 36;
+    cam.ToolIndex = 35;
+    cam.ToolDiameter = post.Dia(35);
+    cam.Material = 0;
+    cam.Info = MillInfoValues{"36", 3, 0, 0, 2, -8, 1, 120};
+    AddCamStage(window_);
+    GenerateHoleStage(window_, holes);
+    const std::vector<std::string> program = LastStage();
+    // The spindle speed as the program gives it.
+    double speed = 0;
+    for (const std::string& l : program)
+      if (const std::size_t at = l.find('S'); at != std::string::npos && speed == 0) speed = std::atof(l.c_str() + at + 1);
+    EXPECT_EQ(speed, t.speed);
+    const FeedReport r = CheckFeeds(program, post.Feed(35, 0), speed * t.pitch);
+    EXPECT_TRUE(r.Faults.empty()) << r.Describe();
+    EXPECT_EQ(r.Drills, 2);
+    const auto tap = std::find_if(program.begin(), program.end(),
+                                  [](const std::string& l) { return l.find("G84") != std::string::npos; });
+    ASSERT_NE(tap, program.end());
+    EXPECT_NE(tap->find(t.feedWord), std::string::npos) << *tap;
   }
 }
 

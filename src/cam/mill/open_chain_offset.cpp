@@ -425,7 +425,8 @@ bool ClipHead(std::vector<tgCont>& path, Pt c, double d, std::size_t least) {
   return path.size() >= least;
 }
 
-OpenOffsetResult OffsetLeft(std::vector<tgCont>& chain, double d) {
+OpenOffsetResult OffsetLeftBy(std::vector<tgCont>& chain, double d, bool& clipped) {
+  clipped = false;
   std::vector<tgCont> work = chain, scratch;
   // A chain of one entry stays one; a longer one keeps at least two.
   const std::size_t least = std::min<std::size_t>(2, chain.size());
@@ -447,6 +448,7 @@ OpenOffsetResult OffsetLeft(std::vector<tgCont>& chain, double d) {
   if (!ToolPasses(work, chain, d)) {
     // Cut at the circles of radius d about the chain's two ends: a path
     // that keeps the distance from there on is the way round the corners.
+    clipped = true;
     if (!ClipHead(work, TravelStart(chain.front()), d, least)) return OpenOffsetResult::kToolCannotPass;
     Reverse(work);
     const bool tail = ClipHead(work, TravelEnd(chain.back()), d, least);
@@ -455,6 +457,33 @@ OpenOffsetResult OffsetLeft(std::vector<tgCont>& chain, double d) {
   }
   chain.swap(work);
   return OpenOffsetResult::kDone;
+}
+
+// A tool exactly as wide as a gap of the chain (a comb's 3 mm gaps, D3)
+// stands in it touching both walls: the walls' offsets meet head on, and
+// the offset either fails or is cut back to the middle of the chain. An
+// offset a hundredth of a micrometre short of the distance (the kernel's
+// tolerance) takes the gap as the fit it is; it is used where the offset by
+// the distance itself fails or had to be cut at the chain's ends and the
+// shorter one goes through whole.
+constexpr double kExactFit = 1e-5;
+
+OpenOffsetResult OffsetLeft(std::vector<tgCont>& chain, double d) {
+  std::vector<tgCont> work = chain;
+  bool clipped = false;
+  const OpenOffsetResult r = OffsetLeftBy(work, d, clipped);
+  if ((r == OpenOffsetResult::kDone && !clipped) || r == OpenOffsetResult::kTooManyEntries || d <= 2 * kExactFit) {
+    if (r == OpenOffsetResult::kDone) chain.swap(work);
+    return r;
+  }
+  std::vector<tgCont> fit = chain;
+  bool fitClipped = false;
+  if (OffsetLeftBy(fit, d - kExactFit, fitClipped) == OpenOffsetResult::kDone && !fitClipped) {
+    chain.swap(fit);
+    return OpenOffsetResult::kDone;
+  }
+  if (r == OpenOffsetResult::kDone) chain.swap(work);
+  return r;
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ std::vector<Drill> DrillingBlocks(const std::vector<std::string>& program) {
 
 // Manual holes with six tools, one of each cycle: the D8 end mill with the
 // Z feed the dialog offers (its Z-feed rate, 30 % of F514), the others with
-// a Z feed typed into the dialog. Each cycle feeds at it; the start Z is
-// greyed, so a value the cycle would not use cannot be typed.
+// a Z feed typed into the dialog. Each cycle feeds at it but the tap, which
+// feeds one pitch a turn: the M4 tap's S500 times the 0.7 of an M4 coarse
+// thread (ISO 261). The start Z is greyed, so a value the cycle would not
+// use cannot be typed.
 TEST_F(MillFeedWindow, EveryDrillingCycleFeedsAtTheDialogsZFeed) {
   TMDIChild& doc = NewDrawing();
   doc.AddCircle(1, 0, 1, 20, 20, 4, 1);
@@ -85,7 +87,7 @@ TEST_F(MillFeedWindow, EveryDrillingCycleFeedsAtTheDialogsZFeed) {
     int want;
   };
   const Tool tools[] = {{"8", 81, nullptr, 154}, {"31", 82, "40", 40},  {"33", 83, "61", 61},
-                        {"36", 84, "300", 300},  {"37", 85, "33", 33}, {"38", 86, "25", 25}};
+                        {"36", 84, "300", 350},  {"37", 85, "33", 33}, {"38", 86, "25", 25}};
   for (const Tool& t : tools) {
     SCOPED_TRACE(t.number);
     Button("millHandHoleButton").Click();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "appstate/editor_seam.h"
 #include "cam/cam_job.h"
@@ -695,7 +696,7 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
   cam.ToolNumber = 10;
   cam.ToolIndex = 9;
   cam.ToolDiameter = 10;
-  cam.Approach = MillApproach::kArcInOut;  // R = 0.75 * 2 is not above the tool radius: straight
+  cam.Approach = MillApproach::kArcInOut;  // R = 0.75 * 6 is not above the tool radius: straight
   cam.G41 = false;
   cam.Info = MillInfoValues{"10", 3, 0, 0, 5, -5, 1, 100};
   auto line = [](double x1, double y1, double x2, double y2) {
@@ -708,18 +709,21 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
     return e;
   };
   std::vector<tgCont> path = {line(0, 0, 100, 0), line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0)};
-  SplitContourAtPoint(path, 50, -2);
+  // A beyond the tool's radius from the contour (nearer, the tool would
+  // come down into the part).
+  SplitContourAtPoint(path, 50, -6);
   CamToLeft = false;
   AddCamStage(doc);
-  GenerateMillContourCompPath(doc, path, 50, -2, 50, 0, false);
+  GenerateMillContourCompPath(doc, path, 50, -6, 50, 0, false);
   CamToLeft = true;
   cam.G41 = true;
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
   std::vector<std::string> lines = StageWords(CamJob().Stages.size() - 1);
   const auto at = std::find(lines.begin(), lines.end(), "$G01Z-5.0F100");
   ASSERT_NE(at, lines.end());
   const std::vector<std::string> expected = {"$G01Z-5.0F100", "$G42X50.0Y0.0D10" + Feed(), "$X100.0Y0.0",
                                              "$X100.0Y50.0", "$X0.0Y50.0", "$X0.0Y0.0", "$X50.0Y0.0",
-                                             "$G40X50.0Y-2.0", "$G00Z100.0"};
+                                             "$G40X50.0Y-6.0", "$G00Z100.0"};
   EXPECT_EQ(std::vector<std::string>(at, at + 9), expected);
 }
 
@@ -2006,6 +2010,101 @@ TEST_F(MillJob, AHoleCommandAsksForItsProcessOnceForADrawingMadeOrOpened) {
   }
   responder().modal_answers.clear();
   EXPECT_GT(ActiveDrawingWindow()->ElementCount, 0);
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// A keyhole as a drawing at six decimals gives it: head R15 about (50, 30),
+// neck 10 wide down to y 0, the neck's corners on the head's circle to a
+// micrometre.
+void DrawRoundedKeyhole(TMDIChild& doc) {
+  const double pi = 3.141592653589793, half = std::asin(5.0 / 15), neck = 15.857864;
+  doc.AddLine(1, 0, 1, 45, 0, 55, 0, 1);
+  doc.AddLine(1, 0, 1, 55, 0, 55, neck, 1);
+  doc.AddArc(1, 0, 1, 50, 30, 15, -0.5 * pi + half, 1.5 * pi - half, 1);
+  doc.AddLine(1, 0, 1, 45, neck, 45, 0, 1);
+}
+
+// The keyhole's region for the residual check (the head's arc as a bulge).
+testing_support::CheckRegion KeyholeRegion() {
+  const double pi = 3.141592653589793, half = std::asin(5.0 / 15), neck = 30 - std::sqrt(200.0);
+  testing_support::CheckRegion r;
+  r.wall = {{45, 0, 0}, {55, 0, 0}, {55, neck, std::tan((2 * pi - 2 * half) / 4)}, {45, neck, 0}};
+  return r;
+}
+
+// The program lines of a stage, without the prefix and the tool line.
+std::vector<std::string> StageProgram(std::size_t stage) {
+  std::vector<std::string> program;
+  for (const std::string& l : CamJob().Stages[stage].Lines)
+    if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
+  return program;
+}
+
+// A tool wider than the neck (D16) fits the head: the inside contour picked
+// on the head's arc is milled round the head, clear of the keyhole's wall,
+// where the neck's corners lie a fraction of a micrometre off the circle.
+TEST_F(MillWindow, AKeyholesHeadIsMilledInsideWithAToolWiderThanItsNeck) {
+  TMDIChild& doc = NewDrawing();
+  DrawRoundedKeyhole(doc);
+  Surface().Repaint();
+  Begin("millContButton", "16", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
+  ClickAt(50, 45);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("48.5,32.5");
+  ASSERT_EQ(CamJob().Stages.size(), 1u) << Prompt();
+  EXPECT_EQ(Prompt(), Jp("輪郭加工要素を選択して下さい"));
+  testing_support::ResidualOptions tool;
+  tool.tool_radius = 8;
+  tool.cut_z = -5;
+  tool.cell = 0.05;
+  const testing_support::ResidualReport r = testing_support::CheckResidual(StageProgram(0), KeyholeRegion(), tool);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_LT(r.gouge, 0.003) << testing_support::DescribeResidual(r);
+  EXPECT_EQ(r.plunge_gouge, 0) << testing_support::DescribeResidual(r);
+  EXPECT_EQ(r.low_rapids, 0);
+  // All the tool can reach is the head, and it is cut whole.
+  EXPECT_LE(r.largest_patch, 0.05) << testing_support::DescribeResidual(r);
+  EXPECT_GT(r.cutting_moves, 0);
+}
+
+// An approach point the tool would cut from is said and asked for again,
+// never milled: beyond the neck's far wall (no lead arc fits, and a
+// straight lead would run through that wall into the head) and in the
+// neck itself (the D20 coming down there cuts both walls). Coming down
+// there and running to the path would have cut, by the cut simulation.
+TEST_F(MillWindow, AStartPointTheToolWouldCutFromIsAskedForAgain) {
+  TMDIChild& doc = NewDrawing();
+  DrawRoundedKeyhole(doc);
+  Surface().Repaint();
+  Button("ArcInOutButton").Click();
+  Begin("millContButton", "20", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
+  testing_support::ResidualOptions tool;
+  tool.tool_radius = 10;
+  tool.cut_z = -5;
+  tool.cell = 0.5;
+  ClickAt(55, 5);
+  for (const auto& [point, x, y] : {std::tuple{"40,8", 40.0, 8.0}, std::tuple{"50,8", 50.0, 8.0}}) {
+    SCOPED_TRACE(point);
+    ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    responder().shown.clear();
+    Type(point);
+    EXPECT_TRUE(CamJob().Stages.empty());
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, Jp("開始点から工具が形状に切り込みます。別の開始点を入力して下さい"));
+    EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    // Coming down there and running straight to the head's circle (R5
+    // about (50, 30)) cuts into the keyhole's wall.
+    char at[60];
+    std::snprintf(at, sizeof at, "G90G00X%gY%gZ3.", x, y);
+    const testing_support::ResidualReport r =
+        testing_support::CheckResidual({at, "G01Z-5.", "G01X50.Y25."}, KeyholeRegion(), tool);
+    EXPECT_GT(r.gouge, 1) << testing_support::DescribeResidual(r);
+  }
 }
 
 }  // namespace
