@@ -1041,6 +1041,61 @@ TEST(DwgSynthetic, ViewportsKeepTheirFrozenLayersAndTheirClipBoundary) {
     EXPECT_DOUBLE_EQ(v->MSpaceCenter.X, 30);
     EXPECT_DOUBLE_EQ(v->ViewTarget.X, 1);
     EXPECT_EQ(v->GetBoundary(&loaded.conv), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// A block reference clipped since it was moved: its extension dictionary
+// names under "ACAD_FILTER", "SPATIAL" a spatial filter whose boundary is
+// a rectangle of the world as it was when the clip was made, with the
+// inverse of the reference's placement then (at (0, 50), scale 2). Moved
+// to (100, 50) since, the reference is read as a clipped one whose clip
+// box went with it.
+TEST(DwgSynthetic, ABlockReferenceKeepsTheClipOfItsSpatialFilter) {
+  const auto dictionary = [](uint64_t owner, const char* entry, uint64_t target) {
+    return SynthObject{42, [entry](TBitWriter& w) { w.BL(1), w.BS(0), w.RC(1), w.TV(entry); }, false,
+                       [target](TBitWriter& w) { w.H(2, target); }, owner};
+  };
+  SynthObject insert{7, [](TBitWriter& w) {
+                       w.P3BD(100, 50, 0);
+                       w.BB(2), w.RD(2);  // scale 2 every way
+                       w.BD(0), w.P3BD(0, 0, 1), w.B(false);
+                     },
+                     false, [](TBitWriter& w) { w.H(5, 0); }};
+  insert.xdict = 0x21;
+  const SynthObject filter{504, [](TBitWriter& w) {
+                             w.BS(2), w.P2RD(4, 52), w.P2RD(10, 60);
+                             w.P3BD(0, 0, 1), w.P3BD(0, 0, 0);
+                             w.BS(1), w.BS(0), w.BS(0);  // shown; no front or back clip
+                             for (double v : {0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, -25.0, 0.0, 0.0, 0.5, 0.0}) w.BD(v);
+                             for (double v : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0}) w.BD(v);
+                           },
+                           false, nullptr, 0x22};
+  TLoaded loaded(DwgFile({insert, dictionary(0x20, "ACAD_FILTER", 0x22), dictionary(0x21, "SPATIAL", 0x23), filter}));
+  ASSERT_EQ(loaded.ents.size(), 1u);
+  auto* clipped = dynamic_cast<TciCADClipInsert*>(loaded.ents[0]);
+  ASSERT_NE(clipped, nullptr) << loaded.ents[0]->EntName();
+  EXPECT_EQ(clipped->GetHandle(), 0x20u);
+  EXPECT_DOUBLE_EQ(clipped->Point.X, 100);
+  EXPECT_DOUBLE_EQ(clipped->Scale.X, 2);
+  const TFRect box = clipped->GetClipBox();
+  EXPECT_DOUBLE_EQ(box.Left, 104);
+  EXPECT_DOUBLE_EQ(box.Bottom, 52);
+  EXPECT_DOUBLE_EQ(box.Right, 110);
+  EXPECT_DOUBLE_EQ(box.Top, 60);
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
 // A line of 2000 and later: both ends in the plane, no thickness, the
 // usual extrusion.
 void PlainLine(TBitWriter& w, double x) {
@@ -1097,44 +1152,6 @@ TEST(DwgSynthetic, LinesTakeTheirAcadTrueColourAndModeThreeIsModelSpace) {
 namespace cadlib {
 namespace {
 
-// A block reference clipped since it was moved: its extension dictionary
-// names under "ACAD_FILTER", "SPATIAL" a spatial filter whose boundary is
-// a rectangle of the world as it was when the clip was made, with the
-// inverse of the reference's placement then (at (0, 50), scale 2). Moved
-// to (100, 50) since, the reference is read as a clipped one whose clip
-// box went with it.
-TEST(DwgSynthetic, ABlockReferenceKeepsTheClipOfItsSpatialFilter) {
-  const auto dictionary = [](uint64_t owner, const char* entry, uint64_t target) {
-    return SynthObject{42, [entry](TBitWriter& w) { w.BL(1), w.BS(0), w.RC(1), w.TV(entry); }, false,
-                       [target](TBitWriter& w) { w.H(2, target); }, owner};
-  };
-  SynthObject insert{7, [](TBitWriter& w) {
-                       w.P3BD(100, 50, 0);
-                       w.BB(2), w.RD(2);  // scale 2 every way
-                       w.BD(0), w.P3BD(0, 0, 1), w.B(false);
-                     },
-                     false, [](TBitWriter& w) { w.H(5, 0); }};
-  insert.xdict = 0x21;
-  const SynthObject filter{504, [](TBitWriter& w) {
-                             w.BS(2), w.P2RD(4, 52), w.P2RD(10, 60);
-                             w.P3BD(0, 0, 1), w.P3BD(0, 0, 0);
-                             w.BS(1), w.BS(0), w.BS(0);  // shown; no front or back clip
-                             for (double v : {0.5, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, -25.0, 0.0, 0.0, 0.5, 0.0}) w.BD(v);
-                             for (double v : {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0}) w.BD(v);
-                           },
-                           false, nullptr, 0x22};
-  TLoaded loaded(DwgFile({insert, dictionary(0x20, "ACAD_FILTER", 0x22), dictionary(0x21, "SPATIAL", 0x23), filter}));
-  ASSERT_EQ(loaded.ents.size(), 1u);
-  auto* clipped = dynamic_cast<TciCADClipInsert*>(loaded.ents[0]);
-  ASSERT_NE(clipped, nullptr) << loaded.ents[0]->EntName();
-  EXPECT_EQ(clipped->GetHandle(), 0x20u);
-  EXPECT_DOUBLE_EQ(clipped->Point.X, 100);
-  EXPECT_DOUBLE_EQ(clipped->Scale.X, 2);
-  const TFRect box = clipped->GetClipBox();
-  EXPECT_DOUBLE_EQ(box.Left, 104);
-  EXPECT_DOUBLE_EQ(box.Bottom, 52);
-  EXPECT_DOUBLE_EQ(box.Right, 110);
-  EXPECT_DOUBLE_EQ(box.Top, 60);
 // A complex line type read from a DWG file keeps the texts and shapes of
 // its dashes as the same record read from DXF does: each text taken where
 // its dash says in the text area (the second text is not the first one
