@@ -78,11 +78,12 @@ std::string MakeMixedDrawing(int count) {
 }
 
 // The share of the PDF page's pixels that are inked (clearly darker than
-// white), read back by poppler's pdftoppm at 20 dpi outside the timing; -1
-// when pdftoppm is missing or its picture cannot be read. A drawing that
-// lies off its sheet gives a blank page, which times nothing worth timing.
+// white), read back by poppler's pdftoppm at 600 pixels across outside the
+// timing; -1 when pdftoppm is missing or its picture cannot be read. A
+// drawing that lies off its sheet gives a blank page, which times nothing
+// worth timing.
 double InkShare(const std::string& pdf) {
-  const std::string cmd = "pdftoppm -r 20 -gray -singlefile '" + pdf + "' 2>/dev/null";
+  const std::string cmd = "pdftoppm -gray -singlefile -scale-to 600 '" + pdf + "' 2>/dev/null";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return -1;
   std::string pgm;

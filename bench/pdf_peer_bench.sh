@@ -4,10 +4,10 @@
 # drawings whose PDF page holds the whole drawing (example_2000.dxf lies
 # off its sheet and gives a blank page, so it is not timed). Each PDF's ink
 # (the share of its page clearly darker than white, read back by poppler's
-# pdftoppm at 20 dpi) is printed beside its times, ours and LibreCAD's; a
-# blank page is marked BLANK. The builds given (their bench/pdf_bench) and LibreCAD
-# take turns run by run on one core, so all see the same minutes of the
-# machine; prints per file and program the median, minimum and maximum wall
+# pdftoppm at 600 pixels across) is printed beside its times, ours and
+# LibreCAD's; a blank page is marked BLANK. The builds given (their
+# bench/pdf_bench) and LibreCAD take turns run by run on one core, so all
+# see the same minutes of the machine; prints per file and program the median, minimum and maximum wall
 # and CPU time (user + system, the process and its children) over the runs
 # and the medians' ratios to LibreCAD's, with the load average before and
 # after (on a loaded machine the CPU times are the steadier comparison).
@@ -35,7 +35,7 @@ print("fail fail" if r.returncode else "%.1f %.1f" % (wall, (u.ru_utime + u.ru_s
 PY
 }
 ink() {  # PDF -> "12.3 %" of its page inked, "BLANK" for none, "unreadable"
-  pdftoppm -r 20 -gray -singlefile "$1" 2>/dev/null | /usr/bin/python3 -c '
+  pdftoppm -gray -singlefile -scale-to 600 "$1" 2>/dev/null | /usr/bin/python3 -c '
 import sys
 d = sys.stdin.buffer.read()
 parts = d.split(maxsplit=4)

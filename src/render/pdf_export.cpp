@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -785,15 +787,15 @@ bool DeflateContents(HPDF_Page page) {
   if (at != raw.size()) return false;
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(kContentDeflateLevel);
   if (!compressor) return false;
-  std::string packed(libdeflate_zlib_compress_bound(compressor, raw.size()), '\0');
+  // Left uninitialised: only the compressed bytes' pages are touched.
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor, raw.size());
+  const std::unique_ptr<unsigned char[]> packed(new (std::nothrow) unsigned char[bound]);
   const std::size_t packed_size =
-      libdeflate_zlib_compress(compressor, raw.data(), raw.size(), packed.data(), packed.size());
+      packed ? libdeflate_zlib_compress(compressor, raw.data(), raw.size(), packed.get(), bound) : 0;
   libdeflate_free_compressor(compressor);
   if (packed_size == 0) return false;
   HPDF_MemStream_FreeData(stream);
-  if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(packed.data()),
-                        static_cast<HPDF_UINT>(packed_size)) != HPDF_OK)
-    return false;
+  if (HPDF_Stream_Write(stream, packed.get(), static_cast<HPDF_UINT>(packed_size)) != HPDF_OK) return false;
   // The library writes a stream's /Filter only for the filters it applies
   // itself: the entry goes in through the dictionary's own write hook.
   if (attr->contents->write_fn) return false;

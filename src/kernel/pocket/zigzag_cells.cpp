@@ -109,8 +109,16 @@ class NodeIndex {
     const double cell = std::max(CoarseTolerance() * 4, 1e-300);
     const long long kx = static_cast<long long>(std::floor(p.x / cell));
     const long long ky = static_cast<long long>(std::floor(p.y / cell));
+    // A neighbouring cell can hold a point within the tolerance only when
+    // p lies that near its side of its own cell (cells are four tolerances
+    // wide; twice the tolerance leaves room for the rounding of the cell
+    // numbers): the others are not looked up.
+    const double reach = 2 * CoarseTolerance();
+    const double fx = p.x - static_cast<double>(kx) * cell, fy = p.y - static_cast<double>(ky) * cell;
+    const bool near[2][2] = {{fx <= reach, cell - fx <= reach}, {fy <= reach, cell - fy <= reach}};
     for (long long dx = -1; dx <= 1; ++dx)
       for (long long dy = -1; dy <= 1; ++dy) {
+        if ((dx != 0 && !near[0][dx > 0]) || (dy != 0 && !near[1][dy > 0])) continue;
         auto it = grid_.find({kx + dx, ky + dy});
         if (it == grid_.end()) continue;
         for (int id : it->second)
