@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <unordered_map>
 
 #include "kernel/curve/curve_pair_intersect.h"
@@ -133,7 +133,14 @@ class NodeIndex {
 
  private:
   std::vector<Point2> points_;
-  std::map<std::pair<long long, long long>, std::vector<int>> grid_;
+  struct CellHash {
+    size_t operator()(const std::pair<long long, long long>& k) const {
+      const auto h = static_cast<unsigned long long>(k.first) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<unsigned long long>(k.second) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<std::pair<long long, long long>, std::vector<int>, CellHash> grid_;
 };
 
 void FreeHalfEdges(std::vector<HalfEdge>* h) {
