@@ -5,7 +5,10 @@
 # off its sheet and gives a blank page, so it is not timed). Each PDF's ink
 # (the share of its page clearly darker than white, read back by poppler's
 # pdftoppm at 600 pixels across) is printed beside its times, ours and
-# LibreCAD's; a blank page is marked BLANK. The builds given (their
+# LibreCAD's; a blank page is marked BLANK. LibreCAD 2.2 does not finish
+# the mixed file (it takes over a minute even for 10,000 mixed entities):
+# its run is bounded at 60 s, and a file it does not finish in time is
+# timed for the builds alone. The builds given (their
 # bench/pdf_bench) and LibreCAD take turns run by run on one core, so all
 # see the same minutes of the machine; prints per file and program the median, minimum and maximum wall
 # and CPU time (user + system, the process and its children) over the runs
@@ -24,11 +27,16 @@ trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 "$here/make_dxf_samples.py" "$work" >/dev/null || { echo "pdf_peer_bench: ezdxf is needed (python3-ezdxf)"; exit 1; }
 builds=("$@")
 
-run_ms() {  # command... -> "wall_ms cpu_ms" of the process and its children (or "fail fail")
+run_ms() {  # command... -> "wall_ms cpu_ms" of the process and its children ("fail fail", or "over over" past 60 s)
   /usr/bin/python3 - "$@" <<'PY'
 import resource, subprocess, sys, time
 t0 = time.perf_counter()
-r = subprocess.run(["taskset", "-c", sys.argv[1]] + sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    r = subprocess.run(["taskset", "-c", sys.argv[1]] + sys.argv[2:], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+except subprocess.TimeoutExpired:
+    print("over over")
+    sys.exit()
 wall = (time.perf_counter() - t0) * 1000
 u = resource.getrusage(resource.RUSAGE_CHILDREN)
 print("fail fail" if r.returncode else "%.1f %.1f" % (wall, (u.ru_utime + u.ru_stime) * 1000))
@@ -60,9 +68,26 @@ for f in "$work/lines_100k.dxf" "$work/mixed_100k.dxf"; do
       read -r w c <<<"$(run_ms "$core" env QZ_PDF_BENCH_NO_INK_CHECK=1 "${builds[$i]}/bench/pdf_bench" "$f" "$work/qz$i.pdf")"
       wall[$i]+="$w "; cpu[$i]+="$c "
     done
+    # LibreCAD 2.2 takes minutes over arcs and texts in numbers (over a
+    # minute for 10,000 mixed entities): once past the bound it is not run
+    # again for that file.
+    [ "${wall[lc]:-}" = "over " ] && continue
     read -r w c <<<"$(run_ms "$core" env QT_QPA_PLATFORM=offscreen librecad dxf2pdf -a "$work/lc/in.dxf")"
     wall[lc]+="$w "; cpu[lc]+="$c "
   done
+  if [ "${wall[lc]}" = "over " ]; then
+    echo "$(basename "$f") ($(du -k "$f" | cut -f1) kB): median (min-max) over $runs runs"
+    echo "  LibreCAD dxf2pdf             did not finish within 60 s (run once)"
+    for i in "${!builds[@]}"; do
+      read -r w wlo whi <<<"$(stats ${wall[$i]})"
+      read -r c clo chi <<<"$(stats ${cpu[$i]})"
+      printf '  %-28s wall %8s ms (%s-%s)  cpu %8s ms (%s-%s)  PDF %s kB  ink %s\n' "${builds[$i]}" "$w" "$wlo" \
+        "$whi" "$c" "$clo" "$chi" "$(( $(stat -c %s "$work/qz$i.pdf") / 1024 ))" "$(ink "$work/qz$i.pdf")"
+    done
+    rm -rf "$work/lc"
+    unset wall cpu
+    continue
+  fi
   read -r lw lwlo lwhi <<<"$(stats ${wall[lc]})"
   read -r lc lclo lchi <<<"$(stats ${cpu[lc]})"
   echo "$(basename "$f") ($(du -k "$f" | cut -f1) kB): median (min-max) over $runs runs"
