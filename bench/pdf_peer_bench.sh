@@ -1,19 +1,20 @@
 #!/bin/bash
 # DXF to PDF beside LibreCAD 2.2's `librecad dxf2pdf`, whole processes, on
-# the 100,000-LINE and the 100,000-entity mixed files of make_dxf_samples.py:
-# drawings whose PDF page holds the whole drawing (example_2000.dxf lies
-# off its sheet and gives a blank page, so it is not timed). Each PDF's ink
-# (the share of its page clearly darker than white, read back by poppler's
-# pdftoppm at 600 pixels across) is printed beside its times, ours and
-# LibreCAD's; a blank page is marked BLANK. LibreCAD 2.2 does not finish
-# the mixed file (it takes over a minute even for 10,000 mixed entities):
-# its run is bounded at 60 s, and a file it does not finish in time is
-# timed for the builds alone. The builds given (their
+# the 100,000-LINE and the 100,000-entity mixed files of
+# make_dxf_samples.py: drawings whose PDF page holds the whole drawing
+# (example_2000.dxf lies off its sheet and gives a blank page, so it is not
+# timed). Each PDF's ink (the share of its page clearly darker than white,
+# read back by poppler's pdftoppm at 600 pixels across) is printed beside
+# its times, ours and LibreCAD's; a blank page is marked BLANK. LibreCAD 2.2
+# does not finish the mixed file (it takes over a minute even for 10,000
+# mixed entities): its run is bounded at 60 s, and a file it does not finish
+# in time is timed for the builds alone. The builds given (their
 # bench/pdf_bench) and LibreCAD take turns run by run on one core, so all
-# see the same minutes of the machine; prints per file and program the median, minimum and maximum wall
-# and CPU time (user + system, the process and its children) over the runs
-# and the medians' ratios to LibreCAD's, with the load average before and
-# after (on a loaded machine the CPU times are the steadier comparison).
+# see the same minutes of the machine; prints per file and program the
+# median, minimum and maximum wall and CPU time (user + system, the process
+# and its children) over the runs and the medians' ratios to LibreCAD's,
+# with the load average before and after (on a loaded machine the CPU times
+# are the steadier comparison).
 #   bench/pdf_peer_bench.sh RUNS CORE BUILD_DIR...
 set -u
 runs=${1:?runs}; core=${2:?core}; shift 2
