@@ -8,9 +8,14 @@
 // ICO picture undecoded, which the PDF does not use; the PDF writer reads a
 // drawing's BMP and JPEG pictures with the program's own codecs and embeds
 // them as the PDF command does (a picture it cannot read: its frame and path).
+// After the timing it reads the PDF back with poppler's pdftoppm and prints
+// the share of the page that is inked; a blank page (a drawing off its
+// sheet) ends it with status 3. QZ_PDF_BENCH_NO_INK_CHECK=1 leaves that out
+// (for callers that time the whole process and check the PDF themselves).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -72,11 +77,40 @@ std::string MakeMixedDrawing(int count) {
   return path;
 }
 
+// The share of the PDF page's pixels that are inked (clearly darker than
+// white), read back by poppler's pdftoppm at 600 pixels across outside the
+// timing; -1 when pdftoppm is missing or its picture cannot be read. A
+// drawing that lies off its sheet gives a blank page, which times nothing
+// worth timing.
+double InkShare(const std::string& pdf) {
+  const std::string cmd = "pdftoppm -gray -singlefile -scale-to 600 '" + pdf + "' 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  std::string pgm;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) pgm.append(buf, n);
+  if (::pclose(p) != 0) return -1;
+  int width = 0, height = 0, maxval = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &used) != 3 || width <= 0 ||
+      height <= 0 || maxval != 255)
+    return -1;
+  const std::size_t start = static_cast<std::size_t>(used) + 1;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (pgm.size() < start + count) return -1;
+  std::size_t inked = 0;
+  for (std::size_t i = 0; i < count; ++i) inked += static_cast<unsigned char>(pgm[start + i]) < 224;
+  return static_cast<double>(inked) / static_cast<double>(count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string in, out;
   bool generated = false;
+  // A caller that times the whole process checks the ink itself.
+  const char* no_ink = std::getenv("QZ_PDF_BENCH_NO_INK_CHECK");
+  const bool check_ink = !(no_ink && *no_ink);
   if (argc == 3) {
     in = argv[1];
     out = argv[2];
@@ -103,9 +137,17 @@ int main(int argc, char** argv) {
   }
   std::printf("%s: %d elements, read %.1f ms, PDF %.1f ms, total %.1f ms\n", in.c_str(), doc.LiveElementCount(),
               Ms(t0, t1), Ms(t1, t2), Ms(t0, t2));
+  double ink = -1;
+  if (check_ink) {
+    ink = InkShare(out);
+    if (ink < 0)
+      std::printf("ink: not checked (pdftoppm of poppler-utils is missing or failed)\n");
+    else
+      std::printf("ink: %.1f %% of the page%s\n", 100 * ink, ink > 0 ? "" : " - BLANK: the drawing is off its sheet");
+  }
   if (generated) {
     std::remove(in.c_str());
     std::remove(out.c_str());
   }
-  return 0;
+  return ink == 0 ? 3 : 0;
 }

@@ -7,7 +7,10 @@
 # Each BIN_FOLDER is a built program folder (build/bin); it is copied to a
 # scratch folder first (the program writes its settings and folders there).
 # `librecad` runs the installed LibreCAD with the same arguments.
-# A run ends when the program's window is shown and its threads have used no
+# The window waited for is each program's main window, known by its title:
+# LibreCAD shows a splash screen ("LibreCAD") before its main window
+# ("LibreCAD - [document]"), and only the latter counts as shown.
+# A run ends when the program's main window is shown and its threads have used no
 # CPU for 0.4 s, and at least 2 s after the start; the figures are the time the window was first
 # seen (shown), the time of the last CPU use after the start (ready) and
 # the CPU time used until then, from /proc/PID/task/*/schedstat (without
@@ -26,6 +29,12 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 /usr/bin/python3 "$here/make_dxf_samples.py" "$work" >/dev/null || { echo "start_bench: ezdxf is needed (python3-ezdxf)"; exit 1; }
 dxf="$work/mixed_100k.dxf"
+# LibreCAD runs with a home of its own holding the settings of a user who
+# has started it before: a first start (no settings) waits in a welcome
+# dialog and never shows the main window by itself.
+mkdir -p "$work/lc-home/.config/LibreCAD"
+printf '[Appearance]\nLanguage=en\nLanguageCmd=en\n\n[Defaults]\nUnit=Millimeter\n\n[Startup]\nFirstLoad=0\n' \
+  >"$work/lc-home/.config/LibreCAD/LibreCAD.conf"
 folders=(); names=()
 k=0
 for f in "$@"; do
@@ -51,11 +60,13 @@ cpu_ns() {  # CPU nanoseconds of the threads of process $1
 
 one_run() {  # folder, args... ; prints "shown_ms ready_ms cpu_ms rss_kb pss_kb"
   local folder=$1; shift
-  local t0 now last cpu prev shown=0 shownAt=0
+  local t0 now last cpu prev shown=0 shownAt=0 title
   t0=$(date +%s%N)
   if [ "$folder" = librecad ]; then
-    (exec librecad "$@" >/dev/null 2>&1) &
+    title='^LibreCAD - '
+    (HOME="$work/lc-home" XDG_CONFIG_HOME="$work/lc-home/.config" exec librecad "$@" >/dev/null 2>&1) &
   else
+    title='^ＱＺＣＡＤ'
     (cd "$folder" && exec ./QZCAD8 "$@" >/dev/null 2>&1) &
   fi
   local pid=$!
@@ -66,7 +77,7 @@ one_run() {  # folder, args... ; prints "shown_ms ready_ms cpu_ms rss_kb pss_kb"
     [ -d /proc/"$pid" ] || { echo "ended early" >&2; break; }
     cpu=$(cpu_ns "$pid")
     if [ "$cpu" != "$prev" ]; then prev=$cpu; last=$now; fi
-    if [ $shown -eq 0 ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then shown=1; shownAt=$now; fi
+    if [ $shown -eq 0 ] && xdotool search --all --onlyvisible --pid "$pid" --name "$title" >/dev/null 2>&1; then shown=1; shownAt=$now; fi
     if [ $shown -eq 1 ] && [ $((now - last)) -gt 400000000 ] && [ $((now - t0)) -gt 2000000000 ]; then break; fi
     if [ $((now - t0)) -gt 60000000000 ]; then echo "timeout"; break; fi
     sleep 0.005

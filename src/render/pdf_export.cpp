@@ -3,6 +3,7 @@
 #include <hb-subset.h>
 #include <hpdf.h>
 #include <hpdf_utils.h>
+#include <libdeflate.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -34,6 +37,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kPointMm = 25.4 / 72;
+// libdeflate level of the page content (1 fastest, 12 smallest).
+constexpr int kContentDeflateLevel = 1;
 
 void OnHpdfError(HPDF_STATUS, HPDF_STATUS, void* user) {
   // The first error is kept on the document (HPDF_GetError); nothing to do.
@@ -759,6 +764,48 @@ std::string WithIdentityToUnicode(std::string pdf) {
   return pdf;
 }
 
+// Compresses the page's content stream in place, marking it FlateDecode.
+// The PDF library deflates at zlib's default level, which was most of the
+// time of writing a page of many lines; a fast level of libdeflate gives a
+// stream as small in a tenth of the time. Returns false when the stream
+// could not be read or rewritten (the library's error state then says so).
+bool DeflateContents(HPDF_Page page) {
+  auto* attr = static_cast<HPDF_PageAttr>(page->attr);
+  HPDF_Stream stream = attr->stream;
+  const HPDF_UINT32 size = HPDF_Stream_Size(stream);
+  std::string raw(size, '\0');
+  const HPDF_UINT count = HPDF_MemStream_GetBufCount(stream);
+  std::size_t at = 0;
+  for (HPDF_UINT i = 0; i < count && at < raw.size(); ++i) {
+    HPDF_UINT len = 0;
+    const HPDF_BYTE* buf = HPDF_MemStream_GetBufPtr(stream, i, &len);
+    if (!buf) return false;
+    len = static_cast<HPDF_UINT>(std::min<std::size_t>(len, raw.size() - at));
+    std::copy(buf, buf + len, raw.data() + at);
+    at += len;
+  }
+  if (at != raw.size()) return false;
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kContentDeflateLevel);
+  if (!compressor) return false;
+  // Left uninitialised: only the compressed bytes' pages are touched.
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor, raw.size());
+  const std::unique_ptr<unsigned char[]> packed(new (std::nothrow) unsigned char[bound]);
+  const std::size_t packed_size =
+      packed ? libdeflate_zlib_compress(compressor, raw.data(), raw.size(), packed.get(), bound) : 0;
+  libdeflate_free_compressor(compressor);
+  if (packed_size == 0) return false;
+  HPDF_MemStream_FreeData(stream);
+  if (HPDF_Stream_Write(stream, packed.get(), static_cast<HPDF_UINT>(packed_size)) != HPDF_OK) return false;
+  // The library writes a stream's /Filter only for the filters it applies
+  // itself: the entry goes in through the dictionary's own write hook.
+  if (attr->contents->write_fn) return false;
+  attr->contents->filter = HPDF_STREAM_FILTER_NONE;
+  attr->contents->write_fn = [](HPDF_Dict, HPDF_Stream out) {
+    return HPDF_Stream_WriteStr(out, "/Filter /FlateDecode\012");
+  };
+  return true;
+}
+
 }  // namespace
 
 PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
@@ -812,6 +859,10 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     char code[32];
     std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(HPDF_GetError(wr.doc)));
     result.error = std::string("the PDF library reported error ") + code;
+    return result;
+  }
+  if (compress && !DeflateContents(wr.page)) {
+    result.error = "the PDF document could not be completed";
     return result;
   }
   if (HPDF_SaveToStream(wr.doc) != HPDF_OK) {

@@ -286,6 +286,56 @@ TEST_F(PdfExportTest, PopplerReadsTextsLargerThanTheLibrarysFontLimitAtTheirSize
   EXPECT_NEAR(height("TALL") / height("SMALL"), 50, 0.5) << html;
 }
 
+// A page of many lines and texts written compressed: each stream marked
+// FlateDecode inflates (python's zlib, an independent inflater) and the
+// page's content is byte for byte the content of the same page written
+// uncompressed; poppler reads the compressed file without a word on stderr.
+TEST_F(PdfExportTest, CompressedPageContentInflatesToTheUncompressedContent) {
+  REQUIRE_POPPLER();
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty()) GTEST_SKIP() << "/usr/bin/python3 is missing: the streams are not inflated";
+  window.Pages[0].Paper = 4;
+  for (int i = 0; i < 3000; ++i) {
+    const double x = 10 + (i % 60) * 3.0, y = 10 + (i / 60) * 5.0;
+    window.AddLine(i % 8, 0, 1, x, y, x + 2.5, y + 1.5, 0);
+    if (i % 50 == 0) window.AddText(0, x, y, 0, 2, "N" + std::to_string(i), "", 0, 0);
+  }
+  const std::string packed = (dir / "packed.pdf").string(), plain = (dir / "plain.pdf").string();
+  ASSERT_TRUE(WritePdf(window, packed, settings).ok);
+  ASSERT_TRUE(WritePdf(window, plain, settings, nullptr, false).ok);
+  // Prints, per file, the longest page content stream (inflated where the
+  // stream says FlateDecode) as its length and SHA-256.
+  const char* script = R"PY(
+import hashlib, re, sys, zlib
+for path in sys.argv[1:]:
+    data = open(path, "rb").read()
+    best = b""
+    for m in re.finditer(rb"<<(.*?)>>\s*stream\r?\n", data, re.S):
+        end = data.find(b"endstream", m.end())
+        raw = data[m.end():end]
+        raw = raw[:-2] if raw.endswith(b"\r\n") else raw[:-1] if raw.endswith(b"\n") else raw
+        if b"/FlateDecode" in m.group(1):
+            raw = zlib.decompress(raw)
+        if b" l\nS\n" in raw and len(raw) > len(best):
+            best = raw
+    print(len(best), hashlib.sha256(best).hexdigest())
+)PY";
+  const std::string script_path = (dir / "content.py").string();
+  ASSERT_TRUE(platform::SaveFileBytes(script_path, script));
+  const std::string out =
+      Capture("'" + py + "' '" + script_path + "' '" + packed + "' '" + plain + "' 2>&1");
+  std::istringstream lines(out);
+  std::string first, second;
+  ASSERT_TRUE(std::getline(lines, first) && std::getline(lines, second)) << out;
+  EXPECT_EQ(first, second) << out;
+  EXPECT_GT(std::stol(first), 100000) << out;  // 3,000 lines of about 40 bytes each
+  EXPECT_LT(fs::file_size(packed) * 3, fs::file_size(plain));
+  for (const std::string& run : {"pdfinfo '" + packed + "'", "pdftotext '" + packed + "' -",
+                                  "pdftoppm -r 10 -singlefile '" + packed + "' '" + (dir / "packed").string() + "'"})
+    EXPECT_EQ(Capture(run + " 2>&1 >/dev/null"), "") << run;
+  EXPECT_NE(Capture("pdftotext '" + packed + "' -").find("N1000"), std::string::npos);
+}
+
 // The font keeps the glyphs of the characters written on the page and no
 // others (the font file holds thousands), each at the glyph the page's CID
 // map points to; poppler reads the PDF without a word on stderr and the

@@ -22,7 +22,19 @@ struct Crossing {
 
 // 0 inside, 1 outside, 2 on the boundary, 3 undecided.
 using SideFn = int (*)(const void* boundary, const Point2* p);
-int LoopSide(const void* b, const Point2* p) { return PointInLoop(static_cast<const KernelLoop*>(b), p); }
+// A loop with its orientation worked out once: the side of a point is its
+// crossing parity turned by the orientation, as PointInLoop gives it, without
+// the loop's area taken again for every row.
+struct OrientedLoop {
+  const KernelLoop* loop;
+  int orientation;
+};
+int LoopSide(const void* b, const Point2* p) {
+  const auto* o = static_cast<const OrientedLoop*>(b);
+  const int r = LoopCrossingParity(o->loop, p);
+  if (r > 1) return r;
+  return o->orientation == 1 ? 1 - r : r;
+}
 int ProfileSide(const void* b, const Point2* p) { return PointInProfile(static_cast<const KernelProfile*>(b), p); }
 
 // Keeps the crossings between which the row runs inside.
@@ -149,7 +161,8 @@ void ReverseCrossingSet(CrossingSet* set) {
 
 CrossingSet* LoopRowCrossings(const KernelLoop* loop, const Point2* origin, double spacing, double angle) {
   if (!loop || !loop->edges) return nullptr;
-  return RowCrossings({loop}, loop->box, LoopSide, loop, origin, spacing, angle);
+  const OrientedLoop oriented{loop, LoopOrientation(loop)};
+  return RowCrossings({loop}, loop->box, LoopSide, &oriented, origin, spacing, angle);
 }
 
 CrossingSet* ProfileRowCrossings(const KernelProfile* profile, const Point2* origin, double spacing, double angle) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <unordered_map>
 
 #include "kernel/curve/curve_pair_intersect.h"
@@ -109,8 +109,16 @@ class NodeIndex {
     const double cell = std::max(CoarseTolerance() * 4, 1e-300);
     const long long kx = static_cast<long long>(std::floor(p.x / cell));
     const long long ky = static_cast<long long>(std::floor(p.y / cell));
+    // A neighbouring cell can hold a point within the tolerance only when
+    // p lies that near its side of its own cell (cells are four tolerances
+    // wide; twice the tolerance leaves room for the rounding of the cell
+    // numbers): the others are not looked up.
+    const double reach = 2 * CoarseTolerance();
+    const double fx = p.x - static_cast<double>(kx) * cell, fy = p.y - static_cast<double>(ky) * cell;
+    const bool near[2][2] = {{fx <= reach, cell - fx <= reach}, {fy <= reach, cell - fy <= reach}};
     for (long long dx = -1; dx <= 1; ++dx)
       for (long long dy = -1; dy <= 1; ++dy) {
+        if ((dx != 0 && !near[0][dx > 0]) || (dy != 0 && !near[1][dy > 0])) continue;
         auto it = grid_.find({kx + dx, ky + dy});
         if (it == grid_.end()) continue;
         for (int id : it->second)
@@ -125,7 +133,14 @@ class NodeIndex {
 
  private:
   std::vector<Point2> points_;
-  std::map<std::pair<long long, long long>, std::vector<int>> grid_;
+  struct CellHash {
+    size_t operator()(const std::pair<long long, long long>& k) const {
+      const auto h = static_cast<unsigned long long>(k.first) * 0x9E3779B97F4A7C15ull ^
+                     static_cast<unsigned long long>(k.second) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<std::pair<long long, long long>, std::vector<int>, CellHash> grid_;
 };
 
 void FreeHalfEdges(std::vector<HalfEdge>* h) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "kernel/curve/curve_pair_intersect.h"
@@ -1011,6 +1012,19 @@ KernelList* ZigzagChains(const KernelProfile* profile, double s, double angle, c
         }
       }
       SplitSidesAtRows(cell, &r);
+      // From here on the cell's edges stay as they are until it is cut:
+      // the walks along its boundary find their edges from a table instead
+      // of searching the loop from its first edge.
+      KernelList* indexed = ListCreate();
+      if (indexed && !ListAppend(indexed, cell)) {
+        ListDestroy(indexed);
+        indexed = nullptr;
+      }
+      std::optional<ScopedEdgeIndex> cell_index;
+      if (indexed) {
+        cell_index.emplace(indexed);
+        ListDestroy(indexed);
+      }
       // The first row's crossing on the entry side; with no row left, the
       // far end of the walk along the line.
       Crossing first{};
