@@ -118,11 +118,12 @@ TEST_F(Notes, SizeAndFontChangesRefuseOtherElements) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     Start(c.command);
+    const std::string first = Prompt();
     const int steps = doc().UndoStepNo;
     Pick(0, 0.5, 0.5);
     EXPECT_EQ(Messages().back(), c.message);
     EXPECT_EQ(doc().UndoStepNo, steps);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), first) << "asks again for what it asked first";
   }
 }
 

@@ -250,17 +250,19 @@ TEST_F(Symbols, AtSymbolAndReplaceWantASymbolPickAndAnExistingName) {
   for (int command : {3050, 3060}) {
     SCOPED_TRACE(command);
     Start(command);
+    const std::string first = Prompt();
     const int beeps = Beeps();
     Pick(line, 55, 50);  // a line is no symbol
     EXPECT_EQ(Beeps(), beeps + 1);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), first) << "asks again for a symbol";
     Pick(bolt, 0, 0);
-    EXPECT_EQ(Step(), 2);
+    const std::string name = Prompt();
+    EXPECT_NE(name, first) << "goes on to the symbol's name";
     const std::size_t messages = Messages().size();
     TypeText("NONE");
     ASSERT_EQ(Messages().size(), messages + 1);
     EXPECT_EQ(Messages().back(), "指定シンボルが検索できません。");
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Prompt(), name) << "asks again for the name";
   }
   EXPECT_EQ(Count(), line + 1);  // nothing placed or replaced
   EXPECT_EQ(doc().ElementString(el(bolt).Str1), "BOLT.QS7");

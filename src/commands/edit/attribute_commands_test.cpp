@@ -83,7 +83,7 @@ TEST_F(AttributeCommands, AutoColourIsRefusedByAllThreeColourCommands) {
       Pick(a, 5, 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"色をAUTO以外に設定してください。"});
     EXPECT_EQ(el(a).Color, 1);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), 1) << "the command starts again";
   }
   EXPECT_EQ(Undos(), 0);
 }

@@ -85,7 +85,6 @@ TEST_F(CornerCommands, ParallelLinesHaveNoCornerAndRestart) {
     PickBoth(a, 5, 0, b, 5, 5);
     EXPECT_EQ(Messages(), std::vector<std::string>{command == kChamfer ? "面取りは不可能です。"
                                                                        : "Ｒ取りは不可能です。"});
-    EXPECT_EQ(Step(), 1);
     EXPECT_EQ(Prompt(), command == kChamfer ? "面取りの大きさを入力して下さい"
                                             : "Ｒ取りの大きさを入力して下さい");
     EXPECT_EQ(Undos(), 0);

@@ -74,13 +74,14 @@ TEST_F(TrimTest, AdjustBreakAndCornerTakeOnlyALineCircleOrArcFirst) {
   for (int command : {6000, 6020, kCorner}) {  // adjust, break, corner
     SCOPED_TRACE(command);
     Start(command);
+    const std::string first = Prompt();
     const int beeps = Beeps();
     Pick(text, 10, 10);
     EXPECT_EQ(Beeps(), beeps + 1);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), first) << "asks again for the first element";
     Pick(line, 50, 0);
     EXPECT_EQ(Beeps(), beeps + 1);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_NE(Prompt(), first) << "goes on to the second element";
   }
   EXPECT_TRUE(UndoOps().empty());
 }
