@@ -23,22 +23,21 @@ TEST(NcWords, NumbersFollowThePostsDecimalSettings) {
 }
 
 TEST(NcWords, XAndYAreRelativeToTheOriginAndIntegersHaveTwoDigits) {
-  CamJobState saved = CamJob();
-  CamJob().OriginX = 10;
-  CamJob().OriginY = -20;
-  CamJob().Format = {true, 3};
-  CamJob().CurrentWorkOffset = 55;
-  EXPECT_EQ(NcWordX(15), "X5.0");
-  EXPECT_EQ(NcWordY(0), "Y20.0");
-  EXPECT_EQ(NcWordZ(-2), "Z-2.0");
+  NcSettings nc;
+  nc.OriginX = 10;
+  nc.OriginY = -20;
+  nc.Format = {true, 3};
+  nc.WorkOffset = 55;
+  EXPECT_EQ(NcWordX(15, nc), "X5.0");
+  EXPECT_EQ(NcWordY(0, nc), "Y20.0");
+  EXPECT_EQ(NcWordZ(-2, nc), "Z-2.0");
   EXPECT_EQ(NcWordInt("H", 3), "H03");
   EXPECT_EQ(NcWordInt("F", 600), "F600");
   EXPECT_EQ(NcMCodes(8, 0), "M08");
   EXPECT_EQ(NcMCodes(0, 0), "");
   EXPECT_EQ(NcMCodes(8, 51), "M08M51");
-  EXPECT_EQ(NcRapidCode(false), "G00");
-  EXPECT_EQ(NcRapidCode(true), "G55G00");
-  CamJob() = saved;
+  EXPECT_EQ(NcRapidCode(false, nc), "G00");
+  EXPECT_EQ(NcRapidCode(true, nc), "G55G00");
 }
 
 }  // namespace

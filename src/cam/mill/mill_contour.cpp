@@ -82,34 +82,10 @@ struct LeadArcs {
     q2x = p2x + lr2 * (-mx * c30 + ux * s30);
     q2y = p2y + lr2 * (-my * c30 + uy * s30);
   }
-  /// The sense of both arcs: G03 (3) on the left, G02 (2) on the right.
-  int Type() const { return toLeft ? 3 : 2; }
-  /// The words of the arc in from Q to S, and its angles.
-  std::string In(const MillPost& post, double& a1, double& a2) const {
-    return Arc(post, p1x, p1y, lr, qx, qy, sx, sy, a1, a2);
-  }
-  /// The words of the arc out from S to Q2, and its angles.
-  std::string Out(const MillPost& post, double& a1, double& a2) const {
-    return Arc(post, p2x, p2y, lr2, sx, sy, q2x, q2y, a1, a2);
-  }
-
   double sx, sy;
   bool toLeft;
   double lr, lr2;
   double p1x = 0, p1y = 0, p2x = 0, p2y = 0, qx = 0, qy = 0, q2x = 0, q2y = 0;
-
- private:
-  // Round (cx, cy) from (fx, fy) to (tx, ty): R or I and J as the post writes arcs.
-  std::string Arc(const MillPost& post, double cx, double cy, double r, double fx, double fy, double tx, double ty,
-                  double& a1, double& a2) const {
-    if (toLeft)
-      LeadArcAngles(cx, cy, fx, fy, tx, ty, a1, a2);
-    else
-      LeadArcAngles(cx, cy, tx, ty, fx, fy, a1, a2);
-    std::string words = (toLeft ? "G03" : "G02") + NcWordX(tx) + NcWordY(ty);
-    words += post.ROut() ? NcWordR(SignedArcRadius(r, a1, a2)) : NcWordI(cx - fx) + NcWordJ(cy - fy);
-    return words;
-  }
 };
 
 // The closed tool-centre path as a polygon (arcs as chords within a
@@ -309,10 +285,10 @@ MillToolWords MillToolWordsOfJob() {
   return t;
 }
 
-void AddMillPathToStage(TMDIChild&, const ToolPath& path) {
+void AddMillPathToStage(const ToolPath& path) {
   if (CamJob().Stages.empty()) return;
   tgCamStge& stage = CamJob().Stages.back();
-  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), MillToolWordsOfJob());
+  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), MillToolWordsOfJob(), NcSettingsOfJob());
   stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
   const std::vector<tgClData> segments = ToolPathSegments(path);
   stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
@@ -702,7 +678,7 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
     ShowDrawError(r.MessageId, r.Message);
     return false;
   }
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
   CamJob().ToolX = ax;
   CamJob().ToolY = ay;
@@ -738,14 +714,14 @@ namespace {
 // The passes of an open contour, shared by the plain tool-centre path and
 // the compensated one (`comp`: the contour itself, G41/G42 with the D word
 // on the way in, G40 on the way out).
-bool OpenContourPasses(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
+bool OpenContourPasses(TMDIChild&, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
                        bool comp) {
   ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, comp);
   in.Ex = ex, in.Ey = ey;
   in.RapidZ = MillCam().Info.RapidZ;
   in.InitZ = MillPostImage().InitZ();
   const ContourPathResult r = ComputeOpenContourPath(in);
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
   CamJob().ToolX = ex;
   CamJob().ToolY = ey;
@@ -1037,14 +1013,14 @@ ContourPathResult ComputeLinePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateMillLinePath(TMDIChild& w, const std::vector<tgCont>& path, bool closed) {
+bool GenerateMillLinePath(TMDIChild&, const std::vector<tgCont>& path, bool closed) {
   if (path.empty()) return true;
   ContourPathInput in = ContourPathInputOfJob(path, 0, 0, 0, 0, false, false);
   in.Closed = closed;
   in.RapidZ = MillCam().Info.RapidZ;
   in.InitZ = MillPostImage().InitZ();
   const ContourPathResult r = ComputeLinePath(in);
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
   double ex = 0, ey = 0, unused = 0;
   ContourElementEnds(path.back(), unused, unused, ex, ey);
@@ -1156,7 +1132,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
+bool GenerateZLevelPath(TMDIChild&, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
                         double ay) {
   ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
   for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
@@ -1169,7 +1145,7 @@ bool GenerateZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::v
     CamJob().ToolY = ay;
     return false;
   }
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (!levels.empty()) contour = r.LastContour;
   if (r.Interfered) ShowDrawError(0x3207C0, "工具が干渉します。");
   CamJob().ToolX = ax;
@@ -1230,7 +1206,7 @@ ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
   return result;
 }
 
-bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+bool GeneratePartialZLevelPath(TMDIChild&, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
                                double sx0, double sy0, double ex0, double ey0, bool reverse) {
   ContourPathInput in = ContourPathInputOfJob(contour, sx0, sy0, sx0, sy0, false, false);
   in.Ex = ex0, in.Ey = ey0;
@@ -1238,7 +1214,7 @@ bool GeneratePartialZLevelPath(TMDIChild& w, std::vector<tgCont>& contour, const
   for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
   in.ApproachZ = MillPostImage().ApHight();
   const ContourPathResult r = ComputePartialZLevelPath(in);
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (!levels.empty()) contour = r.LastContour;
   const std::string message = OpenOffsetMessage(r.OpenOffset);
   if (!message.empty()) ShowErrorText(platform::Jp(message.c_str()));

@@ -56,7 +56,7 @@ MillCamState& MillCam();
 MillToolWords MillToolWordsOfJob();
 /// Appends a path to the last stage: its NC lines by the job's post and
 /// tool, and its display segments (drawn by the next repaint).
-void AddMillPathToStage(TMDIChild& window, const ToolPath& path);
+void AddMillPathToStage(const ToolPath& path);
 /// Building a milling path: a move appended (with no feed word of its own
 /// unless one is set) and returned, the display's tool circle at (x, y)
 /// (of the path's tool radius), the opening block at A from where the tool

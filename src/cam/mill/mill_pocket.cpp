@@ -390,7 +390,7 @@ PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double
   return in;
 }
 
-bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParallel) {
+bool GeneratePocketPath(TMDIChild&, double& px, double& py, bool contourParallel) {
   const PocketPathResult r = ComputePocketPath(PocketPathInputOfJob(contourParallel, px, py));
   switch (r.Status) {
     case PocketPathStatus::kThrew: ShowDrawError(0x321403, "パス計算中にエラーが発生しました。"); return false;
@@ -401,7 +401,7 @@ bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParall
   }
   px = r.FirstX;
   py = r.FirstY;
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
   CamJob().ToolX = px;
   CamJob().ToolY = py;
@@ -476,7 +476,7 @@ ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& 
   return result;
 }
 
-bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
+bool GenerateConcentricPocketPath(TMDIChild&, double sx, double sy) {
   const PocketContour& pc = WorkContour2();
   const MillCamState& cam = MillCam();
   ConcentricPocketInput in;
@@ -493,7 +493,7 @@ bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
     ShowDrawError(0x321405, "同心円の半径差が少な過ぎます。");
     return false;
   }
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
   CamJob().ToolX = sx;
   CamJob().ToolY = sy;

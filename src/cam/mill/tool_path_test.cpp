@@ -101,14 +101,12 @@ TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_GT(arcs, 8);
 
   // Written through the shipped post.
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
   const MillPost post = MakeDefaultMillPost();
-  CamJob().Format = post.Format();
   MillToolWords tool;
   tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
-  const std::vector<std::string> lines = MillPathLines(r.Path, post, tool);
-  CamJob() = job;
+  NcSettings nc;
+  nc.Format = post.Format();
+  const std::vector<std::string> lines = MillPathLines(r.Path, post, tool, nc);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "10009T10");
   const std::vector<std::string> program = Motion(lines);
@@ -142,6 +140,7 @@ TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
   SetClientArea(window, 1000, 800, false);
   window.Scale = 0.1;
   window.ViewOffset = {0, 0};
+  const CamJobState job = CamJob();
   CamJob().Stages.emplace_back();
   CamJob().Stages.back().Segments = segments;
   CamJob().GridRows = {static_cast<int>(CamJob().Stages.size()) - 1};
@@ -180,14 +179,12 @@ TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_EQ(levels, 2);
   EXPECT_EQ(leadArcs, 2 * 2);
 
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
   const MillPost post = MakeDefaultMillPost();
-  CamJob().Format = post.Format();
   MillToolWords tool;
   tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 900;
-  const std::vector<std::string> program = Motion(MillPathLines(r.Path, post, tool));
-  CamJob() = job;
+  NcSettings nc;
+  nc.Format = post.Format();
+  const std::vector<std::string> program = Motion(MillPathLines(r.Path, post, tool, nc));
   ResidualOptions o;
   o.tool_radius = 5;
   o.cut_z = -6;
@@ -201,15 +198,12 @@ TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_GT(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 7);
 }
 
-// The program of a path through the shipped post, with the job's number
-// format set for the writing only.
+// The program of a path through the shipped post, in the post's number
+// format about the origin 0.
 std::vector<std::string> Written(const ToolPath& path, const MillPost& post, const MillToolWords& tool) {
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
-  CamJob().Format = post.Format();
-  const std::vector<std::string> lines = MillPathLines(path, post, tool);
-  CamJob() = job;
-  return Motion(lines);
+  NcSettings nc;
+  nc.Format = post.Format();
+  return Motion(MillPathLines(path, post, tool, nc));
 }
 
 // A circle cleared outwards from a start hole at its centre, from its
@@ -399,12 +393,10 @@ TEST(ToolPathData, AWireCutIsComputedWithoutAWindowThenWrittenAndDrawn) {
   const CutPathResult r = ComputeCutContourPath(in);
   EXPECT_NEAR(r.Length, 200 + 2 * 20, 1e-9);  // the contour, in and out
 
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
   const CutPost post = MakeDefaultCutPost();
-  CamJob().Format = post.Format();
-  const std::vector<std::string> program = CutPathLines(r.Path, post, CutWords{1, false, 0});
-  CamJob() = job;
+  NcSettings nc;
+  nc.Format = post.Format();
+  const std::vector<std::string> program = CutPathLines(r.Path, post, CutWords{1, false, 0}, nc);
   testing_support::WireBackplot plot;
   plot.Run(program, offset);
   EXPECT_TRUE(plot.Errors.empty());
