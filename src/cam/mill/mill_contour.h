@@ -73,6 +73,8 @@ bool LastDepthPass(double z, double endZ);
 
 /// -r when |end - start| > pi, else r: the sign of an R word.
 double SignedArcRadius(double r, double start, double end);
+/// The direction from (fx, fy) to (tx, ty), 0 to 2pi.
+double DirectionAngle(double fx, double fy, double tx, double ty);
 
 /// What a closed contour's path is computed from: the path from S round to
 /// S (the tool-centre path; the contour itself when compensated), the

@@ -45,6 +45,37 @@ std::string Axes(const ToolMove& m, const NcSettings& nc) {
   return s;
 }
 
+// The extent of an arc move in its sense of travel.
+double ArcExtent(const ToolMove& m) {
+  if (m.HasAngles) {
+    double extent = std::fmod(m.A1 - m.A0, kTwoPi);
+    if (extent < 0) extent += kTwoPi;
+    return extent;
+  }
+  const double a0 = Angle(m.Cx, m.Cy, m.FromX, m.FromY), a1 = Angle(m.Cx, m.Cy, m.X, m.Y);
+  double sweep = m.Ccw ? a1 - a0 : a0 - a1;
+  if (sweep <= 0) sweep += kTwoPi;
+  return sweep;
+}
+
+// Whether a rapid, line or arc would be written with the very coordinates
+// the tool was last written at: a block that moves nothing (an arc, a whole
+// circle). The compensation's moves, whole circles and arcs of a real
+// extent (the control cuts them round) are kept.
+bool MovesNothing(const ToolMove& m, const NcSettings& nc, const std::string& lastX, const std::string& lastY,
+                  const std::string& lastZ) {
+  if (m.Kind != ToolMoveKind::kRapid && m.Kind != ToolMoveKind::kFeed && m.Kind != ToolMoveKind::kArc) return false;
+  if (m.Comp != ToolComp::kNone || m.WholeCircle || m.Axes == 0) return false;
+  if (m.Kind == ToolMoveKind::kArc) {
+    const double extent = ArcExtent(m);
+    if (!(extent < 3.0 || extent > kTwoPi - 1e-6)) return false;
+  }
+  if ((m.Axes & kAxisX) && (lastX.empty() || NcWordX(m.X, nc) != lastX)) return false;
+  if ((m.Axes & kAxisY) && (lastY.empty() || NcWordY(m.Y, nc) != lastY)) return false;
+  if ((m.Axes & kAxisZ) && (lastZ.empty() || NcWordZ(m.Z, nc) != lastZ)) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWords& tool, const NcSettings& nc,
@@ -137,18 +168,31 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
     inCycle = false;
     motion = -1;
   };
+  // The coordinates as last written ("" where not known), so that a move
+  // which would print as no move is left out here, whatever made the path.
+  std::string lastX, lastY, lastZ;
+  auto written = [&](const ToolMove& m) {
+    if (m.Axes & kAxisX) lastX = NcWordX(m.X, nc);
+    if (m.Axes & kAxisY) lastY = NcWordY(m.Y, nc);
+    if (m.Axes & kAxisZ) lastZ = NcWordZ(m.Z, nc);
+  };
   for (const ToolMove& m : path.Moves) {
     if (!m.Written) continue;
+    if (MovesNothing(m, nc, lastX, lastY, lastZ)) continue;
     if (m.Kind != ToolMoveKind::kDrill) endCycle();
     switch (m.Kind) {
       case ToolMoveKind::kOpening: {
-        const std::vector<std::string> open = MillOpeningLines(post, tool, nc, m.X, m.Y, (m.Axes & kAxisZ) != 0);
+        const bool rapidZ = (m.Axes & kAxisZ) != 0;
+        const std::vector<std::string> open = MillOpeningLines(post, tool, nc, m.X, m.Y, rapidZ);
         lines.insert(lines.end(), open.begin(), open.end());
+        lastX = NcWordX(m.X, nc), lastY = NcWordY(m.Y, nc);
+        lastZ = rapidZ ? NcWordZ(tool.RapidZ, nc) : "";
         break;
       }
       case ToolMoveKind::kClosing: {
         const std::vector<std::string> close = MillClosingLines(post, tool, nc);
         lines.insert(lines.end(), close.begin(), close.end());
+        lastZ = NcWordZ(post.InitZ(), nc);
         break;
       }
       case ToolMoveKind::kLevel:
@@ -158,8 +202,11 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
       case ToolMoveKind::kRapid:
         // A rapid may set the cutting feed for the cuts after it.
         line('$', code(m, 0) + Axes(m, nc) + (m.Feed == ToolFeedWord::kAlways ? feedWord(m) : ""));
+        written(m);
         break;
       case ToolMoveKind::kDrill: {
+        // The cycle ends at the R point or the initial level.
+        lastX = NcWordX(m.X, nc), lastY = NcWordY(m.Y, nc), lastZ.clear();
         if (inCycle && m.Code != ToolCodeWord::kAlways) {
           line('$', NcWordX(m.X, nc) + NcWordY(m.Y, nc));
           break;
@@ -182,7 +229,10 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         inCycle = true;
         break;
       }
-      case ToolMoveKind::kFeed: line('$', start(m, 1) + Axes(m, nc) + dWord(m) + feedWord(m)); break;
+      case ToolMoveKind::kFeed:
+        line('$', start(m, 1) + Axes(m, nc) + dWord(m) + feedWord(m));
+        written(m);
+        break;
       case ToolMoveKind::kArc: {
         std::string words = start(m, m.Ccw ? 3 : 2) + Axes(m, nc);
         bool longArc = false;
@@ -199,15 +249,18 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         // An arc that comes first after a plunge carries the cutting feed as
         // a line does; else it would cut at the plunge feed still in force.
         line('$', words + dWord(m) + feedWord(m));
+        written(m);
         break;
       }
       case ToolMoveKind::kPlunge:
         line('$', code(m, 1) + Axes(m, nc) + zFeed);
+        written(m);
         motion = 1;
         needFeed = true;
         break;
       case ToolMoveKind::kHelix:
         line('$', code(m, 1) + Axes(m, nc));
+        written(m);
         break;
       default: break;  // marks and the wire-cut codes write nothing here
     }

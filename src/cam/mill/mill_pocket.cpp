@@ -116,14 +116,19 @@ struct PathState {
 struct PathBuilder {
   const PocketPathInput& in;
   ToolPath& path;
-  std::string Word(double v, double origin) const { return FormatNcNumber(v - origin, in.Format); }
+  NcSettings Nc() const {
+    NcSettings nc;
+    nc.Format = in.Format;
+    nc.OriginX = in.OriginX, nc.OriginY = in.OriginY;
+    return nc;
+  }
   // Whether a move from the current position to (x, y) is too short for
   // the program's digits: no longer than the last digit, or written with
   // the very words of the current position (a block that would move
   // nothing, or a whole circle for an arc).
   bool TooShort(const PathState& s, double x, double y) const {
     if (PointDistance(s.X, s.Y, x, y) <= in.MinimumMove) return true;
-    return Word(x, in.OriginX) == Word(s.X, in.OriginX) && Word(y, in.OriginY) == Word(s.Y, in.OriginY);
+    return NcSamePoint(x, y, s.X, s.Y, Nc());
   }
   ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
     ToolMove m;
@@ -260,7 +265,7 @@ struct PathBuilder {
     }
     // Back to A for the next level, unless the level ended there: a rapid
     // written with the words of where the tool stands moves nothing.
-    if (Word(ax, in.OriginX) != Word(s.X, in.OriginX) || Word(ay, in.OriginY) != Word(s.Y, in.OriginY))
+    if (!NcSamePoint(ax, ay, s.X, s.Y, Nc()))
       Add(ToolMoveKind::kRapid, s.X, s.Y, ax, ay, true).Code = ToolCodeWord::kAlways;
   }
 };

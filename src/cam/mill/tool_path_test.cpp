@@ -206,6 +206,39 @@ std::vector<std::string> Written(const ToolPath& path, const MillPost& post, con
   return Motion(MillPathLines(path, post, tool, nc));
 }
 
+// A path that asks for moves shorter than the program's last digit: the
+// writer leaves out every block that would print where the tool was last
+// written (a line, a short arc, a rapid), so the cutting feed goes on the
+// first block that moves; a whole circle, whose end is its start, stays.
+TEST(ToolPathData, TheWriterLeavesOutAMoveThatWouldPrintAsNoMove) {
+  ToolPath path;
+  path.ToolRadius = 5;
+  AddMillOpening(path, 0, 0, 0, 0, true);
+  AddMillLevel(path, 0, 0, -2);
+  AddMillMove(path, ToolMoveKind::kFeed, 0, 0, 0.0002, 0, true).Feed = ToolFeedWord::kAuto;
+  AddMillMove(path, ToolMoveKind::kFeed, 0.0002, 0, 10, 0, true).Feed = ToolFeedWord::kAuto;
+  ToolMove& shortArc = AddMillMove(path, ToolMoveKind::kArc, 10, 0, 10.0001, 0.0003, true);
+  shortArc.Cx = 5, shortArc.Cy = 0, shortArc.R = 5, shortArc.Ccw = true;
+  AddMillMove(path, ToolMoveKind::kRapid, 10.0001, 0.0003, 10.0004, 0, true).Code = ToolCodeWord::kAlways;
+  ToolMove& circle = AddMillMove(path, ToolMoveKind::kArc, 10, 0, 10, 0, false);
+  circle.Axes = 0, circle.Code = ToolCodeWord::kAlways, circle.WholeCircle = true;
+  circle.Cx = 5, circle.Cy = 0, circle.R = 5, circle.Ccw = true;
+  AddMillMove(path, ToolMoveKind::kFeed, 10, 0, 10, 8, true).Feed = ToolFeedWord::kAuto;
+  AddMillClosing(path, 10, 8);
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  const std::vector<std::string> program = Written(path, post, tool);
+  const std::string feed = "F" + std::to_string(post.Feed(9, 0));
+  const std::vector<std::string> expected = {
+      "G90G00X0.0Y0.0", "S" + std::to_string(post.Speed(9, 0)), "Z3.0",
+      "G01Z-2.0F154",   "X10.0Y0.0" + feed,                       "G03I-5.0J0.0",
+      "G01X10.0Y8.0",   "G00Z" + FormatNcNumber(post.InitZ(), post.Format())};
+  EXPECT_EQ(program, expected);
+  const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 154);
+  EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+}
+
 // A circle cleared outwards from a start hole at its centre, from its
 // inputs alone: the program leaves nothing of the circle and cuts nothing
 // outside it, at its feeds; the display's cuts are cuts of the program.
