@@ -19,6 +19,16 @@ constexpr int kHighlightPen = PAL_HIT;
 
 CamJobState& CamJob() { return CamRunValue<CamJobState, struct CamJobTag>(); }
 
+NcSettings NcSettingsOfJob() {
+  const CamJobState& job = CamJob();
+  NcSettings nc;
+  nc.Format = job.Format;
+  nc.OriginX = job.OriginX;
+  nc.OriginY = job.OriginY;
+  nc.WorkOffset = job.CurrentWorkOffset;
+  return nc;
+}
+
 CamTabHooks& CamTab() {
   static CamTabHooks hooks;
   return hooks;
@@ -55,28 +65,11 @@ void DropCamStage(TMDIChild&) {
   j.Stages.pop_back();
 }
 
-void AddCamStageLine(TMDIChild&, const std::string& text) {
-  if (!CamJob().Stages.empty()) CamJob().Stages.back().Lines.push_back(text);
-}
-
 void AddCamStageInfo(TMDIChild&, const std::string& text) {
   if (CamJob().Stages.empty()) return;
   tgCamStge& s = CamJob().Stages.back();
   s.Info.push_back(text);
   if (CamTab().ShowInfoLines) CamTab().ShowInfoLines(s.Info);
-}
-
-void AddCamPathSegment(TMDIChild& window, int type, int pen, double v0, double v1, double v2,
-                       double v3, double v4, double v5) {
-  if (CamJob().Stages.empty()) return;
-  tgClData s;
-  s.Type = static_cast<std::uint16_t>(type);
-  s.Pen = static_cast<std::int16_t>(pen);
-  const double v[6] = {v0, v1, v2, v3, v4, v5};
-  for (int i = 0; i < 6; ++i) s.V[i] = v[i];
-  CamJob().Stages.back().Segments.push_back(s);
-  SetDrawPen(window, pen, type == 0 || type == 1000 ? 3 : 0, 1);
-  DrawCamSegment(window, s);
 }
 
 void SetCamStage(TMDIChild&, const std::string& name, double x1, double y1, double x2, double y2) {

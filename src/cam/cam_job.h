@@ -11,11 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "cam/nc_words.h"
+
 namespace qz {
 
 class TMDIChild;
 
-/// One display segment of a stage (see AddCamPathSegment for the types).
+/// One display segment of a stage. Types: 0 rapid line, 1 feed line (x1,
+/// y1, x2, y2); 2 clockwise and 3 counter-clockwise arc (cx, cy, r, start,
+/// end); 20 and 100 circles (cx, cy, r, 0, 2pi); 101 line with the tool's
+/// footprint (x1, y1, x2, y2, 0, tool radius); 102 and 103 arcs with the
+/// footprint (cx, cy, r, start, end, tool radius); 1000 dashed and 1001
+/// solid tool sweep (x1, y1, x2, y2, tool radius).
 struct tgClData {
   std::uint16_t Type = 0;  ///< 0-103, and 1000 and 1001 (tool sweeps)
   std::int16_t Pen = 0;
@@ -42,12 +49,6 @@ struct tgHole {
   double Extra = 0;
 };
 
-/// How NC numbers are written (from the post file of the job).
-struct NcNumberFormat {
-  bool DecimalPoint = true;  ///< "%.3f" style with trailing zeros cut; else thousandths
-  int Digits = 3;            ///< 2, 3 or 4 (0 counts as 3)
-};
-
 struct CamJobState {
   int CamMode = 0;             ///< 0 no job, 1 CUT, 2 MILL
   int CurrentWorkOffset = 54;  ///< G54 to G59
@@ -66,6 +67,9 @@ struct CamJobState {
 
 /// The one job of the program run.
 CamJobState& CamJob();
+/// The job's settings of the NC text: its number format, origin and work
+/// offset in force, as the writers take them.
+NcSettings NcSettingsOfJob();
 /// Empties the stages, the grid and the hole list (a start command).
 void ClearCamStages();
 
@@ -92,19 +96,8 @@ void SetCamMode(int mode);
 void AddCamStage(TMDIChild& window);
 /// Removes the last stage (a computation that failed after AddCamStage).
 void DropCamStage(TMDIChild& window);
-/// Appends a line to the last stage's NC lines.
-void AddCamStageLine(TMDIChild& window, const std::string& text);
 /// Appends an information line to the last stage and shows it.
 void AddCamStageInfo(TMDIChild& window, const std::string& text);
-/// Appends a display segment to the last stage and draws it in `pen`.
-/// Types: 0 rapid line, 1 feed line (x1, y1, x2, y2); 2 clockwise and 3
-/// counter-clockwise arc (cx, cy, r, start, end); 20 and 100 circles (cx,
-/// cy, r, 0, 2pi); 101 line with the tool's footprint (x1, y1, x2, y2, 0,
-/// tool radius); 102 and 103 arcs with the footprint (cx, cy, r, start,
-/// end, tool radius); 1000 dashed and 1001 solid tool sweep (x1, y1, x2,
-/// y2, tool radius).
-void AddCamPathSegment(TMDIChild& window, int type, int pen, double v0, double v1, double v2,
-                       double v3, double v4, double v5);
 /// Names the last stage, stores its two points and lists it in the grid.
 void SetCamStage(TMDIChild& window, const std::string& name, double x1, double y1, double x2,
                  double y2);

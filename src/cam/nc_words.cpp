@@ -23,14 +23,16 @@ std::string FormatNcNumber(double value, const NcNumberFormat& format) {
   return std::to_string(n);
 }
 
-std::string FormatNcNumber(double value) { return FormatNcNumber(value, CamJob().Format); }
+std::string NcWordX(double v, const NcSettings& nc) { return "X" + FormatNcNumber(v - nc.OriginX, nc.Format); }
+std::string NcWordY(double v, const NcSettings& nc) { return "Y" + FormatNcNumber(v - nc.OriginY, nc.Format); }
+std::string NcWordZ(double v, const NcSettings& nc) { return "Z" + FormatNcNumber(v, nc.Format); }
+std::string NcWordI(double v, const NcSettings& nc) { return "I" + FormatNcNumber(v, nc.Format); }
+std::string NcWordJ(double v, const NcSettings& nc) { return "J" + FormatNcNumber(v, nc.Format); }
+std::string NcWordR(double v, const NcSettings& nc) { return "R" + FormatNcNumber(v, nc.Format); }
 
-std::string NcWordX(double v) { return "X" + FormatNcNumber(v - CamJob().OriginX); }
-std::string NcWordY(double v) { return "Y" + FormatNcNumber(v - CamJob().OriginY); }
-std::string NcWordZ(double v) { return "Z" + FormatNcNumber(v); }
-std::string NcWordI(double v) { return "I" + FormatNcNumber(v); }
-std::string NcWordJ(double v) { return "J" + FormatNcNumber(v); }
-std::string NcWordR(double v) { return "R" + FormatNcNumber(v); }
+bool NcSamePoint(double x, double y, double cx, double cy, const NcSettings& nc) {
+  return NcWordX(x, nc) == NcWordX(cx, nc) && NcWordY(y, nc) == NcWordY(cy, nc);
+}
 
 std::string NcWordInt(const char* prefix, int n) {
   char buf[32];
@@ -45,9 +47,9 @@ std::string NcMCodes(int m1, int m2) {
   return s;
 }
 
-std::string NcRapidCode(bool workNoOut) {
+std::string NcRapidCode(bool workNoOut, const NcSettings& nc) {
   if (!workNoOut) return "G00";
-  return "G" + std::to_string(CamJob().CurrentWorkOffset) + "G00";
+  return "G" + std::to_string(nc.WorkOffset) + "G00";
 }
 
 }  // namespace qz

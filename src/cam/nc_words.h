@@ -1,31 +1,46 @@
 #pragma once
-// NC words as the machining generators write them, by the number format of
-// the job's post file. X and Y are written relative to the job's origin
-// (CamJob().OriginX/Y); Z, I, J and R as given.
+// NC words as the machining writers write them, by the settings the caller
+// gives (the number format of the job's post file, the origin, the work
+// offset in force). X and Y are written relative to the origin; Z, I, J
+// and R as given.
 #include <string>
 
-#include "cam/cam_job.h"
-
 namespace qz {
+
+/// How NC numbers are written (from the post file of the job).
+struct NcNumberFormat {
+  bool DecimalPoint = true;  ///< "%.3f" style with trailing zeros cut; else thousandths
+  int Digits = 3;            ///< 2, 3 or 4 (0 counts as 3)
+};
+
+/// What the NC text takes besides the tool path and the post: the number
+/// format, the program origin and the work offset in force.
+struct NcSettings {
+  NcNumberFormat Format;
+  double OriginX = 0, OriginY = 0;
+  int WorkOffset = 54;  ///< G54 to G59
+};
 
 /// A coordinate as NC text: with the decimal point "%.2f", "%.3f" or "%.4f"
 /// by the digits (0 counts as 3), trailing zeros cut but one digit kept
 /// after the point; without it an integer in thousandths, rounded half away
 /// from zero. "-0" is written "0".
 std::string FormatNcNumber(double value, const NcNumberFormat& format);
-std::string FormatNcNumber(double value);  ///< by CamJob().Format
 
-std::string NcWordX(double value);
-std::string NcWordY(double value);
-std::string NcWordZ(double value);
-std::string NcWordI(double value);
-std::string NcWordJ(double value);
-std::string NcWordR(double value);
+std::string NcWordX(double value, const NcSettings& nc);
+std::string NcWordY(double value, const NcSettings& nc);
+std::string NcWordZ(double value, const NcSettings& nc);
+std::string NcWordI(double value, const NcSettings& nc);
+std::string NcWordJ(double value, const NcSettings& nc);
+std::string NcWordR(double value, const NcSettings& nc);
+/// Whether (x, y) is written with the X and Y words of (cx, cy): a block
+/// from one to the other would move nothing.
+bool NcSamePoint(double x, double y, double cx, double cy, const NcSettings& nc);
 /// prefix + n as "%.2d".
 std::string NcWordInt(const char* prefix, int n);
 /// "M" + m1 as "%.2d" and the same for m2, each only when not 0.
 std::string NcMCodes(int m1, int m2);
 /// "G00", or "G" + the work offset + "G00" when `workNoOut`.
-std::string NcRapidCode(bool workNoOut);
+std::string NcRapidCode(bool workNoOut, const NcSettings& nc);
 
 }  // namespace qz

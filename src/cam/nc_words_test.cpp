@@ -23,22 +23,44 @@ TEST(NcWords, NumbersFollowThePostsDecimalSettings) {
 }
 
 TEST(NcWords, XAndYAreRelativeToTheOriginAndIntegersHaveTwoDigits) {
-  CamJobState saved = CamJob();
-  CamJob().OriginX = 10;
-  CamJob().OriginY = -20;
-  CamJob().Format = {true, 3};
-  CamJob().CurrentWorkOffset = 55;
-  EXPECT_EQ(NcWordX(15), "X5.0");
-  EXPECT_EQ(NcWordY(0), "Y20.0");
-  EXPECT_EQ(NcWordZ(-2), "Z-2.0");
+  NcSettings nc;
+  nc.OriginX = 10;
+  nc.OriginY = -20;
+  nc.Format = {true, 3};
+  nc.WorkOffset = 55;
+  EXPECT_EQ(NcWordX(15, nc), "X5.0");
+  EXPECT_EQ(NcWordY(0, nc), "Y20.0");
+  EXPECT_EQ(NcWordZ(-2, nc), "Z-2.0");
   EXPECT_EQ(NcWordInt("H", 3), "H03");
   EXPECT_EQ(NcWordInt("F", 600), "F600");
   EXPECT_EQ(NcMCodes(8, 0), "M08");
   EXPECT_EQ(NcMCodes(0, 0), "");
   EXPECT_EQ(NcMCodes(8, 51), "M08M51");
-  EXPECT_EQ(NcRapidCode(false), "G00");
-  EXPECT_EQ(NcRapidCode(true), "G55G00");
-  CamJob() = saved;
+  EXPECT_EQ(NcRapidCode(false, nc), "G00");
+  EXPECT_EQ(NcRapidCode(true, nc), "G55G00");
+}
+
+// Two points are the same point of the program where their X and Y words
+// are: within half the last digit, about the origin, in either format.
+TEST(NcWords, PointsWrittenWithTheSameWordsAreTheSamePoint) {
+  NcSettings nc;
+  nc.OriginX = 0.0004;
+  struct Case {
+    double X, Y;
+    bool Point;
+    bool Same;
+  } const cases[] = {
+      {10.0004, 5, true, true},   // both X10.0 about the origin
+      {10.0006, 5, true, true},   // X10.0 and X10.001 without the origin's shift
+      {10.0010, 5, true, false},  // X10.001
+      {10.0004, 5.0006, true, false},
+      {10.0004, 5.0004, false, true},  // thousandths: 10000 and 5000
+      {10.0016, 5, false, false},
+  };
+  for (const Case& c : cases) {
+    nc.Format = {c.Point, 3};
+    EXPECT_EQ(NcSamePoint(c.X, c.Y, 10.0004, 5, nc), c.Same) << c.X << " " << c.Y << " " << c.Point;
+  }
 }
 
 }  // namespace

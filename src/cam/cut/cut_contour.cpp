@@ -223,7 +223,7 @@ WireWords& LastWire(CutPathResult& r) {
 void AppendToLastStage(const CutPathResult& r) {
   if (CamJob().Stages.empty()) return;
   tgCamStge& stage = CamJob().Stages.back();
-  const std::vector<std::string> lines = CutPathLines(r.Path, r.Wire, CutPostImage(), CutWordsOfJob());
+  const std::vector<std::string> lines = CutPathLines(r.Path, r.Wire, CutPostImage(), CutWordsOfJob(), NcSettingsOfJob());
   stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
   const std::vector<tgClData> segments = ToolPathSegments(r.Path);
   stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());

@@ -14,19 +14,20 @@ constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 
-std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post, const CutWords& words) {
-  return CutPathLines(path, {}, post, words);
+std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post, const CutWords& words,
+                                      const NcSettings& nc) {
+  return CutPathLines(path, {}, post, words, nc);
 }
 
 std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<WireWords>& wire, const CutPost& post,
-                                      const CutWords& words) {
+                                      const CutWords& words, const NcSettings& nc) {
   std::vector<std::string> lines;
   auto line = [&](const std::string& w) {
     if (!w.empty()) lines.push_back(w);
   };
   auto angle = [&](bool off) -> std::string {
     if (!words.AngleOn) return "";
-    return "A" + FormatNcNumber(off ? 0.0 : words.Angle);
+    return "A" + FormatNcNumber(off ? 0.0 : words.Angle, nc.Format);
   };
   int motion = 1;
   auto code = [&](const ToolMove& m, int g) -> std::string {
@@ -43,9 +44,9 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<Wi
     if (!m.Written) continue;
     const WireWords& ww = i < wire.size() ? wire[i] : none;
     const std::string turn = ww.TurnSide ? (ww.TurnLeft ? "G41" : "G42") : "";
-    const std::string uv = ww.HasUV ? "U" + FormatNcNumber(ww.U) + "V" + FormatNcNumber(ww.V) : "";
+    const std::string uv = ww.HasUV ? "U" + FormatNcNumber(ww.U, nc.Format) + "V" + FormatNcNumber(ww.V, nc.Format) : "";
     switch (m.Kind) {
-      case ToolMoveKind::kRapid: line(NcRapidCode(post.WorkNoOut()) + NcWordX(m.X) + NcWordY(m.Y)); break;
+      case ToolMoveKind::kRapid: line(NcRapidCode(post.WorkNoOut(), nc) + NcWordX(m.X, nc) + NcWordY(m.Y, nc)); break;
       case ToolMoveKind::kThread: line(post.ThreadCode()); break;
       case ToolMoveKind::kStop:
         if (ww.Option == 1 || ww.Option == 2) {
@@ -60,24 +61,24 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<Wi
       case ToolMoveKind::kLevel: motion = 1; break;
       case ToolMoveKind::kFeed:
         if (m.Comp == ToolComp::kOn) {
-          line(std::string("G01") + (m.CompLeft ? "G41" : "G42") + NcWordX(m.X) + NcWordY(m.Y) + uv + angle(false) +
+          line(std::string("G01") + (m.CompLeft ? "G41" : "G42") + NcWordX(m.X, nc) + NcWordY(m.Y, nc) + uv + angle(false) +
                NcWordInt("D", words.OffsetNumber));
           motion = 1;
         } else if (m.Comp == ToolComp::kOff) {
-          line("G40" + code(m, 1) + NcWordX(m.X) + NcWordY(m.Y) + uv + angle(true));
+          line("G40" + code(m, 1) + NcWordX(m.X, nc) + NcWordY(m.Y, nc) + uv + angle(true));
         } else {
-          line(turn + code(m, 1) + NcWordX(m.X) + NcWordY(m.Y) + uv);
+          line(turn + code(m, 1) + NcWordX(m.X, nc) + NcWordY(m.Y, nc) + uv);
         }
         break;
       case ToolMoveKind::kArc: {
-        std::string w = turn + code(m, m.Ccw ? 3 : 2) + NcWordX(m.X) + NcWordY(m.Y);
+        std::string w = turn + code(m, m.Ccw ? 3 : 2) + NcWordX(m.X, nc) + NcWordY(m.Y, nc);
         double sweep = m.A1 - m.A0;
         if (sweep <= 0) sweep += kTwoPi;
         // A whole circle has no R form.
         if (post.ROut() && sweep < kTwoPi - 1e-9)
-          w += NcWordR(sweep > kPi ? -m.R : m.R);
+          w += NcWordR(sweep > kPi ? -m.R : m.R, nc);
         else
-          w += NcWordI(m.Cx - m.FromX) + NcWordJ(m.Cy - m.FromY);
+          w += NcWordI(m.Cx - m.FromX, nc) + NcWordJ(m.Cy - m.FromY, nc);
         line(w + uv);
         break;
       }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cam/nc_words.h"
 #include "cam/tool_path.h"
 
 namespace qz {
@@ -37,10 +38,11 @@ struct WireWords {
 /// G41/G42 with the D word on, G40 off, modal G01-G03 (an arc by R where
 /// the post asks for it, a whole circle by I and J), and the post's
 /// threading, stop and cutting codes; a block with no words is left out.
-std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post, const CutWords& words);
+std::vector<std::string> CutPathLines(const ToolPath& path, const CutPost& post, const CutWords& words,
+                                      const NcSettings& nc);
 /// The same with the wire's own words of each move (`wire[i]` for the
 /// path's move i; moves beyond the list have none).
 std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<WireWords>& wire, const CutPost& post,
-                                      const CutWords& words);
+                                      const CutWords& words, const NcSettings& nc);
 
 }  // namespace qz

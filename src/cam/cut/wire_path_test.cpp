@@ -29,15 +29,12 @@ namespace {
 using namespace pocket_family;
 
 // The path written through the shipped post (with the offset number 1 and
-// no A word) under a job of the post's number format and origin 0.
+// no A word) in the post's number format about the origin 0.
 std::vector<std::string> Written(const CutPathResult& r) {
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
   const CutPost post = MakeDefaultCutPost();
-  CamJob().Format = post.Format();
-  const std::vector<std::string> lines = CutPathLines(r.Path, r.Wire, post, CutWords{1, false, 0});
-  CamJob() = job;
-  return lines;
+  NcSettings nc;
+  nc.Format = post.Format();
+  return CutPathLines(r.Path, r.Wire, post, CutWords{1, false, 0}, nc);
 }
 
 // Distance of (x, y) inside the rectangle from its nearest edge (negative

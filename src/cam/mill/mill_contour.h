@@ -56,7 +56,7 @@ MillCamState& MillCam();
 MillToolWords MillToolWordsOfJob();
 /// Appends a path to the last stage: its NC lines by the job's post and
 /// tool, and its display segments (drawn by the next repaint).
-void AddMillPathToStage(TMDIChild& window, const ToolPath& path);
+void AddMillPathToStage(const ToolPath& path);
 /// Building a milling path: a move appended (with no feed word of its own
 /// unless one is set) and returned, the display's tool circle at (x, y)
 /// (of the path's tool radius), the opening block at A from where the tool
@@ -73,6 +73,8 @@ bool LastDepthPass(double z, double endZ);
 
 /// -r when |end - start| > pi, else r: the sign of an R word.
 double SignedArcRadius(double r, double start, double end);
+/// The direction from (fx, fy) to (tx, ty), 0 to 2pi.
+double DirectionAngle(double fx, double fy, double tx, double ty);
 
 /// What a closed contour's path is computed from: the path from S round to
 /// S (the tool-centre path; the contour itself when compensated), the

@@ -296,7 +296,7 @@ TEST_F(MillGenerator, LeadArcsTouchThePathAndNeverCutIntoThePart) {
               const auto in = std::find_if(program.begin(), program.end(), [&](const std::string& l) {
                 return l.rfind(CamToLeft ? "G03" : "G02", 0) == 0;
               });
-              if (in != program.end() && in->find(NcWordX(sx)) != std::string::npos) ++arcLeads;
+              if (in != program.end() && in->find(NcWordX(sx, NcSettingsOfJob())) != std::string::npos) ++arcLeads;
             }
   }
   EXPECT_GT(programs, 300);

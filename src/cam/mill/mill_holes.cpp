@@ -241,14 +241,14 @@ ToolPath ComputeHolePath(const HolePathInput& in) {
   return path;
 }
 
-void GenerateHoleStage(TMDIChild& w, const std::vector<tgHole>& holes) {
+void GenerateHoleStage(TMDIChild&, const std::vector<tgHole>& holes) {
   if (holes.empty()) return;
   HolePathInput in;
   in.Holes = holes;
   in.ToolRadius = MillCam().ToolDiameter / 2;
   in.EndZ = MillCam().Info.EndZ;
   in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
-  AddMillPathToStage(w, ComputeHolePath(in));
+  AddMillPathToStage(ComputeHolePath(in));
   CamJob().ToolX = holes.back().X;
   CamJob().ToolY = holes.back().Y;
 }

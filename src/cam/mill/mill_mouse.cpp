@@ -173,7 +173,7 @@ PointsPathResult ComputeMillPointsPath(const PointsPathInput& in) {
   return result;
 }
 
-void GenerateMillPointsPath(TMDIChild& w) {
+void GenerateMillPointsPath(TMDIChild&) {
   const std::vector<tgHole>& points = CamJob().Holes;
   if (points.empty()) return;
   const MillCamState& cam = MillCam();
@@ -184,7 +184,7 @@ void GenerateMillPointsPath(TMDIChild& w) {
   in.InitZ = MillPostImage().InitZ();
   in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
   const PointsPathResult r = ComputeMillPointsPath(in);
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
   CamJob().ToolX = points.back().X;
   CamJob().ToolY = points.back().Y;

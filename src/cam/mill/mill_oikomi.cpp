@@ -90,12 +90,12 @@ ContourPathResult Refused(int id, const char* text) {
 }
 
 // The road of both forms: the path into the last stage, the tool left at A.
-bool AddOikomiPath(TMDIChild& w, const ContourPathResult& r, double ax, double ay) {
+bool AddOikomiPath(const ContourPathResult& r, double ax, double ay) {
   if (r.MessageId != 0) {
     ShowDrawError(r.MessageId, r.Message);
     return false;
   }
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x3207D0, "ステップ回数が多すぎます。");
   CamJob().ToolX = ax;
   CamJob().ToolY = ay;
@@ -167,12 +167,12 @@ ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateOikomiCirclePath(TMDIChild& w, double cx, double cy, double rc, double ax, double ay) {
+bool GenerateOikomiCirclePath(TMDIChild&, double cx, double cy, double rc, double ax, double ay) {
   ContourPathInput in = ContourPathInputOfJob({}, ax, ay, ax, ay, false, false);
   in.CircleX = cx, in.CircleY = cy, in.CircleR = rc;
   in.Allowance = MillCam().Info.Thick;
   in.XYStep = MillCam().Info.XYStep;
-  return AddOikomiPath(w, ComputeOikomiCirclePath(in), ax, ay);
+  return AddOikomiPath(ComputeOikomiCirclePath(in), ax, ay);
 }
 
 ContourPathResult ComputeOikomiShapePath(const ContourPathInput& in) {
@@ -237,13 +237,13 @@ ContourPathResult ComputeOikomiShapePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateOikomiShapePath(TMDIChild& w, std::vector<tgCont>& contour, double ax, double ay) {
+bool GenerateOikomiShapePath(TMDIChild&, std::vector<tgCont>& contour, double ax, double ay) {
   ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
   in.Allowance = MillCam().Info.Thick;
   in.XYStep = MillCam().Info.XYStep;
   const ContourPathResult r = ComputeOikomiShapePath(in);
   if (!r.LastContour.empty()) contour = r.LastContour;
-  return AddOikomiPath(w, r, ax, ay);
+  return AddOikomiPath(r, ax, ay);
 }
 
 void MillOikomiCommand(TMDIChild& w, int event) {

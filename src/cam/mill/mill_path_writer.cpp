@@ -37,18 +37,49 @@ double Angle(double cx, double cy, double x, double y) {
   return a;
 }
 
-std::string Axes(const ToolMove& m) {
+std::string Axes(const ToolMove& m, const NcSettings& nc) {
   std::string s;
-  if (m.Axes & kAxisX) s += NcWordX(m.X);
-  if (m.Axes & kAxisY) s += NcWordY(m.Y);
-  if (m.Axes & kAxisZ) s += NcWordZ(m.Z);
+  if (m.Axes & kAxisX) s += NcWordX(m.X, nc);
+  if (m.Axes & kAxisY) s += NcWordY(m.Y, nc);
+  if (m.Axes & kAxisZ) s += NcWordZ(m.Z, nc);
   return s;
+}
+
+// The extent of an arc move in its sense of travel.
+double ArcExtent(const ToolMove& m) {
+  if (m.HasAngles) {
+    double extent = std::fmod(m.A1 - m.A0, kTwoPi);
+    if (extent < 0) extent += kTwoPi;
+    return extent;
+  }
+  const double a0 = Angle(m.Cx, m.Cy, m.FromX, m.FromY), a1 = Angle(m.Cx, m.Cy, m.X, m.Y);
+  double sweep = m.Ccw ? a1 - a0 : a0 - a1;
+  if (sweep <= 0) sweep += kTwoPi;
+  return sweep;
+}
+
+// Whether a rapid, line or arc would be written with the very coordinates
+// the tool was last written at: a block that moves nothing (an arc, a whole
+// circle). The compensation's moves, whole circles and arcs of a real
+// extent (the control cuts them round) are kept.
+bool MovesNothing(const ToolMove& m, const NcSettings& nc, const std::string& lastX, const std::string& lastY,
+                  const std::string& lastZ) {
+  if (m.Kind != ToolMoveKind::kRapid && m.Kind != ToolMoveKind::kFeed && m.Kind != ToolMoveKind::kArc) return false;
+  if (m.Comp != ToolComp::kNone || m.WholeCircle || m.Axes == 0) return false;
+  if (m.Kind == ToolMoveKind::kArc) {
+    const double extent = ArcExtent(m);
+    if (!(extent < 3.0 || extent > kTwoPi - 1e-6)) return false;
+  }
+  if ((m.Axes & kAxisX) && (lastX.empty() || NcWordX(m.X, nc) != lastX)) return false;
+  if ((m.Axes & kAxisY) && (lastY.empty() || NcWordY(m.Y, nc) != lastY)) return false;
+  if ((m.Axes & kAxisZ) && (lastZ.empty() || NcWordZ(m.Z, nc) != lastZ)) return false;
+  return true;
 }
 
 }  // namespace
 
-std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWords& tool, double ax, double ay,
-                                          bool rapidZLine) {
+std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWords& tool, const NcSettings& nc,
+                                          double ax, double ay, bool rapidZLine) {
   std::vector<std::string> lines;
   Out line{Prefix(tool), lines};
   const int slot = tool.ToolIndex;
@@ -58,12 +89,12 @@ std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWo
     if (!c.empty()) line('{', c);
   }
   line('{', "(T" + Two(post.TCode(slot)) + " " + ToolDisplayName(post, slot) + " H" + Two(post.HCode(slot)) + ")");
-  line('$', "G90" + NcRapidCode(post.WorkNoOut()) + NcWordX(ax) + NcWordY(ay));
+  line('$', "G90" + NcRapidCode(post.WorkNoOut(), nc) + NcWordX(ax, nc) + NcWordY(ay, nc));
   if (post.AtcMode() == 0 || post.AtcMode() == 1)
-    line('{', std::string(post.OkumaMode() ? "G56" : "G43") + NcWordZ(post.InitZ()) +
+    line('{', std::string(post.OkumaMode() ? "G56" : "G43") + NcWordZ(post.InitZ(), nc) +
                   NcWordInt("H", post.HCode(slot)) + (post.G43M01() ? "M01" : ""));
   else if (post.AtcMode() == 2)
-    line('{', "G92" + NcWordZ(post.InitZ()));
+    line('{', "G92" + NcWordZ(post.InitZ(), nc));
   const std::string m = NcMCodes(post.MCode(slot), post.M2(slot));
   if (post.ForwardM(slot) && !m.empty()) line('{', m);
   const int speed = post.Speed(slot, tool.Material);
@@ -74,14 +105,14 @@ std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWo
     line('{', "M03");
   }
   if (!post.ForwardM(slot) && !m.empty()) line('{', m);
-  if (rapidZLine) line('$', NcWordZ(tool.RapidZ));
+  if (rapidZLine) line('$', NcWordZ(tool.RapidZ, nc));
   return lines;
 }
 
-std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWords& tool) {
+std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWords& tool, const NcSettings& nc) {
   std::vector<std::string> lines;
   Out line{Prefix(tool), lines};
-  line('$', "G00" + NcWordZ(post.InitZ()));
+  line('$', "G00" + NcWordZ(post.InitZ(), nc));
   for (int i = 0; i < 5; ++i) {
     const std::string d = post.ParmD(i);
     if (d.size() >= 3) line('}', d);
@@ -89,7 +120,8 @@ std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWo
   return lines;
 }
 
-std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& post, const MillToolWords& tool) {
+std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& post, const MillToolWords& tool,
+                                       const NcSettings& nc) {
   std::vector<std::string> lines;
   Out line{Prefix(tool), lines};
   const std::string feed = "F" + std::to_string(post.Feed(tool.ToolIndex, tool.Material));
@@ -136,18 +168,31 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
     inCycle = false;
     motion = -1;
   };
+  // The coordinates as last written ("" where not known), so that a move
+  // which would print as no move is left out here, whatever made the path.
+  std::string lastX, lastY, lastZ;
+  auto written = [&](const ToolMove& m) {
+    if (m.Axes & kAxisX) lastX = NcWordX(m.X, nc);
+    if (m.Axes & kAxisY) lastY = NcWordY(m.Y, nc);
+    if (m.Axes & kAxisZ) lastZ = NcWordZ(m.Z, nc);
+  };
   for (const ToolMove& m : path.Moves) {
     if (!m.Written) continue;
+    if (MovesNothing(m, nc, lastX, lastY, lastZ)) continue;
     if (m.Kind != ToolMoveKind::kDrill) endCycle();
     switch (m.Kind) {
       case ToolMoveKind::kOpening: {
-        const std::vector<std::string> open = MillOpeningLines(post, tool, m.X, m.Y, (m.Axes & kAxisZ) != 0);
+        const bool rapidZ = (m.Axes & kAxisZ) != 0;
+        const std::vector<std::string> open = MillOpeningLines(post, tool, nc, m.X, m.Y, rapidZ);
         lines.insert(lines.end(), open.begin(), open.end());
+        lastX = NcWordX(m.X, nc), lastY = NcWordY(m.Y, nc);
+        lastZ = rapidZ ? NcWordZ(tool.RapidZ, nc) : "";
         break;
       }
       case ToolMoveKind::kClosing: {
-        const std::vector<std::string> close = MillClosingLines(post, tool);
+        const std::vector<std::string> close = MillClosingLines(post, tool, nc);
         lines.insert(lines.end(), close.begin(), close.end());
+        lastZ = NcWordZ(post.InitZ(), nc);
         break;
       }
       case ToolMoveKind::kLevel:
@@ -156,18 +201,21 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         break;
       case ToolMoveKind::kRapid:
         // A rapid may set the cutting feed for the cuts after it.
-        line('$', code(m, 0) + Axes(m) + (m.Feed == ToolFeedWord::kAlways ? feedWord(m) : ""));
+        line('$', code(m, 0) + Axes(m, nc) + (m.Feed == ToolFeedWord::kAlways ? feedWord(m) : ""));
+        written(m);
         break;
       case ToolMoveKind::kDrill: {
+        // The cycle ends at the R point or the initial level.
+        lastX = NcWordX(m.X, nc), lastY = NcWordY(m.Y, nc), lastZ.clear();
         if (inCycle && m.Code != ToolCodeWord::kAlways) {
-          line('$', NcWordX(m.X) + NcWordY(m.Y));
+          line('$', NcWordX(m.X, nc) + NcWordY(m.Y, nc));
           break;
         }
         const int slot = tool.ToolIndex;
         const int cycle = HoleCycleCode(post, slot);
-        std::string words = "G99G" + std::to_string(cycle) + NcWordX(m.X) + NcWordY(m.Y) + NcWordZ(m.Z) +
-                            NcWordR(tool.RapidZ);
-        if (cycle == 73 || cycle == 83) words += "Q" + FormatNcNumber(std::fabs(tool.Peck));
+        std::string words = "G99G" + std::to_string(cycle) + NcWordX(m.X, nc) + NcWordY(m.Y, nc) + NcWordZ(m.Z, nc) +
+                            NcWordR(tool.RapidZ, nc);
+        if (cycle == 73 || cycle == 83) words += "Q" + FormatNcNumber(std::fabs(tool.Peck), nc.Format);
         if (cycle == 82 || cycle == 89) words += NcWordInt("P", post.U16(post.ToolBase(slot) + 168));
         // A drill cuts as it goes down: at its plunge feed, not the feed it
         // would mill sideways at; a tap at the feed its pitch makes of the
@@ -176,14 +224,17 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         if (cycle == 84 && tool.TapFeed > 0)
           tapFeed = tool.TapFeed == std::floor(tool.TapFeed) && tool.TapFeed < 1e9
                         ? NcWordInt("F", static_cast<int>(tool.TapFeed))
-                        : "F" + FormatNcNumber(tool.TapFeed);
+                        : "F" + FormatNcNumber(tool.TapFeed, nc.Format);
         line('$', words + (tapFeed.empty() ? zFeed : tapFeed));
         inCycle = true;
         break;
       }
-      case ToolMoveKind::kFeed: line('$', start(m, 1) + Axes(m) + dWord(m) + feedWord(m)); break;
+      case ToolMoveKind::kFeed:
+        line('$', start(m, 1) + Axes(m, nc) + dWord(m) + feedWord(m));
+        written(m);
+        break;
       case ToolMoveKind::kArc: {
-        std::string words = start(m, m.Ccw ? 3 : 2) + Axes(m);
+        std::string words = start(m, m.Ccw ? 3 : 2) + Axes(m, nc);
         bool longArc = false;
         if (m.HasAngles) {
           longArc = std::fabs(m.A1 - m.A0) > kPi;
@@ -193,20 +244,23 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
           if (sweep <= 0) sweep += kTwoPi;
           longArc = sweep > kPi;
         }
-        if (post.ROut() && !m.WholeCircle) words += NcWordR(longArc ? -m.R : m.R);
-        else words += NcWordI(m.Cx - m.FromX) + NcWordJ(m.Cy - m.FromY);
+        if (post.ROut() && !m.WholeCircle) words += NcWordR(longArc ? -m.R : m.R, nc);
+        else words += NcWordI(m.Cx - m.FromX, nc) + NcWordJ(m.Cy - m.FromY, nc);
         // An arc that comes first after a plunge carries the cutting feed as
         // a line does; else it would cut at the plunge feed still in force.
         line('$', words + dWord(m) + feedWord(m));
+        written(m);
         break;
       }
       case ToolMoveKind::kPlunge:
-        line('$', code(m, 1) + Axes(m) + zFeed);
+        line('$', code(m, 1) + Axes(m, nc) + zFeed);
+        written(m);
         motion = 1;
         needFeed = true;
         break;
       case ToolMoveKind::kHelix:
-        line('$', code(m, 1) + Axes(m));
+        line('$', code(m, 1) + Axes(m, nc));
+        written(m);
         break;
       default: break;  // marks and the wire-cut codes write nothing here
     }

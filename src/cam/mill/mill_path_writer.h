@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cam/nc_words.h"
 #include "cam/tool_path.h"
 
 namespace qz {
@@ -26,10 +27,10 @@ struct MillToolWords {
 /// The opening block at (ax, ay): the tool line, the post's head lines, the
 /// tool comment, the rapid to A, the length offset, the spindle and M codes,
 /// and the rapid down to the R point when `rapidZLine`.
-std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWords& tool, double ax, double ay,
-                                          bool rapidZLine);
+std::vector<std::string> MillOpeningLines(const MillPost& post, const MillToolWords& tool, const NcSettings& nc,
+                                          double ax, double ay, bool rapidZLine);
 /// The closing block: the tool up to the post's initial Z and its end lines.
-std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWords& tool);
+std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWords& tool, const NcSettings& nc);
 
 /// The NC lines of a path. Modal: a G word is written where the move's
 /// code asks for it; the cutting feed goes on the first cut (line or arc)
@@ -37,6 +38,7 @@ std::vector<std::string> MillClosingLines(const MillPost& post, const MillToolWo
 /// A run of holes calls the tool's canned cycle (the post's cycle code, its
 /// dwell, the R point, the peck, the plunge feed) once and ends it with G80
 /// before anything else moves.
-std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& post, const MillToolWords& tool);
+std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& post, const MillToolWords& tool,
+                                       const NcSettings& nc);
 
 }  // namespace qz

@@ -116,14 +116,19 @@ struct PathState {
 struct PathBuilder {
   const PocketPathInput& in;
   ToolPath& path;
-  std::string Word(double v, double origin) const { return FormatNcNumber(v - origin, in.Format); }
+  NcSettings Nc() const {
+    NcSettings nc;
+    nc.Format = in.Format;
+    nc.OriginX = in.OriginX, nc.OriginY = in.OriginY;
+    return nc;
+  }
   // Whether a move from the current position to (x, y) is too short for
   // the program's digits: no longer than the last digit, or written with
   // the very words of the current position (a block that would move
   // nothing, or a whole circle for an arc).
   bool TooShort(const PathState& s, double x, double y) const {
     if (PointDistance(s.X, s.Y, x, y) <= in.MinimumMove) return true;
-    return Word(x, in.OriginX) == Word(s.X, in.OriginX) && Word(y, in.OriginY) == Word(s.Y, in.OriginY);
+    return NcSamePoint(x, y, s.X, s.Y, Nc());
   }
   ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
     ToolMove m;
@@ -260,7 +265,7 @@ struct PathBuilder {
     }
     // Back to A for the next level, unless the level ended there: a rapid
     // written with the words of where the tool stands moves nothing.
-    if (Word(ax, in.OriginX) != Word(s.X, in.OriginX) || Word(ay, in.OriginY) != Word(s.Y, in.OriginY))
+    if (!NcSamePoint(ax, ay, s.X, s.Y, Nc()))
       Add(ToolMoveKind::kRapid, s.X, s.Y, ax, ay, true).Code = ToolCodeWord::kAlways;
   }
 };
@@ -390,7 +395,7 @@ PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double
   return in;
 }
 
-bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParallel) {
+bool GeneratePocketPath(TMDIChild&, double& px, double& py, bool contourParallel) {
   const PocketPathResult r = ComputePocketPath(PocketPathInputOfJob(contourParallel, px, py));
   switch (r.Status) {
     case PocketPathStatus::kThrew: ShowDrawError(0x321403, "パス計算中にエラーが発生しました。"); return false;
@@ -401,7 +406,7 @@ bool GeneratePocketPath(TMDIChild& w, double& px, double& py, bool contourParall
   }
   px = r.FirstX;
   py = r.FirstY;
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
   CamJob().ToolX = px;
   CamJob().ToolY = py;
@@ -476,7 +481,7 @@ ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& 
   return result;
 }
 
-bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
+bool GenerateConcentricPocketPath(TMDIChild&, double sx, double sy) {
   const PocketContour& pc = WorkContour2();
   const MillCamState& cam = MillCam();
   ConcentricPocketInput in;
@@ -493,7 +498,7 @@ bool GenerateConcentricPocketPath(TMDIChild& w, double sx, double sy) {
     ShowDrawError(0x321405, "同心円の半径差が少な過ぎます。");
     return false;
   }
-  AddMillPathToStage(w, r.Path);
+  AddMillPathToStage(r.Path);
   if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
   CamJob().ToolX = sx;
   CamJob().ToolY = sy;

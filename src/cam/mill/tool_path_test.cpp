@@ -101,14 +101,12 @@ TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_GT(arcs, 8);
 
   // Written through the shipped post.
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
   const MillPost post = MakeDefaultMillPost();
-  CamJob().Format = post.Format();
   MillToolWords tool;
   tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
-  const std::vector<std::string> lines = MillPathLines(r.Path, post, tool);
-  CamJob() = job;
+  NcSettings nc;
+  nc.Format = post.Format();
+  const std::vector<std::string> lines = MillPathLines(r.Path, post, tool, nc);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "10009T10");
   const std::vector<std::string> program = Motion(lines);
@@ -142,6 +140,7 @@ TEST(ToolPathData, APocketIsComputedWithoutAWindowThenWrittenAndDrawn) {
   SetClientArea(window, 1000, 800, false);
   window.Scale = 0.1;
   window.ViewOffset = {0, 0};
+  const CamJobState job = CamJob();
   CamJob().Stages.emplace_back();
   CamJob().Stages.back().Segments = segments;
   CamJob().GridRows = {static_cast<int>(CamJob().Stages.size()) - 1};
@@ -180,14 +179,12 @@ TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_EQ(levels, 2);
   EXPECT_EQ(leadArcs, 2 * 2);
 
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
   const MillPost post = MakeDefaultMillPost();
-  CamJob().Format = post.Format();
   MillToolWords tool;
   tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 900;
-  const std::vector<std::string> program = Motion(MillPathLines(r.Path, post, tool));
-  CamJob() = job;
+  NcSettings nc;
+  nc.Format = post.Format();
+  const std::vector<std::string> program = Motion(MillPathLines(r.Path, post, tool, nc));
   ResidualOptions o;
   o.tool_radius = 5;
   o.cut_z = -6;
@@ -201,15 +198,45 @@ TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_GT(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 7);
 }
 
-// The program of a path through the shipped post, with the job's number
-// format set for the writing only.
+// The program of a path through the shipped post, in the post's number
+// format about the origin 0.
 std::vector<std::string> Written(const ToolPath& path, const MillPost& post, const MillToolWords& tool) {
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
-  CamJob().Format = post.Format();
-  const std::vector<std::string> lines = MillPathLines(path, post, tool);
-  CamJob() = job;
-  return Motion(lines);
+  NcSettings nc;
+  nc.Format = post.Format();
+  return Motion(MillPathLines(path, post, tool, nc));
+}
+
+// A path that asks for moves shorter than the program's last digit: the
+// writer leaves out every block that would print where the tool was last
+// written (a line, a short arc, a rapid), so the cutting feed goes on the
+// first block that moves; a whole circle, whose end is its start, stays.
+TEST(ToolPathData, TheWriterLeavesOutAMoveThatWouldPrintAsNoMove) {
+  ToolPath path;
+  path.ToolRadius = 5;
+  AddMillOpening(path, 0, 0, 0, 0, true);
+  AddMillLevel(path, 0, 0, -2);
+  AddMillMove(path, ToolMoveKind::kFeed, 0, 0, 0.0002, 0, true).Feed = ToolFeedWord::kAuto;
+  AddMillMove(path, ToolMoveKind::kFeed, 0.0002, 0, 10, 0, true).Feed = ToolFeedWord::kAuto;
+  ToolMove& shortArc = AddMillMove(path, ToolMoveKind::kArc, 10, 0, 10.0001, 0.0003, true);
+  shortArc.Cx = 5, shortArc.Cy = 0, shortArc.R = 5, shortArc.Ccw = true;
+  AddMillMove(path, ToolMoveKind::kRapid, 10.0001, 0.0003, 10.0004, 0, true).Code = ToolCodeWord::kAlways;
+  ToolMove& circle = AddMillMove(path, ToolMoveKind::kArc, 10, 0, 10, 0, false);
+  circle.Axes = 0, circle.Code = ToolCodeWord::kAlways, circle.WholeCircle = true;
+  circle.Cx = 5, circle.Cy = 0, circle.R = 5, circle.Ccw = true;
+  AddMillMove(path, ToolMoveKind::kFeed, 10, 0, 10, 8, true).Feed = ToolFeedWord::kAuto;
+  AddMillClosing(path, 10, 8);
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  const std::vector<std::string> program = Written(path, post, tool);
+  const std::string feed = "F" + std::to_string(post.Feed(9, 0));
+  const std::vector<std::string> expected = {
+      "G90G00X0.0Y0.0", "S" + std::to_string(post.Speed(9, 0)), "Z3.0",
+      "G01Z-2.0F154",   "X10.0Y0.0" + feed,                       "G03I-5.0J0.0",
+      "G01X10.0Y8.0",   "G00Z" + FormatNcNumber(post.InitZ(), post.Format())};
+  EXPECT_EQ(program, expected);
+  const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 154);
+  EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
 }
 
 // A circle cleared outwards from a start hole at its centre, from its
@@ -399,12 +426,10 @@ TEST(ToolPathData, AWireCutIsComputedWithoutAWindowThenWrittenAndDrawn) {
   const CutPathResult r = ComputeCutContourPath(in);
   EXPECT_NEAR(r.Length, 200 + 2 * 20, 1e-9);  // the contour, in and out
 
-  const CamJobState job = CamJob();
-  CamJob() = CamJobState{};
   const CutPost post = MakeDefaultCutPost();
-  CamJob().Format = post.Format();
-  const std::vector<std::string> program = CutPathLines(r.Path, post, CutWords{1, false, 0});
-  CamJob() = job;
+  NcSettings nc;
+  nc.Format = post.Format();
+  const std::vector<std::string> program = CutPathLines(r.Path, post, CutWords{1, false, 0}, nc);
   testing_support::WireBackplot plot;
   plot.Run(program, offset);
   EXPECT_TRUE(plot.Errors.empty());
