@@ -37,6 +37,7 @@ void TScPasScript::RunScript() {
   slotCache_.clear();
   procCache_.clear();
   exprCache_.clear();
+  targetCache_.clear();
   compiled_.clear();
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);

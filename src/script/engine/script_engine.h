@@ -299,7 +299,10 @@ class TScPasScript {
   // slots; later evaluations skip the token walk and the name lookups and
   // work on scratch values instead of new ones (script_compiled.cpp).
   struct TCompiledOperand {
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group } From = Slot;
+    // Field: the slot's record value, field FieldIndex of RecordType.
+    // Element: the slot's array value, at the index that compiled
+    // expression GroupIndex gives.
+    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element } From = Slot;
     std::uint8_t PrefixCount = 0;
     std::uint8_t Prefixes[4] = {};
     std::int32_t SlotIndex = 0;  // as slotCache_: i + 1 locals[i], -(i + 1) Variables[i]
@@ -307,6 +310,8 @@ class TScPasScript {
     std::int32_t GroupIndex = -1;
     long double Number = 0;
     std::int32_t Int = 0;  // an integer literal's Number, converted once
+    std::int32_t FieldIndex = -1;
+    const TTypeRec* RecordType = nullptr;
     // The list and value the slot held when its name was last checked.
     mutable const TVariableList* SeenList = nullptr;
     mutable const TScVariant* SeenValue = nullptr;
@@ -338,6 +343,16 @@ class TScPasScript {
   bool EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
+  // The value (references followed) a variable operand of a compiled
+  // expression stands for now: a slot, a record field or an array element;
+  // nullptr when the slot no longer holds the name, the value is of
+  // another type, or the index is out of range (calc reports that).
+  TScVariant* OperandValue(const TCompiledOperand& o, TVariableList* locals);
+  // `name.field := expression` and `name[index] := expression`: the
+  // target compiled once (per token: 0 not tried, -1 not compiled, else
+  // index + 1 in compiled_).
+  TFastCalc AssignSelected(TVariableList* locals, int index);
+  std::vector<std::int32_t> targetCache_;
   // `s := s + a + b ...` where each term is one operand: the terms' texts
   // gathered in appendText_ and appended to s once.
   bool AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end);
