@@ -219,6 +219,47 @@ bool TScPasScript::FastOperator(TScVariant* left, TScVariant* right, TPerformTyp
   return false;
 }
 
+int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o) {
+  // F(a, b, ...) where F is no variable and names a script function of this
+  // engine with value parameters and a number or boolean result, each
+  // argument an expression that compiles.
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  const TSCToken& name = tokens[static_cast<std::size_t>(j)];
+  if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
+      VM_FindHashed(Variables, name.Text, name.Hash) >= 0 || !MayBeProcedure(name.Hash))
+    return -1;
+  std::size_t at = 0;
+  while (at < Procedures.size() && !(Procedures[at]->Hash == name.Hash && Procedures[at]->Name == name.Text)) ++at;
+  if (at == Procedures.size()) return -1;
+  TProcedure* proc = Procedures[at];
+  if (proc->Mode != 0 || proc->Owner != this || proc->ClassType || proc->Entry < 0) return -1;
+  const TDeclInfo& info = proc->Info();
+  const TTypeRec* rt = Types->ByHandle(info.Result);
+  if (!rt || !CopiedKind(rt->Kind) || info.Params.empty()) return -1;
+  o.ArgStarts.clear();
+  int k = j + 2;
+  for (std::size_t p = 0; p < info.Params.size(); ++p) {
+    if (info.Params[p].Mode != 0 || !Types->ByHandle(info.Params[p].Type)) return -1;
+    const int g = CompileExpr(k, CSTI_CloseRound, locals, 1);
+    if (g < 0) return -1;
+    const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
+    if (id(end) != (p + 1 == info.Params.size() ? CSTI_CloseRound : CSTI_Comma)) return -1;
+    o.ArgStarts.push_back(k);
+    k = end + 1;
+  }
+  if (IsSelector(id(k))) return -1;
+  o.From = TCompiledOperand::Call;
+  o.NameToken = j;
+  o.Proc = proc;
+  o.ProcIndex = at;
+  o.ProcEpoch = procEpoch_;
+  o.SeenList = nullptr;
+  o.SeenLocals = o.SeenGlobals = static_cast<std::size_t>(-1);
+  return k;
+}
+
 int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth) {
   if (depth > 8) return -1;
   const std::vector<TSCToken>& tokens = Parser.Tokens();
@@ -254,12 +295,20 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       case CSTI_Identifier: {
         const TSCToken& name = tokens[static_cast<std::size_t>(j)];
         const std::uint8_t after = id(j + 1);
-        if (after == CSTI_OpenRound || after == CSTI_Dereference) return -1;
+        if (after == CSTI_Dereference) return -1;
         // Resolved in the order of ResolveStart (the with-list is empty):
         // a type name, then the locals, then the globals.
         if (Types->MayHave(name.Hash))
           for (const TTypeRec* type : Types->Types())
             if (type->Hash == name.Hash && type->Ident == name.Text) return -1;
+        if (after == CSTI_OpenRound) {
+          if (o.PrefixCount != 0 || e.HasCall || depth > 0) return -1;
+          const int end = CompileCall(j, locals, o);
+          if (end < 0) return -1;
+          e.HasCall = true;
+          j = end;
+          break;
+        }
         int i = locals ? VM_FindHashed(*locals, name.Text, name.Hash) : -1;
         if (i >= 0) {
           o.SlotIndex = i + 1;
@@ -347,6 +396,13 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       pending.pop_back();
     }
   }
+  if (e.HasCall)
+    // Nothing after the call may send the expression back to the token way
+    // (the call would run twice): plain variables and literals only.
+    for (const TCompiledOperand& x : e.Operands)
+      if (x.PrefixCount != 0 || x.From == TCompiledOperand::Group || x.From == TCompiledOperand::Field ||
+          x.From == TCompiledOperand::Element)
+        return -1;
   e.ScratchNeed = static_cast<int>(e.Operands.size()) + groupNeed;
   if (e.ScratchNeed > kMaxCompiledOperands) return -1;
   compiled_.push_back(std::move(e));
@@ -397,6 +453,75 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
   return Linked((*items)[static_cast<std::size_t>(i)]);
 }
 
+TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
+                                                   TScVariant* out) {
+  const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
+  // Still no variable of that name, and still the first procedure of it.
+  if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
+    if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
+        VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
+      return TFastCalc::NotHandled;
+    o.SeenList = locals;
+    o.SeenLocals = locals ? locals->size() : 0;
+    o.SeenGlobals = Variables.size();
+  }
+  if (!MayBeProcedure(name.Hash)) return TFastCalc::NotHandled;
+  if (o.ProcEpoch != procEpoch_) {
+    std::size_t at = 0;
+    while (at < Procedures.size() && !(Procedures[at]->Hash == name.Hash && Procedures[at]->Name == name.Text)) ++at;
+    if (at == Procedures.size() || at != o.ProcIndex || Procedures[at] != o.Proc) return TFastCalc::NotHandled;
+    o.ProcEpoch = procEpoch_;
+  }
+  if (StackNearlyExhausted()) return TFastCalc::NotHandled;
+  TProcedure* proc = o.Proc;
+  const TDeclInfo& info = proc->Info();
+  TTypeRec* rt = Types->ByHandle(info.Result);
+  if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
+  // As DoProc: the list's storage from earlier calls, the arguments
+  // evaluated into values of the parameters' types, the body run.
+  TVariableList params;
+  if (!paramLists_.empty()) {
+    params.swap(paramLists_.back());
+    paramLists_.pop_back();
+  }
+  struct GiveBack {
+    TScPasScript& engine;
+    std::vector<TVariableList>& pool;
+    TVariableList& list;
+    ~GiveBack() {
+      engine.ReleaseParams(list);
+      if (list.capacity() != 0 && list.empty() && pool.size() < 64) {
+        pool.emplace_back();
+        pool.back().swap(list);
+      }
+    }
+  } giveBack{*this, paramLists_, params};
+  for (std::size_t p = 0; p < info.Params.size(); ++p) {
+    TScVariant* v = NewValue(Types->ByHandle(info.Params[p].Type));
+    VM_Add(params, v, info.Params[p].Name);
+    Parser.SetCurrentIndex(o.ArgStarts[p]);
+    // The arguments are plain expressions: nothing ran yet when one of
+    // them is left to the token way.
+    const TFastCalc r = CalcCompiled(locals, v, CSTI_CloseRound);
+    if (r != TFastCalc::Done) return r;
+  }
+  TScVariant* result = NewValue(rt);
+  ProcStack.push_back(proc);
+  TVariableList* savedLocals = CurrLocals;
+  CurrLocals = &params;
+  const bool ok = CallBody(proc, params, result, false);
+  ProcStack.pop_back();
+  CurrLocals = savedLocals;
+  if (!ok || Error.ErrorCode != 0) {
+    DestroyCajVariant(result);
+    return TFastCalc::Failed;
+  }
+  out->VType = result->VType;
+  out->N = result->N;
+  DestroyCajVariant(result);
+  return TFastCalc::Done;
+}
+
 bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out) {
   // The expression on unboxed numbers, with the results Perform gives on
   // values: integers wrap at the left operand's width, reals are rounded to
@@ -432,6 +557,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
           x.Kind = KindIsReal(destKind) ? destKind : static_cast<int>(vkExtended);
           x.R = RoundedTo(x.Kind, o.Number);
           break;
+        case TCompiledOperand::Call:
+          return false;
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
           TNumber gv{};
@@ -557,6 +684,36 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
         s->N.i64 = 0;
         SetReal(s, o.Number);
         break;
+      case TCompiledOperand::Call: {
+        // The operands after the call are looked at first: once it ran,
+        // nothing may send the expression the token way.
+        for (int later = k + 1; later < n; ++later) {
+          const TCompiledOperand& x = e.Operands[static_cast<std::size_t>(later)];
+          if (x.From != TCompiledOperand::Slot) continue;
+          const TScVariant* v = OperandValue(x, locals);
+          if (!v || !v->VType || !CopiedKind(v->VType->Kind)) return TFastCalc::NotHandled;
+        }
+        // The callee's expressions use the scratch values: those read so
+        // far are kept aside.
+        struct Kept {
+          TTypeRec* Type;
+          decltype(TScVariant::N) N;
+        } kept[kMaxCompiledOperands];
+        const int keep = base + k;
+        for (int q = 0; q < keep; ++q) kept[q] = {scratch_[static_cast<std::size_t>(q)].VType, scratch_[static_cast<std::size_t>(q)].N};
+        TScVariant result;
+        const TFastCalc r = CallCompiled(o, locals, &result);
+        for (int q = 0; q < keep; ++q) {
+          scratch_[static_cast<std::size_t>(q)].VType = kept[q].Type;
+          scratch_[static_cast<std::size_t>(q)].N = kept[q].N;
+        }
+        if (r != TFastCalc::Done) return r;
+        Parser.SetCurrentIndex(e.EndIndex);
+        s->VType = result.VType;
+        s->N = result.N;
+        if (result.VType->Kind == vkBoolean) s->N.u8 = result.N.u8 ? 1 : 0;
+        break;
+      }
       case TCompiledOperand::Group: {
         const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
         const TFastCalc r = EvalCompiled(g, locals, tVar, base + n);
@@ -769,7 +926,7 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
   const int dk = dest->VType->Kind;
   if (e.Operands.size() == 2 && KindIsInteger(dk) && IntegerPair(e, locals, dest->VType, dest)) return TFastCalc::Done;
   TNumber number{};
-  if (EvalNumbers(e, locals, dk, number)) {
+  if (!e.HasCall && EvalNumbers(e, locals, dk, number)) {
     // Stored as Perform stores a value of that kind; a kind the destination
     // refuses goes the way of values, which reports it.
     if (KindIsInteger(dk) && KindIsInteger(number.Kind)) {

@@ -4,6 +4,7 @@
 // host handlers, and records the first error of a load or run.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -302,7 +303,10 @@ class TScPasScript {
     // Field: the slot's record value, field FieldIndex of RecordType.
     // Element: the slot's array value, at the index that compiled
     // expression GroupIndex gives.
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element } From = Slot;
+    // Call: script function Proc (found at ProcIndex of the procedure list
+    // while ProcEpoch holds) with value parameters, its arguments starting
+    // at ArgStarts.
+    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call } From = Slot;
     std::uint8_t PrefixCount = 0;
     std::uint8_t Prefixes[4] = {};
     std::int32_t SlotIndex = 0;  // as slotCache_: i + 1 locals[i], -(i + 1) Variables[i]
@@ -312,6 +316,13 @@ class TScPasScript {
     std::int32_t Int = 0;  // an integer literal's Number, converted once
     std::int32_t FieldIndex = -1;
     const TTypeRec* RecordType = nullptr;
+    TProcedure* Proc = nullptr;
+    std::size_t ProcIndex = 0;
+    mutable std::uint64_t ProcEpoch = 0;
+    std::vector<std::int32_t> ArgStarts;
+    // For a call: the sizes of the locals (SeenList) and globals when the
+    // name was last found in neither.
+    mutable std::size_t SeenLocals = 0, SeenGlobals = 0;
     // The list and value the slot held when its name was last checked.
     mutable const TVariableList* SeenList = nullptr;
     mutable const TScVariant* SeenValue = nullptr;
@@ -322,6 +333,7 @@ class TScPasScript {
     std::vector<std::uint8_t> Levels;
     std::uint8_t StopToken = 0;
     bool HasDivide = false;  // a '/' at the top level
+    bool HasCall = false;    // one operand is a call
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
     // The operands and operators in the order of their evaluation (postfix):
@@ -391,12 +403,21 @@ class TScPasScript {
                       std::int32_t& value) const;
   bool IntegerPair(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, TScVariant* dest);
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
+  // The call at token j into `o`; the token after its bracket, -1 when it
+  // does not compile.
+  int CompileCall(int j, TVariableList* locals, TCompiledOperand& o);
   // Evaluates compiled expression `e` into scratch_[base] (literals typed by
   // `destType`); NotHandled when a variable has a kind it leaves to calc.
   bool FastOperator(TScVariant* left, TScVariant* right, TPerformType op);
   TFastCalc EvalCompiled(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, int base);
   std::vector<std::int32_t> exprCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
-  std::vector<TCompiledExpr> compiled_;
+  // A deque: a call inside an expression compiles the callee's expressions
+  // while the caller's are in use.
+  std::deque<TCompiledExpr> compiled_;
+  // A script function called from a compiled expression, as DoProc calls
+  // it; its result's number in `out`. NotHandled before anything ran.
+  TFastCalc CallCompiled(const TCompiledOperand& o, TVariableList* locals, TScVariant* out);
+  bool StackNearlyExhausted() const;
   std::vector<TScVariant> scratch_;
   static constexpr int kMaxCompiledOperands = 64;
   // Per token of the text: the slot a plain name resolved to (i + 1 for

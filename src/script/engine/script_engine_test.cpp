@@ -805,6 +805,28 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "type TP = record X: Integer; S: string; end; var r: TP; i: Integer;"
       " begin for i := 1 to 3 do r.X := r.X + r.S; end.",
       "type TP = record X: Integer; end; var r: TP; i: Integer; begin for i := 1 to 3 do r.Z := r.X + 1; end.",
+      // script functions called in expressions: effects on variables read before and after the call,
+      // results of every kind, several arguments, recursion, Exit
+      "var n, g, i: Integer; x: Double; b: Byte; p: Boolean;"
+      "function F(k: Integer): Integer; begin g := g + 1; n := n * 2; Result := k mod 7 + g; end;"
+      "function H(a: Integer; y: Double; c: Byte): Double; begin if a > 3 then Exit; Result := a * y + c; end;"
+      "function Fib(k: Integer): Integer; begin Result := k; if k >= 2 then Result := Fib(k - 1) + Fib(k - 2); end;"
+      "function ByteOf(k: Byte): Byte; begin Result := k * 100; end;"
+      "function Odd2(k: Integer): Boolean; begin Result := k mod 2 = 1; end;"
+      "begin n := 1; g := 0; x := 0; for i := 1 to 6 do n := n + F(i); for i := 1 to 6 do n := F(i) - n mod 1000;"
+      " for i := 1 to 6 do x := x / 2 + H(i, i / 3, i * 50); for i := 1 to 5 do b := ByteOf(i + b) + 7;"
+      " i := 0; while Odd2(i + 1) xor (i > 9) do i := i + 2; n := n + Fib(15);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + FloatToStr(x) + ' ' + IntToStr(b) + ' ' + IntToStr(i)); end.",
+      // errors in an argument, in the body, after the call, and recursion without end
+      "var n, i: Integer; function F(k: Integer): Integer; begin Result := k; end;"
+      "begin for i := 2 downto 0 do n := n + F(6 div i); end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin Result := 6 div k; end;"
+      "begin for i := 2 downto 0 do n := n + F(i); end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin Result := k; end;"
+      "begin for i := 2 downto 0 do n := n + F(i) div i; WriteLn(IntToStr(n)); end.",
+      "var n: Integer; s: string; function F(k: Integer): Integer; begin Result := k; end;"
+      "begin n := F(2) + s; end.",
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
