@@ -38,7 +38,9 @@ void TScPasScript::RunScript() {
   procCache_.clear();
   exprCache_.clear();
   targetCache_.clear();
-  compiled_.clear();
+  // A run inside a run (a handler starting one) leaves the compiled forms
+  // the outer run's expressions are evaluating.
+  if (runDepth_ == 1) compiled_.clear();
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);
   TScValueList with;

@@ -424,7 +424,7 @@ inline long double RoundedTo(int kind, long double x) {
 
 }  // namespace
 
-TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList* locals) {
+inline TScVariant* TScPasScript::SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
   const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
   const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
   if (!list || at >= list->size()) return nullptr;
@@ -434,7 +434,11 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
     o.SeenList = list;
     o.SeenValue = slot.Value;
   }
-  TScVariant* v = Linked(slot.Value);
+  return Linked(slot.Value);
+}
+
+TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList* locals) {
+  TScVariant* v = SlotOperand(o, locals);
   if (o.From == TCompiledOperand::Slot || !v) return v;
   const TScValueList* items = v->List();
   if (o.From == TCompiledOperand::Field) {
@@ -540,7 +544,7 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field:
         case TCompiledOperand::Element: {
-          const TScVariant* v = OperandValue(o, locals);
+          const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
           if (!v || !v->VType) return false;
           x.Kind = v->VType->Kind;
           if (KindIsInteger(x.Kind)) x.I = Widened(v, x.Kind);
@@ -667,7 +671,7 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
       case TCompiledOperand::Slot:
       case TCompiledOperand::Field:
       case TCompiledOperand::Element: {
-        const TScVariant* v = OperandValue(o, locals);
+        const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
         if (!v || !v->VType || !CopiedKind(v->VType->Kind)) return TFastCalc::NotHandled;
         s->VType = v->VType;
         s->N = v->N;

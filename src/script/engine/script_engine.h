@@ -4,7 +4,7 @@
 // host handlers, and records the first error of a load or run.
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -360,6 +360,7 @@ class TScPasScript {
   // nullptr when the slot no longer holds the name, the value is of
   // another type, or the index is out of range (calc reports that).
   TScVariant* OperandValue(const TCompiledOperand& o, TVariableList* locals);
+  TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const;  // a plain slot's
   // `name.field := expression` and `name[index] := expression`: the
   // target compiled once (per token: 0 not tried, -1 not compiled, else
   // index + 1 in compiled_).
@@ -411,9 +412,20 @@ class TScPasScript {
   bool FastOperator(TScVariant* left, TScVariant* right, TPerformType op);
   TFastCalc EvalCompiled(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, int base);
   std::vector<std::int32_t> exprCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
-  // A deque: a call inside an expression compiles the callee's expressions
-  // while the caller's are in use.
-  std::deque<TCompiledExpr> compiled_;
+  // Each form where it was made: a call inside an expression compiles the
+  // callee's expressions while the caller's are in use.
+  class TCompiledStore {
+   public:
+    TCompiledExpr& operator[](std::size_t i) { return *items_[i]; }
+    const TCompiledExpr& operator[](std::size_t i) const { return *items_[i]; }
+    void push_back(TCompiledExpr&& e) { items_.push_back(std::make_unique<TCompiledExpr>(std::move(e))); }
+    std::size_t size() const { return items_.size(); }
+    void clear() { items_.clear(); }
+
+   private:
+    std::vector<std::unique_ptr<TCompiledExpr>> items_;
+  };
+  TCompiledStore compiled_;
   // A script function called from a compiled expression, as DoProc calls
   // it; its result's number in `out`. NotHandled before anything ran.
   TFastCalc CallCompiled(const TCompiledOperand& o, TVariableList* locals, TScVariant* out);

@@ -826,7 +826,6 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "begin for i := 2 downto 0 do n := n + F(i) div i; WriteLn(IntToStr(n)); end.",
       "var n: Integer; s: string; function F(k: Integer): Integer; begin Result := k; end;"
       "begin n := F(2) + s; end.",
-      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -838,6 +837,25 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(compiled.Output, walked.Output);
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
+  }
+}
+
+TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {
+  // Where the stack budget runs out depends on the frames of each way, so
+  // the error may stand at another token of the recursive statement.
+  const std::string text =
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.";
+  const int from = static_cast<int>(text.find("Result")), to = static_cast<int>(text.find("end; begin"));
+  TestHost walked;
+  walked.Engine.CompileExpressions = false;
+  TestHost compiled;
+  const int code = walked.Run(text.c_str());
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(compiled.Run(text.c_str()), code);
+  EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
+  for (const TestHost* h : {&walked, &compiled}) {
+    EXPECT_GE(h->Engine.GetErrorPos(), from);
+    EXPECT_LT(h->Engine.GetErrorPos(), to);
   }
 }
 
