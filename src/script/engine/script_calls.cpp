@@ -37,7 +37,10 @@ void TScPasScript::RunScript() {
   slotCache_.clear();
   procCache_.clear();
   exprCache_.clear();
-  compiled_.clear();
+  targetCache_.clear();
+  // A run inside a run (a handler starting one) leaves the compiled forms
+  // the outer run's expressions are evaluating.
+  if (runDepth_ == 1) compiled_.clear();
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);
   TScValueList with;

@@ -108,6 +108,28 @@ inline bool IsComparison(TPerformType op) {
 }
 
 bool IsPrefix(std::uint8_t t) { return t == CSTI_Minus || t == CSTII_not || t == CSTI_Plus; }
+bool IsSelector(std::uint8_t t) {
+  return t == CSTI_OpenRound || t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference;
+}
+
+// The place of field `upperName` in a record type's field text (name,
+// blank, type, blank), as GetRecordField finds it; -1 when there is none.
+int RecordFieldIndex(std::string_view text, std::string_view upperName) {
+  auto dropWord = [&]() {
+    const std::size_t p = text.find(' ');
+    text = p == std::string_view::npos ? std::string_view() : text.substr(p + 1);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    text.remove_prefix(i);
+  };
+  for (int index = 0; !text.empty(); ++index) {
+    const std::size_t p = text.find(' ');
+    if ((p == std::string_view::npos ? text : text.substr(0, p)) == upperName) return index;
+    dropWord();
+    dropWord();
+  }
+  return -1;
+}
 
 // The literal types calc gives: integers take an integer destination's type
 // (BYTE excepted), reals a real destination's type.
@@ -197,6 +219,47 @@ bool TScPasScript::FastOperator(TScVariant* left, TScVariant* right, TPerformTyp
   return false;
 }
 
+int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o) {
+  // F(a, b, ...) where F is no variable and names a script function of this
+  // engine with value parameters and a number or boolean result, each
+  // argument an expression that compiles.
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  const TSCToken& name = tokens[static_cast<std::size_t>(j)];
+  if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
+      VM_FindHashed(Variables, name.Text, name.Hash) >= 0 || !MayBeProcedure(name.Hash))
+    return -1;
+  std::size_t at = 0;
+  while (at < Procedures.size() && !(Procedures[at]->Hash == name.Hash && Procedures[at]->Name == name.Text)) ++at;
+  if (at == Procedures.size()) return -1;
+  TProcedure* proc = Procedures[at];
+  if (proc->Mode != 0 || proc->Owner != this || proc->ClassType || proc->Entry < 0) return -1;
+  const TDeclInfo& info = proc->Info();
+  const TTypeRec* rt = Types->ByHandle(info.Result);
+  if (!rt || !CopiedKind(rt->Kind) || info.Params.empty()) return -1;
+  o.ArgStarts.clear();
+  int k = j + 2;
+  for (std::size_t p = 0; p < info.Params.size(); ++p) {
+    if (info.Params[p].Mode != 0 || !Types->ByHandle(info.Params[p].Type)) return -1;
+    const int g = CompileExpr(k, CSTI_CloseRound, locals, 1);
+    if (g < 0) return -1;
+    const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
+    if (id(end) != (p + 1 == info.Params.size() ? CSTI_CloseRound : CSTI_Comma)) return -1;
+    o.ArgStarts.push_back(k);
+    k = end + 1;
+  }
+  if (IsSelector(id(k))) return -1;
+  o.From = TCompiledOperand::Call;
+  o.NameToken = j;
+  o.Proc = proc;
+  o.ProcIndex = at;
+  o.ProcEpoch = procEpoch_;
+  o.SeenList = nullptr;
+  o.SeenLocals = o.SeenGlobals = static_cast<std::size_t>(-1);
+  return k;
+}
+
 int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth) {
   if (depth > 8) return -1;
   const std::vector<TSCToken>& tokens = Parser.Tokens();
@@ -232,13 +295,20 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       case CSTI_Identifier: {
         const TSCToken& name = tokens[static_cast<std::size_t>(j)];
         const std::uint8_t after = id(j + 1);
-        if (after == CSTI_OpenRound || after == CSTI_OpenBlock || after == CSTI_Period || after == CSTI_Dereference)
-          return -1;
+        if (after == CSTI_Dereference) return -1;
         // Resolved in the order of ResolveStart (the with-list is empty):
         // a type name, then the locals, then the globals.
         if (Types->MayHave(name.Hash))
           for (const TTypeRec* type : Types->Types())
             if (type->Hash == name.Hash && type->Ident == name.Text) return -1;
+        if (after == CSTI_OpenRound) {
+          if (o.PrefixCount != 0 || e.HasCall || depth > 0) return -1;
+          const int end = CompileCall(j, locals, o);
+          if (end < 0) return -1;
+          e.HasCall = true;
+          j = end;
+          break;
+        }
         int i = locals ? VM_FindHashed(*locals, name.Text, name.Hash) : -1;
         if (i >= 0) {
           o.SlotIndex = i + 1;
@@ -250,6 +320,30 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
         o.From = TCompiledOperand::Slot;
         o.NameToken = j;
         ++j;
+        if (after == CSTI_Period) {
+          // name.field of a record variable, the field's own selectors left
+          // to calc.
+          if (id(j + 1) != CSTI_Identifier || IsSelector(id(j + 2))) return -1;
+          const TVariableList& list = o.SlotIndex > 0 ? *locals : Variables;
+          const TScVariant* rec =
+              Linked(list[static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1)].Value);
+          if (KindOf(rec) != vkRecord || !rec->VType->Record) return -1;
+          o.FieldIndex = RecordFieldIndex(rec->VType->Record->Fields, tokens[static_cast<std::size_t>(j + 1)].Text);
+          if (o.FieldIndex < 0) return -1;
+          o.RecordType = rec->VType;
+          o.From = TCompiledOperand::Field;
+          j += 2;
+        } else if (after == CSTI_OpenBlock) {
+          // name[index] with one index, the element's own selectors left
+          // to calc.
+          const int g = CompileExpr(j + 1, CSTI_CloseBlock, locals, depth + 1);
+          if (g < 0) return -1;
+          const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
+          if (id(end) != CSTI_CloseBlock || IsSelector(id(end + 1))) return -1;
+          o.From = TCompiledOperand::Element;
+          o.GroupIndex = g;
+          j = end + 1;
+        }
         break;
       }
       case CSTI_Integer:
@@ -302,6 +396,13 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       pending.pop_back();
     }
   }
+  if (e.HasCall)
+    // Nothing after the call may send the expression back to the token way
+    // (the call would run twice): plain variables and literals only.
+    for (const TCompiledOperand& x : e.Operands)
+      if (x.PrefixCount != 0 || x.From == TCompiledOperand::Group || x.From == TCompiledOperand::Field ||
+          x.From == TCompiledOperand::Element)
+        return -1;
   e.ScratchNeed = static_cast<int>(e.Operands.size()) + groupNeed;
   if (e.ScratchNeed > kMaxCompiledOperands) return -1;
   compiled_.push_back(std::move(e));
@@ -323,13 +424,114 @@ inline long double RoundedTo(int kind, long double x) {
 
 }  // namespace
 
+inline TScVariant* TScPasScript::SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
+  const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
+  const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
+  if (!list || at >= list->size()) return nullptr;
+  const TSCNamedVariable& slot = (*list)[at];
+  if (list != o.SeenList || slot.Value != o.SeenValue) {
+    if (!SameName(slot, Parser.Tokens()[static_cast<std::size_t>(o.NameToken)])) return nullptr;
+    o.SeenList = list;
+    o.SeenValue = slot.Value;
+  }
+  return Linked(slot.Value);
+}
+
+TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList* locals) {
+  TScVariant* v = SlotOperand(o, locals);
+  if (o.From == TCompiledOperand::Slot || !v) return v;
+  const TScValueList* items = v->List();
+  if (o.From == TCompiledOperand::Field) {
+    if (v->VType != o.RecordType || !items || static_cast<std::size_t>(o.FieldIndex) >= items->size()) return nullptr;
+    return Linked((*items)[static_cast<std::size_t>(o.FieldIndex)]);
+  }
+  if (KindOf(v) != vkArray || !items) return nullptr;
+  // The index as calc gives it to an Integer: anything but an integer in
+  // range is calc's to report.
+  TNumber index{};
+  if (!EvalNumbers(compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, vkLongInt, index) ||
+      !KindIsInteger(index.Kind))
+    return nullptr;
+  const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(index.I));
+  if (i < 0 || static_cast<std::size_t>(i) >= items->size()) return nullptr;
+  return Linked((*items)[static_cast<std::size_t>(i)]);
+}
+
+TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
+                                                   TScVariant* out) {
+  const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
+  // Still no variable of that name, and still the first procedure of it.
+  if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
+    if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
+        VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
+      return TFastCalc::NotHandled;
+    o.SeenList = locals;
+    o.SeenLocals = locals ? locals->size() : 0;
+    o.SeenGlobals = Variables.size();
+  }
+  if (!MayBeProcedure(name.Hash)) return TFastCalc::NotHandled;
+  if (o.ProcEpoch != procEpoch_) {
+    std::size_t at = 0;
+    while (at < Procedures.size() && !(Procedures[at]->Hash == name.Hash && Procedures[at]->Name == name.Text)) ++at;
+    if (at == Procedures.size() || at != o.ProcIndex || Procedures[at] != o.Proc) return TFastCalc::NotHandled;
+    o.ProcEpoch = procEpoch_;
+  }
+  if (StackNearlyExhausted()) return TFastCalc::NotHandled;
+  TProcedure* proc = o.Proc;
+  const TDeclInfo& info = proc->Info();
+  TTypeRec* rt = Types->ByHandle(info.Result);
+  if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
+  // As DoProc: the list's storage from earlier calls, the arguments
+  // evaluated into values of the parameters' types, the body run.
+  TVariableList params;
+  if (!paramLists_.empty()) {
+    params.swap(paramLists_.back());
+    paramLists_.pop_back();
+  }
+  struct GiveBack {
+    TScPasScript& engine;
+    std::vector<TVariableList>& pool;
+    TVariableList& list;
+    ~GiveBack() {
+      engine.ReleaseParams(list);
+      if (list.capacity() != 0 && list.empty() && pool.size() < 64) {
+        pool.emplace_back();
+        pool.back().swap(list);
+      }
+    }
+  } giveBack{*this, paramLists_, params};
+  for (std::size_t p = 0; p < info.Params.size(); ++p) {
+    TScVariant* v = NewValue(Types->ByHandle(info.Params[p].Type));
+    VM_Add(params, v, info.Params[p].Name);
+    Parser.SetCurrentIndex(o.ArgStarts[p]);
+    // The arguments are plain expressions: nothing ran yet when one of
+    // them is left to the token way.
+    const TFastCalc r = CalcCompiled(locals, v, CSTI_CloseRound);
+    if (r != TFastCalc::Done) return r;
+  }
+  TScVariant* result = NewValue(rt);
+  ProcStack.push_back(proc);
+  TVariableList* savedLocals = CurrLocals;
+  CurrLocals = &params;
+  const bool ok = CallBody(proc, params, result, false);
+  ProcStack.pop_back();
+  CurrLocals = savedLocals;
+  if (!ok || Error.ErrorCode != 0) {
+    DestroyCajVariant(result);
+    return TFastCalc::Failed;
+  }
+  out->VType = result->VType;
+  out->N = result->N;
+  DestroyCajVariant(result);
+  return TFastCalc::Done;
+}
+
 bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out) {
   // The expression on unboxed numbers, with the results Perform gives on
   // values: integers wrap at the left operand's width, reals are rounded to
   // their kind, a '/' or a real operand makes an integer left operand an
   // extended real. Anything else (strings, a division by zero, `not`)
   // answers false and the expression goes the way of values.
-  const std::vector<TSCToken>& tokens = Parser.Tokens();
   TNumber stack[17];
   int top = 0;
   const int n = static_cast<int>(e.Operands.size());
@@ -339,17 +541,10 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
       const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(item)];
       TNumber& x = stack[top++];
       switch (o.From) {
-        case TCompiledOperand::Slot: {
-          const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
-          const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
-          if (!list || at >= list->size()) return false;
-          const TSCNamedVariable& slot = (*list)[at];
-          if (list != o.SeenList || slot.Value != o.SeenValue) {
-            if (!SameName(slot, tokens[static_cast<std::size_t>(o.NameToken)])) return false;
-            o.SeenList = list;
-            o.SeenValue = slot.Value;
-          }
-          const TScVariant* v = Linked(slot.Value);
+        case TCompiledOperand::Slot:
+        case TCompiledOperand::Field:
+        case TCompiledOperand::Element: {
+          const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
           if (!v || !v->VType) return false;
           x.Kind = v->VType->Kind;
           if (KindIsInteger(x.Kind)) x.I = Widened(v, x.Kind);
@@ -366,6 +561,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
           x.Kind = KindIsReal(destKind) ? destKind : static_cast<int>(vkExtended);
           x.R = RoundedTo(x.Kind, o.Number);
           break;
+        case TCompiledOperand::Call:
+          return false;
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
           TNumber gv{};
@@ -466,23 +663,15 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
                                                    int base) {
   const int n = static_cast<int>(e.Operands.size());
   const int destKind = destType ? static_cast<int>(destType->Kind) : static_cast<int>(vkNone);
-  const std::vector<TSCToken>& tokens = Parser.Tokens();
   TScVariant* vals[17];
   for (int k = 0; k < n; ++k) {
     const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(k)];
     TScVariant* s = &scratch_[static_cast<std::size_t>(base + k)];
     switch (o.From) {
-      case TCompiledOperand::Slot: {
-        const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
-        const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
-        if (!list || at >= list->size()) return TFastCalc::NotHandled;
-        const TSCNamedVariable& slot = (*list)[at];
-        if (list != o.SeenList || slot.Value != o.SeenValue) {
-          if (!SameName(slot, tokens[static_cast<std::size_t>(o.NameToken)])) return TFastCalc::NotHandled;
-          o.SeenList = list;
-          o.SeenValue = slot.Value;
-        }
-        const TScVariant* v = Linked(slot.Value);
+      case TCompiledOperand::Slot:
+      case TCompiledOperand::Field:
+      case TCompiledOperand::Element: {
+        const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
         if (!v || !v->VType || !CopiedKind(v->VType->Kind)) return TFastCalc::NotHandled;
         s->VType = v->VType;
         s->N = v->N;
@@ -499,6 +688,36 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
         s->N.i64 = 0;
         SetReal(s, o.Number);
         break;
+      case TCompiledOperand::Call: {
+        // The operands after the call are looked at first: once it ran,
+        // nothing may send the expression the token way.
+        for (int later = k + 1; later < n; ++later) {
+          const TCompiledOperand& x = e.Operands[static_cast<std::size_t>(later)];
+          if (x.From != TCompiledOperand::Slot) continue;
+          const TScVariant* v = OperandValue(x, locals);
+          if (!v || !v->VType || !CopiedKind(v->VType->Kind)) return TFastCalc::NotHandled;
+        }
+        // The callee's expressions use the scratch values: those read so
+        // far are kept aside.
+        struct Kept {
+          TTypeRec* Type;
+          decltype(TScVariant::N) N;
+        } kept[kMaxCompiledOperands];
+        const int keep = base + k;
+        for (int q = 0; q < keep; ++q) kept[q] = {scratch_[static_cast<std::size_t>(q)].VType, scratch_[static_cast<std::size_t>(q)].N};
+        TScVariant result;
+        const TFastCalc r = CallCompiled(o, locals, &result);
+        for (int q = 0; q < keep; ++q) {
+          scratch_[static_cast<std::size_t>(q)].VType = kept[q].Type;
+          scratch_[static_cast<std::size_t>(q)].N = kept[q].N;
+        }
+        if (r != TFastCalc::Done) return r;
+        Parser.SetCurrentIndex(e.EndIndex);
+        s->VType = result.VType;
+        s->N = result.N;
+        if (result.VType->Kind == vkBoolean) s->N.u8 = result.N.u8 ? 1 : 0;
+        break;
+      }
       case TCompiledOperand::Group: {
         const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
         const TFastCalc r = EvalCompiled(g, locals, tVar, base + n);
@@ -711,7 +930,7 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
   const int dk = dest->VType->Kind;
   if (e.Operands.size() == 2 && KindIsInteger(dk) && IntegerPair(e, locals, dest->VType, dest)) return TFastCalc::Done;
   TNumber number{};
-  if (EvalNumbers(e, locals, dk, number)) {
+  if (!e.HasCall && EvalNumbers(e, locals, dk, number)) {
     // Stored as Perform stores a value of that kind; a kind the destination
     // refuses goes the way of values, which reports it.
     if (KindIsInteger(dk) && KindIsInteger(number.Kind)) {
@@ -747,10 +966,13 @@ TScPasScript::TFastCalc TScPasScript::AssignCompiled(TVariableList* locals) {
   // before (slotCache_) and the expression compiles.
   const int index = Parser.CurrentIndex();
   const std::vector<TSCToken>& tokens = Parser.Tokens();
-  if (!CompileExpressions || index < 0 || static_cast<std::size_t>(index) + 2 >= tokens.size() ||
-      static_cast<std::size_t>(index) >= slotCache_.size() ||
-      tokens[static_cast<std::size_t>(index) + 1].Id != CSTI_Assignment)
+  if (!CompileExpressions || index < 0 || static_cast<std::size_t>(index) + 2 >= tokens.size())
     return TFastCalc::NotHandled;
+  const std::uint8_t after = tokens[static_cast<std::size_t>(index) + 1].Id;
+  if (after == CSTI_Period || after == CSTI_OpenBlock)
+    return tokens[static_cast<std::size_t>(index)].Id == CSTI_Identifier ? AssignSelected(locals, index)
+                                                                        : TFastCalc::NotHandled;
+  if (static_cast<std::size_t>(index) >= slotCache_.size() || after != CSTI_Assignment) return TFastCalc::NotHandled;
   const std::int32_t slotIndex = slotCache_[static_cast<std::size_t>(index)];
   const TVariableList* list = slotIndex > 0 ? locals : slotIndex < 0 ? &Variables : nullptr;
   const std::size_t at = static_cast<std::size_t>(slotIndex > 0 ? slotIndex - 1 : -slotIndex - 1);
@@ -771,6 +993,42 @@ TScPasScript::TFastCalc TScPasScript::AssignCompiled(TVariableList* locals) {
   if (!target || !target->VType || (slot.Value->Flags & 1) || (target->Flags & 1) || !CopiedKind(target->VType->Kind))
     return TFastCalc::NotHandled;
   Parser.SetCurrentIndex(index + 2);
+  const TFastCalc r = CalcCompiled(locals, target, CSTI_SemiColon);
+  if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(index);
+  return r;
+}
+
+TScPasScript::TFastCalc TScPasScript::AssignSelected(TVariableList* locals, int index) {
+  const std::size_t at = static_cast<std::size_t>(index);
+  if (targetCache_.size() != Parser.Tokens().size()) targetCache_.assign(Parser.Tokens().size(), 0);
+  if (targetCache_[at] == 0) {
+    // The target is read as an expression of one operand up to the ':='.
+    const int c = CompileExpr(index, CSTI_Assignment, locals, 0);
+    bool fits = c >= 0;
+    if (fits) {
+      const TCompiledExpr& e = compiled_[static_cast<std::size_t>(c)];
+      const TCompiledOperand& o = e.Operands[0];
+      fits = e.Operands.size() == 1 && o.PrefixCount == 0 &&
+             (o.From == TCompiledOperand::Field || o.From == TCompiledOperand::Element) &&
+             Parser.Tokens()[static_cast<std::size_t>(e.EndIndex)].Id == CSTI_Assignment;
+    }
+    targetCache_[at] = fits ? c + 1 : -1;
+  }
+  if (targetCache_[at] < 0) return TFastCalc::NotHandled;
+  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(targetCache_[at] - 1)];
+  const int exprStart = e.EndIndex + 1;
+  const TCompiledOperand& o = e.Operands[0];
+  TScVariant* target = OperandValue(o, locals);
+  if (!target || !target->VType || !CopiedKind(target->VType->Kind)) return TFastCalc::NotHandled;
+  // Read-only: the value, and a field as it stands in its record (a
+  // reference's own flag).
+  if (target->Flags & 1) return TFastCalc::NotHandled;
+  if (o.From == TCompiledOperand::Field) {
+    const TScVariant* rec = Linked(const_cast<TScVariant*>(o.SeenValue));
+    const TScVariant* field = (*rec->List())[static_cast<std::size_t>(o.FieldIndex)];
+    if (field->Flags & 1) return TFastCalc::NotHandled;
+  }
+  Parser.SetCurrentIndex(exprStart);
   const TFastCalc r = CalcCompiled(locals, target, CSTI_SemiColon);
   if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(index);
   return r;

@@ -4,6 +4,7 @@
 // host handlers, and records the first error of a load or run.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -299,7 +300,13 @@ class TScPasScript {
   // slots; later evaluations skip the token walk and the name lookups and
   // work on scratch values instead of new ones (script_compiled.cpp).
   struct TCompiledOperand {
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group } From = Slot;
+    // Field: the slot's record value, field FieldIndex of RecordType.
+    // Element: the slot's array value, at the index that compiled
+    // expression GroupIndex gives.
+    // Call: script function Proc (found at ProcIndex of the procedure list
+    // while ProcEpoch holds) with value parameters, its arguments starting
+    // at ArgStarts.
+    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call } From = Slot;
     std::uint8_t PrefixCount = 0;
     std::uint8_t Prefixes[4] = {};
     std::int32_t SlotIndex = 0;  // as slotCache_: i + 1 locals[i], -(i + 1) Variables[i]
@@ -307,6 +314,15 @@ class TScPasScript {
     std::int32_t GroupIndex = -1;
     long double Number = 0;
     std::int32_t Int = 0;  // an integer literal's Number, converted once
+    std::int32_t FieldIndex = -1;
+    const TTypeRec* RecordType = nullptr;
+    TProcedure* Proc = nullptr;
+    std::size_t ProcIndex = 0;
+    mutable std::uint64_t ProcEpoch = 0;
+    std::vector<std::int32_t> ArgStarts;
+    // For a call: the sizes of the locals (SeenList) and globals when the
+    // name was last found in neither.
+    mutable std::size_t SeenLocals = 0, SeenGlobals = 0;
     // The list and value the slot held when its name was last checked.
     mutable const TVariableList* SeenList = nullptr;
     mutable const TScVariant* SeenValue = nullptr;
@@ -317,6 +333,7 @@ class TScPasScript {
     std::vector<std::uint8_t> Levels;
     std::uint8_t StopToken = 0;
     bool HasDivide = false;  // a '/' at the top level
+    bool HasCall = false;    // one operand is a call
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
     // The operands and operators in the order of their evaluation (postfix):
@@ -338,6 +355,17 @@ class TScPasScript {
   bool EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
+  // The value (references followed) a variable operand of a compiled
+  // expression stands for now: a slot, a record field or an array element;
+  // nullptr when the slot no longer holds the name, the value is of
+  // another type, or the index is out of range (calc reports that).
+  TScVariant* OperandValue(const TCompiledOperand& o, TVariableList* locals);
+  TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const;  // a plain slot's
+  // `name.field := expression` and `name[index] := expression`: the
+  // target compiled once (per token: 0 not tried, -1 not compiled, else
+  // index + 1 in compiled_).
+  TFastCalc AssignSelected(TVariableList* locals, int index);
+  std::vector<std::int32_t> targetCache_;
   // `s := s + a + b ...` where each term is one operand: the terms' texts
   // gathered in appendText_ and appended to s once.
   bool AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end);
@@ -376,12 +404,32 @@ class TScPasScript {
                       std::int32_t& value) const;
   bool IntegerPair(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, TScVariant* dest);
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
+  // The call at token j into `o`; the token after its bracket, -1 when it
+  // does not compile.
+  int CompileCall(int j, TVariableList* locals, TCompiledOperand& o);
   // Evaluates compiled expression `e` into scratch_[base] (literals typed by
   // `destType`); NotHandled when a variable has a kind it leaves to calc.
   bool FastOperator(TScVariant* left, TScVariant* right, TPerformType op);
   TFastCalc EvalCompiled(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, int base);
   std::vector<std::int32_t> exprCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
-  std::vector<TCompiledExpr> compiled_;
+  // Each form where it was made: a call inside an expression compiles the
+  // callee's expressions while the caller's are in use.
+  class TCompiledStore {
+   public:
+    TCompiledExpr& operator[](std::size_t i) { return *items_[i]; }
+    const TCompiledExpr& operator[](std::size_t i) const { return *items_[i]; }
+    void push_back(TCompiledExpr&& e) { items_.push_back(std::make_unique<TCompiledExpr>(std::move(e))); }
+    std::size_t size() const { return items_.size(); }
+    void clear() { items_.clear(); }
+
+   private:
+    std::vector<std::unique_ptr<TCompiledExpr>> items_;
+  };
+  TCompiledStore compiled_;
+  // A script function called from a compiled expression, as DoProc calls
+  // it; its result's number in `out`. NotHandled before anything ran.
+  TFastCalc CallCompiled(const TCompiledOperand& o, TVariableList* locals, TScVariant* out);
+  bool StackNearlyExhausted() const;
   std::vector<TScVariant> scratch_;
   static constexpr int kMaxCompiledOperands = 64;
   // Per token of the text: the slot a plain name resolved to (i + 1 for

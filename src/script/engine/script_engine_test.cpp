@@ -773,6 +773,59 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i: Integer; x: Double; begin for i := 0 to 2 do x := 1 / i; end.",
       "var i, n: Integer; begin n := 5; i := 3; while i >= 0 do begin n := n + 7 mod i * 2; i := i - 1; end; end.",
       "var i: Integer; x: Double; begin i := 3; repeat x := x + 2 / i; i := i - 1; until i < -1; end.",
+      // record fields and array elements read and assigned in loops: kinds, groups in the index,
+      // an element as index, var parameters, locals, arrays of records, nested selectors, with
+      "type TP = record X: Integer; Y: Double; B: Byte; F: Boolean; end; TQ = record P: TP; N: Integer; end;"
+      "var r: TP; o: TQ; a: array of Integer; d: array of Double; q: array of TP; i, n: Integer;"
+      "procedure Bump(var p: TP; var v: array of Integer; k: Integer); var j: Integer; t: TP;"
+      " begin for j := 1 to k do begin p.X := p.X + j * 2; v[j mod 3] := v[j mod 3] - p.X; t.X := t.X + p.X;"
+      " end; p.B := p.B + t.X; end;"
+      "begin SetArrayLength(a, 5); SetArrayLength(d, 4); SetArrayLength(q, 3); r.Y := 0.5; n := 0;"
+      " for i := 1 to 40 do begin r.X := r.X + i mod 7; r.Y := r.Y * 1.5 - r.X / 4; r.B := r.B * 3 + i;"
+      " r.F := (r.X > 20) xor r.F; a[(i + 1) mod 5] := a[i mod 5] * 2 - (a[(i * 3) mod 5] + i) mod 11;"
+      " d[i mod 4] := d[(i + 2) mod 4] / 2 + r.Y; a[a[0] mod 5 * 0 + 1] := a[1] + 1; o.N := o.N + r.B;"
+      " o.P.X := o.P.X + i; q[i mod 3].X := q[i mod 3].X + i; with r do X := X + 1; end;"
+      " i := 0; while i < 10 do begin Bump(r, a, i); n := n + r.X mod 1000 + a[i mod 5] mod 100; i := i + 1; end;"
+      " repeat r.X := r.X - 1; a[4] := a[4] + 1; until r.X < 0; if r.F then n := n + 1000;"
+      " WriteLn(IntToStr(r.X) + ' ' + FloatToStr(r.Y) + ' ' + IntToStr(r.B) + ' '"
+      " + IntToStr(a[0]) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(a[2]) + ' ' + IntToStr(a[3]) + ' ' + IntToStr(a[4])"
+      " + ' ' + FloatToStr(d[1]) + ' ' + FloatToStr(d[2]) + ' ' + IntToStr(o.N) + ' ' + IntToStr(o.P.X) + ' '"
+      " + IntToStr(q[2].X) + ' ' + IntToStr(n)); end.",
+      // run-time errors in selectors: indexes out of range, of the wrong kind, dividing by zero;
+      // a field of a const parameter; a field that is no number
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 3); for i := 0 to 5 do a[i] := a[i] + 1; end.",
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 3); for i := 0 to 5 do a[0] := a[i - 2]; end.",
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 3); for i := 0 to 5 do a[-1 + i * 0] := 1; end.",
+      "var a: array of Integer; x: Double; begin SetArrayLength(a, 3); x := 1; a[x] := 2; end.",
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 3); for i := 0 to 2 do a[1] := a[3 div (2 - i)]; end.",
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 3); for i := 0 to 2 do a[3 div (2 - i)] := 1; end.",
+      "var a: array of Integer; p: Boolean; begin SetArrayLength(a, 3); a[p] := 1; end.",
+      "type TP = record X: Integer; end; procedure P(const r: TP); var i: Integer;"
+      " begin for i := 1 to 3 do r.X := r.X + 1; end; var r: TP; begin P(r); end.",
+      "type TP = record X: Integer; S: string; end; var r: TP; i: Integer;"
+      " begin for i := 1 to 3 do r.X := r.X + r.S; end.",
+      "type TP = record X: Integer; end; var r: TP; i: Integer; begin for i := 1 to 3 do r.Z := r.X + 1; end.",
+      // script functions called in expressions: effects on variables read before and after the call,
+      // results of every kind, several arguments, recursion, Exit
+      "var n, g, i: Integer; x: Double; b: Byte; p: Boolean;"
+      "function F(k: Integer): Integer; begin g := g + 1; n := n * 2; Result := k mod 7 + g; end;"
+      "function H(a: Integer; y: Double; c: Byte): Double; begin if a > 3 then Exit; Result := a * y + c; end;"
+      "function Fib(k: Integer): Integer; begin Result := k; if k >= 2 then Result := Fib(k - 1) + Fib(k - 2); end;"
+      "function ByteOf(k: Byte): Byte; begin Result := k * 100; end;"
+      "function Odd2(k: Integer): Boolean; begin Result := k mod 2 = 1; end;"
+      "begin n := 1; g := 0; x := 0; for i := 1 to 6 do n := n + F(i); for i := 1 to 6 do n := F(i) - n mod 1000;"
+      " for i := 1 to 6 do x := x / 2 + H(i, i / 3, i * 50); for i := 1 to 5 do b := ByteOf(i + b) + 7;"
+      " i := 0; while Odd2(i + 1) xor (i > 9) do i := i + 2; n := n + Fib(15);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + FloatToStr(x) + ' ' + IntToStr(b) + ' ' + IntToStr(i)); end.",
+      // errors in an argument, in the body, after the call, and recursion without end
+      "var n, i: Integer; function F(k: Integer): Integer; begin Result := k; end;"
+      "begin for i := 2 downto 0 do n := n + F(6 div i); end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin Result := 6 div k; end;"
+      "begin for i := 2 downto 0 do n := n + F(i); end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin Result := k; end;"
+      "begin for i := 2 downto 0 do n := n + F(i) div i; WriteLn(IntToStr(n)); end.",
+      "var n: Integer; s: string; function F(k: Integer): Integer; begin Result := k; end;"
+      "begin n := F(2) + s; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -784,6 +837,25 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(compiled.Output, walked.Output);
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
+  }
+}
+
+TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {
+  // Where the stack budget runs out depends on the frames of each way, so
+  // the error may stand at another token of the recursive statement.
+  const std::string text =
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.";
+  const int from = static_cast<int>(text.find("Result")), to = static_cast<int>(text.find("end; begin"));
+  TestHost walked;
+  walked.Engine.CompileExpressions = false;
+  TestHost compiled;
+  const int code = walked.Run(text.c_str());
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(compiled.Run(text.c_str()), code);
+  EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
+  for (const TestHost* h : {&walked, &compiled}) {
+    EXPECT_GE(h->Engine.GetErrorPos(), from);
+    EXPECT_LT(h->Engine.GetErrorPos(), to);
   }
 }
 

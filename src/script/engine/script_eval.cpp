@@ -42,6 +42,14 @@ bool TScPasScript::StackExhausted() {
   return false;
 }
 
+bool TScPasScript::StackNearlyExhausted() const {
+  // The last part of the budget is left to the token way, which reports
+  // running out where it always did.
+  const char* probe = static_cast<const char*>(__builtin_frame_address(0));
+  constexpr std::ptrdiff_t kLeft = kStackBudget - 512 * 1024;
+  return stackBase_ && (stackBase_ - probe > kLeft || probe - stackBase_ > kLeft);
+}
+
 // ---- calc ----------------------------------------------------------------------
 
 bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {

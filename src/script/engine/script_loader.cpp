@@ -103,6 +103,7 @@ void TScPasScript::LoadData() {
   slotCache_.clear();
   procCache_.clear();
   exprCache_.clear();
+  targetCache_.clear();
   compiled_.clear();
 
   bool headerAllowed = true;
