@@ -86,16 +86,16 @@ test-locale: build
 	   && echo "{} under $(TEST_LOCALE): passed" || { tail -60 {}.locale.log; echo "{} under $(TEST_LOCALE): FAILED"; exit 255; }'
 
 # The sanitizer pass of a machine of few cores: the readers' test programs
-# (the files, the CAD library and the CAD panel) and every fuzz target from
-# one sanitizer build, without the rest of the suite. Each program runs whole.
-ASAN_READER_TESTS ?= files_tests cadlib_tests cadpanel_tests
+# (the CAD library, the files and the CAD panel) and every fuzz target from
+# one sanitizer build, without the rest of the suite. Each program runs
+# whole, side by side, the longest (the CAD library's) first.
+ASAN_READER_TESTS ?= cadlib_tests files_tests cadpanel_tests
 test-asan-readers: deps
 	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(ASAN_BUILD)); fi
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_READER_TESTS) fuzzers
-	@cd $(ASAN_BUILD)/tests && for t in $(ASAN_READER_TESTS); do \
-	  $(SAN_ENV) QT_QPA_PLATFORM=offscreen timeout -k 10 $(PROGRAM_TIMEOUT) ./$$t --gtest_brief=1 >$$t.asan.log 2>&1 \
-	    && echo "$$t under the sanitizers: passed" || { tail -80 $$t.asan.log; echo "$$t under the sanitizers: FAILED"; exit 1; }; \
-	done
+	@cd $(ASAN_BUILD)/tests && echo $(ASAN_READER_TESTS) | tr ' ' '\n' | xargs -P $(JOBS) -I{} sh -c \
+	  '$(SAN_ENV) QT_QPA_PLATFORM=offscreen timeout -k 10 $(PROGRAM_TIMEOUT) ./{} --gtest_brief=1 >{}.asan.log 2>&1 \
+	   && echo "{} under the sanitizers: passed" || { tail -80 {}.asan.log; echo "{} under the sanitizers: FAILED"; exit 255; }'
 
 # The benchmark programs are not in the default build: this builds and runs them.
 bench: configure
