@@ -280,7 +280,7 @@ void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
     ClearCamStages();
     AddCamStage(win.window);
     double x = 0, y = 0;
-    if (!GeneratePocketPath(win.window, x, y, true)) {
+    if (!GeneratePocketPath(x, y, true)) {
       state.SkipWithError("the pocket failed");
       break;
     }
@@ -311,7 +311,7 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
     ClearCamStages();
     AddCamStage(win.window);
     double x = 0, y = 0;
-    if (!GeneratePocketPath(win.window, x, y, false)) {
+    if (!GeneratePocketPath(x, y, false)) {
       state.SkipWithError("the pocket failed");
       break;
     }

@@ -589,7 +589,7 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       }
       if (RunsBackwards(original, st.Ax, st.Ay, ex, ey)) ReverseContour(path);
       AddCamStage(w);
-      GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);
+      GenerateMillOpenContourPath(path, st.Ax, st.Ay, ex, ey);
       SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
       AddToolInfo(w);
       RepaintPage(w, false);
@@ -653,7 +653,7 @@ void MillOpenContourCompCommand(TMDIChild& w, int event) {
       }
       EraseRubberBand(w);
       AddCamStage(w);
-      GenerateMillOpenContourCompPath(w, WorkContour(w), st.Ax, st.Ay, ex, ey);
+      GenerateMillOpenContourCompPath(WorkContour(w), st.Ax, st.Ay, ex, ey);
       SetCamStage(w, StageName(0x321030, "開輪郭補正付 深さ "), ex, ey, ex, ey);
       AddToolInfo(w);
       RepaintPage(w, false);
@@ -676,7 +676,7 @@ void MillLineCommand(TMDIChild& w, int event) {
       if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN) {
         w.ContourMode = 0;
         AddCamStage(w);
-        GenerateMillLinePath(w, WorkContour(w), event == CE_CONTOUR_CLOSED);
+        GenerateMillLinePath(WorkContour(w), event == CE_CONTOUR_CLOSED);
         SetCamStage(w, StageName(0x321120, "線加工 深さ "), CamJob().ToolX, CamJob().ToolY, CamJob().ToolX,
                     CamJob().ToolY);
         AddToolInfo(w);

@@ -168,18 +168,18 @@ bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& p
 /// to the path's first point, follows `path` (the offset chain) and leaves
 /// straight to E; between passes it retracts and returns to A. Leaves the
 /// tool position at E; false when the pass limit stopped the passes.
-bool GenerateMillOpenContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+bool GenerateMillOpenContourPath(const std::vector<tgCont>& path, double ax, double ay,
                                  double ex, double ey);
 /// Compensated open contour: every pass plunges at A, switches G41/G42 on
 /// (with the D word) on the straight move to the chain's first point,
 /// follows the chain itself and switches G40 off on the move to E; between
 /// passes it retracts and returns to A. Leaves the tool position at E.
-bool GenerateMillOpenContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+bool GenerateMillOpenContourCompPath(const std::vector<tgCont>& path, double ax, double ay,
                                      double ex, double ey);
 /// Line milling: the tool centre on the chain itself from its first point,
 /// pass after pass; an open chain retracts and returns to its start between
 /// passes. Leaves the tool position at the chain's end.
-bool GenerateMillLinePath(TMDIChild& window, const std::vector<tgCont>& path, bool closed);
+bool GenerateMillLinePath(const std::vector<tgCont>& path, bool closed);
 /// Start-hole pocket-out of the circle (CircleX, CircleY, CircleR) from A,
 /// from its inputs alone (no path when refused: MessageId says why).
 ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& input);
@@ -189,24 +189,24 @@ ContourPathResult ComputeOikomiShapePath(const ContourPathInput& input);
 /// Start-hole pocket-out of a circle from A: whole circles a step-over
 /// apart to the finishing ring. False (message shown, nothing written) when
 /// the tool does not fit or A lies too close to the finishing ring.
-bool GenerateOikomiCirclePath(TMDIChild& window, double cx, double cy, double rc, double ax, double ay);
+bool GenerateOikomiCirclePath(double cx, double cy, double rc, double ax, double ay);
 /// Start-hole pocket-out of a closed chain split at the foot of A: rings
 /// offset towards A's side until one comes near A, milled from the
 /// innermost out. `contour` is left holding the last ring.
-bool GenerateOikomiShapePath(TMDIChild& window, std::vector<tgCont>& contour, double ax, double ay);
+bool GenerateOikomiShapePath(std::vector<tgCont>& contour, double ax, double ay);
 /// Z-level milling: for every level (x the offset towards A's side, y the
 /// Z) the closed `contour`, split at A's foot, offset and cut once round
 /// from A and back, with the approach style's leads; no retract between
 /// levels. False when an offset failed (the levels before it stay written).
 /// `contour` is left holding the last level's path.
-bool GenerateZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+bool GenerateZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
                         double ax, double ay);
 /// Partial Z-level milling of an open chain: at every level the chain moved
 /// by the level's offset (to the left of its search direction for a
 /// positive one), cut from S0 to E0 (reversed first when `reverse`), then a
 /// retract to the approach height and a rapid back to S0. False when an
 /// offset failed. Leaves the tool position at E0.
-bool GeneratePartialZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+bool GeneratePartialZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
                                double sx0, double sy0, double ex0, double ey0, bool reverse);
 /// The levels of a tool-centre section (an open chain): from its highest
 /// end point down in steps of `zStep` to its lowest, each the point where

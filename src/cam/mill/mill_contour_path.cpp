@@ -293,7 +293,7 @@ namespace {
 // The passes of an open contour, shared by the plain tool-centre path and
 // the compensated one (`comp`: the contour itself, G41/G42 with the D word
 // on the way in, G40 on the way out).
-bool OpenContourPasses(TMDIChild&, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
+bool OpenContourPasses(const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
                        bool comp) {
   ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, comp);
   in.Ex = ex, in.Ey = ey;
@@ -309,14 +309,14 @@ bool OpenContourPasses(TMDIChild&, const std::vector<tgCont>& path, double ax, d
 
 }  // namespace
 
-bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex,
+bool GenerateMillOpenContourPath(const std::vector<tgCont>& path, double ax, double ay, double ex,
                                  double ey) {
-  return OpenContourPasses(w, path, ax, ay, ex, ey, false);
+  return OpenContourPasses(path, ax, ay, ex, ey, false);
 }
 
-bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
+bool GenerateMillOpenContourCompPath(const std::vector<tgCont>& path, double ax, double ay,
                                      double ex, double ey) {
-  return OpenContourPasses(w, path, ax, ay, ex, ey, true);
+  return OpenContourPasses(path, ax, ay, ex, ey, true);
 }
 
 }  // namespace qz

@@ -109,7 +109,7 @@ TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
         const std::vector<std::string> contour = PassAtDepth("-5.0");
         AddCamStage(w);
         std::vector<tgCont> level = path;
-        EXPECT_TRUE(GenerateZLevelPath(w, level, {tgHole{0, 0, -5, 0}}, 50, -20));
+        EXPECT_TRUE(GenerateZLevelPath(level, {tgHole{0, 0, -5, 0}}, 50, -20));
         const std::vector<std::string> zlevel = PassAtDepth("-5.0");
         ASSERT_GT(contour.size(), 6u);
         EXPECT_EQ(zlevel, contour);
@@ -464,7 +464,7 @@ TEST_F(MillGenerator, AToolAsWideAsTheGapsMillsTheWholeCombOnEitherSide) {
       MillCam().ToolDiameter = tool;
       TMDIChild w;
       AddCamStage(w);
-      ASSERT_TRUE(GenerateMillOpenContourPath(w, path, sx, sy - 5, ex, ey - 5));
+      ASSERT_TRUE(GenerateMillOpenContourPath(path, sx, sy - 5, ex, ey - 5));
       testing_support::Backplot plot;
       plot.Run(LastStageProgram());
       ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
@@ -506,20 +506,20 @@ TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
   };
   const std::vector<Case> cases = {
       {"contour", [&] { return GenerateMillContourPath(w, path, 50, -20, sx, sy, false); }, 50, -20},
-      {"open contour", [&] { return GenerateMillOpenContourPath(w, path, 50, -20, 60, -20); }, 60, -20},
-      {"compensated open contour", [&] { return GenerateMillOpenContourCompPath(w, path, 50, -20, 60, -20); }, 60,
+      {"open contour", [&] { return GenerateMillOpenContourPath(path, 50, -20, 60, -20); }, 60, -20},
+      {"compensated open contour", [&] { return GenerateMillOpenContourCompPath(path, 50, -20, 60, -20); }, 60,
        -20},
-      {"line", [&] { return GenerateMillLinePath(w, path, false); }, ex, ey},
+      {"line", [&] { return GenerateMillLinePath(path, false); }, ex, ey},
       {"points",
        [&] {
          CamJob().Holes = {tgHole{0, 0, 0, 0}, tgHole{1, 10, 0, 0}, tgHole{0, 10, 10, 0}};
-         GenerateMillPointsPath(w);
+         GenerateMillPointsPath();
          return std::nullopt;
        },
        10, 10},
       {"pocket-out circle",
        [&] {
-         EXPECT_TRUE(GenerateOikomiCirclePath(w, 0, 0, 30, 0, 0));  // the rings were all cut
+         EXPECT_TRUE(GenerateOikomiCirclePath(0, 0, 30, 0, 0));  // the rings were all cut
          return std::nullopt;
        },
        0, 0},

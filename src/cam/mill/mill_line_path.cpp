@@ -64,7 +64,7 @@ ContourPathResult ComputeLinePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateMillLinePath(TMDIChild&, const std::vector<tgCont>& path, bool closed) {
+bool GenerateMillLinePath(const std::vector<tgCont>& path, bool closed) {
   if (path.empty()) return true;
   ContourPathInput in = ContourPathInputOfJob(path, 0, 0, 0, 0, false, false);
   in.Closed = closed;

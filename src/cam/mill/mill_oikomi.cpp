@@ -167,7 +167,7 @@ ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateOikomiCirclePath(TMDIChild&, double cx, double cy, double rc, double ax, double ay) {
+bool GenerateOikomiCirclePath(double cx, double cy, double rc, double ax, double ay) {
   ContourPathInput in = ContourPathInputOfJob({}, ax, ay, ax, ay, false, false);
   in.CircleX = cx, in.CircleY = cy, in.CircleR = rc;
   in.Allowance = MillCam().Info.Thick;
@@ -237,7 +237,7 @@ ContourPathResult ComputeOikomiShapePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateOikomiShapePath(TMDIChild&, std::vector<tgCont>& contour, double ax, double ay) {
+bool GenerateOikomiShapePath(std::vector<tgCont>& contour, double ax, double ay) {
   ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
   in.Allowance = MillCam().Info.Thick;
   in.XYStep = MillCam().Info.XYStep;
@@ -291,7 +291,7 @@ void MillOikomiCommand(TMDIChild& w, int event) {
         }
         AddCamStage(w);
         DashedArrow(w, x, y);
-        const bool ok = GenerateOikomiCirclePath(w, e.Arc.Cx, e.Arc.Cy, e.Arc.R, x, y);
+        const bool ok = GenerateOikomiCirclePath(e.Arc.Cx, e.Arc.Cy, e.Arc.R, x, y);
         FinishStage(w, ok, 0x321350, "追い込み加工（円）", x, y);
         RepaintPage(w, false);
         ElementPrompt(w);
@@ -310,7 +310,7 @@ void MillOikomiCommand(TMDIChild& w, int event) {
         DashedArrow(w, st.Ax, st.Ay);
         std::vector<tgCont>& contour = WorkContour(w);
         SplitContourAtPoint(contour, st.Ax, st.Ay);
-        const bool ok = GenerateOikomiShapePath(w, contour, st.Ax, st.Ay);
+        const bool ok = GenerateOikomiShapePath(contour, st.Ax, st.Ay);
         FinishStage(w, ok, 0x321330, "追い込み加工（異形）", st.Ax, st.Ay);
         RepaintPage(w, false);
         ElementPrompt(w);

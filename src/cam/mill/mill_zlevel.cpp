@@ -195,7 +195,7 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
       std::vector<tgCont>& contour = WorkContour(w);
       const bool reverse = RunsBackwards(contour, st.Sx, st.Sy, ex, ey);
       AddCamStage(w);
-      const bool ok = GeneratePartialZLevelPath(w, contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
+      const bool ok = GeneratePartialZLevelPath(contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
       SetCamStage(w, ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
                   CamJob().ToolX, CamJob().ToolY, st.Sx, st.Sy);
       AddToolInfo(w);
@@ -294,7 +294,7 @@ void MillZLevelCommand(TMDIChild& w, int event) {
           return;
         }
         AddCamStage(w);
-        const bool ok = GenerateZLevelPath(w, contour, CamJob().Holes, st.Ax, st.Ay);
+        const bool ok = GenerateZLevelPath(contour, CamJob().Holes, st.Ax, st.Ay);
         SetCamStage(w, ok ? GetLangText(0x320500, Jp("等高線")) : GetLangText(0x3205b0, Jp("等高線 失敗")),
                     CamJob().ToolX, CamJob().ToolY, st.Ax, st.Ay);
         AddToolInfo(w);

@@ -117,7 +117,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateZLevelPath(TMDIChild&, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
+bool GenerateZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
                         double ay) {
   ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
   for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
@@ -191,7 +191,7 @@ ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
   return result;
 }
 
-bool GeneratePartialZLevelPath(TMDIChild&, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
+bool GeneratePartialZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
                                double sx0, double sy0, double ex0, double ey0, bool reverse) {
   ContourPathInput in = ContourPathInputOfJob(contour, sx0, sy0, sx0, sy0, false, false);
   in.Ex = ex0, in.Ey = ey0;

@@ -147,7 +147,7 @@ TEST_F(NcFeed, PocketsOfThePartsCutAtTheCuttingFeedOnEveryLevelWhateverThePlunge
           }
           AddCamStage(window_);
           double x = part.startX, y = part.startY;
-          ASSERT_TRUE(GeneratePocketPath(window_, x, y, cp));
+          ASSERT_TRUE(GeneratePocketPath(x, y, cp));
           const FeedReport r = Check(LastStage());
           EXPECT_TRUE(r.Faults.empty()) << r.Describe();
           EXPECT_GE(r.Plunges, 3);
@@ -213,7 +213,7 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
     StartOf(path, sx, sy);
     EndOf(path, ex, ey);
     AddCamStage(window_);
-    ASSERT_TRUE(GenerateMillOpenContourPath(window_, path, sx, sy, ex, ey));
+    ASSERT_TRUE(GenerateMillOpenContourPath(path, sx, sy, ex, ey));
     const std::vector<std::string> program = LastStage();
     const FeedReport r = Check(program);
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
@@ -229,7 +229,7 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
     path[0].G[2] = path[0].G[0] + 0.0004;  // a first entry of 0.0004 along the chain
     path[1].G[0] = path[0].G[2];
     AddCamStage(window_);
-    ASSERT_TRUE(GenerateMillLinePath(window_, path, false));
+    ASSERT_TRUE(GenerateMillLinePath(path, false));
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Cuts, 3 * 3);
@@ -258,7 +258,7 @@ TEST_F(NcFeed, DrillingCyclesFeedAtThePlungeFeed) {
     cam.Info = MillInfoValues{std::to_string(t.number), 3, 0, 0, 2, -10, 1, t.zFeed};
     ASSERT_EQ(HoleCycleCode(MillPostImage(), cam.ToolIndex), t.cycle);
     AddCamStage(window_);
-    GenerateHoleStage(window_, holes);
+    GenerateHoleStage(holes);
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Drills, 3);
@@ -292,7 +292,7 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
     cam.Material = 0;
     cam.Info = MillInfoValues{"36", 3, 0, 0, 2, -8, 1, 120};
     AddCamStage(window_);
-    GenerateHoleStage(window_, holes);
+    GenerateHoleStage(holes);
     const std::vector<std::string> program = LastStage();
     // The spindle speed as the program gives it.
     double speed = 0;

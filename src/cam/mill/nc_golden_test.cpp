@@ -102,7 +102,7 @@ bool GoldenPocket(TMDIChild& window, const Part& part, bool contourParallel, boo
   }
   AddCamStage(window);
   double x = part.startX, y = part.startY;
-  return GeneratePocketPath(window, x, y, contourParallel);
+  return GeneratePocketPath(x, y, contourParallel);
 }
 
 // A closed contour of a part's wall, from beside its first edge outside or
@@ -155,13 +155,13 @@ std::vector<GoldenCase> MillCases() {
          pc.Entries.insert(pc.Entries.end(), inner.begin(), inner.end());
          pc.ChainStarts = {0, 1};
          AddCamStage(w);
-         return GenerateConcentricPocketPath(w, 35, 0);
+         return GenerateConcentricPocketPath(35, 0);
        }},
       {"pocket_out_circle",
        [](TMDIChild& w) {
          CamToLeft = true;
          AddCamStage(w);
-         return GenerateOikomiCirclePath(w, 0, 0, 20, 3, -4);
+         return GenerateOikomiCirclePath(0, 0, 20, 3, -4);
        }},
       {"pocket_out_slot",
        [](TMDIChild& w) {
@@ -171,7 +171,7 @@ std::vector<GoldenCase> MillCases() {
          CamToLeft = true;
          std::vector<tgCont> path = SplitChain(slot.wall, ix, iy);
          AddCamStage(w);
-         return GenerateOikomiShapePath(w, path, ix, iy);
+         return GenerateOikomiShapePath(path, ix, iy);
        }},
       {"z_level_s_curves_outside_arc_in",
        [](TMDIChild& w) {
@@ -182,7 +182,7 @@ std::vector<GoldenCase> MillCases() {
          CamToLeft = false;
          std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
          AddCamStage(w);
-         return GenerateZLevelPath(w, path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay);
+         return GenerateZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay);
        }},
       {"z_level_partial_slot_reversed_r_words",
        [](TMDIChild& w) {
@@ -193,7 +193,7 @@ std::vector<GoldenCase> MillCases() {
          StartOf(open, sx, sy);
          EndOf(open, ex, ey);
          AddCamStage(w);
-         return GeneratePartialZLevelPath(w, path, {{0, 0, 0, 0}, {0, -2, -3, 0}, {0, 1.5, -5, 0}}, ex + 8, ey,
+         return GeneratePartialZLevelPath(path, {{0, 0, 0, 0}, {0, -2, -3, 0}, {0, 1.5, -5, 0}}, ex + 8, ey,
                                           sx - 8, sy, true);
        }},
       {"drilling_cycles",
@@ -207,7 +207,7 @@ std::vector<GoldenCase> MillCases() {
            cam.ToolDiameter = MillPostImage().Dia(cam.ToolIndex);
            cam.Info = MillInfoValues{std::to_string(tool), 3, 0, 0, 2, -10, 1, 154};
            AddCamStage(w);
-           GenerateHoleStage(w, {{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}});
+           GenerateHoleStage({{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}});
          }
          return true;
        }},
@@ -219,7 +219,7 @@ std::vector<GoldenCase> MillCases() {
          StartOf(path, sx, sy);
          EndOf(path, ex, ey);
          AddCamStage(w);
-         return GenerateMillOpenContourPath(w, path, sx - 8, sy - 8, ex + 8, ey + 8);
+         return GenerateMillOpenContourPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
        }},
       {"open_chain_star_compensated",
        [](TMDIChild& w) {
@@ -228,19 +228,19 @@ std::vector<GoldenCase> MillCases() {
          StartOf(path, sx, sy);
          EndOf(path, ex, ey);
          AddCamStage(w);
-         return GenerateMillOpenContourCompPath(w, path, sx - 8, sy - 8, ex + 8, ey + 8);
+         return GenerateMillOpenContourCompPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
        }},
       {"line_milling_keyhole_closed",
        [](TMDIChild& w) {
          AddCamStage(w);
-         return GenerateMillLinePath(w, Entries(MillPart("keyhole").wall), true);
+         return GenerateMillLinePath(Entries(MillPart("keyhole").wall), true);
        }},
       {"mouse_milling_rapid_between",
        [](TMDIChild& w) {
          // Kind 1: a rapid to the point, 0: a cut.
          CamJob().Holes = {{0, 0, 0, 0}, {0, 30, 0, 0}, {0, 30, 20, 0}, {1, 0, 20, 0}, {0, -10, 5, 0}};
          AddCamStage(w);
-         GenerateMillPointsPath(w);
+         GenerateMillPointsPath();
          CamJob().Holes.clear();
          return true;
        }},
