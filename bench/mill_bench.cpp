@@ -89,9 +89,7 @@ bool MillChain(TMDIChild& w, double ax, double ay, bool toLeft = true) {
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
   AddCamStage(w);
-  CamToLeft = toLeft;
-  GenerateMillContourPath(w, path, ax, ay, sx, sy, false);
-  CamToLeft = true;
+  GenerateMillContourPath(w, path, ax, ay, sx, sy, false, toLeft);
   SetCamStage(w, "contour", ax, ay, ax, ay);
   return true;
 }

@@ -113,10 +113,10 @@ void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax,
                        double sy, bool fullCircle) {
   AddCamStage(w);
   if (Step9104().Comp) {
-    GenerateMillContourCompPath(w, path, ax, ay, sx, sy, fullCircle);
+    GenerateMillContourCompPath(w, path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
     SetCamStage(w, StageName(0x320910, "輪郭補正付 深さ "), ax, ay, ax, ay);
   } else {
-    GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle);
+    GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
     SetCamStage(w, StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
   }
   AddToolInfo(w);
@@ -138,7 +138,7 @@ bool TooClose(TMDIChild& w, double ax, double ay, double sx, double sy) {
 // user gives another one.
 bool ApproachCuts(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                   bool fullCircle) {
-  if (ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, Step9104().Comp))) return false;
+  if (ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, Step9104().Comp, Step9104().ToLeft))) return false;
   ShowDrawError(kApproachCutsId, kApproachCutsText);
   StartPointPrompt(w);
   return true;
@@ -150,7 +150,7 @@ void ContourCase(TMDIChild& w) {
   w.ContourMode = 0;
   SplitContourAtPoint(path, st.Ax, st.Ay);
   const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
-  if (!st.Comp && !OffsetClosedContour(path, d, CamToLeft)) {
+  if (!st.Comp && !OffsetClosedContour(path, d, st.ToLeft)) {
     ShowDrawError(0x3207C0, "工具が干渉します。");
     w.Cursor = CUR_DEFAULT;
     CommandStep(w, CE_START);
@@ -171,7 +171,7 @@ void ContourCase(TMDIChild& w) {
 void CircleCase(TMDIChild& w, const tgDrawBase& circle) {
   ContourStepState& st = Step9104();
   MillCamState& cam = MillCam();
-  CamToLeft = MainToolSwitchesMillToLeft();
+  st.ToLeft = MainToolSwitchesMillToLeft();
   const double d = st.Comp ? 0 : cam.ToolDiameter / 2 + cam.Info.Thick;
   const double cx = circle.Arc.Cx, cy = circle.Arc.Cy, r0 = circle.Arc.R;
   const double dist = PointDistance(st.Ax, st.Ay, cx, cy);
@@ -461,8 +461,8 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
       }
       // The side buttons decide the travel direction: the tool runs on the
       // left (or right) of it, on the side of A.
-      CamToLeft = MillToLeftSwitch();
-      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, MachiningSearchSide(false), false) != 1) return;
+      st.ToLeft = MillToLeftSwitch();
+      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, SearchSideOfTool(st.ToLeft), false) != 1) return;
       EraseRubberBand(w);
       AwaitContourSearch(w, 5);
       return;

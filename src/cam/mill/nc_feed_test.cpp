@@ -26,7 +26,6 @@
 #include "cam/mill/nc_feed_check_test_support.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/mill/pocket_family_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "support/residual_check.h"
 
@@ -74,7 +73,6 @@ class NcFeed : public ::testing::Test {
     MillCam() = cam_;
     CamJob() = job_;
     CamTab() = tab_;
-    CamToLeft = toLeft_;
   }
   // Tool 10 (D10), three levels 2 apart down to -6, plunge feed `zFeed`.
   static void Tool10(int zFeed) {
@@ -103,7 +101,6 @@ class NcFeed : public ::testing::Test {
   MillCamState cam_ = MillCam();
   CamJobState job_ = CamJob();
   CamTabHooks tab_ = CamTab();
-  bool toLeft_ = CamToLeft;
 };
 
 // Every pocket of the family (900 of them, both passes), each read for its
@@ -193,14 +190,13 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
   const CheckLoop rect = Rect(0, 0, 100, 50);
   {
     SCOPED_TRACE("contour");
-    CamToLeft = false;
     MillCam().Approach = MillApproach::kLine;
     std::vector<tgCont> path = SplitChain(rect, 99.99995, -20);
     ASSERT_TRUE(OffsetClosedContour(path, 5, false));
     double sx = 0, sy = 0;
     StartOf(path, sx, sy);
     AddCamStage(window_);
-    ASSERT_TRUE(GenerateMillContourPath(window_, path, 99.99995, -20, sx, sy, false));
+    ASSERT_TRUE(GenerateMillContourPath(window_, path, 99.99995, -20, sx, sy, false, false));
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Cuts, 3 * 10);  // approach, four sides, four corners and the exit on each level

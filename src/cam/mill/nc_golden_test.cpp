@@ -25,7 +25,6 @@
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
 #include "cam/mill/nc_feed_check_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "support/golden_text.h"
 
@@ -45,7 +44,6 @@ class NcGolden : public ::testing::Test {
     CamJob() = job_;
     CamTab() = tab_;
     WorkContour2() = contour_;
-    CamToLeft = toLeft_;
   }
   // A new job under the shipped post, with the D10 end mill: 3 above the
   // top, down to -6 in steps of 2, a step-over of 6.
@@ -62,7 +60,6 @@ class NcGolden : public ::testing::Test {
     cam.Material = 0;
     cam.Info = MillInfoValues{"10", 3, 0, 0, 2, -6, 6, 154};
     cam.Approach = MillApproach::kLine;
-    CamToLeft = false;
   }
   TMDIChild window_;
 
@@ -72,7 +69,6 @@ class NcGolden : public ::testing::Test {
   CamJobState job_ = CamJob();
   CamTabHooks tab_ = CamTab();
   PocketContour contour_ = WorkContour2();
-  bool toLeft_ = CamToLeft;
 };
 
 // The lines of every stage of the job, in order.
@@ -111,14 +107,14 @@ bool GoldenContour(TMDIChild& window, const Part& part, bool outside, MillApproa
   double ax = 0, ay = 0;
   BesideFirstEdge(part.wall, outside ? -20 : 8, ax, ay);
   MillCam().Approach = approach;
-  CamToLeft = !outside;
+  const bool toLeft = !outside;
   std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
-  if (!compensated && !OffsetClosedContour(path, 5, CamToLeft)) return false;
+  if (!compensated && !OffsetClosedContour(path, 5, toLeft)) return false;
   double sx = 0, sy = 0;
   StartOf(path, sx, sy);
   AddCamStage(window);
-  return compensated ? GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false)
-                     : GenerateMillContourPath(window, path, ax, ay, sx, sy, false);
+  return compensated ? GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false, toLeft)
+                     : GenerateMillContourPath(window, path, ax, ay, sx, sy, false, toLeft);
 }
 
 struct GoldenCase {
@@ -138,10 +134,9 @@ std::vector<GoldenCase> MillCases() {
        [](TMDIChild& w) {
          MillCamState& cam = MillCam();
          cam.Approach = MillApproach::kArcInOut;
-         CamToLeft = true;
          cam.CircleX = 10, cam.CircleY = 5, cam.CircleDrawnR = 30, cam.CircleR = 30;
          AddCamStage(w);
-         return GenerateMillContourCompPath(w, {}, 15, 5, 40, 5, true);
+         return GenerateMillContourCompPath(w, {}, 15, 5, 40, 5, true, true);
        }},
       {"pocket_contour_parallel_keyhole_helical",
        [](TMDIChild& w) { return GoldenPocket(w, MillPart("keyhole"), true, true); }},
@@ -159,19 +154,17 @@ std::vector<GoldenCase> MillCases() {
        }},
       {"pocket_out_circle",
        [](TMDIChild& w) {
-         CamToLeft = true;
          AddCamStage(w);
-         return GenerateOikomiCirclePath(0, 0, 20, 3, -4);
+         return GenerateOikomiCirclePath(0, 0, 20, 3, -4, true);
        }},
       {"pocket_out_slot",
        [](TMDIChild& w) {
          const Part slot = MillPart("slot");
          double ix = 0, iy = 0;
          BesideFirstEdge(slot.wall, 8, ix, iy);
-         CamToLeft = true;
          std::vector<tgCont> path = SplitChain(slot.wall, ix, iy);
          AddCamStage(w);
-         return GenerateOikomiShapePath(path, ix, iy);
+         return GenerateOikomiShapePath(path, ix, iy, true);
        }},
       {"z_level_s_curves_outside_arc_in",
        [](TMDIChild& w) {
@@ -179,10 +172,9 @@ std::vector<GoldenCase> MillCases() {
          double ax = 0, ay = 0;
          BesideFirstEdge(part.wall, -20, ax, ay);
          MillCam().Approach = MillApproach::kArcIn;
-         CamToLeft = false;
          std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
          AddCamStage(w);
-         return GenerateZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay);
+         return GenerateZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay, false);
        }},
       {"z_level_partial_slot_reversed_r_words",
        [](TMDIChild& w) {

@@ -20,7 +20,6 @@
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -625,10 +624,8 @@ class MillRectangle : public MillWindow {
     ContourElementEnds(path.front(), sx, sy, ex, ey);
     EXPECT_NEAR(sx, 50, 1e-9);
     EXPECT_NEAR(sy, -5, 1e-9);
-    CamToLeft = false;
     AddCamStage(doc);
-    GenerateMillContourPath(doc, path, 50, -20, sx, sy, false);
-    CamToLeft = true;
+    GenerateMillContourPath(doc, path, 50, -20, sx, sy, false, false);
     std::vector<std::string> lines;
     for (const std::string& l : CamJob().Stages.back().Lines) {
       EXPECT_EQ(l.substr(0, 5), "10009");
@@ -712,10 +709,8 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
   // A beyond the tool's radius from the contour (nearer, the tool would
   // come down into the part).
   SplitContourAtPoint(path, 50, -6);
-  CamToLeft = false;
   AddCamStage(doc);
-  GenerateMillContourCompPath(doc, path, 50, -6, 50, 0, false);
-  CamToLeft = true;
+  GenerateMillContourCompPath(doc, path, 50, -6, 50, 0, false, false);
   cam.G41 = true;
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   std::vector<std::string> lines = StageWords(CamJob().Stages.size() - 1);
