@@ -89,9 +89,7 @@ bool MillChain(TMDIChild& w, double ax, double ay, bool toLeft = true) {
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
   AddCamStage(w);
-  CamToLeft = toLeft;
-  GenerateMillContourPath(w, path, ax, ay, sx, sy, false);
-  CamToLeft = true;
+  GenerateMillContourPath(w, path, ax, ay, sx, sy, false, toLeft);
   SetCamStage(w, "contour", ax, ay, ax, ay);
   return true;
 }
@@ -280,7 +278,7 @@ void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
     ClearCamStages();
     AddCamStage(win.window);
     double x = 0, y = 0;
-    if (!GeneratePocketPath(win.window, x, y, true)) {
+    if (!GeneratePocketPath(x, y, true)) {
       state.SkipWithError("the pocket failed");
       break;
     }
@@ -311,7 +309,7 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
     ClearCamStages();
     AddCamStage(win.window);
     double x = 0, y = 0;
-    if (!GeneratePocketPath(win.window, x, y, false)) {
+    if (!GeneratePocketPath(x, y, false)) {
       state.SkipWithError("the pocket failed");
       break;
     }

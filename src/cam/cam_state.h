@@ -28,6 +28,8 @@ T& CamRunValue() {
 struct PickedContour {
   int Element = -1;
   double Ax = 0, Ay = 0;
+  /// The side chosen with the approach point: the tool left of the travel.
+  bool ToLeft = true;
 };
 /// An open-contour command between its steps: the point picked first.
 struct PickedPoint {

@@ -31,6 +31,9 @@ struct CommandSeams {
   std::function<void()> StopScript;
   /// The main window's machining mode: 0 none, 1 CUT, 2 MILL.
   std::function<int()> CamMode;
+  /// The side the searches of commands that mill nothing take during a job:
+  /// whether the tool runs left of the travel (the MILL job's side button).
+  std::function<bool()> ToolOnLeft;
   /// Whether the hole commands' global hole list is empty, and emptying it.
   std::function<bool()> HoleListEmpty;
   std::function<void()> ClearHoleList;

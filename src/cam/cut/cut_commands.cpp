@@ -135,8 +135,7 @@ namespace {
 // chain's end comes back as step `next`.
 void SearchFrom(TMDIChild& w, int element, int next) {
   const ContourStepState& st = Step9001();
-  CamToLeft = CutCam().ToLeft;
-  if (StartContourSearch(w, element, st.Ax, st.Ay, MachiningSearchSide(false), false) != 1) return;
+  if (StartContourSearch(w, element, st.Ax, st.Ay, SearchSideOfTool(CutCam().ToLeft), false) != 1) return;
   SetInputMode(w, 0, 0);
   w.ContourMode = 1;
   w.PickState = -1;
@@ -149,8 +148,6 @@ void SearchFrom(TMDIChild& w, int element, int next) {
 void SearchEnded(TMDIChild& w, int event, void (*closed)(TMDIChild&, std::vector<tgCont>),
                  void (*prompt)(TMDIChild&), int back) {
   const ContourStepState& st = Step9001();
-  // Outside the CUT commands' searches chains keep the picked side on the left.
-  if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN || event == CE_CONTOUR_STOPPED) CamToLeft = true;
   if (event == CE_CONTOUR_CLOSED) {
     std::vector<tgCont> path = WorkContour(w);
     w.ContourMode = 0;

@@ -913,7 +913,6 @@ int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, doub
       ty = std::cos(a);
     }
     const double ax = mx - ty * approach, ay = my + tx * approach;
-    CamToLeft = true;
     if (StartContourSearch(w, i, ax, ay, MachiningSearchSide(true), false) != 1 || FollowContour(w) != 20) continue;
     std::vector<tgCont> path = WorkContour(w);
     SplitContourAtPoint(path, ax, ay);

@@ -68,12 +68,12 @@ bool MillChain(TMDIChild& w, double ax, double ay, std::string& error) {
   }
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
-  if (!ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, false, false))) {
+  if (!ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, false, false, true))) {
     error = "the tool would cut into the part from the approach point";
     return false;
   }
   AddCamStage(w);
-  GenerateMillContourPath(w, path, ax, ay, sx, sy, false);
+  GenerateMillContourPath(w, path, ax, ay, sx, sy, false, true);
   SetCamStage(w, "contour", ax, ay, ax, ay);
   return true;
 }
@@ -174,7 +174,7 @@ bool PocketDrawing(TMDIChild& w, const DrawingMillJob& job, DrawingMillResult& r
   }
   AddCamStage(w);
   double x = (wallBox[0] + wallBox[2]) / 2, y = (wallBox[1] + wallBox[3]) / 2;
-  if (!GeneratePocketPath(w, x, y, !job.Zigzag)) {
+  if (!GeneratePocketPath(x, y, !job.Zigzag)) {
     DropCamStage(w);
     result.Error = "the pocket could not be computed";
     return false;
@@ -278,7 +278,7 @@ bool MillDrawing(TMDIChild& w, const DrawingMillJob& job, DrawingMillResult& res
         SplitPointOfFirstEntry(contour.front(), ax, ay, px, py);
         SplitContourAtPoint(contour, px, py);
         AddCamStage(w);
-        if (!GenerateZLevelPath(w, contour, levels, ax, ay)) {
+        if (!GenerateZLevelPath(contour, levels, ax, ay, true)) {
           DropCamStage(w);
           result.Error = Say("element %d: the tool does not fit its contour on the picked side", i + 1);
           return false;

@@ -21,7 +21,6 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_feed_check_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "support/scratch_folder.h"
 
@@ -93,7 +92,6 @@ class DrawingMilling : public ::testing::Test {
     MillPostImage() = post_;
     MillCam() = cam_;
     CamJob() = job_;
-    CamToLeft = toLeft_;
   }
   testing::ScratchFolder folder_{"drawing-milling"};
 
@@ -101,7 +99,6 @@ class DrawingMilling : public ::testing::Test {
   MillPost post_ = MillPostImage();
   MillCamState cam_ = MillCam();
   CamJobState job_ = CamJob();
-  bool toLeft_ = CamToLeft;
 };
 
 int BlocksWith(const std::vector<std::string>& program, const char* code) {

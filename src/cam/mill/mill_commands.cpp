@@ -113,10 +113,10 @@ void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax,
                        double sy, bool fullCircle) {
   AddCamStage(w);
   if (Step9104().Comp) {
-    GenerateMillContourCompPath(w, path, ax, ay, sx, sy, fullCircle);
+    GenerateMillContourCompPath(w, path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
     SetCamStage(w, StageName(0x320910, "輪郭補正付 深さ "), ax, ay, ax, ay);
   } else {
-    GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle);
+    GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
     SetCamStage(w, StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
   }
   AddToolInfo(w);
@@ -138,7 +138,7 @@ bool TooClose(TMDIChild& w, double ax, double ay, double sx, double sy) {
 // user gives another one.
 bool ApproachCuts(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                   bool fullCircle) {
-  if (ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, Step9104().Comp))) return false;
+  if (ContourApproachClear(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, Step9104().Comp, Step9104().ToLeft))) return false;
   ShowDrawError(kApproachCutsId, kApproachCutsText);
   StartPointPrompt(w);
   return true;
@@ -150,7 +150,7 @@ void ContourCase(TMDIChild& w) {
   w.ContourMode = 0;
   SplitContourAtPoint(path, st.Ax, st.Ay);
   const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
-  if (!st.Comp && !OffsetClosedContour(path, d, CamToLeft)) {
+  if (!st.Comp && !OffsetClosedContour(path, d, st.ToLeft)) {
     ShowDrawError(0x3207C0, "工具が干渉します。");
     w.Cursor = CUR_DEFAULT;
     CommandStep(w, CE_START);
@@ -171,7 +171,7 @@ void ContourCase(TMDIChild& w) {
 void CircleCase(TMDIChild& w, const tgDrawBase& circle) {
   ContourStepState& st = Step9104();
   MillCamState& cam = MillCam();
-  CamToLeft = MainToolSwitchesMillToLeft();
+  st.ToLeft = MainToolSwitchesMillToLeft();
   const double d = st.Comp ? 0 : cam.ToolDiameter / 2 + cam.Info.Thick;
   const double cx = circle.Arc.Cx, cy = circle.Arc.Cy, r0 = circle.Arc.R;
   const double dist = PointDistance(st.Ax, st.Ay, cx, cy);
@@ -461,8 +461,8 @@ void ContourCommandSteps(TMDIChild& w, int event, bool comp) {
       }
       // The side buttons decide the travel direction: the tool runs on the
       // left (or right) of it, on the side of A.
-      CamToLeft = MillToLeftSwitch();
-      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, MachiningSearchSide(false), false) != 1) return;
+      st.ToLeft = MillToLeftSwitch();
+      if (StartContourSearch(w, st.Element, st.Ax, st.Ay, SearchSideOfTool(st.ToLeft), false) != 1) return;
       EraseRubberBand(w);
       AwaitContourSearch(w, 5);
       return;
@@ -589,7 +589,7 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       }
       if (RunsBackwards(original, st.Ax, st.Ay, ex, ey)) ReverseContour(path);
       AddCamStage(w);
-      GenerateMillOpenContourPath(w, path, st.Ax, st.Ay, ex, ey);
+      GenerateMillOpenContourPath(path, st.Ax, st.Ay, ex, ey);
       SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
       AddToolInfo(w);
       RepaintPage(w, false);
@@ -653,7 +653,7 @@ void MillOpenContourCompCommand(TMDIChild& w, int event) {
       }
       EraseRubberBand(w);
       AddCamStage(w);
-      GenerateMillOpenContourCompPath(w, WorkContour(w), st.Ax, st.Ay, ex, ey);
+      GenerateMillOpenContourCompPath(WorkContour(w), st.Ax, st.Ay, ex, ey);
       SetCamStage(w, StageName(0x321030, "開輪郭補正付 深さ "), ex, ey, ex, ey);
       AddToolInfo(w);
       RepaintPage(w, false);
@@ -676,7 +676,7 @@ void MillLineCommand(TMDIChild& w, int event) {
       if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN) {
         w.ContourMode = 0;
         AddCamStage(w);
-        GenerateMillLinePath(w, WorkContour(w), event == CE_CONTOUR_CLOSED);
+        GenerateMillLinePath(WorkContour(w), event == CE_CONTOUR_CLOSED);
         SetCamStage(w, StageName(0x321120, "線加工 深さ "), CamJob().ToolX, CamJob().ToolY, CamJob().ToolX,
                     CamJob().ToolY);
         AddToolInfo(w);

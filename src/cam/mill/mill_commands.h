@@ -65,7 +65,7 @@ struct PointsPathResult {
 /// to InitZ and returns to the first point.
 PointsPathResult ComputeMillPointsPath(const PointsPathInput& input);
 /// Writes the stage of the points in HoleList; the tool ends at the last.
-void GenerateMillPointsPath(TMDIChild& window);
+void GenerateMillPointsPath();
 /// Start-hole pocket-out milling (9113).
 void MillOikomiCommand(TMDIChild& window, int event);
 /// Z-level milling (9120).

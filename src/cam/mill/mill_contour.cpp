@@ -13,7 +13,6 @@
 #include "cam/mill/open_chain_offset.h"
 #include "cam/nc_words.h"
 #include "cam/tool_path.h"
-#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
 #include "document/geometry.h"

@@ -147,39 +147,38 @@ ContourPathResult ComputeLinePath(const ContourPathInput& input);
 /// round when `Reverse`), cut from S0 to E0, then up to `ApproachZ` and
 /// back to S0. A failed offset stops the levels (`Interfered`, `OpenOffset`).
 ContourPathResult ComputePartialZLevelPath(const ContourPathInput& input);
-/// The input of the job (MillCam(), CamToLeft, the tool position, the
-/// number format).
+/// The input of the job (MillCam(), the tool position, the number format)
+/// with the side the command chose (`toLeft`: the tool left of the travel).
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
-                                       bool fullCircle, bool comp);
+                                       bool fullCircle, bool comp, bool toLeft);
 
 /// Writes one closed-contour stage into the last stage: `path` is the
 /// tool-centre path starting and ending at S (ignored for a full circle,
 /// which mills MillCam()'s circle). Leaves the tool position at A. False
 /// when the pass limit stopped the passes (the stage is still complete).
+/// `toLeft`: the tool runs left of the travel.
 bool GenerateMillContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
-                             double sx, double sy, bool fullCircle);
+                             double sx, double sy, bool fullCircle, bool toLeft);
 /// The compensated twin: `path` is the contour itself, every pass switches
 /// G41/G42 (with the D word) on with its first move and G40 off with its
 /// last; lead arcs only where their radius exceeds the tool radius.
 bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
-                                 double sx, double sy, bool fullCircle);
+                                 double sx, double sy, bool fullCircle, bool toLeft);
 
 /// Writes one open-contour stage: the tool comes down at A, runs straight
 /// to the path's first point, follows `path` (the offset chain) and leaves
 /// straight to E; between passes it retracts and returns to A. Leaves the
 /// tool position at E; false when the pass limit stopped the passes.
-bool GenerateMillOpenContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
-                                 double ex, double ey);
+bool GenerateMillOpenContourPath(const std::vector<tgCont>& path, double ax, double ay, double ex, double ey);
 /// Compensated open contour: every pass plunges at A, switches G41/G42 on
 /// (with the D word) on the straight move to the chain's first point,
 /// follows the chain itself and switches G40 off on the move to E; between
 /// passes it retracts and returns to A. Leaves the tool position at E.
-bool GenerateMillOpenContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
-                                     double ex, double ey);
+bool GenerateMillOpenContourCompPath(const std::vector<tgCont>& path, double ax, double ay, double ex, double ey);
 /// Line milling: the tool centre on the chain itself from its first point,
 /// pass after pass; an open chain retracts and returns to its start between
 /// passes. Leaves the tool position at the chain's end.
-bool GenerateMillLinePath(TMDIChild& window, const std::vector<tgCont>& path, bool closed);
+bool GenerateMillLinePath(const std::vector<tgCont>& path, bool closed);
 /// Start-hole pocket-out of the circle (CircleX, CircleY, CircleR) from A,
 /// from its inputs alone (no path when refused: MessageId says why).
 ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& input);
@@ -189,25 +188,27 @@ ContourPathResult ComputeOikomiShapePath(const ContourPathInput& input);
 /// Start-hole pocket-out of a circle from A: whole circles a step-over
 /// apart to the finishing ring. False (message shown, nothing written) when
 /// the tool does not fit or A lies too close to the finishing ring.
-bool GenerateOikomiCirclePath(TMDIChild& window, double cx, double cy, double rc, double ax, double ay);
+/// `toLeft`: the tool left of the travel, as for the shapes.
+bool GenerateOikomiCirclePath(double cx, double cy, double rc, double ax, double ay, bool toLeft);
 /// Start-hole pocket-out of a closed chain split at the foot of A: rings
 /// offset towards A's side until one comes near A, milled from the
 /// innermost out. `contour` is left holding the last ring.
-bool GenerateOikomiShapePath(TMDIChild& window, std::vector<tgCont>& contour, double ax, double ay);
+bool GenerateOikomiShapePath(std::vector<tgCont>& contour, double ax, double ay, bool toLeft);
 /// Z-level milling: for every level (x the offset towards A's side, y the
 /// Z) the closed `contour`, split at A's foot, offset and cut once round
 /// from A and back, with the approach style's leads; no retract between
 /// levels. False when an offset failed (the levels before it stay written).
-/// `contour` is left holding the last level's path.
-bool GenerateZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
-                        double ax, double ay);
+/// `contour` is left holding the last level's path; `toLeft`: the tool
+/// left of the travel.
+bool GenerateZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax, double ay,
+                        bool toLeft);
 /// Partial Z-level milling of an open chain: at every level the chain moved
 /// by the level's offset (to the left of its search direction for a
 /// positive one), cut from S0 to E0 (reversed first when `reverse`), then a
 /// retract to the approach height and a rapid back to S0. False when an
 /// offset failed. Leaves the tool position at E0.
-bool GeneratePartialZLevelPath(TMDIChild& window, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
-                               double sx0, double sy0, double ex0, double ey0, bool reverse);
+bool GeneratePartialZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double sx0,
+                               double sy0, double ex0, double ey0, bool reverse);
 /// The levels of a tool-centre section (an open chain): from its highest
 /// end point down in steps of `zStep` to its lowest, each the point where
 /// the level line first meets the chain (x the offset, y the Z), marked on

@@ -13,7 +13,6 @@
 #include "cam/mill/open_chain_offset.h"
 #include "cam/nc_words.h"
 #include "cam/tool_path.h"
-#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -239,14 +238,14 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
 }
 
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
-                                       bool fullCircle, bool comp) {
+                                       bool fullCircle, bool comp, bool toLeft) {
   const MillCamState& cam = MillCam();
   ContourPathInput in;
   in.Path = path;
   in.Ax = ax, in.Ay = ay, in.Sx = sx, in.Sy = sy;
   in.FullCircle = fullCircle;
   in.Comp = comp;
-  in.ToLeft = CamToLeft;
+  in.ToLeft = toLeft;
   in.G41 = cam.G41;
   in.Approach = cam.Approach;
   in.CircleX = cam.CircleX, in.CircleY = cam.CircleY, in.CircleR = cam.CircleR, in.CircleDrawnR = cam.CircleDrawnR;
@@ -261,8 +260,9 @@ ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double a
 namespace {
 
 bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
-                 bool fullCircle, bool comp) {
-  const ContourPathResult r = ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp));
+                 bool fullCircle, bool comp, bool toLeft) {
+  const ContourPathResult r =
+      ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp, toLeft));
   if (r.MessageId != 0) {
     DropCamStage(w);
     ShowDrawError(r.MessageId, r.Message);
@@ -278,13 +278,13 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
 }  // namespace
 
 bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
-                             double sy, bool fullCircle) {
-  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, false);
+                             double sy, bool fullCircle, bool toLeft) {
+  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, false, toLeft);
 }
 
 bool GenerateMillContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
-                                 double sy, bool fullCircle) {
-  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true);
+                                 double sy, bool fullCircle, bool toLeft) {
+  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true, toLeft);
 }
 
 
@@ -293,9 +293,9 @@ namespace {
 // The passes of an open contour, shared by the plain tool-centre path and
 // the compensated one (`comp`: the contour itself, G41/G42 with the D word
 // on the way in, G40 on the way out).
-bool OpenContourPasses(TMDIChild&, const std::vector<tgCont>& path, double ax, double ay, double ex, double ey,
-                       bool comp) {
-  ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, comp);
+// The side of the travel does not shape an open chain's passes.
+bool OpenContourPasses(const std::vector<tgCont>& path, double ax, double ay, double ex, double ey, bool comp) {
+  ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, comp, true);
   in.Ex = ex, in.Ey = ey;
   in.RapidZ = MillCam().Info.RapidZ;
   in.InitZ = MillPostImage().InitZ();
@@ -309,14 +309,12 @@ bool OpenContourPasses(TMDIChild&, const std::vector<tgCont>& path, double ax, d
 
 }  // namespace
 
-bool GenerateMillOpenContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double ex,
-                                 double ey) {
-  return OpenContourPasses(w, path, ax, ay, ex, ey, false);
+bool GenerateMillOpenContourPath(const std::vector<tgCont>& path, double ax, double ay, double ex, double ey) {
+  return OpenContourPasses(path, ax, ay, ex, ey, false);
 }
 
-bool GenerateMillOpenContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay,
-                                     double ex, double ey) {
-  return OpenContourPasses(w, path, ax, ay, ex, ey, true);
+bool GenerateMillOpenContourCompPath(const std::vector<tgCont>& path, double ax, double ay, double ex, double ey) {
+  return OpenContourPasses(path, ax, ay, ex, ey, true);
 }
 
 }  // namespace qz

@@ -18,7 +18,6 @@
 #include "cam/mill/open_chain_offset.h"
 #include "cam/mill/nc_backplot_test_support.h"
 #include "cam/nc_words.h"
-#include "commands/contour/machining_side.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -29,7 +28,7 @@
 namespace qz {
 namespace {
 
-// The job, the post, the milling values and the tool side are the program
+// The job, the post and the milling values are the program
 // run's own: a test leaves them as it found them.
 class MillGenerator : public ::testing::Test {
  protected:
@@ -47,7 +46,6 @@ class MillGenerator : public ::testing::Test {
     MillPostImage() = post_;
     MillCam() = cam_;
     CamJob() = job_;
-    CamToLeft = toLeft_;
   }
   // The lines of the last stage from its first plunge to the depth of
   // `depth` up to the return to A (50, -20), without the stage prefix.
@@ -82,7 +80,6 @@ class MillGenerator : public ::testing::Test {
   MillPost post_ = MillPostImage();
   MillCamState cam_ = MillCam();
   CamJobState job_ = CamJob();
-  bool toLeft_ = CamToLeft;
 };
 
 // A Z level of no offset cuts the very pass a closed contour's last pass
@@ -103,13 +100,12 @@ TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
                                           << static_cast<int>(approach));
         MillPostImage().SetU8(3052, rOut ? 1 : 0);
         MillCam().Approach = approach;
-        CamToLeft = toLeft;
         AddCamStage(w);
-        EXPECT_TRUE(GenerateMillContourPath(w, path, 50, -20, sx, sy, false));
+        EXPECT_TRUE(GenerateMillContourPath(w, path, 50, -20, sx, sy, false, toLeft));
         const std::vector<std::string> contour = PassAtDepth("-5.0");
         AddCamStage(w);
         std::vector<tgCont> level = path;
-        EXPECT_TRUE(GenerateZLevelPath(w, level, {tgHole{0, 0, -5, 0}}, 50, -20));
+        EXPECT_TRUE(GenerateZLevelPath(level, {tgHole{0, 0, -5, 0}}, 50, -20, toLeft));
         const std::vector<std::string> zlevel = PassAtDepth("-5.0");
         ASSERT_GT(contour.size(), 6u);
         EXPECT_EQ(zlevel, contour);
@@ -128,7 +124,6 @@ TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
 // real corner arcs are still written.
 TEST_F(MillGenerator, AnEmptyArcKeptAWholeTurnApartIsNotCutAsACircle) {
   TMDIChild w;
-  CamToLeft = false;
   std::vector<tgCont> path = Rectangle();
   double sx = 0, sy = 0, u = 0;
   ContourElementEnds(path.front(), sx, sy, u, u);
@@ -141,7 +136,7 @@ TEST_F(MillGenerator, AnEmptyArcKeptAWholeTurnApartIsNotCutAsACircle) {
   rest.G[4] = kPi / 2 + 2 * kPi;
   path.push_back(rest);
   AddCamStage(w);
-  ASSERT_TRUE(GenerateMillContourPath(w, path, 50, -20, sx, sy, false));
+  ASSERT_TRUE(GenerateMillContourPath(w, path, 50, -20, sx, sy, false, false));
   testing_support::Backplot plot;
   std::vector<std::string> program;
   for (const std::string& l : CamJob().Stages.back().Lines)
@@ -275,15 +270,15 @@ TEST_F(MillGenerator, LeadArcsTouchThePathAndNeverCutIntoThePart) {
               if (testing_support::CheckResidual(down, region, options).gouge > 0) continue;
               MillCam().ToolDiameter = tool;
               MillCam().Approach = approach;
-              CamToLeft = !part.outside;
+              const bool toLeft = !part.outside;
               SplitContourAtPoint(path, ax, ay);
-              if (!OffsetClosedContour(path, tool / 2, CamToLeft)) continue;  // the tool does not fit
+              if (!OffsetClosedContour(path, tool / 2, toLeft)) continue;  // the tool does not fit
               double sx = 0, sy = 0, u = 0;
               ContourElementEnds(path.front(), sx, sy, u, u);
               if (std::hypot(ax - sx, ay - sy) < 0.2 * tool) continue;  // the command's own refusal
               TMDIChild w;
               AddCamStage(w);
-              ASSERT_TRUE(GenerateMillContourPath(w, path, ax, ay, sx, sy, false));
+              ASSERT_TRUE(GenerateMillContourPath(w, path, ax, ay, sx, sy, false, toLeft));
               const std::vector<std::string> program = LastStageProgram();
               const testing_support::ResidualReport r = testing_support::CheckResidual(program, region, options);
               ++programs;
@@ -294,7 +289,7 @@ TEST_F(MillGenerator, LeadArcsTouchThePathAndNeverCutIntoThePart) {
               EXPECT_EQ(r.plunge_gouge, 0);
               // The arc in ends at S, tangent to the path's first move.
               const auto in = std::find_if(program.begin(), program.end(), [&](const std::string& l) {
-                return l.rfind(CamToLeft ? "G03" : "G02", 0) == 0;
+                return l.rfind(toLeft ? "G03" : "G02", 0) == 0;
               });
               if (in != program.end() && in->find(NcWordX(sx, NcSettingsOfJob())) != std::string::npos) ++arcLeads;
             }
@@ -369,12 +364,11 @@ TEST_F(MillGenerator, NoApproachPointBringsTheToolIntoThePart) {
                                               << " approach " << static_cast<int>(approach));
             MillCam().ToolDiameter = part.tool;
             MillCam().Approach = approach;
-            CamToLeft = !part.outside;
             TMDIChild w;
             AddCamStage(w);
             const std::size_t stages = CamJob().Stages.size();
             platform::HeadlessResponder().shown.clear();
-            if (GenerateMillContourPath(w, path, ax, ay, sx, sy, false)) {
+            if (GenerateMillContourPath(w, path, ax, ay, sx, sy, false, !part.outside)) {
               ++made;
               const testing_support::ResidualReport r = testing_support::CheckResidual(LastStageProgram(), region, options);
               EXPECT_TRUE(r.errors.empty());
@@ -414,8 +408,7 @@ TEST_F(MillGenerator, AZLevelApproachIsCheckedAtEveryLevel) {
     SCOPED_TRACE(ay);
     std::vector<tgCont> path = LeadEntries(slot);
     SplitContourAtPoint(path, 20, ay);
-    ContourPathInput in = ContourPathInputOfJob(path, 20, ay, 20, ay, false, false);
-    in.ToLeft = true;
+    ContourPathInput in = ContourPathInputOfJob(path, 20, ay, 20, ay, false, false, true);
     in.Levels = {{0, -2}, {5, -4}};
     const ContourPathResult r = ComputeZLevelPath(in);
     // How far A lies inside the slot's straight walls (y 0 and 12).
@@ -464,7 +457,7 @@ TEST_F(MillGenerator, AToolAsWideAsTheGapsMillsTheWholeCombOnEitherSide) {
       MillCam().ToolDiameter = tool;
       TMDIChild w;
       AddCamStage(w);
-      ASSERT_TRUE(GenerateMillOpenContourPath(w, path, sx, sy - 5, ex, ey - 5));
+      ASSERT_TRUE(GenerateMillOpenContourPath(path, sx, sy - 5, ex, ey - 5));
       testing_support::Backplot plot;
       plot.Run(LastStageProgram());
       ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
@@ -498,28 +491,28 @@ TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
   ContourElementEnds(path.front(), sx, sy, u, u);
   ContourElementEnds(path.back(), u, u, ex, ey);
   MillCam().Info.ZStep = 0.001;
-  CamToLeft = false;  // outside the rectangle
+  const bool toLeft = false;  // outside the rectangle
   struct Case {
     const char* name;
     std::function<std::optional<bool>()> generate;  // what the generator answers, if anything
     double toolX, toolY;
   };
   const std::vector<Case> cases = {
-      {"contour", [&] { return GenerateMillContourPath(w, path, 50, -20, sx, sy, false); }, 50, -20},
-      {"open contour", [&] { return GenerateMillOpenContourPath(w, path, 50, -20, 60, -20); }, 60, -20},
-      {"compensated open contour", [&] { return GenerateMillOpenContourCompPath(w, path, 50, -20, 60, -20); }, 60,
+      {"contour", [&] { return GenerateMillContourPath(w, path, 50, -20, sx, sy, false, toLeft); }, 50, -20},
+      {"open contour", [&] { return GenerateMillOpenContourPath(path, 50, -20, 60, -20); }, 60, -20},
+      {"compensated open contour", [&] { return GenerateMillOpenContourCompPath(path, 50, -20, 60, -20); }, 60,
        -20},
-      {"line", [&] { return GenerateMillLinePath(w, path, false); }, ex, ey},
+      {"line", [&] { return GenerateMillLinePath(path, false); }, ex, ey},
       {"points",
        [&] {
          CamJob().Holes = {tgHole{0, 0, 0, 0}, tgHole{1, 10, 0, 0}, tgHole{0, 10, 10, 0}};
-         GenerateMillPointsPath(w);
+         GenerateMillPointsPath();
          return std::nullopt;
        },
        10, 10},
       {"pocket-out circle",
        [&] {
-         EXPECT_TRUE(GenerateOikomiCirclePath(w, 0, 0, 30, 0, 0));  // the rings were all cut
+         EXPECT_TRUE(GenerateOikomiCirclePath(0, 0, 30, 0, 0, toLeft));  // the rings were all cut
          return std::nullopt;
        },
        0, 0},

@@ -17,7 +17,6 @@
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/mill/pocket_family_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 
 namespace qz::mill_corpus {
@@ -150,36 +149,32 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                             std::to_string(static_cast<int>(approach)),
                         [=, &window] {
                           MillCam().Approach = approach;
-                          CamToLeft = !outside;
                           std::vector<tgCont> path = SplitChain(wall, ax, ay);
-                          if (!OffsetClosedContour(path, 5, CamToLeft)) return false;
+                          if (!OffsetClosedContour(path, 5, !outside)) return false;
                           double sx = 0, sy = 0;
                           StartOf(path, sx, sy);
-                          return GenerateMillContourPath(window, path, ax, ay, sx, sy, false);
+                          return GenerateMillContourPath(window, path, ax, ay, sx, sy, false, !outside);
                         },
                         !outside, ax, ay, wall});
       }
       runs.push_back({n + " compensated contour", [=, &window] {
                         MillCam().Approach = MillApproach::kLine;
-                        CamToLeft = !outside;
                         const std::vector<tgCont> path = SplitChain(wall, ax, ay);
                         double sx = 0, sy = 0;
                         StartOf(path, sx, sy);
-                        return GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false);
+                        return GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false, !outside);
                       },
                       !outside, ax, ay, wall});
       runs.push_back({n + " Z level", [=, &window] {
                         MillCam().Approach = MillApproach::kLine;
-                        CamToLeft = !outside;
                         std::vector<tgCont> path = SplitChain(wall, ax, ay);
-                        return GenerateZLevelPath(window, path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax,
-                                                  ay);
+                        return GenerateZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay,
+                                                  !outside);
                       }});
     }
     runs.push_back({n + " pocket-out", [=, &window] {
-                      CamToLeft = true;
                       std::vector<tgCont> path = SplitChain(wall, ix, iy);
-                      return GenerateOikomiShapePath(window, path, ix, iy);
+                      return GenerateOikomiShapePath(path, ix, iy, true);
                     }});
     // The open chain of the part's edges, milled outside.
     runs.push_back({n + " open contour", [=, &window] {
@@ -188,22 +183,22 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                       double sx = 0, sy = 0, ex = 0, ey = 0;
                       StartOf(path, sx, sy);
                       EndOf(path, ex, ey);
-                      return GenerateMillOpenContourPath(window, path, sx - 8, sy - 8, ex + 8, ey + 8);
+                      return GenerateMillOpenContourPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
                     }});
     runs.push_back({n + " compensated open contour", [=, &window] {
                       const std::vector<tgCont> path = OpenChain(wall);
                       double sx = 0, sy = 0, ex = 0, ey = 0;
                       StartOf(path, sx, sy);
                       EndOf(path, ex, ey);
-                      return GenerateMillOpenContourCompPath(window, path, sx - 8, sy - 8, ex + 8, ey + 8);
+                      return GenerateMillOpenContourCompPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
                     }});
-    runs.push_back({n + " line milling", [=, &window] { return GenerateMillLinePath(window, OpenChain(wall), false); }});
+    runs.push_back({n + " line milling", [=, &window] { return GenerateMillLinePath(OpenChain(wall), false); }});
     runs.push_back({n + " partial Z level", [=, &window] {
                       std::vector<tgCont> path = OpenChain(wall);
                       double sx = 0, sy = 0, ex = 0, ey = 0;
                       StartOf(path, sx, sy);
                       EndOf(path, ex, ey);
-                      return GeneratePartialZLevelPath(window, path, {{0, 0, 0, 0}, {0, 1, -3, 0}}, sx - 8, sy,
+                      return GeneratePartialZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}}, sx - 8, sy,
                                                        ex + 8, ey, false);
                     }});
   }
@@ -213,17 +208,17 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                     double sx = 0, sy = 0, ex = 0, ey = 0;
                     StartOf(path, sx, sy);
                     EndOf(path, ex, ey);
-                    return GenerateMillOpenContourPath(window, path, sx - 8, sy, ex + 8, ey);
+                    return GenerateMillOpenContourPath(path, sx - 8, sy, ex + 8, ey);
                   }});
-  runs.push_back({"steps of 0.01 mm, line milling", [&window] { return GenerateMillLinePath(window, TinySteps(), false); }});
-  runs.push_back({"pocket-out circle", [&window] { return GenerateOikomiCirclePath(window, 0, 0, 40, 5, 5); }});
+  runs.push_back({"steps of 0.01 mm, line milling", [&window] { return GenerateMillLinePath(TinySteps(), false); }});
+  runs.push_back({"pocket-out circle", [&window] { return GenerateOikomiCirclePath(0, 0, 40, 5, 5, true); }});
   runs.push_back({"concentric pocket", [&window] {
                     PocketContour& pc = WorkContour2();
                     pc.Entries = Entries(Circle(0, 0, 50));
                     const std::vector<tgCont> inner = Entries(Circle(0, 0, 20));
                     pc.Entries.insert(pc.Entries.end(), inner.begin(), inner.end());
                     pc.ChainStarts = {0, 1};
-                    return GenerateConcentricPocketPath(window, 35, 0);
+                    return GenerateConcentricPocketPath(35, 0);
                   }});
   return runs;
 }

@@ -46,7 +46,7 @@ std::string ShortNumber(double v) {
 // stage name.
 void OneHoleStage(TMDIChild& w, const std::vector<tgHole>& holes, const std::string& process) {
   AddCamStage(w);
-  GenerateHoleStage(w, holes);
+  GenerateHoleStage(holes);
   const MillPost& post = MillPostImage();
   const int slot = MillCam().ToolIndex;
   const int cycle = HoleCycleCode(post, slot);
@@ -241,7 +241,7 @@ ToolPath ComputeHolePath(const HolePathInput& in) {
   return path;
 }
 
-void GenerateHoleStage(TMDIChild&, const std::vector<tgHole>& holes) {
+void GenerateHoleStage(const std::vector<tgHole>& holes) {
   if (holes.empty()) return;
   HolePathInput in;
   in.Holes = holes;

@@ -31,7 +31,7 @@ ToolPath ComputeHolePath(const HolePathInput& input);
 /// Writes one hole stage into the last stage: the holes in order, each with
 /// the tool's cycle from the R point (the dialog's rapid Z) to the end Z.
 /// Leaves the tool position at the last hole.
-void GenerateHoleStage(TMDIChild& window, const std::vector<tgHole>& holes);
+void GenerateHoleStage(const std::vector<tgHole>& holes);
 
 /// Orders hole positions by nearest neighbour from (x, y).
 std::vector<tgHole> OrderHolesFrom(std::vector<tgHole> holes, double x, double y);

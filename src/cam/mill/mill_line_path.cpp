@@ -10,7 +10,6 @@
 #include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
-#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -64,9 +63,10 @@ ContourPathResult ComputeLinePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateMillLinePath(TMDIChild&, const std::vector<tgCont>& path, bool closed) {
+bool GenerateMillLinePath(const std::vector<tgCont>& path, bool closed) {
   if (path.empty()) return true;
-  ContourPathInput in = ContourPathInputOfJob(path, 0, 0, 0, 0, false, false);
+  // The tool runs on the chain itself: no side of the travel.
+  ContourPathInput in = ContourPathInputOfJob(path, 0, 0, 0, 0, false, false, true);
   in.Closed = closed;
   in.RapidZ = MillCam().Info.RapidZ;
   in.InitZ = MillPostImage().InitZ();

@@ -72,7 +72,7 @@ void OnePointStep(TMDIChild& w, int event) {
     }
     EraseRubberBand(w);
     AddCamStage(w);
-    GenerateMillPointsPath(w);
+    GenerateMillPointsPath();
     SetCamStage(w, GetLangText(0x321230, Jp("マウスミル 深さ ")) + ShortNumber(MillCam().Info.EndZ),
                 CamJob().ToolX, CamJob().ToolY, CamJob().ToolX, CamJob().ToolY);
     AddToolInfo(w);
@@ -173,7 +173,7 @@ PointsPathResult ComputeMillPointsPath(const PointsPathInput& in) {
   return result;
 }
 
-void GenerateMillPointsPath(TMDIChild&) {
+void GenerateMillPointsPath() {
   const std::vector<tgHole>& points = CamJob().Holes;
   if (points.empty()) return;
   const MillCamState& cam = MillCam();

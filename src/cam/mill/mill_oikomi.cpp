@@ -167,8 +167,8 @@ ContourPathResult ComputeOikomiCirclePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateOikomiCirclePath(TMDIChild&, double cx, double cy, double rc, double ax, double ay) {
-  ContourPathInput in = ContourPathInputOfJob({}, ax, ay, ax, ay, false, false);
+bool GenerateOikomiCirclePath(double cx, double cy, double rc, double ax, double ay, bool toLeft) {
+  ContourPathInput in = ContourPathInputOfJob({}, ax, ay, ax, ay, false, false, toLeft);
   in.CircleX = cx, in.CircleY = cy, in.CircleR = rc;
   in.Allowance = MillCam().Info.Thick;
   in.XYStep = MillCam().Info.XYStep;
@@ -237,8 +237,8 @@ ContourPathResult ComputeOikomiShapePath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateOikomiShapePath(TMDIChild&, std::vector<tgCont>& contour, double ax, double ay) {
-  ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
+bool GenerateOikomiShapePath(std::vector<tgCont>& contour, double ax, double ay, bool toLeft) {
+  ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false, toLeft);
   in.Allowance = MillCam().Info.Thick;
   in.XYStep = MillCam().Info.XYStep;
   const ContourPathResult r = ComputeOikomiShapePath(in);
@@ -282,7 +282,6 @@ void MillOikomiCommand(TMDIChild& w, int event) {
         return;
       }
       if (e.Kind == EK_CIRCLE) {
-        CamToLeft = MillToLeftButtonDown();
         EraseRubberBand(w);
         if (!(2 * e.Arc.R > MillCam().ToolDiameter)) {
           ShowDrawError(0x321340, "加工円に対して開始穴径が大きすぎます。");
@@ -291,14 +290,14 @@ void MillOikomiCommand(TMDIChild& w, int event) {
         }
         AddCamStage(w);
         DashedArrow(w, x, y);
-        const bool ok = GenerateOikomiCirclePath(w, e.Arc.Cx, e.Arc.Cy, e.Arc.R, x, y);
+        const bool ok = GenerateOikomiCirclePath(e.Arc.Cx, e.Arc.Cy, e.Arc.R, x, y, MillToLeftButtonDown());
         FinishStage(w, ok, 0x321350, "追い込み加工（円）", x, y);
         RepaintPage(w, false);
         ElementPrompt(w);
         return;
       }
-      CamToLeft = MillToLeftButtonDown();
-      if (StartContourSearch(w, st.Element, x, y, MachiningSearchSide(false), true) == 0) return;
+      st.ToLeft = MillToLeftButtonDown();
+      if (StartContourSearch(w, st.Element, x, y, SearchSideOfTool(st.ToLeft), true) == 0) return;
       EraseRubberBand(w);
       AwaitContourSearch(w, 7);
       return;
@@ -310,7 +309,7 @@ void MillOikomiCommand(TMDIChild& w, int event) {
         DashedArrow(w, st.Ax, st.Ay);
         std::vector<tgCont>& contour = WorkContour(w);
         SplitContourAtPoint(contour, st.Ax, st.Ay);
-        const bool ok = GenerateOikomiShapePath(w, contour, st.Ax, st.Ay);
+        const bool ok = GenerateOikomiShapePath(contour, st.Ax, st.Ay, st.ToLeft);
         FinishStage(w, ok, 0x321330, "追い込み加工（異形）", st.Ax, st.Ay);
         RepaintPage(w, false);
         ElementPrompt(w);

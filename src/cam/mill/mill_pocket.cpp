@@ -395,7 +395,7 @@ PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double
   return in;
 }
 
-bool GeneratePocketPath(TMDIChild&, double& px, double& py, bool contourParallel) {
+bool GeneratePocketPath(double& px, double& py, bool contourParallel) {
   const PocketPathResult r = ComputePocketPath(PocketPathInputOfJob(contourParallel, px, py));
   switch (r.Status) {
     case PocketPathStatus::kThrew: ShowDrawError(0x321403, "パス計算中にエラーが発生しました。"); return false;
@@ -481,7 +481,7 @@ ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& 
   return result;
 }
 
-bool GenerateConcentricPocketPath(TMDIChild&, double sx, double sy) {
+bool GenerateConcentricPocketPath(double sx, double sy) {
   const PocketContour& pc = WorkContour2();
   const MillCamState& cam = MillCam();
   ConcentricPocketInput in;
@@ -651,10 +651,10 @@ void StartPointStep(TMDIChild& w, int event) {
   bool toolLine = true;
   if (IslandMode() && pc.Entries.size() >= 2 && pc.Entries[0].Kind == 0 && pc.Entries[1].Kind == 0 &&
       PointDistance(pc.Entries[0].G[0], pc.Entries[0].G[1], pc.Entries[1].G[0], pc.Entries[1].G[1]) < 0.00005) {
-    ok = GenerateConcentricPocketPath(w, x, y);
+    ok = GenerateConcentricPocketPath(x, y);
     toolLine = false;
   } else {
-    ok = GeneratePocketPath(w, x, y, command != 9110);
+    ok = GeneratePocketPath(x, y, command != 9110);
   }
   if (IslandMode()) name = GetLangText(0x321540, Jp("島残しポケット 深さ "));
   else if (command == 9110) name = GetLangText(0x3214B0, Jp("ジグザグポケット 深さ "));

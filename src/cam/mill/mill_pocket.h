@@ -62,7 +62,7 @@ PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double
 /// position is the path's first plunge point, or P when it has none, and
 /// (px, py) becomes that point. False (with the message shown) when nothing
 /// could be computed.
-bool GeneratePocketPath(TMDIChild& window, double& px, double& py, bool contourParallel);
+bool GeneratePocketPath(double& px, double& py, bool contourParallel);
 /// What a concentric pocket is computed from: the two circles' centre and
 /// radii, the start point, the tool, the allowance and step-over, the
 /// levels and where the tool stands.
@@ -84,7 +84,7 @@ struct ConcentricPocketResult {
 ConcentricPocketResult ComputeConcentricPocketPath(const ConcentricPocketInput& input);
 /// The ring between the first two entries of WorkContour2(), concentric
 /// circles, cleared by whole circles stepping outwards.
-bool GenerateConcentricPocketPath(TMDIChild& window, double sx, double sy);
+bool GenerateConcentricPocketPath(double sx, double sy);
 /// The first plunge point of the moves; false when they have none.
 bool PocketFirstPoint(const std::vector<kernel::PocketMove>& moves, double& x, double& y);
 

@@ -195,7 +195,7 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
       std::vector<tgCont>& contour = WorkContour(w);
       const bool reverse = RunsBackwards(contour, st.Sx, st.Sy, ex, ey);
       AddCamStage(w);
-      const bool ok = GeneratePartialZLevelPath(w, contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
+      const bool ok = GeneratePartialZLevelPath(contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
       SetCamStage(w, ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
                   CamJob().ToolX, CamJob().ToolY, st.Sx, st.Sy);
       AddToolInfo(w);
@@ -272,9 +272,9 @@ void MillZLevelCommand(TMDIChild& w, int event) {
       }
       st.Ax = x;
       st.Ay = y;
-      CamToLeft = MillToLeftButtonDown();
+      st.ToLeft = MillToLeftButtonDown();
       EraseRubberBand(w);
-      if (StartContourSearch(w, st.Element, x, y, MachiningSearchSide(false), false) == 0) return;
+      if (StartContourSearch(w, st.Element, x, y, SearchSideOfTool(st.ToLeft), false) == 0) return;
       AwaitContourSearch(w, 6);
       return;
     }
@@ -283,7 +283,7 @@ void MillZLevelCommand(TMDIChild& w, int event) {
         w.ContourMode = 0;
         std::vector<tgCont>& contour = WorkContour(w);
         SplitContourAtPoint(contour, st.Ax, st.Ay);
-        ContourPathInput in = ContourPathInputOfJob(contour, st.Ax, st.Ay, st.Ax, st.Ay, false, false);
+        ContourPathInput in = ContourPathInputOfJob(contour, st.Ax, st.Ay, st.Ax, st.Ay, false, false, st.ToLeft);
         for (const tgHole& level : CamJob().Holes) in.Levels.push_back({level.X, level.Y});
         if (!ZLevelApproachClear(in)) {
           // From this approach point the tool would cut into the part at
@@ -294,7 +294,7 @@ void MillZLevelCommand(TMDIChild& w, int event) {
           return;
         }
         AddCamStage(w);
-        const bool ok = GenerateZLevelPath(w, contour, CamJob().Holes, st.Ax, st.Ay);
+        const bool ok = GenerateZLevelPath(contour, CamJob().Holes, st.Ax, st.Ay, st.ToLeft);
         SetCamStage(w, ok ? GetLangText(0x320500, Jp("等高線")) : GetLangText(0x3205b0, Jp("等高線 失敗")),
                     CamJob().ToolX, CamJob().ToolY, st.Ax, st.Ay);
         AddToolInfo(w);

@@ -10,7 +10,6 @@
 #include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/open_chain_offset.h"
-#include "commands/contour/machining_side.h"
 #include "commands/draw_steps.h"
 #include "document/element_records.h"
 #include "document/geometry.h"
@@ -117,9 +116,9 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
   return result;
 }
 
-bool GenerateZLevelPath(TMDIChild&, std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax,
-                        double ay) {
-  ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false);
+bool GenerateZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double ax, double ay,
+                        bool toLeft) {
+  ContourPathInput in = ContourPathInputOfJob(contour, ax, ay, ax, ay, false, false, toLeft);
   for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});
   in.ApproachZ = MillPostImage().ApHight();
   const ContourPathResult r = ComputeZLevelPath(in);
@@ -191,9 +190,10 @@ ContourPathResult ComputePartialZLevelPath(const ContourPathInput& in) {
   return result;
 }
 
-bool GeneratePartialZLevelPath(TMDIChild&, std::vector<tgCont>& contour, const std::vector<tgHole>& levels,
-                               double sx0, double sy0, double ex0, double ey0, bool reverse) {
-  ContourPathInput in = ContourPathInputOfJob(contour, sx0, sy0, sx0, sy0, false, false);
+bool GeneratePartialZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>& levels, double sx0,
+                               double sy0, double ex0, double ey0, bool reverse) {
+  // The levels' offsets give the side of an open chain's passes.
+  ContourPathInput in = ContourPathInputOfJob(contour, sx0, sy0, sx0, sy0, false, false, true);
   in.Ex = ex0, in.Ey = ey0;
   in.Reverse = reverse;
   for (const tgHole& level : levels) in.Levels.push_back({level.X, level.Y});

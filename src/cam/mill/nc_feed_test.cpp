@@ -26,7 +26,6 @@
 #include "cam/mill/nc_feed_check_test_support.h"
 #include "cam/mill/open_chain_offset.h"
 #include "cam/mill/pocket_family_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "support/residual_check.h"
 
@@ -74,7 +73,6 @@ class NcFeed : public ::testing::Test {
     MillCam() = cam_;
     CamJob() = job_;
     CamTab() = tab_;
-    CamToLeft = toLeft_;
   }
   // Tool 10 (D10), three levels 2 apart down to -6, plunge feed `zFeed`.
   static void Tool10(int zFeed) {
@@ -103,7 +101,6 @@ class NcFeed : public ::testing::Test {
   MillCamState cam_ = MillCam();
   CamJobState job_ = CamJob();
   CamTabHooks tab_ = CamTab();
-  bool toLeft_ = CamToLeft;
 };
 
 // Every pocket of the family (900 of them, both passes), each read for its
@@ -147,7 +144,7 @@ TEST_F(NcFeed, PocketsOfThePartsCutAtTheCuttingFeedOnEveryLevelWhateverThePlunge
           }
           AddCamStage(window_);
           double x = part.startX, y = part.startY;
-          ASSERT_TRUE(GeneratePocketPath(window_, x, y, cp));
+          ASSERT_TRUE(GeneratePocketPath(x, y, cp));
           const FeedReport r = Check(LastStage());
           EXPECT_TRUE(r.Faults.empty()) << r.Describe();
           EXPECT_GE(r.Plunges, 3);
@@ -193,14 +190,13 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
   const CheckLoop rect = Rect(0, 0, 100, 50);
   {
     SCOPED_TRACE("contour");
-    CamToLeft = false;
     MillCam().Approach = MillApproach::kLine;
     std::vector<tgCont> path = SplitChain(rect, 99.99995, -20);
     ASSERT_TRUE(OffsetClosedContour(path, 5, false));
     double sx = 0, sy = 0;
     StartOf(path, sx, sy);
     AddCamStage(window_);
-    ASSERT_TRUE(GenerateMillContourPath(window_, path, 99.99995, -20, sx, sy, false));
+    ASSERT_TRUE(GenerateMillContourPath(window_, path, 99.99995, -20, sx, sy, false, false));
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Cuts, 3 * 10);  // approach, four sides, four corners and the exit on each level
@@ -213,7 +209,7 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
     StartOf(path, sx, sy);
     EndOf(path, ex, ey);
     AddCamStage(window_);
-    ASSERT_TRUE(GenerateMillOpenContourPath(window_, path, sx, sy, ex, ey));
+    ASSERT_TRUE(GenerateMillOpenContourPath(path, sx, sy, ex, ey));
     const std::vector<std::string> program = LastStage();
     const FeedReport r = Check(program);
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
@@ -229,7 +225,7 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
     path[0].G[2] = path[0].G[0] + 0.0004;  // a first entry of 0.0004 along the chain
     path[1].G[0] = path[0].G[2];
     AddCamStage(window_);
-    ASSERT_TRUE(GenerateMillLinePath(window_, path, false));
+    ASSERT_TRUE(GenerateMillLinePath(path, false));
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Cuts, 3 * 3);
@@ -258,7 +254,7 @@ TEST_F(NcFeed, DrillingCyclesFeedAtThePlungeFeed) {
     cam.Info = MillInfoValues{std::to_string(t.number), 3, 0, 0, 2, -10, 1, t.zFeed};
     ASSERT_EQ(HoleCycleCode(MillPostImage(), cam.ToolIndex), t.cycle);
     AddCamStage(window_);
-    GenerateHoleStage(window_, holes);
+    GenerateHoleStage(holes);
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Drills, 3);
@@ -292,7 +288,7 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
     cam.Material = 0;
     cam.Info = MillInfoValues{"36", 3, 0, 0, 2, -8, 1, 120};
     AddCamStage(window_);
-    GenerateHoleStage(window_, holes);
+    GenerateHoleStage(holes);
     const std::vector<std::string> program = LastStage();
     // The spindle speed as the program gives it.
     double speed = 0;

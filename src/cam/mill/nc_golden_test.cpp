@@ -25,7 +25,6 @@
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
 #include "cam/mill/nc_feed_check_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "support/golden_text.h"
 
@@ -45,7 +44,6 @@ class NcGolden : public ::testing::Test {
     CamJob() = job_;
     CamTab() = tab_;
     WorkContour2() = contour_;
-    CamToLeft = toLeft_;
   }
   // A new job under the shipped post, with the D10 end mill: 3 above the
   // top, down to -6 in steps of 2, a step-over of 6.
@@ -62,7 +60,6 @@ class NcGolden : public ::testing::Test {
     cam.Material = 0;
     cam.Info = MillInfoValues{"10", 3, 0, 0, 2, -6, 6, 154};
     cam.Approach = MillApproach::kLine;
-    CamToLeft = false;
   }
   TMDIChild window_;
 
@@ -72,7 +69,6 @@ class NcGolden : public ::testing::Test {
   CamJobState job_ = CamJob();
   CamTabHooks tab_ = CamTab();
   PocketContour contour_ = WorkContour2();
-  bool toLeft_ = CamToLeft;
 };
 
 // The lines of every stage of the job, in order.
@@ -102,7 +98,7 @@ bool GoldenPocket(TMDIChild& window, const Part& part, bool contourParallel, boo
   }
   AddCamStage(window);
   double x = part.startX, y = part.startY;
-  return GeneratePocketPath(window, x, y, contourParallel);
+  return GeneratePocketPath(x, y, contourParallel);
 }
 
 // A closed contour of a part's wall, from beside its first edge outside or
@@ -111,14 +107,14 @@ bool GoldenContour(TMDIChild& window, const Part& part, bool outside, MillApproa
   double ax = 0, ay = 0;
   BesideFirstEdge(part.wall, outside ? -20 : 8, ax, ay);
   MillCam().Approach = approach;
-  CamToLeft = !outside;
+  const bool toLeft = !outside;
   std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
-  if (!compensated && !OffsetClosedContour(path, 5, CamToLeft)) return false;
+  if (!compensated && !OffsetClosedContour(path, 5, toLeft)) return false;
   double sx = 0, sy = 0;
   StartOf(path, sx, sy);
   AddCamStage(window);
-  return compensated ? GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false)
-                     : GenerateMillContourPath(window, path, ax, ay, sx, sy, false);
+  return compensated ? GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false, toLeft)
+                     : GenerateMillContourPath(window, path, ax, ay, sx, sy, false, toLeft);
 }
 
 struct GoldenCase {
@@ -138,10 +134,9 @@ std::vector<GoldenCase> MillCases() {
        [](TMDIChild& w) {
          MillCamState& cam = MillCam();
          cam.Approach = MillApproach::kArcInOut;
-         CamToLeft = true;
          cam.CircleX = 10, cam.CircleY = 5, cam.CircleDrawnR = 30, cam.CircleR = 30;
          AddCamStage(w);
-         return GenerateMillContourCompPath(w, {}, 15, 5, 40, 5, true);
+         return GenerateMillContourCompPath(w, {}, 15, 5, 40, 5, true, true);
        }},
       {"pocket_contour_parallel_keyhole_helical",
        [](TMDIChild& w) { return GoldenPocket(w, MillPart("keyhole"), true, true); }},
@@ -155,23 +150,21 @@ std::vector<GoldenCase> MillCases() {
          pc.Entries.insert(pc.Entries.end(), inner.begin(), inner.end());
          pc.ChainStarts = {0, 1};
          AddCamStage(w);
-         return GenerateConcentricPocketPath(w, 35, 0);
+         return GenerateConcentricPocketPath(35, 0);
        }},
       {"pocket_out_circle",
        [](TMDIChild& w) {
-         CamToLeft = true;
          AddCamStage(w);
-         return GenerateOikomiCirclePath(w, 0, 0, 20, 3, -4);
+         return GenerateOikomiCirclePath(0, 0, 20, 3, -4, true);
        }},
       {"pocket_out_slot",
        [](TMDIChild& w) {
          const Part slot = MillPart("slot");
          double ix = 0, iy = 0;
          BesideFirstEdge(slot.wall, 8, ix, iy);
-         CamToLeft = true;
          std::vector<tgCont> path = SplitChain(slot.wall, ix, iy);
          AddCamStage(w);
-         return GenerateOikomiShapePath(w, path, ix, iy);
+         return GenerateOikomiShapePath(path, ix, iy, true);
        }},
       {"z_level_s_curves_outside_arc_in",
        [](TMDIChild& w) {
@@ -179,10 +172,9 @@ std::vector<GoldenCase> MillCases() {
          double ax = 0, ay = 0;
          BesideFirstEdge(part.wall, -20, ax, ay);
          MillCam().Approach = MillApproach::kArcIn;
-         CamToLeft = false;
          std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
          AddCamStage(w);
-         return GenerateZLevelPath(w, path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay);
+         return GenerateZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay, false);
        }},
       {"z_level_partial_slot_reversed_r_words",
        [](TMDIChild& w) {
@@ -193,7 +185,7 @@ std::vector<GoldenCase> MillCases() {
          StartOf(open, sx, sy);
          EndOf(open, ex, ey);
          AddCamStage(w);
-         return GeneratePartialZLevelPath(w, path, {{0, 0, 0, 0}, {0, -2, -3, 0}, {0, 1.5, -5, 0}}, ex + 8, ey,
+         return GeneratePartialZLevelPath(path, {{0, 0, 0, 0}, {0, -2, -3, 0}, {0, 1.5, -5, 0}}, ex + 8, ey,
                                           sx - 8, sy, true);
        }},
       {"drilling_cycles",
@@ -207,7 +199,7 @@ std::vector<GoldenCase> MillCases() {
            cam.ToolDiameter = MillPostImage().Dia(cam.ToolIndex);
            cam.Info = MillInfoValues{std::to_string(tool), 3, 0, 0, 2, -10, 1, 154};
            AddCamStage(w);
-           GenerateHoleStage(w, {{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}});
+           GenerateHoleStage({{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}});
          }
          return true;
        }},
@@ -219,7 +211,7 @@ std::vector<GoldenCase> MillCases() {
          StartOf(path, sx, sy);
          EndOf(path, ex, ey);
          AddCamStage(w);
-         return GenerateMillOpenContourPath(w, path, sx - 8, sy - 8, ex + 8, ey + 8);
+         return GenerateMillOpenContourPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
        }},
       {"open_chain_star_compensated",
        [](TMDIChild& w) {
@@ -228,19 +220,19 @@ std::vector<GoldenCase> MillCases() {
          StartOf(path, sx, sy);
          EndOf(path, ex, ey);
          AddCamStage(w);
-         return GenerateMillOpenContourCompPath(w, path, sx - 8, sy - 8, ex + 8, ey + 8);
+         return GenerateMillOpenContourCompPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
        }},
       {"line_milling_keyhole_closed",
        [](TMDIChild& w) {
          AddCamStage(w);
-         return GenerateMillLinePath(w, Entries(MillPart("keyhole").wall), true);
+         return GenerateMillLinePath(Entries(MillPart("keyhole").wall), true);
        }},
       {"mouse_milling_rapid_between",
        [](TMDIChild& w) {
          // Kind 1: a rapid to the point, 0: a cut.
          CamJob().Holes = {{0, 0, 0, 0}, {0, 30, 0, 0}, {0, 30, 20, 0}, {1, 0, 20, 0}, {0, -10, 5, 0}};
          AddCamStage(w);
-         GenerateMillPointsPath(w);
+         GenerateMillPointsPath();
          CamJob().Holes.clear();
          return true;
        }},

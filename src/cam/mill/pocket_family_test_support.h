@@ -149,7 +149,7 @@ inline std::vector<std::string> Mill(TMDIChild& window, const Case& c, bool* mad
   SetCamMode(2);
   AddCamStage(window);
   double x = c.hasStart ? c.startX : 5 + c.diameter, y = c.hasStart ? c.startY : 5 + c.diameter;
-  *made = GeneratePocketPath(window, x, y, c.contourParallel);
+  *made = GeneratePocketPath(x, y, c.contourParallel);
   std::vector<std::string> lines;
   for (const std::string& l : CamJob().Stages.back().Lines)
     if (l.size() > 6 && l[5] != 'T') lines.push_back(l.substr(6));

@@ -1,7 +1,6 @@
 #pragma once
 // ContourRunState: the contour search's values that belong to the program
-// run: the repair tolerance, the machining side the search is asked for and
-// the working contour of each drawing window. The files name them through
+// run: the repair tolerance and the working contour of each drawing window. The files name them through
 // references into ContourRun(); tests start from ResetContourRun(), which
 // also drops the search under way (contour_search.cpp keeps its working
 // memory there).
@@ -18,8 +17,6 @@ struct ContourRunState {
   /// contour_search.cpp
   double RepairTolerance = 0.1;
   std::map<const TMDIChild*, std::vector<tgCont>> WorkContours;
-  /// machining_side.cpp
-  bool CamToLeft = true;
 };
 
 /// The one ContourRunState of the program run.

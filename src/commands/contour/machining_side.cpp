@@ -1,15 +1,16 @@
 #include "commands/contour/machining_side.h"
 
 #include "commands/command_seams.h"
-#include "commands/contour/contour_state.h"
 
 namespace qz {
 
-bool& CamToLeft = ContourRun().CamToLeft;
+PickedSide SearchSideOfTool(bool toLeft) {
+  return CurrentCamMode() == 0 || toLeft ? PickedSide::kLeft : PickedSide::kRight;
+}
 
 PickedSide MachiningSearchSide(bool forceLeft) {
-  if (forceLeft) CamToLeft = true;
-  return CurrentCamMode() == 0 || CamToLeft ? PickedSide::kLeft : PickedSide::kRight;
+  if (forceLeft) return PickedSide::kLeft;
+  return SearchSideOfTool(!Seams().ToolOnLeft || Seams().ToolOnLeft());
 }
 
 }  // namespace qz

@@ -1,17 +1,17 @@
 #pragma once
-// The tool side of the machining jobs, as the contour search's callers turn
-// it into the side they ask the search for.
+// The side of the travel the machining jobs' contour searches are asked for.
 #include "commands/contour/contour_search.h"
 
 namespace qz {
 
-/// Whether the tool lies left of the travel (CUT and MILL mode set it from
-/// their side buttons before a search; true at start-up).
-extern bool& CamToLeft;
+/// The side a command that mills or cuts the chain asks the search for:
+/// left without a machining job, else the side it chose (`toLeft`: the tool
+/// left of the travel), which it keeps and passes on to its generator.
+PickedSide SearchSideOfTool(bool toLeft);
 
-/// The side a command asks the search for: left with `forceLeft` (which also
-/// makes CamToLeft true, as the generators that follow read it) and without
-/// a machining job; otherwise the tool's side, CamToLeft.
+/// The side any other command asks the search for: left with `forceLeft`;
+/// otherwise SearchSideOfTool of the running job's side buttons. It keeps
+/// nothing.
 PickedSide MachiningSearchSide(bool forceLeft);
 
 }  // namespace qz

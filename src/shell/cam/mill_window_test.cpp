@@ -20,7 +20,6 @@
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
-#include "commands/contour/machining_side.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -436,6 +435,57 @@ TEST_F(MillWindow, TheSideAndCompensationButtonsSetTheG41AndG42Pictures) {
   }
 }
 
+// The side button taken with the approach point decides the travel round
+// the plate: with the tool on the left the tool runs clockwise round the
+// outside, on the right anticlockwise; either way 5 mm from the plate.
+TEST_F(MillWindow, TheSideButtonTurnsTheTravelRoundTheContour) {
+  for (const char* side : {"millToLeftButton", "millToRightButton"}) {
+    SCOPED_TRACE(side);
+    TMDIChild& doc = NewDrawing();
+    DrawPlate(doc);
+    Button("millGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 2);
+    Button(side).Click();
+    ASSERT_TRUE(Button(side).Down());
+    Button("millContButton").Click();
+    Type("10");
+    responder().QueueModal([](platform::Form& f) {
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditStartZ"))->SetText("0");
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditEndZ"))->SetText("-5");
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("5");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("5");
+    ClickAt(50, 0);
+    Type("50,-20");
+    ASSERT_EQ(CamJob().Stages.size(), 1u);
+    std::vector<std::string> words;
+    for (const std::string& l : StageWords(0)) words.push_back(l.substr(1));
+    Backplot plot;
+    plot.Run(words);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    // Twice the signed area the straight cuts at depth sweep about the
+    // plate's centre: negative clockwise.
+    double area = 0;
+    int cuts = 0;
+    for (const auto& m : plot.Moves) {
+      if (m.G != 1 || m.Z1 != -5 || m.Z2 != -5) continue;
+      if ((m.X1 == 50 && m.Y1 == -20) || (m.X2 == 50 && m.Y2 == -20)) continue;  // the leads
+      EXPECT_NEAR(PlateDistance((m.X1 + m.X2) / 2, (m.Y1 + m.Y2) / 2), 5.0, 0.001);
+      area += (m.X1 - 50) * (m.Y2 - 30) - (m.X2 - 50) * (m.Y1 - 30);
+      ++cuts;
+    }
+    EXPECT_GE(cuts, 4);
+    if (std::string(side) == "millToLeftButton")
+      EXPECT_LT(area, -1000);
+    else
+      EXPECT_GT(area, 1000);
+    Button("millStopButton").Click();
+    CamJob().Stages.clear();
+  }
+}
+
 // Open-contour milling of one line picked on its upper side: the tool runs
 // 5 mm above it from A's end to E's end, passes at -2, -4 and -5, each
 // from the R point, with a retract and a return to A between passes.
@@ -625,10 +675,8 @@ class MillRectangle : public MillWindow {
     ContourElementEnds(path.front(), sx, sy, ex, ey);
     EXPECT_NEAR(sx, 50, 1e-9);
     EXPECT_NEAR(sy, -5, 1e-9);
-    CamToLeft = false;
     AddCamStage(doc);
-    GenerateMillContourPath(doc, path, 50, -20, sx, sy, false);
-    CamToLeft = true;
+    GenerateMillContourPath(doc, path, 50, -20, sx, sy, false, false);
     std::vector<std::string> lines;
     for (const std::string& l : CamJob().Stages.back().Lines) {
       EXPECT_EQ(l.substr(0, 5), "10009");
@@ -712,10 +760,8 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
   // A beyond the tool's radius from the contour (nearer, the tool would
   // come down into the part).
   SplitContourAtPoint(path, 50, -6);
-  CamToLeft = false;
   AddCamStage(doc);
-  GenerateMillContourCompPath(doc, path, 50, -6, 50, 0, false);
-  CamToLeft = true;
+  GenerateMillContourCompPath(doc, path, 50, -6, 50, 0, false, false);
   cam.G41 = true;
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   std::vector<std::string> lines = StageWords(CamJob().Stages.size() - 1);

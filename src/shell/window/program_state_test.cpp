@@ -18,7 +18,6 @@
 #include "cam/mill/mill_post.h"
 #include "cam/mill/mill_commands.h"
 #include "commands/contour/contour_state.h"
-#include "commands/contour/machining_side.h"
 #include "commands/dimension/dimension_command_state.h"
 #include "commands/draw/hatch_command.h"
 #include "commands/edit/adjust_command.h"
@@ -107,7 +106,6 @@ TEST_F(ProgramStateReset, MachiningAndWindowValuesComeBackToTheirStart) {
        [] { return MillPostImage().Image() == MillPost().Image(); }},
       {"CutPostImage", [] { CutPostImage().SetU8(100, CutPostImage().Image()[100] ^ 0xFF); },
        [] { return CutPostImage().Image() == MakeDefaultCutPost().Image(); }},
-      {"machining side", [] { CamToLeft = false; }, [] { return CamToLeft; }},
       {"GridDragRow", [] { GridDragRow = 3; }, [] { return GridDragRow == -1; }},
       {"last DXF folder", [] { ShellRun().dxfExport.lastFolder = "/somewhere"; },
        [] { return ShellRun().dxfExport.lastFolder.empty(); }},
