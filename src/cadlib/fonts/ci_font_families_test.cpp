@@ -6,6 +6,7 @@
 
 #include "cadlib/fonts/ci_ttf_table.h"
 #include "platform/font_list.h"
+#include "support/bundled_font.h"
 
 namespace cadlib {
 namespace {
@@ -16,6 +17,14 @@ std::string Attr(TciNodeSample* n, const char* name) {
 }
 
 TEST(CiFontFamilies, DocumentListsEveryInstalledFaceOnce) {
+  // The font that comes with the tests is added to the process by the tests
+  // that draw text, before or after the document was built, as the order of
+  // the run has it: it is no installed face, and is left out on both sides.
+  std::string testsFont;
+  {
+    const qz::testing::BundledFont bundled;
+    testsFont = bundled.Family();
+  }
   const TciParser& doc = FontFamilyDocument();
   ASSERT_EQ(doc.Root()->Count(), 1);
   TciNodeSample* root = doc.Root()->GetNode(0);
@@ -24,6 +33,7 @@ TEST(CiFontFamilies, DocumentListsEveryInstalledFaceOnce) {
   std::set<std::string> faces;
   for (int i = 0; i < root->GetChildNodeCount(); ++i) {
     TciNodeSample* family = root->GetChildNode(i);
+    if (!testsFont.empty() && Attr(family, "name") == testsFont) continue;
     EXPECT_EQ(family->GetName(), "FullName");
     EXPECT_NE(Attr(family, "name"), "<none>");
     EXPECT_GT(family->GetChildNodeCount(), 0);
@@ -38,7 +48,7 @@ TEST(CiFontFamilies, DocumentListsEveryInstalledFaceOnce) {
   // Every face the platform lists is in the document, with its type.
   std::size_t listed = 0;
   for (const auto& f : platform::EnumerateFonts()) {
-    if (f.name.empty() || f.family.empty()) continue;
+    if (f.name.empty() || f.family.empty() || f.family == testsFont) continue;
     ++listed;
     EXPECT_TRUE(faces.count(f.name)) << f.name;
     EXPECT_EQ(GetFontTypeEx(f.name), f.true_type ? ftBit(ftTTF) : ftBit(ftFON)) << f.name;
