@@ -165,19 +165,19 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                         return GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false, !outside);
                       },
                       !outside, ax, ay, wall});
-      runs.push_back({n + " Z level", [=, &window] {
+      runs.push_back({n + " Z level", [=] {
                         MillCam().Approach = MillApproach::kLine;
                         std::vector<tgCont> path = SplitChain(wall, ax, ay);
                         return GenerateZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay,
                                                   !outside);
                       }});
     }
-    runs.push_back({n + " pocket-out", [=, &window] {
+    runs.push_back({n + " pocket-out", [=] {
                       std::vector<tgCont> path = SplitChain(wall, ix, iy);
                       return GenerateOikomiShapePath(path, ix, iy, true);
                     }});
     // The open chain of the part's edges, milled outside.
-    runs.push_back({n + " open contour", [=, &window] {
+    runs.push_back({n + " open contour", [=] {
                       std::vector<tgCont> path = OpenChain(wall);
                       if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
                       double sx = 0, sy = 0, ex = 0, ey = 0;
@@ -185,15 +185,15 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                       EndOf(path, ex, ey);
                       return GenerateMillOpenContourPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
                     }});
-    runs.push_back({n + " compensated open contour", [=, &window] {
+    runs.push_back({n + " compensated open contour", [=] {
                       const std::vector<tgCont> path = OpenChain(wall);
                       double sx = 0, sy = 0, ex = 0, ey = 0;
                       StartOf(path, sx, sy);
                       EndOf(path, ex, ey);
                       return GenerateMillOpenContourCompPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
                     }});
-    runs.push_back({n + " line milling", [=, &window] { return GenerateMillLinePath(OpenChain(wall), false); }});
-    runs.push_back({n + " partial Z level", [=, &window] {
+    runs.push_back({n + " line milling", [=] { return GenerateMillLinePath(OpenChain(wall), false); }});
+    runs.push_back({n + " partial Z level", [=] {
                       std::vector<tgCont> path = OpenChain(wall);
                       double sx = 0, sy = 0, ex = 0, ey = 0;
                       StartOf(path, sx, sy);
@@ -202,7 +202,7 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                                                        ex + 8, ey, false);
                     }});
   }
-  runs.push_back({"steps of 0.01 mm, open contour", [&window] {
+  runs.push_back({"steps of 0.01 mm, open contour", [] {
                     std::vector<tgCont> path = TinySteps();
                     if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
                     double sx = 0, sy = 0, ex = 0, ey = 0;
@@ -210,9 +210,9 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                     EndOf(path, ex, ey);
                     return GenerateMillOpenContourPath(path, sx - 8, sy, ex + 8, ey);
                   }});
-  runs.push_back({"steps of 0.01 mm, line milling", [&window] { return GenerateMillLinePath(TinySteps(), false); }});
-  runs.push_back({"pocket-out circle", [&window] { return GenerateOikomiCirclePath(0, 0, 40, 5, 5, true); }});
-  runs.push_back({"concentric pocket", [&window] {
+  runs.push_back({"steps of 0.01 mm, line milling", [] { return GenerateMillLinePath(TinySteps(), false); }});
+  runs.push_back({"pocket-out circle", [] { return GenerateOikomiCirclePath(0, 0, 40, 5, 5, true); }});
+  runs.push_back({"concentric pocket", [] {
                     PocketContour& pc = WorkContour2();
                     pc.Entries = Entries(Circle(0, 0, 50));
                     const std::vector<tgCont> inner = Entries(Circle(0, 0, 20));
