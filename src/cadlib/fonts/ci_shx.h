@@ -146,7 +146,6 @@ class TciSHXFont : public TObject {
   bool OpenOwnFile(std::ifstream& in);
 
   uint8_t IsShapeFile_ = 0;
-  double LineFeed_ = 0;
   int32_t Above_ = 0;
   int32_t Below_ = 0;
   std::string Name_;
