@@ -762,19 +762,22 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
                      qw = static_cast<std::int64_t>(kept.w);
   // Kept pixels whose direction lies before (x, y) (x, y >= 0, not both 0),
   // or at or before it with `or_at`.
-  auto in_quadrant = [&](std::int64_t x, std::int64_t y, bool or_at) {
-    std::int64_t lo = 0, hi = qn;
-    while (lo < hi) {
-      const std::int64_t mid = (lo + hi) / 2;
-      // Cross product of the pixel's direction with (x, y): positive when
-      // the pixel lies before it.
-      const std::int64_t cross = q[mid].first * y - q[mid].second * x;
-      if (cross > 0 || (or_at && cross == 0))
-        lo = mid + 1;
-      else
-        hi = mid;
+  // The bisection takes no branch on its comparisons: they go either way
+  // at random from arc to arc.
+  auto in_quadrant = [&](std::int64_t x, std::int64_t y, bool or_at) __attribute__((always_inline)) {
+    // The pixel lies before (x, y) when the cross product of its direction
+    // with (x, y) is positive; at it when that is 0.
+    const std::int64_t least = or_at ? 0 : 1;
+    const std::pair<int, int>* base = q;
+    std::int64_t length = qn;
+    while (length > 1) {
+      const std::int64_t half = length / 2;
+      const std::pair<int, int>& p = base[half - 1];
+      base = p.first * y - p.second * x >= least ? base + half : base;
+      length -= half;
     }
-    return lo;
+    const std::int64_t below = base - q;
+    return below + (qn > 0 && base->first * y - base->second * x >= least ? 1 : 0);
   };
   auto count_before = [&](const Direction& d, bool or_at) -> std::int64_t {
     const std::int64_t x = d.x, y = d.y;
