@@ -1370,6 +1370,31 @@ void RasterCanvas::TextOut(int x, int y, std::string_view cp932) {
   });
 }
 
+void RasterCanvas::TextOuts(std::span<const TPoint> points, std::span<const std::string_view> texts) {
+  Target& t = *target_;
+  Pixels px;
+  if (t.painter || !PixelsOf(t, px)) {
+    Canvas::TextOuts(points, texts);
+    return;
+  }
+  // The font, its colours and the image once; then each text's mask.
+  FontEntry& font = FontOf(t, Font);
+  const int font_index = t.last_font_index;
+  const bool fill = Brush.Style == TBrushStyle::bsSolid;
+  const std::uint32_t fill_pixel = ColorToPixel(Brush.Color), ink = ColorToPixel(Font.Color);
+  const std::size_t n = std::min(points.size(), texts.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (texts[i].empty()) continue;
+    const TextMask& mask = MaskOf(t, font, font_index, Font.Escapement, text_align_, texts[i]);
+    if (!mask.usable) {
+      TextOut(points[i].x, points[i].y, texts[i]);
+      continue;
+    }
+    if (fill) FillRuns(px, points[i].x, points[i].y, mask, mask.glyphs, mask.cell, fill_pixel);
+    FillRuns(px, points[i].x, points[i].y, mask, 0, mask.glyphs, ink);
+  }
+}
+
 std::size_t RasterCanvas::TextMaskCount() const {
   std::size_t n = 0;
   for (const auto& slot : target_->short_table) n += slot.used && slot.mask.usable;

@@ -610,6 +610,39 @@ TEST(RasterCanvas, MasksFollowFontAndColourChanges) {
   EXPECT_GT(blue.bottom - blue.top, (red.bottom - red.top) * 3 / 2);
 }
 
+// Texts given together paint what a TextOut of each paints: with a clear
+// and a solid brush, turned, cut by the image's edge, and too large for a
+// mask (painted through Qt); an empty text paints nothing.
+TEST(RasterCanvas, TextOutsPaintWhatTextOutPaintsForEach) {
+  struct Case {
+    const char* name;
+    int height, escapement;
+    bool solid;
+  };
+  const Case cases[] = {{"small", 12, 0, false},    {"filled", 16, 0, true},
+                        {"turned", 14, 300, true}, {"beyond a mask", 300, 0, false}};
+  const std::string kanji = Jp("漢");
+  const std::vector<std::string_view> texts = {"Q", "", "Z", kanji, "-", "1", "2"};
+  const std::vector<TPoint> points = {{5, 30}, {20, 30}, {30, 40}, {50, 45}, {150, 60}, {-4, 70}, {190, 118}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Bitmap together = NoiseBitmap(200, 120, 3), one_by_one = NoiseBitmap(200, 120, 3);
+    for (Bitmap* b : {&together, &one_by_one}) {
+      Canvas& c = b->GetCanvas();
+      c.Font.Name = Jp("ＭＳ ゴシック");
+      c.Font.Height = k.height;
+      c.Font.Escapement = k.escapement;
+      c.Font.Color = clBlue;
+      c.Brush = {clYellow, k.solid ? TBrushStyle::bsSolid : TBrushStyle::bsClear};
+      c.SetTextAlign(TA_LEFT | TA_BOTTOM);
+    }
+    together.GetCanvas().TextOuts(points, texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) one_by_one.GetCanvas().TextOut(points[i].x, points[i].y, texts[i]);
+    EXPECT_NE(PixelsOf(together), PixelsOf(NoiseBitmap(200, 120, 3)));
+    EXPECT_EQ(PixelsOf(together), PixelsOf(one_by_one));
+  }
+}
+
 // Ellipse outlines of every shape, from a 3 × 3 box to thin and flat ones:
 // the whole outline reaches each side of its box, stays inside it, is
 // connected, and every pixel is drawn once (XOR twice leaves no trace).
