@@ -121,8 +121,8 @@ double Repaint(benchmark::State& state, const std::string& name, std::unique_ptr
   return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
 }
 
-// Goals of a whole repaint: 100k elements under 50 ms, 1M under 400 ms.
-double GoalSeconds(int count) { return count >= 1000000 ? 0.400 : count >= 100000 ? 0.050 : 0; }
+// Goals of a whole repaint: 100k elements under 35 ms, 1M under 300 ms.
+double GoalSeconds(int count) { return count >= 1000000 ? 0.300 : count >= 100000 ? 0.035 : 0; }
 
 void BM_RepaintPage(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
