@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "document/geometry.h"
@@ -72,9 +74,11 @@ std::unique_ptr<qz::TMDIChild> MakeMixedDrawing(int count) {
 // elements i with i % `kinds` == only after the fit (the others are marked
 // deleted; on the page of lines, arcs and texts 0, 1 and 2 keep the lines,
 // the arcs or the texts), so the view is the same as for the whole page.
-// Returns the mean wall time of a repaint in seconds.
-double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, int only = -1,
-               double magnify = 1, int kinds = 3) {
+// Returns the mean wall time of a repaint in seconds. With
+// QZ_RENDER_BENCH_DUMP set to a folder, the first repaint's pixels are
+// written there as `name`.ppm (to compare two builds' pictures).
+double Repaint(benchmark::State& state, const std::string& name, std::unique_ptr<qz::TMDIChild> window,
+               int only = -1, double magnify = 1, int kinds = 3) {
   platform::Bitmap window_image(1920, 1080);
   platform::Bitmap offscreen(1920, 1080);
   qz::ScreenRenderer renderer(*window, window_image.GetCanvas(), &offscreen);
@@ -97,6 +101,15 @@ double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, i
   qz::RepaintPage(*window, false);
   state.counters["first_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
+  if (const char* folder = std::getenv("QZ_RENDER_BENCH_DUMP")) {
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << offscreen.Width() << ' ' << offscreen.Height() << "\n255\n";
+    const std::uint32_t* bits = offscreen.Bits();
+    for (int i = 0; i < offscreen.Width() * offscreen.Height(); ++i) {
+      const char rgb[3] = {char(bits[i] >> 16), char(bits[i] >> 8), char(bits[i])};
+      out.write(rgb, 3);
+    }
+  }
   double seconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -108,12 +121,12 @@ double Repaint(benchmark::State& state, std::unique_ptr<qz::TMDIChild> window, i
   return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0;
 }
 
-// Goals of a whole repaint: 100k elements under 50 ms, 1M under 400 ms.
-double GoalSeconds(int count) { return count >= 1000000 ? 0.400 : count >= 100000 ? 0.050 : 0; }
+// Goals of a whole repaint: 100k elements under 35 ms, 1M under 300 ms.
+double GoalSeconds(int count) { return count >= 1000000 ? 0.300 : count >= 100000 ? 0.035 : 0; }
 
 void BM_RepaintPage(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const double mean = Repaint(state, MakeDrawing(count));
+  const double mean = Repaint(state, "page_" + std::to_string(count), MakeDrawing(count));
   // Mean repaint time over its goal (below 1 meets it).
   if (const double goal = GoalSeconds(count); goal > 0) state.counters["goal_ratio"] = mean / goal;
 }
@@ -125,7 +138,8 @@ void BM_RepaintPageThreads(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const qz::RepaintThreading saved = qz::GetRepaintThreading();
   qz::SetRepaintThreading({static_cast<int>(state.range(1)), 10000});
-  const double mean = Repaint(state, MakeDrawing(count));
+  const double mean = Repaint(state, "threads_" + std::to_string(count) + "_" + std::to_string(state.range(1)),
+                              MakeDrawing(count));
   qz::SetRepaintThreading(saved);
   if (const double goal = GoalSeconds(count); goal > 0) state.counters["goal_ratio"] = mean / goal;
 }
@@ -135,7 +149,7 @@ BENCHMARK(BM_RepaintPageThreads)
 
 // The lines (0), arcs (1) or texts (2) of the 100k page alone.
 void BM_RepaintOneKind(benchmark::State& state) {
-  Repaint(state, MakeDrawing(100000), static_cast<int>(state.range(0)));
+  Repaint(state, "kind_" + std::to_string(state.range(0)), MakeDrawing(100000), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_RepaintOneKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -145,7 +159,10 @@ BENCHMARK(BM_RepaintOneKind)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_RepaintMixedKinds(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   qz::SetSmallShapesAsDots(state.range(2) != 0);
-  const double mean = Repaint(state, MakeMixedDrawing(count), -1, static_cast<double>(state.range(1)));
+  const double mean = Repaint(state,
+                              "mixed_" + std::to_string(count) + "_" + std::to_string(state.range(1)) + "_" +
+                                  std::to_string(state.range(2)),
+                              MakeMixedDrawing(count), -1, static_cast<double>(state.range(1)));
   qz::SetSmallShapesAsDots(true);
   if (const double goal = GoalSeconds(count); goal > 0) state.counters["goal_ratio"] = mean / goal;
 }
@@ -157,7 +174,8 @@ BENCHMARK(BM_RepaintMixedKinds)
 // the lines (0), arcs (1), circles (2), ellipses (3), curves (4) or texts (5).
 void BM_RepaintMixedOneKind(benchmark::State& state) {
   qz::SetSmallShapesAsDots(false);
-  Repaint(state, MakeMixedDrawing(100000), static_cast<int>(state.range(0)), 1, 6);
+  Repaint(state, "mixed_kind_" + std::to_string(state.range(0)), MakeMixedDrawing(100000),
+          static_cast<int>(state.range(0)), 1, 6);
   qz::SetSmallShapesAsDots(true);
 }
 BENCHMARK(BM_RepaintMixedOneKind)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -34,6 +35,11 @@ std::string_view PenModeName(TPenMode m) {
     case TPenMode::pmNotXor: return "NOT XOR";
   }
   return "copy";
+}
+
+void Canvas::TextOuts(std::span<const TPoint> points, std::span<const std::string_view> texts) {
+  const std::size_t n = std::min(points.size(), texts.size());
+  for (std::size_t i = 0; i < n; ++i) TextOut(points[i].x, points[i].y, texts[i]);
 }
 
 }  // namespace platform

@@ -203,6 +203,10 @@ class Canvas {
   virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
   /// CP932 text at (x, y) by the text alignment, turned by the font's escapement.
   virtual void TextOut(int x, int y, std::string_view cp932) = 0;
+  /// texts[i] at points[i] for each i in turn, as TextOut draws each (the
+  /// characters of a text set one by one at its pitch): a canvas may take
+  /// its font in hand once for them all. Extra points or texts are ignored.
+  virtual void TextOuts(std::span<const TPoint> points, std::span<const std::string_view> texts);
   /// Width and height of the unturned text's cell; (0, cell height) for "".
   virtual TSize TextExtent(std::string_view cp932) = 0;
   int TextWidth(std::string_view cp932) { return TextExtent(cp932).cx; }

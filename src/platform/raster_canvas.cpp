@@ -135,6 +135,13 @@ struct RasterCanvas::Target {
   // sizes), by size; past kMaxRingPixels pixels the cache starts again.
   std::unordered_map<std::uint64_t, RingQuadrant> rings;
   std::size_t ring_pixels = 0;
+  // The last quadrants found, by a hash of their size (direct-mapped, a
+  // look-up without the map's division and chain); emptied with `rings`.
+  struct RingSlot {
+    std::uint64_t key = ~std::uint64_t(0);
+    const RingQuadrant* ring = nullptr;
+  };
+  std::array<RingSlot, 256> ring_slots{};
   // Scratch quadrant of boxes too large to keep.
   RingQuadrant quadrant;
 
@@ -557,14 +564,27 @@ QPolygon ToQPolygon(std::span<const TPoint> points) {
 // larger ones are left to Qt, which walks only the visible part.
 constexpr int kLargestOwnArc = 8192;
 
-// A monotonic stand-in for the direction angle of (x, y), y upward: 0 east,
-// 1 north, 2 west, 3 south, towards 4; the zero vector counts as east.
-double PseudoAngle(double x, double y) {
-  if (x == 0 && y == 0) return 0;
-  const double p = x / (std::fabs(x) + std::fabs(y));
-  const double a = y >= 0 ? 1 - p : 3 + p;
-  return a >= 4 ? 0 : a;
+// A direction (x, y), y upward, with its quadrant counter-clockwise from
+// the east: 0 for [0, 90) degrees, 1 for [90, 180), 2 for [180, 270), 3 for
+// [270, 360); the zero vector counts as east.
+struct Direction {
+  std::int64_t x = 1, y = 0;
+  int quadrant = 0;
+};
+Direction DirectionOf(std::int64_t x, std::int64_t y) {
+  if (x == 0 && y == 0) return {};
+  const int q = x > 0 && y >= 0 ? 0 : x <= 0 && y > 0 ? 1 : x < 0 && y <= 0 ? 2 : 3;
+  return {x, y, q};
 }
+// Whether u lies before v counter-clockwise from the east, exactly: within
+// one quadrant the two are less than a quarter turn apart and the sign of
+// their cross product decides. Ring pixels (under 2^15 doubled) against
+// radials (under 2^34) stay far inside 64 bits; two radials take 128.
+bool Before(const Direction& u, const Direction& v) {
+  if (u.quadrant != v.quadrant) return u.quadrant < v.quadrant;
+  return static_cast<__int128>(u.x) * v.y > static_cast<__int128>(u.y) * v.x;
+}
+bool SameDirection(const Direction& u, const Direction& v) { return !Before(u, v) && !Before(v, u); }
 
 using RingQuadrant = RasterCanvas::Target::RingQuadrant;
 
@@ -631,16 +651,23 @@ const RingQuadrant& RingOf(RasterCanvas::Target& t, std::int64_t A, std::int64_t
     return t.quadrant;
   }
   const std::uint64_t key = (static_cast<std::uint64_t>(A) << 32) | static_cast<std::uint64_t>(B);
-  if (auto it = t.rings.find(key); it != t.rings.end()) return it->second;
+  auto& slot = t.ring_slots[static_cast<std::size_t>((A * 37 + B) & 255)];
+  if (slot.key == key) return *slot.ring;
+  if (auto it = t.rings.find(key); it != t.rings.end()) {
+    slot = {key, &it->second};
+    return it->second;
+  }
   if (t.ring_pixels > kMaxRingPixels) {
     t.rings.clear();
+    t.ring_slots.fill({});
     t.ring_pixels = 0;
   }
-  RingQuadrant& r = t.rings[key];
+  RingQuadrant& r = t.rings[key];  // nodes never move: the slot may point at it
   BuildRingQuadrant(A, B, r);
   r.q.resize(r.n);
   r.q.shrink_to_fit();
   t.ring_pixels += r.n;
+  slot = {key, &r};
   return r;
 }
 
@@ -720,48 +747,73 @@ void RasterArc(const Pixels& px, RasterCanvas::Target& t, int x1, int y1, int x2
                int x4, int y4, const TPen& pen) {
   const std::int64_t A = std::int64_t(x2) - 1 - x1, B = std::int64_t(y2) - 1 - y1;
   const std::int64_t sumx = std::int64_t(x1) + x2 - 1, sumy = std::int64_t(y1) + y2 - 1;
-  const EllipseRing ring(RingOf(t, A, B));
+  const RingQuadrant& kept = RingOf(t, A, B);
+  const EllipseRing ring(kept);
   const std::size_t n = ring.size();
-  const double start = PseudoAngle(double(2 * std::int64_t(x3) - sumx), double(sumy - 2 * std::int64_t(y3)));
-  const double end = PseudoAngle(double(2 * std::int64_t(x4) - sumx), double(sumy - 2 * std::int64_t(y4)));
-  double sweep = end - start;
-  if (sweep <= 0) sweep += 4;
-  // Direction of a ring pixel past the start radial, 0 to 4.
-  auto from_start = [&](const std::pair<int, int>& p) {
-    const double a = PseudoAngle(p.first, p.second) - start;
-    return a < 0 ? a + 4 : a;
+  const Direction start = DirectionOf(2 * std::int64_t(x3) - sumx, sumy - 2 * std::int64_t(y3));
+  const Direction end = DirectionOf(2 * std::int64_t(x4) - sumx, sumy - 2 * std::int64_t(y4));
+  // Pixels of the ring before a direction (`or_at`: at or before it). The
+  // ring's four parts cover [0, 90], (90, 180], (180, 270] and (270, 360)
+  // degrees; each is the kept quadrant, sorted by direction, mirrored. So
+  // a direction is mirrored into the first quadrant and the quadrant's
+  // pixels before (or at) it are found by one bisection there.
+  const std::pair<int, int>* q = kept.q.data();
+  const std::int64_t qn = static_cast<std::int64_t>(kept.n), qz = static_cast<std::int64_t>(kept.z),
+                     qw = static_cast<std::int64_t>(kept.w);
+  // Kept pixels whose direction lies before (x, y) (x, y >= 0, not both 0),
+  // or at or before it with `or_at`.
+  // The bisection takes no branch on its comparisons: they go either way
+  // at random from arc to arc.
+  auto in_quadrant = [&](std::int64_t x, std::int64_t y, bool or_at) __attribute__((always_inline)) {
+    // The pixel lies before (x, y) when the cross product of its direction
+    // with (x, y) is positive; at it when that is 0.
+    const std::int64_t least = or_at ? 0 : 1;
+    const std::pair<int, int>* base = q;
+    std::int64_t length = qn;
+    while (length > 1) {
+      const std::int64_t half = length / 2;
+      const std::pair<int, int>& p = base[half - 1];
+      base = p.first * y - p.second * x >= least ? base + half : base;
+      length -= half;
+    }
+    const std::int64_t below = base - q;
+    return below + (qn > 0 && base->first * y - base->second * x >= least ? 1 : 0);
   };
-  // The ring is sorted by direction from the east: the arc begins at the
-  // first pixel at or after the start radial and takes the pixels that
-  // follow while they stay in the sweep. Both ends are found by bisection.
-  std::size_t lo = 0, hi = n;
-  while (lo < hi) {
-    const std::size_t mid = (lo + hi) / 2;
-    const auto p = ring[mid];
-    if (PseudoAngle(p.first, p.second) < start)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  const std::size_t first = lo == n ? 0 : lo;
-  std::size_t count_lo = 0, count_hi = n;  // pixels in the sweep
-  while (count_lo < count_hi) {
-    const std::size_t mid = (count_lo + count_hi + 1) / 2;
-    std::size_t at = first + mid - 1;
-    if (at >= n) at -= n;
-    if (from_start(ring[at]) <= sweep)
-      count_lo = mid;
-    else
-      count_hi = mid - 1;
-  }
+  auto count_before = [&](const Direction& d, bool or_at) -> std::int64_t {
+    const std::int64_t x = d.x, y = d.y;
+    if (x >= 0 && y >= 0) return in_quadrant(x, y, or_at);  // [0, 90]
+    if (y >= 0)  // (90, 180]: the kept pixels mirrored, in reverse
+      return qn + (qn - qz) - in_quadrant(-x, y, !or_at);
+    if (x <= 0)  // (180, 270]: mirrored both ways, those on the x axis left out
+      return qn + (qn - qz) + in_quadrant(-x, -y, or_at) - qw;
+    // (270, 360): mirrored in y, in reverse, the axes' pixels left out
+    return qn + (qn - qz) + (qn - qw) + (qn - qz - qw) - (in_quadrant(x, -y, !or_at) - qw);
+  };
+  // The arc begins at the first pixel at or after the start radial and
+  // takes the pixels that follow, wrapping past the east, up to and with
+  // those on the end radial; equal radials take the whole ring.
+  const std::size_t from = static_cast<std::size_t>(count_before(start, false));
+  const std::size_t first = from == n ? 0 : from;
+  std::size_t count_lo;
+  if (SameDirection(start, end))
+    count_lo = n;
+  else if (Before(start, end))
+    count_lo = static_cast<std::size_t>(count_before(end, true)) - from;
+  else
+    count_lo = n - from + static_cast<std::size_t>(count_before(end, true));
   const PatternTable& pattern = PatternTableOf(pen.Style);
   const Rop rop = RopOf(ColorToPixel(pen.Color), pen.Mode);
   const bool inside = x1 >= 0 && y1 >= 0 && x2 <= px.width && y2 <= px.height;
   if (inside && pattern.period == 1) {
     // Solid and wholly inside the image: every pixel of the walk is set.
-    ring.Walk(first, count_lo, [&](int X, int Y) {
-      rop.Apply(px.bits[std::ptrdiff_t((sumy - Y) >> 1) * px.stride + ((X + sumx) >> 1)]);
-    });
+    std::uint32_t* const bits = px.bits;
+    const std::ptrdiff_t stride = px.stride;
+    if (rop.keep == 0) {
+      const std::uint32_t pixel = rop.flip | 0xFF000000u;
+      ring.Walk(first, count_lo, [&](int X, int Y) { bits[std::ptrdiff_t((sumy - Y) >> 1) * stride + ((X + sumx) >> 1)] = pixel; });
+    } else {
+      ring.Walk(first, count_lo, [&](int X, int Y) { rop.Apply(bits[std::ptrdiff_t((sumy - Y) >> 1) * stride + ((X + sumx) >> 1)]); });
+    }
     return;
   }
   int at = 0;
@@ -1316,6 +1368,31 @@ void RasterCanvas::TextOut(int x, int y, std::string_view cp932) {
     }
     PaintText(p, x, y, Font.Escapement, font, text, at, false, ToQColor(Font.Color));
   });
+}
+
+void RasterCanvas::TextOuts(std::span<const TPoint> points, std::span<const std::string_view> texts) {
+  Target& t = *target_;
+  Pixels px;
+  if (t.painter || !PixelsOf(t, px)) {
+    Canvas::TextOuts(points, texts);
+    return;
+  }
+  // The font, its colours and the image once; then each text's mask.
+  FontEntry& font = FontOf(t, Font);
+  const int font_index = t.last_font_index;
+  const bool fill = Brush.Style == TBrushStyle::bsSolid;
+  const std::uint32_t fill_pixel = ColorToPixel(Brush.Color), ink = ColorToPixel(Font.Color);
+  const std::size_t n = std::min(points.size(), texts.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (texts[i].empty()) continue;
+    const TextMask& mask = MaskOf(t, font, font_index, Font.Escapement, text_align_, texts[i]);
+    if (!mask.usable) {
+      TextOut(points[i].x, points[i].y, texts[i]);
+      continue;
+    }
+    if (fill) FillRuns(px, points[i].x, points[i].y, mask, mask.glyphs, mask.cell, fill_pixel);
+    FillRuns(px, points[i].x, points[i].y, mask, 0, mask.glyphs, ink);
+  }
 }
 
 std::size_t RasterCanvas::TextMaskCount() const {

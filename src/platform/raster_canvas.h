@@ -40,6 +40,7 @@ class RasterCanvas : public Canvas {
   void Ellipse(int x1, int y1, int x2, int y2) override;
   void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
   void TextOut(int x, int y, std::string_view cp932) override;
+  void TextOuts(std::span<const TPoint> points, std::span<const std::string_view> texts) override;
   TSize TextExtent(std::string_view cp932) override;
   void Draw(int x, int y, const Bitmap& bmp) override;
   void StretchDraw(const TRect& dest, const Bitmap& bmp) override;

@@ -610,6 +610,39 @@ TEST(RasterCanvas, MasksFollowFontAndColourChanges) {
   EXPECT_GT(blue.bottom - blue.top, (red.bottom - red.top) * 3 / 2);
 }
 
+// Texts given together paint what a TextOut of each paints: with a clear
+// and a solid brush, turned, cut by the image's edge, and too large for a
+// mask (painted through Qt); an empty text paints nothing.
+TEST(RasterCanvas, TextOutsPaintWhatTextOutPaintsForEach) {
+  struct Case {
+    const char* name;
+    int height, escapement;
+    bool solid;
+  };
+  const Case cases[] = {{"small", 12, 0, false},    {"filled", 16, 0, true},
+                        {"turned", 14, 300, true}, {"beyond a mask", 300, 0, false}};
+  const std::string kanji = Jp("漢");
+  const std::vector<std::string_view> texts = {"Q", "", "Z", kanji, "-", "1", "2"};
+  const std::vector<TPoint> points = {{5, 30}, {20, 30}, {30, 40}, {50, 45}, {150, 60}, {-4, 70}, {190, 118}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Bitmap together = NoiseBitmap(200, 120, 3), one_by_one = NoiseBitmap(200, 120, 3);
+    for (Bitmap* b : {&together, &one_by_one}) {
+      Canvas& c = b->GetCanvas();
+      c.Font.Name = Jp("ＭＳ ゴシック");
+      c.Font.Height = k.height;
+      c.Font.Escapement = k.escapement;
+      c.Font.Color = clBlue;
+      c.Brush = {clYellow, k.solid ? TBrushStyle::bsSolid : TBrushStyle::bsClear};
+      c.SetTextAlign(TA_LEFT | TA_BOTTOM);
+    }
+    together.GetCanvas().TextOuts(points, texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) one_by_one.GetCanvas().TextOut(points[i].x, points[i].y, texts[i]);
+    EXPECT_NE(PixelsOf(together), PixelsOf(NoiseBitmap(200, 120, 3)));
+    EXPECT_EQ(PixelsOf(together), PixelsOf(one_by_one));
+  }
+}
+
 // Ellipse outlines of every shape, from a 3 × 3 box to thin and flat ones:
 // the whole outline reaches each side of its box, stays inside it, is
 // connected, and every pixel is drawn once (XOR twice leaves no trace).
@@ -649,6 +682,64 @@ INSTANTIATE_TEST_SUITE_P(Boxes, ArcOutlines,
                          ::testing::Values(TRect{10, 10, 13, 13}, TRect{10, 10, 14, 15}, TRect{5, 5, 7, 60},
                                            TRect{5, 5, 100, 7}, TRect{5, 5, 8, 100}, TRect{2, 40, 118, 43},
                                            TRect{20, 20, 51, 51}, TRect{3, 10, 116, 50}, TRect{0, 0, 120, 120}));
+
+// Whether the direction (x, y) lies in the counter-clockwise sweep from
+// direction s to direction e, both ends included (equal directions: the
+// whole turn); y upward. A point exactly on a radial counts as on it,
+// decided by the exact cross product; others by their angles.
+bool InSweep(long long x, long long y, long long sx, long long sy, long long ex, long long ey) {
+  auto on = [&](long long dx, long long dy) {
+    return static_cast<__int128>(x) * dy == static_cast<__int128>(y) * dx &&
+           static_cast<__int128>(x) * dx + static_cast<__int128>(y) * dy > 0;
+  };
+  auto angle = [](long long dx, long long dy) {
+    const long double a = std::atan2(static_cast<long double>(dy), static_cast<long double>(dx));
+    return a < 0 ? a + 2 * 3.14159265358979323846264338327950288L : a;
+  };
+  if (on(sx, sy) || on(ex, ey)) return true;
+  const long double s = angle(sx, sy), e = angle(ex, ey), p = angle(x, y);
+  if (s == e) return true;
+  return s < e ? (p > s && p < e) : (p > s || p < e);
+}
+
+// An arc is the outline pixels (those of the whole ellipse in its box) whose
+// direction from the box centre lies in its sweep: boxes odd and even, round
+// and flat, radials near and far, through outline pixels and along the axes.
+TEST(RasterCanvas, ArcTakesTheOutlinePixelsInItsSweep) {
+  const TRect boxes[] = {{10, 10, 13, 13}, {10, 10, 14, 15}, {5, 5, 8, 60},  {5, 5, 100, 8},
+                         {20, 20, 51, 51}, {20, 20, 52, 52}, {3, 10, 116, 50}, {30, 2, 70, 118}};
+  std::mt19937 rng(81);
+  for (const TRect& box : boxes) {
+    const long long sumx = box.Left + box.Right - 1, sumy = box.Top + box.Bottom - 1;
+    Bitmap whole(120, 120);
+    whole.GetCanvas().Arc(box.Left, box.Top, box.Right, box.Bottom, 0, 0, 0, 0);
+    std::vector<TPoint> outline;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (whole.GetPixel(x, y) == clBlack) outline.push_back({x, y});
+    ASSERT_FALSE(outline.empty());
+    // Radials: the centre's axes, outline pixels themselves, random points
+    // near and far (the box centre may fall between pixels).
+    std::vector<TPoint> radials = {{int(sumx / 2) + 500, int(sumy / 2)}, {int(sumx / 2), -400},
+                                   {int(sumx / 2) - 300, int(sumy / 2)}, {int(sumx / 2), 700},
+                                   {-100000, -70000},                  {200000, 90000}};
+    for (int k = 0; k < 12; ++k) radials.push_back(outline[rng() % outline.size()]);
+    std::uniform_int_distribution<int> near(-20, 140);
+    for (int k = 0; k < 12; ++k) radials.push_back({near(rng), near(rng)});
+    for (const TPoint& s : radials)
+      for (const TPoint& e : radials) {
+        Bitmap arc(120, 120);
+        arc.GetCanvas().Arc(box.Left, box.Top, box.Right, box.Bottom, s.x, s.y, e.x, e.y);
+        for (const TPoint& p : outline) {
+          const bool expected = InSweep(2LL * p.x - sumx, sumy - 2LL * p.y, 2LL * s.x - sumx, sumy - 2LL * s.y,
+                                        2LL * e.x - sumx, sumy - 2LL * e.y);
+          ASSERT_EQ(arc.GetPixel(p.x, p.y) == clBlack, expected)
+              << "box " << box.Left << "," << box.Top << "," << box.Right << "," << box.Bottom << " from " << s.x
+              << "," << s.y << " to " << e.x << "," << e.y << " pixel " << p.x << "," << p.y;
+        }
+      }
+  }
+}
 
 TEST(RasterCanvas, DashedArcsAndArcsBeyondTheImageEdge) {
   // A circle far larger than the image: only the visible part is drawn, and

@@ -146,6 +146,15 @@ class PolylinePoints {
     n_ += static_cast<std::size_t>((p.x != last_.x) | (p.y != last_.y));
     last_ = p;  // equal to the last point kept when this one is not
   }
+  // Step for a point known to lie in the view (a shape whose box does): far
+  // inside the range Trunc holds coordinates to, where it is the plain
+  // conversion, so it needs none of Trunc's tests.
+  [[gnu::always_inline]] void StepInView(double x, double y) {
+    const platform::TPoint p{static_cast<int>(x), static_cast<int>(y)};
+    at_[n_] = p;
+    n_ += static_cast<std::size_t>((p.x != last_.x) | (p.y != last_.y));
+    last_ = p;
+  }
   std::span<const platform::TPoint> Points() const { return {at_, n_}; }
   platform::TPoint Last() const { return last_; }
 
@@ -165,7 +174,8 @@ class StepPolyline {
   StepPolyline(TMDIChild& window, double x, double y, std::size_t steps)
       : canvas_(*RendererOf(window).Canvas),
         points_((PenMoveTo(window, x, y), canvas_.PenPos()), steps) {}
-  [[gnu::always_inline]] void Step(double x, double y) { points_.Step(x, y); }
+  // The shape's box lies in the view (StepsAsPolyline), so every step does.
+  [[gnu::always_inline]] void Step(double x, double y) { points_.StepInView(x, y); }
   void Draw() {
     canvas_.Polyline(points_.Points());
     const platform::TPoint last = points_.Last();
@@ -485,7 +495,10 @@ bool DrawArc(TMDIChild& window, double cx0, double cy0, double radius, double s,
     if (polyline) {
       // A chord within one pixel sets nothing: its end is left out.
       PolylinePoints points(canvas.PenPos(), static_cast<std::size_t>(last - first + 1));
-      for (int j = 1; j <= turns; ++j) points.Step(cx + R * t.c[j], cy - R * t.s[j]);
+      if (inside)  // the circle's box lies in the view
+        for (int j = 1; j <= turns; ++j) points.StepInView(cx + R * t.c[j], cy - R * t.s[j]);
+      else
+        for (int j = 1; j <= turns; ++j) points.Step(cx + R * t.c[j], cy - R * t.s[j]);
       if (to_end) points.Step(ex, ey);
       canvas.Polyline(points.Points());
       const platform::TPoint end = points.Last();

@@ -104,16 +104,27 @@ void OutputText(platform::Canvas& c, double x, double y, double angle, double pi
   }
   const AngleTurns& turns = TurnsOf(angle);
   const double ca = turns.ca, sa = turns.sa;
+  // The characters go to the canvas a batch at a time (one font set-up).
+  constexpr std::size_t kBatch = 32;
+  platform::TPoint at[kBatch];
+  std::string_view pieces[kBatch];
+  std::size_t held = 0;
   for (std::size_t i = 0; i < text.size();) {
     const bool wide = platform::IsLeadByte(static_cast<unsigned char>(text[i])) &&
                       i + 1 < text.size();
     const std::size_t n = wide ? 2 : 1;
-    c.TextOut(Round2(x), Round2(y), text.substr(i, n));
+    at[held] = {Round2(x), Round2(y)};
+    pieces[held++] = text.substr(i, n);
+    if (held == kBatch) {
+      c.TextOuts({at, held}, {pieces, held});
+      held = 0;
+    }
     const double advance = wide ? 2 * pitch : pitch;
     x += ca * advance;
     y -= sa * advance;
     i += n;
   }
+  if (held > 0) c.TextOuts({at, held}, {pieces, held});
 }
 
 // The common steps of one-line texts; `element` selects the text-element
