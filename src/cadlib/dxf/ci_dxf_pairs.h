@@ -98,6 +98,10 @@ class TdxfPairReader {
     return q;
   }
   void ReadPair(TdxfPair& p) {
+    // The bytes a few groups ahead are asked for early: a file's pages come
+    // from the page cache, and the processor's own read-ahead stops at each
+    // page's end, which left most of the reading waiting on memory.
+    if (data_.size() - pos_ > kReadAhead) __builtin_prefetch(data_.data() + pos_ + kReadAhead);
     std::string_view t = ReadLine();
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
@@ -114,6 +118,7 @@ class TdxfPairReader {
     p.valueLine = lines_;
   }
 
+  static constexpr std::size_t kReadAhead = 512;
   std::string_view data_;
   std::size_t pos_ = 0;
   long lines_ = 0;
