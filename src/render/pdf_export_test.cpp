@@ -25,6 +25,7 @@
 #include "platform/raster_canvas.h"
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
+#include "support/comma_locale.h"
 #include "support/scratch_folder.h"
 
 namespace qz {
@@ -369,8 +370,10 @@ TEST(PdfNumberText, WritesEveryValueAsThePdfLibraryDoes) {
 
 // The lines written straight into the page's content keep their places
 // among what the PDF library writes itself (dash and width changes, arcs,
-// texts): each comes after the pen it was drawn with.
+// texts): each comes after the pen it was drawn with. Their numbers keep
+// the point under a decimal-comma locale (where one is installed).
 TEST_F(PdfExportTest, LinesKeepTheirPlaceAmongTheLibrarysOwnOperators) {
+  const qz::testing::CommaLocale comma;
   window.Pages[0].Paper = 3;  // A3: 1 mm is 2.83465 pt
   window.AddLine(0, 0, 1, 10, 10, 20, 10, 0);  // solid
   window.AddLine(0, 1, 1, 10, 20, 20, 20, 0);  // dashed
