@@ -25,6 +25,7 @@
 #include "files/drawing_file_v4.h"
 #include "files/drawing_file_v7.h"
 #include "files/drawing_file_v8.h"
+#include "platform/heap_setup.h"
 #include "platform/paths.h"
 #include "render/pdf_export.h"
 
@@ -106,6 +107,7 @@ double InkShare(const std::string& pdf) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareHeap();  // as the program does
   std::string in, out;
   bool generated = false;
   // A caller that times the whole process checks the ink itself.

@@ -70,15 +70,19 @@ for f in "$work/lines_100k.dxf" "$work/mixed_100k.dxf"; do
       wall[$i]+="$w "; cpu[$i]+="$c "
     done
     # LibreCAD 2.2 takes minutes over arcs and texts in numbers (over a
-    # minute for 10,000 mixed entities): once past the bound it is not run
-    # again for that file.
-    [ "${wall[lc]:-}" = "over " ] && continue
+    # minute for 10,000 mixed entities), or ends in failure: once past the
+    # bound or failed it is not run again for that file.
+    case "${wall[lc]:-}" in over* | fail*) continue ;; esac
     read -r w c <<<"$(run_ms "$core" env QT_QPA_PLATFORM=offscreen librecad dxf2pdf -a "$work/lc/in.dxf")"
     wall[lc]+="$w "; cpu[lc]+="$c "
   done
-  if [ "${wall[lc]}" = "over " ]; then
+  case "${wall[lc]}" in over* | fail*)
     echo "$(basename "$f") ($(du -k "$f" | cut -f1) kB): median (min-max) over $runs runs"
-    echo "  LibreCAD dxf2pdf             did not finish within 60 s (run once)"
+    if [ "${wall[lc]}" = "over " ]; then
+      echo "  LibreCAD dxf2pdf             did not finish within 60 s (run once)"
+    else
+      echo "  LibreCAD dxf2pdf             failed (exit status not 0; run once)"
+    fi
     for i in "${!builds[@]}"; do
       read -r w wlo whi <<<"$(stats ${wall[$i]})"
       read -r c clo chi <<<"$(stats ${cpu[$i]})"
@@ -88,7 +92,8 @@ for f in "$work/lines_100k.dxf" "$work/mixed_100k.dxf"; do
     rm -rf "$work/lc"
     unset wall cpu
     continue
-  fi
+    ;;
+  esac
   read -r lw lwlo lwhi <<<"$(stats ${wall[lc]})"
   read -r lc lclo lchi <<<"$(stats ${cpu[lc]})"
   echo "$(basename "$f") ($(du -k "$f" | cut -f1) kB): median (min-max) over $runs runs"

@@ -5,6 +5,7 @@
 // the capacity the document code compares its counts with.
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -38,12 +39,17 @@ class ChunkedArray {
     if (Length() + ChunkSize > max_length_) return false;
     try {
       if constexpr (kZeroBytes) {
-        // Value-initialised trivial records are zero bytes: the zeroed
-        // pages come from the system as they are first written, instead
-        // of all being written once more here.
-        std::unique_ptr<T[], Deleter> chunk(static_cast<T*>(
-            ZeroFill ? std::calloc(ChunkSize, sizeof(T)) : std::malloc(ChunkSize * sizeof(T))));
+        // Value-initialised trivial records are zero bytes. A zeroed chunk
+        // has its pages mapped in one call before it is cleared: page by
+        // page, the clearing would take a fault for each (tens of
+        // microseconds apiece on a virtual machine). One left as allocated
+        // keeps its pages untouched until its slots are written.
+        std::unique_ptr<T[], Deleter> chunk(static_cast<T*>(std::malloc(ChunkSize * sizeof(T))));
         if (!chunk) return false;
+        if constexpr (ZeroFill) {
+          PopulatePages(chunk.get(), ChunkSize * sizeof(T));
+          std::memset(static_cast<void*>(chunk.get()), 0, ChunkSize * sizeof(T));
+        }
         chunks_.emplace_back(std::move(chunk));
       } else {
         std::unique_ptr<T[], Deleter> chunk(new T[ChunkSize]());

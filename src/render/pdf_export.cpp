@@ -194,12 +194,37 @@ class PdfWriter {
     SegmentPoints(X1, Y1, X2, Y2);
   }
 
+  // The page's content as written so far. The library's calls write into
+  // its own stream (in blocks of 4 KiB, copied byte by byte); what they
+  // wrote is moved here before the next line, and lines are written here
+  // directly, so the content is one block that is deflated where it lies.
+  std::string content;
+  bool contentLost = false;  // the library's stream could not be read
+
+  // Moves what the library's calls wrote since the last move to `content`.
+  void TakeLibraryContent() {
+    HPDF_Stream stream = static_cast<HPDF_PageAttr>(page->attr)->stream;
+    if (stream->size == 0) return;
+    std::size_t left = stream->size;
+    const HPDF_UINT count = HPDF_MemStream_GetBufCount(stream);
+    for (HPDF_UINT i = 0; i < count && left > 0; ++i) {
+      HPDF_UINT len = 0;
+      const HPDF_BYTE* buf = HPDF_MemStream_GetBufPtr(stream, i, &len);
+      if (!buf) break;
+      len = static_cast<HPDF_UINT>(std::min<std::size_t>(len, left));
+      content.append(reinterpret_cast<const char*>(buf), len);
+      left -= len;
+    }
+    contentLost = contentLost || left != 0;
+    HPDF_MemStream_FreeData(stream);
+  }
+
   // One stroked line. The library's move, line and stroke calls each clear
   // a 512-byte buffer byte by byte before formatting into it, which is most
   // of the time of a page of many lines; outside a path the same bytes (the
-  // library's own number format) go to the page's content stream in one
-  // write, and the page is left as the three calls leave it: no path open,
-  // the current point at the origin, the last subpath starting at (x1, y1).
+  // library's own number format) go to the page's content, and the page is
+  // left as the three calls leave it: no path open, the current point at
+  // the origin, the last subpath starting at (x1, y1).
   void StrokeLine(HPDF_REAL x1, HPDF_REAL y1, HPDF_REAL x2, HPDF_REAL y2) {
     if (HPDF_Page_GetGMode(page) != HPDF_GMODE_PAGE_DESCRIPTION) {
       HPDF_Page_MoveTo(page, x1, y1);
@@ -207,26 +232,28 @@ class PdfWriter {
       HPDF_Page_Stroke(page);
       return;
     }
-    char buf[128];
+    TakeLibraryContent();
+    char buf[64];  // four numbers of at most 12 characters and the operators
     char* at = buf;
-    char* const last = buf + sizeof buf - 1;
-    const auto put = [&](HPDF_REAL v, const char* after) {
-      at = HPDF_FToA(at, v, last);
-      while (*after && at < last) *at++ = *after++;
+    const auto put = [&](HPDF_REAL v, std::string_view after) {
+      at = PdfNumberText(at, v);
+      at = std::copy(after.begin(), after.end(), at);
     };
     put(x1, " ");
     put(y1, " m\012");
     put(x2, " ");
     put(y2, " l\012S\012");
+    content.append(buf, static_cast<std::size_t>(at - buf));
     auto* attr = static_cast<HPDF_PageAttr>(page->attr);
-    HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(buf), static_cast<HPDF_UINT>(at - buf));
     attr->str_pos = HPDF_Point{x1, y1};
     attr->cur_pos = HPDF_Point{0, 0};
   }
 
   void SegmentPoints(double X1, double Y1, double X2, double Y2) {
     if (!ClipToPage(X1, Y1, X2, Y2)) return;
-    if (std::hypot(X2 - X1, Y2 - Y1) < 0.1) return;
+    // hypot (exact, but slow) only where the sum of squares is near the limit.
+    const double dx = X2 - X1, dy = Y2 - Y1;
+    if (!(dx * dx + dy * dy > 0.01 * 1.001) && std::hypot(dx, dy) < 0.1) return;
     StrokeLine(static_cast<HPDF_REAL>(X1), static_cast<HPDF_REAL>(Y1), static_cast<HPDF_REAL>(X2),
                static_cast<HPDF_REAL>(Y2));
     if (Tracing()) {
@@ -587,6 +614,40 @@ class PdfWriter {
 
 }  // namespace
 
+char* PdfNumberText(char* out, float value) {
+  // The steps and arithmetic of the library's own writer (HPDF_FToA),
+  // float and double where it has them, so every value gives its bytes.
+  if (value > HPDF_LIMIT_MAX_REAL) value = HPDF_LIMIT_MAX_REAL;
+  else if (value < HPDF_LIMIT_MIN_REAL) value = HPDF_LIMIT_MIN_REAL;
+  char* const start = out;
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  HPDF_INT32 whole = static_cast<HPDF_INT32>(value + 0.000005);
+  HPDF_INT32 fraction = static_cast<HPDF_INT32>(static_cast<HPDF_REAL>(value - whole + 0.000005) * 100000);
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  char* t = end - 1;
+  for (int i = 0; i < 5; ++i) {
+    *t-- = static_cast<char>(static_cast<char>(fraction % 10) + '0');
+    fraction /= 10;
+  }
+  *t-- = '.';
+  *t = '0';
+  if (whole == 0) --t;
+  while (whole > 0) {
+    *t-- = static_cast<char>(static_cast<char>(whole % 10) + '0');
+    whole /= 10;
+  }
+  ++t;
+  while (t != end) *out++ = *t++;
+  // Trailing zeros go, and the point with them when nothing follows it.
+  while (out - 1 > start && out[-1] == '0') --out;
+  if (out - 1 > start && out[-1] == '.') --out;
+  return out;
+}
+
 const char* PdfFontFor(std::string_view face) {
   const bool mincho = face.find("\x96\xbe\x92\xa9") != std::string_view::npos ||  // 明朝
                       face.find("Mincho") != std::string_view::npos;
@@ -764,27 +825,19 @@ std::string WithIdentityToUnicode(std::string pdf) {
   return pdf;
 }
 
-// Compresses the page's content stream in place, marking it FlateDecode.
-// The PDF library deflates at zlib's default level, which was most of the
-// time of writing a page of many lines; a fast level of libdeflate gives a
-// stream as small in a tenth of the time. Returns false when the stream
-// could not be read or rewritten (the library's error state then says so).
-bool DeflateContents(HPDF_Page page) {
+// Gives the page's stream its content: `raw` as it is, or compressed and
+// marked FlateDecode. The PDF library deflates at zlib's default level,
+// which was most of the time of writing a page of many lines; a fast level
+// of libdeflate gives a stream as small in a tenth of the time. Returns
+// false when the stream could not be written (the library's error state
+// then says so).
+bool PutContents(HPDF_Page page, const std::string& raw, bool compress) {
   auto* attr = static_cast<HPDF_PageAttr>(page->attr);
   HPDF_Stream stream = attr->stream;
-  const HPDF_UINT32 size = HPDF_Stream_Size(stream);
-  std::string raw(size, '\0');
-  const HPDF_UINT count = HPDF_MemStream_GetBufCount(stream);
-  std::size_t at = 0;
-  for (HPDF_UINT i = 0; i < count && at < raw.size(); ++i) {
-    HPDF_UINT len = 0;
-    const HPDF_BYTE* buf = HPDF_MemStream_GetBufPtr(stream, i, &len);
-    if (!buf) return false;
-    len = static_cast<HPDF_UINT>(std::min<std::size_t>(len, raw.size() - at));
-    std::copy(buf, buf + len, raw.data() + at);
-    at += len;
-  }
-  if (at != raw.size()) return false;
+  HPDF_MemStream_FreeData(stream);
+  if (!compress)
+    return raw.empty() || HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(raw.data()),
+                                            static_cast<HPDF_UINT>(raw.size())) == HPDF_OK;
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(kContentDeflateLevel);
   if (!compressor) return false;
   // Left uninitialised: only the compressed bytes' pages are touched.
@@ -794,7 +847,6 @@ bool DeflateContents(HPDF_Page page) {
       packed ? libdeflate_zlib_compress(compressor, raw.data(), raw.size(), packed.get(), bound) : 0;
   libdeflate_free_compressor(compressor);
   if (packed_size == 0) return false;
-  HPDF_MemStream_FreeData(stream);
   if (HPDF_Stream_Write(stream, packed.get(), static_cast<HPDF_UINT>(packed_size)) != HPDF_OK) return false;
   // The library writes a stream's /Filter only for the filters it applies
   // itself: the entry goes in through the dictionary's own write hook.
@@ -853,6 +905,8 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     result.error = "the Japanese PDF font could not be set up";
     return result;
   }
+  // A line takes about 40 bytes of content; untouched room costs nothing.
+  wr.content.reserve(static_cast<std::size_t>(std::max(window.ElementCount, 0)) * 48 + 4096);
   wr.TitleFrame();
   wr.Elements();
   if (HPDF_GetError(wr.doc) != HPDF_OK) {
@@ -861,7 +915,8 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     result.error = std::string("the PDF library reported error ") + code;
     return result;
   }
-  if (compress && !DeflateContents(wr.page)) {
+  wr.TakeLibraryContent();
+  if (wr.contentLost || wr.content.size() > 0xFFFFFFFFu || !PutContents(wr.page, wr.content, compress)) {
     result.error = "the PDF document could not be completed";
     return result;
   }

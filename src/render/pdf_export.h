@@ -31,6 +31,12 @@ struct PdfExportResult {
 PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
                          std::vector<std::string>* trace = nullptr, bool compress = true);
 
+/// Writes `value` at `out` as the PDF library writes a number into a page's
+/// content (held within +-32767, five decimals rounded its way, trailing
+/// zeros and a bare point dropped: "12.5", "-0", "32767") and returns the
+/// end; at most 12 characters.
+char* PdfNumberText(char* out, float value);
+
 /// The libharu CID font that stands for a Windows face name (CP932):
 /// "MS-Gothic", "MS-PGothic", "MS-Mincyo" or "MS-PMincyo".
 const char* PdfFontFor(std::string_view faceName);

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <hpdf.h>
+#include <hpdf_utils.h>
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +25,7 @@
 #include "platform/raster_canvas.h"
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
+#include "support/comma_locale.h"
 #include "support/scratch_folder.h"
 
 namespace qz {
@@ -334,6 +340,63 @@ for path in sys.argv[1:]:
                                   "pdftoppm -r 10 -singlefile '" + packed + "' '" + (dir / "packed").string() + "'"})
     EXPECT_EQ(Capture(run + " 2>&1 >/dev/null"), "") << run;
   EXPECT_NE(Capture("pdftotext '" + packed + "' -").find("N1000"), std::string::npos);
+}
+
+// Lines are written beside the PDF library's own number writer: the same
+// bytes for every value (the library is the oracle), over the page's
+// whole range and past its limits, the rounding edges and signs included.
+TEST(PdfNumberText, WritesEveryValueAsThePdfLibraryDoes) {
+  std::vector<float> values = {0.0f,      -0.0f,      1.0f,       -1.0f,   0.5f,       1e-6f,     -1e-6f,
+                               4.99e-6f,  5e-6f,      5.1e-6f,    0.1f,    99.999996f, 1.999999f, 12.3456789f,
+                               32767.0f,  -32767.0f,  32766.999f, 1e9f,    -1e9f,      3e38f,     841.89f,
+                               1190.55f,  0.000015f, 10.0f,      100.0f,  1234.5f};
+  std::mt19937 random(81);
+  std::uniform_int_distribution<std::uint32_t> bits(0, 0x47000000u);  // up to 32768, either sign
+  std::uniform_real_distribution<float> page(-2000.0f, 2000.0f);
+  for (int i = 0; i < 300000; ++i) {
+    std::uint32_t b = bits(random) | (i % 2 ? 0x80000000u : 0u);
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    values.push_back(v);
+    values.push_back(page(random));
+  }
+  for (const float v : values) {
+    char want[64], got[64];
+    char* const want_end = HPDF_FToA(want, v, want + sizeof want - 1);
+    char* const got_end = PdfNumberText(got, v);
+    ASSERT_EQ(std::string(want, want_end), std::string(got, got_end)) << v;
+  }
+}
+
+// The lines written straight into the page's content keep their places
+// among what the PDF library writes itself (dash and width changes, arcs,
+// texts): each comes after the pen it was drawn with. Their numbers keep
+// the point under a decimal-comma locale (where one is installed).
+TEST_F(PdfExportTest, LinesKeepTheirPlaceAmongTheLibrarysOwnOperators) {
+  const qz::testing::CommaLocale comma;
+  window.Pages[0].Paper = 3;  // A3: 1 mm is 2.83465 pt
+  window.AddLine(0, 0, 1, 10, 10, 20, 10, 0);  // solid
+  window.AddLine(0, 1, 1, 10, 20, 20, 20, 0);  // dashed
+  window.AddCircle(0, 0, 1, 50, 50, 10, 0);    // the library's arcs
+  window.AddLine(0, 0, 3, 10, 30, 20, 30, 0);  // solid, wider
+  window.AddText(0, 10, 40, 0, 5, "T", "", 0, 0);
+  window.AddLine(0, 0, 3, 10, 50, 20, 50, 0);
+  const std::string path = (dir / "order.pdf").string();
+  ASSERT_TRUE(WritePdf(window, path, settings, nullptr, false).ok);
+  std::string pdf;
+  ASSERT_TRUE(platform::LoadFileBytes(path, pdf));
+  const std::size_t start = pdf.find("28.34646 28.34646 m");
+  ASSERT_NE(start, std::string::npos);
+  const std::string content = pdf.substr(start, pdf.find("endstream", start) - start);
+  std::vector<std::string> seen;
+  for (const char* mark : {"28.34646 28.34646 m", "[7 3 ] 0 d", "28.34646 56.69291 m", "[] 0 d", " c\012",
+                           "1.5 w", "28.34646 85.03937 m", "BT", "28.34646 141.73228 m"})
+    seen.push_back(std::to_string(content.find(mark)) + " " + mark);
+  std::vector<std::size_t> at;
+  for (const std::string& s : seen) at.push_back(std::stoul(s));
+  for (std::size_t k = 0; k < at.size(); ++k) EXPECT_NE(at[k], std::string::npos) << seen[k] << "\n" << content;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << ::testing::PrintToString(seen) << "\n" << content;
+  EXPECT_EQ(content.find("1.5 w"), content.rfind("1.5 w"));  // the pen is written once for both wide lines
 }
 
 // The font keeps the glyphs of the characters written on the page and no

@@ -5,9 +5,12 @@
 // is told with the line it is on. Number values are finite decimal numbers
 // read without the locale. The CAD panel's DXF reader takes its groups from
 // here; its kind rules and messages stay its own.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -68,14 +71,37 @@ class TdxfPairReader {
     // DXF lines are short: a plain scan beats a library search per line.
     const char* const begin = data_.data() + pos_;
     const char* const end = data_.data() + data_.size();
-    const char* q = begin;
-    while (q != end && *q != '\n') ++q;
+    const char* const q = FindLineEnd(begin, end);
     std::string_view line(begin, static_cast<std::size_t>(q - begin));
     pos_ = q == end ? data_.size() : static_cast<std::size_t>(q - data_.data()) + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   }
+  // The first '\n' in [q, end), or end. Eight bytes at a time where they
+  // are there: most lines of a DXF end within the first eight, and a byte
+  // loop pays a mispredicted exit per line.
+  static const char* FindLineEnd(const char* q, const char* const end) {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+      while (end - q >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, q, sizeof w);
+        w ^= kOnes * '\n';  // the line end's bytes become zero
+        // The lowest high bit set marks the first zero byte (a borrow
+        // only runs upwards from a zero byte).
+        const std::uint64_t zero = (w - kOnes) & ~w & kHighBits;
+        if (zero) return q + std::countr_zero(zero) / 8;
+        q += 8;
+      }
+    }
+    while (q != end && *q != '\n') ++q;
+    return q;
+  }
   void ReadPair(TdxfPair& p) {
+    // The bytes a few groups ahead are asked for early: a file's pages come
+    // from the page cache, and the processor's own read-ahead stops at each
+    // page's end, which left most of the reading waiting on memory.
+    if (data_.size() - pos_ > kReadAhead) __builtin_prefetch(data_.data() + pos_ + kReadAhead);
     std::string_view t = ReadLine();
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
@@ -92,6 +118,7 @@ class TdxfPairReader {
     p.valueLine = lines_;
   }
 
+  static constexpr std::size_t kReadAhead = 512;
   std::string_view data_;
   std::size_t pos_ = 0;
   long lines_ = 0;
@@ -104,6 +131,39 @@ class TdxfPairReader {
 /// it is one finite number whole.
 double DxfSlowNumber(std::string_view trimmed, long line);
 
+/// A trimmed value of at most 15 digits, a point and a leading minus only
+/// ("-12.375", "0.5", "3."), read exactly as strtod reads it: the digits
+/// make an exact integer below 2^53 and the point a division by an exact
+/// power of ten, so the one rounding of the division is strtod's correctly
+/// rounded result. False for anything else (left to the full reading).
+inline bool DxfPlainDecimal(std::string_view t, double& out) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = -1;  // -1: no point yet
+  for (; p != end; ++p) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (d < 10) {
+      if (++count > 15) return false;
+      digits = digits * 10 + d;
+      if (fraction >= 0) ++fraction;
+    } else if (*p == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  double v = static_cast<double>(digits);
+  if (fraction > 0) v /= kPow10[fraction];
+  out = negative ? -v : v;
+  return true;
+}
+
 /// A number value: the line, spaces and tabs around it trimmed, as a finite
 /// decimal number (at most 64 characters; no locale, no hexadecimal, no
 /// "inf" or "nan"). Anything else throws TdxfSyntaxError with the value's
@@ -113,6 +173,8 @@ inline double DxfNumber(const TdxfPair& p) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   if (t.empty() || t.size() > 64) throw TdxfSyntaxError{p.valueLine};
+  double plain;
+  if (DxfPlainDecimal(t, plain)) return plain;
   bool nonZeroDigit = false;  // in the mantissa
   bool exponent = false;
   for (char c : t) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,72 @@ TEST(DxfPairs, GroupsComeWithTheirValueLinesWhateverTheLineEnds) {
   EXPECT_EQ(in.Lines(), 4);
   EXPECT_TRUE(in.AtEnd());
   EXPECT_FALSE(in.Next(p));
+}
+
+TEST(DxfPairs, LinesOfEveryLengthEndWhereTheirLineEndIs) {
+  // Values of 0 to 24 characters put the line ends at every place of an
+  // eight-byte word, with and without CR, and the data's last line with and
+  // without its line end (the final bytes are fewer than a word).
+  for (const char* eol : {"\n", "\r\n"}) {
+    for (bool lastEnded : {true, false}) {
+      std::string bytes;
+      std::vector<ReadGroup> want;
+      long line = 0;
+      for (int n = 0; n <= 24; ++n) {
+        const std::string value(static_cast<std::size_t>(n), static_cast<char>('a' + n % 26));
+        bytes += std::to_string(n) + eol + value;
+        if (n < 24 || lastEnded) bytes += eol;
+        line += 2;
+        want.push_back({n, value, line});
+      }
+      SCOPED_TRACE(std::string(eol == std::string("\n") ? "LF" : "CRLF") + (lastEnded ? ", ended" : ", cut"));
+      EXPECT_EQ(ReadGroups(bytes), want);
+    }
+  }
+}
+
+TEST(DxfPairs, PlainDecimalsReadAsTheStandardLibraryReadsThem) {
+  // Decimals of 1 to 18 digits with the point anywhere (or none), signed or
+  // not, beside std::from_chars, which reads the correctly rounded value:
+  // the short ones take a fast way, the long ones the full reading, and
+  // both must give the same bits (the sign of a zero too).
+  std::mt19937 random(20261217);
+  std::uniform_int_distribution<int> digit(0, 9), length(1, 18), coin(0, 1);
+  for (int i = 0; i < 200000; ++i) {
+    const int n = length(random);
+    std::string text = coin(random) ? "-" : "";
+    const int point = std::uniform_int_distribution<int>(-1, n)(random);  // -1: none
+    for (int k = 0; k < n; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + digit(random));
+    }
+    if (point == n) text += '.';
+    double want = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), want);
+    ASSERT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+    const double got = DxfNumber(TdxfPair{10, text, 1});
+    ASSERT_EQ(std::signbit(got), std::signbit(want)) << text;
+    ASSERT_EQ(got, want) << text;
+  }
+  // Values at the fast way's edges: 15 and 16 digits, 2^53 and past it,
+  // a point alone or doubled, a minus inside.
+  struct Case {
+    const char* value;
+    double want;
+  } const edges[] = {
+      {"999999999999999", 999999999999999.0},  {"9007199254740993", 9007199254740992.0},
+      {"0.000000000000001", 1e-15},            {"-.5", -0.5},
+      {"5.", 5.0},                             {"0.1000000000000000055511151231257827", 0.1},
+      {"-0.0", -0.0},                          {"12345678.9012345", 12345678.9012345},
+  };
+  for (const Case& c : edges) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(DxfNumber(TdxfPair{10, c.value, 1}), c.want);
+  }
+  for (const char* b : {".", "-", "1..2", "1.2.3", "1-2", "-.", "- 1"}) {
+    SCOPED_TRACE(b);
+    EXPECT_THROW(DxfNumber(TdxfPair{10, b, 1}), TdxfSyntaxError);
+  }
 }
 
 TEST(DxfPairs, DataCutAfterACodeGivesAnEmptyValuePastTheEnd) {

@@ -179,10 +179,15 @@ void TCADPanel::AddPoint(int color, std::string_view layer, double x, double y) 
 
 void TCADPanel::AddLine(int lineType, int width, double x1, double y1, double x2, double y2,
                         int color, std::string_view layer) {
-  const double length = std::hypot(x2 - x1, y2 - y1);
-  if (!(length >= kTiny)) {
-    if (length > 0 && std::isfinite(length)) RefusedLines.push_back({x1, y1, x2, y2});
-    return;
+  const double dx = x2 - x1, dy = y2 - y1;
+  // A sum of squares clearly above the limit's square is a line long
+  // enough; hypot (exact, but slow) decides the others.
+  if (!(dx * dx + dy * dy > kTiny * kTiny * 1.001)) {
+    const double length = std::hypot(dx, dy);
+    if (!(length >= kTiny)) {
+      if (length > 0 && std::isfinite(length)) RefusedLines.push_back({x1, y1, x2, y2});
+      return;
+    }
   }
   const auto i = Begin(PK_LINE, lineType, width, color, layer, 2);
   if (i < 0) return;
