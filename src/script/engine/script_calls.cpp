@@ -38,9 +38,13 @@ void TScPasScript::RunScript() {
   procCache_.clear();
   exprCache_.clear();
   targetCache_.clear();
+  stmtCache_.clear();
   // A run inside a run (a handler starting one) leaves the compiled forms
   // the outer run's expressions are evaluating.
-  if (runDepth_ == 1) compiled_.clear();
+  if (runDepth_ == 1) {
+    compiled_.clear();
+    stmts_.clear();
+  }
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);
   TScValueList with;

@@ -271,6 +271,12 @@ class TScPasScript {
   bool RunWith(TScValueList& withList, TVariableList* locals);
   bool RunTry(TScValueList& withList, TVariableList* locals);
   bool RunOne(TScValueList& withList, TVariableList* locals, bool skip);
+  // The statements of a block from the parser's token on, the block's
+  // opening word passed (kRepeatBlock: up to its until; kCompoundBlock:
+  // past its end).
+  static constexpr int kRepeatBlock = 0;
+  static constexpr int kCompoundBlock = 2;
+  bool RunStatements(TScValueList& withList, TVariableList* locals, int blockState);
 
   // Calls
   bool ReadParams(TScValueList& withList, const TDeclInfo& decl, TVariableList& params, TVariableList* locals);
@@ -334,6 +340,7 @@ class TScPasScript {
     std::uint8_t StopToken = 0;
     bool HasDivide = false;  // a '/' at the top level
     bool HasCall = false;    // one operand is a call
+    bool IntOnly = false;  // operands and operators EvalIntegers may take (kinds checked when run)
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
     // The operands and operators in the order of their evaluation (postfix):
@@ -353,6 +360,49 @@ class TScPasScript {
     long double R;
   };
   bool EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out);
+  // EvalNumbers of an IntOnly expression whose variables are all Integer or
+  // Boolean (literals Integer): false for anything else, which EvalNumbers
+  // then takes.
+  bool EvalIntegers(const TCompiledExpr& e, TVariableList* locals, std::int64_t& out, bool& isBoolean);
+
+  // Statements compiled the first time they run (outside with): a block, an
+  // if, a while or a repeat becomes a tree over the token positions of its
+  // statements, so that a pass goes from statement to statement without
+  // reading the tokens between them; an assignment keeps its target and
+  // expression compiled, anything else (for, case, try, with, calls) runs
+  // from its tokens as a leaf of the tree. Each node does what the token
+  // walk does (run lines, nesting, errors where they are recorded); a
+  // statement that leaves the parser elsewhere than expected hands the rest
+  // of its block to the token walk (script_compiled_statements.cpp).
+  struct TCompiledStmt {
+    enum Kind : std::uint8_t { Walk, Simple, Block, If, While, Repeat } K = Walk;
+    bool Entered = false;    // reached through RunBegin (nesting and stack checks)
+    bool PlainSkip = false;  // skipping it only moves the parser to End
+    std::int32_t Start = 0;
+    std::int32_t End = 0;        // the token the token walk leaves the statement at
+    std::int32_t Cond = -1;      // if, while, repeat: the condition's first token
+    std::int32_t CondExpr = -1;  // its compiled form, -1 none
+    std::int32_t Then = -1;      // if: the then part; while: the body (node indices)
+    std::int32_t Else = -1;      // if: the else part
+    std::int32_t ElseBody = -1;  // if: the else part's first token
+    std::int32_t Until = -1;     // repeat: the until token
+    std::int32_t Target = -1;    // simple `target := expression`: the target's compiled form
+    std::int32_t Expr = -1;      // and the expression's
+    std::vector<std::int32_t> Items;  // block, repeat: the statements
+  };
+  std::vector<std::unique_ptr<TCompiledStmt>> stmts_;
+  std::vector<std::int32_t> stmtCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
+  // The compiled statement at the parser's token (begin, if, while or
+  // repeat), compiling it the first time; nullptr when it does not compile.
+  const TCompiledStmt* CompiledStatement(TVariableList* locals);
+  int CompileStmt(int index, TVariableList* locals, int depth, bool entered);
+  int StatementEnd(int index, int depth) const;
+  bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
+  bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
+  bool Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
+                 std::uint8_t stop, bool& value);
+  TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
   // The value (references followed) a variable operand of a compiled

@@ -39,6 +39,8 @@ bool TScPasScript::RunBegin(TScValueList& withList, TVariableList* locals, bool 
   }
   NestingGuard guard{BeginNesting};
   if (StackExhausted()) return false;
+  if (!skip && withList.empty() && Parser.CurrTokenID() == CSTII_begin)
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   return RunBeginBody(withList, locals, skip, body);
 }
 
@@ -106,7 +108,12 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
     return SkipStatement();
   }
   if (state != Block::Single) Parser.Next();
+  return RunStatements(withList, locals, static_cast<int>(state));
+}
 
+bool TScPasScript::RunStatements(TScValueList& withList, TVariableList* locals, int blockState) {
+  static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock);
+  const Block state = static_cast<Block>(blockState);
   for (;;) {
     if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
     const std::uint8_t t = Parser.CurrTokenID();
@@ -448,6 +455,8 @@ bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals
 }
 
 bool TScPasScript::RunIf(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty())
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   if (ExecRunLine()) return false;
   Parser.Next();
   TScVariant* cond = NewValue(tBoolean);
@@ -651,6 +660,8 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
 }
 
 bool TScPasScript::RunWhile(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty())
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   Parser.Next();
   const int condIndex = Parser.CurrentIndex();
   TScVariant* cond = NewValue(tBoolean);
@@ -679,6 +690,8 @@ bool TScPasScript::RunWhile(TScValueList& withList, TVariableList* locals) {
 }
 
 bool TScPasScript::RunRepeat(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty())
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   const int start = Parser.CurrentIndex();
   TScVariant* cond = NewValue(tBoolean);
   struct Release {

@@ -1,0 +1,501 @@
+// Compiled statements: a block, if, while or repeat made into a tree of its
+// statements' token positions the first time it runs, so that a pass goes
+// from statement to statement instead of reading every token between them.
+// Each node does what the token walk of script_statements.cpp does at that
+// place: the same run lines at the same tokens, the same nesting and stack
+// checks, errors recorded where the walk records them. Statements the tree
+// does not take apart (for, case, try, with, exit, and any statement whose
+// end the walk might see elsewhere) run from their tokens as leaves; a leaf
+// that leaves the parser somewhere unexpected hands the rest of its block
+// back to the token walk.
+#include "script/engine/script_engine.h"
+#include "script/engine/script_syntax.h"
+
+namespace qz::script {
+
+namespace {
+
+bool OpensBlock(std::uint8_t t) {
+  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
+}
+
+// The tokens that may follow a statement.
+bool StatementEnds(std::uint8_t t) {
+  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
+         t == CSTII_Finally || t == CSTI_EOF;
+}
+
+// Words of the language that may stand inside an expression or a simple
+// statement; any other word ends the scan of one.
+bool ExpressionWord(std::uint8_t t) {
+  switch (t) {
+    case CSTII_and:
+    case CSTII_div:
+    case CSTII_in:
+    case CSTII_mod:
+    case CSTII_not:
+    case CSTII_or:
+    case CSTII_shl:
+    case CSTII_shr:
+    case CSTII_xor:
+    case CSTII_As:
+    case CSTII_Is:
+    case CSTII_inherited:
+      return true;
+    default:
+      return t < CSTII_and;
+  }
+}
+
+struct NestingGuard {
+  int& n;
+  ~NestingGuard() { --n; }
+};
+
+struct ReleaseValue {
+  TScVariant* v = nullptr;
+  ~ReleaseValue() {
+    if (v) DestroyCajVariant(v);
+  }
+};
+
+constexpr int kMaxStatementDepth = 64;
+
+}  // namespace
+
+// The token where an expression or a simple statement starting at `i` stops
+// at the top level of its brackets: the first of `stop` or the tokens that
+// end an expression; -1 when a statement word, the end of the text or an
+// unbalanced bracket comes first.
+static int ScanExpression(const std::vector<TSCToken>& tokens, int i, std::uint8_t stop) {
+  const int size = static_cast<int>(tokens.size());
+  int depth = 0;
+  for (; i < size; ++i) {
+    const std::uint8_t t = tokens[static_cast<std::size_t>(i)].Id;
+    if (t == CSTI_EOF) return -1;
+    if (depth == 0 && (t == stop || IsGeneralEnd(t) || t == CSTII_Except || t == CSTII_Finally)) return i;
+    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) {
+      ++depth;
+    } else if (t == CSTI_CloseRound || t == CSTI_CloseBlock) {
+      if (--depth < 0) return -1;
+    } else if (!ExpressionWord(t)) {
+      return -1;
+    }
+  }
+  return -1;
+}
+
+int TScPasScript::StatementEnd(int index, int depth) const {
+  // Where the token walk leaves the statement at `index` when it runs
+  // well; -1 for anything out of the ordinary (the walk then runs it).
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  if (depth > kMaxStatementDepth || index < 0 || index >= size) return -1;
+  const std::uint8_t t = tokens[static_cast<std::size_t>(index)].Id;
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  switch (t) {
+    case CSTII_begin:
+    case CSTII_case:
+    case CSTII_Try:
+    case CSTII_repeat: {
+      int nesting = 0;
+      for (int k = index; k < size; ++k) {
+        const std::uint8_t u = id(k);
+        if (u == CSTI_EOF) return -1;
+        if (OpensBlock(u)) ++nesting;
+        else if (u == CSTII_end || u == CSTII_until) --nesting;
+        if (nesting == 0) {
+          if (u == CSTII_end) return t == CSTII_repeat ? -1 : k + 1;
+          if (t != CSTII_repeat) return -1;
+          const int end = ScanExpression(tokens, k + 1, CSTI_SemiColon);
+          return end > k + 1 && StatementEnds(id(end)) ? end : -1;
+        }
+      }
+      return -1;
+    }
+    case CSTII_if: {
+      const int then = ScanExpression(tokens, index + 1, CSTII_then);
+      if (then <= index + 1 || id(then) != CSTII_then) return -1;
+      const int end = StatementEnd(then + 1, depth + 1);
+      if (end < 0 || id(end) != CSTII_else) return end;
+      return StatementEnd(end + 1, depth + 1);
+    }
+    case CSTII_while:
+    case CSTII_with: {
+      const int d = ScanExpression(tokens, index + 1, CSTII_do);
+      if (d <= index + 1 || id(d) != CSTII_do) return -1;
+      return StatementEnd(d + 1, depth + 1);
+    }
+    case CSTII_for: {
+      // for name := a to|downto b do statement
+      if (id(index + 1) != CSTI_Identifier || id(index + 2) != CSTI_Assignment) return -1;
+      const int to = ScanExpression(tokens, index + 3, CSTII_to);
+      if (to <= index + 3 || (id(to) != CSTII_to && id(to) != CSTII_downto)) return -1;
+      const int d = ScanExpression(tokens, to + 1, CSTII_do);
+      if (d <= to + 1 || id(d) != CSTII_do) return -1;
+      return StatementEnd(d + 1, depth + 1);
+    }
+    case CSTI_Identifier:
+    case CSTI_OpenRound:
+    case CSTII_inherited: {
+      const int end = ScanExpression(tokens, index, CSTI_SemiColon);
+      return end > index && StatementEnds(id(end)) && id(end) != CSTI_EOF ? end : -1;
+    }
+    case CSTII_exit: {
+      const int end = ScanExpression(tokens, index + 1, CSTI_SemiColon);
+      return end > index && StatementEnds(id(end)) && id(end) != CSTI_EOF ? end : -1;
+    }
+    case CSTI_SemiColon:
+    case CSTII_end:
+    case CSTII_else:
+    case CSTII_until:
+      return index;  // an empty statement
+    default:
+      return -1;
+  }
+}
+
+int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool entered) {
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  if (depth > kMaxStatementDepth || index < 0 || index >= size) return -1;
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  TCompiledStmt s;
+  s.Start = index;
+  s.Entered = entered;
+  const std::uint8_t t = id(index);
+  // The pieces of a block or of a repeat: statements, each followed by a
+  // semicolon or the closing word.
+  auto items = [&](int k, std::uint8_t close) {
+    for (;;) {
+      while (id(k) == CSTI_SemiColon) ++k;
+      if (id(k) == close) return k;
+      const int c = CompileStmt(k, locals, depth + 1, id(k) == CSTII_begin);
+      if (c < 0) return -1;
+      s.Items.push_back(c);
+      k = stmts_[static_cast<std::size_t>(c)]->End;
+      if (id(k) != CSTI_SemiColon && id(k) != close) return -1;
+    }
+  };
+  auto condition = [&](std::uint8_t stop) {
+    s.Cond = index + 1;
+    const int end = ScanExpression(tokens, s.Cond, stop);
+    if (end <= s.Cond) return -1;
+    const int c = CompileExpr(s.Cond, stop, locals, 0);
+    if (c >= 0 && compiled_[static_cast<std::size_t>(c)].EndIndex == end) s.CondExpr = c;
+    return end;
+  };
+  switch (t) {
+    case CSTII_begin: {
+      s.K = TCompiledStmt::Block;
+      const int end = items(index + 1, CSTII_end);
+      if (end < 0) return -1;
+      s.End = end + 1;
+      break;
+    }
+    case CSTII_repeat: {
+      s.K = TCompiledStmt::Repeat;
+      const int until = items(index + 1, CSTII_until);
+      if (until < 0) return -1;
+      s.Until = until;
+      s.Cond = until + 1;
+      const int end = ScanExpression(tokens, s.Cond, CSTI_SemiColon);
+      if (end <= s.Cond || !StatementEnds(id(end)) || id(end) == CSTI_EOF) return -1;
+      const int c = CompileExpr(s.Cond, CSTI_SemiColon, locals, 0);
+      if (c >= 0 && compiled_[static_cast<std::size_t>(c)].EndIndex == end) s.CondExpr = c;
+      s.End = end;
+      break;
+    }
+    case CSTII_while: {
+      s.K = TCompiledStmt::While;
+      const int d = condition(CSTII_do);
+      if (d < 0 || id(d) != CSTII_do) return -1;
+      s.Then = CompileStmt(d + 1, locals, depth + 1, true);
+      if (s.Then < 0) return -1;
+      s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
+      break;
+    }
+    case CSTII_if: {
+      s.K = TCompiledStmt::If;
+      const int then = condition(CSTII_then);
+      if (then < 0 || id(then) != CSTII_then) return -1;
+      s.Then = CompileStmt(then + 1, locals, depth + 1, true);
+      if (s.Then < 0) return -1;
+      s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
+      if (id(s.End) == CSTII_else) {
+        s.ElseBody = s.End + 1;
+        s.Else = CompileStmt(s.ElseBody, locals, depth + 1, true);
+        if (s.Else < 0) return -1;
+        s.End = stmts_[static_cast<std::size_t>(s.Else)]->End;
+      }
+      break;
+    }
+    case CSTI_Identifier:
+    case CSTI_OpenRound:
+    case CSTII_inherited: {
+      s.K = TCompiledStmt::Simple;
+      s.End = StatementEnd(index, depth);
+      if (s.End < 0) return -1;
+      if (t == CSTI_Identifier) {
+        // target := expression, the target a plain variable, a record field
+        // or an array element.
+        const int c = CompileExpr(index, CSTI_Assignment, locals, 0);
+        if (c >= 0) {
+          const TCompiledExpr& target = compiled_[static_cast<std::size_t>(c)];
+          const TCompiledOperand& o = target.Operands[0];
+          if (target.Operands.size() == 1 && o.PrefixCount == 0 && id(target.EndIndex) == CSTI_Assignment &&
+              (o.From == TCompiledOperand::Slot || o.From == TCompiledOperand::Field ||
+               o.From == TCompiledOperand::Element)) {
+            const int x = CompileExpr(target.EndIndex + 1, CSTI_SemiColon, locals, 0);
+            if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) {
+              s.Target = c;
+              s.Expr = x;
+            }
+          }
+        }
+      }
+      break;
+    }
+    default:
+      s.K = TCompiledStmt::Walk;
+      s.End = StatementEnd(index, depth);
+      if (s.End < 0) return -1;
+      break;
+  }
+  // Skipping it (a part of if or while not taken) only moves the parser
+  // past it when it is a block or holds no block and no if of its own.
+  s.PlainSkip = t == CSTII_begin;
+  if (!s.PlainSkip) {
+    s.PlainSkip = true;
+    for (int k = s.Start; k < s.End; ++k)
+      if (OpensBlock(id(k)) || id(k) == CSTII_if || id(k) == CSTII_else) s.PlainSkip = false;
+  }
+  stmts_.push_back(std::make_unique<TCompiledStmt>(std::move(s)));
+  return static_cast<int>(stmts_.size()) - 1;
+}
+
+const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList* locals) {
+  const int index = Parser.CurrentIndex();
+  if (!CompileExpressions || index < 0) return nullptr;
+  const std::size_t tokenCount = Parser.Tokens().size();
+  if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
+  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
+  if (entry == 0) {
+    entry = -1;
+    // break and continue leave a loop the walk runs: a statement holding
+    // one is not compiled (the loops inside it are, when they run).
+    const int end = StatementEnd(index, 0);
+    bool plain = end > index;
+    for (int k = index; plain && k < end; ++k) {
+      const std::uint8_t t = Parser.Tokens()[static_cast<std::size_t>(k)].Id;
+      if (t == CSTII_break || t == CSTII_Continue) plain = false;
+    }
+    if (plain) {
+      const int c = CompileStmt(index, locals, 0, false);
+      if (c >= 0 && stmts_[static_cast<std::size_t>(c)]->End == end &&
+          stmts_[static_cast<std::size_t>(c)]->K != TCompiledStmt::Walk &&
+          stmts_[static_cast<std::size_t>(c)]->K != TCompiledStmt::Simple)
+        entry = c + 1;
+    }
+  }
+  return entry > 0 ? stmts_[static_cast<std::size_t>(entry - 1)].get() : nullptr;
+}
+
+bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals,
+                             TScVariant*& cond, std::uint8_t stop, bool& value) {
+  if (s.CondExpr >= 0) {
+    const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.CondExpr)];
+    if (e.IntOnly) {
+      if (StackExhausted()) return false;
+      std::int64_t v = 0;
+      bool isBoolean = false;
+      if (EvalIntegers(e, locals, v, isBoolean) && isBoolean) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        value = v != 0;
+        return true;
+      }
+    }
+  }
+  Parser.SetCurrentIndex(s.Cond);
+  if (!cond) cond = NewValue(tBoolean);
+  if (!calc(withList, locals, cond, stop)) return false;
+  value = GetBoolean(cond);
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariableList* locals) {
+  // As RunAssignOrCall's compiled way (AssignCompiled, AssignSelected):
+  // a target that is no number, read-only or not found goes the token way.
+  const TCompiledExpr& te = compiled_[static_cast<std::size_t>(s.Target)];
+  const TCompiledOperand& o = te.Operands[0];
+  TScVariant* target = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
+  if (!target || !target->VType || (target->Flags & 1)) return TFastCalc::NotHandled;
+  if (o.From == TCompiledOperand::Slot && (o.SeenValue->Flags & 1)) return TFastCalc::NotHandled;
+  if (o.From == TCompiledOperand::Field) {
+    const TScVariant* rec = GetVarLink(const_cast<TScVariant*>(o.SeenValue));
+    const TScVariant* field = (*rec->List())[static_cast<std::size_t>(o.FieldIndex)];
+    if (field->Flags & 1) return TFastCalc::NotHandled;
+  }
+  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.Expr)];
+  const int kind = target->VType->Kind;
+  if (e.IntOnly && kind == vkLongInt) {
+    if (StackExhausted()) return TFastCalc::Failed;
+    std::int64_t v = 0;
+    bool isBoolean = false;
+    if (EvalIntegers(e, locals, v, isBoolean) && !isBoolean) {
+      Parser.SetCurrentIndex(e.EndIndex);
+      target->N.i32 = static_cast<std::int32_t>(v);
+      return TFastCalc::Done;
+    }
+  }
+  if (o.From != TCompiledOperand::Slot ||
+      !(KindIsInteger(kind) || (kind >= vkReal && kind <= vkExtended) || kind == vkBoolean))
+    return TFastCalc::NotHandled;
+  if (StackExhausted()) return TFastCalc::Failed;
+  Parser.SetCurrentIndex(te.EndIndex + 1);
+  return CalcCompiled(locals, target, CSTI_SemiColon);
+}
+
+bool TScPasScript::RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip) {
+  // What RunBegin does before running or skipping the statement.
+  if (++BeginNesting > MaxBeginNesting) {
+    --BeginNesting;
+    RunError(this, kErrOutOfMemory);
+    return false;
+  }
+  NestingGuard guard{BeginNesting};
+  if (StackExhausted()) return false;
+  if (Parser.CurrentIndex() != s.Start) return RunBeginBody(withList, locals, skip, true);
+  if (skip) {
+    if (!s.PlainSkip) return RunBeginBody(withList, locals, true, true);
+    Parser.SetCurrentIndex(s.End);
+    return true;
+  }
+  return RunNode(s, withList, locals);
+}
+
+bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState) {
+  for (const std::int32_t k : s.Items) {
+    if (Error.ErrorCode != 0) return false;
+    const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
+    Parser.SetCurrentIndex(c.Start);
+    if (!(c.Entered ? RunEntered(c, withList, locals, false) : RunNode(c, withList, locals))) return false;
+    // Somewhere else than expected: the token walk goes on from there.
+    if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
+  }
+  if (Error.ErrorCode != 0) return false;
+  Parser.SetCurrentIndex(blockState == kRepeatBlock ? s.Until : s.End - 1);
+  if (blockState != kRepeatBlock) Parser.Next();
+  return true;
+}
+
+bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
+  switch (s.K) {
+    case TCompiledStmt::Walk:
+      Parser.SetCurrentIndex(s.Start);
+      return RunBeginBody(withList, locals, false, true);
+    case TCompiledStmt::Simple: {
+      Parser.SetCurrentIndex(s.Start);
+      if (ExecRunLine()) return false;
+      if (s.Target >= 0 && withList.empty()) {
+        const TFastCalc r = AssignNode(s, locals);
+        if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
+        Parser.SetCurrentIndex(s.Start);
+      }
+      if (!RunAssignOrCall(withList, locals)) return false;
+      if (!StatementEnds(Parser.CurrTokenID())) {
+        RunError(this, 5);  // the next statement follows without a semicolon
+        return false;
+      }
+      return true;
+    }
+    case TCompiledStmt::Block:
+      return RunItems(s, withList, locals, kCompoundBlock);
+    case TCompiledStmt::If: {
+      // As RunIf.
+      Parser.SetCurrentIndex(s.Start);
+      if (ExecRunLine()) return false;
+      ReleaseValue cond;
+      bool value = false;
+      if (!Condition(s, withList, locals, cond.v, CSTII_then, value)) return false;
+      if (Parser.CurrTokenID() != CSTII_then) {
+        RunError(this, 20);
+        return false;
+      }
+      Parser.Next();
+      const TCompiledStmt& then = *stmts_[static_cast<std::size_t>(s.Then)];
+      if (value) {
+        if (!RunEntered(then, withList, locals, false)) return false;
+        if (Parser.CurrTokenID() == CSTII_else) {
+          if (ExecRunLine()) return false;
+          Parser.Next();
+          if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, true);
+          return RunBody(withList, locals, true);
+        }
+        return true;
+      }
+      if (!RunEntered(then, withList, locals, true)) return false;
+      if (Parser.CurrTokenID() == CSTII_else) {
+        Parser.Next();
+        if (ExecRunLine()) return false;
+        if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, false);
+        return RunBody(withList, locals, false);
+      }
+      return true;
+    }
+    case TCompiledStmt::While: {
+      // As RunWhile.
+      ReleaseValue cond;
+      bool value = false;
+      if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
+      if (Parser.CurrTokenID() != CSTII_do) {
+        RunError(this, 24);
+        return false;
+      }
+      const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(s.Then)];
+      while (value) {
+        Parser.SetCurrentIndex(body.Start);
+        if (ExecRunLine()) return false;
+        if (!RunEntered(body, withList, locals, false)) return false;
+        if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
+      }
+      Parser.SetCurrentIndex(body.Start);
+      return RunEntered(body, withList, locals, true);
+    }
+    case TCompiledStmt::Repeat: {
+      // As RunRepeat, its block as RunBegin runs it.
+      ReleaseValue cond;
+      for (;;) {
+        Parser.SetCurrentIndex(s.Start);
+        if (ExecRunLine()) return false;
+        {
+          if (++BeginNesting > MaxBeginNesting) {
+            --BeginNesting;
+            RunError(this, kErrOutOfMemory);
+            return false;
+          }
+          NestingGuard guard{BeginNesting};
+          if (StackExhausted()) return false;
+          if (!RunItems(s, withList, locals, kRepeatBlock)) return false;
+        }
+        if (Parser.CurrTokenID() != CSTII_until) {
+          RunError(this, 33);
+          return false;
+        }
+        bool value = false;
+        if (Parser.CurrentIndex() != s.Until) {  // the walk found another until
+          Parser.Next();
+          if (!cond.v) cond.v = NewValue(tBoolean);
+          if (!calc(withList, locals, cond.v, CSTI_SemiColon)) return false;
+          if (GetBoolean(cond.v)) return true;
+          continue;
+        }
+        if (!Condition(s, withList, locals, cond.v, CSTI_SemiColon, value)) return false;
+        if (value) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace qz::script
