@@ -434,7 +434,7 @@ inline long double RoundedTo(int kind, long double x) {
 
 }  // namespace
 
-TScVariant* TScPasScript::SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
+TScVariant* TScPasScript::SlotOperandChecked(const TCompiledOperand& o, TVariableList* locals) const {
   const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
   const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
   if (!list || at >= list->size()) return nullptr;

@@ -301,6 +301,22 @@ const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList
   return entry > 0 ? stmts_[static_cast<std::size_t>(entry - 1)].get() : nullptr;
 }
 
+const TScPasScript::TCompiledStmt* TScPasScript::CompiledSimple(TVariableList* locals) {
+  const int index = Parser.CurrentIndex();
+  if (!CompileExpressions || index < 0) return nullptr;
+  const std::size_t tokenCount = Parser.Tokens().size();
+  if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
+  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
+  if (entry == 0) {
+    entry = -1;
+    if (Parser.CurrTokenID() == CSTI_Identifier) {
+      const int c = CompileStmt(index, locals, 0, false);
+      if (c >= 0 && stmts_[static_cast<std::size_t>(c)]->K == TCompiledStmt::Simple) entry = c + 1;
+    }
+  }
+  return entry > 0 ? stmts_[static_cast<std::size_t>(entry - 1)].get() : nullptr;
+}
+
 bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals,
                              TScVariant*& cond, std::uint8_t stop, bool& value) {
   if (s.CondExpr >= 0) {

@@ -395,6 +395,8 @@ class TScPasScript {
   // The compiled statement at the parser's token (begin, if, while or
   // repeat), compiling it the first time; nullptr when it does not compile.
   const TCompiledStmt* CompiledStatement(TVariableList* locals);
+  // The assignment at the parser's token compiled (the body of a for).
+  const TCompiledStmt* CompiledSimple(TVariableList* locals);
   int CompileStmt(int index, TVariableList* locals, int depth, bool entered);
   int StatementEnd(int index, int depth) const;
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
@@ -410,7 +412,18 @@ class TScPasScript {
   // nullptr when the slot no longer holds the name, the value is of
   // another type, or the index is out of range (calc reports that).
   TScVariant* OperandValue(const TCompiledOperand& o, TVariableList* locals);
-  TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const;  // a plain slot's
+  // A plain slot's: the slot seen last time read inline, else its name
+  // checked (SlotOperandChecked).
+  TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
+    const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
+    const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
+    if (list && list == o.SeenList && at < list->size()) {
+      TScVariant* v = (*list)[at].Value;
+      if (v && v == o.SeenValue) return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+    }
+    return SlotOperandChecked(o, locals);
+  }
+  TScVariant* SlotOperandChecked(const TCompiledOperand& o, TVariableList* locals) const;
   // `name.field := expression` and `name[index] := expression`: the
   // target compiled once (per token: 0 not tried, -1 not compiled, else
   // index + 1 in compiled_).

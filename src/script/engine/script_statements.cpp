@@ -629,7 +629,10 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           }
           stepState = 0;  // made afresh after this pass
         }
-        if (!RunAssignOrCall(withList, locals)) {
+        const TCompiledStmt* simple = withList.empty() ? CompiledSimple(locals) : nullptr;
+        const TFastCalc r = simple && simple->Target >= 0 ? AssignNode(*simple, locals) : TFastCalc::NotHandled;
+        if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
+        if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
           ok = false;
           break;
         }
