@@ -467,26 +467,30 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
   return Linked((*items)[static_cast<std::size_t>(i)]);
 }
 
-TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
-                                                   TScVariant* out) {
+bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* locals) {
   const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
   // Still no variable of that name, and still the first procedure of it.
   if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
     if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
         VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
-      return TFastCalc::NotHandled;
+      return false;
     o.SeenList = locals;
     o.SeenLocals = locals ? locals->size() : 0;
     o.SeenGlobals = Variables.size();
   }
-  if (!MayBeProcedure(name.Hash)) return TFastCalc::NotHandled;
+  if (!MayBeProcedure(name.Hash)) return false;
   if (o.ProcEpoch != procEpoch_) {
     std::size_t at = 0;
     while (at < Procedures.size() && !(Procedures[at]->Hash == name.Hash && Procedures[at]->Name == name.Text)) ++at;
-    if (at == Procedures.size() || at != o.ProcIndex || Procedures[at] != o.Proc) return TFastCalc::NotHandled;
+    if (at == Procedures.size() || at != o.ProcIndex || Procedures[at] != o.Proc) return false;
     o.ProcEpoch = procEpoch_;
   }
-  if (StackNearlyExhausted()) return TFastCalc::NotHandled;
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
+                                                   TScVariant* out) {
+  if (!CallTargetHolds(o, locals) || StackNearlyExhausted()) return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
   const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);

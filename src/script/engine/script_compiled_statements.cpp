@@ -8,6 +8,8 @@
 // end the walk might see elsewhere) run from their tokens as leaves; a leaf
 // that leaves the parser somewhere unexpected hands the rest of its block
 // back to the token walk.
+#include <charconv>
+
 #include "script/engine/script_engine.h"
 #include "script/engine/script_syntax.h"
 
@@ -246,11 +248,11 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
           if (target.Operands.size() == 1 && o.PrefixCount == 0 && id(target.EndIndex) == CSTI_Assignment &&
               (o.From == TCompiledOperand::Slot || o.From == TCompiledOperand::Field ||
                o.From == TCompiledOperand::Element)) {
+            // Numbers and appends are told apart by the target's kind when run.
             const int x = CompileExpr(target.EndIndex + 1, CSTI_SemiColon, locals, 0);
-            if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) {
-              s.Target = c;
-              s.Expr = x;
-            }
+            if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) s.Expr = x;
+            const bool append = o.From == TCompiledOperand::Slot && CompileAppend(s, target.EndIndex + 1, locals);
+            if (s.Expr >= 0 || append) s.Target = c;
           }
         }
       }
@@ -352,8 +354,10 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
     const TScVariant* field = (*rec->List())[static_cast<std::size_t>(o.FieldIndex)];
     if (field->Flags & 1) return TFastCalc::NotHandled;
   }
-  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.Expr)];
   const int kind = target->VType->Kind;
+  if (kind == vkString && !s.Terms.empty()) return RunAppend(s, locals, target);
+  if (s.Expr < 0) return TFastCalc::NotHandled;
+  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.Expr)];
   if (e.IntOnly && kind == vkLongInt) {
     if (StackExhausted()) return TFastCalc::Failed;
     std::int64_t v = 0;
@@ -370,6 +374,167 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
   if (StackExhausted()) return TFastCalc::Failed;
   Parser.SetCurrentIndex(te.EndIndex + 1);
   return CalcCompiled(locals, target, CSTI_SemiColon);
+}
+
+bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals) {
+  // `s := s + term + ...`: each term a text literal, a plain variable,
+  // IntToStr(integer expression) or Copy(variable, integer expression,
+  // integer expression) of the standard library.
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  const TSCToken& name = tokens[static_cast<std::size_t>(s.Start)];
+  const TSCToken& again = tokens[static_cast<std::size_t>(exprStart)];
+  if (id(exprStart) != CSTI_Identifier || again.Hash != name.Hash || again.Text != name.Text ||
+      id(exprStart + 1) != CSTI_Plus)
+    return false;
+  std::vector<TCompiledStmt::TAppendTerm> terms;
+  auto intArgument = [&](int k, std::uint8_t close, std::int32_t& form) {
+    form = CompileExpr(k, close, locals, 1);
+    if (form < 0) return -1;
+    const TCompiledExpr& e = compiled_[static_cast<std::size_t>(form)];
+    return e.IntOnly && id(e.EndIndex) == close ? e.EndIndex : -1;
+  };
+  int j = exprStart + 2;
+  for (;;) {
+    if (terms.size() >= 16) return false;
+    TCompiledStmt::TAppendTerm term;
+    const std::uint8_t t = id(j);
+    if (t == CSTI_String && tokens[static_cast<std::size_t>(j)].Text.size() >= 2) {
+      const std::string& text = tokens[static_cast<std::size_t>(j)].Text;
+      term.K = TCompiledStmt::TAppendTerm::Text;
+      term.Literal = std::string_view(text).substr(1, text.size() - 2);
+      ++j;
+    } else if (t == CSTI_Identifier && id(j + 1) != CSTI_OpenRound) {
+      term.K = TCompiledStmt::TAppendTerm::Variable;
+      term.A = CompileExpr(j, CSTI_Plus, locals, 1);
+      if (term.A < 0) return false;
+      const TCompiledExpr& e = compiled_[static_cast<std::size_t>(term.A)];
+      if (e.Operands.size() != 1 || e.Operands[0].From != TCompiledOperand::Slot || e.Operands[0].PrefixCount != 0 ||
+          e.EndIndex != j + 1)
+        return false;
+      ++j;
+    } else if (t == CSTI_Identifier) {
+      // The first procedure of the name, no variable or type taking it.
+      const TSCToken& callee = tokens[static_cast<std::size_t>(j)];
+      if ((locals && VM_FindHashed(*locals, callee.Text, callee.Hash) >= 0) ||
+          VM_FindHashed(Variables, callee.Text, callee.Hash) >= 0 || !MayBeProcedure(callee.Hash))
+        return false;
+      if (Types->MayHave(callee.Hash))
+        for (const TTypeRec* type : Types->Types())
+          if (type->Hash == callee.Hash && type->Ident == callee.Text) return false;
+      std::size_t at = 0;
+      while (at < Procedures.size() && !(Procedures[at]->Hash == callee.Hash && Procedures[at]->Name == callee.Text))
+        ++at;
+      if (at == Procedures.size()) return false;
+      TProcedure* proc = Procedures[at];
+      if (proc->Mode == 0 || proc->Owner != this) return false;
+      if (proc->Payload == &kStdIntToStrTag) {
+        term.K = TCompiledStmt::TAppendTerm::IntToStr;
+        const int close = intArgument(j + 2, CSTI_CloseRound, term.A);
+        if (close < 0) return false;
+        j = close + 1;
+      } else if (proc->Payload == &kStdCopyTag) {
+        term.K = TCompiledStmt::TAppendTerm::Copy;
+        term.A = CompileExpr(j + 2, CSTI_Comma, locals, 1);
+        if (term.A < 0) return false;
+        const TCompiledExpr& e = compiled_[static_cast<std::size_t>(term.A)];
+        if (e.Operands.size() != 1 || e.Operands[0].From != TCompiledOperand::Slot || e.Operands[0].PrefixCount != 0 ||
+            id(e.EndIndex) != CSTI_Comma)
+          return false;
+        const int second = intArgument(e.EndIndex + 1, CSTI_Comma, term.B);
+        if (second < 0) return false;
+        const int close = intArgument(second + 1, CSTI_CloseRound, term.C);
+        if (close < 0) return false;
+        j = close + 1;
+      } else {
+        return false;
+      }
+      term.Call.From = TCompiledOperand::Call;
+      term.Call.NameToken = static_cast<std::int32_t>(&callee - tokens.data());
+      term.Call.Proc = proc;
+      term.Call.ProcIndex = at;
+      term.Call.ProcEpoch = procEpoch_;
+      term.Call.SeenList = nullptr;
+      term.Call.SeenLocals = term.Call.SeenGlobals = static_cast<std::size_t>(-1);
+    } else {
+      return false;
+    }
+    terms.push_back(std::move(term));
+    if (j == s.End) break;
+    if (id(j) != CSTI_Plus) return false;
+    ++j;
+  }
+  s.Terms = std::move(terms);
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target) {
+  // What AppendTerms gathers, each term read where it stands; anything out
+  // of the ordinary (a term of another kind, a call whose name changed, an
+  // argument the integers do not take, the text limit) goes the token way,
+  // which reports it. Nothing is changed before the append.
+  // A buffer of its own: the terms run no script code, but this may run
+  // inside a function called from a term AppendTerms is gathering.
+  std::string& text = appendNodeText_;
+  text.clear();
+  auto add = [&](std::string_view more) {
+    if (text.size() + more.size() > kMaxStringBytes) return false;
+    text.append(more);
+    return true;
+  };
+  auto integer = [&](std::int32_t form, std::int32_t& out) {
+    std::int64_t v = 0;
+    bool isBoolean = false;
+    if (!EvalIntegers(compiled_[static_cast<std::size_t>(form)], locals, v, isBoolean) || isBoolean) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  };
+  for (const TCompiledStmt::TAppendTerm& term : s.Terms) {
+    switch (term.K) {
+      case TCompiledStmt::TAppendTerm::Text:
+        if (!add(term.Literal)) return TFastCalc::NotHandled;
+        break;
+      case TCompiledStmt::TAppendTerm::Variable: {
+        const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(term.A)].Operands[0], locals);
+        if (!v || !v->VType) return TFastCalc::NotHandled;
+        if (v->VType->Kind == vkString) {
+          if (!add(v->Str)) return TFastCalc::NotHandled;
+        } else if (v->VType->Kind == vkChar) {
+          const char c = static_cast<char>(v->N.u8);
+          if (!add(std::string_view(&c, 1))) return TFastCalc::NotHandled;
+        } else {
+          return TFastCalc::NotHandled;
+        }
+        break;
+      }
+      case TCompiledStmt::TAppendTerm::IntToStr: {
+        std::int32_t n = 0;
+        if (!CallTargetHolds(term.Call, locals) || !integer(term.A, n)) return TFastCalc::NotHandled;
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, n);
+        if (!add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)))) return TFastCalc::NotHandled;
+        break;
+      }
+      case TCompiledStmt::TAppendTerm::Copy: {
+        std::int32_t index = 0, count = 0;
+        if (!CallTargetHolds(term.Call, locals)) return TFastCalc::NotHandled;
+        const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(term.A)].Operands[0], locals);
+        if (!v || !v->VType || v->VType->Kind != vkString || !integer(term.B, index) || !integer(term.C, count))
+          return TFastCalc::NotHandled;
+        // CopyText's rule: from a 1-based index (below 1 taken as 1), at
+        // most count bytes, nothing past the end.
+        if (index < 1) index = 1;
+        std::string_view part;
+        if (count > 0 && static_cast<std::size_t>(index) <= v->Str.size())
+          part = std::string_view(v->Str).substr(static_cast<std::size_t>(index) - 1, static_cast<std::size_t>(count));
+        if (!add(part)) return TFastCalc::NotHandled;
+        break;
+      }
+    }
+  }
+  Parser.SetCurrentIndex(s.End);
+  return AppendText(target, text) ? TFastCalc::Done : TFastCalc::Failed;
 }
 
 bool TScPasScript::RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip) {

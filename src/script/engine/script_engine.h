@@ -389,6 +389,15 @@ class TScPasScript {
     std::int32_t Target = -1;    // simple `target := expression`: the target's compiled form
     std::int32_t Expr = -1;      // and the expression's
     std::vector<std::int32_t> Items;  // block, repeat: the statements
+    // `s := s + term + ...` with a string variable s: the terms' texts
+    // gathered and appended once (AppendTerms without reading tokens).
+    struct TAppendTerm {
+      enum Kind : std::uint8_t { Text, Variable, IntToStr, Copy } K = Text;
+      std::string_view Literal;            // Text
+      std::int32_t A = -1, B = -1, C = -1;  // compiled forms: the variable, or the call's arguments
+      TCompiledOperand Call;               // IntToStr, Copy: the name's procedure
+    };
+    std::vector<TAppendTerm> Terms;
   };
   std::vector<std::unique_ptr<TCompiledStmt>> stmts_;
   std::vector<std::int32_t> stmtCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
@@ -405,6 +414,12 @@ class TScPasScript {
   bool Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
                  std::uint8_t stop, bool& value);
   TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
+  bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
+  TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
+  std::string appendNodeText_;
+  // The name of a compiled call still stands for procedure o.Proc (no
+  // variable took the name, the procedure list holds it where it was).
+  bool CallTargetHolds(const TCompiledOperand& o, TVariableList* locals);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
   // The value (references followed) a variable operand of a compiled
@@ -525,6 +540,11 @@ class TScPasScript {
   std::vector<TProcCacheEntry> procCache_;
   std::uint64_t procEpoch_ = 1;
 };
+
+/// The payloads that mark the standard library's IntToStr and Copy, which
+/// compiled appends compute themselves.
+inline constexpr char kStdIntToStrTag = 1;
+inline constexpr char kStdCopyTag = 2;
 
 /// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).
 void RegisterStdLib(TScPasScript* engine, bool noMath);

@@ -867,6 +867,19 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i: Integer; begin while i < 3 i := i + 1; end.",
       "var i: Integer; begin i := 0; repeat i := i + 1; if i > 2 then i := 9 else until i > 5; end.",
       "var i: Integer; begin i := 0; begin i := i + 1; end else i := 2; end.",
+      // appends of IntToStr and Copy: indexes and counts out of the text, in blocks and one-statement loops;
+      // arguments the integers do not take, errors inside them, a variable named like the function
+      "var s, t: string; c: Char; i, k: Integer; begin t := 'abcdef'; c := 'z'; s := '';"
+      " for i := -2 to 9 do s := s + Copy(t, i, 3) + '|' + Copy(t, 2, i - 3) + IntToStr(i * 1000 - 7) + c;"
+      " k := 0; while k < 3 do begin s := s + IntToStr(-k) + t + Copy(s, k, 1); k := k + 1; end; WriteLn(s); end.",
+      "var s: string; i: Integer; begin for i := 2 downto 0 do s := s + IntToStr(6 div i); end.",
+      "var s: string; i: Integer; b: Byte; begin b := 250; for i := 1 to 3 do s := s + IntToStr(b + i) + Copy(s, b, 2);"
+      " WriteLn(s); end.",
+      "var s: string; i: Integer; x: Double; begin for i := 1 to 3 do s := s + Copy(s, 1, 2) + IntToStr(x); end.",
+      "var s: string; i: Integer; p: Boolean; begin for i := 1 to 3 do s := s + IntToStr(i > 1); end.",
+      "var s, Copy: string; i: Integer; begin Copy := 'c'; for i := 1 to 3 do s := s + Copy; WriteLn(s); end.",
+      "var s: string; i: Integer; function IntToStr(k: Integer): string; begin Result := '<' + Chr(48 + k) + '>'; end;"
+      "begin for i := 1 to 3 do s := s + IntToStr(i); WriteLn(s); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
