@@ -474,6 +474,17 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
   // of the ordinary (a term of another kind, a call whose name changed, an
   // argument the integers do not take, the text limit) goes the token way,
   // which reports it. Nothing is changed before the append.
+  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
+    // One variable, not the target itself: appended straight from it.
+    const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0], locals);
+    if (v && v != target && v->VType && (v->VType->Kind == vkString || v->VType->Kind == vkChar)) {
+      const char c = static_cast<char>(v->N.u8);
+      const std::string_view add = v->VType->Kind == vkString ? std::string_view(v->Str) : std::string_view(&c, 1);
+      if (add.size() > kMaxStringBytes) return TFastCalc::NotHandled;
+      Parser.SetCurrentIndex(s.End);
+      return AppendText(target, add) ? TFastCalc::Done : TFastCalc::Failed;
+    }
+  }
   // A buffer of its own: the terms run no script code, but this may run
   // inside a function called from a term AppendTerms is gathering.
   std::string& text = appendNodeText_;
