@@ -749,8 +749,15 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
       case ptXor: a.V = static_cast<std::int32_t>(ua ^ ub); break;
       case PtIntDiv:
       case PtIntMod:
+        // On 32 bits (a quicker division); the one quotient past them,
+        // the lowest Integer by -1, wraps to itself.
         if (b.V == 0) return false;
-        a.V = static_cast<std::int32_t>(static_cast<std::uint32_t>(op == PtIntDiv ? a.V / b.V : a.V % b.V));
+        if (b.V == -1) {
+          a.V = op == PtIntDiv ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a.V)) : 0;
+        } else {
+          const std::int32_t x = static_cast<std::int32_t>(a.V), y = static_cast<std::int32_t>(b.V);
+          a.V = op == PtIntDiv ? x / y : x % y;
+        }
         break;
       default: return false;
     }
