@@ -474,6 +474,10 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
   // of the ordinary (a term of another kind, a call whose name changed, an
   // argument the integers do not take, the text limit) goes the token way,
   // which reports it. Nothing is changed before the append.
+  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Text) {
+    Parser.SetCurrentIndex(s.End);
+    return AppendText(target, s.Terms[0].Literal) ? TFastCalc::Done : TFastCalc::Failed;
+  }
   if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
     // One variable, not the target itself: appended straight from it.
     const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0], locals);

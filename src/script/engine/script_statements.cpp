@@ -629,7 +629,9 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           }
           stepState = 0;  // made afresh after this pass
         }
-        const TCompiledStmt* simple = withList.empty() ? CompiledSimple(locals) : nullptr;
+        // The first pass goes the token way (it finds the slots the
+        // integer step is made from), the others from the compiled form.
+        const TCompiledStmt* simple = withList.empty() && stepState != 0 ? CompiledSimple(locals) : nullptr;
         const TFastCalc r = simple && simple->Target >= 0 ? AssignNode(*simple, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
         if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
