@@ -206,7 +206,13 @@ bool TScPasScript::CallBody(TProcedure* proc, TVariableList& params, TScVariant*
     }
   }
   const int saved = Parser.CurrentIndex();
-  Parser.SetCurrTokenPos(proc->Entry);
+  const auto entry = entryIndex_.find(proc->Entry);
+  if (entry != entryIndex_.end()) {
+    Parser.SetCurrentIndex(entry->second);
+  } else {
+    Parser.SetCurrTokenPos(proc->Entry);
+    entryIndex_.emplace(proc->Entry, Parser.CurrentIndex());
+  }
   bool ok = true;
   if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(params, false);
   if (ok) {

@@ -239,6 +239,7 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o)
   const TTypeRec* rt = Types->ByHandle(info.Result);
   if (!rt || !CopiedKind(rt->Kind) || info.Params.empty()) return -1;
   o.ArgStarts.clear();
+  o.ArgForms.clear();
   int k = j + 2;
   for (std::size_t p = 0; p < info.Params.size(); ++p) {
     if (info.Params[p].Mode != 0 || !Types->ByHandle(info.Params[p].Type)) return -1;
@@ -247,6 +248,7 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o)
     const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
     if (id(end) != (p + 1 == info.Params.size() ? CSTI_CloseRound : CSTI_Comma)) return -1;
     o.ArgStarts.push_back(k);
+    o.ArgForms.push_back(g);
     k = end + 1;
   }
   if (IsSelector(id(k))) return -1;
@@ -517,6 +519,16 @@ TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TV
   for (std::size_t p = 0; p < info.Params.size(); ++p) {
     TScVariant* v = NewValue(Types->ByHandle(info.Params[p].Type));
     VM_Add(params, v, info.Params[p].Name);
+    const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
+    if (arg.IntOnly && v->VType && v->VType->Kind == vkLongInt) {
+      std::int64_t n = 0;
+      bool isBoolean = false;
+      if (EvalIntegers(arg, locals, n, isBoolean) && !isBoolean) {
+        v->N.i32 = static_cast<std::int32_t>(n);
+        Parser.SetCurrentIndex(arg.EndIndex);  // where CalcCompiled leaves it
+        continue;
+      }
+    }
     Parser.SetCurrentIndex(o.ArgStarts[p]);
     // The arguments are plain expressions: nothing ran yet when one of
     // them is left to the token way.

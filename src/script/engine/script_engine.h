@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "script/engine/script_tokens.h"
@@ -326,6 +327,7 @@ class TScPasScript {
     std::size_t ProcIndex = 0;
     mutable std::uint64_t ProcEpoch = 0;
     std::vector<std::int32_t> ArgStarts;
+    std::vector<std::int32_t> ArgForms;  // the arguments' compiled forms
     // For a call: the sizes of the locals (SeenList) and globals when the
     // name was last found in neither.
     mutable std::size_t SeenLocals = 0, SeenGlobals = 0;
@@ -449,6 +451,9 @@ class TScPasScript {
   bool AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end);
   std::string appendText_;
   std::vector<TVariableList> paramLists_;  // emptied argument lists kept for the next calls
+  // The token index of each script procedure's entry position, found once
+  // per load.
+  std::unordered_map<int, int> entryIndex_;
   // The value (references followed) of the plain name at token `index`
   // when it was resolved to a local or global slot before and the slot
   // still holds that name; nullptr otherwise. Outside `with` only.

@@ -105,6 +105,7 @@ void TScPasScript::LoadData() {
   exprCache_.clear();
   targetCache_.clear();
   stmtCache_.clear();
+  entryIndex_.clear();
   compiled_.clear();
   stmts_.clear();
 
