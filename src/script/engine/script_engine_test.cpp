@@ -878,6 +878,15 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var s: string; i: Integer; x: Double; begin for i := 1 to 3 do s := s + Copy(s, 1, 2) + IntToStr(x); end.",
       "var s: string; i: Integer; p: Boolean; begin for i := 1 to 3 do s := s + IntToStr(i > 1); end.",
       "var s, Copy: string; i: Integer; begin Copy := 'c'; for i := 1 to 3 do s := s + Copy; WriteLn(s); end.",
+      // calls in Integer and Boolean expressions: the function changing the variables read before and
+      // after it, results of both kinds, a result of the other kind than the destination
+      "var n, g, i: Integer; p: Boolean; function F(k: Integer): Integer; begin g := g + 1; n := n * 2; Result := k * 3 - g; end;"
+      "function B(k: Integer): Boolean; begin n := n + 1; Result := k mod 3 = 0; end;"
+      "begin n := 1; g := 0; for i := 1 to 6 do n := n + F(i) - g; i := 0; while B(i) or (i < 5) do i := i + 1;"
+      " for i := 1 to 4 do p := B(i) xor p; for i := 1 to 3 do n := F(i + n) * 2 + n - i;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + IntToStr(i)); if p then n := B(2); end.",
+      "var n, i: Integer; p: Boolean; function F(k: Integer): Integer; begin n := n + 1; Result := k; end;"
+      "begin for i := 1 to 3 do p := F(i) and p; end.",
       "var s: string; i: Integer; function IntToStr(k: Integer): string; begin Result := '<' + Chr(48 + k) + '>'; end;"
       "begin for i := 1 to 3 do s := s + IntToStr(i); WriteLn(s); end.",
   };
