@@ -372,6 +372,29 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       !(KindIsInteger(kind) || (kind >= vkReal && kind <= vkExtended) || kind == vkBoolean))
     return TFastCalc::NotHandled;
   if (StackExhausted()) return TFastCalc::Failed;
+  if (!e.HasCall) {
+    // The numbers unboxed and stored as CalcCompiled stores them; anything
+    // EvalNumbers leaves goes CalcCompiled's way of values.
+    TNumber number{};
+    if (EvalNumbers(e, locals, kind, number)) {
+      const bool isInteger = KindIsInteger(number.Kind), isReal = KindIsReal(number.Kind);
+      if (KindIsInteger(kind) && isInteger) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        SetInteger(target, static_cast<std::int32_t>(number.I));
+        return TFastCalc::Done;
+      }
+      if (KindIsReal(kind) && (isInteger || isReal)) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        SetReal(target, isInteger ? static_cast<long double>(number.I) : number.R);
+        return TFastCalc::Done;
+      }
+      if (kind == vkBoolean && number.Kind == vkBoolean) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        target->N.u8 = number.I ? 1 : 0;
+        return TFastCalc::Done;
+      }
+    }
+  }
   Parser.SetCurrentIndex(te.EndIndex + 1);
   return CalcCompiled(locals, target, CSTI_SemiColon);
 }
