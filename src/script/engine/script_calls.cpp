@@ -38,9 +38,13 @@ void TScPasScript::RunScript() {
   procCache_.clear();
   exprCache_.clear();
   targetCache_.clear();
+  stmtCache_.clear();
   // A run inside a run (a handler starting one) leaves the compiled forms
   // the outer run's expressions are evaluating.
-  if (runDepth_ == 1) compiled_.clear();
+  if (runDepth_ == 1) {
+    compiled_.clear();
+    stmts_.clear();
+  }
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);
   TScValueList with;
@@ -202,7 +206,13 @@ bool TScPasScript::CallBody(TProcedure* proc, TVariableList& params, TScVariant*
     }
   }
   const int saved = Parser.CurrentIndex();
-  Parser.SetCurrTokenPos(proc->Entry);
+  const auto entry = entryIndex_.find(proc->Entry);
+  if (entry != entryIndex_.end()) {
+    Parser.SetCurrentIndex(entry->second);
+  } else {
+    Parser.SetCurrTokenPos(proc->Entry);
+    entryIndex_.emplace(proc->Entry, Parser.CurrentIndex());
+  }
   bool ok = true;
   if (Parser.CurrTokenID() == CSTII_var) ok = ProcessVars(params, false);
   if (ok) {

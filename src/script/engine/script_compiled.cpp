@@ -239,6 +239,7 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o)
   const TTypeRec* rt = Types->ByHandle(info.Result);
   if (!rt || !CopiedKind(rt->Kind) || info.Params.empty()) return -1;
   o.ArgStarts.clear();
+  o.ArgForms.clear();
   int k = j + 2;
   for (std::size_t p = 0; p < info.Params.size(); ++p) {
     if (info.Params[p].Mode != 0 || !Types->ByHandle(info.Params[p].Type)) return -1;
@@ -247,6 +248,7 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o)
     const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
     if (id(end) != (p + 1 == info.Params.size() ? CSTI_CloseRound : CSTI_Comma)) return -1;
     o.ArgStarts.push_back(k);
+    o.ArgForms.push_back(g);
     k = end + 1;
   }
   if (IsSelector(id(k))) return -1;
@@ -403,6 +405,16 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       if (x.PrefixCount != 0 || x.From == TCompiledOperand::Group || x.From == TCompiledOperand::Field ||
           x.From == TCompiledOperand::Element)
         return -1;
+  e.IntOnly = !e.HasDivide && !e.HasCall;
+  for (const TPerformType op : e.Ops)
+    if (op == PtShl || op == PtShr || op == ptDiv) e.IntOnly = false;
+  for (const TCompiledOperand& x : e.Operands) {
+    for (int p = 0; p < x.PrefixCount; ++p)
+      if (x.Prefixes[p] == CSTII_not) e.IntOnly = false;
+    if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call ||
+        (x.From == TCompiledOperand::Group && !compiled_[static_cast<std::size_t>(x.GroupIndex)].IntOnly))
+      e.IntOnly = false;
+  }
   e.ScratchNeed = static_cast<int>(e.Operands.size()) + groupNeed;
   if (e.ScratchNeed > kMaxCompiledOperands) return -1;
   compiled_.push_back(std::move(e));
@@ -424,7 +436,7 @@ inline long double RoundedTo(int kind, long double x) {
 
 }  // namespace
 
-inline TScVariant* TScPasScript::SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
+TScVariant* TScPasScript::SlotOperandChecked(const TCompiledOperand& o, TVariableList* locals) const {
   const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
   const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
   if (!list || at >= list->size()) return nullptr;
@@ -457,26 +469,30 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
   return Linked((*items)[static_cast<std::size_t>(i)]);
 }
 
-TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
-                                                   TScVariant* out) {
+bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* locals) {
   const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
   // Still no variable of that name, and still the first procedure of it.
   if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
     if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
         VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
-      return TFastCalc::NotHandled;
+      return false;
     o.SeenList = locals;
     o.SeenLocals = locals ? locals->size() : 0;
     o.SeenGlobals = Variables.size();
   }
-  if (!MayBeProcedure(name.Hash)) return TFastCalc::NotHandled;
+  if (!MayBeProcedure(name.Hash)) return false;
   if (o.ProcEpoch != procEpoch_) {
     std::size_t at = 0;
     while (at < Procedures.size() && !(Procedures[at]->Hash == name.Hash && Procedures[at]->Name == name.Text)) ++at;
-    if (at == Procedures.size() || at != o.ProcIndex || Procedures[at] != o.Proc) return TFastCalc::NotHandled;
+    if (at == Procedures.size() || at != o.ProcIndex || Procedures[at] != o.Proc) return false;
     o.ProcEpoch = procEpoch_;
   }
-  if (StackNearlyExhausted()) return TFastCalc::NotHandled;
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
+                                                   TScVariant* out) {
+  if (!CallTargetHolds(o, locals) || StackNearlyExhausted()) return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
   const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
@@ -503,6 +519,16 @@ TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TV
   for (std::size_t p = 0; p < info.Params.size(); ++p) {
     TScVariant* v = NewValue(Types->ByHandle(info.Params[p].Type));
     VM_Add(params, v, info.Params[p].Name);
+    const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
+    if (arg.IntOnly && v->VType && v->VType->Kind == vkLongInt) {
+      std::int64_t n = 0;
+      bool isBoolean = false;
+      if (EvalIntegers(arg, locals, n, isBoolean) && !isBoolean) {
+        v->N.i32 = static_cast<std::int32_t>(n);
+        Parser.SetCurrentIndex(arg.EndIndex);  // where CalcCompiled leaves it
+        continue;
+      }
+    }
     Parser.SetCurrentIndex(o.ArgStarts[p]);
     // The arguments are plain expressions: nothing ran yet when one of
     // them is left to the token way.
@@ -656,6 +682,101 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
   out.Kind = stack[0].Kind;
   if (KindIsReal(out.Kind)) out.R = stack[0].R;
   else out.I = stack[0].I;
+  return true;
+}
+
+bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, std::int64_t& out, bool& isBoolean) {
+  // EvalNumbers where every integer is an Integer (32 bits, signed): each
+  // result wraps to 32 bits, a comparison gives a boolean, booleans meet
+  // only with and, or and xor. Anything else answers false.
+  struct Item {
+    std::int64_t V;
+    bool B;
+  };
+  Item stack[17];
+  int top = 0;
+  const int n = static_cast<int>(e.Operands.size());
+  for (const std::int8_t item : e.Postfix) {
+    if (item >= 0) {
+      if (item >= n || top >= 17) return false;
+      const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(item)];
+      Item& x = stack[top++];
+      switch (o.From) {
+        case TCompiledOperand::Slot:
+        case TCompiledOperand::Field:
+        case TCompiledOperand::Element: {
+          const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
+          if (!v || !v->VType) return false;
+          if (v->VType->Kind == vkLongInt) {
+            x.V = v->N.i32;
+            x.B = false;
+          } else if (v->VType->Kind == vkBoolean) {
+            x.V = v->N.u8 ? 1 : 0;
+            x.B = true;
+          } else {
+            return false;
+          }
+          break;
+        }
+        case TCompiledOperand::IntLiteral:
+          x.V = o.Int;
+          x.B = false;
+          break;
+        case TCompiledOperand::Group: {
+          if (!EvalIntegers(compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, x.V, x.B)) return false;
+          break;
+        }
+        default: return false;
+      }
+      for (int p = 0; p < o.PrefixCount; ++p) {
+        if (o.Prefixes[p] == CSTII_not) return false;
+        if (o.Prefixes[p] != CSTI_Minus) continue;
+        if (x.B) return false;
+        x.V = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(x.V));
+      }
+      continue;
+    }
+    if (top < 2) return false;
+    const TPerformType op = e.Ops[static_cast<std::size_t>(-item - 1)];
+    Item& a = stack[top - 2];
+    const Item& b = stack[top - 1];
+    --top;
+    if (a.B || b.B) {
+      if (!a.B || !b.B || (op != PtAnd && op != ptOr && op != ptXor)) return false;
+      a.V = (op == PtAnd ? (a.V && b.V) : op == ptOr ? (a.V || b.V) : (a.V != b.V)) ? 1 : 0;
+      continue;
+    }
+    if (IsComparison(op)) {
+      a.V = Compared(op, a.V < b.V ? -1 : a.V > b.V ? 1 : 0) ? 1 : 0;
+      a.B = true;
+      continue;
+    }
+    const std::uint32_t ua = static_cast<std::uint32_t>(a.V), ub = static_cast<std::uint32_t>(b.V);
+    switch (op) {
+      case PtPlus: a.V = static_cast<std::int32_t>(ua + ub); break;
+      case ptMinus: a.V = static_cast<std::int32_t>(ua - ub); break;
+      case PtMul: a.V = static_cast<std::int32_t>(ua * ub); break;
+      case PtAnd: a.V = static_cast<std::int32_t>(ua & ub); break;
+      case ptOr: a.V = static_cast<std::int32_t>(ua | ub); break;
+      case ptXor: a.V = static_cast<std::int32_t>(ua ^ ub); break;
+      case PtIntDiv:
+      case PtIntMod:
+        // On 32 bits (a quicker division); the one quotient past them,
+        // the lowest Integer by -1, wraps to itself.
+        if (b.V == 0) return false;
+        if (b.V == -1) {
+          a.V = op == PtIntDiv ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a.V)) : 0;
+        } else {
+          const std::int32_t x = static_cast<std::int32_t>(a.V), y = static_cast<std::int32_t>(b.V);
+          a.V = op == PtIntDiv ? x / y : x % y;
+        }
+        break;
+      default: return false;
+    }
+  }
+  if (top != 1) return false;
+  out = stack[0].V;
+  isBoolean = stack[0].B;
   return true;
 }
 
@@ -928,6 +1049,15 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
   // Errors of the operators are recorded at the token where calc records them.
   Parser.SetCurrentIndex(e.EndIndex);
   const int dk = dest->VType->Kind;
+  if (e.IntOnly && (dk == vkLongInt || dk == vkBoolean)) {
+    std::int64_t v = 0;
+    bool isBoolean = false;
+    if (EvalIntegers(e, locals, v, isBoolean) && isBoolean == (dk == vkBoolean)) {
+      if (isBoolean) dest->N.u8 = v ? 1 : 0;
+      else dest->N.i32 = static_cast<std::int32_t>(v);
+      return TFastCalc::Done;
+    }
+  }
   if (e.Operands.size() == 2 && KindIsInteger(dk) && IntegerPair(e, locals, dest->VType, dest)) return TFastCalc::Done;
   TNumber number{};
   if (!e.HasCall && EvalNumbers(e, locals, dk, number)) {

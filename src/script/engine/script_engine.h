@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "script/engine/script_tokens.h"
@@ -271,6 +272,12 @@ class TScPasScript {
   bool RunWith(TScValueList& withList, TVariableList* locals);
   bool RunTry(TScValueList& withList, TVariableList* locals);
   bool RunOne(TScValueList& withList, TVariableList* locals, bool skip);
+  // The statements of a block from the parser's token on, the block's
+  // opening word passed (kRepeatBlock: up to its until; kCompoundBlock:
+  // past its end).
+  static constexpr int kRepeatBlock = 0;
+  static constexpr int kCompoundBlock = 2;
+  bool RunStatements(TScValueList& withList, TVariableList* locals, int blockState);
 
   // Calls
   bool ReadParams(TScValueList& withList, const TDeclInfo& decl, TVariableList& params, TVariableList* locals);
@@ -320,6 +327,7 @@ class TScPasScript {
     std::size_t ProcIndex = 0;
     mutable std::uint64_t ProcEpoch = 0;
     std::vector<std::int32_t> ArgStarts;
+    std::vector<std::int32_t> ArgForms;  // the arguments' compiled forms
     // For a call: the sizes of the locals (SeenList) and globals when the
     // name was last found in neither.
     mutable std::size_t SeenLocals = 0, SeenGlobals = 0;
@@ -334,6 +342,7 @@ class TScPasScript {
     std::uint8_t StopToken = 0;
     bool HasDivide = false;  // a '/' at the top level
     bool HasCall = false;    // one operand is a call
+    bool IntOnly = false;  // operands and operators EvalIntegers may take (kinds checked when run)
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
     // The operands and operators in the order of their evaluation (postfix):
@@ -353,6 +362,66 @@ class TScPasScript {
     long double R;
   };
   bool EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out);
+  // EvalNumbers of an IntOnly expression whose variables are all Integer or
+  // Boolean (literals Integer): false for anything else, which EvalNumbers
+  // then takes.
+  bool EvalIntegers(const TCompiledExpr& e, TVariableList* locals, std::int64_t& out, bool& isBoolean);
+
+  // Statements compiled the first time they run (outside with): a block, an
+  // if, a while or a repeat becomes a tree over the token positions of its
+  // statements, so that a pass goes from statement to statement without
+  // reading the tokens between them; an assignment keeps its target and
+  // expression compiled, anything else (for, case, try, with, calls) runs
+  // from its tokens as a leaf of the tree. Each node does what the token
+  // walk does (run lines, nesting, errors where they are recorded); a
+  // statement that leaves the parser elsewhere than expected hands the rest
+  // of its block to the token walk (script_compiled_statements.cpp).
+  struct TCompiledStmt {
+    enum Kind : std::uint8_t { Walk, Simple, Block, If, While, Repeat } K = Walk;
+    bool Entered = false;    // reached through RunBegin (nesting and stack checks)
+    bool PlainSkip = false;  // skipping it only moves the parser to End
+    std::int32_t Start = 0;
+    std::int32_t End = 0;        // the token the token walk leaves the statement at
+    std::int32_t Cond = -1;      // if, while, repeat: the condition's first token
+    std::int32_t CondExpr = -1;  // its compiled form, -1 none
+    std::int32_t Then = -1;      // if: the then part; while: the body (node indices)
+    std::int32_t Else = -1;      // if: the else part
+    std::int32_t ElseBody = -1;  // if: the else part's first token
+    std::int32_t Until = -1;     // repeat: the until token
+    std::int32_t Target = -1;    // simple `target := expression`: the target's compiled form
+    std::int32_t Expr = -1;      // and the expression's
+    std::vector<std::int32_t> Items;  // block, repeat: the statements
+    // `s := s + term + ...` with a string variable s: the terms' texts
+    // gathered and appended once (AppendTerms without reading tokens).
+    struct TAppendTerm {
+      enum Kind : std::uint8_t { Text, Variable, IntToStr, Copy } K = Text;
+      std::string_view Literal;            // Text
+      std::int32_t A = -1, B = -1, C = -1;  // compiled forms: the variable, or the call's arguments
+      TCompiledOperand Call;               // IntToStr, Copy: the name's procedure
+    };
+    std::vector<TAppendTerm> Terms;
+  };
+  std::vector<std::unique_ptr<TCompiledStmt>> stmts_;
+  std::vector<std::int32_t> stmtCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
+  // The compiled statement at the parser's token (begin, if, while or
+  // repeat), compiling it the first time; nullptr when it does not compile.
+  const TCompiledStmt* CompiledStatement(TVariableList* locals);
+  // The assignment at the parser's token compiled (the body of a for).
+  const TCompiledStmt* CompiledSimple(TVariableList* locals);
+  int CompileStmt(int index, TVariableList* locals, int depth, bool entered);
+  int StatementEnd(int index, int depth) const;
+  bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
+  bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
+  bool Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
+                 std::uint8_t stop, bool& value);
+  TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
+  bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
+  TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
+  std::string appendNodeText_;
+  // The name of a compiled call still stands for procedure o.Proc (no
+  // variable took the name, the procedure list holds it where it was).
+  bool CallTargetHolds(const TCompiledOperand& o, TVariableList* locals);
   TFastCalc CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken);
   TFastCalc AssignCompiled(TVariableList* locals);
   // The value (references followed) a variable operand of a compiled
@@ -360,7 +429,18 @@ class TScPasScript {
   // nullptr when the slot no longer holds the name, the value is of
   // another type, or the index is out of range (calc reports that).
   TScVariant* OperandValue(const TCompiledOperand& o, TVariableList* locals);
-  TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const;  // a plain slot's
+  // A plain slot's: the slot seen last time read inline, else its name
+  // checked (SlotOperandChecked).
+  TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
+    const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
+    const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
+    if (list && list == o.SeenList && at < list->size()) {
+      TScVariant* v = (*list)[at].Value;
+      if (v && v == o.SeenValue) return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+    }
+    return SlotOperandChecked(o, locals);
+  }
+  TScVariant* SlotOperandChecked(const TCompiledOperand& o, TVariableList* locals) const;
   // `name.field := expression` and `name[index] := expression`: the
   // target compiled once (per token: 0 not tried, -1 not compiled, else
   // index + 1 in compiled_).
@@ -371,6 +451,9 @@ class TScPasScript {
   bool AppendTerms(TScValueList& withList, TVariableList* locals, TScVariant* target, int end);
   std::string appendText_;
   std::vector<TVariableList> paramLists_;  // emptied argument lists kept for the next calls
+  // The token index of each script procedure's entry position, found once
+  // per load.
+  std::unordered_map<int, int> entryIndex_;
   // The value (references followed) of the plain name at token `index`
   // when it was resolved to a local or global slot before and the slot
   // still holds that name; nullptr otherwise. Outside `with` only.
@@ -462,6 +545,11 @@ class TScPasScript {
   std::vector<TProcCacheEntry> procCache_;
   std::uint64_t procEpoch_ = 1;
 };
+
+/// The payloads that mark the standard library's IntToStr and Copy, which
+/// compiled appends compute themselves.
+inline constexpr char kStdIntToStrTag = 1;
+inline constexpr char kStdCopyTag = 2;
 
 /// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).
 void RegisterStdLib(TScPasScript* engine, bool noMath);

@@ -826,17 +826,118 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "begin for i := 2 downto 0 do n := n + F(i) div i; WriteLn(IntToStr(n)); end.",
       "var n: Integer; s: string; function F(k: Integer): Integer; begin Result := k; end;"
       "begin n := F(2) + s; end.",
+      // statements: if chains, dangling else, empty statements, skipped parts holding blocks and ifs,
+      // while and repeat nested in each other
+      "var i, n, m: Integer; p: Boolean; begin i := 0; n := 0; m := 0; p := True;"
+      " while i < 30 do begin if i mod 3 = 0 then n := n + 1 else if i mod 3 = 1 then begin m := m + i; ; end"
+      " else begin if p then n := n - 1; p := not p end; ; i := i + 1 end;"
+      " repeat if n > 0 then if m > 100 then m := m - 7 else n := n - 1; i := i - 1 until i <= 0;"
+      " if n < 0 then else n := n + 1; if p then begin while m > 0 do begin m := m - 50; if m < 10 then begin"
+      " n := n + 1; end; end end else repeat m := m + 1 until m > 5;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(i)); end.",
+      // loops holding break and continue, for, case, try, with and calls
+      "type TR = record X: Integer; end; var r: TR; i, j, n: Integer; s: string;"
+      "begin n := 0; i := 0; s := '';"
+      " while i < 10 do begin for j := 1 to 5 do begin if j = 3 then continue; if j = i then break; n := n + j; end;"
+      " case i mod 3 of 0: n := n + 100; 1: n := n - 1; else n := n * 2; end;"
+      " try n := n div (i - 4); except n := n + 5; end; with r do X := X + i; s := s + IntToStr(n) + ',';"
+      " i := i + 1; end; repeat i := i - 1; if i = 5 then break; until i < 0;"
+      " while True do begin i := i + 1; if i > 8 then break; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(r.X) + ' ' + IntToStr(i) + ' ' + s); end.",
+      // loops in functions: Exit, recursion, locals and var parameters, a function in a condition
+      "var g: Integer; function G2(k: Integer): Integer; var j: Integer; begin Result := 0; j := k;"
+      " while j > 0 do begin if j = 7 then Exit; Result := Result + j; j := j - 1; end; end;"
+      "procedure Down(var t: Integer); begin repeat t := t - 3; if t < 0 then t := 0 until t < 10; end;"
+      "function Odd3(k: Integer): Boolean; begin Result := k mod 3 = 1; end;"
+      "var i, n: Integer; begin n := 0; i := 0; repeat n := n + G2(i); i := i + 1 until i > 12;"
+      " Down(n); while not Odd3(n) do n := n + 1; if Odd3(n) and (n > 0) then g := n * 2 else g := -1;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g)); end.",
+      // statements that go wrong: no semicolon, errors in conditions, a condition of another kind,
+      // an undefined name, the loop variable of a for assigned in a while, a missing do
+      "var i: Integer; begin i := 0; while i < 3 do begin i := i + 1 i := i + 2; end; end.",
+      "var i: Integer; begin i := 1; if i > 0 then i := 2 i := 3; WriteLn(IntToStr(i)); end.",
+      "var i: Integer; s: string; begin while i < s do i := i + 1; end.",
+      "var i: Integer; begin i := 3; repeat i := i - 1 until 6 div i = 0; end.",
+      "var i: Integer; begin i := 5; while 12 div (i - 2) > 1 do i := i - 1; end.",
+      "var i: Integer; begin i := 1; if i + 1 then i := 2; end.",
+      "var i: Integer; begin i := 1; while i do i := 2; end.",
+      "var i: Integer; begin i := 1; if i > 0 then j := 2; end.",
+      "var i: Integer; x: Double; begin while i < 3 do begin i := i + 1; i := i + x; end; end.",
+      "var i, j: Integer; begin for i := 1 to 3 do begin j := 0; while j < 2 do begin j := j + 1; i := 5; end; end; end.",
+      "var i: Integer; begin while i < 3 i := i + 1; end.",
+      "var i: Integer; begin i := 0; repeat i := i + 1; if i > 2 then i := 9 else until i > 5; end.",
+      "var i: Integer; begin i := 0; begin i := i + 1; end else i := 2; end.",
+      // appends of IntToStr and Copy: indexes and counts out of the text, in blocks and one-statement loops;
+      // arguments the integers do not take, errors inside them, a variable named like the function
+      "var s, t: string; c: Char; i, k: Integer; begin t := 'abcdef'; c := 'z'; s := '';"
+      " for i := -2 to 9 do s := s + Copy(t, i, 3) + '|' + Copy(t, 2, i - 3) + IntToStr(i * 1000 - 7) + c;"
+      " k := 0; while k < 3 do begin s := s + IntToStr(-k) + t + Copy(s, k, 1); k := k + 1; end; WriteLn(s); end.",
+      "var s: string; i: Integer; begin for i := 2 downto 0 do s := s + IntToStr(6 div i); end.",
+      "var s: string; i: Integer; b: Byte; begin b := 250; for i := 1 to 3 do s := s + IntToStr(b + i) + Copy(s, b, 2);"
+      " WriteLn(s); end.",
+      "var s: string; i: Integer; x: Double; begin for i := 1 to 3 do s := s + Copy(s, 1, 2) + IntToStr(x); end.",
+      "var s: string; i: Integer; p: Boolean; begin for i := 1 to 3 do s := s + IntToStr(i > 1); end.",
+      "var s, Copy: string; i: Integer; begin Copy := 'c'; for i := 1 to 3 do s := s + Copy; WriteLn(s); end.",
+      // calls in Integer and Boolean expressions: the function changing the variables read before and
+      // after it, results of both kinds, a result of the other kind than the destination
+      "var n, g, i: Integer; p: Boolean; function F(k: Integer): Integer; begin g := g + 1; n := n * 2; Result := k * 3 - g; end;"
+      "function B(k: Integer): Boolean; begin n := n + 1; Result := k mod 3 = 0; end;"
+      "begin n := 1; g := 0; for i := 1 to 6 do n := n + F(i) - g; i := 0; while B(i) or (i < 5) do i := i + 1;"
+      " for i := 1 to 4 do p := B(i) xor p; for i := 1 to 3 do n := F(i + n) * 2 + n - i;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + IntToStr(i)); if p then n := B(2); end.",
+      "var n, i: Integer; p: Boolean; function F(k: Integer): Integer; begin n := n + 1; Result := k; end;"
+      "begin for i := 1 to 3 do p := F(i) and p; end.",
+      "var s: string; i: Integer; function IntToStr(k: Integer): string; begin Result := '<' + Chr(48 + k) + '>'; end;"
+      "begin for i := 1 to 3 do s := s + IntToStr(i); WriteLn(s); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
     TestHost walked;
     walked.Engine.CompileExpressions = false;
     TestHost compiled;
+    // Every statement is announced to the host at the same token both ways.
+    std::vector<int> walkedLines, compiledLines;
+    walked.Engine.OnRunLine = [&](void*, TScPasScript*, int pos) {
+      walkedLines.push_back(pos);
+      return 0;
+    };
+    compiled.Engine.OnRunLine = [&](void*, TScPasScript*, int pos) {
+      compiledLines.push_back(pos);
+      return 0;
+    };
     const int code = walked.Run(text);
     EXPECT_EQ(compiled.Run(text), code);
     EXPECT_EQ(compiled.Output, walked.Output);
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
+    EXPECT_TRUE(compiledLines == walkedLines) << compiledLines.size() << " run lines, walked " << walkedLines.size();
+  }
+}
+
+TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
+  // The step limit and the nesting limit end a run where the token walk
+  // ends it, whatever statement the limit falls on.
+  const char* text =
+      "var i, n: Integer; function F(k: Integer): Integer; begin Result := k; if k > 2 then begin"
+      " while k > 0 do k := k - 1; end; end;"
+      "begin n := 0; i := 0; while i < 6 do begin if i mod 2 = 0 then begin n := n + F(i); end else"
+      " repeat n := n - 1; until n < 3; i := i + 1; end; WriteLn(IntToStr(n)); end.";
+  for (int limit = 1; limit <= 60; ++limit) {
+    for (const bool nesting : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit);
+      if (nesting && limit > 6) continue;
+      TestHost walked;
+      walked.Engine.CompileExpressions = false;
+      TestHost compiled;
+      for (TestHost* h : {&walked, &compiled}) {
+        if (nesting) h->Engine.MaxBeginNesting = limit;
+        else h->Engine.SetStepLimit(static_cast<std::uint64_t>(limit));
+      }
+      const int code = walked.Run(text);
+      EXPECT_EQ(compiled.Run(text), code);
+      EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+      EXPECT_EQ(compiled.Output, walked.Output);
+    }
   }
 }
 

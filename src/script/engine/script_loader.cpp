@@ -104,7 +104,10 @@ void TScPasScript::LoadData() {
   procCache_.clear();
   exprCache_.clear();
   targetCache_.clear();
+  stmtCache_.clear();
+  entryIndex_.clear();
   compiled_.clear();
+  stmts_.clear();
 
   bool headerAllowed = true;
   bool usesSeen = false;

@@ -39,6 +39,8 @@ bool TScPasScript::RunBegin(TScValueList& withList, TVariableList* locals, bool 
   }
   NestingGuard guard{BeginNesting};
   if (StackExhausted()) return false;
+  if (!skip && withList.empty() && Parser.CurrTokenID() == CSTII_begin)
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   return RunBeginBody(withList, locals, skip, body);
 }
 
@@ -106,7 +108,12 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
     return SkipStatement();
   }
   if (state != Block::Single) Parser.Next();
+  return RunStatements(withList, locals, static_cast<int>(state));
+}
 
+bool TScPasScript::RunStatements(TScValueList& withList, TVariableList* locals, int blockState) {
+  static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock);
+  const Block state = static_cast<Block>(blockState);
   for (;;) {
     if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
     const std::uint8_t t = Parser.CurrTokenID();
@@ -448,6 +455,8 @@ bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals
 }
 
 bool TScPasScript::RunIf(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty())
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   if (ExecRunLine()) return false;
   Parser.Next();
   TScVariant* cond = NewValue(tBoolean);
@@ -620,7 +629,12 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           }
           stepState = 0;  // made afresh after this pass
         }
-        if (!RunAssignOrCall(withList, locals)) {
+        // The first pass goes the token way (it finds the slots the
+        // integer step is made from), the others from the compiled form.
+        const TCompiledStmt* simple = withList.empty() && stepState != 0 ? CompiledSimple(locals) : nullptr;
+        const TFastCalc r = simple && simple->Target >= 0 ? AssignNode(*simple, locals) : TFastCalc::NotHandled;
+        if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
+        if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
           ok = false;
           break;
         }
@@ -651,6 +665,8 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
 }
 
 bool TScPasScript::RunWhile(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty())
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   Parser.Next();
   const int condIndex = Parser.CurrentIndex();
   TScVariant* cond = NewValue(tBoolean);
@@ -679,6 +695,8 @@ bool TScPasScript::RunWhile(TScValueList& withList, TVariableList* locals) {
 }
 
 bool TScPasScript::RunRepeat(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty())
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
   const int start = Parser.CurrentIndex();
   TScVariant* cond = NewValue(tBoolean);
   struct Release {

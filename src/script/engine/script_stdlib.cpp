@@ -301,7 +301,11 @@ void RegisterStdLib(TScPasScript* e, bool noMath) {
       "procedure SetLength(var S: String; L: Longint);",
       "function abs(s: extended): extended;",
   };
-  for (const char* t : kTexts) e->AddFunction(StdLibProc, t, nullptr);
+  for (const char* t : kTexts) {
+    TProcedure* proc = e->AddFunction(StdLibProc, t, nullptr);
+    if (proc && proc->Name == "INTTOSTR") proc->Payload = const_cast<char*>(&kStdIntToStrTag);
+    if (proc && proc->Name == "COPY") proc->Payload = const_cast<char*>(&kStdCopyTag);
+  }
   auto handle = [&](const char* name) {
     TTypeRec* t = e->Types->Get(name);
     return t ? t->Handle : 0;

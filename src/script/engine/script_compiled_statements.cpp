@@ -1,0 +1,720 @@
+// Compiled statements: a block, if, while or repeat made into a tree of its
+// statements' token positions the first time it runs, so that a pass goes
+// from statement to statement instead of reading every token between them.
+// Each node does what the token walk of script_statements.cpp does at that
+// place: the same run lines at the same tokens, the same nesting and stack
+// checks, errors recorded where the walk records them. Statements the tree
+// does not take apart (for, case, try, with, exit, and any statement whose
+// end the walk might see elsewhere) run from their tokens as leaves; a leaf
+// that leaves the parser somewhere unexpected hands the rest of its block
+// back to the token walk.
+#include <charconv>
+
+#include "script/engine/script_engine.h"
+#include "script/engine/script_syntax.h"
+
+namespace qz::script {
+
+namespace {
+
+bool OpensBlock(std::uint8_t t) {
+  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
+}
+
+// The tokens that may follow a statement.
+bool StatementEnds(std::uint8_t t) {
+  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
+         t == CSTII_Finally || t == CSTI_EOF;
+}
+
+// Words of the language that may stand inside an expression or a simple
+// statement; any other word ends the scan of one.
+bool ExpressionWord(std::uint8_t t) {
+  switch (t) {
+    case CSTII_and:
+    case CSTII_div:
+    case CSTII_in:
+    case CSTII_mod:
+    case CSTII_not:
+    case CSTII_or:
+    case CSTII_shl:
+    case CSTII_shr:
+    case CSTII_xor:
+    case CSTII_As:
+    case CSTII_Is:
+    case CSTII_inherited:
+      return true;
+    default:
+      return t < CSTII_and;
+  }
+}
+
+struct NestingGuard {
+  int& n;
+  ~NestingGuard() { --n; }
+};
+
+struct ReleaseValue {
+  TScVariant* v = nullptr;
+  ~ReleaseValue() {
+    if (v) DestroyCajVariant(v);
+  }
+};
+
+constexpr int kMaxStatementDepth = 64;
+
+}  // namespace
+
+// The token where an expression or a simple statement starting at `i` stops
+// at the top level of its brackets: the first of `stop` or the tokens that
+// end an expression; -1 when a statement word, the end of the text or an
+// unbalanced bracket comes first.
+static int ScanExpression(const std::vector<TSCToken>& tokens, int i, std::uint8_t stop) {
+  const int size = static_cast<int>(tokens.size());
+  int depth = 0;
+  for (; i < size; ++i) {
+    const std::uint8_t t = tokens[static_cast<std::size_t>(i)].Id;
+    if (t == CSTI_EOF) return -1;
+    if (depth == 0 && (t == stop || IsGeneralEnd(t) || t == CSTII_Except || t == CSTII_Finally)) return i;
+    if (t == CSTI_OpenRound || t == CSTI_OpenBlock) {
+      ++depth;
+    } else if (t == CSTI_CloseRound || t == CSTI_CloseBlock) {
+      if (--depth < 0) return -1;
+    } else if (!ExpressionWord(t)) {
+      return -1;
+    }
+  }
+  return -1;
+}
+
+int TScPasScript::StatementEnd(int index, int depth) const {
+  // Where the token walk leaves the statement at `index` when it runs
+  // well; -1 for anything out of the ordinary (the walk then runs it).
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  if (depth > kMaxStatementDepth || index < 0 || index >= size) return -1;
+  const std::uint8_t t = tokens[static_cast<std::size_t>(index)].Id;
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  switch (t) {
+    case CSTII_begin:
+    case CSTII_case:
+    case CSTII_Try:
+    case CSTII_repeat: {
+      int nesting = 0;
+      for (int k = index; k < size; ++k) {
+        const std::uint8_t u = id(k);
+        if (u == CSTI_EOF) return -1;
+        if (OpensBlock(u)) ++nesting;
+        else if (u == CSTII_end || u == CSTII_until) --nesting;
+        if (nesting == 0) {
+          if (u == CSTII_end) return t == CSTII_repeat ? -1 : k + 1;
+          if (t != CSTII_repeat) return -1;
+          const int end = ScanExpression(tokens, k + 1, CSTI_SemiColon);
+          return end > k + 1 && StatementEnds(id(end)) ? end : -1;
+        }
+      }
+      return -1;
+    }
+    case CSTII_if: {
+      const int then = ScanExpression(tokens, index + 1, CSTII_then);
+      if (then <= index + 1 || id(then) != CSTII_then) return -1;
+      const int end = StatementEnd(then + 1, depth + 1);
+      if (end < 0 || id(end) != CSTII_else) return end;
+      return StatementEnd(end + 1, depth + 1);
+    }
+    case CSTII_while:
+    case CSTII_with: {
+      const int d = ScanExpression(tokens, index + 1, CSTII_do);
+      if (d <= index + 1 || id(d) != CSTII_do) return -1;
+      return StatementEnd(d + 1, depth + 1);
+    }
+    case CSTII_for: {
+      // for name := a to|downto b do statement
+      if (id(index + 1) != CSTI_Identifier || id(index + 2) != CSTI_Assignment) return -1;
+      const int to = ScanExpression(tokens, index + 3, CSTII_to);
+      if (to <= index + 3 || (id(to) != CSTII_to && id(to) != CSTII_downto)) return -1;
+      const int d = ScanExpression(tokens, to + 1, CSTII_do);
+      if (d <= to + 1 || id(d) != CSTII_do) return -1;
+      return StatementEnd(d + 1, depth + 1);
+    }
+    case CSTI_Identifier:
+    case CSTI_OpenRound:
+    case CSTII_inherited: {
+      const int end = ScanExpression(tokens, index, CSTI_SemiColon);
+      return end > index && StatementEnds(id(end)) && id(end) != CSTI_EOF ? end : -1;
+    }
+    case CSTII_exit: {
+      const int end = ScanExpression(tokens, index + 1, CSTI_SemiColon);
+      return end > index && StatementEnds(id(end)) && id(end) != CSTI_EOF ? end : -1;
+    }
+    case CSTI_SemiColon:
+    case CSTII_end:
+    case CSTII_else:
+    case CSTII_until:
+      return index;  // an empty statement
+    default:
+      return -1;
+  }
+}
+
+int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool entered) {
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  if (depth > kMaxStatementDepth || index < 0 || index >= size) return -1;
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  TCompiledStmt s;
+  s.Start = index;
+  s.Entered = entered;
+  const std::uint8_t t = id(index);
+  // The pieces of a block or of a repeat: statements, each followed by a
+  // semicolon or the closing word.
+  auto items = [&](int k, std::uint8_t close) {
+    for (;;) {
+      while (id(k) == CSTI_SemiColon) ++k;
+      if (id(k) == close) return k;
+      const int c = CompileStmt(k, locals, depth + 1, id(k) == CSTII_begin);
+      if (c < 0) return -1;
+      s.Items.push_back(c);
+      k = stmts_[static_cast<std::size_t>(c)]->End;
+      if (id(k) != CSTI_SemiColon && id(k) != close) return -1;
+    }
+  };
+  auto condition = [&](std::uint8_t stop) {
+    s.Cond = index + 1;
+    const int end = ScanExpression(tokens, s.Cond, stop);
+    if (end <= s.Cond) return -1;
+    const int c = CompileExpr(s.Cond, stop, locals, 0);
+    if (c >= 0 && compiled_[static_cast<std::size_t>(c)].EndIndex == end) s.CondExpr = c;
+    return end;
+  };
+  switch (t) {
+    case CSTII_begin: {
+      s.K = TCompiledStmt::Block;
+      const int end = items(index + 1, CSTII_end);
+      if (end < 0) return -1;
+      s.End = end + 1;
+      break;
+    }
+    case CSTII_repeat: {
+      s.K = TCompiledStmt::Repeat;
+      const int until = items(index + 1, CSTII_until);
+      if (until < 0) return -1;
+      s.Until = until;
+      s.Cond = until + 1;
+      const int end = ScanExpression(tokens, s.Cond, CSTI_SemiColon);
+      if (end <= s.Cond || !StatementEnds(id(end)) || id(end) == CSTI_EOF) return -1;
+      const int c = CompileExpr(s.Cond, CSTI_SemiColon, locals, 0);
+      if (c >= 0 && compiled_[static_cast<std::size_t>(c)].EndIndex == end) s.CondExpr = c;
+      s.End = end;
+      break;
+    }
+    case CSTII_while: {
+      s.K = TCompiledStmt::While;
+      const int d = condition(CSTII_do);
+      if (d < 0 || id(d) != CSTII_do) return -1;
+      s.Then = CompileStmt(d + 1, locals, depth + 1, true);
+      if (s.Then < 0) return -1;
+      s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
+      break;
+    }
+    case CSTII_if: {
+      s.K = TCompiledStmt::If;
+      const int then = condition(CSTII_then);
+      if (then < 0 || id(then) != CSTII_then) return -1;
+      s.Then = CompileStmt(then + 1, locals, depth + 1, true);
+      if (s.Then < 0) return -1;
+      s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
+      if (id(s.End) == CSTII_else) {
+        s.ElseBody = s.End + 1;
+        s.Else = CompileStmt(s.ElseBody, locals, depth + 1, true);
+        if (s.Else < 0) return -1;
+        s.End = stmts_[static_cast<std::size_t>(s.Else)]->End;
+      }
+      break;
+    }
+    case CSTI_Identifier:
+    case CSTI_OpenRound:
+    case CSTII_inherited: {
+      s.K = TCompiledStmt::Simple;
+      s.End = StatementEnd(index, depth);
+      if (s.End < 0) return -1;
+      if (t == CSTI_Identifier) {
+        // target := expression, the target a plain variable, a record field
+        // or an array element.
+        const int c = CompileExpr(index, CSTI_Assignment, locals, 0);
+        if (c >= 0) {
+          const TCompiledExpr& target = compiled_[static_cast<std::size_t>(c)];
+          const TCompiledOperand& o = target.Operands[0];
+          if (target.Operands.size() == 1 && o.PrefixCount == 0 && id(target.EndIndex) == CSTI_Assignment &&
+              (o.From == TCompiledOperand::Slot || o.From == TCompiledOperand::Field ||
+               o.From == TCompiledOperand::Element)) {
+            // Numbers and appends are told apart by the target's kind when run.
+            const int x = CompileExpr(target.EndIndex + 1, CSTI_SemiColon, locals, 0);
+            if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) s.Expr = x;
+            const bool append = o.From == TCompiledOperand::Slot && CompileAppend(s, target.EndIndex + 1, locals);
+            if (s.Expr >= 0 || append) s.Target = c;
+          }
+        }
+      }
+      break;
+    }
+    default:
+      s.K = TCompiledStmt::Walk;
+      s.End = StatementEnd(index, depth);
+      if (s.End < 0) return -1;
+      break;
+  }
+  // Skipping it (a part of if or while not taken) only moves the parser
+  // past it when it is a block or holds no block and no if of its own.
+  s.PlainSkip = t == CSTII_begin;
+  if (!s.PlainSkip) {
+    s.PlainSkip = true;
+    for (int k = s.Start; k < s.End; ++k)
+      if (OpensBlock(id(k)) || id(k) == CSTII_if || id(k) == CSTII_else) s.PlainSkip = false;
+  }
+  stmts_.push_back(std::make_unique<TCompiledStmt>(std::move(s)));
+  return static_cast<int>(stmts_.size()) - 1;
+}
+
+const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList* locals) {
+  const int index = Parser.CurrentIndex();
+  if (!CompileExpressions || index < 0) return nullptr;
+  const std::size_t tokenCount = Parser.Tokens().size();
+  if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
+  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
+  if (entry == 0) {
+    entry = -1;
+    // break and continue leave a loop the walk runs: a statement holding
+    // one is not compiled (the loops inside it are, when they run).
+    const int end = StatementEnd(index, 0);
+    bool plain = end > index;
+    for (int k = index; plain && k < end; ++k) {
+      const std::uint8_t t = Parser.Tokens()[static_cast<std::size_t>(k)].Id;
+      if (t == CSTII_break || t == CSTII_Continue) plain = false;
+    }
+    if (plain) {
+      const int c = CompileStmt(index, locals, 0, false);
+      if (c >= 0 && stmts_[static_cast<std::size_t>(c)]->End == end &&
+          stmts_[static_cast<std::size_t>(c)]->K != TCompiledStmt::Walk &&
+          stmts_[static_cast<std::size_t>(c)]->K != TCompiledStmt::Simple)
+        entry = c + 1;
+    }
+  }
+  return entry > 0 ? stmts_[static_cast<std::size_t>(entry - 1)].get() : nullptr;
+}
+
+const TScPasScript::TCompiledStmt* TScPasScript::CompiledSimple(TVariableList* locals) {
+  const int index = Parser.CurrentIndex();
+  if (!CompileExpressions || index < 0) return nullptr;
+  const std::size_t tokenCount = Parser.Tokens().size();
+  if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
+  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
+  if (entry == 0) {
+    entry = -1;
+    if (Parser.CurrTokenID() == CSTI_Identifier) {
+      const int c = CompileStmt(index, locals, 0, false);
+      if (c >= 0 && stmts_[static_cast<std::size_t>(c)]->K == TCompiledStmt::Simple) entry = c + 1;
+    }
+  }
+  return entry > 0 ? stmts_[static_cast<std::size_t>(entry - 1)].get() : nullptr;
+}
+
+bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals,
+                             TScVariant*& cond, std::uint8_t stop, bool& value) {
+  if (s.CondExpr >= 0) {
+    const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.CondExpr)];
+    if (e.IntOnly) {
+      if (StackExhausted()) return false;
+      std::int64_t v = 0;
+      bool isBoolean = false;
+      if (EvalIntegers(e, locals, v, isBoolean) && isBoolean) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        value = v != 0;
+        return true;
+      }
+    }
+  }
+  Parser.SetCurrentIndex(s.Cond);
+  if (!cond) cond = NewValue(tBoolean);
+  if (!calc(withList, locals, cond, stop)) return false;
+  value = GetBoolean(cond);
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariableList* locals) {
+  // As RunAssignOrCall's compiled way (AssignCompiled, AssignSelected):
+  // a target that is no number, read-only or not found goes the token way.
+  const TCompiledExpr& te = compiled_[static_cast<std::size_t>(s.Target)];
+  const TCompiledOperand& o = te.Operands[0];
+  TScVariant* target = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
+  if (!target || !target->VType || (target->Flags & 1)) return TFastCalc::NotHandled;
+  if (o.From == TCompiledOperand::Slot && (o.SeenValue->Flags & 1)) return TFastCalc::NotHandled;
+  if (o.From == TCompiledOperand::Field) {
+    const TScVariant* rec = GetVarLink(const_cast<TScVariant*>(o.SeenValue));
+    const TScVariant* field = (*rec->List())[static_cast<std::size_t>(o.FieldIndex)];
+    if (field->Flags & 1) return TFastCalc::NotHandled;
+  }
+  const int kind = target->VType->Kind;
+  if (kind == vkString && !s.Terms.empty()) return RunAppend(s, locals, target);
+  if (s.Expr < 0) return TFastCalc::NotHandled;
+  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.Expr)];
+  if (e.IntOnly && kind == vkLongInt) {
+    if (StackExhausted()) return TFastCalc::Failed;
+    std::int64_t v = 0;
+    bool isBoolean = false;
+    if (EvalIntegers(e, locals, v, isBoolean) && !isBoolean) {
+      Parser.SetCurrentIndex(e.EndIndex);
+      target->N.i32 = static_cast<std::int32_t>(v);
+      return TFastCalc::Done;
+    }
+  }
+  if (o.From != TCompiledOperand::Slot ||
+      !(KindIsInteger(kind) || (kind >= vkReal && kind <= vkExtended) || kind == vkBoolean))
+    return TFastCalc::NotHandled;
+  if (StackExhausted()) return TFastCalc::Failed;
+  if (!e.HasCall) {
+    // The numbers unboxed and stored as CalcCompiled stores them; anything
+    // EvalNumbers leaves goes CalcCompiled's way of values.
+    TNumber number{};
+    if (EvalNumbers(e, locals, kind, number)) {
+      const bool isInteger = KindIsInteger(number.Kind), isReal = KindIsReal(number.Kind);
+      if (KindIsInteger(kind) && isInteger) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        SetInteger(target, static_cast<std::int32_t>(number.I));
+        return TFastCalc::Done;
+      }
+      if (KindIsReal(kind) && (isInteger || isReal)) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        SetReal(target, isInteger ? static_cast<long double>(number.I) : number.R);
+        return TFastCalc::Done;
+      }
+      if (kind == vkBoolean && number.Kind == vkBoolean) {
+        Parser.SetCurrentIndex(e.EndIndex);
+        target->N.u8 = number.I ? 1 : 0;
+        return TFastCalc::Done;
+      }
+    }
+  }
+  Parser.SetCurrentIndex(te.EndIndex + 1);
+  return CalcCompiled(locals, target, CSTI_SemiColon);
+}
+
+bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals) {
+  // `s := s + term + ...`: each term a text literal, a plain variable,
+  // IntToStr(integer expression) or Copy(variable, integer expression,
+  // integer expression) of the standard library.
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  const TSCToken& name = tokens[static_cast<std::size_t>(s.Start)];
+  const TSCToken& again = tokens[static_cast<std::size_t>(exprStart)];
+  if (id(exprStart) != CSTI_Identifier || again.Hash != name.Hash || again.Text != name.Text ||
+      id(exprStart + 1) != CSTI_Plus)
+    return false;
+  std::vector<TCompiledStmt::TAppendTerm> terms;
+  auto intArgument = [&](int k, std::uint8_t close, std::int32_t& form) {
+    form = CompileExpr(k, close, locals, 1);
+    if (form < 0) return -1;
+    const TCompiledExpr& e = compiled_[static_cast<std::size_t>(form)];
+    return e.IntOnly && id(e.EndIndex) == close ? e.EndIndex : -1;
+  };
+  int j = exprStart + 2;
+  for (;;) {
+    if (terms.size() >= 16) return false;
+    TCompiledStmt::TAppendTerm term;
+    const std::uint8_t t = id(j);
+    if (t == CSTI_String && tokens[static_cast<std::size_t>(j)].Text.size() >= 2) {
+      const std::string& text = tokens[static_cast<std::size_t>(j)].Text;
+      term.K = TCompiledStmt::TAppendTerm::Text;
+      term.Literal = std::string_view(text).substr(1, text.size() - 2);
+      ++j;
+    } else if (t == CSTI_Identifier && id(j + 1) != CSTI_OpenRound) {
+      term.K = TCompiledStmt::TAppendTerm::Variable;
+      term.A = CompileExpr(j, CSTI_Plus, locals, 1);
+      if (term.A < 0) return false;
+      const TCompiledExpr& e = compiled_[static_cast<std::size_t>(term.A)];
+      if (e.Operands.size() != 1 || e.Operands[0].From != TCompiledOperand::Slot || e.Operands[0].PrefixCount != 0 ||
+          e.EndIndex != j + 1)
+        return false;
+      ++j;
+    } else if (t == CSTI_Identifier) {
+      // The first procedure of the name, no variable or type taking it.
+      const TSCToken& callee = tokens[static_cast<std::size_t>(j)];
+      if ((locals && VM_FindHashed(*locals, callee.Text, callee.Hash) >= 0) ||
+          VM_FindHashed(Variables, callee.Text, callee.Hash) >= 0 || !MayBeProcedure(callee.Hash))
+        return false;
+      if (Types->MayHave(callee.Hash))
+        for (const TTypeRec* type : Types->Types())
+          if (type->Hash == callee.Hash && type->Ident == callee.Text) return false;
+      std::size_t at = 0;
+      while (at < Procedures.size() && !(Procedures[at]->Hash == callee.Hash && Procedures[at]->Name == callee.Text))
+        ++at;
+      if (at == Procedures.size()) return false;
+      TProcedure* proc = Procedures[at];
+      if (proc->Mode == 0 || proc->Owner != this) return false;
+      if (proc->Payload == &kStdIntToStrTag) {
+        term.K = TCompiledStmt::TAppendTerm::IntToStr;
+        const int close = intArgument(j + 2, CSTI_CloseRound, term.A);
+        if (close < 0) return false;
+        j = close + 1;
+      } else if (proc->Payload == &kStdCopyTag) {
+        term.K = TCompiledStmt::TAppendTerm::Copy;
+        term.A = CompileExpr(j + 2, CSTI_Comma, locals, 1);
+        if (term.A < 0) return false;
+        const TCompiledExpr& e = compiled_[static_cast<std::size_t>(term.A)];
+        if (e.Operands.size() != 1 || e.Operands[0].From != TCompiledOperand::Slot || e.Operands[0].PrefixCount != 0 ||
+            id(e.EndIndex) != CSTI_Comma)
+          return false;
+        const int second = intArgument(e.EndIndex + 1, CSTI_Comma, term.B);
+        if (second < 0) return false;
+        const int close = intArgument(second + 1, CSTI_CloseRound, term.C);
+        if (close < 0) return false;
+        j = close + 1;
+      } else {
+        return false;
+      }
+      term.Call.From = TCompiledOperand::Call;
+      term.Call.NameToken = static_cast<std::int32_t>(&callee - tokens.data());
+      term.Call.Proc = proc;
+      term.Call.ProcIndex = at;
+      term.Call.ProcEpoch = procEpoch_;
+      term.Call.SeenList = nullptr;
+      term.Call.SeenLocals = term.Call.SeenGlobals = static_cast<std::size_t>(-1);
+    } else {
+      return false;
+    }
+    terms.push_back(std::move(term));
+    if (j == s.End) break;
+    if (id(j) != CSTI_Plus) return false;
+    ++j;
+  }
+  s.Terms = std::move(terms);
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target) {
+  // What AppendTerms gathers, each term read where it stands; anything out
+  // of the ordinary (a term of another kind, a call whose name changed, an
+  // argument the integers do not take, the text limit) goes the token way,
+  // which reports it. Nothing is changed before the append.
+  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Text) {
+    Parser.SetCurrentIndex(s.End);
+    return AppendText(target, s.Terms[0].Literal) ? TFastCalc::Done : TFastCalc::Failed;
+  }
+  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
+    // One variable, not the target itself: appended straight from it.
+    const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0], locals);
+    if (v && v != target && v->VType && (v->VType->Kind == vkString || v->VType->Kind == vkChar)) {
+      const char c = static_cast<char>(v->N.u8);
+      const std::string_view add = v->VType->Kind == vkString ? std::string_view(v->Str) : std::string_view(&c, 1);
+      if (add.size() > kMaxStringBytes) return TFastCalc::NotHandled;
+      Parser.SetCurrentIndex(s.End);
+      return AppendText(target, add) ? TFastCalc::Done : TFastCalc::Failed;
+    }
+  }
+  // A buffer of its own: the terms run no script code, but this may run
+  // inside a function called from a term AppendTerms is gathering.
+  std::string& text = appendNodeText_;
+  text.clear();
+  auto add = [&](std::string_view more) {
+    if (text.size() + more.size() > kMaxStringBytes) return false;
+    text.append(more);
+    return true;
+  };
+  auto integer = [&](std::int32_t form, std::int32_t& out) {
+    std::int64_t v = 0;
+    bool isBoolean = false;
+    if (!EvalIntegers(compiled_[static_cast<std::size_t>(form)], locals, v, isBoolean) || isBoolean) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  };
+  for (const TCompiledStmt::TAppendTerm& term : s.Terms) {
+    switch (term.K) {
+      case TCompiledStmt::TAppendTerm::Text:
+        if (!add(term.Literal)) return TFastCalc::NotHandled;
+        break;
+      case TCompiledStmt::TAppendTerm::Variable: {
+        const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(term.A)].Operands[0], locals);
+        if (!v || !v->VType) return TFastCalc::NotHandled;
+        if (v->VType->Kind == vkString) {
+          if (!add(v->Str)) return TFastCalc::NotHandled;
+        } else if (v->VType->Kind == vkChar) {
+          const char c = static_cast<char>(v->N.u8);
+          if (!add(std::string_view(&c, 1))) return TFastCalc::NotHandled;
+        } else {
+          return TFastCalc::NotHandled;
+        }
+        break;
+      }
+      case TCompiledStmt::TAppendTerm::IntToStr: {
+        std::int32_t n = 0;
+        if (!CallTargetHolds(term.Call, locals) || !integer(term.A, n)) return TFastCalc::NotHandled;
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, n);
+        if (!add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)))) return TFastCalc::NotHandled;
+        break;
+      }
+      case TCompiledStmt::TAppendTerm::Copy: {
+        std::int32_t index = 0, count = 0;
+        if (!CallTargetHolds(term.Call, locals)) return TFastCalc::NotHandled;
+        const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(term.A)].Operands[0], locals);
+        if (!v || !v->VType || v->VType->Kind != vkString || !integer(term.B, index) || !integer(term.C, count))
+          return TFastCalc::NotHandled;
+        // CopyText's rule: from a 1-based index (below 1 taken as 1), at
+        // most count bytes, nothing past the end.
+        if (index < 1) index = 1;
+        std::string_view part;
+        if (count > 0 && static_cast<std::size_t>(index) <= v->Str.size())
+          part = std::string_view(v->Str).substr(static_cast<std::size_t>(index) - 1, static_cast<std::size_t>(count));
+        if (!add(part)) return TFastCalc::NotHandled;
+        break;
+      }
+    }
+  }
+  Parser.SetCurrentIndex(s.End);
+  return AppendText(target, text) ? TFastCalc::Done : TFastCalc::Failed;
+}
+
+bool TScPasScript::RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip) {
+  // What RunBegin does before running or skipping the statement.
+  if (++BeginNesting > MaxBeginNesting) {
+    --BeginNesting;
+    RunError(this, kErrOutOfMemory);
+    return false;
+  }
+  NestingGuard guard{BeginNesting};
+  if (StackExhausted()) return false;
+  if (Parser.CurrentIndex() != s.Start) return RunBeginBody(withList, locals, skip, true);
+  if (skip) {
+    if (!s.PlainSkip) return RunBeginBody(withList, locals, true, true);
+    Parser.SetCurrentIndex(s.End);
+    return true;
+  }
+  return RunNode(s, withList, locals);
+}
+
+bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState) {
+  for (const std::int32_t k : s.Items) {
+    if (Error.ErrorCode != 0) return false;
+    const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
+    Parser.SetCurrentIndex(c.Start);
+    if (!(c.Entered ? RunEntered(c, withList, locals, false) : RunNode(c, withList, locals))) return false;
+    // Somewhere else than expected: the token walk goes on from there.
+    if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
+  }
+  if (Error.ErrorCode != 0) return false;
+  Parser.SetCurrentIndex(blockState == kRepeatBlock ? s.Until : s.End - 1);
+  if (blockState != kRepeatBlock) Parser.Next();
+  return true;
+}
+
+bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
+  switch (s.K) {
+    case TCompiledStmt::Walk:
+      Parser.SetCurrentIndex(s.Start);
+      return RunBeginBody(withList, locals, false, true);
+    case TCompiledStmt::Simple: {
+      Parser.SetCurrentIndex(s.Start);
+      if (ExecRunLine()) return false;
+      if (s.Target >= 0 && withList.empty()) {
+        const TFastCalc r = AssignNode(s, locals);
+        if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
+        Parser.SetCurrentIndex(s.Start);
+      }
+      if (!RunAssignOrCall(withList, locals)) return false;
+      if (!StatementEnds(Parser.CurrTokenID())) {
+        RunError(this, 5);  // the next statement follows without a semicolon
+        return false;
+      }
+      return true;
+    }
+    case TCompiledStmt::Block:
+      return RunItems(s, withList, locals, kCompoundBlock);
+    case TCompiledStmt::If: {
+      // As RunIf.
+      Parser.SetCurrentIndex(s.Start);
+      if (ExecRunLine()) return false;
+      ReleaseValue cond;
+      bool value = false;
+      if (!Condition(s, withList, locals, cond.v, CSTII_then, value)) return false;
+      if (Parser.CurrTokenID() != CSTII_then) {
+        RunError(this, 20);
+        return false;
+      }
+      Parser.Next();
+      const TCompiledStmt& then = *stmts_[static_cast<std::size_t>(s.Then)];
+      if (value) {
+        if (!RunEntered(then, withList, locals, false)) return false;
+        if (Parser.CurrTokenID() == CSTII_else) {
+          if (ExecRunLine()) return false;
+          Parser.Next();
+          if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, true);
+          return RunBody(withList, locals, true);
+        }
+        return true;
+      }
+      if (!RunEntered(then, withList, locals, true)) return false;
+      if (Parser.CurrTokenID() == CSTII_else) {
+        Parser.Next();
+        if (ExecRunLine()) return false;
+        if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, false);
+        return RunBody(withList, locals, false);
+      }
+      return true;
+    }
+    case TCompiledStmt::While: {
+      // As RunWhile.
+      ReleaseValue cond;
+      bool value = false;
+      if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
+      if (Parser.CurrTokenID() != CSTII_do) {
+        RunError(this, 24);
+        return false;
+      }
+      const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(s.Then)];
+      while (value) {
+        Parser.SetCurrentIndex(body.Start);
+        if (ExecRunLine()) return false;
+        if (!RunEntered(body, withList, locals, false)) return false;
+        if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
+      }
+      Parser.SetCurrentIndex(body.Start);
+      return RunEntered(body, withList, locals, true);
+    }
+    case TCompiledStmt::Repeat: {
+      // As RunRepeat, its block as RunBegin runs it.
+      ReleaseValue cond;
+      for (;;) {
+        Parser.SetCurrentIndex(s.Start);
+        if (ExecRunLine()) return false;
+        {
+          if (++BeginNesting > MaxBeginNesting) {
+            --BeginNesting;
+            RunError(this, kErrOutOfMemory);
+            return false;
+          }
+          NestingGuard guard{BeginNesting};
+          if (StackExhausted()) return false;
+          if (!RunItems(s, withList, locals, kRepeatBlock)) return false;
+        }
+        if (Parser.CurrTokenID() != CSTII_until) {
+          RunError(this, 33);
+          return false;
+        }
+        bool value = false;
+        if (Parser.CurrentIndex() != s.Until) {  // the walk found another until
+          Parser.Next();
+          if (!cond.v) cond.v = NewValue(tBoolean);
+          if (!calc(withList, locals, cond.v, CSTI_SemiColon)) return false;
+          if (GetBoolean(cond.v)) return true;
+          continue;
+        }
+        if (!Condition(s, withList, locals, cond.v, CSTI_SemiColon, value)) return false;
+        if (value) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace qz::script
