@@ -27,10 +27,15 @@ int CurveScanLineCrossings(const KernelCurve* c, const Point2* origin, double h,
                            KernelList** lists, int32_t count);
 int LineScanLineCrossings(const LineRecord* l, double a, double b, const Point2* origin, double h, double cs,
                           double sn, void* owner, KernelList** lists, int32_t count);
+/// The arc functions look only at scan lines `from` to `to` (both kept within
+/// 0 to count - 1): a caller that knows where the arc's range lies saves the
+/// lines that meet only the rest of its circle.
 int ArcRecordScanCrossings(const ArcRecord* arc, double a, double b, const Point2* origin, double h, double cs,
-                           double sn, void* owner, KernelList** lists, int32_t count);
+                           double sn, void* owner, KernelList** lists, int32_t count, int32_t from = 0,
+                           int32_t to = INT32_MAX);
 int ArcScanLineCrossings(const ArcRecord* arc, double t0, double t1, int32_t index, const Point2* origin, double h,
-                         double cs, double sn, void* owner, KernelList** lists, int32_t count);
+                         double cs, double sn, void* owner, KernelList** lists, int32_t count, int32_t from = 0,
+                         int32_t to = INT32_MAX);
 ScanHit* NewScanHit();
 ScanHit* MakeScanHit(const Point2* p, double param, int32_t index, void* owner, uint8_t interior);
 ListNode* AddScanHit(KernelList* list, const Point2* p, double param, int32_t index, void* owner, uint8_t interior);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "kernel/base/curve_box.h"
@@ -9,6 +10,7 @@
 #include "kernel/base/kernel_memory.h"
 #include "kernel/curve/scan_line.h"
 #include "kernel/base/tolerances.h"
+#include "kernel/pocket/edge_bands.h"
 
 namespace kernel {
 
@@ -24,17 +26,26 @@ struct Crossing {
 using SideFn = int (*)(const void* boundary, const Point2* p);
 // A loop with its orientation worked out once: the side of a point is its
 // crossing parity turned by the orientation, as PointInLoop gives it, without
-// the loop's area taken again for every row.
-struct OrientedLoop {
-  const KernelLoop* loop;
-  int orientation;
+// the loop's area taken again for every row. From the fifth point on, the
+// parity's ray meets only the edges of the point's band of height.
+class OrientedLoop {
+ public:
+  explicit OrientedLoop(const KernelLoop* loop) : loop_(loop), orientation_(LoopOrientation(loop)) {}
+
+  int Side(const Point2* p) const {
+    if (++asked_ == 5) bands_.emplace(std::vector<const KernelLoop*>{loop_}, 2 * CoarseTolerance());
+    const int r = bands_ ? LoopCrossingParityBanded(loop_, *bands_, p) : LoopCrossingParity(loop_, p);
+    if (r > 1) return r;
+    return orientation_ == 1 ? 1 - r : r;
+  }
+
+ private:
+  const KernelLoop* loop_;
+  int orientation_;
+  mutable int32_t asked_ = 0;
+  mutable std::optional<EdgeBands> bands_;
 };
-int LoopSide(const void* b, const Point2* p) {
-  const auto* o = static_cast<const OrientedLoop*>(b);
-  const int r = LoopCrossingParity(o->loop, p);
-  if (r > 1) return r;
-  return o->orientation == 1 ? 1 - r : r;
-}
+int LoopSide(const void* b, const Point2* p) { return static_cast<const OrientedLoop*>(b)->Side(p); }
 int ProfileSide(const void* b, const Point2* p) { return PointInProfile(static_cast<const KernelProfile*>(b), p); }
 
 // Keeps the crossings between which the row runs inside.
@@ -161,7 +172,7 @@ void ReverseCrossingSet(CrossingSet* set) {
 
 CrossingSet* LoopRowCrossings(const KernelLoop* loop, const Point2* origin, double spacing, double angle) {
   if (!loop || !loop->edges) return nullptr;
-  const OrientedLoop oriented{loop, LoopOrientation(loop)};
+  const OrientedLoop oriented(loop);
   return RowCrossings({loop}, loop->box, LoopSide, &oriented, origin, spacing, angle);
 }
 
