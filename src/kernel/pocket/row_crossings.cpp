@@ -105,9 +105,12 @@ CrossingSet* RowCrossings(const std::vector<const KernelLoop*>& loops, const Cur
   std::vector<Crossing> all;
   const bool by_x = std::fabs(q) <= std::fabs(c);
   const double tc = CoarseTolerance();
+  // The two row buffers are kept from row to row.
+  std::vector<Crossing> row, unique;
   for (KernelList* l : lists) {
     if (!ok) break;
-    std::vector<Crossing> row;
+    row.clear();
+    unique.clear();
     for (ListNode* n = ListFirst(l); n; n = ListNext(n)) {
       const auto* h = static_cast<const ScanHit*>(ListNodeData(n));
       auto* e = static_cast<KernelEdge*>(h->owner);
@@ -118,7 +121,6 @@ CrossingSet* RowCrossings(const std::vector<const KernelLoop*>& loops, const Cur
     std::stable_sort(row.begin(), row.end(), [&](const Crossing& a, const Crossing& b) {
       return by_x ? a.p.x < b.p.x : a.p.y < b.p.y;
     });
-    std::vector<Crossing> unique;
     for (const Crossing& x : row)
       if (unique.empty() || std::fabs(unique.back().p.x - x.p.x) > tc || std::fabs(unique.back().p.y - x.p.y) > tc)
         unique.push_back(x);

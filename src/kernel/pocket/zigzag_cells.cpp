@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel/curve/curve_pair_intersect.h"
 #include "kernel/curve/curve_query.h"
@@ -104,7 +105,7 @@ struct HalfEdge {
 
 // Nodes: boundary points within the coarse tolerance are one node. Each
 // grid cell's points are chained in the order they came (the first found
-// within the tolerance is the node).
+// within the tolerance is the node); the grid cells sit in an open table.
 class NodeIndex {
  public:
   int Find(const Point2& p) {
@@ -121,40 +122,64 @@ class NodeIndex {
     for (long long dx = -1; dx <= 1; ++dx)
       for (long long dy = -1; dy <= 1; ++dy) {
         if ((dx != 0 && !near[0][dx > 0]) || (dy != 0 && !near[1][dy > 0])) continue;
-        auto it = grid_.find({kx + dx, ky + dy});
-        if (it == grid_.end()) continue;
-        for (int id = it->second.first; id >= 0; id = next_[static_cast<size_t>(id)])
+        const Slot& slot = slots_.empty() ? Slot{} : slots_[SlotOf(kx + dx, ky + dy)];
+        for (int id = slot.head; id >= 0; id = next_[static_cast<size_t>(id)])
           if (SamePoint(points_[static_cast<size_t>(id)], p)) return id;
       }
     const int id = static_cast<int>(points_.size());
     points_.push_back(p);
     next_.push_back(-1);
-    auto [it, added] = grid_.try_emplace({kx, ky}, id, id);
-    if (!added) {
-      next_[static_cast<size_t>(it->second.second)] = id;
-      it->second.second = id;
+    if ((filled_ + 1) * 2 > slots_.size()) Grow();
+    Slot& slot = slots_[SlotOf(kx, ky)];
+    if (slot.head < 0) {
+      slot = {kx, ky, id, id};
+      ++filled_;
+    } else {
+      next_[static_cast<size_t>(slot.tail)] = id;
+      slot.tail = id;
     }
     return id;
   }
   void Reserve(size_t n) {
     points_.reserve(n);
     next_.reserve(n);
-    grid_.reserve(n);
+    size_t size = 16;
+    while (size < 2 * n + 2) size *= 2;
+    Rehash(size);
   }
   size_t size() const { return points_.size(); }
 
  private:
+  struct Slot {
+    long long kx = 0, ky = 0;
+    int head = -1, tail = -1;  // the cell's first and last point; -1 empty
+  };
+  static size_t Hash(long long kx, long long ky) {
+    const auto h = static_cast<unsigned long long>(kx) * 0x9E3779B97F4A7C15ull ^
+                   static_cast<unsigned long long>(ky) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  // The slot of the grid cell, or the empty one where it would go.
+  size_t SlotOf(long long kx, long long ky) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = Hash(kx, ky) & mask;
+    while (slots_[i].head >= 0 && (slots_[i].kx != kx || slots_[i].ky != ky)) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+  void Rehash(size_t size) {
+    if (size <= slots_.size()) return;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    for (const Slot& s : old)
+      if (s.head >= 0) slots_[SlotOf(s.kx, s.ky)] = s;
+  }
+
   std::vector<Point2> points_;
   std::vector<int> next_;  // the next point of the same grid cell, or -1
-  struct CellHash {
-    size_t operator()(const std::pair<long long, long long>& k) const {
-      const auto h = static_cast<unsigned long long>(k.first) * 0x9E3779B97F4A7C15ull ^
-                     static_cast<unsigned long long>(k.second) * 0xC2B2AE3D27D4EB4Full;
-      return static_cast<size_t>(h ^ (h >> 29));
-    }
-  };
-  // A grid cell's first and last point.
-  std::unordered_map<std::pair<long long, long long>, std::pair<int, int>, CellHash> grid_;
+  std::vector<Slot> slots_;
+  size_t filled_ = 0;
 };
 
 void FreeHalfEdges(std::vector<HalfEdge>* h) {
