@@ -22,7 +22,11 @@ EdgeBands::EdgeBands(const std::vector<const KernelLoop*>& loops, double reach, 
     }
   if (edges.empty() || edges.size() < least) return;
   const double y0 = *std::min_element(lo.begin(), lo.end()), y1 = *std::max_element(hi.begin(), hi.end());
-  const auto bands = static_cast<int32_t>(std::clamp<size_t>(edges.size() / 2, 1, 4096));
+  // Half as many bands as edges, none much lower than the reach (an edge
+  // would be listed in many), at most 4096.
+  double most = static_cast<double>(std::min<size_t>(edges.size() / 2, 4096));
+  if (reach > 0) most = std::min(most, (y1 - y0) / reach);
+  const auto bands = static_cast<int32_t>(std::max(most, 1.0));
   const double width = (y1 - y0) / bands;
   if (!(width > 0) || !std::isfinite(width)) return;
   y0_ = y0;

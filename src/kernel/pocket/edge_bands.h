@@ -10,7 +10,8 @@
 
 namespace kernel {
 
-/// The loops' edges in bands of equal height: each band lists, in the
+/// The loops' edges in bands of equal height (half as many as edges, at
+/// most 4096, and no lower than the reach): each band lists, in the
 /// loops' order and each loop's edge order, every edge whose curve box,
 /// widened by `reach` below and above, reaches into it. A height's band
 /// therefore holds every edge whose widened box spans that height (and

@@ -278,9 +278,10 @@ bool ProfileRayHit(const KernelProfile* profile, const Point2* point, double ang
   return RayHit(profile, nullptr, point, angle, hit, edge, param);
 }
 
-// The rays and the middles' sides look only at the edges of their height.
+// With a few events or more, the rays and the middles' sides look only at
+// the edges of their height.
 void CastCellRays(const KernelProfile* profile, std::vector<TurningEvent>* events) {
-  const std::vector<const KernelLoop*> loops = LoopsOf(profile);
+  const std::vector<const KernelLoop*> loops = events->size() >= 4 ? LoopsOf(profile) : std::vector<const KernelLoop*>{};
   const EdgeBands near_ray(loops, 2), near_middle(loops, 2 * CoarseTolerance());
   std::vector<TurningEvent> kept;
   for (TurningEvent& e : *events) {

@@ -119,15 +119,26 @@ void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
     }
   }
   // How far along its edge, in the edge's running sense.
-  auto along = [](const Crossing* c) {
-    const double s = EdgeStartParam(c->edge).t, e = EdgeEndParam(c->edge).t;
-    return (c->param.t - s) * (e >= s ? 1 : -1);
+  struct Along {
+    Crossing* crossing;
+    double along;
   };
+  std::vector<Along> keyed;
+  keyed.reserve(all.size());
+  for (Crossing* c : all) {
+    if (!c->edge) {
+      keyed.push_back({c, 0});
+      continue;
+    }
+    const double s = EdgeStartParam(c->edge).t, e = EdgeEndParam(c->edge).t;
+    keyed.push_back({c, (c->param.t - s) * (e >= s ? 1 : -1)});
+  }
   // Per edge the farthest crossing first: each split leaves the part before
   // the crossing as a new edge, on which the nearer crossings then lie.
-  std::stable_sort(all.begin(), all.end(), [&](const Crossing* a, const Crossing* b) {
-    return a->edge != b->edge ? a->edge < b->edge : along(a) > along(b);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Along& a, const Along& b) {
+    return a.crossing->edge != b.crossing->edge ? a.crossing->edge < b.crossing->edge : a.along > b.along;
   });
+  for (size_t i = 0; i < keyed.size(); ++i) all[i] = keyed[i].crossing;
   // The cell's list nodes by edge: a split leaves the edge in its node and
   // puts the part before it in the node before.
   std::vector<std::pair<const KernelEdge*, ListNode*>> nodes;
