@@ -24,9 +24,11 @@ void ArcBoxScanLines(const ArcRecord* arc, const CurveBox& box, const Point2* o,
                      int32_t* from, int32_t* to) {
   const BulgeSegment* s = &arc->segment;
   if (!(h > 0) || arc->zero_radius || s->bulge == 0) return;
-  const double chord = std::hypot(s->ex - s->sx, s->ey - s->sy), b2 = s->bulge * s->bulge;
-  const double pad =
-      (8 * chord * (1 + b2 + 1 / b2) + 4 * SegmentRadius(s)) * BaseTolerance() + 4 * CoarseTolerance() + h;
+  // The chord and the radius taken no smaller than they are: the chord's
+  // two components added, the radius as chord (1 + b^2) / (4 |b|).
+  const double chord = std::fabs(s->ex - s->sx) + std::fabs(s->ey - s->sy), b2 = s->bulge * s->bulge;
+  const double radius = chord * (1 + b2) / (4 * std::fabs(s->bulge));
+  const double pad = (8 * chord * (1 + b2 + 1 / b2) + 4 * radius) * BaseTolerance() + 4 * CoarseTolerance() + h;
   double lo = 0, hi = 0;
   const double xs[2] = {box.xmin - pad, box.xmax + pad}, ys[2] = {box.ymin - pad, box.ymax + pad};
   for (int i = 0; i < 4; ++i) {

@@ -109,6 +109,24 @@ struct HalfEdge {
 class NodeIndex {
  public:
   int Find(const Point2& p) {
+    // The same point as the last one asked for (an edge's end and the next
+    // edge's start) finds the same node: nothing came in since.
+    if (asked_ >= 0 && p.x == last_.x && p.y == last_.y) return asked_;
+    last_ = p;
+    asked_ = Look(p);
+    return asked_;
+  }
+  void Reserve(size_t n) {
+    points_.reserve(n);
+    next_.reserve(n);
+    size_t size = 16;
+    while (size < 2 * n + 2) size *= 2;
+    Rehash(size);
+  }
+  size_t size() const { return points_.size(); }
+
+ private:
+  int Look(const Point2& p) {
     const double cell = std::max(CoarseTolerance() * 4, 1e-300);
     const long long kx = static_cast<long long>(std::floor(p.x / cell));
     const long long ky = static_cast<long long>(std::floor(p.y / cell));
@@ -140,16 +158,7 @@ class NodeIndex {
     }
     return id;
   }
-  void Reserve(size_t n) {
-    points_.reserve(n);
-    next_.reserve(n);
-    size_t size = 16;
-    while (size < 2 * n + 2) size *= 2;
-    Rehash(size);
-  }
-  size_t size() const { return points_.size(); }
 
- private:
   struct Slot {
     long long kx = 0, ky = 0;
     int head = -1, tail = -1;  // the cell's first and last point; -1 empty
@@ -180,6 +189,8 @@ class NodeIndex {
   std::vector<int> next_;  // the next point of the same grid cell, or -1
   std::vector<Slot> slots_;
   size_t filled_ = 0;
+  Point2 last_{0, 0};  // the last point asked for and its node (-1 none yet)
+  int asked_ = -1;
 };
 
 void FreeHalfEdges(std::vector<HalfEdge>* h) {
