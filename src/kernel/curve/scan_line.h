@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/curve/arc_record.h"
 #include "kernel/base/curve_records.h"
@@ -36,6 +37,16 @@ int ArcRecordScanCrossings(const ArcRecord* arc, double a, double b, const Point
 int ArcScanLineCrossings(const ArcRecord* arc, double t0, double t1, int32_t index, const Point2* origin, double h,
                          double cs, double sn, void* owner, KernelList** lists, int32_t count, int32_t from = 0,
                          int32_t to = INT32_MAX);
+/// A crossing with the index of its scan line.
+struct ScanLineHit {
+  int32_t line;
+  ScanHit hit;
+};
+/// CurveScanLineCrossings into one array instead of the lines' lists, in
+/// the order the lists would get them (the caller sorts them by line, the
+/// order within a line kept).
+int CurveScanLineHits(const KernelCurve* c, const Point2* origin, double h, double cs, double sn, void* owner,
+                      int32_t count, std::vector<ScanLineHit>* out);
 ScanHit* NewScanHit();
 ScanHit* MakeScanHit(const Point2* p, double param, int32_t index, void* owner, uint8_t interior);
 ListNode* AddScanHit(KernelList* list, const Point2* p, double param, int32_t index, void* owner, uint8_t interior);

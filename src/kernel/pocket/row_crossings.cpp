@@ -93,31 +93,43 @@ CrossingSet* RowCrossings(const std::vector<const KernelLoop*>& loops, const Cur
   const double rows = std::ceil((q * (f.x - box.xmin) - c * (f.y - y1)) / d) + 1;
   if (!(rows >= 1) || rows > 1e7) return nullptr;
   const auto count = static_cast<int32_t>(rows);
-  std::vector<KernelList*> lists(count, nullptr);
-  bool ok = true;
-  for (auto& l : lists)
-    if (!(l = ListCreate())) ok = false;
+  // Every row's hits in one array, sorted by row with each row's hits in
+  // the order they came (the loops' edge order); rows without hits have no
+  // crossings to pair.
+  std::vector<ScanLineHit> hits;
   for (const KernelLoop* loop : loops)
-    for (ListNode* n = ListFirst(loop->edges); n && ok; n = ListNext(n)) {
+    for (ListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
       auto* e = static_cast<KernelEdge*>(ListNodeData(n));
-      if (CurveScanLineCrossings(e->curve, &f, d, c, q, e, lists.data(), count) < 0) ok = false;
+      if (CurveScanLineHits(e->curve, &f, d, c, q, e, count, &hits) < 0) return nullptr;
     }
+  if (static_cast<size_t>(count) <= 4 * hits.size() + 64) {
+    // Counted into place, a row's hits keeping their order.
+    std::vector<int32_t> at(static_cast<size_t>(count) + 1, 0);
+    for (const ScanLineHit& h : hits) ++at[static_cast<size_t>(h.line) + 1];
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) at[k + 1] += at[k];
+    std::vector<ScanLineHit> placed(hits.size());
+    for (const ScanLineHit& h : hits) placed[static_cast<size_t>(at[static_cast<size_t>(h.line)]++)] = h;
+    hits.swap(placed);
+  } else {
+    std::stable_sort(hits.begin(), hits.end(), [](const ScanLineHit& a, const ScanLineHit& b) { return a.line < b.line; });
+  }
   std::vector<Crossing> all;
   const bool by_x = std::fabs(q) <= std::fabs(c);
   const double tc = CoarseTolerance();
   // The two row buffers are kept from row to row.
   std::vector<Crossing> row, unique;
-  for (KernelList* l : lists) {
-    if (!ok) break;
+  for (size_t i = 0; i < hits.size();) {
     row.clear();
     unique.clear();
-    for (ListNode* n = ListFirst(l); n; n = ListNext(n)) {
-      const auto* h = static_cast<const ScanHit*>(ListNodeData(n));
+    size_t j = i;
+    for (; j < hits.size() && hits[j].line == hits[i].line; ++j) {
+      const ScanHit* h = &hits[j].hit;
       auto* e = static_cast<KernelEdge*>(h->owner);
       CurveParam t{h->param, 0};
       SetParamIndexForCurve(e->curve, &t);
       row.push_back({{h->x, h->y}, t, e});
     }
+    i = j;
     std::stable_sort(row.begin(), row.end(), [&](const Crossing& a, const Crossing& b) {
       return by_x ? a.p.x < b.p.x : a.p.y < b.p.y;
     });
@@ -127,8 +139,6 @@ CrossingSet* RowCrossings(const std::vector<const KernelLoop*>& loops, const Cur
     PairRow(unique, side, boundary);
     all.insert(all.end(), unique.begin(), unique.end());
   }
-  for (KernelList* l : lists) ListDestroyWith(l, FreeScanHit);
-  if (!ok) return nullptr;
   CrossingSet* set = NewCrossingSet(static_cast<int32_t>(all.size()));
   if (!set) return nullptr;
   for (size_t i = 0; i < all.size(); ++i) {
