@@ -223,9 +223,9 @@ std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uin
 
 namespace {
 
-// ProfileRayHit; with bands (ready, and widened by more than one) a ray of
-// angle 0 looks only at the edges listed for its height, the others being
-// those its box test leaves out.
+// ProfileRayHit; with ready bands, widened by more than the unit the box
+// test below widens by, a ray of angle 0 looks only at the edges listed for
+// its height: the others are those the box test leaves out.
 bool RayHit(const KernelProfile* profile, const EdgeBands* bands, const Point2* point, double angle, Point2* hit,
             KernelEdge** edge, CurveParam* param) {
   const auto* outer = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
