@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kernel/curve/arc_record.h"
 #include "kernel/base/curve_records.h"
@@ -27,10 +28,25 @@ int CurveScanLineCrossings(const KernelCurve* c, const Point2* origin, double h,
                            KernelList** lists, int32_t count);
 int LineScanLineCrossings(const LineRecord* l, double a, double b, const Point2* origin, double h, double cs,
                           double sn, void* owner, KernelList** lists, int32_t count);
+/// The arc functions look only at scan lines `from` to `to` (both kept within
+/// 0 to count - 1): a caller that knows where the arc's range lies saves the
+/// lines that meet only the rest of its circle.
 int ArcRecordScanCrossings(const ArcRecord* arc, double a, double b, const Point2* origin, double h, double cs,
-                           double sn, void* owner, KernelList** lists, int32_t count);
+                           double sn, void* owner, KernelList** lists, int32_t count, int32_t from = 0,
+                           int32_t to = INT32_MAX);
 int ArcScanLineCrossings(const ArcRecord* arc, double t0, double t1, int32_t index, const Point2* origin, double h,
-                         double cs, double sn, void* owner, KernelList** lists, int32_t count);
+                         double cs, double sn, void* owner, KernelList** lists, int32_t count, int32_t from = 0,
+                         int32_t to = INT32_MAX);
+/// A crossing with the index of its scan line.
+struct ScanLineHit {
+  int32_t line;
+  ScanHit hit;
+};
+/// CurveScanLineCrossings into one array instead of the lines' lists, in
+/// the order the lists would get them (the caller sorts them by line, the
+/// order within a line kept).
+int CurveScanLineHits(const KernelCurve* c, const Point2* origin, double h, double cs, double sn, void* owner,
+                      int32_t count, std::vector<ScanLineHit>* out);
 ScanHit* NewScanHit();
 ScanHit* MakeScanHit(const Point2* p, double param, int32_t index, void* owner, uint8_t interior);
 ListNode* AddScanHit(KernelList* list, const Point2* p, double param, int32_t index, void* owner, uint8_t interior);

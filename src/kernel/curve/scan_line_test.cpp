@@ -96,6 +96,58 @@ TEST_F(ScanLine, ArcsSecantTouchingAndZeroRadius) {
   FreeCurve(point);
 }
 
+// A curve's own scan looks only at the lines its box reaches: the same hits,
+// in the same order and bit for bit, as the scan of the arc over every line
+// of its circle, for shallow and short arcs (whose circle spans many more
+// lines than they do), arcs past a half turn (their rest of the circle with a
+// bulge near zero) and tiny arcs, at several scan angles and spacings.
+TEST(ScanLineWindow, ArcsGiveTheHitsOfTheirWholeCircle) {
+  struct Case {
+    Point2 a, b;
+    double bulge;
+  };
+  const Case cases[] = {
+      {{0.3, 0.1}, {2.1, 1.7}, 0.05},   {{5, 5}, {4, 7.5}, -0.03},       {{1, 1}, {3, 1}, 1},
+      {{1, 4}, {3, 4.2}, 3.5},          {{2, 2}, {2.0004, 2.0003}, 0.2}, {{0, 6}, {0.01, 5.99}, -40},
+      {{-3, 2}, {7, 2.5}, 0.002},       {{4, 0}, {4, 9}, 0.7},
+  };
+  const double angles[] = {0, 0.3, 1.2, kPi / 2};
+  const double spacings[] = {0.05, 0.37};
+  const Point2 origin{-1, -2};
+  constexpr int kLines = 400;
+  for (const Case& c : cases)
+    for (double angle : angles)
+      for (double h : spacings) {
+        KernelCurve* arc = NewArcCurveByBulge(&c.a, &c.b, c.bulge);
+        ASSERT_NE(arc, nullptr);
+        std::vector<KernelList*> windowed(kLines), whole(kLines);
+        for (int k = 0; k < kLines; ++k) windowed[k] = ListCreate(), whole[k] = ListCreate();
+        const double cs = std::cos(angle), sn = std::sin(angle);
+        const int n = CurveScanLineCrossings(arc, &origin, h, cs, sn, nullptr, windowed.data(), kLines);
+        const int m = ArcRecordScanCrossings(static_cast<const ArcRecord*>(arc->geometry), arc->start.t, arc->end.t,
+                                             &origin, h, cs, sn, nullptr, whole.data(), kLines);
+        EXPECT_EQ(n, m) << c.bulge << " " << angle << " " << h;
+        int seen = 0;
+        for (int k = 0; k < kLines; ++k) {
+          ASSERT_EQ(ListCount(windowed[k]), ListCount(whole[k])) << c.bulge << " " << angle << " line " << k;
+          for (ListNode *x = ListFirst(windowed[k]), *y = ListFirst(whole[k]); x && y; x = x->next, y = y->next) {
+            const auto* p = static_cast<const ScanHit*>(x->data);
+            const auto* q = static_cast<const ScanHit*>(y->data);
+            EXPECT_EQ(p->x, q->x);
+            EXPECT_EQ(p->y, q->y);
+            EXPECT_EQ(p->param, q->param);
+            EXPECT_EQ(p->index, q->index);
+            EXPECT_EQ(p->interior, q->interior);
+            ++seen;
+          }
+          ListDestroyWith(windowed[k], FreeScanHit);
+          ListDestroyWith(whole[k], FreeScanHit);
+        }
+        EXPECT_EQ(seen, m);
+        FreeCurve(arc);
+      }
+}
+
 TEST_F(ScanLine, OtherKindsAreRefused) {
   const Point2 p{0, 0}, t{1, 0};
   KernelCurve* corner = NewCornerCurve(&p, &t, &t);

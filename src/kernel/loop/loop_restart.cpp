@@ -26,8 +26,8 @@ bool Inside(const KernelEdge* e, const CurveParam* p) {
 // Splits e at p: e keeps the part from p on, the copy (inserted before e)
 // the part up to p; marks before p move to the copy. Null when memory runs
 // out.
-KernelEdge* SplitEdge(KernelLoop* loop, KernelEdge* e, const CurveParam* p) {
-  ListNode* node = FindEdgeNode(e);
+KernelEdge* SplitEdge(KernelLoop* loop, KernelEdge* e, const CurveParam* p, ListNode* node = nullptr) {
+  if (!node) node = FindEdgeNode(e);
   if (!node) return nullptr;
   KernelEdge* copy = CopyEdge(e);
   if (!copy) return nullptr;
@@ -141,6 +141,12 @@ bool RestartLoopAtEdgeMiddle(KernelLoop* loop, KernelEdge* e, const Point2* poin
 KernelEdge* SplitLoopAt(KernelLoop* loop, KernelEdge* e, const CurveParam* p) {
   if (!loop || !loop->closed || !e || !p || e->loop != loop || !Inside(e, p)) return nullptr;
   return SplitEdge(loop, e, p);
+}
+
+KernelEdge* SplitLoopAtNode(KernelLoop* loop, ListNode* node, const CurveParam* p) {
+  KernelEdge* e = EdgeOf(node);
+  if (!loop || !loop->closed || !e || !p || e->loop != loop || !Inside(e, p)) return nullptr;
+  return SplitEdge(loop, e, p, node);
 }
 
 KernelEdge* SplitLoopAtPoint(KernelLoop* loop, const Point2* point, Point2* out) {

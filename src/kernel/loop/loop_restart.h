@@ -25,6 +25,9 @@ bool RestartLoopAtEdgeMiddle(KernelLoop* loop, KernelEdge* e, const Point2* poin
 /// tolerance from both ends) and returns the new first part, inserted before
 /// it; the loop keeps its start. Null for open loops and edge ends.
 KernelEdge* SplitLoopAt(KernelLoop* loop, KernelEdge* e, const CurveParam* p);
+/// The same for the edge of the loop's list node the caller already holds
+/// (the new part's node is then the one before it).
+KernelEdge* SplitLoopAtNode(KernelLoop* loop, ListNode* node, const CurveParam* p);
 KernelEdge* SplitLoopAtPoint(KernelLoop* loop, const Point2* point, Point2* out);
 /// Restarts the closed loop at the start of edge a, then keeps the stretch
 /// from (a, pa) to (b, pb) (TrimLoopEnds; null parameters: a's start, b's

@@ -91,6 +91,28 @@ TEST(LoopRestart, SplitOnlyInsideAnEdge) {
   FreeLoop(loop);
 }
 
+// Split from the list node in hand: the same cut, the new first part in the
+// node before, marks before the cut on it; a node's edge end is no cut.
+TEST(LoopRestart, SplitAtANodeInHand) {
+  KernelLoop* loop = PolygonLoop(Rect(0, 0, 10, 10));
+  const CurveParam end{0, 1}, inner{0.25, 1}, marked{0.1, 1};
+  const Point2 pm{0, 9};
+  ListNode* node = ListFirst(loop->edges)->next->next->next;  // the left side, (0, 10) to (0, 0)
+  KernelEdge* side = static_cast<KernelEdge*>(node->data);
+  AddCrossMark(side, &marked, nullptr, nullptr, 1, &pm);
+  EXPECT_EQ(SplitLoopAtNode(loop, node, &end), nullptr);
+  KernelEdge* first = SplitLoopAtNode(loop, node, &inner);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(node->data, side);
+  EXPECT_EQ(node->prev->data, first);
+  EXPECT_EQ(static_cast<CrossMark*>(ListFirstData(loop->marks))->edge, first);
+  ExpectVertices(loop, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 7.5}, {0, 0}});
+  KernelLoop* open = PolygonLoop(Rect(0, 0, 10, 10), false);
+  EXPECT_EQ(SplitLoopAtNode(open, ListFirst(open->edges), &inner), nullptr) << "open loops are not split";
+  FreeLoop(open);
+  FreeLoop(loop);
+}
+
 TEST(LoopRestart, MarkJustAfterTheStartComesFirst) {
   KernelLoop* loop = PolygonLoop(Rect(0, 0, 10, 10));
   const CurveParam a{0.5, 1}, before{0.4, 1}, after{0.6, 1};

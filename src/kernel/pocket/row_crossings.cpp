@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "kernel/base/curve_box.h"
@@ -9,6 +10,7 @@
 #include "kernel/base/kernel_memory.h"
 #include "kernel/curve/scan_line.h"
 #include "kernel/base/tolerances.h"
+#include "kernel/pocket/edge_bands.h"
 
 namespace kernel {
 
@@ -24,17 +26,26 @@ struct Crossing {
 using SideFn = int (*)(const void* boundary, const Point2* p);
 // A loop with its orientation worked out once: the side of a point is its
 // crossing parity turned by the orientation, as PointInLoop gives it, without
-// the loop's area taken again for every row.
-struct OrientedLoop {
-  const KernelLoop* loop;
-  int orientation;
+// the loop's area taken again for every row. From the fifth point on, the
+// parity's ray meets only the edges of the point's band of height.
+class OrientedLoop {
+ public:
+  explicit OrientedLoop(const KernelLoop* loop) : loop_(loop), orientation_(LoopOrientation(loop)) {}
+
+  int Side(const Point2* p) const {
+    if (++asked_ == 5) bands_.emplace(std::vector<const KernelLoop*>{loop_}, 2 * CoarseTolerance());
+    const int r = bands_ ? LoopCrossingParityBanded(loop_, *bands_, p) : LoopCrossingParity(loop_, p);
+    if (r > 1) return r;
+    return orientation_ == 1 ? 1 - r : r;
+  }
+
+ private:
+  const KernelLoop* loop_;
+  int orientation_;
+  mutable int32_t asked_ = 0;
+  mutable std::optional<EdgeBands> bands_;
 };
-int LoopSide(const void* b, const Point2* p) {
-  const auto* o = static_cast<const OrientedLoop*>(b);
-  const int r = LoopCrossingParity(o->loop, p);
-  if (r > 1) return r;
-  return o->orientation == 1 ? 1 - r : r;
-}
+int LoopSide(const void* b, const Point2* p) { return static_cast<const OrientedLoop*>(b)->Side(p); }
 int ProfileSide(const void* b, const Point2* p) { return PointInProfile(static_cast<const KernelProfile*>(b), p); }
 
 // Keeps the crossings between which the row runs inside.
@@ -82,40 +93,52 @@ CrossingSet* RowCrossings(const std::vector<const KernelLoop*>& loops, const Cur
   const double rows = std::ceil((q * (f.x - box.xmin) - c * (f.y - y1)) / d) + 1;
   if (!(rows >= 1) || rows > 1e7) return nullptr;
   const auto count = static_cast<int32_t>(rows);
-  std::vector<KernelList*> lists(count, nullptr);
-  bool ok = true;
-  for (auto& l : lists)
-    if (!(l = ListCreate())) ok = false;
+  // Every row's hits in one array, sorted by row with each row's hits in
+  // the order they came (the loops' edge order); rows without hits have no
+  // crossings to pair.
+  std::vector<ScanLineHit> hits;
   for (const KernelLoop* loop : loops)
-    for (ListNode* n = ListFirst(loop->edges); n && ok; n = ListNext(n)) {
+    for (ListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
       auto* e = static_cast<KernelEdge*>(ListNodeData(n));
-      if (CurveScanLineCrossings(e->curve, &f, d, c, q, e, lists.data(), count) < 0) ok = false;
+      if (CurveScanLineHits(e->curve, &f, d, c, q, e, count, &hits) < 0) return nullptr;
     }
+  if (static_cast<size_t>(count) <= 4 * hits.size() + 64) {
+    // Counted into place, a row's hits keeping their order.
+    std::vector<int32_t> at(static_cast<size_t>(count) + 1, 0);
+    for (const ScanLineHit& h : hits) ++at[static_cast<size_t>(h.line) + 1];
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) at[k + 1] += at[k];
+    std::vector<ScanLineHit> placed(hits.size());
+    for (const ScanLineHit& h : hits) placed[static_cast<size_t>(at[static_cast<size_t>(h.line)]++)] = h;
+    hits.swap(placed);
+  } else {
+    std::stable_sort(hits.begin(), hits.end(), [](const ScanLineHit& a, const ScanLineHit& b) { return a.line < b.line; });
+  }
   std::vector<Crossing> all;
   const bool by_x = std::fabs(q) <= std::fabs(c);
   const double tc = CoarseTolerance();
-  for (KernelList* l : lists) {
-    if (!ok) break;
-    std::vector<Crossing> row;
-    for (ListNode* n = ListFirst(l); n; n = ListNext(n)) {
-      const auto* h = static_cast<const ScanHit*>(ListNodeData(n));
+  // The two row buffers are kept from row to row.
+  std::vector<Crossing> row, unique;
+  for (size_t i = 0; i < hits.size();) {
+    row.clear();
+    unique.clear();
+    size_t j = i;
+    for (; j < hits.size() && hits[j].line == hits[i].line; ++j) {
+      const ScanHit* h = &hits[j].hit;
       auto* e = static_cast<KernelEdge*>(h->owner);
       CurveParam t{h->param, 0};
       SetParamIndexForCurve(e->curve, &t);
       row.push_back({{h->x, h->y}, t, e});
     }
+    i = j;
     std::stable_sort(row.begin(), row.end(), [&](const Crossing& a, const Crossing& b) {
       return by_x ? a.p.x < b.p.x : a.p.y < b.p.y;
     });
-    std::vector<Crossing> unique;
     for (const Crossing& x : row)
       if (unique.empty() || std::fabs(unique.back().p.x - x.p.x) > tc || std::fabs(unique.back().p.y - x.p.y) > tc)
         unique.push_back(x);
     PairRow(unique, side, boundary);
     all.insert(all.end(), unique.begin(), unique.end());
   }
-  for (KernelList* l : lists) ListDestroyWith(l, FreeScanHit);
-  if (!ok) return nullptr;
   CrossingSet* set = NewCrossingSet(static_cast<int32_t>(all.size()));
   if (!set) return nullptr;
   for (size_t i = 0; i < all.size(); ++i) {
@@ -161,7 +184,7 @@ void ReverseCrossingSet(CrossingSet* set) {
 
 CrossingSet* LoopRowCrossings(const KernelLoop* loop, const Point2* origin, double spacing, double angle) {
   if (!loop || !loop->edges) return nullptr;
-  const OrientedLoop oriented{loop, LoopOrientation(loop)};
+  const OrientedLoop oriented(loop);
   return RowCrossings({loop}, loop->box, LoopSide, &oriented, origin, spacing, angle);
 }
 

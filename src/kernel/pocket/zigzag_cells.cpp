@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_map>
+#include <vector>
 
 #include "kernel/curve/curve_pair_intersect.h"
 #include "kernel/curve/curve_query.h"
@@ -13,6 +13,7 @@
 #include "kernel/loop/profile_offset.h"
 #include "kernel/loop/loop_transform.h"
 #include "kernel/base/tolerances.h"
+#include "kernel/pocket/edge_bands.h"
 
 namespace kernel {
 
@@ -102,10 +103,30 @@ struct HalfEdge {
   bool used;
 };
 
-// Nodes: boundary points within the coarse tolerance are one node.
+// Nodes: boundary points within the coarse tolerance are one node. Each
+// grid cell's points are chained in the order they came (the first found
+// within the tolerance is the node); the grid cells sit in an open table.
 class NodeIndex {
  public:
   int Find(const Point2& p) {
+    // The same point as the last one asked for (an edge's end and the next
+    // edge's start) finds the same node: nothing came in since.
+    if (asked_ >= 0 && p.x == last_.x && p.y == last_.y) return asked_;
+    last_ = p;
+    asked_ = Look(p);
+    return asked_;
+  }
+  void Reserve(size_t n) {
+    points_.reserve(n);
+    next_.reserve(n);
+    size_t size = 16;
+    while (size < 2 * n + 2) size *= 2;
+    Rehash(size);
+  }
+  size_t size() const { return points_.size(); }
+
+ private:
+  int Look(const Point2& p) {
     const double cell = std::max(CoarseTolerance() * 4, 1e-300);
     const long long kx = static_cast<long long>(std::floor(p.x / cell));
     const long long ky = static_cast<long long>(std::floor(p.y / cell));
@@ -119,28 +140,57 @@ class NodeIndex {
     for (long long dx = -1; dx <= 1; ++dx)
       for (long long dy = -1; dy <= 1; ++dy) {
         if ((dx != 0 && !near[0][dx > 0]) || (dy != 0 && !near[1][dy > 0])) continue;
-        auto it = grid_.find({kx + dx, ky + dy});
-        if (it == grid_.end()) continue;
-        for (int id : it->second)
+        const Slot& slot = slots_.empty() ? Slot{} : slots_[SlotOf(kx + dx, ky + dy)];
+        for (int id = slot.head; id >= 0; id = next_[static_cast<size_t>(id)])
           if (SamePoint(points_[static_cast<size_t>(id)], p)) return id;
       }
     const int id = static_cast<int>(points_.size());
     points_.push_back(p);
-    grid_[{kx, ky}].push_back(id);
+    next_.push_back(-1);
+    if ((filled_ + 1) * 2 > slots_.size()) Grow();
+    Slot& slot = slots_[SlotOf(kx, ky)];
+    if (slot.head < 0) {
+      slot = {kx, ky, id, id};
+      ++filled_;
+    } else {
+      next_[static_cast<size_t>(slot.tail)] = id;
+      slot.tail = id;
+    }
     return id;
   }
-  size_t size() const { return points_.size(); }
 
- private:
-  std::vector<Point2> points_;
-  struct CellHash {
-    size_t operator()(const std::pair<long long, long long>& k) const {
-      const auto h = static_cast<unsigned long long>(k.first) * 0x9E3779B97F4A7C15ull ^
-                     static_cast<unsigned long long>(k.second) * 0xC2B2AE3D27D4EB4Full;
-      return static_cast<size_t>(h ^ (h >> 29));
-    }
+  struct Slot {
+    long long kx = 0, ky = 0;
+    int head = -1, tail = -1;  // the cell's first and last point; -1 empty
   };
-  std::unordered_map<std::pair<long long, long long>, std::vector<int>, CellHash> grid_;
+  static size_t Hash(long long kx, long long ky) {
+    const auto h = static_cast<unsigned long long>(kx) * 0x9E3779B97F4A7C15ull ^
+                   static_cast<unsigned long long>(ky) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  // The slot of the grid cell, or the empty one where it would go.
+  size_t SlotOf(long long kx, long long ky) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = Hash(kx, ky) & mask;
+    while (slots_[i].head >= 0 && (slots_[i].kx != kx || slots_[i].ky != ky)) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() { Rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+  void Rehash(size_t size) {
+    if (size <= slots_.size()) return;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    for (const Slot& s : old)
+      if (s.head >= 0) slots_[SlotOf(s.kx, s.ky)] = s;
+  }
+
+  std::vector<Point2> points_;
+  std::vector<int> next_;  // the next point of the same grid cell, or -1
+  std::vector<Slot> slots_;
+  size_t filled_ = 0;
+  Point2 last_{0, 0};  // the last point asked for and its node (-1 none yet)
+  int asked_ = -1;
 };
 
 void FreeHalfEdges(std::vector<HalfEdge>* h) {
@@ -171,8 +221,13 @@ std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uin
   return out;
 }
 
-bool ProfileRayHit(const KernelProfile* profile, const Point2* point, double angle, Point2* hit, KernelEdge** edge,
-                   CurveParam* param) {
+namespace {
+
+// ProfileRayHit; with ready bands, widened by more than the unit the box
+// test below widens by, a ray of angle 0 looks only at the edges listed for
+// its height: the others are those the box test leaves out.
+bool RayHit(const KernelProfile* profile, const EdgeBands* bands, const Point2* point, double angle, Point2* hit,
+            KernelEdge** edge, CurveParam* param) {
   const auto* outer = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
   if (!outer) return false;
   const CurveBox& b = outer->box;
@@ -185,28 +240,35 @@ bool ProfileRayHit(const KernelProfile* profile, const Point2* point, double ang
   KernelList* hits = ListCreate();
   bool found = false;
   double best = 0;
-  for (ListNode* ln = ListFirst(profile->loops); ln && hits; ln = ln->next) {
-    for (ListNode* n = ListFirst(LoopOf(ln)->edges); n; n = n->next) {
-      KernelEdge* e = EdgeOf(n);
-      const CurveBox& eb = e->curve->box;
-      if (eb.ymax < std::min(point->y, far.y) - 1 || eb.ymin > std::max(point->y, far.y) + 1 ||
-          eb.xmax < std::min(point->x, far.x) - 1 || eb.xmin > std::max(point->x, far.x) + 1)
-        continue;
-      IntersectCurves(ray, e->curve, 0, 0, hits);
-      for (ListNode* h = ListFirst(hits); h; h = h->next) {
-        const auto* r = static_cast<const CurveIntersection*>(h->data);
-        const double d = (r->x - point->x) * dir.x + (r->y - point->y) * dir.y;
-        if (d > CoarseTolerance() && (!found || d < best)) {
-          found = true;
-          best = d;
-          *hit = {r->x, r->y};
-          *edge = e;
-          *param = r->second;
-        }
+  // The edge's box against the ray's, a unit wider on every side.
+  auto try_edge = [&](KernelEdge* e) {
+    const CurveBox& eb = e->curve->box;
+    if (eb.ymax < std::min(point->y, far.y) - 1 || eb.ymin > std::max(point->y, far.y) + 1 ||
+        eb.xmax < std::min(point->x, far.x) - 1 || eb.xmin > std::max(point->x, far.x) + 1)
+      return true;
+    IntersectCurves(ray, e->curve, 0, 0, hits);
+    for (ListNode* h = ListFirst(hits); h; h = h->next) {
+      const auto* r = static_cast<const CurveIntersection*>(h->data);
+      const double d = (r->x - point->x) * dir.x + (r->y - point->y) * dir.y;
+      if (d > CoarseTolerance() && (!found || d < best)) {
+        found = true;
+        best = d;
+        *hit = {r->x, r->y};
+        *edge = e;
+        *param = r->second;
       }
-      ListDestroyWith(hits, FreeIntersectionRecord);
-      hits = ListCreate();
-      if (!hits) break;
+    }
+    ListDestroyWith(hits, FreeIntersectionRecord);
+    hits = ListCreate();
+    return hits != nullptr;
+  };
+  if (bands && bands->Ready() && far.y == point->y && !std::isnan(point->y)) {
+    for (const KernelEdge* const* e = bands->Begin(point->y); hits && e != bands->End(point->y); ++e)
+      if (!try_edge(const_cast<KernelEdge*>(*e))) break;
+  } else {
+    for (ListNode* ln = ListFirst(profile->loops); ln && hits; ln = ln->next) {
+      for (ListNode* n = ListFirst(LoopOf(ln)->edges); n; n = n->next)
+        if (!try_edge(EdgeOf(n))) break;
     }
   }
   ListDestroyWith(hits, FreeIntersectionRecord);
@@ -214,11 +276,28 @@ bool ProfileRayHit(const KernelProfile* profile, const Point2* point, double ang
   return found;
 }
 
+std::vector<const KernelLoop*> LoopsOf(const KernelProfile* profile) {
+  std::vector<const KernelLoop*> loops;
+  for (ListNode* ln = profile ? ListFirst(profile->loops) : nullptr; ln; ln = ln->next) loops.push_back(LoopOf(ln));
+  return loops;
+}
+
+}  // namespace
+
+bool ProfileRayHit(const KernelProfile* profile, const Point2* point, double angle, Point2* hit, KernelEdge** edge,
+                   CurveParam* param) {
+  return RayHit(profile, nullptr, point, angle, hit, edge, param);
+}
+
+// With a few events or more, the rays and the middles' sides look only at
+// the edges of their height.
 void CastCellRays(const KernelProfile* profile, std::vector<TurningEvent>* events) {
+  const std::vector<const KernelLoop*> loops = events->size() >= 4 ? LoopsOf(profile) : std::vector<const KernelLoop*>{};
+  const EdgeBands near_ray(loops, 2), near_middle(loops, 2 * CoarseTolerance());
   std::vector<TurningEvent> kept;
   for (TurningEvent& e : *events) {
     const TurningEvent* prev = kept.empty() ? nullptr : &kept.back();
-    if (!ProfileRayHit(profile, &e.point, 0, &e.hit, &e.hit_edge, &e.hit_param)) {
+    if (!RayHit(profile, &near_ray, &e.point, 0, &e.hit, &e.hit_edge, &e.hit_param)) {
       if (!prev || std::fabs(prev->point.y - e.point.y) > CoarseTolerance()) continue;
       e.hit = prev->point;
       e.hit_edge = prev->edge;
@@ -226,7 +305,7 @@ void CastCellRays(const KernelProfile* profile, std::vector<TurningEvent>* event
     }
     if (SamePoint(e.hit, e.point)) continue;
     const Point2 mid{(e.point.x + e.hit.x) / 2, (e.point.y + e.hit.y) / 2};
-    if (PointInProfile(profile, &mid) != 0) continue;
+    if (PointInProfileBanded(profile, near_middle, &mid) != 0) continue;
     if (prev && SamePoint(prev->hit, e.hit)) continue;
     kept.push_back(e);
   }
@@ -241,8 +320,12 @@ bool CutIntoCells(const KernelProfile* profile, const std::vector<TurningEvent>&
     cuts[e.edge].push_back(e.param.t);
     cuts[e.hit_edge].push_back(e.hit_param.t);
   }
+  size_t count = 0;
+  for (ListNode* ln = ListFirst(profile->loops); ln; ln = ln->next) count += static_cast<size_t>(ListCount(LoopOf(ln)->edges));
   NodeIndex nodes;
+  nodes.Reserve(count + 2 * events.size());
   std::vector<HalfEdge> half;
+  half.reserve(count + 4 * events.size());
   const double tb = BaseTolerance();
   auto add = [&](KernelEdge* k, int twin) {
     Point2 a, b;

@@ -119,23 +119,48 @@ void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
     }
   }
   // How far along its edge, in the edge's running sense.
-  auto along = [](const Crossing* c) {
-    const double s = EdgeStartParam(c->edge).t, e = EdgeEndParam(c->edge).t;
-    return (c->param.t - s) * (e >= s ? 1 : -1);
+  struct Along {
+    Crossing* crossing;
+    double along;
   };
+  std::vector<Along> keyed;
+  keyed.reserve(all.size());
+  for (Crossing* c : all) {
+    if (!c->edge) {
+      keyed.push_back({c, 0});
+      continue;
+    }
+    const double s = EdgeStartParam(c->edge).t, e = EdgeEndParam(c->edge).t;
+    keyed.push_back({c, (c->param.t - s) * (e >= s ? 1 : -1)});
+  }
   // Per edge the farthest crossing first: each split leaves the part before
   // the crossing as a new edge, on which the nearer crossings then lie.
-  std::stable_sort(all.begin(), all.end(), [&](const Crossing* a, const Crossing* b) {
-    return a->edge != b->edge ? a->edge < b->edge : along(a) > along(b);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Along& a, const Along& b) {
+    return a.crossing->edge != b.crossing->edge ? a.crossing->edge < b.crossing->edge : a.along > b.along;
   });
+  for (size_t i = 0; i < keyed.size(); ++i) all[i] = keyed[i].crossing;
+  // The cell's list nodes by edge: a split leaves the edge in its node and
+  // puts the part before it in the node before.
+  std::vector<std::pair<const KernelEdge*, ListNode*>> nodes;
+  nodes.reserve(static_cast<size_t>(ListCount(cell->edges)));
+  for (ListNode* n = ListFirst(cell->edges); n; n = n->next) nodes.emplace_back(EdgeOf(n), n);
+  std::sort(nodes.begin(), nodes.end());
+  auto node_of = [&nodes](const KernelEdge* e) -> ListNode* {
+    const auto it = std::lower_bound(nodes.begin(), nodes.end(), std::make_pair(e, static_cast<ListNode*>(nullptr)));
+    return it != nodes.end() && it->first == e ? it->second : nullptr;
+  };
   const double base = BaseTolerance();
   KernelEdge* edge = nullptr;  // the crossings' original edge
   KernelEdge* before = nullptr;  // the part of it before the last split
+  ListNode* before_node = nullptr;
   for (Crossing* c : all) {
-    if (c->edge != edge) edge = before = c->edge;
+    if (c->edge != edge) {
+      edge = before = c->edge;
+      before_node = node_of(edge);
+    }
     if (!edge || edge->loop != cell || (edge->flags & kCellBridge)) continue;
     if (std::fabs(c->param.t - EdgeEndParam(before).t) <= base) {
-      c->edge = NextEdge(before);
+      c->edge = before_node && before_node->next ? EdgeOf(before_node->next) : NextEdge(before);
       c->param = EdgeStartParam(c->edge);
       continue;
     }
@@ -144,9 +169,11 @@ void SplitSidesAtRows(KernelLoop* cell, std::vector<Row>* rows) {
       c->param = EdgeStartParam(before);
       continue;
     }
-    if (KernelEdge* part = SplitLoopAt(cell, before, &c->param)) {
+    KernelEdge* part = before_node ? SplitLoopAtNode(cell, before_node, &c->param) : SplitLoopAt(cell, before, &c->param);
+    if (part) {
       c->param = EdgeStartParam(before);
       before = part;
+      before_node = before_node ? before_node->prev : nullptr;
     }
   }
 }
