@@ -492,6 +492,7 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
 
 TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
                                                    TScVariant* out) {
+  Touched();
   if (!CallTargetHolds(o, locals) || StackNearlyExhausted()) return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
   const TDeclInfo& info = proc->Info();
@@ -1031,6 +1032,7 @@ TScPasScript::TFastCalc TScPasScript::RunIntegerStep(const TIntegerStep& step) {
 }
 
 TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {
+  Touched();
   const int index = Parser.CurrentIndex();
   if (!CompileExpressions || index < 0 || !dest || !dest->VType) return TFastCalc::NotHandled;
   const std::size_t tokenCount = Parser.Tokens().size();
@@ -1092,6 +1094,7 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
 }
 
 TScPasScript::TFastCalc TScPasScript::AssignCompiled(TVariableList* locals) {
+  Touched();
   // `name := expression` where the name was resolved to a plain slot
   // before (slotCache_) and the expression compiles.
   const int index = Parser.CurrentIndex();

@@ -468,6 +468,7 @@ bool TScPasScript::ExecRunLine() {
     return true;
   }
   if (!OnRunLine) return false;
+  Touched();  // the host may change variables
   RunError(this, OnRunLine(Id, this, Parser.GetCurrTokenPos()));
   return Error.ErrorCode != 0;
 }

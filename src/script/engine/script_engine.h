@@ -400,7 +400,75 @@ class TScPasScript {
       TCompiledOperand Call;               // IntToStr, Copy: the name's procedure
     };
     std::vector<TAppendTerm> Terms;
+    // In a loop bound by frame BoundGen (TBoundFrame): the condition's and
+    // the expression's steps (offsets into the frame's Steps, -1 none) and
+    // the Integer the assignment writes.
+    mutable std::uint32_t BoundGen = 0;
+    mutable std::int32_t BoundCond = -1, BoundCondEnd = -1;
+    mutable std::int32_t BoundExpr = -1, BoundExprEnd = -1;
+    mutable TScVariant* BoundTarget = nullptr;
   };
+  // A while or repeat loop from its second pass on: the Integer and Boolean
+  // variables its compiled conditions and Integer assignments read and
+  // write resolved once to their values, each such expression made into
+  // steps on them. The values hold while nothing but those statements
+  // runs; anything that may run other code (calc, a call, the token walk,
+  // the host's OnRunLine) counts in touch_, and the next bound statement
+  // checks every slot again (a slot that changed ends the binding; the
+  // statements then go the compiled way).
+  struct TBoundStep {
+    std::uint8_t Code = 0;
+    std::uint8_t Src = 0;  // where its operand comes from: a value, Imm, or the stack
+    std::int32_t Imm = 0;
+    const TScVariant* V = nullptr;
+  };
+  struct TBoundFrame {
+    std::uint32_t Gen = 0;
+    bool Broken = false;
+    TVariableList* Locals = nullptr;
+    std::uint64_t SeenTouch = 0;
+    std::vector<TBoundStep> Steps;
+    struct TBinding {
+      const TCompiledOperand* Op;
+      const TScVariant* V;    // the value (references followed)
+      const TScVariant* Raw;  // the slot's own value
+      std::uint8_t Kind;
+      bool Target;  // written: it must stay writable
+    };
+    std::vector<TBinding> Bindings;
+  };
+  // A frame made for the time a loop runs, the one before it restored.
+  struct TBoundScope {
+    TBoundFrame*& current;
+    std::size_t& depth;
+    TBoundFrame* previous;
+    bool tried = false;
+    bool made = false;
+    ~TBoundScope() {
+      if (made) {
+        current = previous;
+        --depth;
+      }
+    }
+  };
+  // EvalIntegers on bound steps (their kinds were checked when bound);
+  // false only for a division by zero, which the compiled way reports.
+  static bool EvalBound(const TBoundStep* p, const TBoundStep* end, std::int64_t& out);
+  std::vector<std::unique_ptr<TBoundFrame>> boundFrames_;
+  std::size_t boundDepth_ = 0;
+  TBoundFrame* bound_ = nullptr;
+  std::uint32_t boundGen_ = 0;
+  std::uint64_t touch_ = 0;
+  void Touched() { ++touch_; }
+  // Binds loop statement s and the statements inside it, unless a frame
+  // for these locals covers it already; the frame made, or nullptr.
+  TBoundFrame* BindLoop(const TCompiledStmt& s, TVariableList* locals);
+  void BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth);
+  bool BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, std::vector<std::uint8_t>& kinds,
+                int depth);
+  // The frame binding s for these locals, its slots checked again when
+  // something else ran since; nullptr when s is not bound.
+  const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals);
   std::vector<std::unique_ptr<TCompiledStmt>> stmts_;
   std::vector<std::int32_t> stmtCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
   // The compiled statement at the parser's token (begin, if, while or

@@ -889,6 +889,35 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "begin for i := 1 to 3 do p := F(i) and p; end.",
       "var s: string; i: Integer; function IntToStr(k: Integer): string; begin Result := '<' + Chr(48 + k) + '>'; end;"
       "begin for i := 1 to 3 do s := s + IntToStr(i); WriteLn(s); end.",
+      // while and repeat loops from their second pass on: every operator and comparison, prefixes,
+      // deep brackets, booleans, the lowest Integer, loops nested in loops and ifs
+      "var i, j, n, m, k: Integer; p, q: Boolean; begin i := 0; n := 7; m := -2147483648; p := True; q := False;"
+      " while (i < 40) and not False or q and (i <> 77) do begin j := 0;"
+      "  repeat n := n + (i * 37 - j) div 3 mod 11 - -j + (i and 12) - (j or 5) + (i xor j) + (j - 1) div -1;"
+      "   m := m - 1 + (((((i + 1) * 2 - 3) * 4 + 5) * 6 - 7) mod 13); j := j + 1;"
+      "   if (j >= 3) xor p then k := k + 1 else if (j <= 1) or (i = 5) then k := k - 2;"
+      "   p := (n > m) = (j < 2); q := p and (n <> 0) xor (i > 20);"
+      "  until (j > i mod 5) or (j = 4); i := i + 1; end;"
+      " WriteLn(IntToStr(i) + ' ' + IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(k)); end.",
+      // a call in the loop changing what the loop reads (a global, a var parameter), a recursive
+      // function whose loop calls itself, a loop on a var parameter, with inside and around a loop
+      "type TR = record X: Integer; end; var g, i, n: Integer; r: TR;"
+      "procedure Bump(var t: Integer); begin t := t + 2; g := g + 1; end;"
+      "function Rec(k: Integer): Integer; var j: Integer; begin Result := 0; j := 0;"
+      " while j < k do begin Result := Result + j; if j = 2 then Result := Result + Rec(k - 1); j := j + 1; end; end;"
+      "procedure Up(var t: Integer); begin while t < 50 do t := t + 3; repeat t := t - 7 until t < 20; end;"
+      "begin i := 0; n := 0; g := 0; while i < 20 do begin n := n + i + g; if i mod 4 = 0 then Bump(i); i := i + 1; end;"
+      " Up(n); Up(g); i := 0; while i < 5 do begin with r do X := X + i; n := n + r.X; i := i + 1; end;"
+      " with r do begin i := 0; while i < 4 do begin X := X * 2; i := i + 1; end; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + IntToStr(Rec(5)) + ' ' + IntToStr(r.X)); end.",
+      // errors from a bound loop: a division by zero in an assignment and in a condition, the text
+      // limit, a const parameter assigned, a kind that does not meet after the first pass
+      "var i, n: Integer; begin i := 5; n := 0; while i > -3 do begin n := n + 100 div i; i := i - 1; end; end.",
+      "var i, n: Integer; begin i := 5; n := 0; repeat i := i - 1; n := n + 1; until 10 mod i = 3; end.",
+      "procedure P(const k: Integer); var i: Integer; begin i := 0; while i < 3 do begin i := i + 1; k := k + i; end; end;"
+      "var v: Integer; begin v := 2; P(v); end.",
+      "var i: Integer; b: Byte; x: Double; begin i := 0; while i < 600 do begin b := b + i; i := i + 1; x := x + b;"
+      " end; WriteLn(IntToStr(b) + ' ' + FloatToStr(x)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -911,6 +940,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
     EXPECT_TRUE(compiledLines == walkedLines) << compiledLines.size() << " run lines, walked " << walkedLines.size();
+    // Without a host hook between statements (loops keep their variables bound).
+    TestHost quiet;
+    EXPECT_EQ(quiet.Run(text), code);
+    EXPECT_EQ(quiet.Output, walked.Output);
+    EXPECT_EQ(quiet.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(quiet.Engine.GetErrorString(), walked.Engine.GetErrorString());
   }
 }
 

@@ -93,6 +93,7 @@ bool TScPasScript::SkipStatement() {
 }
 
 bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip, bool body) {
+  Touched();
   const std::uint8_t start = Parser.CurrTokenID();
   Block state = Block::Single;
   if (body && (start == CSTII_repeat || start == CSTII_Try)) {
@@ -112,6 +113,7 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
 }
 
 bool TScPasScript::RunStatements(TScValueList& withList, TVariableList* locals, int blockState) {
+  Touched();
   static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock);
   const Block state = static_cast<Block>(blockState);
   for (;;) {
@@ -387,6 +389,7 @@ bool TScPasScript::AppendTerms(TScValueList& withList, TVariableList* locals, TS
 }
 
 bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals) {
+  Touched();
   if (withList.empty()) {
     const TFastCalc fast = AssignCompiled(locals);
     if (fast != TFastCalc::NotHandled) return fast == TFastCalc::Done;
