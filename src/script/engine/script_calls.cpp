@@ -42,6 +42,7 @@ void TScPasScript::RunScript() {
   // A run inside a run (a handler starting one) leaves the compiled forms
   // the outer run's expressions are evaluating.
   if (runDepth_ == 1) {
+    ClearCallFrames();
     compiled_.clear();
     stmts_.clear();
   }

@@ -448,9 +448,10 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
       if (item >= n) return false;
       const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(item)];
       switch (o.From) {
-        case TCompiledOperand::Slot: {
-          TScVariant* v = SlotOperand(o, locals);
-          if (!v || !v->VType) return false;
+        case TCompiledOperand::Slot:
+        case TCompiledOperand::Field: {
+          TScVariant* v = BoundOperand(o, locals, false);
+          if (!v) return false;
           const std::uint8_t kind = v->VType->Kind;
           if (kind != vkLongInt && kind != vkBoolean) return false;
           if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
@@ -533,6 +534,22 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
   return true;
 }
 
+TScVariant* TScPasScript::BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target) {
+  // A plain variable or a record field; a target as AssignNode asks it
+  // (not read-only, nor its slot or field).
+  if (o.From != TCompiledOperand::Slot && o.From != TCompiledOperand::Field) return nullptr;
+  TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
+  if (!v || !v->VType || !o.SeenValue) return nullptr;
+  if (target) {
+    if ((v->Flags & 1) || (o.SeenValue->Flags & 1)) return nullptr;
+    if (o.From == TCompiledOperand::Field) {
+      const TScVariant* rec = GetVarLink(const_cast<TScVariant*>(o.SeenValue));
+      if ((*rec->List())[static_cast<std::size_t>(o.FieldIndex)]->Flags & 1) return nullptr;
+    }
+  }
+  return v;
+}
+
 void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth) {
   s.BoundGen = f.Gen;
   s.BoundCond = s.BoundCondEnd = s.BoundExpr = s.BoundExprEnd = -1;
@@ -559,12 +576,8 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
     case TCompiledStmt::Simple: {
       if (s.Target < 0 || s.Expr < 0) return;
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
-      if (o.From != TCompiledOperand::Slot) return;
-      TScVariant* target = SlotOperand(o, locals);
-      // What AssignNode asks of a target it writes an Integer to.
-      if (!target || !target->VType || target->VType->Kind != vkLongInt || (target->Flags & 1) || !o.SeenValue ||
-          (o.SeenValue->Flags & 1))
-        return;
+      TScVariant* target = BoundOperand(o, locals, true);
+      if (!target || target->VType->Kind != vkLongInt) return;
       const std::size_t bindings = f.Bindings.size();
       f.Bindings.push_back({&o, target, o.SeenValue, vkLongInt, true});
       if (expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd)) s.BoundTarget = target;
@@ -598,14 +611,23 @@ TScPasScript::TBoundFrame* TScPasScript::BindLoop(const TCompiledStmt& s, TVaria
   return &f;
 }
 
+void TScPasScript::EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVariableList* locals) {
+  if (scope.tried) return;
+  scope.tried = true;
+  if (TBoundFrame* f = BindLoop(s, locals)) {
+    scope.made = true;
+    bound_ = f;
+    ++boundDepth_;
+  }
+}
+
 const TScPasScript::TBoundFrame* TScPasScript::BoundFor(const TCompiledStmt& s, TVariableList* locals) {
   TBoundFrame* f = bound_;
   if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals) return nullptr;
   if (f->SeenTouch != touch_) {
     for (const TBoundFrame::TBinding& b : f->Bindings) {
-      const TScVariant* v = SlotOperand(*b.Op, locals);
-      if (v != b.V || b.Op->SeenValue != b.Raw || !v->VType || v->VType->Kind != b.Kind ||
-          (b.Target && ((v->Flags & 1) || (b.Raw->Flags & 1)))) {
+      const TScVariant* v = BoundOperand(*b.Op, locals, b.Target);
+      if (v != b.V || b.Op->SeenValue != b.Raw || v->VType->Kind != b.Kind) {
         f->Broken = true;
         return nullptr;
       }
@@ -962,14 +984,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         Parser.SetCurrentIndex(body.Start);
         if (ExecRunLine()) return false;
         if (!RunEntered(body, withList, locals, false)) return false;
-        if (!scope.tried && withList.empty()) {
-          scope.tried = true;
-          if (TBoundFrame* f = BindLoop(s, locals)) {
-            scope.made = true;
-            bound_ = f;
-            ++boundDepth_;
-          }
-        }
+        if (withList.empty()) EnterBound(scope, s, locals);
         if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
       }
       Parser.SetCurrentIndex(body.Start);
@@ -980,14 +995,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       ReleaseValue cond;
       TBoundScope scope{bound_, boundDepth_, bound_};
       for (bool first = true;; first = false) {
-        if (!first && !scope.tried && withList.empty()) {
-          scope.tried = true;
-          if (TBoundFrame* f = BindLoop(s, locals)) {
-            scope.made = true;
-            bound_ = f;
-            ++boundDepth_;
-          }
-        }
+        if (!first && withList.empty()) EnterBound(scope, s, locals);
         Parser.SetCurrentIndex(s.Start);
         if (ExecRunLine()) return false;
         {

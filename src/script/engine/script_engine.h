@@ -306,6 +306,7 @@ class TScPasScript {
   // operator list calc would build, with the variables resolved to their
   // slots; later evaluations skip the token walk and the name lookups and
   // work on scratch values instead of new ones (script_compiled.cpp).
+  struct TCallFrame;
   struct TCompiledOperand {
     // Field: the slot's record value, field FieldIndex of RecordType.
     // Element: the slot's array value, at the index that compiled
@@ -334,7 +335,25 @@ class TScPasScript {
     // The list and value the slot held when its name was last checked.
     mutable const TVariableList* SeenList = nullptr;
     mutable const TScVariant* SeenValue = nullptr;
+    // For a call: the frame kept between its calls (TCallFrame), or none
+    // to be tried.
+    mutable TCallFrame* Frame = nullptr;
+    mutable bool NoFrame = false;
   };
+  // The parameters of a compiled call's script function (numbers and
+  // booleans, no var section), its RESULT reference and Result, kept from
+  // call to call so that a call only sets their values; a call made while
+  // it is in use (recursion) makes its own as DoProc does.
+  struct TCallFrame {
+    TProcedure* Proc = nullptr;
+    TVariableList Params;
+    TScVariant* Result = nullptr;
+    int Entry = -1;  // the body's first token
+    bool InUse = false;
+  };
+  std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  void ClearCallFrames();
+  TCallFrame* CallFrameFor(const TCompiledOperand& o, TProcedure* proc, TTypeRec* resultType);
   struct TCompiledExpr {
     std::vector<TCompiledOperand> Operands;
     std::vector<TPerformType> Ops;  // Ops[k] stands between operands k and k + 1
@@ -463,7 +482,10 @@ class TScPasScript {
   // Binds loop statement s and the statements inside it, unless a frame
   // for these locals covers it already; the frame made, or nullptr.
   TBoundFrame* BindLoop(const TCompiledStmt& s, TVariableList* locals);
+  // Binds s for the rest of the loop scope stands for (once per scope).
+  void EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVariableList* locals);
   void BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth);
+  TScVariant* BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target);
   bool BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
   // The frame binding s for these locals, its slots checked again when

@@ -976,6 +976,32 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   }
 }
 
+TEST(ScriptCompiledExpressions, CallsKeepTheirFrameAcrossRunsTextsAndRecursion) {
+  // A compiled call keeps its function's parameters between calls: one
+  // engine runs the text again, then another text with other types, and a
+  // function that calls itself through the same call while its frame is in use.
+  const std::string first =
+      "var i, n: Integer; x: Double; function F(k: Integer; y: Double; b: Boolean): Integer;"
+      " begin if b then Result := k mod 7 else Result := Trunc(y) + Result; end;"
+      " function G(k: Integer): Integer; begin Result := 1; if k > 0 then Result := k + G(k - 1); end;"
+      "begin n := 0; x := 2.5; for i := 1 to 50 do n := n + F(i, x * i, i mod 3 = 0);"
+      " for i := 1 to 5 do n := n + G(i); WriteLn(IntToStr(n)); end.";
+  const std::string second =
+      "type TR = record A: Integer; end; var i: Integer; r: TR; s: string;"
+      "function H(k: Integer): Integer; begin Result := k * 2; end;"
+      "begin s := ''; for i := 1 to 4 do r.A := r.A + H(i); WriteLn(IntToStr(r.A)); end.";
+  TestHost walked;
+  walked.Engine.CompileExpressions = false;
+  TestHost host;
+  for (const std::string* text : {&first, &first, &second, &first}) {
+    SCOPED_TRACE(*text);
+    ASSERT_EQ(walked.Run(*text), 0);
+    EXPECT_EQ(host.Run(*text), 0) << host.Engine.GetErrorString();
+    EXPECT_EQ(host.Output, walked.Output);
+  }
+  EXPECT_EQ(host.Output, "2250\n");  // computed apart: the sum over F plus 40 from G
+}
+
 TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {
   // Where the stack budget runs out depends on the frames of each way, so
   // the error may stand at another token of the recursive statement.

@@ -607,6 +607,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   const bool oneAssignment = Parser.CurrTokenID() == CSTI_Identifier && Parser.PeekTokenID() == CSTI_Assignment;
   TIntegerStep plan;
   int stepState = 0;  // 1: `plan` runs the body
+  TBoundScope scope{bound_, boundDepth_, bound_};  // the body bound after its first pass
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -635,6 +636,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         // The first pass goes the token way (it finds the slots the
         // integer step is made from), the others from the compiled form.
         const TCompiledStmt* simple = withList.empty() && stepState != 0 ? CompiledSimple(locals) : nullptr;
+        if (simple && simple->Target >= 0) EnterBound(scope, *simple, locals);
         const TFastCalc r = simple && simple->Target >= 0 ? AssignNode(*simple, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
         if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
