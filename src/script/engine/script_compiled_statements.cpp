@@ -452,7 +452,7 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
         case TCompiledOperand::Field: {
           TScVariant* v = BoundOperand(o, locals, false);
           if (!v) return false;
-          const std::uint8_t kind = v->VType->Kind;
+          const std::uint16_t kind = v->VType->Kind;
           if (kind != vkLongInt && kind != vkBoolean) return false;
           if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
           f.Steps.push_back({kLoad, kind == vkLongInt ? kFromInteger : kFromBoolean, 0, v});
@@ -554,6 +554,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundGen = f.Gen;
   s.BoundCond = s.BoundCondEnd = s.BoundExpr = s.BoundExprEnd = -1;
   s.BoundTarget = nullptr;
+  s.BoundSource = nullptr;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
@@ -574,10 +575,23 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   switch (s.K) {
     case TCompiledStmt::Walk: return;
     case TCompiledStmt::Simple: {
-      if (s.Target < 0 || s.Expr < 0) return;
+      if (s.Target < 0) return;
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
       TScVariant* target = BoundOperand(o, locals, true);
-      if (!target || target->VType->Kind != vkLongInt) return;
+      if (!target) return;
+      if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 &&
+          s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
+        // One variable appended (RunAppend's straight way).
+        const TCompiledOperand& a = compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0];
+        TScVariant* v = BoundOperand(a, locals, false);
+        if (!v || v == target || (v->VType->Kind != vkString && v->VType->Kind != vkChar)) return;
+        f.Bindings.push_back({&o, target, o.SeenValue, vkString, true});
+        f.Bindings.push_back({&a, v, a.SeenValue, v->VType->Kind, false});
+        s.BoundTarget = target;
+        s.BoundSource = v;
+        return;
+      }
+      if (s.Expr < 0 || target->VType->Kind != vkLongInt) return;
       const std::size_t bindings = f.Bindings.size();
       f.Bindings.push_back({&o, target, o.SeenValue, vkLongInt, true});
       if (expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd)) s.BoundTarget = target;
@@ -642,12 +656,22 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
   // a target that is no number, read-only or not found goes the token way.
   if (s.BoundTarget) {
     if (const TBoundFrame* f = BoundFor(s, locals)) {
+      if (const TScVariant* from = s.BoundSource) {
+        const char c = static_cast<char>(from->N.u8);
+        const std::string_view add =
+            from->VType->Kind == vkString ? std::string_view(from->Str) : std::string_view(&c, 1);
+        if (add.size() <= kMaxStringBytes) {
+          Parser.SetCurrentIndex(s.End);
+          return AppendText(s.BoundTarget, add) ? TFastCalc::Done : TFastCalc::Failed;
+        }
+      } else {
       if (StackExhausted()) return TFastCalc::Failed;
       std::int64_t v = 0;
       if (EvalBound(f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v)) {
         Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
         s.BoundTarget->N.i32 = static_cast<std::int32_t>(v);
         return TFastCalc::Done;
+      }
       }
     }
   }

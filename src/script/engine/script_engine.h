@@ -421,11 +421,13 @@ class TScPasScript {
     std::vector<TAppendTerm> Terms;
     // In a loop bound by frame BoundGen (TBoundFrame): the condition's and
     // the expression's steps (offsets into the frame's Steps, -1 none) and
-    // the Integer the assignment writes.
+    // the Integer (or the string appended to) the assignment writes.
     mutable std::uint32_t BoundGen = 0;
     mutable std::int32_t BoundCond = -1, BoundCondEnd = -1;
     mutable std::int32_t BoundExpr = -1, BoundExprEnd = -1;
     mutable TScVariant* BoundTarget = nullptr;
+    // `s := s + v` bound: the string or character variable v appended.
+    mutable const TScVariant* BoundSource = nullptr;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -451,7 +453,7 @@ class TScPasScript {
       const TCompiledOperand* Op;
       const TScVariant* V;    // the value (references followed)
       const TScVariant* Raw;  // the slot's own value
-      std::uint8_t Kind;
+      std::uint16_t Kind;
       bool Target;  // written: it must stay writable
     };
     std::vector<TBinding> Bindings;

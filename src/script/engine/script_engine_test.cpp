@@ -918,6 +918,15 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var v: Integer; begin v := 2; P(v); end.",
       "var i: Integer; b: Byte; x: Double; begin i := 0; while i < 600 do begin b := b + i; i := i + 1; x := x + b;"
       " end; WriteLn(IntToStr(b) + ' ' + FloatToStr(x)); end.",
+      // appends of one string or character variable in loops: the source changed between passes,
+      // the text appended to itself, a var parameter, and the text limit reached by a bound append
+      "var s, t: string; c: Char; i: Integer; procedure Add(var u: string; k: Integer); var j: Integer;"
+      " begin j := 0; while j < k do begin u := u + c; j := j + 1; end; end;"
+      "begin t := 'ab'; c := 'x'; i := 0; while i < 8 do begin s := s + c; s := s + t; if i = 3 then t := t + t;"
+      " c := Chr(97 + i); i := i + 1; end; for i := 1 to 3 do s := s + s; for i := 1 to 4 do s := s + c;"
+      " Add(s, 3); Add(t, 2); WriteLn(s + ' ' + t); end.",
+      "var s, t: string; i: Integer; begin t := 'x'; for i := 1 to 22 do t := t + t; i := 0;"
+      " repeat s := s + t; i := i + 1; until i > 9; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);

@@ -608,6 +608,8 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   TIntegerStep plan;
   int stepState = 0;  // 1: `plan` runs the body
   TBoundScope scope{bound_, boundDepth_, bound_};  // the body bound after its first pass
+  const TCompiledStmt* simple = nullptr;  // the body's compiled form, found once
+  bool simpleFound = false;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -635,9 +637,13 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         }
         // The first pass goes the token way (it finds the slots the
         // integer step is made from), the others from the compiled form.
-        const TCompiledStmt* simple = withList.empty() && stepState != 0 ? CompiledSimple(locals) : nullptr;
-        if (simple && simple->Target >= 0) EnterBound(scope, *simple, locals);
-        const TFastCalc r = simple && simple->Target >= 0 ? AssignNode(*simple, locals) : TFastCalc::NotHandled;
+        if (!simpleFound && withList.empty() && stepState != 0) {
+          simple = CompiledSimple(locals);
+          simpleFound = true;
+        }
+        const TCompiledStmt* node = stepState != 0 && simple && simple->Target >= 0 ? simple : nullptr;
+        if (node) EnterBound(scope, *node, locals);
+        const TFastCalc r = node ? AssignNode(*node, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
         if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
           ok = false;
