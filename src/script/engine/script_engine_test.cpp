@@ -918,6 +918,18 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var v: Integer; begin v := 2; P(v); end.",
       "var i: Integer; b: Byte; x: Double; begin i := 0; while i < 600 do begin b := b + i; i := i + 1; x := x + b;"
       " end; WriteLn(IntToStr(b) + ' ' + FloatToStr(x)); end.",
+      // a for whose body is one assignment to a record field or an array element: nested fields,
+      // fields of array elements, var parameters, a boolean field, a call in the expression, with
+      "type TP = record X: Integer; B: Boolean; end; TQ = record P: TP; end;"
+      "var r: TP; q: TQ; a: array of Integer; ra: array of TP; i: Integer;"
+      "procedure Inc2(var t: TP; k: Integer); var j: Integer; begin for j := 1 to k do t.X := t.X + j * 2; end;"
+      "begin SetArrayLength(a, 4); SetArrayLength(ra, 2); for i := 1 to 30 do r.X := r.X + i mod 3;"
+      " for i := 1 to 9 do r.B := (r.X > 20 + i) xor r.B; for i := 1 to 20 do a[i mod 4] := a[(i + 1) mod 4] + i;"
+      " for i := 1 to 5 do q.P.X := q.P.X + i; for i := 1 to 6 do ra[i mod 2].X := ra[i mod 2].X + i;"
+      " Inc2(r, 4); Inc2(ra[1], 3); with r do for i := 1 to 3 do X := X + 1;"
+      " for i := 8 to 12 do r.X := r.X + Length(IntToStr(i));"
+      " WriteLn(IntToStr(r.X) + ' ' + IntToStr(a[0]) + ' ' + IntToStr(a[3]) + ' ' + IntToStr(q.P.X) + ' '"
+      " + IntToStr(ra[0].X) + ' ' + IntToStr(ra[1].X)); if r.B then WriteLn('b'); end.",
       // appends of one string or character variable in loops: the source changed between passes,
       // the text appended to itself, a var parameter, and the text limit reached by a bound append
       "var s, t: string; c: Char; i: Integer; procedure Add(var u: string; k: Integer); var j: Integer;"

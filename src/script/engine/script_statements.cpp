@@ -660,7 +660,19 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         if (i == to) break;
         continue;
       }
-      if (!RunBody(withList, locals, false)) {
+      // An assignment to a record field or an array element runs from its
+      // compiled form as a block runs it (RunEntered does what RunBody does
+      // for one statement), bound from the second pass.
+      const TCompiledStmt* node = nullptr;
+      if (withList.empty() && Parser.CurrTokenID() == CSTI_Identifier) {
+        if (!simpleFound) {
+          simple = CompiledSimple(locals);
+          simpleFound = true;
+        }
+        if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
+      }
+      if (node && i != from) EnterBound(scope, *node, locals);
+      if (!(node ? RunEntered(*node, withList, locals, false) : RunBody(withList, locals, false))) {
         ok = false;
         break;
       }
