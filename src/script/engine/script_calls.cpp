@@ -42,6 +42,7 @@ void TScPasScript::RunScript() {
   // A run inside a run (a handler starting one) leaves the compiled forms
   // the outer run's expressions are evaluating.
   if (runDepth_ == 1) {
+    ClearCallFrames();
     compiled_.clear();
     stmts_.clear();
   }
@@ -165,6 +166,7 @@ bool TScPasScript::ReadParams(TScValueList& withList, const TDeclInfo& decl, TVa
 // handler or runs the body, pops. `prepared` calls keep RESULT as the value
 // itself and take it out of the list before returning.
 bool TScPasScript::CallBody(TProcedure* proc, TVariableList& params, TScVariant* result, bool prepared) {
+  Touched();
   if (proc->Mode != 0) {
     if (!proc->Handler) {
       RunError2(this, 3, proc->Name);

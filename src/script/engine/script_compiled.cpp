@@ -492,11 +492,58 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
 
 TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
                                                    TScVariant* out) {
+  Touched();
   if (!CallTargetHolds(o, locals) || StackNearlyExhausted()) return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
   const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
+  if (TCallFrame* frame = CallFrameFor(o, proc, rt)) {
+    // The frame of the last call: its values take the arguments, Result
+    // starts at zero, and the body runs as CallBody runs it.
+    struct Free {
+      TCallFrame& f;
+      ~Free() { f.InUse = false; }
+    } free{*frame};
+    frame->InUse = true;
+    for (std::size_t p = 0; p < info.Params.size(); ++p) {
+      TScVariant* v = frame->Params[p].Value;
+      const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
+      if (arg.IntOnly && v->VType->Kind == vkLongInt) {
+        std::int64_t n = 0;
+        bool isBoolean = false;
+        if (EvalIntegers(arg, locals, n, isBoolean) && !isBoolean) {
+          v->N.i32 = static_cast<std::int32_t>(n);
+          Parser.SetCurrentIndex(arg.EndIndex);
+          continue;
+        }
+      }
+      Parser.SetCurrentIndex(o.ArgStarts[p]);
+      const TFastCalc r = CalcCompiled(locals, v, CSTI_CloseRound);
+      if (r != TFastCalc::Done) return r;
+    }
+    frame->Result->N.f80 = 0.0L;
+    ProcStack.push_back(proc);
+    TVariableList* savedLocals = CurrLocals;
+    CurrLocals = &frame->Params;
+    Touched();
+    const int saved = Parser.CurrentIndex();
+    Parser.SetCurrentIndex(frame->Entry);
+    TScValueList with;
+    bool ok = RunBegin(with, &frame->Params, false);
+    for (TScVariant* w : with) DestroyCajVariant(w);
+    if (!ok && Error.ErrorCode == kErrExit) {
+      ClearError();
+      ok = true;
+    }
+    Parser.SetCurrentIndex(saved);
+    ProcStack.pop_back();
+    CurrLocals = savedLocals;
+    if (!ok || Error.ErrorCode != 0) return TFastCalc::Failed;
+    out->VType = frame->Result->VType;
+    out->N = frame->Result->N;
+    return TFastCalc::Done;
+  }
   // As DoProc: the list's storage from earlier calls, the arguments
   // evaluated into values of the parameters' types, the body run.
   TVariableList params;
@@ -550,6 +597,58 @@ TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TV
   out->N = result->N;
   DestroyCajVariant(result);
   return TFastCalc::Done;
+}
+
+void TScPasScript::ClearCallFrames() {
+  for (const std::unique_ptr<TCallFrame>& f : callFrames_) {
+    VM_Clear(f->Params);  // RESULT refers to Result, which goes after it
+    DestroyCajVariant(f->Result);
+  }
+  callFrames_.clear();
+}
+
+TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, TProcedure* proc,
+                                                     TTypeRec* resultType) {
+  if (o.Frame) return o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  if (o.NoFrame) return nullptr;
+  o.NoFrame = true;
+  if (proc->Mode != 0 || proc->Owner != this || proc->ClassType || proc->Entry < 0) return nullptr;
+  const TDeclInfo& info = proc->Info();
+  for (const TParamInfo& param : info.Params) {
+    const TTypeRec* t = Types->ByHandle(param.Type);
+    if (param.Mode != 0 || !t || !CopiedKind(t->Kind)) return nullptr;
+  }
+  // The body's first token, as CallBody finds it; a var section makes its
+  // locals anew on every call (that way stays CallBody's).
+  int entry = -1;
+  if (const auto found = entryIndex_.find(proc->Entry); found != entryIndex_.end()) {
+    entry = found->second;
+  } else {
+    const int saved = Parser.CurrentIndex();
+    Parser.SetCurrTokenPos(proc->Entry);
+    entry = Parser.CurrentIndex();
+    entryIndex_.emplace(proc->Entry, entry);
+    Parser.SetCurrentIndex(saved);
+  }
+  if (entry < 0 || Parser.Tokens()[static_cast<std::size_t>(entry)].Id == CSTII_var) return nullptr;
+  auto frame = std::make_unique<TCallFrame>();
+  frame->Proc = proc;
+  frame->Entry = entry;
+  for (const TParamInfo& param : info.Params) VM_Add(frame->Params, NewValue(Types->ByHandle(param.Type)), param.Name);
+  frame->Result = NewValue(resultType);
+  TScVariant* ref = NewValue(tVar);
+  ref->Ref1 = frame->Result;
+  VM_Add(frame->Params, ref, "RESULT");
+  for (const TSCNamedVariable& slot : frame->Params)
+    if (!slot.Value || !slot.Value->VType) {
+      VM_Clear(frame->Params);
+      DestroyCajVariant(frame->Result);
+      return nullptr;
+    }
+  o.NoFrame = false;
+  o.Frame = frame.get();
+  callFrames_.push_back(std::move(frame));
+  return o.Frame;
 }
 
 bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out) {
@@ -1031,6 +1130,7 @@ TScPasScript::TFastCalc TScPasScript::RunIntegerStep(const TIntegerStep& step) {
 }
 
 TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {
+  Touched();
   const int index = Parser.CurrentIndex();
   if (!CompileExpressions || index < 0 || !dest || !dest->VType) return TFastCalc::NotHandled;
   const std::size_t tokenCount = Parser.Tokens().size();
@@ -1092,6 +1192,7 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
 }
 
 TScPasScript::TFastCalc TScPasScript::AssignCompiled(TVariableList* locals) {
+  Touched();
   // `name := expression` where the name was resolved to a plain slot
   // before (slotCache_) and the expression compiles.
   const int index = Parser.CurrentIndex();

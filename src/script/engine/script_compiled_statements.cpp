@@ -63,6 +63,38 @@ struct ReleaseValue {
 
 constexpr int kMaxStatementDepth = 64;
 
+// The steps of a bound expression (TBoundFrame), as EvalIntegers evaluates
+// it with the top of its stack kept apart: an operand loaded (the value
+// before it spilled to the stack first), an operator taking its right side
+// straight from a value or a literal, or from the loaded value with its
+// left side off the stack.
+enum BoundCode : std::uint8_t {
+  kLoad,
+  kSpill,
+  kNegate,
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kBitAnd,
+  kBitOr,
+  kBitXor,
+  kIntDiv,
+  kIntMod,
+  kBoolAnd,
+  kBoolOr,
+  kBoolXor,
+  kGreater,
+  kLess,
+  kEqual,
+  kNotEqual,
+  kGreaterEqual,
+  kLessEqual,
+};
+enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
+constexpr std::size_t kMaxBoundStack = 32;
+
+
+
 }  // namespace
 
 // The token where an expression or a simple statement starting at `i` stops
@@ -323,6 +355,17 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
                              TScVariant*& cond, std::uint8_t stop, bool& value) {
   if (s.CondExpr >= 0) {
     const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.CondExpr)];
+    if (s.BoundCond >= 0) {
+      if (const TBoundFrame* f = BoundFor(s, locals)) {
+        if (StackExhausted()) return false;
+        std::int64_t v = 0;
+        if (EvalBound(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
+          Parser.SetCurrentIndex(e.EndIndex);
+          value = v != 0;
+          return true;
+        }
+      }
+    }
     if (e.IntOnly) {
       if (StackExhausted()) return false;
       std::int64_t v = 0;
@@ -341,9 +384,297 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
   return true;
 }
 
+bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::int64_t& out) {
+  std::int64_t stack[kMaxBoundStack];
+  int top = 0;
+  std::int64_t acc = 0;
+  for (; p != end; ++p) {
+    std::int64_t b;
+    switch (p->Src) {
+      case kFromInteger: b = p->V->N.i32; break;
+      case kFromBoolean: b = p->V->N.u8 ? 1 : 0; break;
+      case kFromLiteral: b = p->Imm; break;
+      default: b = acc; break;
+    }
+    std::int64_t a;
+    switch (p->Code) {
+      case kLoad: acc = b; continue;
+      case kSpill: stack[top++] = acc; continue;
+      case kNegate: acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc)); continue;
+      default: a = p->Src == kFromStack ? stack[--top] : acc; break;
+    }
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+    switch (p->Code) {
+      case kAdd: acc = static_cast<std::int32_t>(ua + ub); break;
+      case kSubtract: acc = static_cast<std::int32_t>(ua - ub); break;
+      case kMultiply: acc = static_cast<std::int32_t>(ua * ub); break;
+      case kBitAnd: acc = static_cast<std::int32_t>(ua & ub); break;
+      case kBitOr: acc = static_cast<std::int32_t>(ua | ub); break;
+      case kBitXor: acc = static_cast<std::int32_t>(ua ^ ub); break;
+      case kIntDiv:
+      case kIntMod:
+        // On 32 bits; the lowest Integer by -1 wraps to itself.
+        if (b == 0) return false;
+        if (b == -1) {
+          acc = p->Code == kIntDiv ? static_cast<std::int32_t>(0u - ua) : 0;
+        } else {
+          const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
+          acc = p->Code == kIntDiv ? x / y : x % y;
+        }
+        break;
+      case kBoolAnd: acc = (a && b) ? 1 : 0; break;
+      case kBoolOr: acc = (a || b) ? 1 : 0; break;
+      case kBoolXor: acc = (a != b) ? 1 : 0; break;
+      case kGreater: acc = a > b ? 1 : 0; break;
+      case kLess: acc = a < b ? 1 : 0; break;
+      case kEqual: acc = a == b ? 1 : 0; break;
+      case kNotEqual: acc = a != b ? 1 : 0; break;
+      case kGreaterEqual: acc = a >= b ? 1 : 0; break;
+      default: acc = a <= b ? 1 : 0; break;
+    }
+  }
+  out = acc;
+  return true;
+}
+
+bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
+                            std::vector<std::uint8_t>& kinds, int depth) {
+  // kinds: per stack place, 1 for a boolean. What EvalIntegers refuses
+  // for these kinds is not bound.
+  if (depth > 8 || !e.IntOnly) return false;
+  const int n = static_cast<int>(e.Operands.size());
+  for (const std::int8_t item : e.Postfix) {
+    if (item >= 0) {
+      if (item >= n) return false;
+      const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(item)];
+      switch (o.From) {
+        case TCompiledOperand::Slot:
+        case TCompiledOperand::Field: {
+          TScVariant* v = BoundOperand(o, locals, false);
+          if (!v) return false;
+          const std::uint16_t kind = v->VType->Kind;
+          if (kind != vkLongInt && kind != vkBoolean) return false;
+          if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
+          f.Steps.push_back({kLoad, kind == vkLongInt ? kFromInteger : kFromBoolean, 0, v});
+          f.Bindings.push_back({&o, v, o.SeenValue, kind, false});
+          kinds.push_back(kind == vkBoolean ? 1 : 0);
+          break;
+        }
+        case TCompiledOperand::IntLiteral:
+          if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
+          f.Steps.push_back({kLoad, kFromLiteral, o.Int, nullptr});
+          kinds.push_back(0);
+          break;
+        case TCompiledOperand::Group: {
+          const std::size_t before = kinds.size();
+          if (!BindExpr(f, compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, kinds, depth + 1) ||
+              kinds.size() != before + 1)
+            return false;
+          break;
+        }
+        default: return false;
+      }
+      if (kinds.size() > kMaxBoundStack) return false;
+      for (int p = 0; p < o.PrefixCount; ++p) {
+        if (o.Prefixes[p] == CSTII_not) return false;
+        if (o.Prefixes[p] != CSTI_Minus) continue;
+        if (kinds.back()) return false;
+        f.Steps.push_back({kNegate, kFromStack, 0, nullptr});
+      }
+      continue;
+    }
+    if (kinds.size() < 2) return false;
+    const TPerformType op = e.Ops[static_cast<std::size_t>(-item - 1)];
+    const std::uint8_t b = kinds.back();
+    kinds.pop_back();
+    std::uint8_t& a = kinds.back();
+    BoundCode code;
+    if (a || b) {
+      if (!a || !b) return false;
+      if (op == PtAnd) code = kBoolAnd;
+      else if (op == ptOr) code = kBoolOr;
+      else if (op == ptXor) code = kBoolXor;
+      else return false;
+    } else {
+      a = 1;
+      switch (op) {
+        case PtGreater: code = kGreater; break;
+        case PtLess: code = kLess; break;
+        case PtEqual: code = kEqual; break;
+        case PtNotEqual: code = kNotEqual; break;
+        case PtGreaterEqual: code = kGreaterEqual; break;
+        case PtLessEqual: code = kLessEqual; break;
+        default:
+          a = 0;
+          switch (op) {
+            case PtPlus: code = kAdd; break;
+            case ptMinus: code = kSubtract; break;
+            case PtMul: code = kMultiply; break;
+            case PtAnd: code = kBitAnd; break;
+            case ptOr: code = kBitOr; break;
+            case ptXor: code = kBitXor; break;
+            case PtIntDiv: code = kIntDiv; break;
+            case PtIntMod: code = kIntMod; break;
+            default: return false;
+          }
+      }
+    }
+    // The right side just loaded after the left side spilled: taken
+    // straight from where it stands.
+    TBoundStep step{code, kFromStack, 0, nullptr};
+    const std::size_t n2 = f.Steps.size();
+    if (n2 >= 2 && f.Steps[n2 - 1].Code == kLoad && f.Steps[n2 - 2].Code == kSpill) {
+      step.Src = f.Steps[n2 - 1].Src;
+      step.Imm = f.Steps[n2 - 1].Imm;
+      step.V = f.Steps[n2 - 1].V;
+      f.Steps.resize(n2 - 2);
+    }
+    f.Steps.push_back(step);
+  }
+  return true;
+}
+
+TScVariant* TScPasScript::BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target) {
+  // A plain variable or a record field; a target as AssignNode asks it
+  // (not read-only, nor its slot or field).
+  if (o.From != TCompiledOperand::Slot && o.From != TCompiledOperand::Field) return nullptr;
+  TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
+  if (!v || !v->VType || !o.SeenValue) return nullptr;
+  if (target) {
+    if ((v->Flags & 1) || (o.SeenValue->Flags & 1)) return nullptr;
+    if (o.From == TCompiledOperand::Field) {
+      const TScVariant* rec = GetVarLink(const_cast<TScVariant*>(o.SeenValue));
+      if ((*rec->List())[static_cast<std::size_t>(o.FieldIndex)]->Flags & 1) return nullptr;
+    }
+  }
+  return v;
+}
+
+void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth) {
+  s.BoundGen = f.Gen;
+  s.BoundCond = s.BoundCondEnd = s.BoundExpr = s.BoundExprEnd = -1;
+  s.BoundTarget = nullptr;
+  s.BoundSource = nullptr;
+  if (depth > kMaxStatementDepth) return;
+  // One expression's steps, giving a boolean or not; nothing kept when it
+  // does not bind.
+  auto expr = [&](std::int32_t form, bool boolean, std::int32_t& begin, std::int32_t& end) {
+    if (form < 0) return false;
+    const std::size_t steps = f.Steps.size(), bindings = f.Bindings.size();
+    std::vector<std::uint8_t> kinds;
+    if (BindExpr(f, compiled_[static_cast<std::size_t>(form)], locals, kinds, 0) && kinds.size() == 1 &&
+        (kinds[0] != 0) == boolean) {
+      begin = static_cast<std::int32_t>(steps);
+      end = static_cast<std::int32_t>(f.Steps.size());
+      return true;
+    }
+    f.Steps.resize(steps);
+    f.Bindings.resize(bindings);
+    return false;
+  };
+  switch (s.K) {
+    case TCompiledStmt::Walk: return;
+    case TCompiledStmt::Simple: {
+      if (s.Target < 0) return;
+      const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
+      TScVariant* target = BoundOperand(o, locals, true);
+      if (!target) return;
+      if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 &&
+          s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
+        // One variable appended (RunAppend's straight way).
+        const TCompiledOperand& a = compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0];
+        TScVariant* v = BoundOperand(a, locals, false);
+        if (!v || v == target || (v->VType->Kind != vkString && v->VType->Kind != vkChar)) return;
+        f.Bindings.push_back({&o, target, o.SeenValue, vkString, true});
+        f.Bindings.push_back({&a, v, a.SeenValue, v->VType->Kind, false});
+        s.BoundTarget = target;
+        s.BoundSource = v;
+        return;
+      }
+      if (s.Expr < 0 || target->VType->Kind != vkLongInt) return;
+      const std::size_t bindings = f.Bindings.size();
+      f.Bindings.push_back({&o, target, o.SeenValue, vkLongInt, true});
+      if (expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd)) s.BoundTarget = target;
+      else f.Bindings.resize(bindings);
+      return;
+    }
+    case TCompiledStmt::If:
+    case TCompiledStmt::While:
+    case TCompiledStmt::Repeat:
+      expr(s.CondExpr, true, s.BoundCond, s.BoundCondEnd);
+      break;
+    case TCompiledStmt::Block: break;
+  }
+  if (s.Then >= 0) BindStmt(f, *stmts_[static_cast<std::size_t>(s.Then)], locals, depth + 1);
+  if (s.Else >= 0) BindStmt(f, *stmts_[static_cast<std::size_t>(s.Else)], locals, depth + 1);
+  for (const std::int32_t k : s.Items) BindStmt(f, *stmts_[static_cast<std::size_t>(k)], locals, depth + 1);
+}
+
+TScPasScript::TBoundFrame* TScPasScript::BindLoop(const TCompiledStmt& s, TVariableList* locals) {
+  if (bound_ && !bound_->Broken && s.BoundGen == bound_->Gen && bound_->Locals == locals) return nullptr;
+  if (boundFrames_.size() <= boundDepth_) boundFrames_.push_back(std::make_unique<TBoundFrame>());
+  TBoundFrame& f = *boundFrames_[boundDepth_];
+  f.Gen = ++boundGen_;
+  if (f.Gen == 0) f.Gen = ++boundGen_;
+  f.Broken = false;
+  f.Locals = locals;
+  f.SeenTouch = touch_;
+  f.Steps.clear();
+  f.Bindings.clear();
+  BindStmt(f, s, locals, 0);
+  return &f;
+}
+
+void TScPasScript::EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVariableList* locals) {
+  if (scope.tried) return;
+  scope.tried = true;
+  if (TBoundFrame* f = BindLoop(s, locals)) {
+    scope.made = true;
+    bound_ = f;
+    ++boundDepth_;
+  }
+}
+
+const TScPasScript::TBoundFrame* TScPasScript::BoundFor(const TCompiledStmt& s, TVariableList* locals) {
+  TBoundFrame* f = bound_;
+  if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals) return nullptr;
+  if (f->SeenTouch != touch_) {
+    for (const TBoundFrame::TBinding& b : f->Bindings) {
+      const TScVariant* v = BoundOperand(*b.Op, locals, b.Target);
+      if (v != b.V || b.Op->SeenValue != b.Raw || v->VType->Kind != b.Kind) {
+        f->Broken = true;
+        return nullptr;
+      }
+    }
+    f->SeenTouch = touch_;
+  }
+  return f;
+}
+
 TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariableList* locals) {
   // As RunAssignOrCall's compiled way (AssignCompiled, AssignSelected):
   // a target that is no number, read-only or not found goes the token way.
+  if (s.BoundTarget) {
+    if (const TBoundFrame* f = BoundFor(s, locals)) {
+      if (const TScVariant* from = s.BoundSource) {
+        const char c = static_cast<char>(from->N.u8);
+        const std::string_view add =
+            from->VType->Kind == vkString ? std::string_view(from->Str) : std::string_view(&c, 1);
+        if (add.size() <= kMaxStringBytes) {
+          Parser.SetCurrentIndex(s.End);
+          return AppendText(s.BoundTarget, add) ? TFastCalc::Done : TFastCalc::Failed;
+        }
+      } else {
+      if (StackExhausted()) return TFastCalc::Failed;
+      std::int64_t v = 0;
+      if (EvalBound(f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v)) {
+        Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
+        s.BoundTarget->N.i32 = static_cast<std::int32_t>(v);
+        return TFastCalc::Done;
+      }
+      }
+    }
+  }
   const TCompiledExpr& te = compiled_[static_cast<std::size_t>(s.Target)];
   const TCompiledOperand& o = te.Operands[0];
   TScVariant* target = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
@@ -672,10 +1003,12 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         return false;
       }
       const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(s.Then)];
+      TBoundScope scope{bound_, boundDepth_, bound_};
       while (value) {
         Parser.SetCurrentIndex(body.Start);
         if (ExecRunLine()) return false;
         if (!RunEntered(body, withList, locals, false)) return false;
+        if (withList.empty()) EnterBound(scope, s, locals);
         if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
       }
       Parser.SetCurrentIndex(body.Start);
@@ -684,7 +1017,9 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
     case TCompiledStmt::Repeat: {
       // As RunRepeat, its block as RunBegin runs it.
       ReleaseValue cond;
-      for (;;) {
+      TBoundScope scope{bound_, boundDepth_, bound_};
+      for (bool first = true;; first = false) {
+        if (!first && withList.empty()) EnterBound(scope, s, locals);
         Parser.SetCurrentIndex(s.Start);
         if (ExecRunLine()) return false;
         {

@@ -30,6 +30,7 @@ constexpr std::uint64_t kHeapCheckSteps = 4096;
 TScPasScript::TScPasScript(void* id) : Id(id) { Types = new TTypeManager; }
 
 TScPasScript::~TScPasScript() {
+  ClearCallFrames();
   Cleanup();
   VM_Clear(Variables);
   PM_Clear(Procedures);
@@ -37,6 +38,7 @@ TScPasScript::~TScPasScript() {
 }
 
 void TScPasScript::FreeTypes() {
+  ClearCallFrames();  // their values are of these types
   delete Types;
   Types = new TTypeManager;
   tByte = tChar = tLongInt = tString = tExtended = tBoolean = tVar = tArray = tObject = tResource = nullptr;
@@ -468,6 +470,7 @@ bool TScPasScript::ExecRunLine() {
     return true;
   }
   if (!OnRunLine) return false;
+  Touched();  // the host may change variables
   RunError(this, OnRunLine(Id, this, Parser.GetCurrTokenPos()));
   return Error.ErrorCode != 0;
 }

@@ -306,6 +306,7 @@ class TScPasScript {
   // operator list calc would build, with the variables resolved to their
   // slots; later evaluations skip the token walk and the name lookups and
   // work on scratch values instead of new ones (script_compiled.cpp).
+  struct TCallFrame;
   struct TCompiledOperand {
     // Field: the slot's record value, field FieldIndex of RecordType.
     // Element: the slot's array value, at the index that compiled
@@ -334,7 +335,25 @@ class TScPasScript {
     // The list and value the slot held when its name was last checked.
     mutable const TVariableList* SeenList = nullptr;
     mutable const TScVariant* SeenValue = nullptr;
+    // For a call: the frame kept between its calls (TCallFrame), or none
+    // to be tried.
+    mutable TCallFrame* Frame = nullptr;
+    mutable bool NoFrame = false;
   };
+  // The parameters of a compiled call's script function (numbers and
+  // booleans, no var section), its RESULT reference and Result, kept from
+  // call to call so that a call only sets their values; a call made while
+  // it is in use (recursion) makes its own as DoProc does.
+  struct TCallFrame {
+    TProcedure* Proc = nullptr;
+    TVariableList Params;
+    TScVariant* Result = nullptr;
+    int Entry = -1;  // the body's first token
+    bool InUse = false;
+  };
+  std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  void ClearCallFrames();
+  TCallFrame* CallFrameFor(const TCompiledOperand& o, TProcedure* proc, TTypeRec* resultType);
   struct TCompiledExpr {
     std::vector<TCompiledOperand> Operands;
     std::vector<TPerformType> Ops;  // Ops[k] stands between operands k and k + 1
@@ -400,7 +419,80 @@ class TScPasScript {
       TCompiledOperand Call;               // IntToStr, Copy: the name's procedure
     };
     std::vector<TAppendTerm> Terms;
+    // In a loop bound by frame BoundGen (TBoundFrame): the condition's and
+    // the expression's steps (offsets into the frame's Steps, -1 none) and
+    // the Integer (or the string appended to) the assignment writes.
+    mutable std::uint32_t BoundGen = 0;
+    mutable std::int32_t BoundCond = -1, BoundCondEnd = -1;
+    mutable std::int32_t BoundExpr = -1, BoundExprEnd = -1;
+    mutable TScVariant* BoundTarget = nullptr;
+    // `s := s + v` bound: the string or character variable v appended.
+    mutable const TScVariant* BoundSource = nullptr;
   };
+  // A while or repeat loop from its second pass on: the Integer and Boolean
+  // variables its compiled conditions and Integer assignments read and
+  // write resolved once to their values, each such expression made into
+  // steps on them. The values hold while nothing but those statements
+  // runs; anything that may run other code (calc, a call, the token walk,
+  // the host's OnRunLine) counts in touch_, and the next bound statement
+  // checks every slot again (a slot that changed ends the binding; the
+  // statements then go the compiled way).
+  struct TBoundStep {
+    std::uint8_t Code = 0;
+    std::uint8_t Src = 0;  // where its operand comes from: a value, Imm, or the stack
+    std::int32_t Imm = 0;
+    const TScVariant* V = nullptr;
+  };
+  struct TBoundFrame {
+    std::uint32_t Gen = 0;
+    bool Broken = false;
+    TVariableList* Locals = nullptr;
+    std::uint64_t SeenTouch = 0;
+    std::vector<TBoundStep> Steps;
+    struct TBinding {
+      const TCompiledOperand* Op;
+      const TScVariant* V;    // the value (references followed)
+      const TScVariant* Raw;  // the slot's own value
+      std::uint16_t Kind;
+      bool Target;  // written: it must stay writable
+    };
+    std::vector<TBinding> Bindings;
+  };
+  // A frame made for the time a loop runs, the one before it restored.
+  struct TBoundScope {
+    TBoundFrame*& current;
+    std::size_t& depth;
+    TBoundFrame* previous;
+    bool tried = false;
+    bool made = false;
+    ~TBoundScope() {
+      if (made) {
+        current = previous;
+        --depth;
+      }
+    }
+  };
+  // EvalIntegers on bound steps (their kinds were checked when bound);
+  // false only for a division by zero, which the compiled way reports.
+  static bool EvalBound(const TBoundStep* p, const TBoundStep* end, std::int64_t& out);
+  std::vector<std::unique_ptr<TBoundFrame>> boundFrames_;
+  std::size_t boundDepth_ = 0;
+  TBoundFrame* bound_ = nullptr;
+  std::uint32_t boundGen_ = 0;
+  std::uint64_t touch_ = 0;
+  void Touched() { ++touch_; }
+  // Binds loop statement s and the statements inside it, unless a frame
+  // for these locals covers it already; the frame made, or nullptr.
+  TBoundFrame* BindLoop(const TCompiledStmt& s, TVariableList* locals);
+  // Binds s for the rest of the loop scope stands for (once per scope).
+  void EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVariableList* locals);
+  void BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth);
+  TScVariant* BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target);
+  bool BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, std::vector<std::uint8_t>& kinds,
+                int depth);
+  // The frame binding s for these locals, its slots checked again when
+  // something else ran since; nullptr when s is not bound.
+  const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals);
   std::vector<std::unique_ptr<TCompiledStmt>> stmts_;
   std::vector<std::int32_t> stmtCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
   // The compiled statement at the parser's token (begin, if, while or

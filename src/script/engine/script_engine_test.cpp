@@ -889,6 +889,56 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "begin for i := 1 to 3 do p := F(i) and p; end.",
       "var s: string; i: Integer; function IntToStr(k: Integer): string; begin Result := '<' + Chr(48 + k) + '>'; end;"
       "begin for i := 1 to 3 do s := s + IntToStr(i); WriteLn(s); end.",
+      // while and repeat loops from their second pass on: every operator and comparison, prefixes,
+      // deep brackets, booleans, the lowest Integer, loops nested in loops and ifs
+      "var i, j, n, m, k: Integer; p, q: Boolean; begin i := 0; n := 7; m := -2147483648; p := True; q := False;"
+      " while (i < 40) and not False or q and (i <> 77) do begin j := 0;"
+      "  repeat n := n + (i * 37 - j) div 3 mod 11 - -j + (i and 12) - (j or 5) + (i xor j) + (j - 1) div -1;"
+      "   m := m - 1 + (((((i + 1) * 2 - 3) * 4 + 5) * 6 - 7) mod 13); j := j + 1;"
+      "   if (j >= 3) xor p then k := k + 1 else if (j <= 1) or (i = 5) then k := k - 2;"
+      "   p := (n > m) = (j < 2); q := p and (n <> 0) xor (i > 20);"
+      "  until (j > i mod 5) or (j = 4); i := i + 1; end;"
+      " WriteLn(IntToStr(i) + ' ' + IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(k)); end.",
+      // a call in the loop changing what the loop reads (a global, a var parameter), a recursive
+      // function whose loop calls itself, a loop on a var parameter, with inside and around a loop
+      "type TR = record X: Integer; end; var g, i, n: Integer; r: TR;"
+      "procedure Bump(var t: Integer); begin t := t + 2; g := g + 1; end;"
+      "function Rec(k: Integer): Integer; var j: Integer; begin Result := 0; j := 0;"
+      " while j < k do begin Result := Result + j; if j = 2 then Result := Result + Rec(k - 1); j := j + 1; end; end;"
+      "procedure Up(var t: Integer); begin while t < 50 do t := t + 3; repeat t := t - 7 until t < 20; end;"
+      "begin i := 0; n := 0; g := 0; while i < 20 do begin n := n + i + g; if i mod 4 = 0 then Bump(i); i := i + 1; end;"
+      " Up(n); Up(g); i := 0; while i < 5 do begin with r do X := X + i; n := n + r.X; i := i + 1; end;"
+      " with r do begin i := 0; while i < 4 do begin X := X * 2; i := i + 1; end; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + IntToStr(Rec(5)) + ' ' + IntToStr(r.X)); end.",
+      // errors from a bound loop: a division by zero in an assignment and in a condition, the text
+      // limit, a const parameter assigned, a kind that does not meet after the first pass
+      "var i, n: Integer; begin i := 5; n := 0; while i > -3 do begin n := n + 100 div i; i := i - 1; end; end.",
+      "var i, n: Integer; begin i := 5; n := 0; repeat i := i - 1; n := n + 1; until 10 mod i = 3; end.",
+      "procedure P(const k: Integer); var i: Integer; begin i := 0; while i < 3 do begin i := i + 1; k := k + i; end; end;"
+      "var v: Integer; begin v := 2; P(v); end.",
+      "var i: Integer; b: Byte; x: Double; begin i := 0; while i < 600 do begin b := b + i; i := i + 1; x := x + b;"
+      " end; WriteLn(IntToStr(b) + ' ' + FloatToStr(x)); end.",
+      // a for whose body is one assignment to a record field or an array element: nested fields,
+      // fields of array elements, var parameters, a boolean field, a call in the expression, with
+      "type TP = record X: Integer; B: Boolean; end; TQ = record P: TP; end;"
+      "var r: TP; q: TQ; a: array of Integer; ra: array of TP; i: Integer;"
+      "procedure Inc2(var t: TP; k: Integer); var j: Integer; begin for j := 1 to k do t.X := t.X + j * 2; end;"
+      "begin SetArrayLength(a, 4); SetArrayLength(ra, 2); for i := 1 to 30 do r.X := r.X + i mod 3;"
+      " for i := 1 to 9 do r.B := (r.X > 20 + i) xor r.B; for i := 1 to 20 do a[i mod 4] := a[(i + 1) mod 4] + i;"
+      " for i := 1 to 5 do q.P.X := q.P.X + i; for i := 1 to 6 do ra[i mod 2].X := ra[i mod 2].X + i;"
+      " Inc2(r, 4); Inc2(ra[1], 3); with r do for i := 1 to 3 do X := X + 1;"
+      " for i := 8 to 12 do r.X := r.X + Length(IntToStr(i));"
+      " WriteLn(IntToStr(r.X) + ' ' + IntToStr(a[0]) + ' ' + IntToStr(a[3]) + ' ' + IntToStr(q.P.X) + ' '"
+      " + IntToStr(ra[0].X) + ' ' + IntToStr(ra[1].X)); if r.B then WriteLn('b'); end.",
+      // appends of one string or character variable in loops: the source changed between passes,
+      // the text appended to itself, a var parameter, and the text limit reached by a bound append
+      "var s, t: string; c: Char; i: Integer; procedure Add(var u: string; k: Integer); var j: Integer;"
+      " begin j := 0; while j < k do begin u := u + c; j := j + 1; end; end;"
+      "begin t := 'ab'; c := 'x'; i := 0; while i < 8 do begin s := s + c; s := s + t; if i = 3 then t := t + t;"
+      " c := Chr(97 + i); i := i + 1; end; for i := 1 to 3 do s := s + s; for i := 1 to 4 do s := s + c;"
+      " Add(s, 3); Add(t, 2); WriteLn(s + ' ' + t); end.",
+      "var s, t: string; i: Integer; begin t := 'x'; for i := 1 to 22 do t := t + t; i := 0;"
+      " repeat s := s + t; i := i + 1; until i > 9; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -911,6 +961,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
     EXPECT_TRUE(compiledLines == walkedLines) << compiledLines.size() << " run lines, walked " << walkedLines.size();
+    // Without a host hook between statements (loops keep their variables bound).
+    TestHost quiet;
+    EXPECT_EQ(quiet.Run(text), code);
+    EXPECT_EQ(quiet.Output, walked.Output);
+    EXPECT_EQ(quiet.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(quiet.Engine.GetErrorString(), walked.Engine.GetErrorString());
   }
 }
 
@@ -939,6 +995,32 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       EXPECT_EQ(compiled.Output, walked.Output);
     }
   }
+}
+
+TEST(ScriptCompiledExpressions, CallsKeepTheirFrameAcrossRunsTextsAndRecursion) {
+  // A compiled call keeps its function's parameters between calls: one
+  // engine runs the text again, then another text with other types, and a
+  // function that calls itself through the same call while its frame is in use.
+  const std::string first =
+      "var i, n: Integer; x: Double; function F(k: Integer; y: Double; b: Boolean): Integer;"
+      " begin if b then Result := k mod 7 else Result := Trunc(y) + Result; end;"
+      " function G(k: Integer): Integer; begin Result := 1; if k > 0 then Result := k + G(k - 1); end;"
+      "begin n := 0; x := 2.5; for i := 1 to 50 do n := n + F(i, x * i, i mod 3 = 0);"
+      " for i := 1 to 5 do n := n + G(i); WriteLn(IntToStr(n)); end.";
+  const std::string second =
+      "type TR = record A: Integer; end; var i: Integer; r: TR; s: string;"
+      "function H(k: Integer): Integer; begin Result := k * 2; end;"
+      "begin s := ''; for i := 1 to 4 do r.A := r.A + H(i); WriteLn(IntToStr(r.A)); end.";
+  TestHost walked;
+  walked.Engine.CompileExpressions = false;
+  TestHost host;
+  for (const std::string* text : {&first, &first, &second, &first}) {
+    SCOPED_TRACE(*text);
+    ASSERT_EQ(walked.Run(*text), 0);
+    EXPECT_EQ(host.Run(*text), 0) << host.Engine.GetErrorString();
+    EXPECT_EQ(host.Output, walked.Output);
+  }
+  EXPECT_EQ(host.Output, "2250\n");  // computed apart: the sum over F plus 40 from G
 }
 
 TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {

@@ -53,6 +53,7 @@ bool TScPasScript::StackNearlyExhausted() const {
 // ---- calc ----------------------------------------------------------------------
 
 bool TScPasScript::calc(TScValueList& withList, TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {
+  Touched();
   if (StackExhausted()) return false;
   dest = GetVarLink(dest);
   if (withList.empty()) {

@@ -106,6 +106,7 @@ void TScPasScript::LoadData() {
   targetCache_.clear();
   stmtCache_.clear();
   entryIndex_.clear();
+  ClearCallFrames();
   compiled_.clear();
   stmts_.clear();
 

@@ -93,6 +93,7 @@ bool TScPasScript::SkipStatement() {
 }
 
 bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip, bool body) {
+  Touched();
   const std::uint8_t start = Parser.CurrTokenID();
   Block state = Block::Single;
   if (body && (start == CSTII_repeat || start == CSTII_Try)) {
@@ -112,6 +113,7 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
 }
 
 bool TScPasScript::RunStatements(TScValueList& withList, TVariableList* locals, int blockState) {
+  Touched();
   static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock);
   const Block state = static_cast<Block>(blockState);
   for (;;) {
@@ -387,6 +389,7 @@ bool TScPasScript::AppendTerms(TScValueList& withList, TVariableList* locals, TS
 }
 
 bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals) {
+  Touched();
   if (withList.empty()) {
     const TFastCalc fast = AssignCompiled(locals);
     if (fast != TFastCalc::NotHandled) return fast == TFastCalc::Done;
@@ -604,6 +607,9 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   const bool oneAssignment = Parser.CurrTokenID() == CSTI_Identifier && Parser.PeekTokenID() == CSTI_Assignment;
   TIntegerStep plan;
   int stepState = 0;  // 1: `plan` runs the body
+  TBoundScope scope{bound_, boundDepth_, bound_};  // the body bound after its first pass
+  const TCompiledStmt* simple = nullptr;  // the body's compiled form, found once
+  bool simpleFound = false;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -631,8 +637,13 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         }
         // The first pass goes the token way (it finds the slots the
         // integer step is made from), the others from the compiled form.
-        const TCompiledStmt* simple = withList.empty() && stepState != 0 ? CompiledSimple(locals) : nullptr;
-        const TFastCalc r = simple && simple->Target >= 0 ? AssignNode(*simple, locals) : TFastCalc::NotHandled;
+        if (!simpleFound && withList.empty() && stepState != 0) {
+          simple = CompiledSimple(locals);
+          simpleFound = true;
+        }
+        const TCompiledStmt* node = stepState != 0 && simple && simple->Target >= 0 ? simple : nullptr;
+        if (node) EnterBound(scope, *node, locals);
+        const TFastCalc r = node ? AssignNode(*node, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
         if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
           ok = false;
@@ -649,7 +660,19 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         if (i == to) break;
         continue;
       }
-      if (!RunBody(withList, locals, false)) {
+      // An assignment to a record field or an array element runs from its
+      // compiled form as a block runs it (RunEntered does what RunBody does
+      // for one statement), bound from the second pass.
+      const TCompiledStmt* node = nullptr;
+      if (withList.empty() && Parser.CurrTokenID() == CSTI_Identifier) {
+        if (!simpleFound) {
+          simple = CompiledSimple(locals);
+          simpleFound = true;
+        }
+        if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
+      }
+      if (node && i != from) EnterBound(scope, *node, locals);
+      if (!(node ? RunEntered(*node, withList, locals, false) : RunBody(withList, locals, false))) {
         ok = false;
         break;
       }
