@@ -929,6 +929,25 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
     if (Error.ErrorCode != 0) return false;
     const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
     Parser.SetCurrentIndex(c.Start);
+    if (c.BoundTarget && !c.BoundSource && c.K == TCompiledStmt::Simple && withList.empty()) {
+      // A bound integer assignment run in place: RunNode's and AssignNode's
+      // steps in their order (run line, binding held, stack, value), the
+      // parser left at its end; anything else goes their way from the run
+      // line on.
+      if (ExecRunLine()) return false;
+      if (const TBoundFrame* f = BoundFor(c, locals)) {
+        if (StackExhausted()) return false;
+        std::int64_t v = 0;
+        if (EvalBound(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v)) {
+          Parser.SetCurrentIndex(c.End);
+          c.BoundTarget->N.i32 = static_cast<std::int32_t>(v);
+          continue;
+        }
+      }
+      if (!RunSimpleAfterRunLine(c, withList, locals)) return false;
+      if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
+      continue;
+    }
     if (!(c.Entered ? RunEntered(c, withList, locals, false) : RunNode(c, withList, locals))) return false;
     // Somewhere else than expected: the token walk goes on from there.
     if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
@@ -939,26 +958,29 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
   return true;
 }
 
+bool TScPasScript::RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
+  if (s.Target >= 0 && withList.empty()) {
+    const TFastCalc r = AssignNode(s, locals);
+    if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
+    Parser.SetCurrentIndex(s.Start);
+  }
+  if (!RunAssignOrCall(withList, locals)) return false;
+  if (!StatementEnds(Parser.CurrTokenID())) {
+    RunError(this, 5);  // the next statement follows without a semicolon
+    return false;
+  }
+  return true;
+}
+
 bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
   switch (s.K) {
     case TCompiledStmt::Walk:
       Parser.SetCurrentIndex(s.Start);
       return RunBeginBody(withList, locals, false, true);
-    case TCompiledStmt::Simple: {
+    case TCompiledStmt::Simple:
       Parser.SetCurrentIndex(s.Start);
       if (ExecRunLine()) return false;
-      if (s.Target >= 0 && withList.empty()) {
-        const TFastCalc r = AssignNode(s, locals);
-        if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
-        Parser.SetCurrentIndex(s.Start);
-      }
-      if (!RunAssignOrCall(withList, locals)) return false;
-      if (!StatementEnds(Parser.CurrTokenID())) {
-        RunError(this, 5);  // the next statement follows without a semicolon
-        return false;
-      }
-      return true;
-    }
+      return RunSimpleAfterRunLine(s, withList, locals);
     case TCompiledStmt::Block:
       return RunItems(s, withList, locals, kCompoundBlock);
     case TCompiledStmt::If: {

@@ -502,6 +502,7 @@ class TScPasScript {
   const TCompiledStmt* CompiledSimple(TVariableList* locals);
   int CompileStmt(int index, TVariableList* locals, int depth, bool entered);
   int StatementEnd(int index, int depth) const;
+  bool RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
