@@ -1029,7 +1029,18 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       while (value) {
         Parser.SetCurrentIndex(body.Start);
         if (ExecRunLine()) return false;
-        if (!RunEntered(body, withList, locals, false)) return false;
+        if (body.K == TCompiledStmt::Block) {
+          // RunEntered's checks, the block's statements run straight.
+          if (++BeginNesting > MaxBeginNesting) {
+            --BeginNesting;
+            RunError(this, kErrOutOfMemory);
+            return false;
+          }
+          NestingGuard guard{BeginNesting};
+          if (StackExhausted() || !RunItems(body, withList, locals, kCompoundBlock)) return false;
+        } else if (!RunEntered(body, withList, locals, false)) {
+          return false;
+        }
         if (withList.empty()) EnterBound(scope, s, locals);
         if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
       }

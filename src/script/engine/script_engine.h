@@ -141,7 +141,15 @@ class TScPasScript {
   TProcedure* GetInheritedProc(TProcedure* proc) const;
   /// Call after renaming records of Procedures in place.
   void ProceduresRenamed() { procBloomSize_ = static_cast<std::size_t>(-1); }
-  bool ExecRunLine();
+  bool ExecRunLine() {
+    // Nothing to look at between statements: only counted.
+    if (MemoryLimit == 0 && stepLimit_ == 0 && !OnRunLine && !stopRequested_.load(std::memory_order_relaxed)) {
+      ++steps_;
+      return false;
+    }
+    return ExecRunLineChecked();
+  }
+  bool ExecRunLineChecked();
   bool SetArrayLength(TScVariant* arr, int n);
 
   // ---- Operations shared with the libraries ----
