@@ -434,6 +434,9 @@ class TScPasScript {
     mutable std::int32_t BoundCond = -1, BoundCondEnd = -1;
     mutable std::int32_t BoundExpr = -1, BoundExprEnd = -1;
     mutable TScVariant* BoundTarget = nullptr;
+    // An array element assigned: BoundTarget is the array, these the
+    // index's steps.
+    mutable std::int32_t BoundIndex = -1, BoundIndexEnd = -1;
     // `s := s + v` bound: the string or character variable v appended.
     mutable const TScVariant* BoundSource = nullptr;
   };
@@ -517,6 +520,7 @@ class TScPasScript {
   bool Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
                  std::uint8_t stop, bool& value);
   TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
+  TScVariant* BoundStore(const TCompiledStmt& s, const TBoundFrame& f);
   bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
   TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   std::string appendNodeText_;
