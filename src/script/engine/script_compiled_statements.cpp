@@ -89,6 +89,7 @@ enum BoundCode : std::uint8_t {
   kNotEqual,
   kGreaterEqual,
   kLessEqual,
+  kElement,  // the Integer element of array V at the index loaded
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
 constexpr std::size_t kMaxBoundStack = 32;
@@ -401,6 +402,15 @@ bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::in
       case kLoad: acc = b; continue;
       case kSpill: stack[top++] = acc; continue;
       case kNegate: acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc)); continue;
+      case kElement: {
+        // Out of range or of another kind: the way that reports it.
+        const TScValueList* items = p->V->List();
+        if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) return false;
+        const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
+        if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
+        acc = item->N.i32;
+        continue;
+      }
       default: a = p->Src == kFromStack ? stack[--top] : acc; break;
     }
     const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
@@ -458,6 +468,19 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
           f.Steps.push_back({kLoad, kind == vkLongInt ? kFromInteger : kFromBoolean, 0, v});
           f.Bindings.push_back({&o, v, o.SeenValue, kind, false});
           kinds.push_back(kind == vkBoolean ? 1 : 0);
+          break;
+        }
+        case TCompiledOperand::Element: {
+          // An Integer array's element: its index bound, looked up each pass.
+          TScVariant* v = BoundOperand(o, locals, false);
+          if (!v || !v->VType->ExtType || v->VType->ExtType->Kind != vkLongInt) return false;
+          if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
+          const std::size_t before = kinds.size();
+          if (!BindExpr(f, compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, kinds, depth + 1) ||
+              kinds.size() != before + 1 || kinds.back() != 0)
+            return false;
+          f.Steps.push_back({kElement, kFromStack, 0, v});
+          f.Bindings.push_back({&o, v, o.SeenValue, vkArray, false});
           break;
         }
         case TCompiledOperand::IntLiteral:
@@ -537,6 +560,13 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
 TScVariant* TScPasScript::BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target) {
   // A plain variable or a record field; a target as AssignNode asks it
   // (not read-only, nor its slot or field).
+  // An array element's operand gives its array, elements found as it runs.
+  if (o.From == TCompiledOperand::Element) {
+    TScVariant* v = SlotOperand(o, locals);
+    if (!v || !v->VType || !o.SeenValue || v->VType->Kind != vkArray || !v->List()) return nullptr;
+    if (target && ((v->Flags & 1) || (o.SeenValue->Flags & 1))) return nullptr;
+    return v;
+  }
   if (o.From != TCompiledOperand::Slot && o.From != TCompiledOperand::Field) return nullptr;
   TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
   if (!v || !v->VType || !o.SeenValue) return nullptr;
@@ -555,6 +585,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundCond = s.BoundCondEnd = s.BoundExpr = s.BoundExprEnd = -1;
   s.BoundTarget = nullptr;
   s.BoundSource = nullptr;
+  s.BoundIndex = s.BoundIndexEnd = -1;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
@@ -589,6 +620,19 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
         f.Bindings.push_back({&a, v, a.SeenValue, v->VType->Kind, false});
         s.BoundTarget = target;
         s.BoundSource = v;
+        return;
+      }
+      if (o.From == TCompiledOperand::Element) {
+        // a[index] := expression of an Integer array, the index bound too.
+        if (s.Expr < 0 || !target->VType->ExtType || target->VType->ExtType->Kind != vkLongInt) return;
+        const std::size_t bindings = f.Bindings.size();
+        f.Bindings.push_back({&o, target, o.SeenValue, vkArray, true});
+        if (expr(o.GroupIndex, false, s.BoundIndex, s.BoundIndexEnd) && expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd)) {
+          s.BoundTarget = target;
+        } else {
+          s.BoundIndex = s.BoundIndexEnd = s.BoundExpr = s.BoundExprEnd = -1;
+          f.Bindings.resize(bindings);
+        }
         return;
       }
       if (s.Expr < 0 || target->VType->Kind != vkLongInt) return;
@@ -651,6 +695,20 @@ const TScPasScript::TBoundFrame* TScPasScript::BoundFor(const TCompiledStmt& s, 
   return f;
 }
 
+TScVariant* TScPasScript::BoundStore(const TCompiledStmt& s, const TBoundFrame& f) {
+  // The Integer a bound assignment writes: its variable or field, or the
+  // element at its index when in range, an Integer and not read-only
+  // (otherwise the way that reports it).
+  if (s.BoundIndex < 0) return s.BoundTarget;
+  std::int64_t i = 0;
+  if (!EvalBound(f.Steps.data() + s.BoundIndex, f.Steps.data() + s.BoundIndexEnd, i)) return nullptr;
+  TScValueList* items = s.BoundTarget->List();
+  if (!items || i < 0 || static_cast<std::uint64_t>(i) >= items->size()) return nullptr;
+  TScVariant* item = (*items)[static_cast<std::size_t>(i)];
+  if (!item || !item->VType || item->VType->Kind != vkLongInt || (item->Flags & 1)) return nullptr;
+  return item;
+}
+
 TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariableList* locals) {
   // As RunAssignOrCall's compiled way (AssignCompiled, AssignSelected):
   // a target that is no number, read-only or not found goes the token way.
@@ -667,9 +725,11 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       } else {
       if (StackExhausted()) return TFastCalc::Failed;
       std::int64_t v = 0;
-      if (EvalBound(f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v)) {
+      TScVariant* target = nullptr;
+      if (EvalBound(f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v) &&
+          (target = BoundStore(s, *f)) != nullptr) {
         Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
-        s.BoundTarget->N.i32 = static_cast<std::int32_t>(v);
+        target->N.i32 = static_cast<std::int32_t>(v);
         return TFastCalc::Done;
       }
       }
@@ -929,6 +989,27 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
     if (Error.ErrorCode != 0) return false;
     const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
     Parser.SetCurrentIndex(c.Start);
+    if (c.BoundTarget && !c.BoundSource && c.K == TCompiledStmt::Simple && withList.empty()) {
+      // A bound integer assignment run in place: RunNode's and AssignNode's
+      // steps in their order (run line, binding held, stack, value), the
+      // parser left at its end; anything else goes their way from the run
+      // line on.
+      if (ExecRunLine()) return false;
+      if (const TBoundFrame* f = BoundFor(c, locals)) {
+        if (StackExhausted()) return false;
+        std::int64_t v = 0;
+        TScVariant* target = nullptr;
+        if (EvalBound(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
+            (target = BoundStore(c, *f)) != nullptr) {
+          Parser.SetCurrentIndex(c.End);
+          target->N.i32 = static_cast<std::int32_t>(v);
+          continue;
+        }
+      }
+      if (!RunSimpleAfterRunLine(c, withList, locals)) return false;
+      if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
+      continue;
+    }
     if (!(c.Entered ? RunEntered(c, withList, locals, false) : RunNode(c, withList, locals))) return false;
     // Somewhere else than expected: the token walk goes on from there.
     if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
@@ -939,26 +1020,29 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
   return true;
 }
 
+bool TScPasScript::RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
+  if (s.Target >= 0 && withList.empty()) {
+    const TFastCalc r = AssignNode(s, locals);
+    if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
+    Parser.SetCurrentIndex(s.Start);
+  }
+  if (!RunAssignOrCall(withList, locals)) return false;
+  if (!StatementEnds(Parser.CurrTokenID())) {
+    RunError(this, 5);  // the next statement follows without a semicolon
+    return false;
+  }
+  return true;
+}
+
 bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
   switch (s.K) {
     case TCompiledStmt::Walk:
       Parser.SetCurrentIndex(s.Start);
       return RunBeginBody(withList, locals, false, true);
-    case TCompiledStmt::Simple: {
+    case TCompiledStmt::Simple:
       Parser.SetCurrentIndex(s.Start);
       if (ExecRunLine()) return false;
-      if (s.Target >= 0 && withList.empty()) {
-        const TFastCalc r = AssignNode(s, locals);
-        if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
-        Parser.SetCurrentIndex(s.Start);
-      }
-      if (!RunAssignOrCall(withList, locals)) return false;
-      if (!StatementEnds(Parser.CurrTokenID())) {
-        RunError(this, 5);  // the next statement follows without a semicolon
-        return false;
-      }
-      return true;
-    }
+      return RunSimpleAfterRunLine(s, withList, locals);
     case TCompiledStmt::Block:
       return RunItems(s, withList, locals, kCompoundBlock);
     case TCompiledStmt::If: {
@@ -1007,7 +1091,18 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       while (value) {
         Parser.SetCurrentIndex(body.Start);
         if (ExecRunLine()) return false;
-        if (!RunEntered(body, withList, locals, false)) return false;
+        if (body.K == TCompiledStmt::Block) {
+          // RunEntered's checks, the block's statements run straight.
+          if (++BeginNesting > MaxBeginNesting) {
+            --BeginNesting;
+            RunError(this, kErrOutOfMemory);
+            return false;
+          }
+          NestingGuard guard{BeginNesting};
+          if (StackExhausted() || !RunItems(body, withList, locals, kCompoundBlock)) return false;
+        } else if (!RunEntered(body, withList, locals, false)) {
+          return false;
+        }
         if (withList.empty()) EnterBound(scope, s, locals);
         if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
       }

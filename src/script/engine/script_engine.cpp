@@ -453,7 +453,7 @@ bool TScPasScript::MemoryExhausted(std::size_t more) {
   return true;
 }
 
-bool TScPasScript::ExecRunLine() {
+bool TScPasScript::ExecRunLineChecked() {
   ++steps_;
   // The heap is looked at every few thousand statements; values that grow
   // by large steps ask before they grow (MemoryExhausted with their size).

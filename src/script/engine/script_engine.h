@@ -141,7 +141,15 @@ class TScPasScript {
   TProcedure* GetInheritedProc(TProcedure* proc) const;
   /// Call after renaming records of Procedures in place.
   void ProceduresRenamed() { procBloomSize_ = static_cast<std::size_t>(-1); }
-  bool ExecRunLine();
+  bool ExecRunLine() {
+    // Nothing to look at between statements: only counted.
+    if (MemoryLimit == 0 && stepLimit_ == 0 && !OnRunLine && !stopRequested_.load(std::memory_order_relaxed)) {
+      ++steps_;
+      return false;
+    }
+    return ExecRunLineChecked();
+  }
+  bool ExecRunLineChecked();
   bool SetArrayLength(TScVariant* arr, int n);
 
   // ---- Operations shared with the libraries ----
@@ -426,6 +434,9 @@ class TScPasScript {
     mutable std::int32_t BoundCond = -1, BoundCondEnd = -1;
     mutable std::int32_t BoundExpr = -1, BoundExprEnd = -1;
     mutable TScVariant* BoundTarget = nullptr;
+    // An array element assigned: BoundTarget is the array, these the
+    // index's steps.
+    mutable std::int32_t BoundIndex = -1, BoundIndexEnd = -1;
     // `s := s + v` bound: the string or character variable v appended.
     mutable const TScVariant* BoundSource = nullptr;
   };
@@ -502,12 +513,14 @@ class TScPasScript {
   const TCompiledStmt* CompiledSimple(TVariableList* locals);
   int CompileStmt(int index, TVariableList* locals, int depth, bool entered);
   int StatementEnd(int index, int depth) const;
+  bool RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   bool Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
                  std::uint8_t stop, bool& value);
   TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
+  TScVariant* BoundStore(const TCompiledStmt& s, const TBoundFrame& f);
   bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
   TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   std::string appendNodeText_;

@@ -939,6 +939,33 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " Add(s, 3); Add(t, 2); WriteLn(s + ' ' + t); end.",
       "var s, t: string; i: Integer; begin t := 'x'; for i := 1 to 22 do t := t + t; i := 0;"
       " repeat s := s + t; i := i + 1; until i > 9; end.",
+      // passes of bound assignments run in place: one failing in the middle of a pass, one that
+      // is no integer between them, a call changing what the next one reads
+      "var i, n, m: Integer; begin i := 4; n := 0; m := 0;"
+      " repeat n := n + i; m := m + 60 div i; i := i - 1; n := n - m; until i < -2; end.",
+      "var i, n: Integer; x: Double; procedure P; begin n := n * 2; end; begin i := 0; n := 1;"
+      " while i < 6 do begin n := n + i * 3; x := x + n / 2; i := i + 1; if i = 3 then P; n := n - 1; end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      // Integer array elements in bound loops: read and assigned, an element as index, the array
+      // resized by a call, a var parameter, other element kinds, and the errors: an index out of
+      // range read and written after a few passes, a division by zero in an index, a const array
+      "var a, b: array of Integer; w: array of Byte; i, n: Integer; procedure Grow(k: Integer); begin SetArrayLength(a, k); end;"
+      "procedure Sum(var v: array of Integer; k: Integer); var j: Integer; begin j := 0;"
+      " while j < k do begin v[j mod 3] := v[(j + 1) mod 3] + j * 2; n := n + v[v[0] mod 3 * 0 + 1]; j := j + 1; end; end;"
+      "begin SetArrayLength(a, 4); SetArrayLength(b, 3); SetArrayLength(w, 2); i := 0; n := 0;"
+      " while i < 30 do begin a[i mod 4] := a[(i + 3) mod 4] + i mod 7; w[i mod 2] := w[i mod 2] + 90;"
+      " n := n + a[a[i mod 4] mod 4] - a[-i mod 4 + 3]; if i = 12 then Grow(9); if i > 12 then a[i mod 9] := a[i mod 9] + 1; i := i + 1; end;"
+      " repeat a[i mod 9] := a[i mod 9] - n mod 5; i := i - 1 until (i < 3) or (a[i mod 9] < 0); Sum(b, 7);"
+      " for i := 0 to 8 do n := n + a[i] * (i + 1); for i := 1 to 5 do b[i mod 3] := b[i mod 3] + a[i];"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(b[0]) + ' ' + IntToStr(b[2]) + ' ' + IntToStr(w[1]) + ' ' + IntToStr(i)); end.",
+      "var a: array of Integer; i, n: Integer; begin SetArrayLength(a, 4); i := 0;"
+      " while i < 9 do begin n := n + a[i]; a[i mod 4] := n + i; i := i + 1; end; end.",
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 4); i := 0;"
+      " repeat a[i] := a[i mod 4] + i; i := i + 1 until i > 9; end.",
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 4); i := 4;"
+      " repeat a[12 div i] := a[i mod 4] + i; i := i - 1 until i < -1; end.",
+      "procedure P(const v: array of Integer); var i: Integer; begin i := 0; while i < 3 do begin i := i + 1;"
+      " v[i] := v[i] + 1; end; end; var a: array of Integer; begin SetArrayLength(a, 5); P(a); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -973,26 +1000,32 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
 TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   // The step limit and the nesting limit end a run where the token walk
   // ends it, whatever statement the limit falls on.
-  const char* text =
+  const char* calls =
       "var i, n: Integer; function F(k: Integer): Integer; begin Result := k; if k > 2 then begin"
       " while k > 0 do k := k - 1; end; end;"
       "begin n := 0; i := 0; while i < 6 do begin if i mod 2 = 0 then begin n := n + F(i); end else"
       " repeat n := n - 1; until n < 3; i := i + 1; end; WriteLn(IntToStr(n)); end.";
-  for (int limit = 1; limit <= 60; ++limit) {
-    for (const bool nesting : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit);
-      if (nesting && limit > 6) continue;
-      TestHost walked;
-      walked.Engine.CompileExpressions = false;
-      TestHost compiled;
-      for (TestHost* h : {&walked, &compiled}) {
-        if (nesting) h->Engine.MaxBeginNesting = limit;
-        else h->Engine.SetStepLimit(static_cast<std::uint64_t>(limit));
+  // Passes of bound assignments only, the limit falling on each of them.
+  const char* flat =
+      "var i, n, m: Integer; begin i := 0; n := 0; m := 0; while i < 5 do begin n := n + i; m := m - n;"
+      " i := i + 1; end; repeat m := m + 2; n := n - 1 until n < 0; WriteLn(IntToStr(n + m)); end.";
+  for (const char* text : {calls, flat}) {
+    for (int limit = 1; limit <= 60; ++limit) {
+      for (const bool nesting : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
+        if (nesting && limit > 6) continue;
+        TestHost walked;
+        walked.Engine.CompileExpressions = false;
+        TestHost compiled;
+        for (TestHost* h : {&walked, &compiled}) {
+          if (nesting) h->Engine.MaxBeginNesting = limit;
+          else h->Engine.SetStepLimit(static_cast<std::uint64_t>(limit));
+        }
+        const int code = walked.Run(text);
+        EXPECT_EQ(compiled.Run(text), code);
+        EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+        EXPECT_EQ(compiled.Output, walked.Output);
       }
-      const int code = walked.Run(text);
-      EXPECT_EQ(compiled.Run(text), code);
-      EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
-      EXPECT_EQ(compiled.Output, walked.Output);
     }
   }
 }
