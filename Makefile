@@ -87,15 +87,20 @@ test-locale: build
 
 # The sanitizer pass of a machine of few cores: the readers' test programs
 # (the CAD library, the files and the CAD panel) and every fuzz target from
-# one sanitizer build, without the rest of the suite. Each program runs
-# whole, side by side, the longest (the CAD library's) first.
+# one sanitizer build, without the rest of the suite. The programs run side
+# by side; the longest, the CAD library's (first in the list), runs in as
+# many parts as there are jobs (GoogleTest's shards), so that no core is
+# left alone with it at the end.
 ASAN_READER_TESTS ?= cadlib_tests files_tests cadpanel_tests
 test-asan-readers: deps
 	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then $(call SAN_CONFIGURE,$(ASAN_BUILD)); fi
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target $(ASAN_READER_TESTS) fuzzers
-	@cd $(ASAN_BUILD)/tests && echo $(ASAN_READER_TESTS) | tr ' ' '\n' | xargs -P $(JOBS) -I{} sh -c \
-	  '$(SAN_ENV) QT_QPA_PLATFORM=offscreen timeout -k 10 $(PROGRAM_TIMEOUT) ./{} --gtest_brief=1 >{}.asan.log 2>&1 \
-	   && echo "{} under the sanitizers: passed" || { tail -80 {}.asan.log; echo "{} under the sanitizers: FAILED"; exit 255; }'
+	@cd $(ASAN_BUILD)/tests && set -- $(ASAN_READER_TESTS) && first=$$1 && shift && \
+	{ i=0; while [ $$i -lt $(JOBS) ]; do echo "$$first $$i $(JOBS)"; i=$$((i + 1)); done; \
+	  for p in "$$@"; do echo "$$p 0 1"; done; } | xargs -P $(JOBS) -L1 sh -c \
+	  '$(SAN_ENV) QT_QPA_PLATFORM=offscreen GTEST_SHARD_INDEX=$$1 GTEST_TOTAL_SHARDS=$$2 timeout -k 10 $(PROGRAM_TIMEOUT) ./$$0 --gtest_brief=1 >$$0.$$1.asan.log 2>&1 \
+	   && echo "$$0 (part $$(($$1 + 1)) of $$2) under the sanitizers: passed" \
+	   || { tail -80 $$0.$$1.asan.log; echo "$$0 (part $$(($$1 + 1)) of $$2) under the sanitizers: FAILED"; exit 255; }'
 
 # The benchmark programs are not in the default build: this builds and runs them.
 bench: configure
