@@ -149,7 +149,14 @@ class PolylinePoints {
   // Step for a point known to lie in the view (a shape whose box does): far
   // inside the range Trunc holds coordinates to, where it is the plain
   // conversion, so it needs none of Trunc's tests.
+  // A damaged shape's step can still be NaN (an infinite angle, a NaN
+  // control point the box's min and max passed over): that one goes
+  // through Trunc's tests.
   [[gnu::always_inline]] void StepInView(double x, double y) {
+    if (!(x == x) || !(y == y)) [[unlikely]] {
+      Step(x, y);
+      return;
+    }
     const platform::TPoint p{static_cast<int>(x), static_cast<int>(y)};
     at_[n_] = p;
     n_ += static_cast<std::size_t>((p.x != last_.x) | (p.y != last_.y));
