@@ -503,7 +503,12 @@ class TScPasScript {
                 int depth);
   // The frame binding s for these locals, its slots checked again when
   // something else ran since; nullptr when s is not bound.
-  const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals);
+  const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals) {
+    TBoundFrame* f = bound_;
+    if (f && s.BoundGen == f->Gen && !f->Broken && f->Locals == locals && f->SeenTouch == touch_) return f;
+    return BoundForChecked(s, locals);
+  }
+  const TBoundFrame* BoundForChecked(const TCompiledStmt& s, TVariableList* locals);
   std::vector<std::unique_ptr<TCompiledStmt>> stmts_;
   std::vector<std::int32_t> stmtCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
   // The compiled statement at the parser's token (begin, if, while or
@@ -517,8 +522,10 @@ class TScPasScript {
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
+  // stackSeen: the stack was already found not exhausted from the frame
+  // this call makes (the same caller asking again), set when it is.
   bool Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
-                 std::uint8_t stop, bool& value);
+                 std::uint8_t stop, bool& value, bool* stackSeen = nullptr);
   TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
   TScVariant* BoundStore(const TCompiledStmt& s, const TBoundFrame& f);
   bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
