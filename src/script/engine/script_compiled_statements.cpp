@@ -17,16 +17,6 @@ namespace qz::script {
 
 namespace {
 
-bool OpensBlock(std::uint8_t t) {
-  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
-}
-
-// The tokens that may follow a statement.
-bool StatementEnds(std::uint8_t t) {
-  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
-         t == CSTII_Finally || t == CSTI_EOF;
-}
-
 // Words of the language that may stand inside an expression or a simple
 // statement; any other word ends the scan of one.
 bool ExpressionWord(std::uint8_t t) {
@@ -48,11 +38,6 @@ bool ExpressionWord(std::uint8_t t) {
       return t < CSTII_and;
   }
 }
-
-struct NestingGuard {
-  int& n;
-  ~NestingGuard() { --n; }
-};
 
 struct ReleaseValue {
   TScVariant* v = nullptr;
@@ -294,23 +279,18 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
       s.End = end;
       break;
     }
-    case CSTII_while: {
-      s.K = TCompiledStmt::While;
-      const int d = condition(CSTII_do);
-      if (d < 0 || id(d) != CSTII_do) return -1;
-      s.Then = CompileStmt(d + 1, locals, depth + 1, true);
-      if (s.Then < 0) return -1;
-      s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
-      break;
-    }
+    case CSTII_while:
     case CSTII_if: {
-      s.K = TCompiledStmt::If;
-      const int then = condition(CSTII_then);
-      if (then < 0 || id(then) != CSTII_then) return -1;
-      s.Then = CompileStmt(then + 1, locals, depth + 1, true);
+      // The condition, then the body (while) or the then part (if).
+      const bool isIf = t == CSTII_if;
+      s.K = isIf ? TCompiledStmt::If : TCompiledStmt::While;
+      const std::uint8_t word = isIf ? CSTII_then : CSTII_do;
+      const int at = condition(word);
+      if (at < 0 || id(at) != word) return -1;
+      s.Then = CompileStmt(at + 1, locals, depth + 1, true);
       if (s.Then < 0) return -1;
       s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
-      if (id(s.End) == CSTII_else) {
+      if (isIf && id(s.End) == CSTII_else) {
         s.ElseBody = s.End + 1;
         s.Else = CompileStmt(s.ElseBody, locals, depth + 1, true);
         if (s.Else < 0) return -1;
@@ -1063,12 +1043,8 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
 
 bool TScPasScript::RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip) {
   // What RunBegin does before running or skipping the statement.
-  if (++BeginNesting > MaxBeginNesting) {
-    --BeginNesting;
-    RunError(this, kErrOutOfMemory);
-    return false;
-  }
-  NestingGuard guard{BeginNesting};
+  const TNesting nesting(*this);
+  if (!nesting.Entered) return false;
   if (StackExhausted()) return false;
   if (Parser.CurrentIndex() != s.Start) return RunBeginBody(withList, locals, skip, true);
   if (skip) {
@@ -1196,12 +1172,8 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         if (ExecRunLine()) return false;
         if (body.K == TCompiledStmt::Block) {
           // RunEntered's checks, the block's statements run straight.
-          if (++BeginNesting > MaxBeginNesting) {
-            --BeginNesting;
-            RunError(this, kErrOutOfMemory);
-            return false;
-          }
-          NestingGuard guard{BeginNesting};
+          const TNesting nesting(*this);
+          if (!nesting.Entered) return false;
           if (!blockStackSeen) {
             if (StackExhausted()) return false;
             blockStackSeen = true;
@@ -1227,12 +1199,8 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         Parser.SetCurrentIndex(s.Start);
         if (ExecRunLine()) return false;
         {
-          if (++BeginNesting > MaxBeginNesting) {
-            --BeginNesting;
-            RunError(this, kErrOutOfMemory);
-            return false;
-          }
-          NestingGuard guard{BeginNesting};
+          const TNesting nesting(*this);
+          if (!nesting.Entered) return false;
           if (!blockStackSeen) {
             if (StackExhausted()) return false;
             blockStackSeen = true;

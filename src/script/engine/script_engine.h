@@ -179,6 +179,19 @@ class TScPasScript {
   TSCSError Error;
   int BeginNesting = 0;
   int MaxBeginNesting = 2147483647;
+  // One level deeper in begin blocks while it lives; not `Entered` (the
+  // error recorded) past MaxBeginNesting.
+  struct TNesting {
+    TScPasScript& Engine;
+    bool Entered;
+    explicit TNesting(TScPasScript& engine)
+        : Engine(engine), Entered(++engine.BeginNesting <= engine.MaxBeginNesting) {
+      if (!Entered) engine.RunError(&engine, kErrOutOfMemory);
+    }
+    ~TNesting() { --Engine.BeginNesting; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+  };
   int MaxArrayLength = 2147483647;
   struct TResourceEntry {
     void* Data;
