@@ -342,12 +342,19 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
   return static_cast<int>(stmts_.size()) - 1;
 }
 
-const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList* locals) {
+std::int32_t* TScPasScript::StatementCacheEntry() {
   const int index = Parser.CurrentIndex();
   if (!CompileExpressions || index < 0) return nullptr;
   const std::size_t tokenCount = Parser.Tokens().size();
   if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
-  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
+  return &stmtCache_[static_cast<std::size_t>(index)];
+}
+
+const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList* locals) {
+  std::int32_t* cached = StatementCacheEntry();
+  if (!cached) return nullptr;
+  std::int32_t& entry = *cached;
+  const int index = Parser.CurrentIndex();
   if (entry == 0) {
     entry = -1;
     // break and continue leave a loop the walk runs: a statement holding
@@ -370,11 +377,10 @@ const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList
 }
 
 const TScPasScript::TCompiledStmt* TScPasScript::CompiledSimple(TVariableList* locals) {
+  std::int32_t* cached = StatementCacheEntry();
+  if (!cached) return nullptr;
+  std::int32_t& entry = *cached;
   const int index = Parser.CurrentIndex();
-  if (!CompileExpressions || index < 0) return nullptr;
-  const std::size_t tokenCount = Parser.Tokens().size();
-  if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
-  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
   if (entry == 0) {
     entry = -1;
     if (Parser.CurrTokenID() == CSTI_Identifier) {

@@ -527,6 +527,9 @@ class TScPasScript {
   // The compiled statement at the parser's token (begin, if, while or
   // repeat), compiling it the first time; nullptr when it does not compile.
   const TCompiledStmt* CompiledStatement(TVariableList* locals);
+  // stmtCache_'s entry for the parser's token; nullptr when statements are
+  // not compiled.
+  std::int32_t* StatementCacheEntry();
   // The assignment at the parser's token compiled (the body of a for).
   const TCompiledStmt* CompiledSimple(TVariableList* locals);
   int CompileStmt(int index, TVariableList* locals, int depth, bool entered);
