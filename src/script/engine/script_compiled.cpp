@@ -497,6 +497,75 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
   return true;
 }
 
+[[gnu::always_inline]] inline bool TScPasScript::NumberOf(const TScVariant* v, TNumber& x) {
+  x.Kind = v->VType->Kind;
+  if (KindIsInteger(x.Kind)) x.I = Widened(v, x.Kind);
+  else if (KindIsReal(x.Kind)) x.R = RealOf(v, x.Kind);
+  else if (x.Kind == vkBoolean) x.I = v->N.u8 ? 1 : 0;
+  else return false;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool TScPasScript::ApplyNumbers(TPerformType op, TNumber& a, const TNumber& b) {
+  const bool ai = KindIsInteger(a.Kind), bi = KindIsInteger(b.Kind);
+  if (ai && bi && op != ptDiv) {
+    if (IsComparison(op)) {
+      const std::int64_t bv = CutToKind(a.Kind, b.I);
+      a.I = Compared(op, a.I < bv ? -1 : a.I > bv ? 1 : 0) ? 1 : 0;
+      a.Kind = vkBoolean;
+      return true;
+    }
+    const std::uint32_t ua = static_cast<std::uint32_t>(a.I), ub = static_cast<std::uint32_t>(b.I);
+    std::int64_t r = 0;
+    switch (op) {
+      case PtPlus: r = static_cast<std::int32_t>(ua + ub); break;
+      case ptMinus: r = static_cast<std::int32_t>(ua - ub); break;
+      case PtMul: r = static_cast<std::int32_t>(ua * ub); break;
+      case PtAnd: r = static_cast<std::int32_t>(ua & ub); break;
+      case ptOr: r = static_cast<std::int32_t>(ua | ub); break;
+      case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
+      case PtIntDiv:
+      case PtIntMod: {
+        const std::int64_t d = CutToKind(a.Kind, b.I);
+        if (d == 0) return false;
+        r = op == PtIntDiv ? a.I / d : a.I % d;
+        break;
+      }
+      default: return false;  // shifts: the way of values
+    }
+    a.I = CutToKind(a.Kind, r);
+    return true;
+  }
+  const bool ar = KindIsReal(a.Kind), br = KindIsReal(b.Kind);
+  if ((ai || ar) && (bi || br)) {
+    const long double x = ai ? static_cast<long double>(a.I) : a.R;
+    const long double y = bi ? static_cast<long double>(b.I) : b.R;
+    long double r = 0;
+    switch (op) {
+      case PtPlus: r = x + y; break;
+      case ptMinus: r = x - y; break;
+      case PtMul: r = x * y; break;
+      case ptDiv:
+        if (y == 0) return false;
+        r = x / y;
+        break;
+      default:
+        if (!IsComparison(op)) return false;
+        a.I = Compared(op, x < y ? -1 : x > y ? 1 : 0) ? 1 : 0;
+        a.Kind = vkBoolean;
+        return true;
+    }
+    if (ai) a.Kind = vkExtended;
+    a.R = RoundedTo(a.Kind, r);
+    return true;
+  }
+  if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
+    a.I = (op == PtAnd ? (a.I && b.I) : op == ptOr ? (a.I || b.I) : (a.I != b.I)) ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 // RunBegin's nesting count for the body of a call run from its frame.
@@ -510,7 +579,12 @@ struct CallNesting {
 TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out,
                                                  TTypeRec*& type) {
   Touched();
-  if (!CallTargetHolds(o, locals) || StackNearlyExhausted()) return TFastCalc::NotHandled;
+  // CallTargetHolds' first look, here where it is nearly always enough.
+  const bool same = locals == o.SeenList && o.ProcEpoch == procEpoch_ &&
+                    (locals ? locals->size() : 0) == o.SeenLocals && Variables.size() == o.SeenGlobals &&
+                    procBloomSize_ == Procedures.size() &&
+                    procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back());
+  if ((!same && !CallTargetHolds(o, locals)) || StackNearlyExhausted()) return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
   // Arguments into the parameters' values: a plain Integer straight,
   // anything else as calc stores it. The arguments hold no call: nothing
@@ -690,75 +764,6 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
   o.Frame = frame.get();
   callFrames_.push_back(std::move(frame));
   return o.Frame;
-}
-
-bool TScPasScript::NumberOf(const TScVariant* v, TNumber& x) {
-  x.Kind = v->VType->Kind;
-  if (KindIsInteger(x.Kind)) x.I = Widened(v, x.Kind);
-  else if (KindIsReal(x.Kind)) x.R = RealOf(v, x.Kind);
-  else if (x.Kind == vkBoolean) x.I = v->N.u8 ? 1 : 0;
-  else return false;
-  return true;
-}
-
-bool TScPasScript::ApplyNumbers(TPerformType op, TNumber& a, const TNumber& b) {
-  const bool ai = KindIsInteger(a.Kind), bi = KindIsInteger(b.Kind);
-  if (ai && bi && op != ptDiv) {
-    if (IsComparison(op)) {
-      const std::int64_t bv = CutToKind(a.Kind, b.I);
-      a.I = Compared(op, a.I < bv ? -1 : a.I > bv ? 1 : 0) ? 1 : 0;
-      a.Kind = vkBoolean;
-      return true;
-    }
-    const std::uint32_t ua = static_cast<std::uint32_t>(a.I), ub = static_cast<std::uint32_t>(b.I);
-    std::int64_t r = 0;
-    switch (op) {
-      case PtPlus: r = static_cast<std::int32_t>(ua + ub); break;
-      case ptMinus: r = static_cast<std::int32_t>(ua - ub); break;
-      case PtMul: r = static_cast<std::int32_t>(ua * ub); break;
-      case PtAnd: r = static_cast<std::int32_t>(ua & ub); break;
-      case ptOr: r = static_cast<std::int32_t>(ua | ub); break;
-      case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
-      case PtIntDiv:
-      case PtIntMod: {
-        const std::int64_t d = CutToKind(a.Kind, b.I);
-        if (d == 0) return false;
-        r = op == PtIntDiv ? a.I / d : a.I % d;
-        break;
-      }
-      default: return false;  // shifts: the way of values
-    }
-    a.I = CutToKind(a.Kind, r);
-    return true;
-  }
-  const bool ar = KindIsReal(a.Kind), br = KindIsReal(b.Kind);
-  if ((ai || ar) && (bi || br)) {
-    const long double x = ai ? static_cast<long double>(a.I) : a.R;
-    const long double y = bi ? static_cast<long double>(b.I) : b.R;
-    long double r = 0;
-    switch (op) {
-      case PtPlus: r = x + y; break;
-      case ptMinus: r = x - y; break;
-      case PtMul: r = x * y; break;
-      case ptDiv:
-        if (y == 0) return false;
-        r = x / y;
-        break;
-      default:
-        if (!IsComparison(op)) return false;
-        a.I = Compared(op, x < y ? -1 : x > y ? 1 : 0) ? 1 : 0;
-        a.Kind = vkBoolean;
-        return true;
-    }
-    if (ai) a.Kind = vkExtended;
-    a.R = RoundedTo(a.Kind, r);
-    return true;
-  }
-  if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
-    a.I = (op == PtAnd ? (a.I && b.I) : op == ptOr ? (a.I || b.I) : (a.I != b.I)) ? 1 : 0;
-    return true;
-  }
-  return false;
 }
 
 bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, int destKind, TNumber& out) {
