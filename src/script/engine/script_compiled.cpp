@@ -566,16 +566,6 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
   return false;
 }
 
-namespace {
-
-// RunBegin's nesting count for the body of a call run from its frame.
-struct CallNesting {
-  int& depth;
-  ~CallNesting() { --depth; }
-};
-
-}  // namespace
-
 TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out,
                                                  TTypeRec*& type) {
   Touched();
@@ -653,15 +643,10 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
         frame->Body = stmtCache_[static_cast<std::size_t>(frame->Entry)];
     }
     if (frame->Body > 0) {
-      if (++BeginNesting > MaxBeginNesting) {
-        --BeginNesting;
-        RunError(this, kErrOutOfMemory);
-      } else {
-        CallNesting nesting{BeginNesting};
-        // RunBegin's stack check: StackNearlyExhausted above left more
-        // than this frame needs.
-        ok = RunNode(*stmts_[static_cast<std::size_t>(frame->Body - 1)], with, &frame->Params);
-      }
+      // RunBegin's nesting; its stack check is the one above, which left
+      // more than this frame needs.
+      const TNesting nesting(*this);
+      if (nesting.Entered) ok = RunNode(*stmts_[static_cast<std::size_t>(frame->Body - 1)], with, &frame->Params);
     } else {
       ok = RunBegin(with, &frame->Params, false);
     }
