@@ -470,13 +470,7 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
 }
 
 bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* locals) {
-  // Nothing changed since the name was last checked: the same locals and
-  // globals, the procedure list of the same epoch (the filter in front of
-  // it rebuilt, and the epoch moved on, whenever the list changed).
-  if (locals == o.SeenList && o.ProcEpoch == procEpoch_ && (locals ? locals->size() : 0) == o.SeenLocals &&
-      Variables.size() == o.SeenGlobals && procBloomSize_ == Procedures.size() &&
-      procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back()))
-    return true;
+  if (CallTargetSeen(o, locals)) return true;
   const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
   // Still no variable of that name, and still the first procedure of it.
   if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
@@ -569,12 +563,8 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
 TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out,
                                                  TTypeRec*& type) {
   Touched();
-  // CallTargetHolds' first look, here where it is nearly always enough.
-  const bool same = locals == o.SeenList && o.ProcEpoch == procEpoch_ &&
-                    (locals ? locals->size() : 0) == o.SeenLocals && Variables.size() == o.SeenGlobals &&
-                    procBloomSize_ == Procedures.size() &&
-                    procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back());
-  if ((!same && !CallTargetHolds(o, locals)) || StackNearlyExhausted()) return TFastCalc::NotHandled;
+  if ((!CallTargetSeen(o, locals) && !CallTargetHolds(o, locals)) || StackNearlyExhausted())
+    return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
   // Arguments into the parameters' values: a plain Integer straight,
   // anything else as calc stores it. The arguments hold no call: nothing
@@ -1214,7 +1204,12 @@ TScPasScript::TFastCalc TScPasScript::CalcWithCall(const TCompiledExpr& e, TVari
   bool unboxed = true;
   for (const std::int8_t item : e.Postfix) {
     if (item >= 0) {
-      stack[top++] = read[item];
+      // Field by field (what was written is read, as it was written).
+      TNumber& to = stack[top++];
+      const TNumber& from = read[item];
+      to.Kind = from.Kind;
+      if (KindIsReal(from.Kind)) to.R = from.R;
+      else to.I = from.I;
       continue;
     }
     --top;

@@ -422,6 +422,15 @@ class TScPasScript {
     TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
     return v && v->VType ? v : nullptr;
   }
+  // CallTargetHolds' first look: nothing changed since the name was last
+  // checked (the same locals and globals, the procedure list of the same
+  // epoch: the filter in front of it is rebuilt, and the epoch moves on,
+  // whenever the list changed).
+  bool CallTargetSeen(const TCompiledOperand& o, const TVariableList* locals) const {
+    return locals == o.SeenList && o.ProcEpoch == procEpoch_ && (locals ? locals->size() : 0) == o.SeenLocals &&
+           Variables.size() == o.SeenGlobals && procBloomSize_ == Procedures.size() &&
+           procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back());
+  }
   // A number or boolean value unboxed; false for other kinds.
   static bool NumberOf(const TScVariant* v, TNumber& x);
   // An operator of EvalNumbers on a and b into a; false where Perform is
