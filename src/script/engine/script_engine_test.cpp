@@ -894,18 +894,18 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "function F(k: Integer): Integer; begin g := g * 2 + k; Result := g mod 97 - k; end;"
       "function R(k: Integer; y: Double; q: Boolean; c: Byte): Double; begin if q then Result := y / k + c else"
       " Result := -y; x := x + 1; end;"
-      "function B(k: Integer; lim: Integer): Boolean; begin g := g + 1; Result := k * 2 > lim; end;"
+      "function Over(k: Integer; lim: Integer): Boolean; begin g := g + 1; Result := k * 2 > lim; end;"
       "function E(k: Integer): Integer; begin Result := 7; if k mod 3 = 0 then exit; Result := k; if k > 4 then"
       " Exit(k * 10); Result := Result + 1; end;"
       "function V(k: Integer): Integer; var j: Integer; begin j := k; while j > 1 do j := j div 2; Result := j + k; end;"
       "function S(k: Integer): Integer; begin if k <= 0 then Result := 0 else Result := k + S(k - 1); end;"
-      "function Y(k: Integer): Byte; begin Result := k * 100; end;"
+      "function Wide(k: Integer): Byte; begin Result := k * 100; end;"
       "begin g := 1; n := 0; x := 0.5; p := False; b := 200; w := 65000;"
       " for i := 1 to 9 do n := g + F(i) * 3 - g + n;"
       " for i := 1 to 6 do x := x * 0.5 + R(i, x + i, i mod 2 = 0, b) - x;"
-      " for i := 1 to 6 do p := B(i, g mod 9) xor p or (g > 40);"
+      " for i := 1 to 6 do p := Over(i, g mod 9) xor p or (g > 40);"
       " for i := 1 to 8 do n := n + E(i) - V(i) + S(i mod 5) * 2;"
-      " for i := 1 to 5 do b := b + Y(i) + 7; for i := 1 to 5 do w := 600 + w + Y(i);"
+      " for i := 1 to 5 do b := b + Wide(i) + 7; for i := 1 to 5 do w := 600 + w + Wide(i);"
       " for i := 1 to 3 do n := S(n mod 20 + i);"
       " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + FloatToStr(x) + ' ' + IntToStr(b) + ' ' + IntToStr(w));"
       " if p then WriteLn('p'); end.",
@@ -928,6 +928,9 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " if k = 3 then Result := Undefined; end; begin for i := 1 to 5 do n := F(i) * 2 + n; end.",
       "var i: Integer; x: Double; function F(k: Integer; y: Double): Double; begin Result := y / (k - 2); end;"
       "begin for i := 1 to 4 do x := x + F(i, 1.5) * 2; end.",
+      // the result set through the function's name and through Exit(value), then read as Result
+      "var i, n: Integer; function F(k: Integer): Integer; begin F := k * 2; if k > 3 then Result := Result + 1;"
+      " if k = 5 then Exit(Result * 10); end; begin n := 0; for i := 1 to 6 do n := n + F(i); WriteLn(IntToStr(n)); end.",
       "var s: string; i: Integer; function IntToStr(k: Integer): string; begin Result := '<' + Chr(48 + k) + '>'; end;"
       "begin for i := 1 to 3 do s := s + IntToStr(i); WriteLn(s); end.",
       // while and repeat loops from their second pass on: every operator and comparison, prefixes,
