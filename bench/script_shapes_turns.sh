@@ -5,17 +5,24 @@
 # comes from the same minutes. Each run times its shape 7 times beside
 # /usr/bin/python3 (medians, min-max, the ratio).
 #
-#   bench/script_shapes_turns.sh OLD_BUILD_DIR NEW_BUILD_DIR [CORE]
+#   bench/script_shapes_turns.sh OLD_BUILD_DIR NEW_BUILD_DIR [CORE [SHAPE...]]
+#
+# SHAPE: a part of a shape's name (as QZ_SCRIPT_SHAPES takes it); without
+# any, every shape of the table and the append's growth.
 set -eu
 old="$1/bench/script_engine_bench"
 new="$2/bench/script_engine_bench"
 core="${3:-2}"
+shift $(( $# < 3 ? $# : 3 ))
 for b in "$old" "$new"; do
   [ -x "$b" ] || { echo "no $b" >&2; exit 1; }
 done
+if [ $# -eq 0 ]; then
+  set -- "s + 'x'" "(variable)" "(char)" "IntToStr" "Copy" "mod 1000003" "while:" "repeat:" \
+         "x * 0.5" "a[i mod" "F(i)" "r.Count" "append growth"
+fi
 uptime
-for shape in "s + 'x'" "(variable)" "(char)" "IntToStr" "Copy" "mod 1000003" "while:" "repeat:" \
-             "x * 0.5" "a[i mod" "F(i)" "r.Count" "append growth"; do
+for shape in "$@"; do
   for b in "$old" "$new"; do
     if [ "$b" = "$old" ]; then tag=old; else tag=new; fi
     QZ_SCRIPT_SHAPES="$shape" taskset -c "$core" "$b" --benchmark_filter=NONE 2>&1 |

@@ -470,6 +470,7 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
 }
 
 bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* locals) {
+  if (CallTargetSeen(o, locals)) return true;
   const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
   // Still no variable of that name, and still the first procedure of it.
   if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
@@ -490,31 +491,104 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
   return true;
 }
 
-TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TVariableList* locals,
-                                                   TScVariant* out) {
+[[gnu::always_inline]] inline bool TScPasScript::NumberOf(const TScVariant* v, TNumber& x) {
+  x.Kind = v->VType->Kind;
+  if (KindIsInteger(x.Kind)) x.I = Widened(v, x.Kind);
+  else if (KindIsReal(x.Kind)) x.R = RealOf(v, x.Kind);
+  else if (x.Kind == vkBoolean) x.I = v->N.u8 ? 1 : 0;
+  else return false;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool TScPasScript::ApplyNumbers(TPerformType op, TNumber& a, const TNumber& b) {
+  const bool ai = KindIsInteger(a.Kind), bi = KindIsInteger(b.Kind);
+  if (ai && bi && op != ptDiv) {
+    if (IsComparison(op)) {
+      const std::int64_t bv = CutToKind(a.Kind, b.I);
+      a.I = Compared(op, a.I < bv ? -1 : a.I > bv ? 1 : 0) ? 1 : 0;
+      a.Kind = vkBoolean;
+      return true;
+    }
+    const std::uint32_t ua = static_cast<std::uint32_t>(a.I), ub = static_cast<std::uint32_t>(b.I);
+    std::int64_t r = 0;
+    switch (op) {
+      case PtPlus: r = static_cast<std::int32_t>(ua + ub); break;
+      case ptMinus: r = static_cast<std::int32_t>(ua - ub); break;
+      case PtMul: r = static_cast<std::int32_t>(ua * ub); break;
+      case PtAnd: r = static_cast<std::int32_t>(ua & ub); break;
+      case ptOr: r = static_cast<std::int32_t>(ua | ub); break;
+      case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
+      case PtIntDiv:
+      case PtIntMod: {
+        const std::int64_t d = CutToKind(a.Kind, b.I);
+        if (d == 0) return false;
+        r = op == PtIntDiv ? a.I / d : a.I % d;
+        break;
+      }
+      default: return false;  // shifts: the way of values
+    }
+    a.I = CutToKind(a.Kind, r);
+    return true;
+  }
+  const bool ar = KindIsReal(a.Kind), br = KindIsReal(b.Kind);
+  if ((ai || ar) && (bi || br)) {
+    const long double x = ai ? static_cast<long double>(a.I) : a.R;
+    const long double y = bi ? static_cast<long double>(b.I) : b.R;
+    long double r = 0;
+    switch (op) {
+      case PtPlus: r = x + y; break;
+      case ptMinus: r = x - y; break;
+      case PtMul: r = x * y; break;
+      case ptDiv:
+        if (y == 0) return false;
+        r = x / y;
+        break;
+      default:
+        if (!IsComparison(op)) return false;
+        a.I = Compared(op, x < y ? -1 : x > y ? 1 : 0) ? 1 : 0;
+        a.Kind = vkBoolean;
+        return true;
+    }
+    if (ai) a.Kind = vkExtended;
+    a.R = RoundedTo(a.Kind, r);
+    return true;
+  }
+  if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
+    a.I = (op == PtAnd ? (a.I && b.I) : op == ptOr ? (a.I || b.I) : (a.I != b.I)) ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
+TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out,
+                                                 TTypeRec*& type) {
   Touched();
-  if (!CallTargetHolds(o, locals) || StackNearlyExhausted()) return TFastCalc::NotHandled;
+  if ((!CallTargetSeen(o, locals) && !CallTargetHolds(o, locals)) || StackNearlyExhausted())
+    return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
-  const TDeclInfo& info = proc->Info();
-  TTypeRec* rt = Types->ByHandle(info.Result);
-  if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
-  if (TCallFrame* frame = CallFrameFor(o, proc, rt)) {
-    // The frame of the last call: its values take the arguments, Result
-    // starts at zero, and the body runs as CallBody runs it.
-    struct Free {
-      TCallFrame& f;
-      ~Free() { f.InUse = false; }
-    } free{*frame};
-    frame->InUse = true;
-    for (std::size_t p = 0; p < info.Params.size(); ++p) {
-      TScVariant* v = frame->Params[p].Value;
+  // Arguments into the parameters' values: a plain Integer straight,
+  // anything else as calc stores it. The arguments hold no call: nothing
+  // ran yet when one of them is left to the token way.
+  auto setArgs = [&](TVariableList& params) {
+    for (std::size_t p = 0; p < o.ArgForms.size(); ++p) {
+      TScVariant* v = params[p].Value;
       const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
-      if (arg.IntOnly && v->VType->Kind == vkLongInt) {
+      if (arg.IntOnly && v->VType && v->VType->Kind == vkLongInt) {
+        if (arg.Operands.size() == 1 && arg.Operands[0].From == TCompiledOperand::Slot &&
+            arg.Operands[0].PrefixCount == 0) {
+          // One variable: an Integer's value taken as it is.
+          const TScVariant* a = SlotOperand(arg.Operands[0], locals);
+          if (a && a->VType && a->VType->Kind == vkLongInt) {
+            v->N.i32 = a->N.i32;
+            Parser.SetCurrentIndex(arg.EndIndex);
+            continue;
+          }
+        }
         std::int64_t n = 0;
         bool isBoolean = false;
         if (EvalIntegers(arg, locals, n, isBoolean) && !isBoolean) {
           v->N.i32 = static_cast<std::int32_t>(n);
-          Parser.SetCurrentIndex(arg.EndIndex);
+          Parser.SetCurrentIndex(arg.EndIndex);  // where CalcCompiled leaves it
           continue;
         }
       }
@@ -522,15 +596,50 @@ TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TV
       const TFastCalc r = CalcCompiled(locals, v, CSTI_CloseRound);
       if (r != TFastCalc::Done) return r;
     }
+    return TFastCalc::Done;
+  };
+  auto give = [&](const TScVariant* result) {
+    type = result->VType;
+    NumberOf(result, out);
+  };
+  TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  if (!frame) {
+    const TDeclInfo& info = proc->Info();
+    TTypeRec* rt = Types->ByHandle(info.Result);
+    if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
+    frame = CallFrameFor(o, proc, rt);
+  }
+  if (frame) {
+    // The frame of the last call: its values take the arguments, Result
+    // starts at zero, and the body's compiled statement runs as RunBegin
+    // runs it (found once; without one, RunBegin itself).
+    struct Free {
+      TCallFrame& f;
+      ~Free() { f.InUse = false; }
+    } free{*frame};
+    frame->InUse = true;
+    if (const TFastCalc r = setArgs(frame->Params); r != TFastCalc::Done) return r;
     frame->Result->N.f80 = 0.0L;
     ProcStack.push_back(proc);
     TVariableList* savedLocals = CurrLocals;
     CurrLocals = &frame->Params;
-    Touched();
     const int saved = Parser.CurrentIndex();
     Parser.SetCurrentIndex(frame->Entry);
     TScValueList with;
-    bool ok = RunBegin(with, &frame->Params, false);
+    bool ok = false;
+    if (frame->Body == 0) {
+      frame->Body = -1;
+      if (Parser.CurrTokenID() == CSTII_begin && CompiledStatement(&frame->Params))
+        frame->Body = stmtCache_[static_cast<std::size_t>(frame->Entry)];
+    }
+    if (frame->Body > 0) {
+      // RunBegin's nesting; its stack check is the one above, which left
+      // more than this frame needs.
+      const TNesting nesting(*this);
+      if (nesting.Entered) ok = RunNode(*stmts_[static_cast<std::size_t>(frame->Body - 1)], with, &frame->Params);
+    } else {
+      ok = RunBegin(with, &frame->Params, false);
+    }
     for (TScVariant* w : with) DestroyCajVariant(w);
     if (!ok && Error.ErrorCode == kErrExit) {
       ClearError();
@@ -540,12 +649,13 @@ TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TV
     ProcStack.pop_back();
     CurrLocals = savedLocals;
     if (!ok || Error.ErrorCode != 0) return TFastCalc::Failed;
-    out->VType = frame->Result->VType;
-    out->N = frame->Result->N;
+    give(frame->Result);
     return TFastCalc::Done;
   }
   // As DoProc: the list's storage from earlier calls, the arguments
   // evaluated into values of the parameters' types, the body run.
+  const TDeclInfo& info = proc->Info();
+  TTypeRec* rt = Types->ByHandle(info.Result);
   TVariableList params;
   if (!paramLists_.empty()) {
     params.swap(paramLists_.back());
@@ -563,25 +673,9 @@ TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TV
       }
     }
   } giveBack{*this, paramLists_, params};
-  for (std::size_t p = 0; p < info.Params.size(); ++p) {
-    TScVariant* v = NewValue(Types->ByHandle(info.Params[p].Type));
-    VM_Add(params, v, info.Params[p].Name);
-    const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
-    if (arg.IntOnly && v->VType && v->VType->Kind == vkLongInt) {
-      std::int64_t n = 0;
-      bool isBoolean = false;
-      if (EvalIntegers(arg, locals, n, isBoolean) && !isBoolean) {
-        v->N.i32 = static_cast<std::int32_t>(n);
-        Parser.SetCurrentIndex(arg.EndIndex);  // where CalcCompiled leaves it
-        continue;
-      }
-    }
-    Parser.SetCurrentIndex(o.ArgStarts[p]);
-    // The arguments are plain expressions: nothing ran yet when one of
-    // them is left to the token way.
-    const TFastCalc r = CalcCompiled(locals, v, CSTI_CloseRound);
-    if (r != TFastCalc::Done) return r;
-  }
+  for (std::size_t p = 0; p < info.Params.size(); ++p)
+    VM_Add(params, NewValue(Types->ByHandle(info.Params[p].Type)), info.Params[p].Name);
+  if (const TFastCalc r = setArgs(params); r != TFastCalc::Done) return r;
   TScVariant* result = NewValue(rt);
   ProcStack.push_back(proc);
   TVariableList* savedLocals = CurrLocals;
@@ -593,16 +687,14 @@ TScPasScript::TFastCalc TScPasScript::CallCompiled(const TCompiledOperand& o, TV
     DestroyCajVariant(result);
     return TFastCalc::Failed;
   }
-  out->VType = result->VType;
-  out->N = result->N;
+  give(result);
   DestroyCajVariant(result);
   return TFastCalc::Done;
 }
 
 void TScPasScript::ClearCallFrames() {
   for (const std::unique_ptr<TCallFrame>& f : callFrames_) {
-    VM_Clear(f->Params);  // RESULT refers to Result, which goes after it
-    DestroyCajVariant(f->Result);
+    VM_Clear(f->Params);  // Result among them, as RESULT
   }
   callFrames_.clear();
 }
@@ -635,14 +727,12 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
   frame->Proc = proc;
   frame->Entry = entry;
   for (const TParamInfo& param : info.Params) VM_Add(frame->Params, NewValue(Types->ByHandle(param.Type)), param.Name);
+  // RESULT is the result's value itself, as DoProc gives it.
   frame->Result = NewValue(resultType);
-  TScVariant* ref = NewValue(tVar);
-  ref->Ref1 = frame->Result;
-  VM_Add(frame->Params, ref, "RESULT");
+  VM_Add(frame->Params, frame->Result, "RESULT");
   for (const TSCNamedVariable& slot : frame->Params)
     if (!slot.Value || !slot.Value->VType) {
       VM_Clear(frame->Params);
-      DestroyCajVariant(frame->Result);
       return nullptr;
     }
   o.NoFrame = false;
@@ -669,13 +759,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field:
         case TCompiledOperand::Element: {
-          const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
-          if (!v || !v->VType) return false;
-          x.Kind = v->VType->Kind;
-          if (KindIsInteger(x.Kind)) x.I = Widened(v, x.Kind);
-          else if (KindIsReal(x.Kind)) x.R = RealOf(v, x.Kind);
-          else if (x.Kind == vkBoolean) x.I = v->N.u8 ? 1 : 0;
-          else return false;
+          const TScVariant* v = ValueOfOperand(o, locals);
+          if (!v || !NumberOf(v, x)) return false;
           break;
         }
         case TCompiledOperand::IntLiteral:
@@ -714,67 +799,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
       continue;
     }
     if (top < 2) return false;
-    const TPerformType op = e.Ops[static_cast<std::size_t>(-item - 1)];
-    TNumber& a = stack[top - 2];
-    const TNumber& b = stack[top - 1];
     --top;
-    const bool ai = KindIsInteger(a.Kind), bi = KindIsInteger(b.Kind);
-    if (ai && bi && op != ptDiv) {
-      if (IsComparison(op)) {
-        const std::int64_t bv = CutToKind(a.Kind, b.I);
-        a.I = Compared(op, a.I < bv ? -1 : a.I > bv ? 1 : 0) ? 1 : 0;
-        a.Kind = vkBoolean;
-        continue;
-      }
-      const std::uint32_t ua = static_cast<std::uint32_t>(a.I), ub = static_cast<std::uint32_t>(b.I);
-      std::int64_t r = 0;
-      switch (op) {
-        case PtPlus: r = static_cast<std::int32_t>(ua + ub); break;
-        case ptMinus: r = static_cast<std::int32_t>(ua - ub); break;
-        case PtMul: r = static_cast<std::int32_t>(ua * ub); break;
-        case PtAnd: r = static_cast<std::int32_t>(ua & ub); break;
-        case ptOr: r = static_cast<std::int32_t>(ua | ub); break;
-        case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
-        case PtIntDiv:
-        case PtIntMod: {
-          const std::int64_t d = CutToKind(a.Kind, b.I);
-          if (d == 0) return false;
-          r = op == PtIntDiv ? a.I / d : a.I % d;
-          break;
-        }
-        default: return false;  // shifts: the way of values
-      }
-      a.I = CutToKind(a.Kind, r);
-      continue;
-    }
-    const bool ar = KindIsReal(a.Kind), br = KindIsReal(b.Kind);
-    if ((ai || ar) && (bi || br)) {
-      const long double x = ai ? static_cast<long double>(a.I) : a.R;
-      const long double y = bi ? static_cast<long double>(b.I) : b.R;
-      long double r = 0;
-      switch (op) {
-        case PtPlus: r = x + y; break;
-        case ptMinus: r = x - y; break;
-        case PtMul: r = x * y; break;
-        case ptDiv:
-          if (y == 0) return false;
-          r = x / y;
-          break;
-        default:
-          if (!IsComparison(op)) return false;
-          a.I = Compared(op, x < y ? -1 : x > y ? 1 : 0) ? 1 : 0;
-          a.Kind = vkBoolean;
-          continue;
-      }
-      if (ai) a.Kind = vkExtended;
-      a.R = RoundedTo(a.Kind, r);
-      continue;
-    }
-    if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
-      a.I = (op == PtAnd ? (a.I && b.I) : op == ptOr ? (a.I || b.I) : (a.I != b.I)) ? 1 : 0;
-      continue;
-    }
-    return false;
+    if (!ApplyNumbers(e.Ops[static_cast<std::size_t>(-item - 1)], stack[top - 1], stack[top])) return false;
   }
   if (top != 1) return false;
   // Field by field: the real part is read only when it was written.
@@ -804,8 +830,8 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field:
         case TCompiledOperand::Element: {
-          const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
-          if (!v || !v->VType) return false;
+          const TScVariant* v = ValueOfOperand(o, locals);
+          if (!v) return false;
           if (v->VType->Kind == vkLongInt) {
             x.V = v->N.i32;
             x.B = false;
@@ -908,36 +934,8 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
         s->N.i64 = 0;
         SetReal(s, o.Number);
         break;
-      case TCompiledOperand::Call: {
-        // The operands after the call are looked at first: once it ran,
-        // nothing may send the expression the token way.
-        for (int later = k + 1; later < n; ++later) {
-          const TCompiledOperand& x = e.Operands[static_cast<std::size_t>(later)];
-          if (x.From != TCompiledOperand::Slot) continue;
-          const TScVariant* v = OperandValue(x, locals);
-          if (!v || !v->VType || !CopiedKind(v->VType->Kind)) return TFastCalc::NotHandled;
-        }
-        // The callee's expressions use the scratch values: those read so
-        // far are kept aside.
-        struct Kept {
-          TTypeRec* Type;
-          decltype(TScVariant::N) N;
-        } kept[kMaxCompiledOperands];
-        const int keep = base + k;
-        for (int q = 0; q < keep; ++q) kept[q] = {scratch_[static_cast<std::size_t>(q)].VType, scratch_[static_cast<std::size_t>(q)].N};
-        TScVariant result;
-        const TFastCalc r = CallCompiled(o, locals, &result);
-        for (int q = 0; q < keep; ++q) {
-          scratch_[static_cast<std::size_t>(q)].VType = kept[q].Type;
-          scratch_[static_cast<std::size_t>(q)].N = kept[q].N;
-        }
-        if (r != TFastCalc::Done) return r;
-        Parser.SetCurrentIndex(e.EndIndex);
-        s->VType = result.VType;
-        s->N = result.N;
-        if (result.VType->Kind == vkBoolean) s->N.u8 = result.N.u8 ? 1 : 0;
-        break;
-      }
+      case TCompiledOperand::Call:
+        return TFastCalc::NotHandled;  // CalcWithCall's
       case TCompiledOperand::Group: {
         const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
         const TFastCalc r = EvalCompiled(g, locals, tVar, base + n);
@@ -968,6 +966,10 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
     }
     vals[k] = s;
   }
+  return ReduceValues(e, vals, n);
+}
+
+TScPasScript::TFastCalc TScPasScript::ReduceValues(const TCompiledExpr& e, TScVariant** vals, int n) {
   if (n == 2) {  // one operator
     if (!FastOperator(vals[0], vals[1], e.Ops[0]) && !Perform(vals[0], vals[1], e.Ops[0]))
       return TFastCalc::Failed;
@@ -1129,6 +1131,132 @@ TScPasScript::TFastCalc TScPasScript::RunIntegerStep(const TIntegerStep& step) {
   return TFastCalc::Done;
 }
 
+TScPasScript::TFastCalc TScPasScript::CalcWithCall(const TCompiledExpr& e, TVariableList* locals, TScVariant* dest) {
+  // The operands as calc reads them, left to right: those before the call
+  // before it runs, those after it after (a call may change them). The
+  // expression holds one call and otherwise plain variables and literals
+  // without prefixes (CompileExpr), and a variable keeps its kind: once the
+  // later variables were found before the call, nothing sends the
+  // expression the token way after it.
+  const int n = static_cast<int>(e.Operands.size());
+  if (n > 17 || static_cast<int>(e.Postfix.size()) > 2 * n) return TFastCalc::NotHandled;
+  TTypeRec* const destType = dest->VType;
+  const int dk = destType->Kind;
+  TNumber read[17];
+  TTypeRec* types[17];
+  const TScVariant* later[17];  // set for the variables after the call, before it runs
+  bool called = false;
+  for (int k = 0; k < n; ++k) {
+    const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(k)];
+    if (o.PrefixCount != 0) return TFastCalc::NotHandled;  // before the call (checked for those after it)
+    TNumber& x = read[k];
+    switch (o.From) {
+      case TCompiledOperand::Slot: {
+        const TScVariant* v = called ? later[k] : ValueOfOperand(o, locals);
+        if (!v || !v->VType || !CopiedKind(v->VType->Kind)) {
+          if (!called) return TFastCalc::NotHandled;
+          // A variable that changed its kind during the call: the token
+          // way cannot take the expression over any more.
+          RunError(this, kErrNotSupported);
+          return TFastCalc::Failed;
+        }
+        NumberOf(v, x);
+        types[k] = v->VType;
+        break;
+      }
+      case TCompiledOperand::IntLiteral:
+        types[k] = TakesIntegerLiteralType(dk) ? destType : tLongInt;
+        x.Kind = types[k]->Kind;
+        x.I = CutToKind(x.Kind, o.Int);
+        break;
+      case TCompiledOperand::RealLiteral:
+        types[k] = KindIsReal(dk) ? destType : tExtended;
+        x.Kind = types[k]->Kind;
+        x.R = RoundedTo(x.Kind, o.Number);
+        break;
+      case TCompiledOperand::Call: {
+        if (called) return TFastCalc::NotHandled;  // one call only (CompileExpr)
+        for (int j = k + 1; j < n; ++j) {
+          const TCompiledOperand& y = e.Operands[static_cast<std::size_t>(j)];
+          if (y.PrefixCount != 0 || (y.From != TCompiledOperand::Slot && y.From != TCompiledOperand::IntLiteral &&
+                                     y.From != TCompiledOperand::RealLiteral))
+            return TFastCalc::NotHandled;
+          if (y.From != TCompiledOperand::Slot) continue;
+          later[j] = ValueOfOperand(y, locals);
+          if (!later[j] || !CopiedKind(later[j]->VType->Kind)) return TFastCalc::NotHandled;
+        }
+        const TFastCalc r = CallNumber(o, locals, x, types[k]);
+        if (r != TFastCalc::Done) return r;
+        called = true;
+        Parser.SetCurrentIndex(e.EndIndex);
+        break;
+      }
+      default:
+        if (!called) return TFastCalc::NotHandled;
+        RunError(this, kErrNotSupported);
+        return TFastCalc::Failed;
+    }
+  }
+  if (!called) return TFastCalc::NotHandled;
+  // Reduced on the numbers; stored as CalcCompiled stores them.
+  TNumber stack[17];
+  int top = 0;
+  bool unboxed = true;
+  for (const std::int8_t item : e.Postfix) {
+    if (item >= 0) {
+      // Field by field (what was written is read, as it was written).
+      TNumber& to = stack[top++];
+      const TNumber& from = read[item];
+      to.Kind = from.Kind;
+      if (KindIsReal(from.Kind)) to.R = from.R;
+      else to.I = from.I;
+      continue;
+    }
+    --top;
+    if (top < 1 || !ApplyNumbers(e.Ops[static_cast<std::size_t>(-item - 1)], stack[top - 1], stack[top])) {
+      unboxed = false;
+      break;
+    }
+  }
+  if (unboxed && top == 1) {
+    const TNumber& v = stack[0];
+    if (KindIsInteger(dk) && KindIsInteger(v.Kind)) {
+      StoreInteger(dest, dk, static_cast<std::int32_t>(v.I));
+      return TFastCalc::Done;
+    }
+    if (KindIsReal(dk) && (KindIsInteger(v.Kind) || KindIsReal(v.Kind))) {
+      SetReal(dest, KindIsInteger(v.Kind) ? static_cast<long double>(v.I) : v.R);
+      return TFastCalc::Done;
+    }
+    if (dk == vkBoolean && v.Kind == vkBoolean) {
+      dest->N.u8 = v.I ? 1 : 0;
+      return TFastCalc::Done;
+    }
+  }
+  // The way of values, from the operands as read: Perform gives the
+  // results and the errors calc gives.
+  if (scratch_.size() < static_cast<std::size_t>(kMaxCompiledOperands)) scratch_.resize(kMaxCompiledOperands);
+  TScVariant* vals[17];
+  for (int k = 0; k < n; ++k) {
+    TScVariant* s = &scratch_[static_cast<std::size_t>(k)];
+    const TNumber& x = read[k];
+    s->VType = types[k];
+    s->N.f80 = 0.0L;
+    if (KindIsInteger(x.Kind)) StoreInteger(s, x.Kind, static_cast<std::int32_t>(x.I));
+    else if (KindIsReal(x.Kind)) SetReal(s, x.R);
+    else s->N.u8 = x.I ? 1 : 0;
+    vals[k] = s;
+  }
+  if (ReduceValues(e, vals, n) != TFastCalc::Done) return TFastCalc::Failed;
+  TScVariant* value = vals[0];
+  const int vk = value->VType->Kind;
+  if (KindIsInteger(dk) && KindIsInteger(vk)) {
+    StoreInteger(dest, dk, IntegerOf(value, vk));
+    return TFastCalc::Done;
+  }
+  return Perform(dest, value, PtSet) ? TFastCalc::Done : TFastCalc::Failed;
+}
+
 TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVariant* dest, std::uint8_t stopToken) {
   Touched();
   const int index = Parser.CurrentIndex();
@@ -1158,9 +1286,14 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
       return TFastCalc::Done;
     }
   }
+  if (e.HasCall) {
+    const TFastCalc r = CalcWithCall(e, locals, dest);
+    if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(index);
+    return r;
+  }
   if (e.Operands.size() == 2 && KindIsInteger(dk) && IntegerPair(e, locals, dest->VType, dest)) return TFastCalc::Done;
   TNumber number{};
-  if (!e.HasCall && EvalNumbers(e, locals, dk, number)) {
+  if (EvalNumbers(e, locals, dk, number)) {
     // Stored as Perform stores a value of that kind; a kind the destination
     // refuses goes the way of values, which reports it.
     if (KindIsInteger(dk) && KindIsInteger(number.Kind)) {

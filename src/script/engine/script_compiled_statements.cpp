@@ -867,6 +867,12 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       }
     }
   }
+  if (e.HasCall) {
+    // As CalcCompiled evaluates it, the expression at hand.
+    Parser.SetCurrentIndex(e.EndIndex);
+    const TFastCalc r = CalcWithCall(e, locals, target);
+    if (r != TFastCalc::NotHandled) return r;
+  }
   Parser.SetCurrentIndex(te.EndIndex + 1);
   return CalcCompiled(locals, target, CSTI_SemiColon);
 }

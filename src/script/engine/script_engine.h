@@ -370,6 +370,7 @@ class TScPasScript {
     TVariableList Params;
     TScVariant* Result = nullptr;
     int Entry = -1;  // the body's first token
+    std::int32_t Body = 0;  // the body's compiled statement: index + 1, -1 none, 0 not looked for
     bool InUse = false;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
@@ -406,6 +407,38 @@ class TScPasScript {
   // Boolean (literals Integer): false for anything else, which EvalNumbers
   // then takes.
   bool EvalIntegers(const TCompiledExpr& e, TVariableList* locals, std::int64_t& out, bool& isBoolean);
+  // An expression with a call of a script function, on unboxed numbers:
+  // its operands read left to right as calc reads them (the call run where
+  // it stands, once), then reduced as EvalNumbers reduces; what the numbers
+  // do not take is reduced from values with Perform, from the operands as
+  // read. NotHandled only before the call ran.
+  TFastCalc CalcWithCall(const TCompiledExpr& e, TVariableList* locals, TScVariant* dest);
+  // The call's result as a number and the type of its value; NotHandled
+  // before anything ran.
+  TFastCalc CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
+  // The variable operand's value (references followed), nullptr when it
+  // has no type or calc is to read it.
+  TScVariant* ValueOfOperand(const TCompiledOperand& o, TVariableList* locals) {
+    TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
+    return v && v->VType ? v : nullptr;
+  }
+  // CallTargetHolds' first look: nothing changed since the name was last
+  // checked (the same locals and globals, the procedure list of the same
+  // epoch: the filter in front of it is rebuilt, and the epoch moves on,
+  // whenever the list changed).
+  bool CallTargetSeen(const TCompiledOperand& o, const TVariableList* locals) const {
+    return locals == o.SeenList && o.ProcEpoch == procEpoch_ && (locals ? locals->size() : 0) == o.SeenLocals &&
+           Variables.size() == o.SeenGlobals && procBloomSize_ == Procedures.size() &&
+           procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back());
+  }
+  // A number or boolean value unboxed; false for other kinds.
+  static bool NumberOf(const TScVariant* v, TNumber& x);
+  // An operator of EvalNumbers on a and b into a; false where Perform is
+  // to apply it.
+  static bool ApplyNumbers(TPerformType op, TNumber& a, const TNumber& b);
+  // Operands evaluated into values, reduced with FastOperator and Perform
+  // in calc's order into vals[0].
+  TFastCalc ReduceValues(const TCompiledExpr& e, TScVariant** vals, int n);
 
   // Statements compiled the first time they run (outside with): a block, an
   // if, a while or a repeat becomes a tree over the token positions of its
@@ -637,9 +670,6 @@ class TScPasScript {
     std::vector<std::unique_ptr<TCompiledExpr>> items_;
   };
   TCompiledStore compiled_;
-  // A script function called from a compiled expression, as DoProc calls
-  // it; its result's number in `out`. NotHandled before anything ran.
-  TFastCalc CallCompiled(const TCompiledOperand& o, TVariableList* locals, TScVariant* out);
   bool StackNearlyExhausted() const;
   std::vector<TScVariant> scratch_;
   static constexpr int kMaxCompiledOperands = 64;

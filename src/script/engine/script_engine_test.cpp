@@ -887,6 +887,50 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + IntToStr(i)); if p then n := B(2); end.",
       "var n, i: Integer; p: Boolean; function F(k: Integer): Integer; begin n := n + 1; Result := k; end;"
       "begin for i := 1 to 3 do p := F(i) and p; end.",
+      // calls of every kind in expressions: globals changed by the call and read before and after it,
+      // several arguments of several kinds, real, boolean and Byte results, exit and Exit(value), a
+      // function with a var section, one calling itself, narrow destinations, a literal typed by them
+      "var g, n, i: Integer; x: Double; p: Boolean; b: Byte; w: Word;"
+      "function F(k: Integer): Integer; begin g := g * 2 + k; Result := g mod 97 - k; end;"
+      "function R(k: Integer; y: Double; q: Boolean; c: Byte): Double; begin if q then Result := y / k + c else"
+      " Result := -y; x := x + 1; end;"
+      "function Over(k: Integer; lim: Integer): Boolean; begin g := g + 1; Result := k * 2 > lim; end;"
+      "function E(k: Integer): Integer; begin Result := 7; if k mod 3 = 0 then exit; Result := k; if k > 4 then"
+      " Exit(k * 10); Result := Result + 1; end;"
+      "function V(k: Integer): Integer; var j: Integer; begin j := k; while j > 1 do j := j div 2; Result := j + k; end;"
+      "function S(k: Integer): Integer; begin if k <= 0 then Result := 0 else Result := k + S(k - 1); end;"
+      "function Wide(k: Integer): Byte; begin Result := k * 100; end;"
+      "begin g := 1; n := 0; x := 0.5; p := False; b := 200; w := 65000;"
+      " for i := 1 to 9 do n := g + F(i) * 3 - g + n;"
+      " for i := 1 to 6 do x := x * 0.5 + R(i, x + i, i mod 2 = 0, b) - x;"
+      " for i := 1 to 6 do p := Over(i, g mod 9) xor p or (g > 40);"
+      " for i := 1 to 8 do n := n + E(i) - V(i) + S(i mod 5) * 2;"
+      " for i := 1 to 5 do b := b + Wide(i) + 7; for i := 1 to 5 do w := 600 + w + Wide(i);"
+      " for i := 1 to 3 do n := S(n mod 20 + i);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + FloatToStr(x) + ' ' + IntToStr(b) + ' ' + IntToStr(w));"
+      " if p then WriteLn('p'); end.",
+      // errors inside the called function and after it: a division by zero in the function, in
+      // its argument, and in the expression after the call ran (the call's output shows it ran
+      // once); a result of another kind than the destination; a later operand that is a string
+      "var n, i: Integer; function F(k: Integer): Integer; begin WriteLn(IntToStr(k)); Result := 12 div (k - 3); end;"
+      "begin n := 0; for i := 1 to 5 do n := n + F(i); end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin WriteLn(IntToStr(k)); Result := k; end;"
+      "begin n := 0; for i := 3 downto 0 do n := n + F(12 div i); end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin WriteLn(IntToStr(k)); Result := k - 2; end;"
+      "begin n := 0; for i := 1 to 5 do n := n + 6 div F(i); end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin WriteLn(IntToStr(k)); Result := k - 2; end;"
+      "begin n := 0; for i := 1 to 5 do n := n + i div F(i) mod 4; end.",
+      "var n, i: Integer; function F(k: Integer): Double; begin WriteLn(IntToStr(k)); Result := k / 2; end;"
+      "begin n := 0; for i := 1 to 5 do n := n + F(i); end.",
+      "var n, i: Integer; s: string; function F(k: Integer): Integer; begin WriteLn(IntToStr(k)); Result := k; end;"
+      "begin n := 0; s := 'a'; for i := 1 to 3 do n := F(i) + s; end.",
+      "var n, i: Integer; function F(k: Integer): Integer; begin WriteLn(IntToStr(k)); Result := k;"
+      " if k = 3 then Result := Undefined; end; begin for i := 1 to 5 do n := F(i) * 2 + n; end.",
+      "var i: Integer; x: Double; function F(k: Integer; y: Double): Double; begin Result := y / (k - 2); end;"
+      "begin for i := 1 to 4 do x := x + F(i, 1.5) * 2; end.",
+      // the result set through the function's name and through Exit(value), then read as Result
+      "var i, n: Integer; function F(k: Integer): Integer; begin F := k * 2; if k > 3 then Result := Result + 1;"
+      " if k = 5 then Exit(Result * 10); end; begin n := 0; for i := 1 to 6 do n := n + F(i); WriteLn(IntToStr(n)); end.",
       "var s: string; i: Integer; function IntToStr(k: Integer): string; begin Result := '<' + Chr(48 + k) + '>'; end;"
       "begin for i := 1 to 3 do s := s + IntToStr(i); WriteLn(s); end.",
       // while and repeat loops from their second pass on: every operator and comparison, prefixes,
@@ -1015,7 +1059,14 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   const char* flat =
       "var i, n, m: Integer; begin i := 0; n := 0; m := 0; while i < 5 do begin n := n + i; m := m - n;"
       " i := i + 1; end; repeat m := m + 2; n := n - 1 until n < 0; WriteLn(IntToStr(n + m)); end.";
-  for (const char* text : {calls, flat}) {
+  // Calls run from their frames inside expressions: statements of several
+  // kinds in the function, exit, a real result.
+  const char* frames =
+      "var i, n: Integer; x: Double; function G(k: Integer; y: Double): Double; begin Result := y; if k = 2 then exit;"
+      " Result := Result * k; n := n + 1; end; function H(k: Integer): Integer; begin n := n - k; Result := k * 2; end;"
+      "begin n := 0; x := 1; for i := 1 to 4 do x := x + G(i, x) / 2; i := 0;"
+      " while i < 4 do begin n := H(i) + n; i := i + 1; end; WriteLn(FloatToStr(x) + ' ' + IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
@@ -1050,10 +1101,18 @@ TEST(ScriptCompiledExpressions, CallsKeepTheirFrameAcrossRunsTextsAndRecursion) 
       "type TR = record A: Integer; end; var i: Integer; r: TR; s: string;"
       "function H(k: Integer): Integer; begin Result := k * 2; end;"
       "begin s := ''; for i := 1 to 4 do r.A := r.A + H(i); WriteLn(IntToStr(r.A)); end.";
+  // F again with other parameters and a real result, then F a variable.
+  const std::string redefined =
+      "var i: Integer; x: Double; function F(y: Double; k: Integer; b: Boolean): Double; begin Result := y * k;"
+      " if b then Result := -Result; end;"
+      "begin x := 0; for i := 1 to 50 do x := x + F(0.5, i, i mod 3 = 0); WriteLn(FloatToStr(x)); end.";
+  const std::string shadowed =
+      "var i, n, F: Integer; function G(k: Integer): Integer; begin Result := k + F; end;"
+      "begin n := 0; F := 3; for i := 1 to 50 do n := n + G(i) + F; WriteLn(IntToStr(n)); end.";
   TestHost walked;
   walked.Engine.CompileExpressions = false;
   TestHost host;
-  for (const std::string* text : {&first, &first, &second, &first}) {
+  for (const std::string* text : {&first, &first, &second, &first, &redefined, &shadowed, &first}) {
     SCOPED_TRACE(*text);
     ASSERT_EQ(walked.Run(*text), 0);
     EXPECT_EQ(host.Run(*text), 0) << host.Engine.GetErrorString();
