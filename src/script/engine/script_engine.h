@@ -439,6 +439,8 @@ class TScPasScript {
     mutable std::int32_t BoundIndex = -1, BoundIndexEnd = -1;
     // `s := s + v` bound: the string or character variable v appended.
     mutable const TScVariant* BoundSource = nullptr;
+    // A real assignment's or a condition's real steps (the frame's RealSteps).
+    mutable std::int32_t BoundReal = -1, BoundRealEnd = -1;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -454,7 +456,34 @@ class TScPasScript {
     std::int32_t Imm = 0;
     const TScVariant* V = nullptr;
   };
+  // Real arithmetic bound in a loop: an expression of Integer, Boolean and
+  // real variables (or record fields) and literals whose kinds are fixed
+  // when bound, made into steps that know each operand's kind and the kind
+  // each result is rounded to, as EvalNumbers computes them (long double,
+  // each result rounded to its kind, an integer left side made Extended by
+  // '/' or a real right side). An assignment's steps end in the store into
+  // its real variable (script_bound_reals.cpp).
+  struct TBoundFrame;
+  struct TRealStep {
+    std::uint8_t Code = 0;
+    std::uint8_t Left = 0;   // where the left side of an operator comes from
+    std::uint8_t Right = 0;  // where the right side, or a loaded operand, comes from
+    std::uint8_t Kind = 0;   // the kind the result is rounded to
+    std::int32_t Int = 0;    // an integer literal
+    long double Real = 0;    // a real literal, rounded to its kind
+    TScVariant* V = nullptr;
+  };
+  // False for a division by zero (the way of values reports it); `flag`
+  // is a condition's value.
+  static bool EvalRealSteps(const TRealStep* p, const TRealStep* end, std::int64_t& flag);
+  // The steps of real expression e with its literals typed by destKind,
+  // their kinds pushed on `kinds`; false (nothing to keep) when it does not bind.
+  bool BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, int destKind,
+                    std::vector<std::uint8_t>& kinds, int depth);
+  // Binds s's real assignment or real condition; false when it does not bind.
+  bool BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals);
   struct TBoundFrame {
+    std::vector<TRealStep> RealSteps;
     std::uint32_t Gen = 0;
     bool Broken = false;
     TVariableList* Locals = nullptr;
