@@ -1,13 +1,16 @@
 // Real arithmetic bound in a loop. A loop's real assignments and the
 // conditions that compare reals are made, when the loop binds, into steps
 // whose operands' kinds are fixed (the bindings are checked again after
-// anything that may run other code, as for the Integer steps): each step
-// knows where its operands stand, what kind they are and the kind its
-// result is rounded to. The numbers are those EvalNumbers gives: long
-// double arithmetic, each result rounded to its kind, literals typed by
-// the destination, an integer left side made Extended by '/' or a real
-// right side, Integer operators wrapped to 32 bits. A division by zero
-// answers false and the statement goes the way that reports it.
+// anything that may run other code, as for the Integer steps). Each step
+// computes one operator: it reads its two sides where they stand (a
+// variable, a literal of its own, an earlier step's result) in the format
+// they are kept in, and writes the result in the format of its kind, which
+// rounds it; a step is made for its formats, so a pass runs one call per
+// operator. The numbers are those EvalNumbers gives: long double
+// arithmetic, each result rounded to its kind, literals typed by the
+// destination, an integer left side made Extended by '/' or a real right
+// side, Integer operators wrapped to 32 bits. A division by zero answers
+// false and the statement goes the way that reports it.
 #include "script/engine/script_engine.h"
 #include "script/engine/script_syntax.h"
 
@@ -16,27 +19,19 @@ namespace qz::script {
 namespace {
 
 enum RealCode : std::uint8_t {
-  kRealLoad,   // the real accumulator takes the operand (Right)
-  kIntLoad,    // the integer accumulator takes the operand (Right)
-  kRealSpill,  // the real accumulator pushed, before another operand loads
-  kIntSpill,
-  kIntToReal,  // the integer accumulator made a real one
-  kRealNegate,
-  kCompNegate,
-  kIntNegate,
-  // reals: a (Left) op b (Right), rounded to Kind, into the real accumulator
+  // reals: L op R, rounded to the result's kind by its format
   kRealAdd,
   kRealSubtract,
   kRealMultiply,
   kRealDivide,
-  // reals compared: a boolean into the integer accumulator
+  // reals compared: a boolean
   kRealGreater,
   kRealLess,
   kRealEqual,
   kRealNotEqual,
   kRealGreaterEqual,
   kRealLessEqual,
-  // Integers (32 bits, wrapped) and booleans into the integer accumulator
+  // Integers (32 bits, wrapped), their comparisons, booleans
   kIntAdd,
   kIntSubtract,
   kIntMultiply,
@@ -51,362 +46,503 @@ enum RealCode : std::uint8_t {
   kIntNotEqual,
   kIntGreaterEqual,
   kIntLessEqual,
-  kBoolAndOp,
-  kBoolOrOp,
-  kBoolXorOp,
-  // the result stored into the real variable V of kind Kind: from the
-  // real accumulator, or the integer one
-  kStoreReal,
-  kStoreInt,
+  kBoolAnd,
+  kBoolOr,
+  kBoolXor,
+  // one operand: a real negated (a Comp rounded again), an Integer
+  // negated (wrapped), a value stored in another format
+  kRealNegate,
+  kIntNegate,
+  kConvert,
 };
 
-// Where an operand comes from (Right), and where a left side (Left).
-enum RealSource : std::uint8_t {
-  kSrcRealAcc,
-  kSrcIntAcc,
-  kSrcSingle,
-  kSrcDouble,
-  kSrcExtended,
-  kSrcComp,
-  kSrcInteger,
-  kSrcBoolean,
-  kSrcLiteral,
-};
-enum RealLeft : std::uint8_t { kLeftRealStack, kLeftIntStack, kLeftRealAcc, kLeftIntAcc };
+// How a value is kept: the formats of TScVariant's numbers.
+enum RealFormat : std::uint8_t { kF32, kF64, kF80, kI32, kU8, kComp };
 
-constexpr int kMaxRealStack = 16;
+// Where a step's side is: an address of its own (a variable), another
+// step's result, the step's literal; its result: its own slot or an address.
+enum RealWhere : std::uint8_t { kAt, kResult, kLiteral };
 
-inline bool RealKindBound(int k) { return k >= vkReal && k <= vkComp; }
-inline bool IntKindBound(int k) { return k == vkLongInt || k == vkBoolean; }
+template <class Step>
+using RealRun = bool (*)(const Step&);
 
-// x stored into a value of `kind` and read back, as SetReal and GetReal do.
-inline long double RoundedToBound(int kind, long double x) {
+inline bool RealKind(int k) { return k >= vkReal && k <= vkComp; }
+
+int FormatOf(int kind) {
   switch (kind) {
+    case vkSingle: return kF32;
     case vkReal:
-    case vkDouble: return static_cast<double>(x);
-    case vkSingle: return static_cast<float>(x);
-    case vkComp: return static_cast<long double>(RoundEven(x));
-    default: return x;
+    case vkDouble: return kF64;
+    case vkExtended: return kF80;
+    case vkComp: return kComp;
+    case vkLongInt: return kI32;
+    default: return kU8;
+  }
+}
+
+template <int F>
+inline long double LoadAs(const void* p) {
+  if constexpr (F == kF32) return *static_cast<const float*>(p);
+  else if constexpr (F == kF64) return *static_cast<const double*>(p);
+  else if constexpr (F == kF80) return *static_cast<const long double*>(p);
+  else if constexpr (F == kI32) return *static_cast<const std::int32_t*>(p);
+  else return static_cast<long double>(*static_cast<const std::int64_t*>(p));
+}
+
+// x stored as SetReal stores it into a value of that format (a Comp
+// rounded to even).
+template <int F>
+inline void StoreAs(void* p, long double x) {
+  if constexpr (F == kF32) *static_cast<float*>(p) = static_cast<float>(x);
+  else if constexpr (F == kF64) *static_cast<double*>(p) = static_cast<double>(x);
+  else if constexpr (F == kF80) *static_cast<long double*>(p) = x;
+  else *static_cast<std::int64_t*>(p) = RoundEven(x);
+}
+
+long double LoadAny(int f, const void* p) {
+  switch (f) {
+    case kF32: return LoadAs<kF32>(p);
+    case kF64: return LoadAs<kF64>(p);
+    case kF80: return LoadAs<kF80>(p);
+    case kI32: return LoadAs<kI32>(p);
+    default: return LoadAs<kComp>(p);
+  }
+}
+
+void StoreAny(int f, void* p, long double x) {
+  switch (f) {
+    case kF32: StoreAs<kF32>(p, x); break;
+    case kF64: StoreAs<kF64>(p, x); break;
+    case kF80: StoreAs<kF80>(p, x); break;
+    default: StoreAs<kComp>(p, x); break;
+  }
+}
+
+// One real operator; comparisons as Compared (unordered values compare equal).
+template <int Op>
+inline bool RealCompute(long double a, long double b, long double& x, std::uint8_t& flag) {
+  if constexpr (Op == kRealAdd) x = a + b;
+  else if constexpr (Op == kRealSubtract) x = a - b;
+  else if constexpr (Op == kRealMultiply) x = a * b;
+  else if constexpr (Op == kRealDivide) {
+    if (b == 0) return false;
+    x = a / b;
+  } else {
+    const int c = a < b ? -1 : a > b ? 1 : 0;
+    if constexpr (Op == kRealGreater) flag = c > 0;
+    else if constexpr (Op == kRealLess) flag = c < 0;
+    else if constexpr (Op == kRealEqual) flag = c == 0;
+    else if constexpr (Op == kRealNotEqual) flag = c != 0;
+    else if constexpr (Op == kRealGreaterEqual) flag = c >= 0;
+    else flag = c <= 0;
+  }
+  return true;
+}
+
+template <class Step, int Op, int LF, int RF, int DF>
+bool RealStep(const Step& s) {
+  long double x = 0;
+  std::uint8_t flag = 0;
+  if (!RealCompute<Op>(LoadAs<LF>(s.L), LoadAs<RF>(s.R), x, flag)) return false;
+  if constexpr (Op >= kRealGreater) *static_cast<std::uint8_t*>(s.D) = flag;
+  else StoreAs<DF>(s.D, x);
+  return true;
+}
+
+// The same for formats the made steps do not cover (Comp).
+template <class Step>
+bool RealStepAny(const Step& s) {
+  const long double a = LoadAny(s.LF, s.L), b = LoadAny(s.RF, s.R);
+  long double x = 0;
+  std::uint8_t flag = 0;
+  bool ok = true;
+  switch (s.Code) {
+    case kRealAdd: ok = RealCompute<kRealAdd>(a, b, x, flag); break;
+    case kRealSubtract: ok = RealCompute<kRealSubtract>(a, b, x, flag); break;
+    case kRealMultiply: ok = RealCompute<kRealMultiply>(a, b, x, flag); break;
+    case kRealDivide: ok = RealCompute<kRealDivide>(a, b, x, flag); break;
+    case kRealGreater: ok = RealCompute<kRealGreater>(a, b, x, flag); break;
+    case kRealLess: ok = RealCompute<kRealLess>(a, b, x, flag); break;
+    case kRealEqual: ok = RealCompute<kRealEqual>(a, b, x, flag); break;
+    case kRealNotEqual: ok = RealCompute<kRealNotEqual>(a, b, x, flag); break;
+    case kRealGreaterEqual: ok = RealCompute<kRealGreaterEqual>(a, b, x, flag); break;
+    default: ok = RealCompute<kRealLessEqual>(a, b, x, flag); break;
+  }
+  if (!ok) return false;
+  if (s.Code >= kRealGreater) *static_cast<std::uint8_t*>(s.D) = flag;
+  else StoreAny(s.DF, s.D, x);
+  return true;
+}
+
+template <class Step, int Op, int LF, int RF>
+RealRun<Step> PickRealDest(int df) {
+  if constexpr (Op >= kRealGreater) {
+    return df == kU8 ? &RealStep<Step, Op, LF, RF, kU8> : nullptr;
+  } else {
+    switch (df) {
+      case kF32: return &RealStep<Step, Op, LF, RF, kF32>;
+      case kF64: return &RealStep<Step, Op, LF, RF, kF64>;
+      case kF80: return &RealStep<Step, Op, LF, RF, kF80>;
+      default: return nullptr;
+    }
+  }
+}
+
+template <class Step, int Op, int LF>
+RealRun<Step> PickRealRight(int rf, int df) {
+  switch (rf) {
+    case kF32: return PickRealDest<Step, Op, LF, kF32>(df);
+    case kF64: return PickRealDest<Step, Op, LF, kF64>(df);
+    case kF80: return PickRealDest<Step, Op, LF, kF80>(df);
+    case kI32: return PickRealDest<Step, Op, LF, kI32>(df);
+    default: return nullptr;
+  }
+}
+
+template <class Step, int Op>
+RealRun<Step> PickRealLeft(int lf, int rf, int df) {
+  switch (lf) {
+    case kF32: return PickRealRight<Step, Op, kF32>(rf, df);
+    case kF64: return PickRealRight<Step, Op, kF64>(rf, df);
+    case kF80: return PickRealRight<Step, Op, kF80>(rf, df);
+    case kI32: return PickRealRight<Step, Op, kI32>(rf, df);
+    default: return nullptr;
   }
 }
 
 template <class Step>
-inline long double RealRight(const Step& s, long double r, std::int64_t n) {
-  switch (s.Right) {
-    case kSrcRealAcc: return r;
-    case kSrcIntAcc: return static_cast<long double>(n);
-    case kSrcSingle: return s.V->N.f32;
-    case kSrcDouble: return s.V->N.f64;
-    case kSrcExtended: return s.V->N.f80;
-    case kSrcComp: return static_cast<long double>(s.V->N.i64);
-    case kSrcInteger: return static_cast<long double>(s.V->N.i32);
-    default: return s.Real;
+RealRun<Step> PickReal(int op, int lf, int rf, int df) {
+  RealRun<Step> run = nullptr;
+  switch (op) {
+    case kRealAdd: run = PickRealLeft<Step, kRealAdd>(lf, rf, df); break;
+    case kRealSubtract: run = PickRealLeft<Step, kRealSubtract>(lf, rf, df); break;
+    case kRealMultiply: run = PickRealLeft<Step, kRealMultiply>(lf, rf, df); break;
+    case kRealDivide: run = PickRealLeft<Step, kRealDivide>(lf, rf, df); break;
+    case kRealGreater: run = PickRealLeft<Step, kRealGreater>(lf, rf, df); break;
+    case kRealLess: run = PickRealLeft<Step, kRealLess>(lf, rf, df); break;
+    case kRealEqual: run = PickRealLeft<Step, kRealEqual>(lf, rf, df); break;
+    case kRealNotEqual: run = PickRealLeft<Step, kRealNotEqual>(lf, rf, df); break;
+    case kRealGreaterEqual: run = PickRealLeft<Step, kRealGreaterEqual>(lf, rf, df); break;
+    default: run = PickRealLeft<Step, kRealLessEqual>(lf, rf, df); break;
+  }
+  return run ? run : &RealStepAny<Step>;
+}
+
+// Integers (both Integer) and booleans (both Boolean), as EvalNumbers
+// computes them.
+template <class Step, int Op>
+bool IntStep(const Step& s) {
+  if constexpr (Op >= kBoolAnd) {
+    const bool a = *static_cast<const std::uint8_t*>(s.L) != 0, b = *static_cast<const std::uint8_t*>(s.R) != 0;
+    *static_cast<std::uint8_t*>(s.D) = (Op == kBoolAnd ? (a && b) : Op == kBoolOr ? (a || b) : (a != b)) ? 1 : 0;
+    return true;
+  } else {
+    const std::int64_t a = *static_cast<const std::int32_t*>(s.L), b = *static_cast<const std::int32_t*>(s.R);
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+    std::int64_t r = 0;
+    if constexpr (Op >= kIntGreater) {
+      bool c;
+      if constexpr (Op == kIntGreater) c = a > b;
+      else if constexpr (Op == kIntLess) c = a < b;
+      else if constexpr (Op == kIntEqual) c = a == b;
+      else if constexpr (Op == kIntNotEqual) c = a != b;
+      else if constexpr (Op == kIntGreaterEqual) c = a >= b;
+      else c = a <= b;
+      *static_cast<std::uint8_t*>(s.D) = c ? 1 : 0;
+      return true;
+    } else {
+      if constexpr (Op == kIntAdd) r = ua + ub;
+      else if constexpr (Op == kIntSubtract) r = ua - ub;
+      else if constexpr (Op == kIntMultiply) r = ua * ub;
+      else if constexpr (Op == kIntAnd) r = ua & ub;
+      else if constexpr (Op == kIntOr) r = ua | ub;
+      else if constexpr (Op == kIntXor) r = ua ^ ub;
+      else {
+        if (b == 0) return false;
+        r = Op == kIntDiv ? a / b : a % b;  // the lowest Integer by -1 wraps to itself
+      }
+      *static_cast<std::int32_t*>(s.D) = static_cast<std::int32_t>(static_cast<std::uint32_t>(r));
+      return true;
+    }
   }
 }
 
 template <class Step>
-inline std::int64_t IntRight(const Step& s, std::int64_t n) {
-  switch (s.Right) {
-    case kSrcInteger: return s.V->N.i32;
-    case kSrcBoolean: return s.V->N.u8 ? 1 : 0;
-    case kSrcLiteral: return s.Int;
-    default: return n;
+RealRun<Step> PickInt(int op) {
+  switch (op) {
+    case kIntAdd: return &IntStep<Step, kIntAdd>;
+    case kIntSubtract: return &IntStep<Step, kIntSubtract>;
+    case kIntMultiply: return &IntStep<Step, kIntMultiply>;
+    case kIntAnd: return &IntStep<Step, kIntAnd>;
+    case kIntOr: return &IntStep<Step, kIntOr>;
+    case kIntXor: return &IntStep<Step, kIntXor>;
+    case kIntDiv: return &IntStep<Step, kIntDiv>;
+    case kIntMod: return &IntStep<Step, kIntMod>;
+    case kIntGreater: return &IntStep<Step, kIntGreater>;
+    case kIntLess: return &IntStep<Step, kIntLess>;
+    case kIntEqual: return &IntStep<Step, kIntEqual>;
+    case kIntNotEqual: return &IntStep<Step, kIntNotEqual>;
+    case kIntGreaterEqual: return &IntStep<Step, kIntGreaterEqual>;
+    case kIntLessEqual: return &IntStep<Step, kIntLessEqual>;
+    case kBoolAnd: return &IntStep<Step, kBoolAnd>;
+    case kBoolOr: return &IntStep<Step, kBoolOr>;
+    default: return &IntStep<Step, kBoolXor>;
   }
+}
+
+template <class Step>
+bool UnaryStep(const Step& s) {
+  switch (s.Code) {
+    case kIntNegate:
+      *static_cast<std::int32_t*>(s.D) =
+          static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(*static_cast<const std::int32_t*>(s.L)));
+      break;
+    case kRealNegate: StoreAny(s.DF, s.D, -LoadAny(s.LF, s.L)); break;
+    default: StoreAny(s.DF, s.D, LoadAny(s.LF, s.L)); break;
+  }
+  return true;
 }
 
 }  // namespace
 
+// A value of the expression being bound: its kind as EvalNumbers would
+// find it, the format it is kept in, and where it is.
+struct TScPasScript::TRealRef {
+  std::uint8_t Kind = 0;
+  std::uint8_t Format = 0;
+  std::uint8_t Where = kAt;
+  std::int32_t Index = -1;  // kResult: the step
+  const void* At = nullptr;
+  TRealSlot Literal{};
+};
+
 bool TScPasScript::EvalRealSteps(const TRealStep* p, const TRealStep* end, std::int64_t& flag) {
-  long double reals[kMaxRealStack];
-  std::int64_t ints[kMaxRealStack];
-  int realTop = 0, intTop = 0;
-  long double r = 0;
-  std::int64_t n = 0;
-  for (; p != end; ++p) {
-    const TRealStep& s = *p;
-    switch (s.Code) {
-      case kRealLoad: r = RealRight(s, r, n); continue;
-      case kIntLoad: n = IntRight(s, n); continue;
-      case kRealSpill: reals[realTop++] = r; continue;
-      case kIntSpill: ints[intTop++] = n; continue;
-      case kIntToReal: r = static_cast<long double>(n); continue;
-      case kRealNegate: r = -r; continue;
-      case kCompNegate: r = RoundedToBound(vkComp, -r); continue;
-      case kIntNegate: n = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(n)); continue;
-      case kStoreReal:
-      case kStoreInt: {
-        const long double x = s.Code == kStoreReal ? r : static_cast<long double>(n);
-        switch (s.Kind) {
-          case vkSingle: s.V->N.f32 = static_cast<float>(x); break;
-          case vkExtended: s.V->N.f80 = x; break;
-          default: s.V->N.f64 = static_cast<double>(x); break;  // Real, Double
-        }
-        continue;
-      }
-      default: break;
-    }
-    if (s.Code < kIntAdd) {
-      // Reals: the right side first (it may be the accumulator the left
-      // side's pop does not touch).
-      const long double b = RealRight(s, r, n);
-      long double a;
-      switch (s.Left) {
-        case kLeftRealStack: a = reals[--realTop]; break;
-        case kLeftIntStack: a = static_cast<long double>(ints[--intTop]); break;
-        case kLeftRealAcc: a = r; break;
-        default: a = static_cast<long double>(n); break;
-      }
-      long double x;
-      switch (s.Code) {
-        case kRealAdd: x = a + b; break;
-        case kRealSubtract: x = a - b; break;
-        case kRealMultiply: x = a * b; break;
-        case kRealDivide:
-          if (b == 0) return false;
-          x = a / b;
-          break;
-        default: {
-          // As Compared: unordered values compare equal.
-          const int c = a < b ? -1 : a > b ? 1 : 0;
-          switch (s.Code) {
-            case kRealGreater: n = c > 0; break;
-            case kRealLess: n = c < 0; break;
-            case kRealEqual: n = c == 0; break;
-            case kRealNotEqual: n = c != 0; break;
-            case kRealGreaterEqual: n = c >= 0; break;
-            default: n = c <= 0; break;
-          }
-          continue;
-        }
-      }
-      r = RoundedToBound(s.Kind, x);
-      continue;
-    }
-    const std::int64_t b = IntRight(s, n);
-    const std::int64_t a = s.Left == kLeftIntStack ? ints[--intTop] : n;
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
-    switch (s.Code) {
-      case kIntAdd: n = static_cast<std::int32_t>(ua + ub); break;
-      case kIntSubtract: n = static_cast<std::int32_t>(ua - ub); break;
-      case kIntMultiply: n = static_cast<std::int32_t>(ua * ub); break;
-      case kIntAnd: n = static_cast<std::int32_t>(ua & ub); break;
-      case kIntOr: n = static_cast<std::int32_t>(ua | ub); break;
-      case kIntXor: n = static_cast<std::int32_t>(ua ^ ub); break;
-      case kIntDiv:
-      case kIntMod:
-        if (b == 0) return false;
-        n = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.Code == kIntDiv ? a / b : a % b));
-        break;
-      case kIntGreater: n = a > b; break;
-      case kIntLess: n = a < b; break;
-      case kIntEqual: n = a == b; break;
-      case kIntNotEqual: n = a != b; break;
-      case kIntGreaterEqual: n = a >= b; break;
-      case kIntLessEqual: n = a <= b; break;
-      case kBoolAndOp: n = (a && b) ? 1 : 0; break;
-      case kBoolOrOp: n = (a || b) ? 1 : 0; break;
-      default: n = (a != b) ? 1 : 0; break;
-    }
-  }
-  flag = n;
+  const TRealStep* const first = p;
+  for (; p != end; ++p)
+    if (!p->Run(*p)) return false;
+  flag = end != first ? end[-1].Res.U8 : 0;
   return true;
 }
 
 bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, int destKind,
-                                std::vector<std::uint8_t>& kinds, int depth) {
-  // kinds: the kind of each value on the stack (the last one in an
-  // accumulator), as EvalNumbers would find them.
+                                std::vector<TRealRef>& refs, int depth) {
   if (depth > 8 || e.HasCall) return false;
   std::vector<TRealStep>& steps = f.RealSteps;
   const int n = static_cast<int>(e.Operands.size());
-  auto spill = [&]() {
-    if (!kinds.empty()) steps.push_back({RealKindBound(kinds.back()) ? kRealSpill : kIntSpill, 0, 0, 0, 0, 0, nullptr});
+  // A side of step s taken from ref r.
+  auto side = [](TRealStep& s, const TRealRef& r, bool left) {
+    (left ? s.LF : s.RF) = r.Format;
+    (left ? s.LWhere : s.RWhere) = r.Where;
+    (left ? s.LIndex : s.RIndex) = r.Index;
+    (left ? s.L : s.R) = r.At;
+    (left ? s.LeftLiteral : s.RightLiteral) = r.Literal;
+  };
+  // Step s pushed, its result (of `kind`, in format s.DF) standing in for
+  // the operands it took.
+  auto push = [&](TRealStep& s, int kind) {
+    s.DWhere = kResult;
+    TRealRef r;
+    r.Kind = static_cast<std::uint8_t>(kind);
+    r.Format = s.DF;
+    r.Where = kResult;
+    r.Index = static_cast<std::int32_t>(steps.size());
+    steps.push_back(s);
+    refs.push_back(r);
   };
   for (const std::int8_t item : e.Postfix) {
     if (item >= 0) {
       if (item >= n) return false;
       const TCompiledOperand& o = e.Operands[static_cast<std::size_t>(item)];
+      TRealRef r;
       switch (o.From) {
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field: {
           TScVariant* v = BoundOperand(o, locals, false);
           if (!v) return false;
           const std::uint16_t kind = v->VType->Kind;
-          std::uint8_t src;
-          switch (kind) {
-            case vkLongInt: src = kSrcInteger; break;
-            case vkBoolean: src = kSrcBoolean; break;
-            case vkSingle: src = kSrcSingle; break;
-            case vkReal:
-            case vkDouble: src = kSrcDouble; break;
-            case vkExtended: src = kSrcExtended; break;
-            case vkComp: src = kSrcComp; break;
-            default: return false;
-          }
-          spill();
-          steps.push_back({RealKindBound(kind) ? kRealLoad : kIntLoad, 0, src, 0, 0, 0, v});
+          if (kind != vkLongInt && kind != vkBoolean && !RealKind(kind)) return false;
           f.Bindings.push_back({&o, v, o.SeenValue, kind, false});
-          kinds.push_back(static_cast<std::uint8_t>(kind));
+          r.Kind = static_cast<std::uint8_t>(kind);
+          r.Format = static_cast<std::uint8_t>(FormatOf(kind));
+          r.At = &v->N;
+          refs.push_back(r);
           break;
         }
-        case TCompiledOperand::IntLiteral: {
+        case TCompiledOperand::IntLiteral:
           // An Integer unless the destination is an integer kind (not bound).
           if (KindIsInteger(destKind)) return false;
-          spill();
-          steps.push_back({kIntLoad, 0, kSrcLiteral, 0, o.Int, static_cast<long double>(o.Int), nullptr});
-          kinds.push_back(vkLongInt);
+          r.Kind = vkLongInt;
+          r.Format = kI32;
+          r.Where = kLiteral;
+          r.Literal.I32 = o.Int;
+          refs.push_back(r);
           break;
-        }
         case TCompiledOperand::RealLiteral: {
           const int kind = KindIsReal(destKind) ? destKind : static_cast<int>(vkExtended);
-          spill();
-          steps.push_back({kRealLoad, 0, kSrcLiteral, 0, 0, RoundedToBound(kind, o.Number), nullptr});
-          kinds.push_back(static_cast<std::uint8_t>(kind));
+          if (kind == vkComp) return false;
+          r.Kind = static_cast<std::uint8_t>(kind);
+          r.Format = static_cast<std::uint8_t>(FormatOf(kind));
+          r.Where = kLiteral;
+          StoreAny(r.Format, &r.Literal, o.Number);
+          refs.push_back(r);
           break;
         }
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
-          const std::size_t before = kinds.size();
-          spill();
-          // The bracket's steps start on an empty accumulator: its own
-          // first operand does not spill again.
-          std::vector<std::uint8_t> inner;
-          if (!BindRealExpr(f, g, locals, vkVarRef, inner, depth + 1) || inner.size() != 1) return false;
-          int kind = inner[0];
+          const std::size_t before = refs.size();
+          if (!BindRealExpr(f, g, locals, vkVarRef, refs, depth + 1) || refs.size() != before + 1) return false;
           if (g.HasDivide) {
-            // calc turned the bracket's own destination into an extended real.
-            if (kind == vkBoolean) return false;
-            if (kind == vkLongInt) steps.push_back({kIntToReal, 0, 0, 0, 0, 0, nullptr});
-            kind = vkExtended;
+            // calc turned the bracket's own destination into an extended
+            // real: an integer read as one, a real kept as it is.
+            if (refs.back().Kind == vkBoolean) return false;
+            refs.back().Kind = vkExtended;
           }
-          kinds.resize(before);
-          kinds.push_back(static_cast<std::uint8_t>(kind));
           break;
         }
         default: return false;
       }
-      if (kinds.size() > kMaxRealStack) return false;
+      if (refs.size() > 16 || steps.size() > 4096) return false;
       for (int p = 0; p < o.PrefixCount; ++p) {
         if (o.Prefixes[p] == CSTII_not) return false;
         if (o.Prefixes[p] != CSTI_Minus) continue;
-        const int kind = kinds.back();
-        if (kind == vkBoolean) return false;
-        steps.push_back({kind == vkLongInt ? kIntNegate : kind == vkComp ? kCompNegate : kRealNegate, 0, 0, 0, 0, 0,
-                         nullptr});
+        TRealRef& top = refs.back();
+        if (top.Kind == vkBoolean) return false;
+        if (top.Where == kLiteral) {
+          // A literal's own value negated (exact in its format).
+          if (top.Format == kI32) top.Literal.I32 = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(top.Literal.I32));
+          else StoreAny(top.Format, &top.Literal, -LoadAny(top.Format, &top.Literal));
+          continue;
+        }
+        TRealStep s;
+        s.Run = &UnaryStep<TRealStep>;
+        side(s, top, true);
+        const int kind = top.Kind;
+        refs.pop_back();
+        if (kind == vkLongInt) {
+          s.Code = kIntNegate;
+          s.DF = kI32;
+        } else {
+          s.Code = kRealNegate;
+          s.DF = static_cast<std::uint8_t>(FormatOf(kind));
+        }
+        push(s, kind);
       }
       continue;
     }
-    if (kinds.size() < 2) return false;
+    if (refs.size() < 2) return false;
     const TPerformType op = e.Ops[static_cast<std::size_t>(-item - 1)];
-    const int b = kinds.back();
-    kinds.pop_back();
-    const int a = kinds.back();
-    const bool ai = a == vkLongInt, bi = b == vkLongInt, ar = RealKindBound(a), br = RealKindBound(b);
-    TRealStep step{};
+    const TRealRef b = refs.back();
+    refs.pop_back();
+    const TRealRef a = refs.back();
+    refs.pop_back();
+    const bool ai = a.Kind == vkLongInt, bi = b.Kind == vkLongInt, ar = RealKind(a.Kind), br = RealKind(b.Kind);
+    TRealStep s;
+    side(s, a, true);
+    side(s, b, false);
     int result;
     if (ai && bi && op != ptDiv) {
       switch (op) {
-        case PtPlus: step.Code = kIntAdd; break;
-        case ptMinus: step.Code = kIntSubtract; break;
-        case PtMul: step.Code = kIntMultiply; break;
-        case PtAnd: step.Code = kIntAnd; break;
-        case ptOr: step.Code = kIntOr; break;
-        case ptXor: step.Code = kIntXor; break;
-        case PtIntDiv: step.Code = kIntDiv; break;
-        case PtIntMod: step.Code = kIntMod; break;
-        case PtGreater: step.Code = kIntGreater; break;
-        case PtLess: step.Code = kIntLess; break;
-        case PtEqual: step.Code = kIntEqual; break;
-        case PtNotEqual: step.Code = kIntNotEqual; break;
-        case PtGreaterEqual: step.Code = kIntGreaterEqual; break;
-        case PtLessEqual: step.Code = kIntLessEqual; break;
+        case PtPlus: s.Code = kIntAdd; break;
+        case ptMinus: s.Code = kIntSubtract; break;
+        case PtMul: s.Code = kIntMultiply; break;
+        case PtAnd: s.Code = kIntAnd; break;
+        case ptOr: s.Code = kIntOr; break;
+        case ptXor: s.Code = kIntXor; break;
+        case PtIntDiv: s.Code = kIntDiv; break;
+        case PtIntMod: s.Code = kIntMod; break;
+        case PtGreater: s.Code = kIntGreater; break;
+        case PtLess: s.Code = kIntLess; break;
+        case PtEqual: s.Code = kIntEqual; break;
+        case PtNotEqual: s.Code = kIntNotEqual; break;
+        case PtGreaterEqual: s.Code = kIntGreaterEqual; break;
+        case PtLessEqual: s.Code = kIntLessEqual; break;
         default: return false;  // shifts: the way of values
       }
-      result = step.Code >= kIntGreater ? static_cast<int>(vkBoolean) : static_cast<int>(vkLongInt);
+      // Integers are kept as Integers here (a bracket made Extended is real).
+      if (a.Format != kI32 || b.Format != kI32) return false;
+      result = s.Code >= kIntGreater ? static_cast<int>(vkBoolean) : static_cast<int>(vkLongInt);
+      s.DF = static_cast<std::uint8_t>(FormatOf(result));
+      s.Run = PickInt<TRealStep>(s.Code);
     } else if ((ai || ar) && (bi || br)) {
       switch (op) {
-        case PtPlus: step.Code = kRealAdd; break;
-        case ptMinus: step.Code = kRealSubtract; break;
-        case PtMul: step.Code = kRealMultiply; break;
-        case ptDiv: step.Code = kRealDivide; break;
-        case PtGreater: step.Code = kRealGreater; break;
-        case PtLess: step.Code = kRealLess; break;
-        case PtEqual: step.Code = kRealEqual; break;
-        case PtNotEqual: step.Code = kRealNotEqual; break;
-        case PtGreaterEqual: step.Code = kRealGreaterEqual; break;
-        case PtLessEqual: step.Code = kRealLessEqual; break;
+        case PtPlus: s.Code = kRealAdd; break;
+        case ptMinus: s.Code = kRealSubtract; break;
+        case PtMul: s.Code = kRealMultiply; break;
+        case ptDiv: s.Code = kRealDivide; break;
+        case PtGreater: s.Code = kRealGreater; break;
+        case PtLess: s.Code = kRealLess; break;
+        case PtEqual: s.Code = kRealEqual; break;
+        case PtNotEqual: s.Code = kRealNotEqual; break;
+        case PtGreaterEqual: s.Code = kRealGreaterEqual; break;
+        case PtLessEqual: s.Code = kRealLessEqual; break;
         default: return false;
       }
-      const bool comparison = step.Code >= kRealGreater;
-      step.Kind = static_cast<std::uint8_t>(ai ? static_cast<int>(vkExtended) : a);
-      result = comparison ? static_cast<int>(vkBoolean) : static_cast<int>(step.Kind);
-    } else if (a == vkBoolean && b == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
-      step.Code = op == PtAnd ? kBoolAndOp : op == ptOr ? kBoolOrOp : kBoolXorOp;
+      result = s.Code >= kRealGreater ? static_cast<int>(vkBoolean) : ai ? static_cast<int>(vkExtended) : a.Kind;
+      s.DF = static_cast<std::uint8_t>(FormatOf(result));
+      s.Run = PickReal<TRealStep>(s.Code, s.LF, s.RF, s.DF);
+    } else if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
+      s.Code = op == PtAnd ? kBoolAnd : op == ptOr ? kBoolOr : kBoolXor;
       result = vkBoolean;
+      s.DF = kU8;
+      s.Run = PickInt<TRealStep>(s.Code);
     } else {
       return false;
     }
-    // The sides: the right one just loaded after the left one spilled is
-    // taken from where it stands, the left one from its accumulator;
-    // otherwise the right one is in its accumulator and the left one on
-    // its stack.
-    const std::size_t count = steps.size();
-    if (count >= 2 && (steps[count - 1].Code == kRealLoad || steps[count - 1].Code == kIntLoad) &&
-        (steps[count - 2].Code == kRealSpill || steps[count - 2].Code == kIntSpill)) {
-      step.Right = steps[count - 1].Right;
-      step.Int = steps[count - 1].Int;
-      step.Real = steps[count - 1].Real;
-      step.V = steps[count - 1].V;
-      step.Left = RealKindBound(a) ? kLeftRealAcc : kLeftIntAcc;
-      steps.resize(count - 2);
-    } else {
-      step.Right = RealKindBound(b) ? kSrcRealAcc : kSrcIntAcc;
-      step.Left = RealKindBound(a) ? kLeftRealStack : kLeftIntStack;
-    }
-    steps.push_back(step);
-    kinds.back() = static_cast<std::uint8_t>(result);
+    push(s, result);
   }
   return true;
 }
 
 bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals) {
   const std::size_t steps = f.RealSteps.size(), bindings = f.Bindings.size();
-  std::vector<std::uint8_t> kinds;
+  std::vector<TRealRef> refs;
   bool bound = false;
   if (s.K == TCompiledStmt::Simple) {
-    // `name := expression` into a real variable, as AssignNode's way of
-    // unboxed numbers stores it.
+    // `name := expression` into a real variable, stored as AssignNode's
+    // way of unboxed numbers stores it.
     if (s.Target >= 0 && s.Expr >= 0) {
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
       TScVariant* target = o.From == TCompiledOperand::Slot ? BoundOperand(o, locals, true) : nullptr;
       const int kind = target ? static_cast<int>(target->VType->Kind) : 0;
       if (kind >= vkReal && kind <= vkExtended) {
         f.Bindings.push_back({&o, target, o.SeenValue, static_cast<std::uint16_t>(kind), true});
-        if (BindRealExpr(f, compiled_[static_cast<std::size_t>(s.Expr)], locals, kind, kinds, 0) && kinds.size() == 1 &&
-            kinds[0] != vkBoolean) {
-          f.RealSteps.push_back(
-              {RealKindBound(kinds[0]) ? kStoreReal : kStoreInt, 0, 0, static_cast<std::uint8_t>(kind), 0, 0, target});
+        if (BindRealExpr(f, compiled_[static_cast<std::size_t>(s.Expr)], locals, kind, refs, 0) && refs.size() == 1 &&
+            refs[0].Kind != vkBoolean) {
+          const TRealRef& top = refs[0];
+          const int format = FormatOf(kind);
+          TRealStep* last = f.RealSteps.size() > steps ? &f.RealSteps.back() : nullptr;
+          if (last && top.Where == kResult && top.Index == static_cast<std::int32_t>(f.RealSteps.size() - 1) &&
+              last->Code <= kRealDivide && (last->DF == kF80 || last->DF == format)) {
+            // The last operator writes the variable: storing its result
+            // there rounds it as its own kind would.
+            last->DWhere = kAt;
+            last->D = &target->N;
+            last->DF = static_cast<std::uint8_t>(format);
+            last->Run = PickReal<TRealStep>(last->Code, last->LF, last->RF, last->DF);
+          } else {
+            TRealStep store;
+            store.Code = kConvert;
+            store.Run = &UnaryStep<TRealStep>;
+            store.LF = top.Format;
+            store.LWhere = top.Where;
+            store.LIndex = top.Index;
+            store.L = top.At;
+            store.LeftLiteral = top.Literal;
+            store.DWhere = kAt;
+            store.D = &target->N;
+            store.DF = static_cast<std::uint8_t>(format);
+            f.RealSteps.push_back(store);
+          }
           bound = true;
         }
       }
     }
   } else if (s.CondExpr >= 0) {
-    // A condition, its literals typed as calc types them for a boolean.
-    bound = BindRealExpr(f, compiled_[static_cast<std::size_t>(s.CondExpr)], locals, vkBoolean, kinds, 0) &&
-            kinds.size() == 1 && kinds[0] == vkBoolean;
-  }
-  if (bound) {
-    // The stacks the steps use, brackets included, within their room.
-    int reals = 0, ints = 0;
-    for (std::size_t k = steps; k < f.RealSteps.size() && bound; ++k) {
-      const TRealStep& x = f.RealSteps[k];
-      if (x.Code == kRealSpill) ++reals;
-      else if (x.Code == kIntSpill) ++ints;
-      else if (x.Code >= kRealAdd && x.Code < kStoreReal && x.Left == kLeftRealStack) --reals;
-      else if (x.Code >= kRealAdd && x.Code < kStoreReal && x.Left == kLeftIntStack) --ints;
-      bound = reals >= 0 && ints >= 0 && reals < kMaxRealStack && ints < kMaxRealStack;
-    }
-    bound = bound && reals == 0 && ints == 0;
+    // A condition, its literals typed as calc types them for a boolean; its
+    // value the last step's.
+    bound = BindRealExpr(f, compiled_[static_cast<std::size_t>(s.CondExpr)], locals, vkBoolean, refs, 0) &&
+            refs.size() == 1 && refs[0].Kind == vkBoolean && refs[0].Where == kResult &&
+            refs[0].Index == static_cast<std::int32_t>(f.RealSteps.size()) - 1;
   }
   if (!bound) {
     f.RealSteps.resize(steps);
@@ -416,6 +552,16 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
   s.BoundReal = static_cast<std::int32_t>(steps);
   s.BoundRealEnd = static_cast<std::int32_t>(f.RealSteps.size());
   return true;
+}
+
+void TScPasScript::PlaceRealSteps(TBoundFrame& f) {
+  for (TRealStep& s : f.RealSteps) {
+    if (s.LWhere == kResult) s.L = &f.RealSteps[static_cast<std::size_t>(s.LIndex)].Res;
+    else if (s.LWhere == kLiteral) s.L = &s.LeftLiteral;
+    if (s.RWhere == kResult) s.R = &f.RealSteps[static_cast<std::size_t>(s.RIndex)].Res;
+    else if (s.RWhere == kLiteral) s.R = &s.RightLiteral;
+    if (s.DWhere == kResult) s.D = &s.Res;
+  }
 }
 
 }  // namespace qz::script
