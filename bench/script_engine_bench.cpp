@@ -23,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/heap_setup.h"
 #include "script/engine/script_test_host.h"
 
 namespace {
@@ -482,6 +483,7 @@ void CompareShapes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::PrepareHeap();  // as the program does: scripts run inside it
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -17,16 +17,6 @@ namespace qz::script {
 
 namespace {
 
-bool OpensBlock(std::uint8_t t) {
-  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
-}
-
-// The tokens that may follow a statement.
-bool StatementEnds(std::uint8_t t) {
-  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
-         t == CSTII_Finally || t == CSTI_EOF;
-}
-
 // Words of the language that may stand inside an expression or a simple
 // statement; any other word ends the scan of one.
 bool ExpressionWord(std::uint8_t t) {
@@ -48,11 +38,6 @@ bool ExpressionWord(std::uint8_t t) {
       return t < CSTII_and;
   }
 }
-
-struct NestingGuard {
-  int& n;
-  ~NestingGuard() { --n; }
-};
 
 struct ReleaseValue {
   TScVariant* v = nullptr;
@@ -93,6 +78,59 @@ enum BoundCode : std::uint8_t {
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
 constexpr std::size_t kMaxBoundStack = 32;
+
+// The code that gives the same result with its two sides swapped, or
+// kLoad when the sides may not be swapped.
+BoundCode Swapped(std::uint8_t code) {
+  switch (code) {
+    case kAdd:
+    case kMultiply:
+    case kBitAnd:
+    case kBitOr:
+    case kBitXor:
+    case kBoolAnd:
+    case kBoolOr:
+    case kBoolXor:
+    case kEqual:
+    case kNotEqual:
+      return static_cast<BoundCode>(code);
+    case kGreater: return kLess;
+    case kLess: return kGreater;
+    case kGreaterEqual: return kLessEqual;
+    case kLessEqual: return kGreaterEqual;
+    default: return kLoad;
+  }
+}
+
+// Bound steps read values and literals only, so the sides of a symmetric
+// operator may be taken in either order: a left side that is one value
+// loaded and spilled while the right side is computed becomes the
+// operator's own operand (`n + i mod 7`: load i, mod 7, add n — three
+// steps instead of five).
+template <typename Step>
+void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
+  std::vector<std::size_t> spills;
+  for (std::size_t j = begin; j < steps.size(); ++j) {
+    const std::uint8_t code = steps[j].Code;
+    if (code == kSpill) {
+      spills.push_back(j);
+      continue;
+    }
+    if (code == kLoad || code == kNegate || code == kElement || steps[j].Src != kFromStack) continue;
+    if (spills.empty()) return;  // not the shape BindExpr makes
+    const std::size_t i = spills.back();
+    spills.pop_back();
+    const BoundCode swapped = Swapped(code);
+    if (swapped == kLoad || i < begin + 1 || steps[i - 1].Code != kLoad) continue;
+    Step& op = steps[j];
+    op.Code = swapped;
+    op.Src = steps[i - 1].Src;
+    op.Imm = steps[i - 1].Imm;
+    op.V = steps[i - 1].V;
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i - 1), steps.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    j -= 2;
+  }
+}
 
 
 
@@ -241,23 +279,18 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
       s.End = end;
       break;
     }
-    case CSTII_while: {
-      s.K = TCompiledStmt::While;
-      const int d = condition(CSTII_do);
-      if (d < 0 || id(d) != CSTII_do) return -1;
-      s.Then = CompileStmt(d + 1, locals, depth + 1, true);
-      if (s.Then < 0) return -1;
-      s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
-      break;
-    }
+    case CSTII_while:
     case CSTII_if: {
-      s.K = TCompiledStmt::If;
-      const int then = condition(CSTII_then);
-      if (then < 0 || id(then) != CSTII_then) return -1;
-      s.Then = CompileStmt(then + 1, locals, depth + 1, true);
+      // The condition, then the body (while) or the then part (if).
+      const bool isIf = t == CSTII_if;
+      s.K = isIf ? TCompiledStmt::If : TCompiledStmt::While;
+      const std::uint8_t word = isIf ? CSTII_then : CSTII_do;
+      const int at = condition(word);
+      if (at < 0 || id(at) != word) return -1;
+      s.Then = CompileStmt(at + 1, locals, depth + 1, true);
       if (s.Then < 0) return -1;
       s.End = stmts_[static_cast<std::size_t>(s.Then)]->End;
-      if (id(s.End) == CSTII_else) {
+      if (isIf && id(s.End) == CSTII_else) {
         s.ElseBody = s.End + 1;
         s.Else = CompileStmt(s.ElseBody, locals, depth + 1, true);
         if (s.Else < 0) return -1;
@@ -309,12 +342,19 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
   return static_cast<int>(stmts_.size()) - 1;
 }
 
-const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList* locals) {
+std::int32_t* TScPasScript::StatementCacheEntry() {
   const int index = Parser.CurrentIndex();
   if (!CompileExpressions || index < 0) return nullptr;
   const std::size_t tokenCount = Parser.Tokens().size();
   if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
-  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
+  return &stmtCache_[static_cast<std::size_t>(index)];
+}
+
+const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList* locals) {
+  std::int32_t* cached = StatementCacheEntry();
+  if (!cached) return nullptr;
+  std::int32_t& entry = *cached;
+  const int index = Parser.CurrentIndex();
   if (entry == 0) {
     entry = -1;
     // break and continue leave a loop the walk runs: a statement holding
@@ -337,11 +377,10 @@ const TScPasScript::TCompiledStmt* TScPasScript::CompiledStatement(TVariableList
 }
 
 const TScPasScript::TCompiledStmt* TScPasScript::CompiledSimple(TVariableList* locals) {
+  std::int32_t* cached = StatementCacheEntry();
+  if (!cached) return nullptr;
+  std::int32_t& entry = *cached;
   const int index = Parser.CurrentIndex();
-  if (!CompileExpressions || index < 0) return nullptr;
-  const std::size_t tokenCount = Parser.Tokens().size();
-  if (stmtCache_.size() != tokenCount) stmtCache_.assign(tokenCount, 0);
-  std::int32_t& entry = stmtCache_[static_cast<std::size_t>(index)];
   if (entry == 0) {
     entry = -1;
     if (Parser.CurrTokenID() == CSTI_Identifier) {
@@ -353,12 +392,15 @@ const TScPasScript::TCompiledStmt* TScPasScript::CompiledSimple(TVariableList* l
 }
 
 bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals,
-                             TScVariant*& cond, std::uint8_t stop, bool& value) {
+                             TScVariant*& cond, std::uint8_t stop, bool& value, bool* stackSeen) {
   if (s.CondExpr >= 0) {
     const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.CondExpr)];
     if (s.BoundCond >= 0) {
       if (const TBoundFrame* f = BoundFor(s, locals)) {
-        if (StackExhausted()) return false;
+        if (!stackSeen || !*stackSeen) {
+          if (StackExhausted()) return false;
+          if (stackSeen) *stackSeen = true;
+        }
         std::int64_t v = 0;
         if (EvalBound(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
           Parser.SetCurrentIndex(e.EndIndex);
@@ -396,24 +438,71 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
   return true;
 }
 
+// One dispatch per step: its code and where its operand comes from.
+#define QZ_BOUND_CASE(code, src) case (code) << 2 | (src)
+// A binary step for each place its right side may come from (its left
+// side is then the loaded value, or off the stack when the right side is
+// the loaded value); `rule` sets acc from a and b (ua, ub unsigned) or
+// answers false.
+#define QZ_BOUND_BINARY(code, rule)                                   \
+  QZ_BOUND_CASE(code, kFromStack) : {                                  \
+    const std::int64_t a = stack[--top], b = acc;                      \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                \
+    rule;                                                              \
+    continue;                                                          \
+  }                                                                    \
+  QZ_BOUND_CASE(code, kFromInteger) : {                                \
+    const std::int64_t a = acc, b = p->V->N.i32;                       \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                \
+    rule;                                                              \
+    continue;                                                          \
+  }                                                                    \
+  QZ_BOUND_CASE(code, kFromBoolean) : {                                \
+    const std::int64_t a = acc, b = p->V->N.u8 ? 1 : 0;                \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                \
+    rule;                                                              \
+    continue;                                                          \
+  }                                                                    \
+  QZ_BOUND_CASE(code, kFromLiteral) : {                                \
+    const std::int64_t a = acc, b = p->Imm;                            \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                \
+    rule;                                                              \
+    continue;                                                          \
+  }
+
+namespace {
+
+// div and mod on 32 bits; the lowest Integer by -1 wraps to itself.
+// false for a division by zero.
+inline bool BoundDivide(bool quotient, std::int64_t a, std::int64_t b, std::int64_t& acc) {
+  if (b == 0) return false;
+  if (b == -1) {
+    acc = quotient ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0;
+    return true;
+  }
+  const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
+  acc = quotient ? x / y : x % y;
+  return true;
+}
+
+}  // namespace
+
 bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::int64_t& out) {
   std::int64_t stack[kMaxBoundStack];
   int top = 0;
   std::int64_t acc = 0;
   for (; p != end; ++p) {
-    std::int64_t b;
-    switch (p->Src) {
-      case kFromInteger: b = p->V->N.i32; break;
-      case kFromBoolean: b = p->V->N.u8 ? 1 : 0; break;
-      case kFromLiteral: b = p->Imm; break;
-      default: b = acc; break;
-    }
-    std::int64_t a;
-    switch (p->Code) {
-      case kLoad: acc = b; continue;
-      case kSpill: stack[top++] = acc; continue;
-      case kNegate: acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc)); continue;
-      case kElement: {
+    switch (p->Code << 2 | p->Src) {
+      QZ_BOUND_CASE(kLoad, kFromInteger) : acc = p->V->N.i32; continue;
+      QZ_BOUND_CASE(kLoad, kFromBoolean) : acc = p->V->N.u8 ? 1 : 0; continue;
+      QZ_BOUND_CASE(kLoad, kFromLiteral) : acc = p->Imm; continue;
+      QZ_BOUND_CASE(kSpill, kFromStack) : stack[top++] = acc; continue;
+      QZ_BOUND_CASE(kNegate, kFromStack) : acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc)); continue;
+      QZ_BOUND_CASE(kElement, kFromStack) : {
         // Out of range or of another kind: the way that reports it.
         const TScValueList* items = p->V->List();
         if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) return false;
@@ -422,41 +511,32 @@ bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::in
         acc = item->N.i32;
         continue;
       }
-      default: a = p->Src == kFromStack ? stack[--top] : acc; break;
-    }
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
-    switch (p->Code) {
-      case kAdd: acc = static_cast<std::int32_t>(ua + ub); break;
-      case kSubtract: acc = static_cast<std::int32_t>(ua - ub); break;
-      case kMultiply: acc = static_cast<std::int32_t>(ua * ub); break;
-      case kBitAnd: acc = static_cast<std::int32_t>(ua & ub); break;
-      case kBitOr: acc = static_cast<std::int32_t>(ua | ub); break;
-      case kBitXor: acc = static_cast<std::int32_t>(ua ^ ub); break;
-      case kIntDiv:
-      case kIntMod:
-        // On 32 bits; the lowest Integer by -1 wraps to itself.
-        if (b == 0) return false;
-        if (b == -1) {
-          acc = p->Code == kIntDiv ? static_cast<std::int32_t>(0u - ua) : 0;
-        } else {
-          const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
-          acc = p->Code == kIntDiv ? x / y : x % y;
-        }
-        break;
-      case kBoolAnd: acc = (a && b) ? 1 : 0; break;
-      case kBoolOr: acc = (a || b) ? 1 : 0; break;
-      case kBoolXor: acc = (a != b) ? 1 : 0; break;
-      case kGreater: acc = a > b ? 1 : 0; break;
-      case kLess: acc = a < b ? 1 : 0; break;
-      case kEqual: acc = a == b ? 1 : 0; break;
-      case kNotEqual: acc = a != b ? 1 : 0; break;
-      case kGreaterEqual: acc = a >= b ? 1 : 0; break;
-      default: acc = a <= b ? 1 : 0; break;
+      QZ_BOUND_BINARY(kAdd, acc = static_cast<std::int32_t>(ua + ub))
+      QZ_BOUND_BINARY(kSubtract, acc = static_cast<std::int32_t>(ua - ub))
+      QZ_BOUND_BINARY(kMultiply, acc = static_cast<std::int32_t>(ua * ub))
+      QZ_BOUND_BINARY(kBitAnd, acc = static_cast<std::int32_t>(ua & ub))
+      QZ_BOUND_BINARY(kBitOr, acc = static_cast<std::int32_t>(ua | ub))
+      QZ_BOUND_BINARY(kBitXor, acc = static_cast<std::int32_t>(ua ^ ub))
+      QZ_BOUND_BINARY(kIntDiv, if (!BoundDivide(true, a, b, acc)) return false)
+      QZ_BOUND_BINARY(kIntMod, if (!BoundDivide(false, a, b, acc)) return false)
+      QZ_BOUND_BINARY(kBoolAnd, acc = (a && b) ? 1 : 0)
+      QZ_BOUND_BINARY(kBoolOr, acc = (a || b) ? 1 : 0)
+      QZ_BOUND_BINARY(kBoolXor, acc = (a != b) ? 1 : 0)
+      QZ_BOUND_BINARY(kGreater, acc = a > b ? 1 : 0)
+      QZ_BOUND_BINARY(kLess, acc = a < b ? 1 : 0)
+      QZ_BOUND_BINARY(kEqual, acc = a == b ? 1 : 0)
+      QZ_BOUND_BINARY(kNotEqual, acc = a != b ? 1 : 0)
+      QZ_BOUND_BINARY(kGreaterEqual, acc = a >= b ? 1 : 0)
+      QZ_BOUND_BINARY(kLessEqual, acc = a <= b ? 1 : 0)
+      default: return false;
     }
   }
   out = acc;
   return true;
 }
+
+#undef QZ_BOUND_BINARY
+#undef QZ_BOUND_CASE
 
 bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
                             std::vector<std::uint8_t>& kinds, int depth) {
@@ -484,8 +564,8 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
         case TCompiledOperand::Element: {
           // An Integer array's element: its index bound, looked up each pass.
           TScVariant* v = BoundOperand(o, locals, false);
+          // The index's first operand spills what stands before it.
           if (!v || !v->VType->ExtType || v->VType->ExtType->Kind != vkLongInt) return false;
-          if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
           const std::size_t before = kinds.size();
           if (!BindExpr(f, compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, kinds, depth + 1) ||
               kinds.size() != before + 1 || kinds.back() != 0)
@@ -607,6 +687,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
     std::vector<std::uint8_t> kinds;
     if (BindExpr(f, compiled_[static_cast<std::size_t>(form)], locals, kinds, 0) && kinds.size() == 1 &&
         (kinds[0] != 0) == boolean) {
+      FoldLoadedLeftSides(f.Steps, steps);
       begin = static_cast<std::int32_t>(steps);
       end = static_cast<std::int32_t>(f.Steps.size());
       return true;
@@ -697,7 +778,7 @@ void TScPasScript::EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVaria
   }
 }
 
-const TScPasScript::TBoundFrame* TScPasScript::BoundFor(const TCompiledStmt& s, TVariableList* locals) {
+const TScPasScript::TBoundFrame* TScPasScript::BoundForChecked(const TCompiledStmt& s, TVariableList* locals) {
   TBoundFrame* f = bound_;
   if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals) return nullptr;
   if (f->SeenTouch != touch_) {
@@ -1000,12 +1081,8 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
 
 bool TScPasScript::RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip) {
   // What RunBegin does before running or skipping the statement.
-  if (++BeginNesting > MaxBeginNesting) {
-    --BeginNesting;
-    RunError(this, kErrOutOfMemory);
-    return false;
-  }
-  NestingGuard guard{BeginNesting};
+  const TNesting nesting(*this);
+  if (!nesting.Entered) return false;
   if (StackExhausted()) return false;
   if (Parser.CurrentIndex() != s.Start) return RunBeginBody(withList, locals, skip, true);
   if (skip) {
@@ -1017,6 +1094,9 @@ bool TScPasScript::RunEntered(const TCompiledStmt& s, TScValueList& withList, TV
 }
 
 bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState) {
+  // The stack looked at from this frame answers the same for each
+  // statement: asked once.
+  bool stackSeen = false;
   for (const std::int32_t k : s.Items) {
     if (Error.ErrorCode != 0) return false;
     const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
@@ -1028,11 +1108,14 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
       // line on.
       if (ExecRunLine()) return false;
       if (const TBoundFrame* f = BoundFor(c, locals)) {
-        if (StackExhausted()) return false;
+        if (!stackSeen) {
+          if (StackExhausted()) return false;
+          stackSeen = true;
+        }
         std::int64_t v = 0;
         TScVariant* target = nullptr;
         if (EvalBound(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
-            (target = BoundStore(c, *f)) != nullptr) {
+            (target = c.BoundIndex < 0 ? c.BoundTarget : BoundStore(c, *f)) != nullptr) {
           Parser.SetCurrentIndex(c.End);
           target->N.i32 = static_cast<std::int32_t>(v);
           continue;
@@ -1113,7 +1196,9 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       // As RunWhile.
       ReleaseValue cond;
       bool value = false;
-      if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
+      // Each pass asks the stack from the same frames: once is enough.
+      bool blockStackSeen = false, condStackSeen = false;
+      if (!Condition(s, withList, locals, cond.v, CSTII_do, value, &condStackSeen)) return false;
       if (Parser.CurrTokenID() != CSTII_do) {
         RunError(this, 24);
         return false;
@@ -1125,18 +1210,18 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         if (ExecRunLine()) return false;
         if (body.K == TCompiledStmt::Block) {
           // RunEntered's checks, the block's statements run straight.
-          if (++BeginNesting > MaxBeginNesting) {
-            --BeginNesting;
-            RunError(this, kErrOutOfMemory);
-            return false;
+          const TNesting nesting(*this);
+          if (!nesting.Entered) return false;
+          if (!blockStackSeen) {
+            if (StackExhausted()) return false;
+            blockStackSeen = true;
           }
-          NestingGuard guard{BeginNesting};
-          if (StackExhausted() || !RunItems(body, withList, locals, kCompoundBlock)) return false;
+          if (!RunItems(body, withList, locals, kCompoundBlock)) return false;
         } else if (!RunEntered(body, withList, locals, false)) {
           return false;
         }
-        if (withList.empty()) EnterBound(scope, s, locals);
-        if (!Condition(s, withList, locals, cond.v, CSTII_do, value)) return false;
+        if (!scope.tried && withList.empty()) EnterBound(scope, s, locals);
+        if (!Condition(s, withList, locals, cond.v, CSTII_do, value, &condStackSeen)) return false;
       }
       Parser.SetCurrentIndex(body.Start);
       return RunEntered(body, withList, locals, true);
@@ -1145,18 +1230,19 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       // As RunRepeat, its block as RunBegin runs it.
       ReleaseValue cond;
       TBoundScope scope{bound_, boundDepth_, bound_};
+      // Each pass asks the stack from the same frames: once is enough.
+      bool blockStackSeen = false, condStackSeen = false;
       for (bool first = true;; first = false) {
-        if (!first && withList.empty()) EnterBound(scope, s, locals);
+        if (!first && !scope.tried && withList.empty()) EnterBound(scope, s, locals);
         Parser.SetCurrentIndex(s.Start);
         if (ExecRunLine()) return false;
         {
-          if (++BeginNesting > MaxBeginNesting) {
-            --BeginNesting;
-            RunError(this, kErrOutOfMemory);
-            return false;
+          const TNesting nesting(*this);
+          if (!nesting.Entered) return false;
+          if (!blockStackSeen) {
+            if (StackExhausted()) return false;
+            blockStackSeen = true;
           }
-          NestingGuard guard{BeginNesting};
-          if (StackExhausted()) return false;
           if (!RunItems(s, withList, locals, kRepeatBlock)) return false;
         }
         if (Parser.CurrTokenID() != CSTII_until) {
@@ -1171,7 +1257,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
           if (GetBoolean(cond.v)) return true;
           continue;
         }
-        if (!Condition(s, withList, locals, cond.v, CSTI_SemiColon, value)) return false;
+        if (!Condition(s, withList, locals, cond.v, CSTI_SemiColon, value, &condStackSeen)) return false;
         if (value) return true;
       }
     }

@@ -179,6 +179,19 @@ class TScPasScript {
   TSCSError Error;
   int BeginNesting = 0;
   int MaxBeginNesting = 2147483647;
+  // One level deeper in begin blocks while it lives; not `Entered` (the
+  // error recorded) past MaxBeginNesting.
+  struct TNesting {
+    TScPasScript& Engine;
+    bool Entered;
+    explicit TNesting(TScPasScript& engine)
+        : Engine(engine), Entered(++engine.BeginNesting <= engine.MaxBeginNesting) {
+      if (!Entered) engine.RunError(&engine, kErrOutOfMemory);
+    }
+    ~TNesting() { --Engine.BeginNesting; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+  };
   int MaxArrayLength = 2147483647;
   struct TResourceEntry {
     void* Data;
@@ -553,12 +566,20 @@ class TScPasScript {
                 int depth);
   // The frame binding s for these locals, its slots checked again when
   // something else ran since; nullptr when s is not bound.
-  const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals);
+  const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals) {
+    TBoundFrame* f = bound_;
+    if (f && s.BoundGen == f->Gen && !f->Broken && f->Locals == locals && f->SeenTouch == touch_) return f;
+    return BoundForChecked(s, locals);
+  }
+  const TBoundFrame* BoundForChecked(const TCompiledStmt& s, TVariableList* locals);
   std::vector<std::unique_ptr<TCompiledStmt>> stmts_;
   std::vector<std::int32_t> stmtCache_;  // per token: 0 not tried, -1 not compiled, else index + 1
   // The compiled statement at the parser's token (begin, if, while or
   // repeat), compiling it the first time; nullptr when it does not compile.
   const TCompiledStmt* CompiledStatement(TVariableList* locals);
+  // stmtCache_'s entry for the parser's token; nullptr when statements are
+  // not compiled.
+  std::int32_t* StatementCacheEntry();
   // The assignment at the parser's token compiled (the body of a for).
   const TCompiledStmt* CompiledSimple(TVariableList* locals);
   int CompileStmt(int index, TVariableList* locals, int depth, bool entered);
@@ -567,8 +588,10 @@ class TScPasScript {
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
+  // stackSeen: the stack was already found not exhausted from the frame
+  // this call makes (the same caller asking again), set when it is.
   bool Condition(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
-                 std::uint8_t stop, bool& value);
+                 std::uint8_t stop, bool& value, bool* stackSeen = nullptr);
   TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
   TScVariant* BoundStore(const TCompiledStmt& s, const TBoundFrame& f);
   bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);

@@ -988,6 +988,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " repeat a[i] := a[i mod 4] + i; i := i + 1 until i > 9; end.",
       "var a: array of Integer; i: Integer; begin SetArrayLength(a, 4); i := 4;"
       " repeat a[12 div i] := a[i mod 4] + i; i := i - 1 until i < -1; end.",
+      // long sums of elements and of operands on both sides of symmetric operators in bound loops
+      "var a: array of Integer; i, n, m: Integer; p: Boolean; begin SetArrayLength(a, 7); i := 0; n := 1; m := 0;"
+      " while i < 9 do begin a[i mod 7] := i * 3 - 4; n := (a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6]) + (a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6]) + (a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6]) - n; i := i + 1; end;"
+      " repeat m := m + n * (i mod 5) - (n and i) + (n xor (i or 6)) + n div 7 * 2; p := (n > i) and (3 < i) or (m = i);"
+      " if 2 >= i then m := m - 1; if p <> (i <= 4) then m := m + 100; i := i - 1 until (n <> i) and (0 > i);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m)); end.",
       "procedure P(const v: array of Integer); var i: Integer; begin i := 0; while i < 3 do begin i := i + 1;"
       " v[i] := v[i] + 1; end; end; var a: array of Integer; begin SetArrayLength(a, 5); P(a); end.",
       // real arithmetic in bound loops: Single, Double, Real and Extended mixed, literals taking the

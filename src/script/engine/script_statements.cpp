@@ -1,26 +1,12 @@
 // Statements, executed or skipped straight from the token list.
 #include "script/engine/script_engine.h"
+#include "script/engine/script_syntax.h"
 
 namespace qz::script {
 
 namespace {
 
 enum class Block { Repeat, Protected, Compound, Single };
-
-bool OpensBlock(std::uint8_t t) {
-  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
-}
-
-// The tokens that may follow a statement.
-bool StatementEnds(std::uint8_t t) {
-  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
-         t == CSTII_Finally || t == CSTI_EOF;
-}
-
-struct NestingGuard {
-  int& n;
-  ~NestingGuard() { --n; }
-};
 
 struct WithListOwner {
   TScValueList list;
@@ -32,12 +18,8 @@ struct WithListOwner {
 }  // namespace
 
 bool TScPasScript::RunBegin(TScValueList& withList, TVariableList* locals, bool skip, bool body) {
-  if (++BeginNesting > MaxBeginNesting) {
-    --BeginNesting;
-    RunError(this, kErrOutOfMemory);
-    return false;
-  }
-  NestingGuard guard{BeginNesting};
+  const TNesting nesting(*this);
+  if (!nesting.Entered) return false;
   if (StackExhausted()) return false;
   if (!skip && withList.empty() && Parser.CurrTokenID() == CSTII_begin)
     if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);

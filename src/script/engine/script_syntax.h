@@ -7,6 +7,17 @@
 
 namespace qz::script {
 
+// The words that open a block closed by end (or until).
+inline bool OpensBlock(std::uint8_t t) {
+  return t == CSTII_begin || t == CSTII_case || t == CSTII_repeat || t == CSTII_Try;
+}
+
+// The tokens that may follow a statement.
+inline bool StatementEnds(std::uint8_t t) {
+  return t == CSTI_SemiColon || t == CSTII_end || t == CSTII_else || t == CSTII_until || t == CSTII_Except ||
+         t == CSTII_Finally || t == CSTI_EOF;
+}
+
 inline bool IsGeneralEnd(std::uint8_t t) {
   switch (t) {
     case CSTI_SemiColon:
