@@ -411,7 +411,10 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
     }
     if (s.BoundReal >= 0) {
       if (const TBoundFrame* f = BoundFor(s, locals)) {
-        if (StackExhausted()) return false;
+        if (!stackSeen || !*stackSeen) {
+          if (StackExhausted()) return false;
+          if (stackSeen) *stackSeen = true;
+        }
         std::int64_t v = 0;
         if (EvalRealSteps(f->RealSteps.data() + s.BoundReal, f->RealSteps.data() + s.BoundRealEnd, v)) {
           Parser.SetCurrentIndex(e.EndIndex);
