@@ -20,48 +20,48 @@ namespace {
 
 enum RealCode : std::uint8_t {
   // reals: L op R, rounded to the result's kind by its format
-  kRealAdd,
-  kRealSubtract,
-  kRealMultiply,
-  kRealDivide,
+  kBrRealAdd,
+  kBrRealSubtract,
+  kBrRealMultiply,
+  kBrRealDivide,
   // reals compared: a boolean
-  kRealGreater,
-  kRealLess,
-  kRealEqual,
-  kRealNotEqual,
-  kRealGreaterEqual,
-  kRealLessEqual,
+  kBrRealGreater,
+  kBrRealLess,
+  kBrRealEqual,
+  kBrRealNotEqual,
+  kBrRealGreaterEqual,
+  kBrRealLessEqual,
   // Integers (32 bits, wrapped), their comparisons, booleans
-  kIntAdd,
-  kIntSubtract,
-  kIntMultiply,
-  kIntAnd,
-  kIntOr,
-  kIntXor,
-  kIntDiv,
-  kIntMod,
-  kIntGreater,
-  kIntLess,
-  kIntEqual,
-  kIntNotEqual,
-  kIntGreaterEqual,
-  kIntLessEqual,
-  kBoolAnd,
-  kBoolOr,
-  kBoolXor,
+  kBrIntAdd,
+  kBrIntSubtract,
+  kBrIntMultiply,
+  kBrIntAnd,
+  kBrIntOr,
+  kBrIntXor,
+  kBrIntDiv,
+  kBrIntMod,
+  kBrIntGreater,
+  kBrIntLess,
+  kBrIntEqual,
+  kBrIntNotEqual,
+  kBrIntGreaterEqual,
+  kBrIntLessEqual,
+  kBrBoolAnd,
+  kBrBoolOr,
+  kBrBoolXor,
   // one operand: a real negated (a Comp rounded again), an Integer
   // negated (wrapped), a value stored in another format
-  kRealNegate,
-  kIntNegate,
-  kConvert,
+  kBrRealNegate,
+  kBrIntNegate,
+  kBrConvert,
 };
 
 // How a value is kept: the formats of TScVariant's numbers.
-enum RealFormat : std::uint8_t { kF32, kF64, kF80, kI32, kU8, kComp };
+enum RealFormat : std::uint8_t { kBrF32, kBrF64, kBrF80, kBrI32, kBrU8, kBrComp };
 
 // Where a step's side is: an address of its own (a variable), another
 // step's result, the step's literal; its result: its own slot or an address.
-enum RealWhere : std::uint8_t { kAt, kResult, kLiteral };
+enum RealWhere : std::uint8_t { kBrPlace, kBrResult, kBrLiteral };
 
 template <class Step>
 using RealRun = bool (*)(const Step&);
@@ -70,22 +70,22 @@ inline bool RealKind(int k) { return k >= vkReal && k <= vkComp; }
 
 int FormatOf(int kind) {
   switch (kind) {
-    case vkSingle: return kF32;
+    case vkSingle: return kBrF32;
     case vkReal:
-    case vkDouble: return kF64;
-    case vkExtended: return kF80;
-    case vkComp: return kComp;
-    case vkLongInt: return kI32;
-    default: return kU8;
+    case vkDouble: return kBrF64;
+    case vkExtended: return kBrF80;
+    case vkComp: return kBrComp;
+    case vkLongInt: return kBrI32;
+    default: return kBrU8;
   }
 }
 
 template <int F>
 inline long double LoadAs(const void* p) {
-  if constexpr (F == kF32) return *static_cast<const float*>(p);
-  else if constexpr (F == kF64) return *static_cast<const double*>(p);
-  else if constexpr (F == kF80) return *static_cast<const long double*>(p);
-  else if constexpr (F == kI32) return *static_cast<const std::int32_t*>(p);
+  if constexpr (F == kBrF32) return *static_cast<const float*>(p);
+  else if constexpr (F == kBrF64) return *static_cast<const double*>(p);
+  else if constexpr (F == kBrF80) return *static_cast<const long double*>(p);
+  else if constexpr (F == kBrI32) return *static_cast<const std::int32_t*>(p);
   else return static_cast<long double>(*static_cast<const std::int64_t*>(p));
 }
 
@@ -93,47 +93,47 @@ inline long double LoadAs(const void* p) {
 // rounded to even).
 template <int F>
 inline void StoreAs(void* p, long double x) {
-  if constexpr (F == kF32) *static_cast<float*>(p) = static_cast<float>(x);
-  else if constexpr (F == kF64) *static_cast<double*>(p) = static_cast<double>(x);
-  else if constexpr (F == kF80) *static_cast<long double*>(p) = x;
+  if constexpr (F == kBrF32) *static_cast<float*>(p) = static_cast<float>(x);
+  else if constexpr (F == kBrF64) *static_cast<double*>(p) = static_cast<double>(x);
+  else if constexpr (F == kBrF80) *static_cast<long double*>(p) = x;
   else *static_cast<std::int64_t*>(p) = RoundEven(x);
 }
 
 long double LoadAny(int f, const void* p) {
   switch (f) {
-    case kF32: return LoadAs<kF32>(p);
-    case kF64: return LoadAs<kF64>(p);
-    case kF80: return LoadAs<kF80>(p);
-    case kI32: return LoadAs<kI32>(p);
-    default: return LoadAs<kComp>(p);
+    case kBrF32: return LoadAs<kBrF32>(p);
+    case kBrF64: return LoadAs<kBrF64>(p);
+    case kBrF80: return LoadAs<kBrF80>(p);
+    case kBrI32: return LoadAs<kBrI32>(p);
+    default: return LoadAs<kBrComp>(p);
   }
 }
 
 void StoreAny(int f, void* p, long double x) {
   switch (f) {
-    case kF32: StoreAs<kF32>(p, x); break;
-    case kF64: StoreAs<kF64>(p, x); break;
-    case kF80: StoreAs<kF80>(p, x); break;
-    default: StoreAs<kComp>(p, x); break;
+    case kBrF32: StoreAs<kBrF32>(p, x); break;
+    case kBrF64: StoreAs<kBrF64>(p, x); break;
+    case kBrF80: StoreAs<kBrF80>(p, x); break;
+    default: StoreAs<kBrComp>(p, x); break;
   }
 }
 
 // One real operator; comparisons as Compared (unordered values compare equal).
 template <int Op>
 inline bool RealCompute(long double a, long double b, long double& x, std::uint8_t& flag) {
-  if constexpr (Op == kRealAdd) x = a + b;
-  else if constexpr (Op == kRealSubtract) x = a - b;
-  else if constexpr (Op == kRealMultiply) x = a * b;
-  else if constexpr (Op == kRealDivide) {
+  if constexpr (Op == kBrRealAdd) x = a + b;
+  else if constexpr (Op == kBrRealSubtract) x = a - b;
+  else if constexpr (Op == kBrRealMultiply) x = a * b;
+  else if constexpr (Op == kBrRealDivide) {
     if (b == 0) return false;
     x = a / b;
   } else {
     const int c = a < b ? -1 : a > b ? 1 : 0;
-    if constexpr (Op == kRealGreater) flag = c > 0;
-    else if constexpr (Op == kRealLess) flag = c < 0;
-    else if constexpr (Op == kRealEqual) flag = c == 0;
-    else if constexpr (Op == kRealNotEqual) flag = c != 0;
-    else if constexpr (Op == kRealGreaterEqual) flag = c >= 0;
+    if constexpr (Op == kBrRealGreater) flag = c > 0;
+    else if constexpr (Op == kBrRealLess) flag = c < 0;
+    else if constexpr (Op == kBrRealEqual) flag = c == 0;
+    else if constexpr (Op == kBrRealNotEqual) flag = c != 0;
+    else if constexpr (Op == kBrRealGreaterEqual) flag = c >= 0;
     else flag = c <= 0;
   }
   return true;
@@ -144,7 +144,7 @@ bool RealStep(const Step& s) {
   long double x = 0;
   std::uint8_t flag = 0;
   if (!RealCompute<Op>(LoadAs<LF>(s.L), LoadAs<RF>(s.R), x, flag)) return false;
-  if constexpr (Op >= kRealGreater) *static_cast<std::uint8_t*>(s.D) = flag;
+  if constexpr (Op >= kBrRealGreater) *static_cast<std::uint8_t*>(s.D) = flag;
   else StoreAs<DF>(s.D, x);
   return true;
 }
@@ -157,32 +157,32 @@ bool RealStepAny(const Step& s) {
   std::uint8_t flag = 0;
   bool ok = true;
   switch (s.Code) {
-    case kRealAdd: ok = RealCompute<kRealAdd>(a, b, x, flag); break;
-    case kRealSubtract: ok = RealCompute<kRealSubtract>(a, b, x, flag); break;
-    case kRealMultiply: ok = RealCompute<kRealMultiply>(a, b, x, flag); break;
-    case kRealDivide: ok = RealCompute<kRealDivide>(a, b, x, flag); break;
-    case kRealGreater: ok = RealCompute<kRealGreater>(a, b, x, flag); break;
-    case kRealLess: ok = RealCompute<kRealLess>(a, b, x, flag); break;
-    case kRealEqual: ok = RealCompute<kRealEqual>(a, b, x, flag); break;
-    case kRealNotEqual: ok = RealCompute<kRealNotEqual>(a, b, x, flag); break;
-    case kRealGreaterEqual: ok = RealCompute<kRealGreaterEqual>(a, b, x, flag); break;
-    default: ok = RealCompute<kRealLessEqual>(a, b, x, flag); break;
+    case kBrRealAdd: ok = RealCompute<kBrRealAdd>(a, b, x, flag); break;
+    case kBrRealSubtract: ok = RealCompute<kBrRealSubtract>(a, b, x, flag); break;
+    case kBrRealMultiply: ok = RealCompute<kBrRealMultiply>(a, b, x, flag); break;
+    case kBrRealDivide: ok = RealCompute<kBrRealDivide>(a, b, x, flag); break;
+    case kBrRealGreater: ok = RealCompute<kBrRealGreater>(a, b, x, flag); break;
+    case kBrRealLess: ok = RealCompute<kBrRealLess>(a, b, x, flag); break;
+    case kBrRealEqual: ok = RealCompute<kBrRealEqual>(a, b, x, flag); break;
+    case kBrRealNotEqual: ok = RealCompute<kBrRealNotEqual>(a, b, x, flag); break;
+    case kBrRealGreaterEqual: ok = RealCompute<kBrRealGreaterEqual>(a, b, x, flag); break;
+    default: ok = RealCompute<kBrRealLessEqual>(a, b, x, flag); break;
   }
   if (!ok) return false;
-  if (s.Code >= kRealGreater) *static_cast<std::uint8_t*>(s.D) = flag;
+  if (s.Code >= kBrRealGreater) *static_cast<std::uint8_t*>(s.D) = flag;
   else StoreAny(s.DF, s.D, x);
   return true;
 }
 
 template <class Step, int Op, int LF, int RF>
 RealRun<Step> PickRealDest(int df) {
-  if constexpr (Op >= kRealGreater) {
-    return df == kU8 ? &RealStep<Step, Op, LF, RF, kU8> : nullptr;
+  if constexpr (Op >= kBrRealGreater) {
+    return df == kBrU8 ? &RealStep<Step, Op, LF, RF, kBrU8> : nullptr;
   } else {
     switch (df) {
-      case kF32: return &RealStep<Step, Op, LF, RF, kF32>;
-      case kF64: return &RealStep<Step, Op, LF, RF, kF64>;
-      case kF80: return &RealStep<Step, Op, LF, RF, kF80>;
+      case kBrF32: return &RealStep<Step, Op, LF, RF, kBrF32>;
+      case kBrF64: return &RealStep<Step, Op, LF, RF, kBrF64>;
+      case kBrF80: return &RealStep<Step, Op, LF, RF, kBrF80>;
       default: return nullptr;
     }
   }
@@ -191,10 +191,10 @@ RealRun<Step> PickRealDest(int df) {
 template <class Step, int Op, int LF>
 RealRun<Step> PickRealRight(int rf, int df) {
   switch (rf) {
-    case kF32: return PickRealDest<Step, Op, LF, kF32>(df);
-    case kF64: return PickRealDest<Step, Op, LF, kF64>(df);
-    case kF80: return PickRealDest<Step, Op, LF, kF80>(df);
-    case kI32: return PickRealDest<Step, Op, LF, kI32>(df);
+    case kBrF32: return PickRealDest<Step, Op, LF, kBrF32>(df);
+    case kBrF64: return PickRealDest<Step, Op, LF, kBrF64>(df);
+    case kBrF80: return PickRealDest<Step, Op, LF, kBrF80>(df);
+    case kBrI32: return PickRealDest<Step, Op, LF, kBrI32>(df);
     default: return nullptr;
   }
 }
@@ -202,10 +202,10 @@ RealRun<Step> PickRealRight(int rf, int df) {
 template <class Step, int Op>
 RealRun<Step> PickRealLeft(int lf, int rf, int df) {
   switch (lf) {
-    case kF32: return PickRealRight<Step, Op, kF32>(rf, df);
-    case kF64: return PickRealRight<Step, Op, kF64>(rf, df);
-    case kF80: return PickRealRight<Step, Op, kF80>(rf, df);
-    case kI32: return PickRealRight<Step, Op, kI32>(rf, df);
+    case kBrF32: return PickRealRight<Step, Op, kBrF32>(rf, df);
+    case kBrF64: return PickRealRight<Step, Op, kBrF64>(rf, df);
+    case kBrF80: return PickRealRight<Step, Op, kBrF80>(rf, df);
+    case kBrI32: return PickRealRight<Step, Op, kBrI32>(rf, df);
     default: return nullptr;
   }
 }
@@ -214,16 +214,16 @@ template <class Step>
 RealRun<Step> PickReal(int op, int lf, int rf, int df) {
   RealRun<Step> run = nullptr;
   switch (op) {
-    case kRealAdd: run = PickRealLeft<Step, kRealAdd>(lf, rf, df); break;
-    case kRealSubtract: run = PickRealLeft<Step, kRealSubtract>(lf, rf, df); break;
-    case kRealMultiply: run = PickRealLeft<Step, kRealMultiply>(lf, rf, df); break;
-    case kRealDivide: run = PickRealLeft<Step, kRealDivide>(lf, rf, df); break;
-    case kRealGreater: run = PickRealLeft<Step, kRealGreater>(lf, rf, df); break;
-    case kRealLess: run = PickRealLeft<Step, kRealLess>(lf, rf, df); break;
-    case kRealEqual: run = PickRealLeft<Step, kRealEqual>(lf, rf, df); break;
-    case kRealNotEqual: run = PickRealLeft<Step, kRealNotEqual>(lf, rf, df); break;
-    case kRealGreaterEqual: run = PickRealLeft<Step, kRealGreaterEqual>(lf, rf, df); break;
-    default: run = PickRealLeft<Step, kRealLessEqual>(lf, rf, df); break;
+    case kBrRealAdd: run = PickRealLeft<Step, kBrRealAdd>(lf, rf, df); break;
+    case kBrRealSubtract: run = PickRealLeft<Step, kBrRealSubtract>(lf, rf, df); break;
+    case kBrRealMultiply: run = PickRealLeft<Step, kBrRealMultiply>(lf, rf, df); break;
+    case kBrRealDivide: run = PickRealLeft<Step, kBrRealDivide>(lf, rf, df); break;
+    case kBrRealGreater: run = PickRealLeft<Step, kBrRealGreater>(lf, rf, df); break;
+    case kBrRealLess: run = PickRealLeft<Step, kBrRealLess>(lf, rf, df); break;
+    case kBrRealEqual: run = PickRealLeft<Step, kBrRealEqual>(lf, rf, df); break;
+    case kBrRealNotEqual: run = PickRealLeft<Step, kBrRealNotEqual>(lf, rf, df); break;
+    case kBrRealGreaterEqual: run = PickRealLeft<Step, kBrRealGreaterEqual>(lf, rf, df); break;
+    default: run = PickRealLeft<Step, kBrRealLessEqual>(lf, rf, df); break;
   }
   return run ? run : &RealStepAny<Step>;
 }
@@ -232,34 +232,34 @@ RealRun<Step> PickReal(int op, int lf, int rf, int df) {
 // computes them.
 template <class Step, int Op>
 bool IntStep(const Step& s) {
-  if constexpr (Op >= kBoolAnd) {
+  if constexpr (Op >= kBrBoolAnd) {
     const bool a = *static_cast<const std::uint8_t*>(s.L) != 0, b = *static_cast<const std::uint8_t*>(s.R) != 0;
-    *static_cast<std::uint8_t*>(s.D) = (Op == kBoolAnd ? (a && b) : Op == kBoolOr ? (a || b) : (a != b)) ? 1 : 0;
+    *static_cast<std::uint8_t*>(s.D) = (Op == kBrBoolAnd ? (a && b) : Op == kBrBoolOr ? (a || b) : (a != b)) ? 1 : 0;
     return true;
   } else {
     const std::int64_t a = *static_cast<const std::int32_t*>(s.L), b = *static_cast<const std::int32_t*>(s.R);
     const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
     std::int64_t r = 0;
-    if constexpr (Op >= kIntGreater) {
+    if constexpr (Op >= kBrIntGreater) {
       bool c;
-      if constexpr (Op == kIntGreater) c = a > b;
-      else if constexpr (Op == kIntLess) c = a < b;
-      else if constexpr (Op == kIntEqual) c = a == b;
-      else if constexpr (Op == kIntNotEqual) c = a != b;
-      else if constexpr (Op == kIntGreaterEqual) c = a >= b;
+      if constexpr (Op == kBrIntGreater) c = a > b;
+      else if constexpr (Op == kBrIntLess) c = a < b;
+      else if constexpr (Op == kBrIntEqual) c = a == b;
+      else if constexpr (Op == kBrIntNotEqual) c = a != b;
+      else if constexpr (Op == kBrIntGreaterEqual) c = a >= b;
       else c = a <= b;
       *static_cast<std::uint8_t*>(s.D) = c ? 1 : 0;
       return true;
     } else {
-      if constexpr (Op == kIntAdd) r = ua + ub;
-      else if constexpr (Op == kIntSubtract) r = ua - ub;
-      else if constexpr (Op == kIntMultiply) r = ua * ub;
-      else if constexpr (Op == kIntAnd) r = ua & ub;
-      else if constexpr (Op == kIntOr) r = ua | ub;
-      else if constexpr (Op == kIntXor) r = ua ^ ub;
+      if constexpr (Op == kBrIntAdd) r = ua + ub;
+      else if constexpr (Op == kBrIntSubtract) r = ua - ub;
+      else if constexpr (Op == kBrIntMultiply) r = ua * ub;
+      else if constexpr (Op == kBrIntAnd) r = ua & ub;
+      else if constexpr (Op == kBrIntOr) r = ua | ub;
+      else if constexpr (Op == kBrIntXor) r = ua ^ ub;
       else {
         if (b == 0) return false;
-        r = Op == kIntDiv ? a / b : a % b;  // the lowest Integer by -1 wraps to itself
+        r = Op == kBrIntDiv ? a / b : a % b;  // the lowest Integer by -1 wraps to itself
       }
       *static_cast<std::int32_t*>(s.D) = static_cast<std::int32_t>(static_cast<std::uint32_t>(r));
       return true;
@@ -270,34 +270,34 @@ bool IntStep(const Step& s) {
 template <class Step>
 RealRun<Step> PickInt(int op) {
   switch (op) {
-    case kIntAdd: return &IntStep<Step, kIntAdd>;
-    case kIntSubtract: return &IntStep<Step, kIntSubtract>;
-    case kIntMultiply: return &IntStep<Step, kIntMultiply>;
-    case kIntAnd: return &IntStep<Step, kIntAnd>;
-    case kIntOr: return &IntStep<Step, kIntOr>;
-    case kIntXor: return &IntStep<Step, kIntXor>;
-    case kIntDiv: return &IntStep<Step, kIntDiv>;
-    case kIntMod: return &IntStep<Step, kIntMod>;
-    case kIntGreater: return &IntStep<Step, kIntGreater>;
-    case kIntLess: return &IntStep<Step, kIntLess>;
-    case kIntEqual: return &IntStep<Step, kIntEqual>;
-    case kIntNotEqual: return &IntStep<Step, kIntNotEqual>;
-    case kIntGreaterEqual: return &IntStep<Step, kIntGreaterEqual>;
-    case kIntLessEqual: return &IntStep<Step, kIntLessEqual>;
-    case kBoolAnd: return &IntStep<Step, kBoolAnd>;
-    case kBoolOr: return &IntStep<Step, kBoolOr>;
-    default: return &IntStep<Step, kBoolXor>;
+    case kBrIntAdd: return &IntStep<Step, kBrIntAdd>;
+    case kBrIntSubtract: return &IntStep<Step, kBrIntSubtract>;
+    case kBrIntMultiply: return &IntStep<Step, kBrIntMultiply>;
+    case kBrIntAnd: return &IntStep<Step, kBrIntAnd>;
+    case kBrIntOr: return &IntStep<Step, kBrIntOr>;
+    case kBrIntXor: return &IntStep<Step, kBrIntXor>;
+    case kBrIntDiv: return &IntStep<Step, kBrIntDiv>;
+    case kBrIntMod: return &IntStep<Step, kBrIntMod>;
+    case kBrIntGreater: return &IntStep<Step, kBrIntGreater>;
+    case kBrIntLess: return &IntStep<Step, kBrIntLess>;
+    case kBrIntEqual: return &IntStep<Step, kBrIntEqual>;
+    case kBrIntNotEqual: return &IntStep<Step, kBrIntNotEqual>;
+    case kBrIntGreaterEqual: return &IntStep<Step, kBrIntGreaterEqual>;
+    case kBrIntLessEqual: return &IntStep<Step, kBrIntLessEqual>;
+    case kBrBoolAnd: return &IntStep<Step, kBrBoolAnd>;
+    case kBrBoolOr: return &IntStep<Step, kBrBoolOr>;
+    default: return &IntStep<Step, kBrBoolXor>;
   }
 }
 
 template <class Step>
 bool UnaryStep(const Step& s) {
   switch (s.Code) {
-    case kIntNegate:
+    case kBrIntNegate:
       *static_cast<std::int32_t*>(s.D) =
           static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(*static_cast<const std::int32_t*>(s.L)));
       break;
-    case kRealNegate: StoreAny(s.DF, s.D, -LoadAny(s.LF, s.L)); break;
+    case kBrRealNegate: StoreAny(s.DF, s.D, -LoadAny(s.LF, s.L)); break;
     default: StoreAny(s.DF, s.D, LoadAny(s.LF, s.L)); break;
   }
   return true;
@@ -310,8 +310,8 @@ bool UnaryStep(const Step& s) {
 struct TScPasScript::TRealRef {
   std::uint8_t Kind = 0;
   std::uint8_t Format = 0;
-  std::uint8_t Where = kAt;
-  std::int32_t Index = -1;  // kResult: the step
+  std::uint8_t Where = kBrPlace;
+  std::int32_t Index = -1;  // kBrResult: the step
   const void* At = nullptr;
   TRealSlot Literal{};
 };
@@ -340,11 +340,11 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
   // Step s pushed, its result (of `kind`, in format s.DF) standing in for
   // the operands it took.
   auto push = [&](TRealStep& s, int kind) {
-    s.DWhere = kResult;
+    s.DWhere = kBrResult;
     TRealRef r;
     r.Kind = static_cast<std::uint8_t>(kind);
     r.Format = s.DF;
-    r.Where = kResult;
+    r.Where = kBrResult;
     r.Index = static_cast<std::int32_t>(steps.size());
     steps.push_back(s);
     refs.push_back(r);
@@ -372,8 +372,8 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
           // An Integer unless the destination is an integer kind (not bound).
           if (KindIsInteger(destKind)) return false;
           r.Kind = vkLongInt;
-          r.Format = kI32;
-          r.Where = kLiteral;
+          r.Format = kBrI32;
+          r.Where = kBrLiteral;
           r.Literal.I32 = o.Int;
           refs.push_back(r);
           break;
@@ -382,7 +382,7 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
           if (kind == vkComp) return false;
           r.Kind = static_cast<std::uint8_t>(kind);
           r.Format = static_cast<std::uint8_t>(FormatOf(kind));
-          r.Where = kLiteral;
+          r.Where = kBrLiteral;
           StoreAny(r.Format, &r.Literal, o.Number);
           refs.push_back(r);
           break;
@@ -407,9 +407,9 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
         if (o.Prefixes[p] != CSTI_Minus) continue;
         TRealRef& top = refs.back();
         if (top.Kind == vkBoolean) return false;
-        if (top.Where == kLiteral) {
+        if (top.Where == kBrLiteral) {
           // A literal's own value negated (exact in its format).
-          if (top.Format == kI32) top.Literal.I32 = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(top.Literal.I32));
+          if (top.Format == kBrI32) top.Literal.I32 = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(top.Literal.I32));
           else StoreAny(top.Format, &top.Literal, -LoadAny(top.Format, &top.Literal));
           continue;
         }
@@ -419,10 +419,10 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
         const int kind = top.Kind;
         refs.pop_back();
         if (kind == vkLongInt) {
-          s.Code = kIntNegate;
-          s.DF = kI32;
+          s.Code = kBrIntNegate;
+          s.DF = kBrI32;
         } else {
-          s.Code = kRealNegate;
+          s.Code = kBrRealNegate;
           s.DF = static_cast<std::uint8_t>(FormatOf(kind));
         }
         push(s, kind);
@@ -442,48 +442,48 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
     int result;
     if (ai && bi && op != ptDiv) {
       switch (op) {
-        case PtPlus: s.Code = kIntAdd; break;
-        case ptMinus: s.Code = kIntSubtract; break;
-        case PtMul: s.Code = kIntMultiply; break;
-        case PtAnd: s.Code = kIntAnd; break;
-        case ptOr: s.Code = kIntOr; break;
-        case ptXor: s.Code = kIntXor; break;
-        case PtIntDiv: s.Code = kIntDiv; break;
-        case PtIntMod: s.Code = kIntMod; break;
-        case PtGreater: s.Code = kIntGreater; break;
-        case PtLess: s.Code = kIntLess; break;
-        case PtEqual: s.Code = kIntEqual; break;
-        case PtNotEqual: s.Code = kIntNotEqual; break;
-        case PtGreaterEqual: s.Code = kIntGreaterEqual; break;
-        case PtLessEqual: s.Code = kIntLessEqual; break;
+        case PtPlus: s.Code = kBrIntAdd; break;
+        case ptMinus: s.Code = kBrIntSubtract; break;
+        case PtMul: s.Code = kBrIntMultiply; break;
+        case PtAnd: s.Code = kBrIntAnd; break;
+        case ptOr: s.Code = kBrIntOr; break;
+        case ptXor: s.Code = kBrIntXor; break;
+        case PtIntDiv: s.Code = kBrIntDiv; break;
+        case PtIntMod: s.Code = kBrIntMod; break;
+        case PtGreater: s.Code = kBrIntGreater; break;
+        case PtLess: s.Code = kBrIntLess; break;
+        case PtEqual: s.Code = kBrIntEqual; break;
+        case PtNotEqual: s.Code = kBrIntNotEqual; break;
+        case PtGreaterEqual: s.Code = kBrIntGreaterEqual; break;
+        case PtLessEqual: s.Code = kBrIntLessEqual; break;
         default: return false;  // shifts: the way of values
       }
       // Integers are kept as Integers here (a bracket made Extended is real).
-      if (a.Format != kI32 || b.Format != kI32) return false;
-      result = s.Code >= kIntGreater ? static_cast<int>(vkBoolean) : static_cast<int>(vkLongInt);
+      if (a.Format != kBrI32 || b.Format != kBrI32) return false;
+      result = s.Code >= kBrIntGreater ? static_cast<int>(vkBoolean) : static_cast<int>(vkLongInt);
       s.DF = static_cast<std::uint8_t>(FormatOf(result));
       s.Run = PickInt<TRealStep>(s.Code);
     } else if ((ai || ar) && (bi || br)) {
       switch (op) {
-        case PtPlus: s.Code = kRealAdd; break;
-        case ptMinus: s.Code = kRealSubtract; break;
-        case PtMul: s.Code = kRealMultiply; break;
-        case ptDiv: s.Code = kRealDivide; break;
-        case PtGreater: s.Code = kRealGreater; break;
-        case PtLess: s.Code = kRealLess; break;
-        case PtEqual: s.Code = kRealEqual; break;
-        case PtNotEqual: s.Code = kRealNotEqual; break;
-        case PtGreaterEqual: s.Code = kRealGreaterEqual; break;
-        case PtLessEqual: s.Code = kRealLessEqual; break;
+        case PtPlus: s.Code = kBrRealAdd; break;
+        case ptMinus: s.Code = kBrRealSubtract; break;
+        case PtMul: s.Code = kBrRealMultiply; break;
+        case ptDiv: s.Code = kBrRealDivide; break;
+        case PtGreater: s.Code = kBrRealGreater; break;
+        case PtLess: s.Code = kBrRealLess; break;
+        case PtEqual: s.Code = kBrRealEqual; break;
+        case PtNotEqual: s.Code = kBrRealNotEqual; break;
+        case PtGreaterEqual: s.Code = kBrRealGreaterEqual; break;
+        case PtLessEqual: s.Code = kBrRealLessEqual; break;
         default: return false;
       }
-      result = s.Code >= kRealGreater ? static_cast<int>(vkBoolean) : ai ? static_cast<int>(vkExtended) : a.Kind;
+      result = s.Code >= kBrRealGreater ? static_cast<int>(vkBoolean) : ai ? static_cast<int>(vkExtended) : a.Kind;
       s.DF = static_cast<std::uint8_t>(FormatOf(result));
       s.Run = PickReal<TRealStep>(s.Code, s.LF, s.RF, s.DF);
     } else if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
-      s.Code = op == PtAnd ? kBoolAnd : op == ptOr ? kBoolOr : kBoolXor;
+      s.Code = op == PtAnd ? kBrBoolAnd : op == ptOr ? kBrBoolOr : kBrBoolXor;
       result = vkBoolean;
-      s.DF = kU8;
+      s.DF = kBrU8;
       s.Run = PickInt<TRealStep>(s.Code);
     } else {
       return false;
@@ -511,24 +511,24 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
           const TRealRef& top = refs[0];
           const int format = FormatOf(kind);
           TRealStep* last = f.RealSteps.size() > steps ? &f.RealSteps.back() : nullptr;
-          if (last && top.Where == kResult && top.Index == static_cast<std::int32_t>(f.RealSteps.size() - 1) &&
-              last->Code <= kRealDivide && (last->DF == kF80 || last->DF == format)) {
+          if (last && top.Where == kBrResult && top.Index == static_cast<std::int32_t>(f.RealSteps.size() - 1) &&
+              last->Code <= kBrRealDivide && (last->DF == kBrF80 || last->DF == format)) {
             // The last operator writes the variable: storing its result
             // there rounds it as its own kind would.
-            last->DWhere = kAt;
+            last->DWhere = kBrPlace;
             last->D = &target->N;
             last->DF = static_cast<std::uint8_t>(format);
             last->Run = PickReal<TRealStep>(last->Code, last->LF, last->RF, last->DF);
           } else {
             TRealStep store;
-            store.Code = kConvert;
+            store.Code = kBrConvert;
             store.Run = &UnaryStep<TRealStep>;
             store.LF = top.Format;
             store.LWhere = top.Where;
             store.LIndex = top.Index;
             store.L = top.At;
             store.LeftLiteral = top.Literal;
-            store.DWhere = kAt;
+            store.DWhere = kBrPlace;
             store.D = &target->N;
             store.DF = static_cast<std::uint8_t>(format);
             f.RealSteps.push_back(store);
@@ -541,7 +541,7 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
     // A condition, its literals typed as calc types them for a boolean; its
     // value the last step's.
     bound = BindRealExpr(f, compiled_[static_cast<std::size_t>(s.CondExpr)], locals, vkBoolean, refs, 0) &&
-            refs.size() == 1 && refs[0].Kind == vkBoolean && refs[0].Where == kResult &&
+            refs.size() == 1 && refs[0].Kind == vkBoolean && refs[0].Where == kBrResult &&
             refs[0].Index == static_cast<std::int32_t>(f.RealSteps.size()) - 1;
   }
   if (!bound) {
@@ -556,11 +556,11 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
 
 void TScPasScript::PlaceRealSteps(TBoundFrame& f) {
   for (TRealStep& s : f.RealSteps) {
-    if (s.LWhere == kResult) s.L = &f.RealSteps[static_cast<std::size_t>(s.LIndex)].Res;
-    else if (s.LWhere == kLiteral) s.L = &s.LeftLiteral;
-    if (s.RWhere == kResult) s.R = &f.RealSteps[static_cast<std::size_t>(s.RIndex)].Res;
-    else if (s.RWhere == kLiteral) s.R = &s.RightLiteral;
-    if (s.DWhere == kResult) s.D = &s.Res;
+    if (s.LWhere == kBrResult) s.L = &f.RealSteps[static_cast<std::size_t>(s.LIndex)].Res;
+    else if (s.LWhere == kBrLiteral) s.L = &s.LeftLiteral;
+    if (s.RWhere == kBrResult) s.R = &f.RealSteps[static_cast<std::size_t>(s.RIndex)].Res;
+    else if (s.RWhere == kBrLiteral) s.R = &s.RightLiteral;
+    if (s.DWhere == kBrResult) s.D = &s.Res;
   }
 }
 
