@@ -409,6 +409,20 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
         }
       }
     }
+    if (s.BoundReal >= 0) {
+      if (const TBoundFrame* f = BoundFor(s, locals)) {
+        if (!stackSeen || !*stackSeen) {
+          if (StackExhausted()) return false;
+          if (stackSeen) *stackSeen = true;
+        }
+        std::int64_t v = 0;
+        if (EvalRealSteps(f->RealSteps.data() + s.BoundReal, f->RealSteps.data() + s.BoundRealEnd, v)) {
+          Parser.SetCurrentIndex(e.EndIndex);
+          value = v != 0;
+          return true;
+        }
+      }
+    }
     if (e.IntOnly) {
       if (StackExhausted()) return false;
       std::int64_t v = 0;
@@ -666,6 +680,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundTarget = nullptr;
   s.BoundSource = nullptr;
   s.BoundIndex = s.BoundIndexEnd = -1;
+  s.BoundReal = s.BoundRealEnd = -1;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
@@ -716,6 +731,10 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
         }
         return;
       }
+      if (o.From == TCompiledOperand::Slot && target->VType->Kind >= vkReal && target->VType->Kind <= vkExtended) {
+        BindRealStmt(f, s, locals);
+        return;
+      }
       if (s.Expr < 0 || target->VType->Kind != vkLongInt) return;
       const std::size_t bindings = f.Bindings.size();
       f.Bindings.push_back({&o, target, o.SeenValue, vkLongInt, true});
@@ -726,7 +745,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
     case TCompiledStmt::If:
     case TCompiledStmt::While:
     case TCompiledStmt::Repeat:
-      expr(s.CondExpr, true, s.BoundCond, s.BoundCondEnd);
+      if (!expr(s.CondExpr, true, s.BoundCond, s.BoundCondEnd)) BindRealStmt(f, s, locals);
       break;
     case TCompiledStmt::Block: break;
   }
@@ -745,8 +764,10 @@ TScPasScript::TBoundFrame* TScPasScript::BindLoop(const TCompiledStmt& s, TVaria
   f.Locals = locals;
   f.SeenTouch = touch_;
   f.Steps.clear();
+  f.RealSteps.clear();
   f.Bindings.clear();
   BindStmt(f, s, locals, 0);
+  PlaceRealSteps(f);
   return &f;
 }
 
@@ -813,6 +834,20 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
         target->N.i32 = static_cast<std::int32_t>(v);
         return TFastCalc::Done;
       }
+      }
+    }
+  } else if (s.BoundReal >= 0) {
+    // Real arithmetic bound: the steps end in the store. The frame is
+    // looked at here while nothing else ran since its slots were checked.
+    const TBoundFrame* f = bound_;
+    if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals || f->SeenTouch != touch_)
+      f = BoundFor(s, locals);
+    if (f) {
+      if (StackExhausted()) return TFastCalc::Failed;
+      std::int64_t flag = 0;
+      if (EvalRealSteps(f->RealSteps.data() + s.BoundReal, f->RealSteps.data() + s.BoundRealEnd, flag)) {
+        Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
+        return TFastCalc::Done;
       }
     }
   }

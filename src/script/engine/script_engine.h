@@ -485,6 +485,8 @@ class TScPasScript {
     mutable std::int32_t BoundIndex = -1, BoundIndexEnd = -1;
     // `s := s + v` bound: the string or character variable v appended.
     mutable const TScVariant* BoundSource = nullptr;
+    // A real assignment's or a condition's real steps (the frame's RealSteps).
+    mutable std::int32_t BoundReal = -1, BoundRealEnd = -1;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -500,7 +502,55 @@ class TScPasScript {
     std::int32_t Imm = 0;
     const TScVariant* V = nullptr;
   };
+  // Real arithmetic bound in a loop: an expression of Integer, Boolean and
+  // real variables (or record fields) and literals whose kinds are fixed
+  // when bound, made into steps that each compute one operator as
+  // EvalNumbers computes it (long double, each result rounded to its kind,
+  // an integer left side made Extended by '/' or a real right side): a
+  // step reads its two sides where they stand (a variable, a literal of
+  // its own, an earlier step's result) in the format they are kept in, and
+  // writes its result in its kind's format, which rounds it. An
+  // assignment's last step writes the real variable itself
+  // (script_bound_reals.cpp).
+  struct TBoundFrame;
+  union TRealSlot {
+    long double E;
+    double D;
+    float F;
+    std::int64_t I64;
+    std::int32_t I32;
+    std::uint8_t U8;
+  };
+  struct TRealStep {
+    // The step made for its sides' and result's formats; false for a
+    // division by zero (the way of values reports it).
+    bool (*Run)(const TRealStep&) = nullptr;
+    const void* L = nullptr;  // the left side (or the one operand)
+    const void* R = nullptr;  // the right side
+    void* D = nullptr;        // where the result goes
+    std::uint8_t Code = 0;
+    std::uint8_t LF = 0, RF = 0, DF = 0;  // the formats of L, R and D
+    std::uint8_t LWhere = 0, RWhere = 0, DWhere = 0;  // a place of its own, another step's result, a literal
+    std::int32_t LIndex = -1, RIndex = -1;  // the steps whose results L and R are
+    mutable TRealSlot Res{};
+    TRealSlot LeftLiteral{}, RightLiteral{};
+  };
+  // Runs the steps; false for a division by zero. `flag` is a condition's
+  // value (the last step's boolean).
+  static bool EvalRealSteps(const TRealStep* p, const TRealStep* end, std::int64_t& flag);
+  // The steps of real expression e with its literals typed by destKind,
+  // its value's place pushed on `refs`; false (nothing to keep) when it
+  // does not bind.
+  struct TRealRef;
+  bool BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, int destKind,
+                    std::vector<TRealRef>& refs, int depth);
+  // Binds s's real assignment or real condition; false when it does not bind.
+  bool BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals);
+  // The steps' places in the frame's list made into addresses, once the
+  // loop is bound.
+  static void PlaceRealSteps(TBoundFrame& f);
   struct TBoundFrame {
+    std::vector<TRealStep> RealSteps;
     std::uint32_t Gen = 0;
     bool Broken = false;
     TVariableList* Locals = nullptr;

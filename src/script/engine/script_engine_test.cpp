@@ -668,6 +668,30 @@ TEST(ScriptNames, HandlerSuccessClearsAnEarlierErrorAndUnitsRunInTheirEngine) {
 }
 
 
+// The globals of numbers, bit for bit (a real's printed digits may hide a
+// last bit): name, kind and the bytes its kind keeps.
+std::string NumberBitsOfGlobals(const TScPasScript& engine) {
+  std::string out;
+  for (const TSCNamedVariable& slot : engine.Variables) {
+    const TScVariant* v = slot.Value;
+    if (!v || !v->VType) continue;
+    const int kind = v->VType->Kind;
+    const std::size_t size = kind == vkSingle || kind == vkLongInt ? 4
+                             : kind == vkReal || kind == vkDouble || kind == vkComp ? 8
+                             : kind == vkExtended ? 10
+                             : 0;
+    if (size == 0) continue;
+    out += slot.Name + ":" + std::to_string(kind) + "=";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&v->N);
+    for (std::size_t i = 0; i < size; ++i) {
+      out += "0123456789abcdef"[bytes[i] >> 4];
+      out += "0123456789abcdef"[bytes[i] & 15];
+    }
+    out += ' ';
+  }
+  return out;
+}
+
 // Expressions of plain variables are compiled when first met; the compiled
 // evaluation must give what walking the tokens gives, errors and their
 // positions included. Each program runs both ways.
@@ -1016,6 +1040,51 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n) + ' ' + IntToStr(m)); end.",
       "procedure P(const v: array of Integer); var i: Integer; begin i := 0; while i < 3 do begin i := i + 1;"
       " v[i] := v[i] + 1; end; end; var a: array of Integer; begin SetArrayLength(a, 5); P(a); end.",
+      // real arithmetic in bound loops: Single, Double, Real and Extended mixed, literals taking the
+      // destination's kind (a Single's 0.1 is not a Double's), integers made Extended by '/' and by a
+      // real right side, brackets with and without '/', negations, Integer operators inside, Comp
+      // read, reals compared in while, repeat and if conditions (with and, or, xor)
+      "var x, x2, x3, h: Double; f, f2, f3, g: Single; e, e2, e3, k: Extended; r, r2: Real; c: Comp; i, n: Integer;"
+      " p: Boolean;"
+      "begin x := 0.1; f := 0.3; e := 1.7; r := 2.5; c := 7; i := 0; n := 5; p := True;"
+      " while (x < 1000.5) and (i <> 77) do begin x := x * 1.37 + f / 3 - i * 0.1; f := f * 1.1 + 0.1;"
+      " e := e / 3 + x * f - -e; r := r + e / 7 - c / 3; i := i + 1; if (f >= e) xor p then n := n + 1; end;"
+      " x2 := x; f2 := f; e2 := e;"
+      " repeat f2 := f2 - 0.25 * i; e2 := (e2 - f2) / (1.3 + i); x2 := -(x2 / 7) + (i / 2) * 3 - (n div 2) / (i + 1) + 0.7;"
+      " i := i - 1 until (f2 < -3.3) or (i < -40) or (e2 = x2);"
+      " for i := 1 to 50 do e3 := e3 * 1.01 + i / 3; for i := 1 to 50 do f3 := f3 / 1.3 + (i - 7) / 9 + e3 * 0.1;"
+      " for i := 1 to 60 do x3 := -x3 * 0.9 + (i + 0.3) * (f3 - e3); for i := 1 to 30 do r2 := (i * 3 - 1) mod 7 * 0.1 + r2 / i;"
+      " for i := 1 to 30 do g := i; for i := 1 to 30 do h := f; for i := 1 to 30 do k := 0.1; for i := 1 to 9 do h := h - i / 3;"
+      " for i := 1 to 20 do x2 := x2 + c * 2.1 - (c - i) / 3; for i := 1 to 9 do f2 := 2 * (f2 + x3) / (e3 - i) - i;"
+      " for i := 1 to 9 do g := g * 0.7 + x2 * 0.1; for i := 1 to 30 do k := k + (h / 3) * 1.1;"
+      " WriteLn(FloatToStr(x) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e) + ' ' + FloatToStr(r) + ' ' + IntToStr(i)"
+      " + ' ' + IntToStr(n) + ' ' + FloatToStr(x2 + x3 + h) + ' ' + FloatToStr(f2 + f3 + g) + ' ' + FloatToStr(e2 + e3 + k)); end.",
+      // real record fields read, overflow to infinity and NaN compared (unordered values compare
+      // equal), a loop whose real condition's variables are changed by a call, a var parameter and a
+      // recursive function each pass
+      "type TP = record X: Double; S: Single; end; var p: TP; x, y, z, w: Double; e: Extended; i, n: Integer;"
+      "procedure Third(var t: Double); begin t := t / 3; e := e + 0.1; end;"
+      "function Walk(k: Integer; a: Double): Double; var j: Integer; b: Double; begin b := a; j := 0;"
+      " while (b < 50.5) and (j < 9) do begin b := b * 1.3 + k / 4; if k > 0 then b := b + Walk(k - 1, b / 8); j := j + 1; end;"
+      " Result := b; end;"
+      "begin p.X := 1.1; p.S := 0.1; x := 3; y := 0; e := 0; i := 0; n := 0;"
+      " while i < 40 do begin x := x * 1e30 + p.X; y := x - x; if x = y then n := n + 1; if y <> y then n := n + 10;"
+      " if x > 1e300 then n := n + 100; i := i + 1; end;"
+      " z := 1; i := 0; while z < 1000 do begin z := z * 3.7 + p.S; if i mod 3 = 0 then Third(z); i := i + 1; end;"
+      " i := 0; repeat e := e + z / 900; if i = 2 then p.X := e; w := w + p.X * 0.3; i := i + 1 until e > 100;"
+      " WriteLn(FloatToStr(x) + ' ' + FloatToStr(z) + ' ' + FloatToStr(e) + ' ' + FloatToStr(w) + ' '"
+      " + FloatToStr(Walk(3, 0.7)) + ' ' + IntToStr(n)); end.",
+      // a Double result stored into a Single is rounded twice: 1 + 2^-24 + 2^-60 becomes the
+      // Double 1 + 2^-24, a tie the Single rounds to even (1, where the Extended would give 1 + 2^-23)
+      "var d: Double; e: Extended; f, g: Single; i: Integer;"
+      " begin d := 1; e := 1 / 16777216; e := e + e / 68719476736; for i := 1 to 3 do f := d + e;"
+      " for i := 1 to 3 do g := e + d; WriteLn(FloatToStr(f - 1) + ' ' + FloatToStr(g - 1)); end.",
+      // division by zero inside bound real loops: a real '/', a div inside a real expression, a
+      // condition's '/'
+      "var x: Double; i: Integer; begin x := 0; i := 4; while i > -3 do begin x := x + 10 / i; i := i - 1; end; end.",
+      "var x: Extended; i: Integer; begin x := 0; i := 3; repeat x := x * 0.5 + 7 div i * 0.5; i := i - 1; until i < -2; end.",
+      "var x: Single; i: Integer; begin x := 1; i := 5; while 2.5 / i > x - 9 do begin x := x + 0.5; i := i - 1; end; end.",
+      "var x, y: Double; i: Integer; begin x := 1; y := 3; for i := 1 to 9 do x := x + i / (y - i); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1038,12 +1107,14 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
     EXPECT_TRUE(compiledLines == walkedLines) << compiledLines.size() << " run lines, walked " << walkedLines.size();
+    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
     // Without a host hook between statements (loops keep their variables bound).
     TestHost quiet;
     EXPECT_EQ(quiet.Run(text), code);
     EXPECT_EQ(quiet.Output, walked.Output);
     EXPECT_EQ(quiet.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(quiet.Engine.GetErrorString(), walked.Engine.GetErrorString());
+    EXPECT_EQ(NumberBitsOfGlobals(quiet.Engine), NumberBitsOfGlobals(walked.Engine));
   }
 }
 
