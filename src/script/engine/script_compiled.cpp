@@ -602,14 +602,13 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     type = result->VType;
     NumberOf(result, out);
   };
-  TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
-  if (!frame) {
+  const bool known = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse;
+  if (!known) {
     const TDeclInfo& info = proc->Info();
     TTypeRec* rt = Types->ByHandle(info.Result);
     if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
-    frame = CallFrameFor(o, proc, rt);
   }
-  if (frame) {
+  if (TCallFrame* frame = ReadyFrame(o)) {
     // The frame of the last call: its values take the arguments, Result
     // starts at zero, and the body's compiled statement runs as RunBegin
     // runs it (found once; without one, RunBegin itself).
@@ -627,11 +626,6 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     Parser.SetCurrentIndex(frame->Entry);
     TScValueList with;
     bool ok = false;
-    if (frame->Body == 0) {
-      frame->Body = -1;
-      if (Parser.CurrTokenID() == CSTII_begin && CompiledStatement(&frame->Params))
-        frame->Body = stmtCache_[static_cast<std::size_t>(frame->Entry)];
-    }
     if (frame->Body > 0) {
       // RunBegin's nesting; its stack check is the one above, which left
       // more than this frame needs.
@@ -690,6 +684,28 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
   give(result);
   DestroyCajVariant(result);
   return TFastCalc::Done;
+}
+
+TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
+  TProcedure* proc = o.Proc;
+  TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  if (!frame) {
+    const TDeclInfo& info = proc->Info();
+    TTypeRec* rt = Types->ByHandle(info.Result);
+    if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return nullptr;
+    frame = CallFrameFor(o, proc, rt);
+    if (!frame) return nullptr;
+  }
+  if (frame->Body == 0) {
+    // The body's compiled statement, found once.
+    frame->Body = -1;
+    const int saved = Parser.CurrentIndex();
+    Parser.SetCurrentIndex(frame->Entry);
+    if (Parser.CurrTokenID() == CSTII_begin && CompiledStatement(&frame->Params))
+      frame->Body = stmtCache_[static_cast<std::size_t>(frame->Entry)];
+    Parser.SetCurrentIndex(saved);
+  }
+  return frame;
 }
 
 void TScPasScript::ClearCallFrames() {

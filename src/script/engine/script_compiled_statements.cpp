@@ -75,6 +75,14 @@ enum BoundCode : std::uint8_t {
   kGreaterEqual,
   kLessEqual,
   kElement,  // the Integer element of array V at the index loaded
+  // A bound call (BindCall): the loaded argument stored into parameter V
+  // (Src: an Integer or a Boolean), the value spilled before it loaded
+  // again, Result V zeroed, and the loaded value stored into the callee's
+  // Integer or Boolean V (Src as for kArgument).
+  kArgument,
+  kUnspill,
+  kZero,
+  kStore,
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
 constexpr std::size_t kMaxBoundStack = 32;
@@ -107,6 +115,25 @@ BoundCode Swapped(std::uint8_t code) {
 // loaded and spilled while the right side is computed becomes the
 // operator's own operand (`n + i mod 7`: load i, mod 7, add n — three
 // steps instead of five).
+// The statements of the bound calls in steps[begin..] (each ends with a
+// store), or -1 when a step after a call's start may fail (a division, an
+// element): the expression would then be evaluated again the other way,
+// running the call twice.
+template <typename Step>
+int CallStatementsAfterWhichNothingFails(const std::vector<Step>& steps, std::size_t begin) {
+  int stores = 0;
+  bool called = false;
+  for (std::size_t k = begin; k < steps.size(); ++k) {
+    const Step& p = steps[k];
+    if (p.Code == kZero) called = true;
+    if (p.Code == kStore) ++stores;
+    const bool mayFail = p.Code == kElement || ((p.Code == kIntDiv || p.Code == kIntMod) &&
+                                                 (p.Src != kFromLiteral || p.Imm == 0));
+    if (called && mayFail) return -1;
+  }
+  return stores;
+}
+
 template <typename Step>
 void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
   std::vector<std::size_t> spills;
@@ -116,12 +143,24 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
       spills.push_back(j);
       continue;
     }
-    if (code == kLoad || code == kNegate || code == kElement || steps[j].Src != kFromStack) continue;
+    if (code == kUnspill) {
+      if (spills.empty()) return;
+      spills.pop_back();
+      continue;
+    }
+    if (code == kLoad || code == kNegate || code == kElement || code == kArgument || code == kZero ||
+        code == kStore || steps[j].Src != kFromStack)
+      continue;
     if (spills.empty()) return;  // not the shape BindExpr makes
     const std::size_t i = spills.back();
     spills.pop_back();
     const BoundCode swapped = Swapped(code);
     if (swapped == kLoad || i < begin + 1 || steps[i - 1].Code != kLoad) continue;
+    // Not past a call: it may write what the left side read.
+    bool writes = false;
+    for (std::size_t k = i + 1; k < j && !writes; ++k)
+      writes = steps[k].Code == kArgument || steps[k].Code == kZero || steps[k].Code == kStore;
+    if (writes) continue;
     Step& op = steps[j];
     op.Code = swapped;
     op.Src = steps[i - 1].Src;
@@ -396,13 +435,15 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
   if (s.CondExpr >= 0) {
     const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.CondExpr)];
     if (s.BoundCond >= 0) {
-      if (const TBoundFrame* f = BoundFor(s, locals)) {
+      const TBoundFrame* f = BoundFor(s, locals);
+      if (f && BoundCallsMayRun(s)) {
         if (!stackSeen || !*stackSeen) {
           if (StackExhausted()) return false;
           if (stackSeen) *stackSeen = true;
         }
         std::int64_t v = 0;
         if (EvalBound(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
+          CountBoundCalls(s);
           Parser.SetCurrentIndex(e.EndIndex);
           value = v != 0;
           return true;
@@ -514,6 +555,12 @@ bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::in
         acc = item->N.i32;
         continue;
       }
+      QZ_BOUND_CASE(kArgument, kFromInteger) : const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc); continue;
+      QZ_BOUND_CASE(kArgument, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
+      QZ_BOUND_CASE(kUnspill, kFromStack) : acc = stack[--top]; continue;
+      QZ_BOUND_CASE(kZero, kFromStack) : const_cast<TScVariant*>(p->V)->N.f80 = 0.0L; continue;
+      QZ_BOUND_CASE(kStore, kFromInteger) : const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc); continue;
+      QZ_BOUND_CASE(kStore, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
       QZ_BOUND_BINARY(kAdd, acc = static_cast<std::int32_t>(ua + ub))
       QZ_BOUND_BINARY(kSubtract, acc = static_cast<std::int32_t>(ua - ub))
       QZ_BOUND_BINARY(kMultiply, acc = static_cast<std::int32_t>(ua * ub))
@@ -545,7 +592,7 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
                             std::vector<std::uint8_t>& kinds, int depth) {
   // kinds: per stack place, 1 for a boolean. What EvalIntegers refuses
   // for these kinds is not bound.
-  if (depth > 8 || !e.IntOnly) return false;
+  if (depth > 8 || (!e.IntOnly && !e.HasCall)) return false;
   const int n = static_cast<int>(e.Operands.size());
   for (const std::int8_t item : e.Postfix) {
     if (item >= 0) {
@@ -589,6 +636,9 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
             return false;
           break;
         }
+        case TCompiledOperand::Call:
+          if (!BindCall(f, o, locals, kinds, depth)) return false;
+          break;
         default: return false;
       }
       if (kinds.size() > kMaxBoundStack) return false;
@@ -651,6 +701,72 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
   return true;
 }
 
+bool TScPasScript::BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals,
+                            std::vector<std::uint8_t>& kinds, int depth) {
+  if (!CallTargetSeen(o, locals) && !CallTargetHolds(o, locals)) return false;
+  TCallFrame* frame = ReadyFrame(o);
+  if (!frame || frame->Body <= 0 || frame->Params.size() != o.ArgForms.size() + 1 || !frame->Result ||
+      !frame->Result->VType)
+    return false;
+  const std::uint16_t resultKind = frame->Result->VType->Kind;
+  if (resultKind != vkLongInt && resultKind != vkBoolean) return false;
+  const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(frame->Body - 1)];
+  if (body.K != TCompiledStmt::Block) return false;
+  TVariableList* params = &frame->Params;
+  f.Bindings.push_back({&o, frame->Result, nullptr, TBoundFrame::kCallBinding, false});
+  // The arguments, left to right, each into its parameter; a value loaded
+  // before the call is spilled by the argument's first operand and loaded
+  // again after it.
+  const bool live = !kinds.empty();
+  for (std::size_t p = 0; p < o.ArgForms.size(); ++p) {
+    const TScVariant* param = (*params)[p].Value;
+    const std::uint16_t kind = param->VType->Kind;
+    if (kind != vkLongInt && kind != vkBoolean) return false;
+    if (!BindExpr(f, compiled_[static_cast<std::size_t>(o.ArgForms[p])], locals, kinds, depth + 1) ||
+        kinds.back() != (kind == vkBoolean ? 1 : 0))
+      return false;
+    kinds.pop_back();
+    f.Steps.push_back({kArgument, kind == vkBoolean ? kFromBoolean : kFromInteger, 0, param});
+    if (live) f.Steps.push_back({kUnspill, kFromStack, 0, nullptr});
+  }
+  if (live) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
+  const std::size_t bodyBindings = f.Bindings.size();
+  // The body: Result zeroed, then each statement an Integer assignment of
+  // the frame's values (or globals) whose steps cannot fail, on the stack
+  // above what the caller spilled.
+  f.Steps.push_back({kZero, kFromStack, 0, frame->Result});
+  for (const std::int32_t k : body.Items) {
+    const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
+    if (c.K != TCompiledStmt::Simple || c.Target < 0 || c.Expr < 0 || !c.Terms.empty()) return false;
+    const TCompiledOperand& t = compiled_[static_cast<std::size_t>(c.Target)].Operands[0];
+    if (t.From == TCompiledOperand::Element) return false;
+    TScVariant* target = BoundOperand(t, params, true);
+    if (!target) return false;
+    const std::uint16_t targetKind = target->VType->Kind;
+    if (targetKind != vkLongInt && targetKind != vkBoolean) return false;
+    f.Bindings.push_back({&t, target, t.SeenValue, targetKind, true});
+    const std::size_t start = f.Steps.size();
+    std::vector<std::uint8_t> inner;
+    if (!BindExpr(f, compiled_[static_cast<std::size_t>(c.Expr)], params, inner, depth + 1) || inner.size() != 1 ||
+        inner[0] != (targetKind == vkBoolean ? 1 : 0))
+      return false;
+    // The deepest the statement's own stack goes, above the caller's.
+    int top = 0, deepest = 0;
+    for (std::size_t q = start; q < f.Steps.size(); ++q) {
+      const TBoundStep& st = f.Steps[q];
+      if (st.Code == kSpill) deepest = std::max(deepest, ++top);
+      else if (st.Code == kUnspill || (st.Src == kFromStack && st.Code > kNegate && st.Code < kElement)) --top;
+    }
+    if (kinds.size() + static_cast<std::size_t>(deepest) + 1 > kMaxBoundStack) return false;
+    f.Steps.push_back({kStore, targetKind == vkBoolean ? kFromBoolean : kFromInteger, 0, target});
+  }
+  // The body's names are the frame's: checked again there.
+  for (std::size_t b = bodyBindings; b < f.Bindings.size(); ++b) f.Bindings[b].Locals = params;
+  f.Steps.push_back({kLoad, resultKind == vkBoolean ? kFromBoolean : kFromInteger, 0, frame->Result});
+  kinds.push_back(resultKind == vkBoolean ? 1 : 0);
+  return true;
+}
+
 TScVariant* TScPasScript::BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target) {
   // A plain variable or a record field; a target as AssignNode asks it
   // (not read-only, nor its slot or field).
@@ -681,19 +797,27 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundSource = nullptr;
   s.BoundIndex = s.BoundIndexEnd = -1;
   s.BoundReal = s.BoundRealEnd = -1;
+  s.BoundCallSteps = 0;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
-  auto expr = [&](std::int32_t form, bool boolean, std::int32_t& begin, std::int32_t& end) {
+  // A call in it (only where calls may stand: nothing evaluated after the
+  // expression may fail) makes the statement count its callee's
+  // statements.
+  auto expr = [&](std::int32_t form, bool boolean, std::int32_t& begin, std::int32_t& end, bool calls = true) {
     if (form < 0) return false;
     const std::size_t steps = f.Steps.size(), bindings = f.Bindings.size();
     std::vector<std::uint8_t> kinds;
     if (BindExpr(f, compiled_[static_cast<std::size_t>(form)], locals, kinds, 0) && kinds.size() == 1 &&
         (kinds[0] != 0) == boolean) {
-      FoldLoadedLeftSides(f.Steps, steps);
-      begin = static_cast<std::int32_t>(steps);
-      end = static_cast<std::int32_t>(f.Steps.size());
-      return true;
+      const int called = CallStatementsAfterWhichNothingFails(f.Steps, steps);
+      if (called == 0 || (called > 0 && calls)) {
+        FoldLoadedLeftSides(f.Steps, steps);
+        begin = static_cast<std::int32_t>(steps);
+        end = static_cast<std::int32_t>(f.Steps.size());
+        s.BoundCallSteps += called;
+        return true;
+      }
     }
     f.Steps.resize(steps);
     f.Bindings.resize(bindings);
@@ -723,7 +847,9 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
         if (s.Expr < 0 || !target->VType->ExtType || target->VType->ExtType->Kind != vkLongInt) return;
         const std::size_t bindings = f.Bindings.size();
         f.Bindings.push_back({&o, target, o.SeenValue, vkArray, true});
-        if (expr(o.GroupIndex, false, s.BoundIndex, s.BoundIndexEnd) && expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd)) {
+        // No call: the element is found after the expression, and may not be.
+        if (expr(o.GroupIndex, false, s.BoundIndex, s.BoundIndexEnd, false) &&
+            expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd, false)) {
           s.BoundTarget = target;
         } else {
           s.BoundIndex = s.BoundIndexEnd = s.BoundExpr = s.BoundExprEnd = -1;
@@ -786,7 +912,17 @@ const TScPasScript::TBoundFrame* TScPasScript::BoundForChecked(const TCompiledSt
   if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals) return nullptr;
   if (f->SeenTouch != touch_) {
     for (const TBoundFrame::TBinding& b : f->Bindings) {
-      const TScVariant* v = BoundOperand(*b.Op, locals, b.Target);
+      if (b.Kind == TBoundFrame::kCallBinding) {
+        // The name still the function's, its call site's frame the same.
+        const TCallFrame* frame = b.Op->Frame;
+        if ((!CallTargetSeen(*b.Op, locals) && !CallTargetHolds(*b.Op, locals)) || !frame ||
+            frame->Proc != b.Op->Proc || frame->Result != b.V || frame->InUse) {
+          f->Broken = true;
+          return nullptr;
+        }
+        continue;
+      }
+      const TScVariant* v = BoundOperand(*b.Op, b.Locals ? b.Locals : locals, b.Target);
       if (v != b.V || b.Op->SeenValue != b.Raw || v->VType->Kind != b.Kind) {
         f->Broken = true;
         return nullptr;
@@ -824,16 +960,17 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
           Parser.SetCurrentIndex(s.End);
           return AppendText(s.BoundTarget, add) ? TFastCalc::Done : TFastCalc::Failed;
         }
-      } else {
-      if (StackExhausted()) return TFastCalc::Failed;
-      std::int64_t v = 0;
-      TScVariant* target = nullptr;
-      if (EvalBound(f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v) &&
-          (target = BoundStore(s, *f)) != nullptr) {
-        Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
-        target->N.i32 = static_cast<std::int32_t>(v);
-        return TFastCalc::Done;
-      }
+      } else if (BoundCallsMayRun(s)) {
+        if (StackExhausted()) return TFastCalc::Failed;
+        std::int64_t v = 0;
+        TScVariant* target = nullptr;
+        if (EvalBound(f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v) &&
+            (target = BoundStore(s, *f)) != nullptr) {
+          CountBoundCalls(s);
+          Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
+          target->N.i32 = static_cast<std::int32_t>(v);
+          return TFastCalc::Done;
+        }
       }
     }
   } else if (s.BoundReal >= 0) {
@@ -1116,7 +1253,8 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
       // parser left at its end; anything else goes their way from the run
       // line on.
       if (ExecRunLine()) return false;
-      if (const TBoundFrame* f = BoundFor(c, locals)) {
+      const TBoundFrame* f = BoundFor(c, locals);
+      if (f && BoundCallsMayRun(c)) {
         if (!stackSeen) {
           if (StackExhausted()) return false;
           stackSeen = true;
@@ -1125,6 +1263,7 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
         TScVariant* target = nullptr;
         if (EvalBound(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
             (target = c.BoundIndex < 0 ? c.BoundTarget : BoundStore(c, *f)) != nullptr) {
+          CountBoundCalls(c);
           Parser.SetCurrentIndex(c.End);
           target->N.i32 = static_cast<std::int32_t>(v);
           continue;

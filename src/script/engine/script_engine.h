@@ -376,6 +376,9 @@ class TScPasScript {
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
   void ClearCallFrames();
   TCallFrame* CallFrameFor(const TCompiledOperand& o, TProcedure* proc, TTypeRec* resultType);
+  // The call site's frame (made the first time) with its body's compiled
+  // statement looked for; nullptr when the call has none or it is in use.
+  TCallFrame* ReadyFrame(const TCompiledOperand& o);
   struct TCompiledExpr {
     std::vector<TCompiledOperand> Operands;
     std::vector<TPerformType> Ops;  // Ops[k] stands between operands k and k + 1
@@ -487,6 +490,8 @@ class TScPasScript {
     mutable const TScVariant* BoundSource = nullptr;
     // A real assignment's or a condition's real steps (the frame's RealSteps).
     mutable std::int32_t BoundReal = -1, BoundRealEnd = -1;
+    // The statements the bound calls of its expressions run (BindCall).
+    mutable std::int32_t BoundCallSteps = 0;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -560,9 +565,11 @@ class TScPasScript {
       const TCompiledOperand* Op;
       const TScVariant* V;    // the value (references followed)
       const TScVariant* Raw;  // the slot's own value
-      std::uint16_t Kind;
+      std::uint16_t Kind;  // kCallBinding: a bound call, V its frame's Result
       bool Target;  // written: it must stay writable
+      TVariableList* Locals = nullptr;  // a callee's frame, or the loop's locals
     };
+    static constexpr std::uint16_t kCallBinding = 0xFFFF;
     std::vector<TBinding> Bindings;
   };
   // A frame made for the time a loop runs, the one before it restored.
@@ -597,6 +604,22 @@ class TScPasScript {
   TScVariant* BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target);
   bool BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
+  // A call of a script function bound as its frame's values: the arguments
+  // stored into its parameters, its body's Integer assignments (each a
+  // block statement whose steps cannot fail) run as steps on the frame,
+  // its Integer or Boolean Result loaded. Only where its name still stands
+  // for it and its call site's frame is kept (CallNumber ran it once).
+  bool BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<std::uint8_t>& kinds,
+                int depth);
+  // A bound statement with calls runs bound only when nothing looks
+  // between statements (the callee's are only counted) and the callee's
+  // block may nest; otherwise it goes the compiled way.
+  bool BoundCallsMayRun(const TCompiledStmt& s) const {
+    return s.BoundCallSteps == 0 ||
+           (MemoryLimit == 0 && stepLimit_ == 0 && !OnRunLine && !stopRequested_.load(std::memory_order_relaxed) &&
+            BeginNesting < MaxBeginNesting);
+  }
+  void CountBoundCalls(const TCompiledStmt& s) { steps_ += static_cast<std::uint64_t>(s.BoundCallSteps); }
   // The frame binding s for these locals, its slots checked again when
   // something else ran since; nullptr when s is not bound.
   const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals) {

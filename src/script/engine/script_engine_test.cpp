@@ -1032,6 +1032,34 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " repeat a[i] := a[i mod 4] + i; i := i + 1 until i > 9; end.",
       "var a: array of Integer; i: Integer; begin SetArrayLength(a, 4); i := 4;"
       " repeat a[12 div i] := a[i mod 4] + i; i := i - 1 until i < -1; end.",
+      // calls bound in loops: globals the callee changes read before and after the call, several
+      // arguments of both kinds, Boolean results, calls in conditions, a parameter and a global
+      // assigned in the callee, a callee that leaves Result alone, one call site's frame used by
+      // another call of the same function in between
+      "var gl, h, i, n, m: Integer; p: Boolean;"
+      "function G(k: Integer): Integer; begin gl := gl + k; Result := gl * 2 - h; end;"
+      "function Mix(a, b: Integer; q: Boolean): Integer; begin a := a * 3; Result := a - b; if q then Result := 0; end;"
+      "function Odd3(k: Integer; q: Boolean): Boolean; begin Result := (k mod 3 = 1) xor q; h := h + 1; end;"
+      "function Nothing(k: Integer): Integer; begin h := h + k; end;"
+      "function Sum2(a, b: Integer): Integer; begin Result := a + b; end;"
+      "function Z(): Integer; begin gl := gl + 5; Result := gl; end;"
+      "begin gl := 1; h := 0; n := 0; m := 0; p := False; i := 0;"
+      " while i < 5 do begin n := gl + Z(); m := m + n; i := i + 1; end; i := 0;"
+      " while i < 12 do begin n := gl + G(i) - gl; m := m + Sum2(i, Sum2(i, 1)) + Nothing(i); i := i + 1; end;"
+      " i := 0; repeat p := Odd3(i, p) and (i > 2); if Odd3(i + 1, not p) then m := m - 1; i := i + 1;"
+      " until not (Sum2(i, 0) < 9); i := 0; while Sum2(i, h) < 40 do begin n := n - Mix(i, n, i > 20) + Sum2(n, 1); i := i + 1; end;"
+      " for i := 1 to 7 do n := n + G(i) * 3 - Sum2(gl, h); for i := 1 to 5 do h := h + Sum2(i, i);"
+      " WriteLn(IntToStr(gl) + ' ' + IntToStr(h) + ' ' + IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(i)); end.",
+      // bound calls and errors: a division by zero in an argument, in the callee, and after the call in
+      // the caller's expression, all after a few passes
+      "var i, n: Integer; function F(k: Integer): Integer; begin Result := k mod 5; end;"
+      "begin i := 4; n := 0; while i > -3 do begin n := n + F(12 div i); i := i - 1; end; end.",
+      "var i, n: Integer; function F(k: Integer): Integer; begin Result := 12 div k; end;"
+      "begin i := 4; n := 0; repeat n := n + F(i); i := i - 1; until i < -3; end.",
+      "var i, n: Integer; function F(k: Integer): Integer; begin n := n + 1; Result := k + 2; end;"
+      "begin i := 4; n := 0; while i > -5 do begin n := n + 60 div F(i); i := i - 1; end; end.",
+      "var a: array of Integer; i, n: Integer; function F(k: Integer): Integer; begin n := n + 1; Result := k; end;"
+      "begin SetArrayLength(a, 3); i := 0; n := 0; while i < 6 do begin a[i] := F(i) + n; i := i + 1; end; end.",
       // long sums of elements and of operands on both sides of symmetric operators in bound loops
       "var a: array of Integer; i, n, m: Integer; p: Boolean; begin SetArrayLength(a, 7); i := 0; n := 1; m := 0;"
       " while i < 9 do begin a[i mod 7] := i * 3 - 4; n := (a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6]) + (a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6]) + (a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6] + a[0] + a[1] + a[2] + a[3] + a[4] + a[5] + a[6]) - n; i := i + 1; end;"
