@@ -470,8 +470,13 @@ bool TScPasScript::ExecRunLineChecked() {
     return true;
   }
   if (!OnRunLine) return false;
-  Touched();  // the host may change variables
-  RunError(this, OnRunLine(Id, this, Parser.GetCurrTokenPos()));
+  if (!RunLineKeepsValues) Touched();  // the host may change variables
+  // The hook's answer recorded, 0 clearing the error state (only made
+  // anew when there is something to clear).
+  const int code = OnRunLine(Id, this, Parser.GetCurrTokenPos());
+  if (code != 0 || Error.ErrorCode != 0 || Error.ErrorPos != -1 || !Error.ErrorParam.empty() ||
+      !Error.ErrorModule.empty())
+    RunError(this, code);
   return Error.ErrorCode != 0;
 }
 

@@ -77,6 +77,13 @@ class TScPasScript {
   // ---- Callbacks ----
   std::function<int(void* id, TScPasScript* engine, const std::string& unitName)> OnUses;
   std::function<int(void* id, TScPasScript* engine, int position)> OnRunLine;
+  /// Set by a host whose OnRunLine changes no script value or variable by
+  /// itself, and calls ValuesMayHaveChanged() when it runs anything that
+  /// might (window messages that may run script code): the engine then
+  /// keeps what it resolved across statements (otherwise every OnRunLine
+  /// counts as a change).
+  bool RunLineKeepsValues = false;
+  void ValuesMayHaveChanged() { Touched(); }
   std::function<bool(void* id, TScPasScript* engine, const std::string& library, const std::string& entry,
                      TProcedure* proc, const std::string& convention)>
       OnExternal;

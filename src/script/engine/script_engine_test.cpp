@@ -1142,7 +1142,24 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(quiet.Output, walked.Output);
     EXPECT_EQ(quiet.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(quiet.Engine.GetErrorString(), walked.Engine.GetErrorString());
+    // As the program's host runs scripts: a hook between statements that
+    // changes nothing (every third one saying values may have changed) and
+    // a memory bound.
+    TestHost hosted;
+    int lines = 0;
+    hosted.Engine.OnRunLine = [&](void*, TScPasScript* e, int) {
+      if (++lines % 3 == 0) e->ValuesMayHaveChanged();
+      return 0;
+    };
+    hosted.Engine.RunLineKeepsValues = true;
+    hosted.Engine.MemoryLimit = std::size_t{1} << 30;
+    EXPECT_EQ(hosted.Run(text), code);
+    EXPECT_EQ(hosted.Output, walked.Output);
+    EXPECT_EQ(hosted.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(hosted.Engine.GetErrorString(), walked.Engine.GetErrorString());
+    EXPECT_EQ(lines, static_cast<int>(walkedLines.size()));
     EXPECT_EQ(NumberBitsOfGlobals(quiet.Engine), NumberBitsOfGlobals(walked.Engine));
+    EXPECT_EQ(NumberBitsOfGlobals(hosted.Engine), NumberBitsOfGlobals(walked.Engine));
   }
 }
 

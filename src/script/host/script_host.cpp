@@ -2,7 +2,7 @@
 #include "script/host/script_host.h"
 
 #include <algorithm>
-#include <chrono>
+#include <time.h>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -25,10 +25,13 @@ namespace qz {
 
 namespace {
 
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// The clock of the pumping: read between every two statements, so the
+// coarse one (a few milliseconds' steps, a fraction of the precise clock's
+// cost).
+std::int64_t PumpClockMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // A running loop pumps the window messages at most this often; a stop
@@ -205,6 +208,8 @@ const std::vector<ScriptHost::Declaration>& ScriptHost::Declarations() {
 
 ScriptHost::ScriptHost() : engine_(std::make_unique<script::TScPasScript>(this)) {
   engine_->OnRunLine = [](void* id, script::TScPasScript*, int) { return Of(id).RunLine(); };
+  // RunLine changes nothing of the script but by pumping (RunLine says so).
+  engine_->RunLineKeepsValues = true;
   engine_->OnUses = [](void* id, script::TScPasScript* e, const std::string& unit) {
     return Of(id).RegisterUnit(e, unit);
   };
@@ -416,10 +421,12 @@ bool ScriptHost::StopRequested() const {
 }
 
 int ScriptHost::RunLine() {
-  const std::int64_t now = SteadyMs();
+  const std::int64_t now = PumpClockMs();
   if (now - lastPumpMs_ >= kPumpIntervalMs) {
     lastPumpMs_ = now;
     Pump();
+    // A message may have run script code (a form's event).
+    engine_->ValuesMayHaveChanged();
   }
   return StopRequested() ? script::kStopCode : 0;
 }
@@ -476,7 +483,7 @@ int ScriptHost::Run(const std::string& text) {
   engine_->SetText(text);
   loadingText_.clear();
   engine_->MemoryLimit = MemoryLimitBytes();
-  lastPumpMs_ = SteadyMs();
+  lastPumpMs_ = PumpClockMs();
   if (engine_->GetErrorCode() == 0) {
     try {
       engine_->RunScript();
