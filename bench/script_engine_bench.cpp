@@ -398,7 +398,7 @@ Spread SpreadOf(std::vector<double> v) {
 }
 
 struct ShapeResult {
-  Spread Script, Python;
+  Spread Script, Program, Python;
   bool Agree = true;
   bool Failed = false;
 };
@@ -414,22 +414,53 @@ ShapeResult MeasureShape(const std::filesystem::path& dir, const Shape& shape, l
   }
   const bool havePython = access(kPython, X_OK) == 0;
   TestHost host;
-  std::vector<double> ours, theirs;
+  // The same engine set up as the program's script host sets it up: its
+  // hook between statements (the coarse clock read, the window messages
+  // pumped every 5 ms, which may change what the script holds), a memory
+  // bound of a quarter of the machine's memory, begin blocks nested 1000
+  // deep at most.
+  TestHost program;
+  struct Pumping {
+    long LastMs = 0;
+  } pumping;
+  auto coarseMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  };
+  program.Engine.OnRunLine = [&](void*, qz::script::TScPasScript* engine, int) {
+    const long now = coarseMs();
+    if (now - pumping.LastMs >= 5) {
+      pumping.LastMs = now;
+      engine->ValuesMayHaveChanged();
+    }
+    return 0;
+  };
+  program.Engine.RunLineKeepsValues = true;
+  program.Engine.MemoryLimit = static_cast<std::size_t>(sysconf(_SC_PHYS_PAGES)) *
+                               static_cast<std::size_t>(sysconf(_SC_PAGE_SIZE)) / 4;
+  program.Engine.MaxBeginNesting = 1000;
+  std::vector<double> ours, inProgram, theirs;
   for (int k = 0; k < kRounds; ++k) {
-    std::string a, b;
+    std::string a, b, c;
     const double ts = RunScriptOnce(host, script, a);
-    if (ts < 0) {
+    pumping.LastMs = coarseMs();
+    const double tp = RunScriptOnce(program, script, c);
+    if (ts < 0 || tp < 0) {
       r.Failed = true;
       return r;
     }
+    if (a != c) r.Agree = false;
     ours.push_back(ts);
+    inProgram.push_back(tp);
     if (havePython) {
-      const double tp = RunPythonOnce(py.string(), b);
-      if (tp >= 0) theirs.push_back(tp);
-      if (tp >= 0 && a != b) r.Agree = false;
+      const double tpy = RunPythonOnce(py.string(), b);
+      if (tpy >= 0) theirs.push_back(tpy);
+      if (tpy >= 0 && a != b) r.Agree = false;
     }
   }
   r.Script = SpreadOf(ours);
+  r.Program = SpreadOf(inProgram);
   r.Python = SpreadOf(theirs);
   return r;
 }
@@ -438,28 +469,36 @@ void CompareShapes() {
   char templ[] = "/tmp/qz-script-shapesXXXXXX";
   if (!mkdtemp(templ)) return;
   const std::filesystem::path dir(templ);
-  std::printf("\nLoop shapes beside %s: %d rounds taking turns, cpu ms median (min-max)\n", kPython, kRounds);
-  std::printf("%-44s %9s %-17s %9s %-17s %7s\n", "shape (1,000,000 passes)", "script", "", "python3", "", "ratio");
+  std::printf("\nLoop shapes beside %s: %d rounds taking turns, cpu ms median (min-max); the script also as\n"
+              "the program runs it (its host's hook between statements and memory bound)\n",
+              kPython, kRounds);
+  std::printf("%-44s %9s %-17s %9s %-17s %7s %9s %-17s %7s\n", "shape (1,000,000 passes)", "script", "", "python3", "",
+              "ratio", "program", "", "ratio");
   auto row = [](const char* name, const ShapeResult& r) {
     if (r.Failed) {
       std::printf("%-44s script failed\n", name);
       return;
     }
-    std::printf("%-44s %9.1f (%6.1f-%6.1f) %9.1f (%6.1f-%6.1f) %7.2f%s\n", name, r.Script.Median * 1e3,
-                r.Script.Min * 1e3, r.Script.Max * 1e3, r.Python.Median * 1e3, r.Python.Min * 1e3,
-                r.Python.Max * 1e3, r.Python.Median > 0 ? r.Script.Median / r.Python.Median : -1.0,
-                r.Agree ? "" : "  RESULTS DIFFER");
+    std::printf("%-44s %9.1f (%6.1f-%6.1f) %9.1f (%6.1f-%6.1f) %7.2f %9.1f (%6.1f-%6.1f) %7.2f%s\n", name,
+                r.Script.Median * 1e3, r.Script.Min * 1e3, r.Script.Max * 1e3, r.Python.Median * 1e3,
+                r.Python.Min * 1e3, r.Python.Max * 1e3, r.Python.Median > 0 ? r.Script.Median / r.Python.Median : -1.0,
+                r.Program.Median * 1e3, r.Program.Min * 1e3, r.Program.Max * 1e3,
+                r.Python.Median > 0 ? r.Program.Median / r.Python.Median : -1.0, r.Agree ? "" : "  RESULTS DIFFER");
   };
-  double worst = 0;
+  double worst = 0, worstInProgram = 0;
   // QZ_SCRIPT_SHAPES=text times only the shapes whose name holds the text.
   const char* only = std::getenv("QZ_SCRIPT_SHAPES");
   for (const Shape& shape : kShapes) {
     if (only && !std::strstr(shape.Name, only)) continue;
     const ShapeResult r = MeasureShape(dir, shape, 1000000);
     row(shape.Name, r);
-    if (!r.Failed && r.Python.Median > 0) worst = std::max(worst, r.Script.Median / r.Python.Median);
+    if (!r.Failed && r.Python.Median > 0) {
+      worst = std::max(worst, r.Script.Median / r.Python.Median);
+      worstInProgram = std::max(worstInProgram, r.Program.Median / r.Python.Median);
+    }
   }
-  std::printf("goal: every shape within 1.0 x %s -> worst %.2f\n", kPython, worst);
+  std::printf("goal: every shape within 1.0 x %s -> worst %.2f (as the program runs it %.2f)\n", kPython, worst,
+              worstInProgram);
   // Growth of the append over 100k, 1M and 10M passes: the exponent of
   // time against passes (1.0 is linear).
   if (!only || std::strstr("append growth", only)) {
