@@ -577,6 +577,41 @@ TEST_F(ScriptWindow, TheEditorFindsReplacesAndFindsAgainThroughItsKeys) {
   EXPECT_EQ(Item(*ScriptDlg, "RedoItem").GetShortCut(), platform::scCtrl | 'A');
 }
 
+// Tight loops run from the script tab (the host's hook between statements,
+// pumping the messages while they run) draw what the same sums give here.
+TEST_F(ScriptWindow, TightLoopsDrawWhatTheirSumsGive) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  Load(WriteScript("loops.pas",
+                   "program Loops;\n"
+                   "type TRec = record Count, Other: Integer; end;\n"
+                   "var i, n, m: Integer; x: Double; r: TRec;\n"
+                   "function F(k: Integer): Integer; begin Result := k mod 7; end;\n"
+                   "begin\n"
+                   "  n := 0; i := 0;\n"
+                   "  repeat n := n + F(i); i := i + 1; until i >= 300000;\n"
+                   "  m := 0; i := 1;\n"
+                   "  while i <= 300000 do begin m := (m + i * 3 - 1) mod 1000003; i := i + 1; end;\n"
+                   "  x := 0; for i := 1 to 300000 do x := x * 0.5 + i / 4;\n"
+                   "  r.Count := 0; for i := 1 to 300000 do r.Count := r.Count + i mod 3;\n"
+                   "  Line(0, 0, n, m);\n"
+                   "  Line(0, 0, x, r.Count);\n"
+                   "end.\n"));
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(RunStatus(), "Normal End");
+  long long n = 0, m = 0, count = 0;
+  double x = 0;
+  for (long long i = 0; i < 300000; ++i) n += i % 7;
+  for (long long i = 1; i <= 300000; ++i) m = (m + i * 3 - 1) % 1000003;
+  for (int i = 1; i <= 300000; ++i) x = x * 0.5 + i / 4.0;
+  for (long long i = 1; i <= 300000; ++i) count += i % 3;
+  ASSERT_EQ(doc.ElementCount, 2);
+  EXPECT_EQ(doc.Elements[0].Line.X2, static_cast<double>(n));
+  EXPECT_EQ(doc.Elements[0].Line.Y2, static_cast<double>(m));
+  EXPECT_NEAR(doc.Elements[1].Line.X2, x, 1e-9 * x);
+  EXPECT_EQ(doc.Elements[1].Line.Y2, static_cast<double>(count));
+}
+
 TEST_F(ScriptWindow, SaveSaveAsAndOpenKeepTheUsersText) {
   ShowScriptTab();
   // Ctrl+S right after start-up writes noname.pas into the current folder.
