@@ -75,14 +75,19 @@ enum BoundCode : std::uint8_t {
   kGreaterEqual,
   kLessEqual,
   kElement,  // the Integer element of array V at the index loaded
-  // A bound call (BindCall): the loaded argument stored into parameter V
-  // (Src: an Integer or a Boolean), the value spilled before it loaded
-  // again, Result V zeroed, and the loaded value stored into the callee's
-  // Integer or Boolean V (Src as for kArgument).
+  // A bound call (BindCall): its frame (callFrames_[Imm]) taken, unless in
+  // use; the loaded argument stored into parameter V (Src: an Integer or a
+  // Boolean); the value spilled last loaded again; Result V zeroed; the
+  // run line of the body's statement at token Imm; the loaded value stored
+  // into the callee's Integer or Boolean V (Src as for kArgument); the
+  // frame given back.
+  kCallBegin,
   kArgument,
   kUnspill,
   kZero,
+  kLine,
   kStore,
+  kCallEnd,
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
 constexpr std::size_t kMaxBoundStack = 32;
@@ -115,23 +120,21 @@ BoundCode Swapped(std::uint8_t code) {
 // loaded and spilled while the right side is computed becomes the
 // operator's own operand (`n + i mod 7`: load i, mod 7, add n — three
 // steps instead of five).
-// The statements of the bound calls in steps[begin..] (each ends with a
-// store), or -1 when a step after a call's start may fail (a division, an
-// element): the expression would then be evaluated again the other way,
+// The bound calls in steps[begin..], or -1 when a step after a call's
+// start may fail (a division, an element, another call's frame found in
+// use): the expression would then be evaluated again the other way,
 // running the call twice.
 template <typename Step>
-int CallStatementsAfterWhichNothingFails(const std::vector<Step>& steps, std::size_t begin) {
-  int stores = 0;
-  bool called = false;
+int CallsAfterWhichNothingFails(const std::vector<Step>& steps, std::size_t begin) {
+  int calls = 0;
   for (std::size_t k = begin; k < steps.size(); ++k) {
     const Step& p = steps[k];
-    if (p.Code == kZero) called = true;
-    if (p.Code == kStore) ++stores;
+    if (p.Code == kCallBegin && calls++ > 0) return -1;
     const bool mayFail = p.Code == kElement || ((p.Code == kIntDiv || p.Code == kIntMod) &&
                                                  (p.Src != kFromLiteral || p.Imm == 0));
-    if (called && mayFail) return -1;
+    if (calls > 0 && mayFail) return -1;
   }
-  return stores;
+  return calls;
 }
 
 template <typename Step>
@@ -148,8 +151,7 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
       spills.pop_back();
       continue;
     }
-    if (code == kLoad || code == kNegate || code == kElement || code == kArgument || code == kZero ||
-        code == kStore || steps[j].Src != kFromStack)
+    if (code == kLoad || code == kNegate || code == kElement || code >= kCallBegin || steps[j].Src != kFromStack)
       continue;
     if (spills.empty()) return;  // not the shape BindExpr makes
     const std::size_t i = spills.back();
@@ -158,8 +160,7 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
     if (swapped == kLoad || i < begin + 1 || steps[i - 1].Code != kLoad) continue;
     // Not past a call: it may write what the left side read.
     bool writes = false;
-    for (std::size_t k = i + 1; k < j && !writes; ++k)
-      writes = steps[k].Code == kArgument || steps[k].Code == kZero || steps[k].Code == kStore;
+    for (std::size_t k = i + 1; k < j && !writes; ++k) writes = steps[k].Code >= kCallBegin;
     if (writes) continue;
     Step& op = steps[j];
     op.Code = swapped;
@@ -442,12 +443,12 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
           if (stackSeen) *stackSeen = true;
         }
         std::int64_t v = 0;
-        if (EvalBound(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
-          CountBoundCalls(s);
+        if (EvalBound(s, f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
           Parser.SetCurrentIndex(e.EndIndex);
           value = v != 0;
           return true;
         }
+        if (Error.ErrorCode != 0) return false;  // a bound call's body ended the run
       }
     }
     if (s.BoundReal >= 0) {
@@ -535,10 +536,12 @@ inline bool BoundDivide(bool quotient, std::int64_t a, std::int64_t b, std::int6
 
 }  // namespace
 
-bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::int64_t& out) {
+template <bool Calls>
+bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::int64_t& out) {
   std::int64_t stack[kMaxBoundStack];
   int top = 0;
   std::int64_t acc = 0;
+  [[maybe_unused]] TCallFrame* open = nullptr;  // the bound call running
   for (; p != end; ++p) {
     switch (p->Code << 2 | p->Src) {
       QZ_BOUND_CASE(kLoad, kFromInteger) : acc = p->V->N.i32; continue;
@@ -555,12 +558,6 @@ bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::in
         acc = item->N.i32;
         continue;
       }
-      QZ_BOUND_CASE(kArgument, kFromInteger) : const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc); continue;
-      QZ_BOUND_CASE(kArgument, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
-      QZ_BOUND_CASE(kUnspill, kFromStack) : acc = stack[--top]; continue;
-      QZ_BOUND_CASE(kZero, kFromStack) : const_cast<TScVariant*>(p->V)->N.f80 = 0.0L; continue;
-      QZ_BOUND_CASE(kStore, kFromInteger) : const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc); continue;
-      QZ_BOUND_CASE(kStore, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
       QZ_BOUND_BINARY(kAdd, acc = static_cast<std::int32_t>(ua + ub))
       QZ_BOUND_BINARY(kSubtract, acc = static_cast<std::int32_t>(ua - ub))
       QZ_BOUND_BINARY(kMultiply, acc = static_cast<std::int32_t>(ua * ub))
@@ -578,7 +575,40 @@ bool TScPasScript::EvalBound(const TBoundStep* p, const TBoundStep* end, std::in
       QZ_BOUND_BINARY(kNotEqual, acc = a != b ? 1 : 0)
       QZ_BOUND_BINARY(kGreaterEqual, acc = a >= b ? 1 : 0)
       QZ_BOUND_BINARY(kLessEqual, acc = a <= b ? 1 : 0)
-      default: return false;
+      default:
+        // The steps of a bound call, apart: the steps of anything else
+        // dispatch without them.
+        if constexpr (Calls) {
+          switch (p->Code << 2 | p->Src) {
+            QZ_BOUND_CASE(kCallBegin, kFromStack) : {
+              TCallFrame* frame = callFrames_[static_cast<std::size_t>(p->Imm)].get();
+              if (frame->InUse) return false;  // nothing of it ran: the compiled way makes its own
+              frame->InUse = true;
+              open = frame;
+              continue;
+            }
+            QZ_BOUND_CASE(kCallEnd, kFromStack) : open->InUse = false; open = nullptr; continue;
+            QZ_BOUND_CASE(kLine, kFromStack) :
+              Parser.SetCurrentIndex(p->Imm);
+              if (ExecRunLine()) {
+                open->InUse = false;
+                return false;
+              }
+              continue;
+            QZ_BOUND_CASE(kArgument, kFromInteger) :
+              const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc);
+              continue;
+            QZ_BOUND_CASE(kArgument, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
+            QZ_BOUND_CASE(kUnspill, kFromStack) : acc = stack[--top]; continue;
+            QZ_BOUND_CASE(kZero, kFromStack) : const_cast<TScVariant*>(p->V)->N.f80 = 0.0L; continue;
+            QZ_BOUND_CASE(kStore, kFromInteger) :
+              const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc);
+              continue;
+            QZ_BOUND_CASE(kStore, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
+            default: break;
+          }
+        }
+        return false;
     }
   }
   out = acc;
@@ -712,28 +742,35 @@ bool TScPasScript::BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariable
   if (resultKind != vkLongInt && resultKind != vkBoolean) return false;
   const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(frame->Body - 1)];
   if (body.K != TCompiledStmt::Block) return false;
+  std::size_t frameIndex = 0;
+  while (frameIndex < callFrames_.size() && callFrames_[frameIndex].get() != frame) ++frameIndex;
+  if (frameIndex == callFrames_.size()) return false;
   TVariableList* params = &frame->Params;
   f.Bindings.push_back({&o, frame->Result, nullptr, TBoundFrame::kCallBinding, false});
-  // The arguments, left to right, each into its parameter; a value loaded
-  // before the call is spilled by the argument's first operand and loaded
-  // again after it.
-  const bool live = !kinds.empty();
-  for (std::size_t p = 0; p < o.ArgForms.size(); ++p) {
-    const TScVariant* param = (*params)[p].Value;
-    const std::uint16_t kind = param->VType->Kind;
+  // The arguments, left to right, onto the stack as operands are (a value
+  // loaded before the call spilled by the first one's first operand); then
+  // the frame is taken and they go into its parameters, the last first.
+  const std::size_t live = kinds.size();
+  const std::size_t args = o.ArgForms.size();
+  for (std::size_t p = 0; p < args; ++p) {
+    const std::uint16_t kind = (*params)[p].Value->VType->Kind;
     if (kind != vkLongInt && kind != vkBoolean) return false;
     if (!BindExpr(f, compiled_[static_cast<std::size_t>(o.ArgForms[p])], locals, kinds, depth + 1) ||
-        kinds.back() != (kind == vkBoolean ? 1 : 0))
+        kinds.size() != live + p + 1 || kinds.back() != (kind == vkBoolean ? 1 : 0))
       return false;
-    kinds.pop_back();
-    f.Steps.push_back({kArgument, kind == vkBoolean ? kFromBoolean : kFromInteger, 0, param});
-    if (live) f.Steps.push_back({kUnspill, kFromStack, 0, nullptr});
   }
-  if (live) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
+  if (args == 0 && live > 0) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
+  f.Steps.push_back({kCallBegin, kFromStack, static_cast<std::int32_t>(frameIndex), nullptr});
+  for (std::size_t p = args; p-- > 0;) {
+    const TScVariant* param = (*params)[p].Value;
+    if (p + 1 < args) f.Steps.push_back({kUnspill, kFromStack, 0, nullptr});
+    f.Steps.push_back({kArgument, param->VType->Kind == vkBoolean ? kFromBoolean : kFromInteger, 0, param});
+  }
+  kinds.resize(live);
   const std::size_t bodyBindings = f.Bindings.size();
-  // The body: Result zeroed, then each statement an Integer assignment of
-  // the frame's values (or globals) whose steps cannot fail, on the stack
-  // above what the caller spilled.
+  // The body: Result zeroed, then each statement (its run line first) an
+  // Integer or Boolean assignment of the frame's values (or globals) whose
+  // steps cannot fail, on the stack above what the caller spilled.
   f.Steps.push_back({kZero, kFromStack, 0, frame->Result});
   for (const std::int32_t k : body.Items) {
     const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
@@ -745,6 +782,7 @@ bool TScPasScript::BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariable
     const std::uint16_t targetKind = target->VType->Kind;
     if (targetKind != vkLongInt && targetKind != vkBoolean) return false;
     f.Bindings.push_back({&t, target, t.SeenValue, targetKind, true});
+    f.Steps.push_back({kLine, kFromStack, c.Start, nullptr});
     const std::size_t start = f.Steps.size();
     std::vector<std::uint8_t> inner;
     if (!BindExpr(f, compiled_[static_cast<std::size_t>(c.Expr)], params, inner, depth + 1) || inner.size() != 1 ||
@@ -757,12 +795,13 @@ bool TScPasScript::BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariable
       if (st.Code == kSpill) deepest = std::max(deepest, ++top);
       else if (st.Code == kUnspill || (st.Src == kFromStack && st.Code > kNegate && st.Code < kElement)) --top;
     }
-    if (kinds.size() + static_cast<std::size_t>(deepest) + 1 > kMaxBoundStack) return false;
+    if (live + static_cast<std::size_t>(deepest) + 1 > kMaxBoundStack) return false;
     f.Steps.push_back({kStore, targetKind == vkBoolean ? kFromBoolean : kFromInteger, 0, target});
   }
   // The body's names are the frame's: checked again there.
   for (std::size_t b = bodyBindings; b < f.Bindings.size(); ++b) f.Bindings[b].Locals = params;
   f.Steps.push_back({kLoad, resultKind == vkBoolean ? kFromBoolean : kFromInteger, 0, frame->Result});
+  f.Steps.push_back({kCallEnd, kFromStack, 0, nullptr});
   kinds.push_back(resultKind == vkBoolean ? 1 : 0);
   return true;
 }
@@ -797,25 +836,24 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundSource = nullptr;
   s.BoundIndex = s.BoundIndexEnd = -1;
   s.BoundReal = s.BoundRealEnd = -1;
-  s.BoundCallSteps = 0;
+  s.BoundCalls = false;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
-  // A call in it (only where calls may stand: nothing evaluated after the
-  // expression may fail) makes the statement count its callee's
-  // statements.
+  // A call only where calls may stand: nothing evaluated after the
+  // expression may fail.
   auto expr = [&](std::int32_t form, bool boolean, std::int32_t& begin, std::int32_t& end, bool calls = true) {
     if (form < 0) return false;
     const std::size_t steps = f.Steps.size(), bindings = f.Bindings.size();
     std::vector<std::uint8_t> kinds;
     if (BindExpr(f, compiled_[static_cast<std::size_t>(form)], locals, kinds, 0) && kinds.size() == 1 &&
         (kinds[0] != 0) == boolean) {
-      const int called = CallStatementsAfterWhichNothingFails(f.Steps, steps);
+      const int called = CallsAfterWhichNothingFails(f.Steps, steps);
       if (called == 0 || (called > 0 && calls)) {
         FoldLoadedLeftSides(f.Steps, steps);
         begin = static_cast<std::int32_t>(steps);
         end = static_cast<std::int32_t>(f.Steps.size());
-        s.BoundCallSteps += called;
+        if (called > 0) s.BoundCalls = true;
         return true;
       }
     }
@@ -939,7 +977,7 @@ TScVariant* TScPasScript::BoundStore(const TCompiledStmt& s, const TBoundFrame& 
   // (otherwise the way that reports it).
   if (s.BoundIndex < 0) return s.BoundTarget;
   std::int64_t i = 0;
-  if (!EvalBound(f.Steps.data() + s.BoundIndex, f.Steps.data() + s.BoundIndexEnd, i)) return nullptr;
+  if (!EvalSteps<false>(f.Steps.data() + s.BoundIndex, f.Steps.data() + s.BoundIndexEnd, i)) return nullptr;
   TScValueList* items = s.BoundTarget->List();
   if (!items || i < 0 || static_cast<std::uint64_t>(i) >= items->size()) return nullptr;
   TScVariant* item = (*items)[static_cast<std::size_t>(i)];
@@ -964,13 +1002,13 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
         if (StackExhausted()) return TFastCalc::Failed;
         std::int64_t v = 0;
         TScVariant* target = nullptr;
-        if (EvalBound(f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v) &&
+        if (EvalBound(s, f->Steps.data() + s.BoundExpr, f->Steps.data() + s.BoundExprEnd, v) &&
             (target = BoundStore(s, *f)) != nullptr) {
-          CountBoundCalls(s);
           Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
           target->N.i32 = static_cast<std::int32_t>(v);
           return TFastCalc::Done;
         }
+        if (Error.ErrorCode != 0) return TFastCalc::Failed;  // a bound call's body ended the run
       }
     }
   } else if (s.BoundReal >= 0) {
@@ -1261,13 +1299,13 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
         }
         std::int64_t v = 0;
         TScVariant* target = nullptr;
-        if (EvalBound(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
+        if (EvalBound(c, f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
             (target = c.BoundIndex < 0 ? c.BoundTarget : BoundStore(c, *f)) != nullptr) {
-          CountBoundCalls(c);
           Parser.SetCurrentIndex(c.End);
           target->N.i32 = static_cast<std::int32_t>(v);
           continue;
         }
+        if (Error.ErrorCode != 0) return false;  // a bound call's body ended the run
       }
       if (!RunSimpleAfterRunLine(c, withList, locals)) return false;
       if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);

@@ -497,8 +497,8 @@ class TScPasScript {
     mutable const TScVariant* BoundSource = nullptr;
     // A real assignment's or a condition's real steps (the frame's RealSteps).
     mutable std::int32_t BoundReal = -1, BoundRealEnd = -1;
-    // The statements the bound calls of its expressions run (BindCall).
-    mutable std::int32_t BoundCallSteps = 0;
+    // Its expressions run bound calls (BindCall).
+    mutable bool BoundCalls = false;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -594,8 +594,15 @@ class TScPasScript {
     }
   };
   // EvalIntegers on bound steps (their kinds were checked when bound);
-  // false only for a division by zero, which the compiled way reports.
-  static bool EvalBound(const TBoundStep* p, const TBoundStep* end, std::int64_t& out);
+  // false for a division by zero or an element out of range, which the
+  // compiled way reports, or, with the error recorded, for a run line of a
+  // bound call's body that ended the run (the statement then fails).
+  // The steps of a statement's bound calls only where it has some.
+  template <bool Calls>
+  bool EvalSteps(const TBoundStep* p, const TBoundStep* end, std::int64_t& out);
+  bool EvalBound(const TCompiledStmt& s, const TBoundStep* p, const TBoundStep* end, std::int64_t& out) {
+    return s.BoundCalls ? EvalSteps<true>(p, end, out) : EvalSteps<false>(p, end, out);
+  }
   std::vector<std::unique_ptr<TBoundFrame>> boundFrames_;
   std::size_t boundDepth_ = 0;
   TBoundFrame* bound_ = nullptr;
@@ -611,22 +618,17 @@ class TScPasScript {
   TScVariant* BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target);
   bool BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
-  // A call of a script function bound as its frame's values: the arguments
-  // stored into its parameters, its body's Integer assignments (each a
-  // block statement whose steps cannot fail) run as steps on the frame,
-  // its Integer or Boolean Result loaded. Only where its name still stands
-  // for it and its call site's frame is kept (CallNumber ran it once).
+  // A call of a script function bound as its call site's frame's values:
+  // the frame taken (unless in use), the arguments stored into its
+  // parameters, Result zeroed, its body's Integer and Boolean assignments
+  // (each with its run line; steps that cannot fail) run as steps on the
+  // frame, Result loaded, the frame given back. Only where its name still
+  // stands for it.
   bool BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
-  // A bound statement with calls runs bound only when nothing looks
-  // between statements (the callee's are only counted) and the callee's
-  // block may nest; otherwise it goes the compiled way.
-  bool BoundCallsMayRun(const TCompiledStmt& s) const {
-    return s.BoundCallSteps == 0 ||
-           (MemoryLimit == 0 && stepLimit_ == 0 && !OnRunLine && !stopRequested_.load(std::memory_order_relaxed) &&
-            BeginNesting < MaxBeginNesting);
-  }
-  void CountBoundCalls(const TCompiledStmt& s) { steps_ += static_cast<std::uint64_t>(s.BoundCallSteps); }
+  // A bound statement with calls runs bound only when the callee's block
+  // may nest; otherwise it goes the compiled way, which reports it.
+  bool BoundCallsMayRun(const TCompiledStmt& s) const { return !s.BoundCalls || BeginNesting < MaxBeginNesting; }
   // The frame binding s for these locals, its slots checked again when
   // something else ran since; nullptr when s is not bound.
   const TBoundFrame* BoundFor(const TCompiledStmt& s, TVariableList* locals) {
