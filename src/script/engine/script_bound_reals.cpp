@@ -357,11 +357,10 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
       switch (o.From) {
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field: {
-          TScVariant* v = BoundOperand(o, locals, false);
+          const TScVariant* v = BindRead(f, o, locals);
           if (!v) return false;
           const std::uint16_t kind = v->VType->Kind;
           if (kind != vkLongInt && kind != vkBoolean && !RealKind(kind)) return false;
-          f.Bindings.push_back({&o, v, o.SeenValue, kind, false});
           r.Kind = static_cast<std::uint8_t>(kind);
           r.Format = static_cast<std::uint8_t>(FormatOf(kind));
           r.At = &v->N;

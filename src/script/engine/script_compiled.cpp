@@ -137,6 +137,21 @@ bool TakesIntegerLiteralType(int k) {
   return k == vkShortInt || k == vkWord || k == vkSmallInt || k == vkCardinal || k == vkLongInt;
 }
 
+// + - * / on long doubles; false for a division by zero or another
+// operator (the way of values then applies it, or reports it).
+bool RealOperation(TPerformType op, long double a, long double b, long double& r) {
+  switch (op) {
+    case PtPlus: r = a + b; return true;
+    case ptMinus: r = a - b; return true;
+    case PtMul: r = a * b; return true;
+    case ptDiv:
+      if (b == 0) return false;
+      r = a / b;
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 const TScVariant* TScPasScript::PlainSlotValue(TVariableList* locals, int index) const {
@@ -192,21 +207,13 @@ bool TScPasScript::FastOperator(TScVariant* left, TScVariant* right, TPerformTyp
   const bool lr = KindIsReal(lk), rr = KindIsReal(rk);
   if ((li || lr) && (ri || rr)) {
     const long double a = RealOf(left, lk), b = RealOf(right, rk);
-    long double r = 0;
-    switch (op) {
-      case PtPlus: r = a + b; break;
-      case ptMinus: r = a - b; break;
-      case PtMul: r = a * b; break;
-      case ptDiv:
-        if (b == 0) return false;
-        r = a / b;
-        break;
-      default:
-        if (!IsComparison(op)) return false;
-        left->VType = tBoolean;
-        left->N.u8 = Compared(op, a < b ? -1 : a > b ? 1 : 0) ? 1 : 0;
-        return true;
+    if (IsComparison(op)) {
+      left->VType = tBoolean;
+      left->N.u8 = Compared(op, a < b ? -1 : a > b ? 1 : 0) ? 1 : 0;
+      return true;
     }
+    long double r = 0;
+    if (!RealOperation(op, a, b, r)) return false;
     if (li) left->VType = tExtended;
     SetReal(left, r);
     return true;
@@ -534,21 +541,13 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
   if ((ai || ar) && (bi || br)) {
     const long double x = ai ? static_cast<long double>(a.I) : a.R;
     const long double y = bi ? static_cast<long double>(b.I) : b.R;
-    long double r = 0;
-    switch (op) {
-      case PtPlus: r = x + y; break;
-      case ptMinus: r = x - y; break;
-      case PtMul: r = x * y; break;
-      case ptDiv:
-        if (y == 0) return false;
-        r = x / y;
-        break;
-      default:
-        if (!IsComparison(op)) return false;
-        a.I = Compared(op, x < y ? -1 : x > y ? 1 : 0) ? 1 : 0;
-        a.Kind = vkBoolean;
-        return true;
+    if (IsComparison(op)) {
+      a.I = Compared(op, x < y ? -1 : x > y ? 1 : 0) ? 1 : 0;
+      a.Kind = vkBoolean;
+      return true;
     }
+    long double r = 0;
+    if (!RealOperation(op, x, y, r)) return false;
     if (ai) a.Kind = vkExtended;
     a.R = RoundedTo(a.Kind, r);
     return true;
@@ -684,6 +683,24 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
   give(result);
   DestroyCajVariant(result);
   return TFastCalc::Done;
+}
+
+bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
+  // As Perform stores a value of that kind; a kind the destination refuses
+  // is left to the way of values, which reports it.
+  if (KindIsInteger(dk) && KindIsInteger(v.Kind)) {
+    StoreInteger(dest, dk, static_cast<std::int32_t>(v.I));
+    return true;
+  }
+  if (KindIsReal(dk) && (KindIsInteger(v.Kind) || KindIsReal(v.Kind))) {
+    SetReal(dest, KindIsInteger(v.Kind) ? static_cast<long double>(v.I) : v.R);
+    return true;
+  }
+  if (dk == vkBoolean && v.Kind == vkBoolean) {
+    dest->N.u8 = v.I ? 1 : 0;
+    return true;
+  }
+  return false;
 }
 
 TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
@@ -1234,21 +1251,7 @@ TScPasScript::TFastCalc TScPasScript::CalcWithCall(const TCompiledExpr& e, TVari
       break;
     }
   }
-  if (unboxed && top == 1) {
-    const TNumber& v = stack[0];
-    if (KindIsInteger(dk) && KindIsInteger(v.Kind)) {
-      StoreInteger(dest, dk, static_cast<std::int32_t>(v.I));
-      return TFastCalc::Done;
-    }
-    if (KindIsReal(dk) && (KindIsInteger(v.Kind) || KindIsReal(v.Kind))) {
-      SetReal(dest, KindIsInteger(v.Kind) ? static_cast<long double>(v.I) : v.R);
-      return TFastCalc::Done;
-    }
-    if (dk == vkBoolean && v.Kind == vkBoolean) {
-      dest->N.u8 = v.I ? 1 : 0;
-      return TFastCalc::Done;
-    }
-  }
+  if (unboxed && top == 1 && StoreNumber(dest, dk, stack[0])) return TFastCalc::Done;
   // The way of values, from the operands as read: Perform gives the
   // results and the errors calc gives.
   if (scratch_.size() < static_cast<std::size_t>(kMaxCompiledOperands)) scratch_.resize(kMaxCompiledOperands);
@@ -1309,22 +1312,7 @@ TScPasScript::TFastCalc TScPasScript::CalcCompiled(TVariableList* locals, TScVar
   }
   if (e.Operands.size() == 2 && KindIsInteger(dk) && IntegerPair(e, locals, dest->VType, dest)) return TFastCalc::Done;
   TNumber number{};
-  if (EvalNumbers(e, locals, dk, number)) {
-    // Stored as Perform stores a value of that kind; a kind the destination
-    // refuses goes the way of values, which reports it.
-    if (KindIsInteger(dk) && KindIsInteger(number.Kind)) {
-      StoreInteger(dest, dk, static_cast<std::int32_t>(number.I));
-      return TFastCalc::Done;
-    }
-    if (KindIsReal(dk) && (KindIsInteger(number.Kind) || KindIsReal(number.Kind))) {
-      SetReal(dest, KindIsInteger(number.Kind) ? static_cast<long double>(number.I) : number.R);
-      return TFastCalc::Done;
-    }
-    if (dk == vkBoolean && number.Kind == vkBoolean) {
-      dest->N.u8 = number.I ? 1 : 0;
-      return TFastCalc::Done;
-    }
-  }
+  if (EvalNumbers(e, locals, dk, number) && StoreNumber(dest, dk, number)) return TFastCalc::Done;
   const TFastCalc r = EvalCompiled(e, locals, dest->VType, 0);
   if (r == TFastCalc::NotHandled) {
     Parser.SetCurrentIndex(index);

@@ -631,13 +631,12 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
       switch (o.From) {
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field: {
-          TScVariant* v = BoundOperand(o, locals, false);
+          const TScVariant* v = BindRead(f, o, locals);
           if (!v) return false;
           const std::uint16_t kind = v->VType->Kind;
           if (kind != vkLongInt && kind != vkBoolean) return false;
           if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
           f.Steps.push_back({kLoad, kind == vkLongInt ? kFromInteger : kFromBoolean, 0, v});
-          f.Bindings.push_back({&o, v, o.SeenValue, kind, false});
           kinds.push_back(kind == vkBoolean ? 1 : 0);
           break;
         }
@@ -804,6 +803,12 @@ bool TScPasScript::BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariable
   f.Steps.push_back({kCallEnd, kFromStack, 0, nullptr});
   kinds.push_back(resultKind == vkBoolean ? 1 : 0);
   return true;
+}
+
+const TScVariant* TScPasScript::BindRead(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals) {
+  TScVariant* v = BoundOperand(o, locals, false);
+  if (v) f.Bindings.push_back({&o, v, o.SeenValue, v->VType->Kind, false});
+  return v;
 }
 
 TScVariant* TScPasScript::BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target) {
@@ -1321,6 +1326,19 @@ bool TScPasScript::RunItems(const TCompiledStmt& s, TScValueList& withList, TVar
   return true;
 }
 
+bool TScPasScript::RunLoopBlock(const TCompiledStmt& block, TScValueList& withList, TVariableList* locals,
+                                int blockState, bool& stackSeen) {
+  // RunEntered's checks, the block's statements run straight; the stack is
+  // asked once per loop (from the same frame it answers the same).
+  const TNesting nesting(*this);
+  if (!nesting.Entered) return false;
+  if (!stackSeen) {
+    if (StackExhausted()) return false;
+    stackSeen = true;
+  }
+  return RunItems(block, withList, locals, blockState);
+}
+
 bool TScPasScript::RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
   if (s.Target >= 0 && withList.empty()) {
     const TFastCalc r = AssignNode(s, locals);
@@ -1395,14 +1413,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         Parser.SetCurrentIndex(body.Start);
         if (ExecRunLine()) return false;
         if (body.K == TCompiledStmt::Block) {
-          // RunEntered's checks, the block's statements run straight.
-          const TNesting nesting(*this);
-          if (!nesting.Entered) return false;
-          if (!blockStackSeen) {
-            if (StackExhausted()) return false;
-            blockStackSeen = true;
-          }
-          if (!RunItems(body, withList, locals, kCompoundBlock)) return false;
+          if (!RunLoopBlock(body, withList, locals, kCompoundBlock, blockStackSeen)) return false;
         } else if (!RunEntered(body, withList, locals, false)) {
           return false;
         }
@@ -1422,15 +1433,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         if (!first && !scope.tried && withList.empty()) EnterBound(scope, s, locals);
         Parser.SetCurrentIndex(s.Start);
         if (ExecRunLine()) return false;
-        {
-          const TNesting nesting(*this);
-          if (!nesting.Entered) return false;
-          if (!blockStackSeen) {
-            if (StackExhausted()) return false;
-            blockStackSeen = true;
-          }
-          if (!RunItems(s, withList, locals, kRepeatBlock)) return false;
-        }
+        if (!RunLoopBlock(s, withList, locals, kRepeatBlock, blockStackSeen)) return false;
         if (Parser.CurrTokenID() != CSTII_until) {
           RunError(this, 33);
           return false;

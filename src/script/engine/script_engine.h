@@ -441,6 +441,9 @@ class TScPasScript {
            Variables.size() == o.SeenGlobals && procBloomSize_ == Procedures.size() &&
            procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back());
   }
+  // v stored into dest (of kind dk) as Perform stores it; false for a kind
+  // dest refuses.
+  static bool StoreNumber(TScVariant* dest, int dk, const TNumber& v);
   // A number or boolean value unboxed; false for other kinds.
   static bool NumberOf(const TScVariant* v, TNumber& x);
   // An operator of EvalNumbers on a and b into a; false where Perform is
@@ -616,6 +619,12 @@ class TScPasScript {
   void EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVariableList* locals);
   void BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth);
   TScVariant* BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target);
+  // A variable or field read in a loop: resolved and its binding kept;
+  // nullptr when it does not bind.
+  const TScVariant* BindRead(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals);
+  // A loop's block with RunEntered's checks, the stack asked once per loop.
+  bool RunLoopBlock(const TCompiledStmt& block, TScValueList& withList, TVariableList* locals, int blockState,
+                    bool& stackSeen);
   bool BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
   // A call of a script function bound as its call site's frame's values:
