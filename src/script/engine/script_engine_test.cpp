@@ -1238,11 +1238,12 @@ TEST(ScriptCompiledExpressions, CallsKeepTheirFrameAcrossRunsTextsAndRecursion) 
 }
 
 TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {
-  // Where the stack budget runs out depends on the frames of each way, so
-  // the error may stand at another token of the recursive statement.
+  // Where the stack budget runs out depends on the frames of each way (and
+  // of the build), so the error may stand at another token of the body:
+  // its begin (the block's own check) or the recursive statement.
   const std::string text =
       "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.";
-  const int from = static_cast<int>(text.find("Result")), to = static_cast<int>(text.find("end; begin"));
+  const int from = static_cast<int>(text.find("begin Result")), to = static_cast<int>(text.find("end; begin"));
   TestHost walked;
   walked.Engine.CompileExpressions = false;
   TestHost compiled;
