@@ -601,12 +601,6 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     type = result->VType;
     NumberOf(result, out);
   };
-  const bool known = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse;
-  if (!known) {
-    const TDeclInfo& info = proc->Info();
-    TTypeRec* rt = Types->ByHandle(info.Result);
-    if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
-  }
   if (TCallFrame* frame = ReadyFrame(o)) {
     // The frame of the last call: its values take the arguments, Result
     // starts at zero, and the body's compiled statement runs as RunBegin
@@ -649,6 +643,7 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
   // evaluated into values of the parameters' types, the body run.
   const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
+  if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
   TVariableList params;
   if (!paramLists_.empty()) {
     params.swap(paramLists_.back());

@@ -1017,12 +1017,8 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       }
     }
   } else if (s.BoundReal >= 0) {
-    // Real arithmetic bound: the steps end in the store. The frame is
-    // looked at here while nothing else ran since its slots were checked.
-    const TBoundFrame* f = bound_;
-    if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals || f->SeenTouch != touch_)
-      f = BoundFor(s, locals);
-    if (f) {
+    // Real arithmetic bound: the steps end in the store.
+    if (const TBoundFrame* f = BoundFor(s, locals)) {
       if (StackExhausted()) return TFastCalc::Failed;
       std::int64_t flag = 0;
       if (EvalRealSteps(f->RealSteps.data() + s.BoundReal, f->RealSteps.data() + s.BoundRealEnd, flag)) {
