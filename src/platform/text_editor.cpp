@@ -59,6 +59,7 @@ void TextEditor::TextChangedEvent() {
 
 void TextEditor::SetAllText(const std::string& text) {
   text_ = ToCrLf(text);
+  ResetLineCaches();
   sel_start_ = sel_end_ = 0;
   top_line_ = 1;
   undo_.clear();
@@ -67,36 +68,47 @@ void TextEditor::SetAllText(const std::string& text) {
   TextChangedEvent();
 }
 
-int TextEditor::LineCount() const {
-  if (text_.empty()) return 0;
-  int n = 1;
-  for (std::size_t p = text_.find("\r\n"); p != std::string::npos; p = text_.find("\r\n", p + 2)) ++n;
-  return n;
+const std::vector<int>& TextEditor::LineStarts() const {
+  if (!line_starts_valid_) {
+    line_starts_.clear();
+    if (!text_.empty()) {
+      line_starts_.push_back(0);
+      for (std::size_t p = text_.find("\r\n"); p != std::string::npos; p = text_.find("\r\n", p + 2))
+        line_starts_.push_back(static_cast<int>(p) + 2);
+    }
+    line_starts_valid_ = true;
+  }
+  return line_starts_;
 }
 
+int TextEditor::LineCount() const { return static_cast<int>(LineStarts().size()); }
+
 int TextEditor::LineStart(int line) const {
-  std::size_t p = 0;
-  for (int i = 0; i < line; ++i) {
-    p = text_.find("\r\n", p);
-    if (p == std::string::npos) return static_cast<int>(text_.size());
-    p += 2;
-  }
-  return static_cast<int>(p);
+  const std::vector<int>& starts = LineStarts();
+  if (line <= 0) return 0;
+  if (line >= static_cast<int>(starts.size())) return static_cast<int>(text_.size());
+  return starts[static_cast<std::size_t>(line)];
 }
 
 int TextEditor::LineOfPos(int pos) const {
-  int line = 0;
-  for (std::size_t p = text_.find("\r\n"); p != std::string::npos && static_cast<int>(p) < pos;
-       p = text_.find("\r\n", p + 2))
-    ++line;
-  return line;
+  // The number of line breaks that begin before pos.
+  const std::vector<int>& starts = LineStarts();
+  if (starts.size() < 2) return 0;
+  return static_cast<int>(std::upper_bound(starts.begin() + 1, starts.end(), pos + 1) - (starts.begin() + 1));
+}
+
+std::string TextEditor::LineAt(const std::vector<int>& starts, int i) const {
+  const std::size_t s = static_cast<std::size_t>(starts[static_cast<std::size_t>(i)]);
+  const std::size_t e = static_cast<std::size_t>(i) + 1 < starts.size()
+                            ? static_cast<std::size_t>(starts[static_cast<std::size_t>(i) + 1]) - 2
+                            : text_.size();
+  return text_.substr(s, e - s);
 }
 
 std::string TextEditor::Line(int i) const {
-  if (i < 0 || i >= LineCount()) return "";
-  std::size_t s = static_cast<std::size_t>(LineStart(i));
-  std::size_t e = text_.find("\r\n", s);
-  return text_.substr(s, e == std::string::npos ? std::string::npos : e - s);
+  const std::vector<int>& starts = LineStarts();
+  if (i < 0 || i >= static_cast<int>(starts.size())) return "";
+  return LineAt(starts, i);
 }
 
 std::vector<std::string> TextEditor::Lines() const {
@@ -122,6 +134,7 @@ void TextEditor::AddLine(const std::string& line) {
 
 void TextEditor::ClearAll() {
   text_.clear();
+  ResetLineCaches();
   sel_start_ = sel_end_ = 0;
   top_line_ = 1;
   undo_.clear();
@@ -409,7 +422,7 @@ void TextEditor::Replace(int pos, int len, const std::string& s, bool record) {
   len = std::clamp(len, 0, static_cast<int>(text_.size()) - pos);
   if (len == 0 && s.empty()) return;
   Edit e{pos, text_.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(len)), s, sel_start_, sel_end_};
-  text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(len), s);
+  ReplaceText(pos, len, s);
   sel_start_ = sel_end_ = pos + static_cast<int>(s.size());
   caret_at_start_ = false;
   if (record) {
@@ -424,7 +437,7 @@ void TextEditor::Undo() {
   if (undo_.empty() || read_only_) return;
   Edit e = std::move(undo_.back());
   undo_.pop_back();
-  text_.replace(static_cast<std::size_t>(e.pos), e.inserted.size(), e.removed);
+  ReplaceText(e.pos, static_cast<int>(e.inserted.size()), e.removed);
   sel_start_ = e.sel_start_before;
   sel_end_ = e.sel_end_before;
   caret_at_start_ = false;
@@ -437,7 +450,7 @@ void TextEditor::Redo() {
   if (redo_.empty() || read_only_) return;
   Edit e = std::move(redo_.back());
   redo_.pop_back();
-  text_.replace(static_cast<std::size_t>(e.pos), e.removed.size(), e.inserted);
+  ReplaceText(e.pos, static_cast<int>(e.removed.size()), e.inserted);
   sel_start_ = sel_end_ = e.pos + static_cast<int>(e.inserted.size());
   undo_.push_back(std::move(e));
   modified_ = true;
@@ -608,15 +621,85 @@ int TextEditor::SearchReplace(const std::string& search, const std::string& repl
 
 void TextEditor::SetHighlighter(Highlighter* h) {
   highlighter_ = h;
+  ResetLineCaches();
   SyncPeer();
 }
 
+void TextEditor::ResetLineCaches() {
+  line_starts_valid_ = false;
+  ranges_.clear();
+  ranges_known_ = 0;
+  ranges_trusted_ = ranges_trusted_end_ = kNothingTrusted;
+}
+
+void TextEditor::ReplaceText(int pos, int len, const std::string& s) {
+  // The lines before the edited one keep their ranges; the line the edit
+  // starts in may be joined to the one before (a break cut in half), so
+  // that one is scanned again too.
+  const std::vector<int> old_starts = LineStarts();
+  const int first = std::max(0, LineOfPos(pos) - 1);
+  text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(len), s);
+  line_starts_valid_ = false;
+  const std::vector<int>& starts = LineStarts();
+  if (ranges_.empty()) return;
+  const int old_count = static_cast<int>(old_starts.size());
+  const int count = static_cast<int>(starts.size());
+  const int shift = count - old_count;
+  // The first old line that begins after the edit, its break untouched: it
+  // and every line after it are the same text, moved by `shift` lines.
+  int after = first + 1;
+  while (after < old_count && old_starts[static_cast<std::size_t>(after)] < pos + len + 2) ++after;
+  // The stored ranges that were right for those lines (the exact ones, or
+  // those of an earlier edit's window still waiting for its rescan) move
+  // with them, to be trusted once a rescan from the edit agrees with one.
+  const bool waiting = ranges_trusted_ != kNothingTrusted;
+  const int lo = std::max(after, waiting ? ranges_trusted_ : after);
+  const int hi = std::min(waiting ? ranges_trusted_end_ : ranges_known_, static_cast<int>(ranges_.size()) - 1);
+  const int known = std::min(ranges_known_, first);
+  std::vector<int> moved(static_cast<std::size_t>(std::max(count, 1)), kRangeUnknown);
+  moved[0] = 0;
+  for (int k = 0; k <= known && k < count; ++k) moved[static_cast<std::size_t>(k)] = ranges_[static_cast<std::size_t>(k)];
+  ranges_trusted_ = ranges_trusted_end_ = kNothingTrusted;
+  if (lo <= hi && lo + shift > known && hi + shift < count) {
+    for (int j = lo; j <= hi; ++j) moved[static_cast<std::size_t>(j + shift)] = ranges_[static_cast<std::size_t>(j)];
+    ranges_trusted_ = lo + shift;
+    ranges_trusted_end_ = hi + shift;
+  }
+  ranges_ = std::move(moved);
+  ranges_known_ = known;
+}
+
 std::vector<HighlightToken> TextEditor::LineTokens(int i) const {
-  if (!highlighter_ || i < 0 || i >= LineCount()) return {};
-  int range = 0;
-  std::vector<std::string> lines = Lines();
-  for (int k = 0; k < i; ++k) highlighter_->ScanLine(lines[static_cast<std::size_t>(k)], range);
-  return highlighter_->ScanLine(lines[static_cast<std::size_t>(i)], range);
+  const std::vector<int>& starts = LineStarts();
+  const int count = static_cast<int>(starts.size());
+  if (!highlighter_ || i < 0 || i >= count) return {};
+  if (ranges_.empty()) {
+    ranges_.assign(static_cast<std::size_t>(count), kRangeUnknown);
+    ranges_[0] = 0;
+    ranges_known_ = 0;
+    ranges_trusted_ = ranges_trusted_end_ = kNothingTrusted;
+  }
+  // Scan on from the last line whose range is known until line i; where a
+  // line of the trusted window gets the range stored for it, the rest of
+  // the window is right as stored.
+  while (ranges_known_ < i) {
+    int range = ranges_[static_cast<std::size_t>(ranges_known_)];
+    highlighter_->ScanLine(LineAt(starts, ranges_known_), range);
+    const int next = ranges_known_ + 1;
+    if (next >= ranges_trusted_ && next <= ranges_trusted_end_ && ranges_[static_cast<std::size_t>(next)] == range) {
+      ranges_known_ = ranges_trusted_end_;
+      ranges_trusted_ = ranges_trusted_end_ = kNothingTrusted;
+      continue;
+    }
+    ranges_[static_cast<std::size_t>(next)] = range;
+    ranges_known_ = next;
+    // What is left of the window starts after the line scanned: the entry
+    // stored now is of another text than the window's.
+    if (ranges_known_ >= ranges_trusted_end_) ranges_trusted_ = ranges_trusted_end_ = kNothingTrusted;
+    else if (ranges_known_ >= ranges_trusted_) ranges_trusted_ = ranges_known_ + 1;
+  }
+  int range = ranges_[static_cast<std::size_t>(i)];
+  return highlighter_->ScanLine(LineAt(starts, i), range);
 }
 
 void TextEditor::SetGutterVisible(bool v) {

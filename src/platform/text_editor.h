@@ -50,6 +50,8 @@ class TextEditor : public Control {
   /// Line i (0-based) without its break; "" outside.
   std::string Line(int i) const;
   std::vector<std::string> Lines() const;
+  /// The byte offset where line i starts (the text's length past the last).
+  int LineStart(int line) const;
   /// Appends a line (an edit: undoable, sets Modified).
   void AddLine(const std::string& line);
   /// Empties everything: text, undo, redo, Modified.
@@ -204,10 +206,33 @@ class TextEditor : public Control {
   int Clamp(int pos) const;
   void SetSelAnchored(int anchor, int caret);
   int LineEnd(int line) const;
-  int LineStart(int line) const;
   int LineOfPos(int pos) const;
   bool Find(const std::string& search, unsigned options, int from, int& found) const;
   void TextChangedEvent();
+  /// text_.replace(pos, len, s) with the line index and the highlighter's
+  /// line ranges kept: the ranges before the edited lines stay known, those
+  /// after it are kept where their lines moved to and trusted again once a
+  /// rescan from the edit reaches a line whose range agrees.
+  void ReplaceText(int pos, int len, const std::string& s);
+  /// Forgets the line index and every line's range (a new text or highlighter).
+  void ResetLineCaches();
+  /// The start offset of every line, made again after a change.
+  const std::vector<int>& LineStarts() const;
+  std::string LineAt(const std::vector<int>& starts, int i) const;
+  // Line i starts at line_starts_[i]; empty while it must be made again.
+  mutable std::vector<int> line_starts_;
+  mutable bool line_starts_valid_ = false;
+  // ranges_[i]: the highlighter's range at the start of line i. Entries
+  // 0..ranges_known_ are exact. After an edit, entries ranges_trusted_ ..
+  // ranges_trusted_end_ are those of lines the edit only moved: one that a
+  // rescan from the edit finds equal to what it computes makes the rest of
+  // that window exact again (kNothingTrusted: no such window).
+  static constexpr int kRangeUnknown = -0x7fffffff;
+  static constexpr int kNothingTrusted = 0x7fffffff;
+  mutable std::vector<int> ranges_;
+  mutable int ranges_known_ = 0;
+  mutable int ranges_trusted_ = kNothingTrusted;
+  mutable int ranges_trusted_end_ = kNothingTrusted;
   std::string text_;
   int sel_start_ = 0, sel_end_ = 0;
   bool caret_at_start_ = false;

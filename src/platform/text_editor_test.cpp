@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/text_cp932.h"
 #include "support/scratch_folder.h"
+#include "support/xorshift.h"
 
 namespace platform {
 namespace {
@@ -127,6 +128,97 @@ TEST_F(TextEditorTest, HighlighterRangeCarriesFromLineToLine) {
   auto t2 = ed->LineTokens(2);
   ASSERT_EQ(t2.size(), 1u);
   EXPECT_EQ(t2[0].Length, 6);
+}
+
+// Counts the lines it scans.
+struct CountingHighlighter : DepthHighlighter {
+  int Scanned = 0;
+  std::vector<HighlightToken> ScanLine(const std::string& line, int& range) override {
+    ++Scanned;
+    return DepthHighlighter::ScanLine(line, range);
+  }
+};
+
+std::string TokenText(const std::vector<HighlightToken>& tokens) {
+  std::string s;
+  for (const HighlightToken& t : tokens) s += std::to_string(t.Start) + "+" + std::to_string(t.Length) + " ";
+  return s;
+}
+
+TEST_F(TextEditorTest, HighlightingAfterEditsIsWhatAFreshScanGives) {
+  // Random edits (typing, deleting across lines, breaks cut in half, comment
+  // marks made and broken, undo and redo) with lines read between them: each
+  // line's tokens equal those of the same text scanned from its first line.
+  DepthHighlighter h;
+  ed->SetHighlighter(&h);
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += i % 7 == 0 ? "a (* b\n" : i % 5 == 0 ? "c *) d\n" : "line " + std::to_string(i) + "\n";
+  for (const std::uint64_t seed : {42u, 7u, 1234567u}) {
+  ed->SetAllText(text);
+  qz::testing_support::XorShift rnd(seed);
+  const char* pieces[] = {"(*", "*)", "\r\n", "x", "*", "(", ")", "\r\n(* q\r\n", ""};
+  for (int step = 0; step < 400; ++step) {
+    const int n = static_cast<int>(ed->AllText().size());
+    const int kind = static_cast<int>(rnd.Next(0, 10));
+    if (kind == 9 && ed->CanUndo()) {
+      ed->Undo();
+    } else if (kind == 8 && ed->CanRedo()) {
+      ed->Redo();
+    } else {
+      // Where a user can put the caret: never inside a character or a break.
+      const int at = ed->CharStart(static_cast<int>(rnd.Next(0, n + 1)));
+      const int to = ed->CharStart(std::min(n, at + static_cast<int>(rnd.Next(0, 12))));
+      ed->SetSelection(at, to);
+      ed->SetSelText(pieces[static_cast<int>(rnd.Next(0, 9))]);
+    }
+    TextEditor fresh(&form);
+    DepthHighlighter h2;
+    fresh.SetHighlighter(&h2);
+    fresh.SetAllText(ed->AllText());
+    ASSERT_EQ(ed->LineCount(), fresh.LineCount()) << "step " << step;
+    // Sometimes several edits before lines are read again (a repaint comes
+    // later than the keys).
+    const int reads = static_cast<int>(rnd.Next(0, 4));
+    for (int k = 0; k < reads; ++k) {
+      const int line = static_cast<int>(rnd.Next(0, ed->LineCount()));
+      ASSERT_EQ(ed->Line(line), fresh.Line(line)) << "step " << step;
+      ASSERT_EQ(TokenText(ed->LineTokens(line)), TokenText(fresh.LineTokens(line)))
+          << "seed " << seed << " step " << step << " line " << line;
+    }
+  }
+  }
+}
+
+TEST_F(TextEditorTest, AnEditRescansOnlyUntilTheLineRangesAgreeAgain) {
+  CountingHighlighter h;
+  ed->SetHighlighter(&h);
+  std::string text;
+  for (int i = 0; i < 8000; ++i) text += i == 5000 ? "(* open\n" : i == 5003 ? "close *)\n" : "G01 X" + std::to_string(i) + "\n";
+  ed->SetAllText(text);
+  EXPECT_EQ(ed->LineTokens(7999).size(), 0u);
+  EXPECT_EQ(ed->LineTokens(5001).size(), 1u);
+  // A repaint of lines already scanned scans each line once.
+  h.Scanned = 0;
+  for (int i = 7950; i < 8000; ++i) ed->LineTokens(i);
+  EXPECT_EQ(h.Scanned, 50);
+  // A keystroke at the first line: the lines after it agree at once.
+  ed->SetSelStart(2);
+  ed->Type("Z");
+  h.Scanned = 0;
+  for (int i = 7950; i < 8000; ++i) ed->LineTokens(i);
+  EXPECT_LE(h.Scanned, 55);
+  // Opening a comment above the commented lines changes them all: the
+  // rescan runs to where the ranges agree again, not to the end.
+  ed->SetSelStart(ed->LineStart(4990));
+  ed->Type("(*");
+  h.Scanned = 0;
+  EXPECT_EQ(ed->LineTokens(5001).size(), 1u);
+  EXPECT_EQ(ed->LineTokens(4995).size(), 1u);
+  EXPECT_EQ(ed->LineTokens(5004).size(), 0u);
+  EXPECT_LT(h.Scanned, 40);
+  ed->Undo();
+  EXPECT_EQ(ed->LineTokens(4995).size(), 0u);
+  EXPECT_EQ(ed->LineTokens(5002).size(), 1u);
 }
 
 TEST_F(TextEditorTest, GutterShowsOneBasedNumbersPaddedToTheDigitCount) {

@@ -1,10 +1,13 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <unordered_map>
+
 #include <QHash>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -50,6 +53,7 @@ class EditorWidget : public QWidget {
       style_font_[style] = text_font_;
       if (style & fsBold) style_font_[style].setBold(true);
       if (style & fsItalic) style_font_[style].setItalic(true);
+      baseline_shift_[style] = QFontMetrics(style_font_[style]).ascent() - QFontMetricsF(style_font_[style]).ascent();
     }
     cells_.clear();
     QFontMetrics fm(text_font_), gm(gutter_font_);
@@ -73,19 +77,20 @@ class EditorWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setFont(text_font_);
+    painter_style_ = -1;
     const int lh = ed_.LineHeight(), cw = ed_.CharWidth();
     const int gutter = ed_.GutterWidth(), left = ed_.TextLeft(), shift = (ed_.LeftChar() - 1) * cw;
     p.fillRect(rect(), ToQColor(ed_.Color()));
-    std::vector<std::string> lines = ed_.Lines();
+    // Only the lines in view are read: a repaint costs the same at the end
+    // of a long text as at its start.
+    const int line_count = ed_.LineCount();
     const int caret = ed_.CaretPos();
     const int caret_line = ed_.CaretY() - 1;
-    int offset = 0;
-    for (int i = 0; i < ed_.TopLine() - 1 && i < static_cast<int>(lines.size()); ++i)
-      offset += static_cast<int>(lines[static_cast<std::size_t>(i)].size()) + 2;
+    int offset = ed_.TopLine() - 1 < line_count ? ed_.LineStart(ed_.TopLine() - 1) : 0;
     p.setClipRect(gutter, 0, width() - gutter, height());
     int y = 0;
-    for (int i = ed_.TopLine() - 1; i < static_cast<int>(lines.size()) && y < height(); ++i, y += lh) {
-      const std::string& line = lines[static_cast<std::size_t>(i)];
+    for (int i = ed_.TopLine() - 1; i < line_count && y < height(); ++i, y += lh) {
+      const std::string line = ed_.Line(i);
       if (i == caret_line && ed_.ActiveLineColor() != clNone)
         p.fillRect(gutter, y, width() - gutter, lh, ToQColor(ed_.ActiveLineColor()));
       std::vector<QColor> colors(line.size(), ToQColor(ed_.Font().Color));
@@ -113,8 +118,7 @@ class EditorWidget : public QWidget {
           if (c != '\t' && c != ' ') {
             const unsigned style = styles[static_cast<std::size_t>(k)];
             p.setPen(selected ? palette().color(QPalette::HighlightedText) : colors[static_cast<std::size_t>(k)]);
-            DrawCell(p, ToQ(line.substr(static_cast<std::size_t>(k), static_cast<std::size_t>(e - k))), style, x, y,
-                     w);
+            DrawCell(p, line.data() + k, e - k, style, x, y, w);
           }
         }
         k = e;
@@ -144,7 +148,7 @@ class EditorWidget : public QWidget {
         p.setFont(gutter_font_);
         p.setPen(ed_.GutterFont().Color ? ToQColor(ed_.GutterFont().Color) : QColor(Qt::gray));
         int gy = 0;
-        for (int i = ed_.TopLine() - 1; i < static_cast<int>(lines.size()) && gy < height(); ++i, gy += lh)
+        for (int i = ed_.TopLine() - 1; i < line_count && gy < height(); ++i, gy += lh)
           p.drawText(QRect(0, gy, gutter - 4, lh), Qt::AlignRight | Qt::AlignVCenter, ToQ(ed_.GutterText(i)));
       }
     }
@@ -194,44 +198,60 @@ class EditorWidget : public QWidget {
     QPoint pt = e->position().toPoint();
     ed_.MouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()) | extra, pt.x(), pt.y());
   }
-  /// Where a character's ink lies against its pen position, in one of
-  /// the four faces (plain, bold, italic, bold italic).
-  struct CellInk {
+  /// A character in one of the four faces (plain, bold, italic, bold
+  /// italic): where its ink lies against its pen position, and its glyphs
+  /// laid out once (a repaint draws them without shaping the text again).
+  struct Cell {
     int from = 0, to = 0;  ///< span covering the advance and the ink
+    QStaticText text;
   };
-  const CellInk& InkOf(const QString& ch, unsigned style) {
-    const QString key = QString::number(style) + ch;
+  const Cell& CellOf(const char* bytes, int len, unsigned style) {
+    const std::uint32_t key = style << 16 | static_cast<unsigned char>(bytes[0]) << 8 |
+                              (len > 1 ? static_cast<unsigned char>(bytes[1]) : 0u);
     auto it = cells_.find(key);
-    if (it != cells_.end()) return *it;
+    if (it != cells_.end()) return it->second;
+    const QString ch = ToQ(std::string(bytes, static_cast<std::size_t>(len)));
     QFontMetrics fm(style_font_[style]);
     const QRect ink = fm.boundingRect(ch);
-    CellInk c;
+    Cell c;
     c.from = std::min(0, ink.left());
     c.to = std::max(fm.horizontalAdvance(ch), ink.right() + 1);
-    return *cells_.insert(key, c);
+    c.text.setText(ch);
+    c.text.setTextFormat(Qt::PlainText);
+    c.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    c.text.prepare(QTransform(), style_font_[style]);
+    return cells_.emplace(key, std::move(c)).first->second;
   }
   /// Draws one character centred in the cell [x, x + w) of the line at y;
   /// a glyph wider than its cell (a proportional or slanted face) is
   /// narrowed to fit, so it never reaches into a neighbour's columns.
-  void DrawCell(QPainter& p, const QString& ch, unsigned style, int x, int y, int w) {
-    const CellInk& ink = InkOf(ch, style);
-    const int span = std::max(1, ink.to - ink.from);
-    p.setFont(style_font_[style]);
-    const int base = y + QFontMetrics(style_font_[style]).ascent();
+  void DrawCell(QPainter& p, const char* bytes, int len, unsigned style, int x, int y, int w) {
+    const Cell& cell = CellOf(bytes, len, style);
+    const int span = std::max(1, cell.to - cell.from);
+    if (painter_style_ != static_cast<int>(style)) {
+      p.setFont(style_font_[style]);
+      painter_style_ = static_cast<int>(style);
+    }
+    // A static text is placed by the top of its line, its baseline one
+    // (fractional) ascent below: put the baseline on the whole pixel the
+    // face's ascent gives.
+    const qreal top = y + baseline_shift_[style];
     if (span <= w) {
-      p.drawText(x + (w - span) / 2 - ink.from, base, ch);
+      p.drawStaticText(QPointF(x + (w - span) / 2 - cell.from, top), cell.text);
       return;
     }
     p.save();
-    p.translate(x, base);
+    p.translate(x, y);
     p.scale(static_cast<qreal>(w) / span, 1.0);
-    p.drawText(-ink.from, 0, ch);
+    p.drawStaticText(QPointF(-cell.from, top - y), cell.text);
     p.restore();
   }
   TextEditor& ed_;
   QFont text_font_, gutter_font_;
   QFont style_font_[4];
-  QHash<QString, CellInk> cells_;
+  qreal baseline_shift_[4] = {};
+  int painter_style_ = -1;  ///< the face the painter holds during a paint
+  std::unordered_map<std::uint32_t, Cell> cells_;
 };
 
 class TextEditorAdapter : public ControlAdapter {

@@ -997,9 +997,19 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
   return ReduceValues(e, vals, n);
 }
 
+bool TScPasScript::PerformAt(const TCompiledExpr& e, TScVariant* left, TScVariant* right, TPerformType op) {
+  const bool first = Error.ErrorCode == 0;
+  if (Perform(left, right, op)) return true;
+  // calc works an expression's operators when it reaches its end, a
+  // bracket's at its closing bracket: the error is told there.
+  if (first && Error.ErrorCode != 0 && e.EndIndex >= 0 && static_cast<std::size_t>(e.EndIndex) < Parser.Tokens().size())
+    Error.ErrorPos = Parser.Tokens()[static_cast<std::size_t>(e.EndIndex)].Pos;
+  return false;
+}
+
 TScPasScript::TFastCalc TScPasScript::ReduceValues(const TCompiledExpr& e, TScVariant** vals, int n) {
   if (n == 2) {  // one operator
-    if (!FastOperator(vals[0], vals[1], e.Ops[0]) && !Perform(vals[0], vals[1], e.Ops[0]))
+    if (!FastOperator(vals[0], vals[1], e.Ops[0]) && !PerformAt(e, vals[0], vals[1], e.Ops[0]))
       return TFastCalc::Failed;
     return TFastCalc::Done;
   }
@@ -1015,7 +1025,7 @@ TScPasScript::TFastCalc TScPasScript::ReduceValues(const TCompiledExpr& e, TScVa
     int w = 0;
     for (int k = 0; k + 1 < count; ++k) {
       if (levels[k] == level) {
-        if (!FastOperator(vals[w], vals[k + 1], ops[k]) && !Perform(vals[w], vals[k + 1], ops[k]))
+        if (!FastOperator(vals[w], vals[k + 1], ops[k]) && !PerformAt(e, vals[w], vals[k + 1], ops[k]))
           return TFastCalc::Failed;
       } else {
         ops[w] = ops[k];

@@ -452,6 +452,9 @@ class TScPasScript {
   // Operands evaluated into values, reduced with FastOperator and Perform
   // in calc's order into vals[0].
   TFastCalc ReduceValues(const TCompiledExpr& e, TScVariant** vals, int n);
+  // Perform of one of e's operators; an error it records is placed at e's
+  // end (its closing bracket), where calc meets it.
+  bool PerformAt(const TCompiledExpr& e, TScVariant* left, TScVariant* right, TPerformType op);
 
   // Statements compiled the first time they run (outside with): a block, an
   // if, a while or a repeat becomes a tree over the token positions of its

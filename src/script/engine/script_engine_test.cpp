@@ -430,6 +430,15 @@ TEST(ScriptBuiltins, StringOrdinalAndArithmeticFunctions) {
       {"Ord of two characters", "var i: Integer; begin i := Ord('AB'); end.", -32766, ""},
       {"Ord of one character", "begin WriteLn(IntToStr(Ord('A'))); end.", 0, "65\n"},
       {"Ord of an integer", "var i: Integer; begin i := Ord(5); end.", 14, ""},
+      // Values beyond Longint stop the run instead of wrapping to 32 bits.
+      {"Trunc past Longint", "var i: Integer; begin i := Trunc(3486784401.0); end.", -32766, ""},
+      {"Round past Longint", "var i: Integer; begin i := Round(-2147483648.6); end.", -32766, ""},
+      {"Int past Longint", "var i: Integer; begin i := Int(2147483647.5); end.", -32766, ""},
+      {"Trunc of infinity", "var x: Double; i: Integer; begin x := 1e308; x := x * 10; i := Trunc(x); end.", -32766, ""},
+      {"Longint's ends kept",
+       "begin WriteLn(IntToStr(Trunc(2147483647.9)) + ' ' + IntToStr(Round(-2147483648.4)) + ' ' + IntToStr(Trunc(-2147483648.9)));"
+       " end.",
+       0, "2147483647 -2147483648 -2147483648\n"},
       {"Int, Round, Trunc",
        "begin WriteLn(IntToStr(Int(-2.7)) + ' ' + IntToStr(Int(2.5)) + ' ' + IntToStr(Int(-2.5)) + ' ' + IntToStr(Round(2.5)) + ' ' +"
        " IntToStr(Round(3.5)) + ' ' + IntToStr(Trunc(-2.7))); end.",
@@ -1113,6 +1122,21 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var x: Extended; i: Integer; begin x := 0; i := 3; repeat x := x * 0.5 + 7 div i * 0.5; i := i - 1; until i < -2; end.",
       "var x: Single; i: Integer; begin x := 1; i := 5; while 2.5 / i > x - 9 do begin x := x + 0.5; i := i - 1; end; end.",
       "var x, y: Double; i: Integer; begin x := 1; y := 3; for i := 1 to 9 do x := x + i / (y - i); end.",
+      // a division by zero inside brackets fails at the bracket's own closing token: in an assignment,
+      // nested brackets, an element target, a call's argument, if and while conditions, a real
+      // expression, a loop's bound and a repeat's condition
+      "var i, z: Integer; begin i := 7; z := 0; i := (i div z) and 3; end.",
+      "var i, z: Integer; begin i := 7; z := 0; i := 1 + ((i mod z) * 2) - 5; end.",
+      "var a: array[0..3] of Integer; i, z: Integer; begin i := 7; z := 0; a[(i div z)] := 1; end.",
+      "var a: array[0..3] of Integer; i, z: Integer; begin i := 7; z := 0; a[1] := a[(i div z) + 1] + 2; end.",
+      "var i, z, n: Integer; function F(k: Integer): Integer; begin Result := k; end;"
+      " begin i := 7; z := 0; n := F((i div z) and 3) + 1; end.",
+      "var i, z: Integer; begin i := 7; z := 0; if (i div z) > 2 then i := 1; end.",
+      "var i, z: Integer; begin i := 7; z := 0; while (i mod z) < 9 do i := i + 1; end.",
+      "var x: Double; i, z: Integer; begin i := 7; z := 0; x := 2.5 * (i / z) + 1; end.",
+      "var i, z, n: Integer; begin i := 3; z := 0; n := 0; while i > -2 do begin n := n + (12 div i) * 2; i := i - 1; end; end.",
+      "var i, z, n: Integer; begin i := 3; z := 0; n := 0; repeat i := i - 1; n := n + 1 until (n div i) > 5; end.",
+      "var i, z, n: Integer; begin i := 7; z := 0; n := 0; for i := 1 to (i div z) do n := n + 1; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);

@@ -13,9 +13,13 @@ namespace {
 
 TScVariant* Param(TVariableList* params, int i) { return VM_Get2(*params, i); }
 
-std::int32_t Low32(long double x) {
-  if (!std::isfinite(x) || x >= 9.2e18L || x <= -9.2e18L) return 0;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(x)));
+// A whole number as the Longint a function returns: false for one outside
+// the Longint range (or no number at all), which the caller reports as out
+// of range rather than cutting it to 32 bits.
+bool LongintOf(long double whole, std::int32_t& out) {
+  if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) return false;
+  out = static_cast<std::int32_t>(whole);
+  return true;
 }
 
 int CharCodeOf(TScVariant* v) {
@@ -107,7 +111,11 @@ int StdLibProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* params, 
     return 0;
   }
   if (n == "LENGTH") return SetInteger(res, static_cast<std::int32_t>(str(0).size())), 0;
-  if (n == "INT") return SetInteger(res, Low32(std::truncl(real(0) + 0.5L))), 0;
+  if (n == "INT") {
+    std::int32_t v = 0;
+    if (!LongintOf(std::truncl(real(0) + 0.5L), v)) return kErrOutOfRange;
+    return SetInteger(res, v), 0;
+  }
   if (n == "FLOATTOSTR") return SetString(res, FloatToStrGeneral(real(0))), 0;
   if (n == "STRTOFLOAT") {
     long double v = 0;
@@ -140,14 +148,12 @@ int StdLibProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* params, 
   if (n == "ABS") return SetReal(res, std::fabs(real(0))), 0;
   if (n == "SQRT") return SetReal(res, std::sqrt(real(0))), 0;
   if (n == "PI") return SetReal(res, 3.1415926535897932385L), 0;
-  if (n == "ROUND") {
+  if (n == "ROUND" || n == "TRUNC") {
     const long double x = real(0);
-    SetInteger(res, std::isfinite(x) && std::fabs(x) < 9.2e18L
-                        ? static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundEven(x)))
-                        : 0);
-    return 0;
+    std::int32_t v = 0;
+    if (!LongintOf(n == "ROUND" ? std::nearbyintl(x) : std::truncl(x), v)) return kErrOutOfRange;
+    return SetInteger(res, v), 0;
   }
-  if (n == "TRUNC") return SetInteger(res, Low32(std::truncl(real(0)))), 0;
   if (n == "GETTYPE") {
     TScVariant* v = Param(params, 0);
     const std::string name = v && v->VType ? v->VType->Ident : std::string();
