@@ -47,8 +47,13 @@ class EditorWidget : public QWidget {
   void UpdateFonts() {
     QFont text = font();
     text.setStyleHint(QFont::Monospace);
+    const QFont gutter = QFontOf(ed_.GutterFont(), text);
+    // Every change of the component comes here: the faces, the laid-out
+    // glyphs and the metrics are made again only when a font changed.
+    if (fonts_made_ && text == text_font_ && gutter == gutter_font_) return;
+    fonts_made_ = true;
     text_font_ = text;
-    gutter_font_ = QFontOf(ed_.GutterFont(), text);
+    gutter_font_ = gutter;
     for (unsigned style = 0; style < 4; ++style) {
       style_font_[style] = text_font_;
       if (style & fsBold) style_font_[style].setBold(true);
@@ -250,6 +255,7 @@ class EditorWidget : public QWidget {
   QFont text_font_, gutter_font_;
   QFont style_font_[4];
   qreal baseline_shift_[4] = {};
+  bool fonts_made_ = false;
   int painter_style_ = -1;  ///< the face the painter holds during a paint
   std::unordered_map<std::uint32_t, Cell> cells_;
 };
