@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include "platform/heap_setup.h"
+#include "script/engine/script_pacer.h"
 #include "script/engine/script_test_host.h"
 
 namespace {
@@ -420,19 +422,26 @@ ShapeResult MeasureShape(const std::filesystem::path& dir, const Shape& shape, l
   // bound of a quarter of the machine's memory, begin blocks nested 1000
   // deep at most.
   TestHost program;
+  // As the program's host: each statement reads the run's flag, raised by
+  // its timer every 5 ms (a pump), a stop or a host function; while it is
+  // raised the hook runs: the stop asked for, and the window's input word
+  // looked at again after a pump.
   struct Pumping {
-    long LastMs = 0;
+    std::unique_ptr<qz::script::TRunPacer> Pacer;
+    bool StopAsked = false;
+    bool StopCheckDue = true;
+    volatile int WindowInput = 0;
   } pumping;
-  auto coarseMs = [] {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return static_cast<long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-  };
-  program.Engine.OnRunLine = [&](void*, qz::script::TScPasScript* engine, int) {
-    const long now = coarseMs();
-    if (now - pumping.LastMs >= 5) {
-      pumping.LastMs = now;
+  program.Engine.OnRunLine = [&](void*, qz::script::TScPasScript* engine, int) -> int {
+    if (pumping.Pacer) pumping.Pacer->Lower();
+    if (pumping.Pacer && pumping.Pacer->TakeDue()) {
       engine->ValuesMayHaveChanged();
+      pumping.StopCheckDue = true;
+    }
+    if (pumping.StopAsked) return qz::script::kStopCode;
+    if (pumping.StopCheckDue) {
+      if (pumping.WindowInput == qz::script::kStopCode) return qz::script::kStopCode;
+      pumping.StopCheckDue = false;
     }
     return 0;
   };
@@ -444,8 +453,13 @@ ShapeResult MeasureShape(const std::filesystem::path& dir, const Shape& shape, l
   for (int k = 0; k < kRounds; ++k) {
     std::string a, b, c;
     const double ts = RunScriptOnce(host, script, a);
-    pumping.LastMs = coarseMs();
+    pumping.Pacer = std::make_unique<qz::script::TRunPacer>(5);
+    pumping.Pacer->Raise();
+    pumping.StopCheckDue = true;
+    program.Engine.RunLineWanted = &pumping.Pacer->Wanted();
     const double tp = RunScriptOnce(program, script, c);
+    program.Engine.RunLineWanted = nullptr;
+    pumping.Pacer.reset();
     if (ts < 0 || tp < 0) {
       r.Failed = true;
       return r;

@@ -470,6 +470,7 @@ bool TScPasScript::ExecRunLineChecked() {
     return true;
   }
   if (!OnRunLine) return false;
+  if (RunLineWanted && !RunLineWanted->load(std::memory_order_relaxed)) return false;
   if (!RunLineKeepsValues) Touched();  // the host may change variables
   // The hook's answer recorded, 0 clearing the error state (only made
   // anew when there is something to clear).

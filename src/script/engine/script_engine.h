@@ -83,6 +83,11 @@ class TScPasScript {
   /// keeps what it resolved across statements (otherwise every OnRunLine
   /// counts as a change).
   bool RunLineKeepsValues = false;
+  /// Set by a host that looks at statements only when it has a reason (its
+  /// timer's period ended, a stop was asked, a function of its own ran):
+  /// each statement then reads this flag, and OnRunLine runs only while it
+  /// is raised (the host lowers it). Null: OnRunLine runs at every statement.
+  const std::atomic<bool>* RunLineWanted = nullptr;
   void ValuesMayHaveChanged() { Touched(); }
   std::function<bool(void* id, TScPasScript* engine, const std::string& library, const std::string& entry,
                      TProcedure* proc, const std::string& convention)>
@@ -149,8 +154,11 @@ class TScPasScript {
   /// Call after renaming records of Procedures in place.
   void ProceduresRenamed() { procBloomSize_ = static_cast<std::size_t>(-1); }
   bool ExecRunLine() {
-    // Nothing to look at between statements: only counted.
-    if (MemoryLimit == 0 && stepLimit_ == 0 && !OnRunLine && !stopRequested_.load(std::memory_order_relaxed)) {
+    // Nothing to look at between statements: only counted. Nor while the
+    // host wants no look and the heap is not due to be looked at.
+    if (stepLimit_ == 0 && !stopRequested_.load(std::memory_order_relaxed) &&
+        (MemoryLimit == 0 || steps_ + 1 < nextHeapCheck_) &&
+        (!OnRunLine || (RunLineWanted && !RunLineWanted->load(std::memory_order_relaxed)))) {
       ++steps_;
       return false;
     }

@@ -2,6 +2,8 @@
 // the registration interface and error texts, built-in functions and classes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -1185,6 +1187,88 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(NumberBitsOfGlobals(quiet.Engine), NumberBitsOfGlobals(walked.Engine));
     EXPECT_EQ(NumberBitsOfGlobals(hosted.Engine), NumberBitsOfGlobals(walked.Engine));
   }
+}
+
+// What the script's Mark procedure raises (the tests of one program run one
+// after another).
+std::atomic<bool>* gMarked = nullptr;
+
+// A host whose scripts may call Mark.
+void AddMark(TestHost& h) {
+  auto base = h.Engine.OnUses;
+  h.Engine.OnUses = [base](void* id, TScPasScript* e, const std::string& unit) -> int {
+    const int r = base(id, e, unit);
+    if (unit == "SYSTEM")
+      e->AddFunction(
+          [](TScPasScript*, void*, TProcedure*, TVariableList*, TScVariant*) -> int {
+            if (gMarked) *gMarked = true;
+            return 0;
+          },
+          "procedure Mark", nullptr);
+    return r;
+  };
+}
+
+TEST(ScriptRunLine, AHookBehindAFlagRunsOnlyWhileTheFlagIsRaisedAndStopsWhereAnEveryStatementHookStops) {
+  const std::string text =
+      "var i, n: Integer; x: Double; begin n := 0; x := 0; for i := 1 to 500 do begin n := n + i mod 7;"
+      " if i = MARKAT then Mark; x := x + n / 3; if n > 1000 then n := n - 1000; end; i := 0;"
+      " while i < 300 do begin i := i + 1; n := n + i; end; WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.";
+  auto at = [&](int pass) {
+    std::string t = text;
+    t.replace(t.find("MARKAT"), 6, std::to_string(pass));
+    return t;
+  };
+  // A flag raised once at the start: the hook runs at the first statement
+  // only (it lowers the flag), and the run gives what a hook of every
+  // statement gives.
+  std::atomic<bool> marked{false};
+  gMarked = &marked;
+  TestHost every;
+  AddMark(every);
+  int everyCalls = 0;
+  every.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+    ++everyCalls;
+    return 0;
+  };
+  every.Engine.RunLineKeepsValues = true;
+  ASSERT_EQ(every.Run(at(0)), 0);
+  TestHost flagged;
+  AddMark(flagged);
+  std::atomic<bool> wanted{true};
+  int calls = 0;
+  flagged.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+    wanted = false;
+    ++calls;
+    return 0;
+  };
+  flagged.Engine.RunLineKeepsValues = true;
+  flagged.Engine.RunLineWanted = &wanted;
+  ASSERT_EQ(flagged.Run(at(0)), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_GT(everyCalls, 1000);
+  EXPECT_EQ(flagged.Output, every.Output);
+  // Mark raises the flag (as a host function of the program's host does):
+  // the hook runs at the next statement and stops the run at its token,
+  // where a hook of every statement that stops after Mark stops it.
+  for (const int pass : {1, 250, 500}) {
+    SCOPED_TRACE(pass);
+    marked = false;
+    TestHost reference;
+    AddMark(reference);
+    reference.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return marked ? kStopCode : 0; };
+    reference.Engine.RunLineKeepsValues = true;
+    ASSERT_EQ(reference.Run(at(pass)), kStopCode);
+    marked = false;
+    TestHost stopped;
+    AddMark(stopped);
+    stopped.Engine.RunLineKeepsValues = true;
+    stopped.Engine.RunLineWanted = &marked;
+    stopped.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return kStopCode; };
+    ASSERT_EQ(stopped.Run(at(pass)), kStopCode);
+    EXPECT_EQ(stopped.Engine.GetErrorPos(), reference.Engine.GetErrorPos());
+  }
+  gMarked = nullptr;
 }
 
 TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {

@@ -25,19 +25,11 @@ namespace qz {
 
 namespace {
 
-// The clock of the pumping: read between every two statements, so the
-// coarse one (a few milliseconds' steps, a fraction of the precise clock's
-// cost).
-std::int64_t PumpClockMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 // A running loop pumps the window messages at most this often; a stop
 // request therefore ends a run well within a tenth of a second while a
-// tight loop does not spend its time in the message pump.
-constexpr std::int64_t kPumpIntervalMs = 5;
+// tight loop does not spend its time in the message pump. A timer raises
+// a flag each period; the statements only look at the flag.
+constexpr int kPumpIntervalMs = 5;
 
 }  // namespace
 
@@ -421,14 +413,21 @@ bool ScriptHost::StopRequested() const {
 }
 
 int ScriptHost::RunLine() {
-  const std::int64_t now = PumpClockMs();
-  if (now - lastPumpMs_ >= kPumpIntervalMs) {
-    lastPumpMs_ = now;
+  if (pacer_) pacer_->Lower();
+  if (pacer_ && pacer_->TakeDue()) {
     Pump();
     // A message may have run script code (a form's event).
     engine_->ValuesMayHaveChanged();
+    stopCheckDue_ = true;
   }
-  return StopRequested() ? script::kStopCode : 0;
+  if (stopAsked_) return script::kStopCode;
+  if (stopCheckDue_) {
+    // The active window and its input word change only while messages are
+    // pumped or a SYSTEM function runs: looked at once after each.
+    if (StopRequested()) return script::kStopCode;
+    stopCheckDue_ = false;
+  }
+  return 0;
 }
 
 void ScriptHost::Stop() {
@@ -436,6 +435,7 @@ void ScriptHost::Stop() {
   // Also without a drawing window (or after the user activated another
   // one) the run ends at its next statement.
   if (running_) stopAsked_ = true;
+  if (pacer_) pacer_->Raise();
 }
 
 void ScriptHost::RotatePoint(double x, double y, double& rx, double& ry) const {
@@ -483,13 +483,19 @@ int ScriptHost::Run(const std::string& text) {
   engine_->SetText(text);
   loadingText_.clear();
   engine_->MemoryLimit = MemoryLimitBytes();
-  lastPumpMs_ = PumpClockMs();
+  stopCheckDue_ = true;
   if (engine_->GetErrorCode() == 0) {
+    pacer_ = std::make_unique<script::TRunPacer>(kPumpIntervalMs);
+    // The first statement looks at the window's input word.
+    pacer_->Raise();
+    engine_->RunLineWanted = &pacer_->Wanted();
     try {
       engine_->RunScript();
     } catch (const std::exception&) {
       AbnormalEnd = true;
     }
+    engine_->RunLineWanted = nullptr;
+    pacer_.reset();
   }
   running_ = false;
   stopAsked_ = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pacer.h"
 #include "script/engine/script_values.h"
 
 namespace platform {
@@ -168,7 +169,20 @@ class ScriptHost {
   bool running_ = false;
   bool stopAsked_ = false;
   std::string loadingText_;  // the text SetText works on (for the line of a message)
-  std::int64_t lastPumpMs_ = -1000;
+  // The run's timer: raised every few milliseconds, the next statement
+  // pumps the window messages.
+  std::unique_ptr<script::TRunPacer> pacer_;
+  // The window's input word is looked at again (for a stop) only after
+  // something ran that may have changed it: a pump or a SYSTEM function.
+  bool stopCheckDue_ = true;
+
+ public:
+  /// Told by every SYSTEM function after it ran (it may have pumped the
+  /// window messages or changed the active window).
+  void HostFunctionRan() {
+    stopCheckDue_ = true;
+    if (pacer_) pacer_->Raise();
+  }
 };
 
 // Reading and writing the parameters of a handler call.
@@ -224,7 +238,9 @@ int HostEntry(script::TScPasScript* sender, void* id, script::TProcedure* proc, 
       return 0;
     }
   }
-  return F(call);
+  const int code = F(call);
+  call.host.HostFunctionRan();
+  return code;
 }
 
 /// NcTag's number: v to three decimals, trailing zeros cut, at least one decimal.
