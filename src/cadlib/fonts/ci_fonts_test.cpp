@@ -282,6 +282,26 @@ TEST(CiTtfTable, InstalledFontTable) {
   EXPECT_FALSE(SymbolExistFontName(kDejaVu, 0x4E00));
 }
 
+TEST(CiTtfTable, AFileNamedBeforeTheTableIsFilledGetsTheTablesAnswerAlone) {
+  // A fresh table answers a file's face without filling itself (no font
+  // file but the asked one opened), with what the filled table answers:
+  // every installed file, the Windows files of mapped faces, unknown names.
+  TciTableFonts full;
+  full.AddFonts();
+  std::vector<std::string> files = full.Files();
+  for (const char* f : {"Arial.ttf", "ARIALBD.TTF", "msgothic.ttc", "nosuch.ttf", "", "x"}) files.push_back(f);
+  TciTableFonts lazy;
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(lazy.GetFontName(f), full.GetFontName(f));
+  }
+  EXPECT_EQ(lazy.Count(), 0);
+  // Filled later, it answers the same.
+  EXPECT_FALSE(lazy.GetFileName("Arial").empty());
+  EXPECT_GT(lazy.Count(), 0);
+  EXPECT_EQ(lazy.GetFontName("Arial.ttf"), "Arial");
+}
+
 bool Closed(const TciGlyphContour& c) {
   return c.size() >= 2 && c.front().X == c.back().X && c.front().Y == c.back().Y;
 }

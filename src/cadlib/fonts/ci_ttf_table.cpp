@@ -221,8 +221,41 @@ std::string TciTableFonts::GetFileName(const std::string& fontName) {
   return i >= 0 && std::size_t(i) < Files_.size() ? Files_[std::size_t(i)] : std::string();
 }
 
+std::string TciTableFonts::FontNameOfFile(const std::string& fileName) {
+  // The entry AddFonts would make for the file, found without making the
+  // others: the installed fonts' list (no file read), the naming table of
+  // the one file that matches, or the Windows file of a mapped face.
+  if (!Listed_) {
+    Listed_ = true;
+    for (const auto& f : platform::EnumerateFonts())
+      if (!f.alias && !f.file.empty()) ListedFonts_.push_back({f.name, Utf8ToCp932(f.file.string())});
+  }
+  for (const auto& [name, file] : ListedFonts_) {
+    if (CompareText(platform::ExtractFileName(file), fileName) != 0) continue;
+    std::string n;
+    if (GetFontTypeByFileNameExt(file) == ftTTF) n = ReadTTFFullName(file);
+    if (n.empty()) n = name;
+    if (const std::size_t cut = n.find(" ("); cut != std::string::npos) n.erase(cut);
+    return Trim(n);
+  }
+  for (const auto& w : kWindowsFiles) {
+    if (CompareText(w.file, fileName) != 0) continue;
+    const std::string face = Cp932(w.face);
+    if (platform::MappedFamily(GetFontNameWithoutStyle(face)).empty()) continue;
+    return face;
+  }
+  return {};
+}
+
 std::string TciTableFonts::GetFontName(const std::string& fileName) {
-  EnsureLoaded();
+  // A drawing's text styles name their files while the drawing is read:
+  // without the whole table (every installed font file opened) each asks
+  // for its own file only.
+  if (!Loaded_) {
+    auto it = FontNameByFile_.find(SHXUpperCase(fileName));
+    if (it == FontNameByFile_.end()) it = FontNameByFile_.emplace(SHXUpperCase(fileName), FontNameOfFile(fileName)).first;
+    return it->second;
+  }
   const int i = Lookup(FileOrder_, Files_, fileName);
   return i >= 0 && std::size_t(i) < Names_.size() ? Names_[std::size_t(i)] : std::string();
 }

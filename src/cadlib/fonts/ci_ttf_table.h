@@ -7,7 +7,9 @@
 // usual Windows font files of the faces the platform's font map stands in
 // for.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadlib/base/ci_mv_font.h"
@@ -45,7 +47,13 @@ class TciTableFonts : public TObject {
   void SetFile(int index, const std::string& file);
   int Lookup(const std::vector<int>& order, const std::vector<std::string>& keys, const std::string& key) const;
 
+  /// GetFontName before the table is filled: the name the table would give.
+  std::string FontNameOfFile(const std::string& fileName);
+
   bool Loaded_ = false;
+  bool Listed_ = false;
+  std::vector<std::pair<std::string, std::string>> ListedFonts_;  ///< installed faces: name, file
+  std::map<std::string, std::string> FontNameByFile_;             ///< answers of FontNameOfFile
   std::vector<std::string> Names_;  ///< face name of entry i
   std::vector<std::string> Files_;  ///< file name (no folder) of entry i
   std::vector<TciFontType> Types_;  ///< its type by extension
