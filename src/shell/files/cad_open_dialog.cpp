@@ -4,11 +4,13 @@
 #include <cctype>
 #include <filesystem>
 
+#include "appstate/language_table.h"
 #include "appstate/settings_state.h"
 #include "files/cadpanel/cad_panel.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
 #include "platform/paths.h"
+#include "platform/text_cp932.h"
 #include "shell/files/cad_picture_preview.h"
 #include "shell/files/incoming_files.h"
 
@@ -30,33 +32,46 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-bool LoadPreviewByExtension(TCADPanel& panel, const std::string& path) {
+namespace {
+
+using PreviewReader = void (*)(TCADPanel&, const std::string&, std::string&);
+struct PreviewEntry {
+  const char* ext;
+  PreviewReader read;
+};
+const PreviewEntry kPreviewReaders[] = {
+    {".ra8", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadRa8Preview(f, e); }},
+    {".ro7", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadRo7Preview(f, e); }},
+    {".do4", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadDo4Preview(f, true, e); }},
+    {".qzs", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadSymbolV1V2(f); }},
+    {".qs7", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadSymbolV7(f); }},
+    {".zp1", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadZeprinDrawing(f, e); }},
+    {".zps", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadZeprinSymbol(f); }},
+    {".dxf", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadDxf(f, e); }},
+    {".jww", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadJww(f, e); }},
+};
+
+const PreviewEntry* PreviewReaderOf(const std::string& path) {
   const std::string ext = LowerExtension(path);
+  for (const PreviewEntry& entry : kPreviewReaders)
+    if (ext == entry.ext) return &entry;
+  return nullptr;
+}
+
+// The largest file the preview reads: what the readers take in well under
+// a second (File > Open reads up to a gigabyte, for a drawing the user chose).
+constexpr std::uintmax_t kMaxPreviewBytes = std::uintmax_t{64} << 20;
+
+}  // namespace
+
+bool LoadPreviewByExtension(TCADPanel& panel, const std::string& path) {
+  const PreviewEntry* entry = PreviewReaderOf(path);
+  if (!entry) return false;
   std::string error;  // a preview shows no message
-  using Reader = void (*)(TCADPanel&, const std::string&, std::string&);
-  struct Entry {
-    const char* ext;
-    Reader read;
-  };
-  static const Entry kReaders[] = {
-      {".ra8", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadRa8Preview(f, e); }},
-      {".ro7", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadRo7Preview(f, e); }},
-      {".do4", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadDo4Preview(f, true, e); }},
-      {".qzs", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadSymbolV1V2(f); }},
-      {".qs7", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadSymbolV7(f); }},
-      {".zp1", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadZeprinDrawing(f, e); }},
-      {".zps", [](TCADPanel& p, const std::string& f, std::string&) { p.LoadZeprinSymbol(f); }},
-      {".dxf", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadDxf(f, e); }},
-      {".jww", [](TCADPanel& p, const std::string& f, std::string& e) { p.LoadJww(f, e); }},
-  };
-  for (const Entry& entry : kReaders) {
-    if (ext != entry.ext) continue;
-    panel.ClearEntities();
-    entry.read(panel, path, error);
-    panel.FitToExtents();
-    return true;
-  }
-  return false;
+  panel.ClearEntities();
+  entry->read(panel, path, error);
+  panel.FitToExtents();
+  return true;
 }
 
 TCADOpenDialog::TCADOpenDialog(platform::Component* owner) : platform::OpenDialog(owner) { SidePreview = this; }
@@ -88,17 +103,39 @@ bool TCADOpenDialog::PreviewSelect(const std::string& path) {
   // A folder, a name that is no file or an extension no preview reads
   // leaves the preview as it was.
   if (!panel_ || !IsFile(path)) return false;
-  // A file File > Open would refuse (larger than the readers hold) is not
-  // read for its picture either: the dialog would stand still meanwhile.
-  if (IncomingFileRefusal(path) != IncomingRefusal::None) return false;
-  if (CadPicturePreview::Handles(path)) return CadPicturePreview::Select(picture_, path);
-  const bool loaded = LoadPreviewByExtension(*panel_, path);
-  if (loaded) picture_.reset();
+  if (IncomingFileRefusal(path) == IncomingRefusal::NotAFile) return false;
+  // A preview is a glance while the user moves over the files: a file
+  // larger than one reads in a moment is not read at all (the dialog would
+  // stand still meanwhile); the pane says why it shows nothing.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(platform::ResolvePath(path), ec);
+  if (!ec && size > kMaxPreviewBytes) {
+    if (!CadPicturePreview::Handles(path) && !PreviewReaderOf(path)) return false;
+    picture_.reset();
+    notice_ = GetLangText(0x4F0A8, platform::Jp("ファイルが大きすぎるためプレビューを表示しません。"));
+    return true;
+  }
+  bool loaded = false;
+  if (CadPicturePreview::Handles(path)) {
+    loaded = CadPicturePreview::Select(picture_, path);
+  } else {
+    loaded = LoadPreviewByExtension(*panel_, path);
+    if (loaded) picture_.reset();
+  }
+  if (loaded) notice_.clear();
   return loaded;
 }
 
 void TCADOpenDialog::PreviewPaint(platform::Canvas& canvas, int width, int height) {
   if (!panel_) return;
+  if (!notice_.empty()) {
+    canvas.Brush.Color = Color;
+    canvas.FillRect({0, 0, width, height});
+    canvas.Font.Color = Color == platform::clBlack ? platform::clWhite : platform::clBlack;
+    const int w = canvas.TextWidth(notice_);
+    canvas.TextOut(std::max(2, (width - w) / 2), height / 2 - canvas.TextHeight(notice_) / 2, notice_);
+    return;
+  }
   if (picture_) {
     picture_->Paint(canvas, width, height, Color);
     return;

@@ -49,6 +49,9 @@ class TCADOpenDialog : public platform::OpenDialog, public platform::FilePreview
   std::unique_ptr<TCADPanel> panel_;
   /// DWG and DWF files: the CAD library's picture in place of the panel.
   std::unique_ptr<CadPicturePreview> picture_;
+  // Why the pane shows no drawing (a file too large for a glance); empty
+  // while it shows one.
+  std::string notice_;
   int width_ = 0, height_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // preview reads, a folder or a missing name keep what was shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -241,22 +242,47 @@ TEST_F(CadOpenDialogTest, VersionFourDrawingPreviewsItsFirstPage) {
   EXPECT_TRUE(SamePreview(shots[0], shots[1]));  // the same cross as the version-8 drawing's
 }
 
-TEST_F(CadOpenDialogTest, AFileTooLargeToOpenIsNotReadForThePreview) {
-  // A drawing of one short line, grown sparsely past what File > Open
-  // reads: moving onto it keeps the cross, where reading it would show the
-  // line or an empty panel after reading gigabytes of nothing.
+// The box around the ink of a picture: width and height.
+std::pair<int, int> InkBox(const platform::Bitmap& b) {
+  int x0 = b.Width(), y0 = b.Height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (IsInk(b.GetPixel(x, y))) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  return {x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(CadOpenDialogTest, AFileTooLargeForAGlanceIsNotReadAndThePaneSaysWhy) {
+  // A drawing of one upright line previews as that line. Grown sparsely
+  // past what a preview reads (and past what File > Open reads), it is not
+  // read: the pane shows a line of text instead (ink wider than high), not
+  // the line and not the cross shown before.
   TMDIChild doc;
-  doc.AddLine(0, 0, 1, 0, 0, 10, 0, 0);
-  const std::string huge = Path("huge.ra8");
-  ASSERT_EQ(1, WriteDrawingV8(doc, huge));
+  doc.AddLine(0, 0, 1, 0, 0, 0, 10, 0);
+  const std::string small = Path("small.ra8");
+  ASSERT_EQ(1, WriteDrawingV8(doc, small));
+  const std::string large = Path("large.ra8"), huge = Path("huge.ra8");
+  fs::copy_file(small, large);
+  fs::copy_file(small, huge);
+  fs::resize_file(large, std::uintmax_t{80} << 20);
   fs::resize_file(huge, std::uintmax_t{2} << 30);
   const std::string cross = CrossDrawing("cross.ra8");
-  OpenThrough({cross, huge, cross}, "");
+  OpenThrough({cross, small, large, cross, huge}, "");
   const auto& shots = responder().side_previews;
-  ASSERT_EQ(3u, shots.size());
+  ASSERT_EQ(5u, shots.size());
   EXPECT_GT(DialogInk(shots[0]), 300);
-  EXPECT_TRUE(SamePreview(shots[0], shots[1]));
-  EXPECT_TRUE(SamePreview(shots[0], shots[2]));
+  const auto line = InkBox(shots[1]);
+  EXPECT_GT(line.second, line.first);
+  for (const std::size_t i : {std::size_t{2}, std::size_t{4}}) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(SamePreview(shots[0], shots[i]));
+    const auto notice = InkBox(shots[i]);
+    EXPECT_GT(DialogInk(shots[i]), 20);
+    EXPECT_GT(notice.first, 2 * notice.second);
+  }
+  EXPECT_TRUE(SamePreview(shots[2], shots[4]));
 }
 
 }  // namespace
