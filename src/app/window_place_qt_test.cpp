@@ -375,7 +375,7 @@ TEST_F(WindowPlace, NewDrawingFollowsTheMaximisedOneOrCascades) {
 TEST_F(WindowPlace, ADrawingNamedAtStartOpensLikeAnyOtherAfterTheWindowShows) {
   NewDrawing();
   ASSERT_NE(ActiveDrawingWindow(), nullptr);
-  ASSERT_TRUE(Seams().WriteDrawing(*ActiveDrawingWindow(), Path("start.ra8"), false));
+  ASSERT_TRUE(Seams().WriteDrawing(*ActiveDrawingWindow(), Path("start.ra8"), false, nullptr));
   args_ = {Path("start.ra8")};
   Restart();
   EXPECT_EQ(ActiveDrawingWindow(), nullptr) << "opened while the main window was being shown";

@@ -39,9 +39,10 @@ void WriteBackup(TMDIChild& window) {
   // A backup that fails (a full disk) is said with its reason in a status
   // panel of its own, which no prompt overwrites: it stays until a backup
   // succeeds. The user's work goes on.
-  if (!Seams().WriteDrawing(window, BackupPath(window), true)) {
+  std::string failure;
+  if (!Seams().WriteDrawing(window, BackupPath(window), true, &failure)) {
     std::string text = GetLangText(0x4F090, platform::Jp("自動バックアップに失敗しました。"));
-    if (!LastSaveFailure().empty()) text += " " + LastSaveFailure();
+    if (!failure.empty()) text += " " + failure;
     SetPanelText(window, kBackupPanel, text);
   } else {
     SetPanelText(window, kBackupPanel, "");

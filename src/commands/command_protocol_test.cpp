@@ -174,7 +174,7 @@ class AutoBackup : public Protocol {
     std::filesystem::create_directories(folder_);
     config_->Ro7Folder = folder_.string();
     doc().Caption = "/home/user/work/part.ra8";
-    Seams().WriteDrawing = [this](TMDIChild& w, const std::string& path, bool backup) {
+    Seams().WriteDrawing = [this](TMDIChild& w, const std::string& path, bool backup, std::string*) {
       writes.push_back({path, backup, platform::DirectoryExists(config_->Ro7Folder + "\\BackUp")});
       w.Modified = backup ? w.Modified : 0;
       return write_result;

@@ -24,7 +24,9 @@ struct CommandSeams {
   /// Writes `window` in the native format to `path`; `backup` tells the
   /// writer that this is the automatic backup, which leaves Modified as it
   /// is. Returns whether the file was written.
-  std::function<bool(TMDIChild& window, const std::string& path, bool backup)> WriteDrawing;
+  /// Writes a drawing; a backup's failure reason (when there is one) into
+  /// `failure`, for the caller to tell.
+  std::function<bool(TMDIChild& window, const std::string& path, bool backup, std::string* failure)> WriteDrawing;
   /// The script editor's running flag.
   std::function<bool()> ScriptRunning;
   /// Stops the running script (Esc in a drawing window).

@@ -132,6 +132,9 @@ class CommandTest : public ::testing::Test {
     Seams() = CommandSeams{};
     controls_ = std::make_unique<MainWindowControls>();
     MainForm->Controls = controls_.get();
+    // A fixture set up again inside a test: the input goes before the
+    // window it works on, as a drawing window lets them go.
+    input_.reset();
     child_ = std::make_unique<TMDIChild>(Hooks());
     child_->Grid = 1.0;
     child_->ViewCentre = {400, 300};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <string>
 
@@ -56,11 +57,17 @@ struct PendingCount {
   std::int32_t count = 0;
   std::function<void(int, const std::string&)> show;
   std::chrono::steady_clock::time_point queued;
+  bool shown = false;  // its call ran
 };
-std::unordered_map<const TMDIChild*, PendingCount>& PendingCounts() {
-  static std::unordered_map<const TMDIChild*, PendingCount> pending;
-  return pending;
-}
+
+// What a window keeps of its element count: the deleted elements as last
+// counted (an addition deletes nothing, so that the count shown after one
+// is ElementCount less these), and the count its queued call will show.
+struct ElementCountState {
+  std::int32_t deleted = 0;
+  std::shared_ptr<PendingCount> pending;
+  unsigned additions = 0;
+};
 
 void ShowCountText(const std::function<void(int, const std::string&)>& show, std::int32_t count) {
   char text[32];
@@ -73,46 +80,30 @@ void ShowElementCountSoon(const TMDIChild& window) {
     ShowCountText(window.Hooks.SetStatusPanelText, ShownElementCount(window));
     return;
   }
-  // The entry of the window that added last, looked up again when another
-  // window adds, when its call ran, and every 4,096 additions.
-  static const TMDIChild* last = nullptr;
-  static PendingCount* last_entry = nullptr;
-  static unsigned additions = 0;
-  if (&window != last || !last_entry || (++additions & 4095u) == 0) {
-    auto [it, fresh] = PendingCounts().try_emplace(&window);
+  ElementCountState& state = window.Own<ElementCountState>();
+  // A new call when none waits, and every 4,096 additions when the one
+  // that waits was queued over a second ago.
+  if (!state.pending || state.pending->shown || (++state.additions & 4095u) == 0) {
     const auto now = std::chrono::steady_clock::now();
-    if (fresh || now - it->second.queued > std::chrono::seconds(1)) {
-      it->second.show = window.Hooks.SetStatusPanelText;
-      it->second.queued = now;
-      platform::Application::QueueCall([key = &window] {
-        auto& pending = PendingCounts();
-        const auto at = pending.find(key);
-        if (at == pending.end()) return;
-        const PendingCount shown = std::move(at->second);
-        pending.erase(at);
-        if (last == key) last = nullptr, last_entry = nullptr;
-        ShowCountText(shown.show, shown.count);
+    if (!state.pending || state.pending->shown || now - state.pending->queued > std::chrono::seconds(1)) {
+      auto pending = std::make_shared<PendingCount>();
+      pending->show = window.Hooks.SetStatusPanelText;
+      pending->queued = now;
+      state.pending = pending;
+      platform::Application::QueueCall([pending] {
+        if (pending->shown) return;
+        pending->shown = true;
+        ShowCountText(pending->show, pending->count);
       });
     }
-    last = &window;
-    last_entry = &it->second;
   }
-  last_entry->count = ShownElementCount(window);
-}
-
-// The deleted elements of each window as last counted: an addition deletes
-// nothing, so that the count shown after one is ElementCount less these.
-std::unordered_map<const TMDIChild*, std::int32_t>& DeletedCounts() {
-  static std::unordered_map<const TMDIChild*, std::int32_t> counts;
-  return counts;
+  state.pending->count = ShownElementCount(window);
 }
 
 }  // namespace
 
 std::int32_t ShownElementCount(const TMDIChild& window) {
-  const auto it = DeletedCounts().find(&window);
-  const std::int32_t deleted = it == DeletedCounts().end() ? 0 : it->second;
-  return std::max(0, window.ElementCount - deleted);
+  return std::max(0, window.ElementCount - window.Own<ElementCountState>().deleted);
 }
 
 void ShowElementCount(const TMDIChild& window) {
@@ -126,14 +117,11 @@ void ShowElementCount(const TMDIChild& window) {
     const std::int32_t n = std::min(kChunk, window.ElementCount - first);
     deleted += static_cast<std::int32_t>(std::count(flags, flags + n, std::uint8_t{1}));
   }
-  if (deleted == 0)
-    DeletedCounts().erase(&window);
-  else
-    DeletedCounts()[&window] = deleted;
+  window.Own<ElementCountState>().deleted = deleted;
   if (window.Hooks.SetStatusPanelText) ShowElementCountSoon(window);
 }
 
-void ForgetElementCount(const TMDIChild& window) { DeletedCounts().erase(&window); }
+void ForgetElementCount(const TMDIChild& window) { window.Own<ElementCountState>().deleted = 0; }
 
 std::int32_t TMDIChild::AppendElement() {
   const auto n = static_cast<std::size_t>(ElementCount);

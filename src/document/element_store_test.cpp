@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "document/document_test_fixture.h"
+#include "document/element_count.h"
 #include "platform/application.h"
 #include "platform/text_cp932.h"
 
@@ -159,6 +161,29 @@ TEST_F(ElementStore, LiveElementCountSeesOnlyLiveElementsOfTheCurrentLayer) {
   EXPECT_EQ(doc().LiveElementCount(), 1);
   doc().CurrentLayer = 1;
   EXPECT_EQ(doc().LiveElementCount(), 1);
+}
+
+// A window's own state (its element count, what its commands keep) lives
+// and dies with it: a window made later in the very memory of a closed one
+// starts with none of the closed one's.
+TEST(WindowState, AWindowInTheMemoryOfAClosedOneStartsWithNoneOfItsState) {
+  struct Marker {
+    int value = 0;
+  };
+  alignas(TMDIChild) unsigned char memory[sizeof(TMDIChild)];
+  auto* first = new (memory) TMDIChild();
+  for (int i = 0; i < 10; ++i) first->AddLine(0, 0, 1, 0, i, 10, i, 0);
+  for (int i = 0; i < 4; ++i) first->SetDeleted(i, true);
+  ShowElementCount(*first);
+  EXPECT_EQ(ShownElementCount(*first), 6);
+  first->Own<Marker>().value = 7;
+  first->~TMDIChild();
+  auto* second = new (memory) TMDIChild();
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  EXPECT_EQ(second->Own<Marker>().value, 0);
+  for (int i = 0; i < 10; ++i) second->AddLine(0, 0, 1, 0, i, 10, i, 0);
+  EXPECT_EQ(ShownElementCount(*second), 10);
+  second->~TMDIChild();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "document/page_records.h"
 #include "document/undo_list.h"
 #include "document/undo_records.h"
+#include "document/window_slots.h"
 
 namespace qz {
 
@@ -334,7 +335,15 @@ class TMDIChild {
   std::vector<std::string> ElementDumpLines() const;
   std::vector<std::string> PageListLines() const;
 
+  /// This window's own state of a kind (made on first use, gone with the
+  /// window): see window_slots.h.
+  template <class State>
+  State& Own() const {
+    return slots_.Get<State>();
+  }
+
  private:
+  WindowSlots slots_;
   std::int32_t BeginElement(std::uint8_t kind, int color, int lineType, int width);
   void FinishElement(std::int32_t index, std::uint8_t draw);
   std::int32_t AddDimension(std::uint8_t kind, int nDoubles, int nFlags, int color, int width,

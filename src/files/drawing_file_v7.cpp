@@ -4,12 +4,12 @@
 
 namespace qz {
 
-int WriteDrawingV7(TMDIChild& doc, std::string_view path, bool backup) {
-  return WriteNativeDrawing(doc, path, NativeVersion::V7, backup);
+int WriteDrawingV7(TMDIChild& doc, std::string_view path, bool backup, std::string* failure) {
+  return WriteNativeDrawing(doc, path, NativeVersion::V7, backup, failure);
 }
 
-int WriteDrawingV7(TMDIChild& doc, const platform::SaveTarget& target, bool backup) {
-  return WriteNativeDrawing(doc, target, NativeVersion::V7, backup);
+int WriteDrawingV7(TMDIChild& doc, const platform::SaveTarget& target, bool backup, std::string* failure) {
+  return WriteNativeDrawing(doc, target, NativeVersion::V7, backup, failure);
 }
 
 int ReadDrawingV7(TMDIChild& doc, std::string_view path) {

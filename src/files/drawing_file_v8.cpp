@@ -4,12 +4,12 @@
 
 namespace qz {
 
-int WriteDrawingV8(TMDIChild& doc, std::string_view path, bool backup) {
-  return WriteNativeDrawing(doc, path, NativeVersion::V8, backup);
+int WriteDrawingV8(TMDIChild& doc, std::string_view path, bool backup, std::string* failure) {
+  return WriteNativeDrawing(doc, path, NativeVersion::V8, backup, failure);
 }
 
-int WriteDrawingV8(TMDIChild& doc, const platform::SaveTarget& target, bool backup) {
-  return WriteNativeDrawing(doc, target, NativeVersion::V8, backup);
+int WriteDrawingV8(TMDIChild& doc, const platform::SaveTarget& target, bool backup, std::string* failure) {
+  return WriteNativeDrawing(doc, target, NativeVersion::V8, backup, failure);
 }
 
 int ReadDrawingV8(TMDIChild& doc, std::string_view path) {

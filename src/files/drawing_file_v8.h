@@ -15,9 +15,10 @@ class TMDIChild;
 /// Sets the header version to 7; clears Modified unless `backup` (the
 /// automatic backup leaves the drawing marked modified). Returns 1, or 0
 /// after "保存に失敗しました！" when the file cannot be written.
-int WriteDrawingV8(TMDIChild& doc, std::string_view path, bool backup = false);
+int WriteDrawingV8(TMDIChild& doc, std::string_view path, bool backup = false, std::string* failure = nullptr);
 /// The same to a target checked once before (see platform::SaveTarget).
-int WriteDrawingV8(TMDIChild& doc, const platform::SaveTarget& target, bool backup = false);
+int WriteDrawingV8(TMDIChild& doc, const platform::SaveTarget& target, bool backup = false,
+                   std::string* failure = nullptr);
 
 /// Reads `path` into `doc`, a drawing window just made for it. Returns 1 on
 /// success. Returns 0 with a message when the file cannot be opened, has

@@ -158,13 +158,15 @@ void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::
   }
 }
 
-int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup) {
-  return WriteNativeDrawing(doc, platform::CheckedSaveTarget(path), version, backup);
+int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup,
+                       std::string* failure) {
+  return WriteNativeDrawing(doc, platform::CheckedSaveTarget(path), version, backup, failure);
 }
 
-int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, NativeVersion version, bool backup) {
+int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, NativeVersion version, bool backup,
+                       std::string* failure) {
   const std::string_view path = target.path;
-  LastSaveFailure().clear();
+  if (failure) failure->clear();
   // The bytes stream into a temporary file beside the target, a chunk at a
   // time, which replaces the target only when all of them are written. The
   // writer takes the target's one check: a target that may not be written
@@ -173,7 +175,9 @@ int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, Nativ
   platform::AtomicFileWriter file;
   bool saved = file.Open(target);
   if (!saved && file.problem() != platform::SaveProblem::kNone) {
-    if (backup) LastSaveFailure() = SaveProblemText(file.problem());
+    if (backup) {
+      if (failure) *failure = SaveProblemText(file.problem());
+    }
     else SaveTargetRefused(target);
     return 0;
   }
@@ -187,7 +191,7 @@ int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, Nativ
   // ends while the message below is up.
   file.Abort();
   SetBusy(doc, false);
-  LastSaveFailure() = saved ? std::string() : SaveFailureReason(file.error());
+  if (failure && !saved) *failure = SaveFailureReason(file.error());
   if (!saved) {
     // The file and why it could not be written (disk full, permission, ...).
     if (!backup) ShowSaveFailed(path, file.error());

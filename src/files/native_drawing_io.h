@@ -19,9 +19,13 @@ class TMDIChild;
 enum class NativeVersion { V8, V7 };
 
 /// Writes `doc` in `version` to `path` through a temporary file, streamed.
-int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup);
+/// A failure is said in a box, or (a backup) given in `failure` (why, or
+/// empty when no reason is known) for the caller to tell.
+int WriteNativeDrawing(TMDIChild& doc, std::string_view path, NativeVersion version, bool backup,
+                       std::string* failure = nullptr);
 /// The same to a target checked once before (see platform::SaveTarget).
-int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, NativeVersion version, bool backup);
+int WriteNativeDrawing(TMDIChild& doc, const platform::SaveTarget& target, NativeVersion version, bool backup,
+                       std::string* failure = nullptr);
 
 /// The bytes of the file WriteNativeDrawing writes, into `out`.
 void FormatNativeDrawing(const TMDIChild& doc, NativeVersion version, platform::BinaryWriter& out);

@@ -351,10 +351,6 @@ void ShowSaveFailed(std::string_view path, int error) {
                 (reason.empty() ? std::string() : "\n" + reason));
 }
 
-std::string& LastSaveFailure() {
-  static std::string reason;
-  return reason;
-}
 
 void ShowReadError(std::string_view text) {
   platform::MessageBox(text, MainState().TitleText,

@@ -129,9 +129,6 @@ std::string SaveFailureReason(int error);
 /// Says that `path` could not be written and why (the reason of `error`,
 /// when there is one); the path is shown when it can be shown whole.
 void ShowSaveFailed(std::string_view path, int error);
-/// The reason of the last native drawing write that failed (empty after
-/// one that succeeded): the automatic backup tells it.
-std::string& LastSaveFailure();
 
 /// Status-bar panel 10 shows the group counter ("G %d").
 void ShowGroupCounter(TMDIChild& doc);

@@ -127,7 +127,10 @@ SearchState& State() {
   return s;
 }
 
-std::map<const TMDIChild*, std::vector<tgCont>>& Contours() { return ContourRun().WorkContours; }
+// The contour a window's commands work on (kept by the window).
+struct WorkContourState {
+  std::vector<tgCont> Contour;
+};
 
 double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
@@ -313,10 +316,10 @@ void ResetContourRun() {
   State() = SearchState{};  // the search under way: its candidates and window
 }
 
-std::vector<tgCont>& WorkContour(const TMDIChild& window) { return Contours()[&window]; }
+std::vector<tgCont>& WorkContour(const TMDIChild& window) { return window.Own<WorkContourState>().Contour; }
 
 void ForgetWorkContour(const TMDIChild& window) {
-  Contours().erase(&window);
+  window.Own<WorkContourState>().Contour.clear();
   if (State().Window == &window) State() = SearchState{};
 }
 

@@ -16,7 +16,6 @@ class TMDIChild;
 struct ContourRunState {
   /// contour_search.cpp
   double RepairTolerance = 0.1;
-  std::map<const TMDIChild*, std::vector<tgCont>> WorkContours;
 };
 
 /// The one ContourRunState of the program run.

@@ -116,15 +116,12 @@ DocumentHooks MainWindowHooks() {
 
 int RoundHalf(int pixels) { return static_cast<int>(std::lround(pixels * 0.5)); }
 
-// The view an import gave each drawing window, while the window lives.
+// The view an import gave a drawing window (kept by the window).
 struct ImportFit {
+  bool Fitted = false;
   std::array<std::int32_t, 2> Offset{};
   double Scale = 0;
 };
-std::map<const TMDIChild*, ImportFit>& ImportFits() {
-  static std::map<const TMDIChild*, ImportFit> fits;
-  return fits;
-}
 
 // The restarts held back while windows are being opened: the drawings
 // that asked for one.
@@ -166,7 +163,7 @@ OpeningWindow::~OpeningWindow() {
 
 void FitImportedDrawing(TMDIChild& doc) {
   ZoomToImportedDrawing(doc);
-  if (DrawingWindowOf(doc)) ImportFits()[&doc] = {doc.ViewOffset, doc.Scale};
+  if (DrawingWindowOf(doc)) doc.Own<ImportFit>() = {true, doc.ViewOffset, doc.Scale};
 }
 
 TDrawingWindow::TDrawingWindow(platform::Component* owner)
@@ -255,7 +252,6 @@ TDrawingWindow::TDrawingWindow(platform::Component* owner)
 }
 
 TDrawingWindow::~TDrawingWindow() {
-  ImportFits().erase(document_.get());
   auto& open = OpenWindows();
   open.erase(std::remove(open.begin(), open.end(), this), open.end());
   if (MainWindowControls* c = MainControls()) c->RemoveChild(document_.get());
@@ -344,9 +340,8 @@ void TDrawingWindow::FormResize() {
   input_->ClientHeight = height;
   // A drawing read before the window manager gave the window its size
   // (or fitted at another size) is fitted to the size it has now.
-  const auto fit = ImportFits().find(&w);
-  if (fit != ImportFits().end() && fit->second.Offset == w.ViewOffset && fit->second.Scale == w.Scale)
-    FitImportedDrawing(w);
+  const ImportFit& fit = w.Own<ImportFit>();
+  if (fit.Fitted && fit.Offset == w.ViewOffset && fit.Scale == w.Scale) FitImportedDrawing(w);
   PaintBox1->Invalidate();
   input_->AwaitsRepaint = true;
   if (MainForm) MainForm->ScreenResized = 1;
@@ -390,7 +385,7 @@ void TDrawingWindow::FormCloseQuery(bool& canClose) {
     // of its name asks for a name first (SaveDrawingWindow).
     const bool written = NeverSaved && MainForm && platform::FileExists(w.Caption)
                              ? SaveDrawingWindowAs(*MainForm, *this)
-                             : Seams().WriteDrawing && Seams().WriteDrawing(w, w.Caption, false);
+                             : Seams().WriteDrawing && Seams().WriteDrawing(w, w.Caption, false, nullptr);
     canClose = written;
   }
 }

@@ -154,7 +154,7 @@ TEST_F(DrawingWindowTest, CloseQueryOfAChangedDrawing) {
     doc.EndUndoStep();
     ASSERT_EQ(doc.Modified, 1);
     int writes = 0;
-    Seams().WriteDrawing = [&](TMDIChild& d, const std::string& path, bool backup) {
+    Seams().WriteDrawing = [&](TMDIChild& d, const std::string& path, bool backup, std::string*) {
       ++writes;
       EXPECT_EQ(&d, &doc);
       EXPECT_EQ(path, "/d/b.ra8");

@@ -62,8 +62,8 @@ class FileSafetyTest : public testing_support::BuiltMainWindowTest {
  protected:
   void SetUp() override {
     BuiltMainWindowTest::SetUp();
-    Seams().WriteDrawing = [](TMDIChild& window, const std::string& path, bool backup) {
-      return WriteDrawingV8(window, path, backup) == 1;
+    Seams().WriteDrawing = [](TMDIChild& window, const std::string& path, bool backup, std::string* failure) {
+      return WriteDrawingV8(window, path, backup, failure) == 1;
     };
     // The drawing the user is working on: saved once, then changed with one
     // undoable step, so it is modified and has an undo history.

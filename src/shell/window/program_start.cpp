@@ -93,8 +93,8 @@ std::unique_ptr<ProgramWindow> StartProgramWindow(const platform::ProgramFolders
   MainForm = &main;
   main.CommandLineArgs = std::move(args);
   // The automatic backup writes through the native writer.
-  Seams().WriteDrawing = [](TMDIChild& window, const std::string& path, bool backup) {
-    return WriteDrawingV8(window, path, backup) == 1;
+  Seams().WriteDrawing = [](TMDIChild& window, const std::string& path, bool backup, std::string* failure) {
+    return WriteDrawingV8(window, path, backup, failure) == 1;
   };
   InstallProgramCommands();
   main.BuildWindow();

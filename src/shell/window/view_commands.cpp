@@ -208,18 +208,35 @@ void UpdateStepAction(TMainForm& form, const char* name, bool redo) {
 // The status bar's element count follows what a command deleted or brought
 // back: counted again when the active drawing's undo state moved since the
 // last look (every deletion is recorded for undo).
+namespace {
+// What the status bar's count last followed in a window: its counts then,
+// and a number of its own (a window opened later gets another, wherever it
+// lies in memory).
+struct FollowedCount {
+  std::uint64_t id = NextId();
+  std::array<std::int32_t, 5> state{};
+  bool seen = false;
+  static std::uint64_t NextId() {
+    static std::uint64_t last = 0;
+    return ++last;
+  }
+};
+// The window whose count the status bar shows.
+std::uint64_t g_followed_window = 0;
+}  // namespace
+
 void FollowElementCount() {
-  static const TMDIChild* seen = nullptr;
-  static std::array<std::int32_t, 5> state{};
   TMDIChild* w = ActiveDrawingWindow();
   if (!w) {
-    seen = nullptr;
+    g_followed_window = 0;
     return;
   }
+  FollowedCount& f = w->Own<FollowedCount>();
   const std::array<std::int32_t, 5> now{w->ElementCount, w->UndoCount, w->RedoCount, w->UndoStepNo, w->RedoStepNo};
-  if (w == seen && now == state) return;
-  seen = w;
-  state = now;
+  if (f.id == g_followed_window && f.seen && now == f.state) return;
+  g_followed_window = f.id;
+  f.state = now;
+  f.seen = true;
   ShowElementCount(*w);
 }
 
