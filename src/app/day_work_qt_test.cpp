@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFont>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -50,6 +51,7 @@
 #include "shell/files/print_commands.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/main_form.h"
+#include "shell/window/small_components.h"
 #include "app/qt_program_window_test.h"
 
 namespace qz {
@@ -336,6 +338,29 @@ TEST_F(DayWorkQt, TheEditorsReplaceDialogSpeaksJapanese) {
     EXPECT_TRUE(japanese) << w;
   }
   dynamic_cast<platform::ReplaceDialog*>(form().FindComponent("ReplaceDialog"))->CloseDialog();
+}
+
+// The text tab's font box draws each family's name in that family, after
+// the TrueType icon of a TrueType face (it drew every name in the box's
+// font, without icons).
+TEST_F(DayWorkQt, TheFontBoxDrawsEachNameInItsOwnFaceAfterItsIcon) {
+  auto* box = dynamic_cast<TFontNameComboBox*>(form().FindComponent("FontComboBox"));
+  ASSERT_NE(box, nullptr);
+  ShowTabsOf(*box);
+  if (box->Items().Count() == 0) GTEST_SKIP() << "no fixed-pitch family installed";
+  EXPECT_TRUE(box->TextFontFace());
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(*box));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), box->Items().Count());
+  int icons = 0;
+  for (int i = 0; i < combo->count(); ++i) {
+    SCOPED_TRACE(combo->itemText(i).toStdString());
+    EXPECT_EQ(combo->itemData(i, Qt::FontRole).value<QFont>().family(), combo->itemText(i));
+    const bool trueType = box->IconOfRow(i) == TFontNameComboBox::RowIcon::TrueType;
+    EXPECT_EQ(!combo->itemIcon(i).isNull(), trueType);
+    icons += trueType;
+  }
+  EXPECT_GT(icons, 0) << "the installed outline families are TrueType faces";
 }
 
 }  // namespace
