@@ -8,24 +8,31 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QDialog>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFont>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "document/element_records.h"
 #include "document/mdi_child.h"
@@ -35,10 +42,16 @@
 #include "platform/qt/adapter.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/widgetset.h"
+#include "platform/text_cp932.h"
+#include "platform/std_controls.h"
+#include "platform/common_dialogs.h"
+#include "platform/tool_bar.h"
+#include "platform/status_bar.h"
 #include "appstate/language_table.h"
 #include "shell/files/print_commands.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/main_form.h"
+#include "shell/window/small_components.h"
 #include "app/qt_program_window_test.h"
 
 namespace qz {
@@ -248,6 +261,106 @@ TEST_F(DayWorkQt, ClipboardKeysPasteIntoTheCommandBox) {
   EXPECT_DOUBLE_EQ(line.Line.Y1, 20);
   EXPECT_DOUBLE_EQ(line.Line.X2, 40);
   EXPECT_DOUBLE_EQ(line.Line.Y2, 20);
+}
+
+// The sticky note takes Enter as a new line where the caret is: the text
+// typed after it goes on the new line (the caret jumped to the start of the
+// note and the next words landed there), and the note holds what was typed.
+TEST_F(DayWorkQt, StickyNoteStartsANewLineOnEnter) {
+  platform::Memo& note = *form().FusenMemo;
+  ShowTabsOf(note);
+  auto* edit = qobject_cast<QPlainTextEdit*>(WidgetOf(note));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  Pump();
+  auto type = [&](const QString& text) {
+    for (QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(edit, &press);
+    }
+    Pump();
+  };
+  type(QString::fromUtf8("メモ"));
+  Key(edit, Qt::Key_Return, Qt::NoModifier);
+  type("line2");
+  Key(edit, Qt::Key_Return, Qt::NoModifier);
+  Key(edit, Qt::Key_Return, Qt::NoModifier);
+  type("3");
+  EXPECT_EQ(edit->toPlainText().toStdString(), "メモ\nline2\n\n3");
+  EXPECT_EQ(note.AllText(), platform::Jp("メモ") + "\r\nline2\r\n\r\n3");
+  EXPECT_EQ(edit->textCursor().position(), edit->toPlainText().size()) << "the caret stays after what was typed";
+}
+
+// A hint of two parts, "保存|現在のファイルを保存" on the file tool bar's
+// save button: its pop-up shows the short part (it showed the whole text),
+// the status bar the long one while the pointer rests on the button, and
+// the status bar's panels come back when it leaves.
+TEST_F(DayWorkQt, AHintOfTwoPartsShowsTheShortOneInItsPopUpAndTheLongOneInTheStatusBar) {
+  auto* save = dynamic_cast<platform::ToolButton*>(form().FindComponent("FileSaveButton"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_EQ(save->Hint(), GetLangText(&form(), 0x10620));
+  ASSERT_EQ(platform::Cp932ToUtf8(save->Hint()), "保存|現在のファイルを保存") << "the shipped language file";
+  QWidget* button = WidgetOf(*save);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip().toStdString(), "保存");
+  platform::StatusBar& bar = *form().Controls->StatusBar;
+  const std::string panel1 = bar.Panels()[1]->Text();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(button, &enter);
+  Pump();
+  EXPECT_EQ(platform::Cp932ToUtf8(bar.HintText()), "現在のファイルを保存");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  Pump();
+  EXPECT_EQ(bar.HintText(), "");
+  EXPECT_EQ(bar.Panels()[1]->Text(), panel1) << "the panels keep their texts";
+}
+
+// The editor's replace dialog speaks the program's language (its labels,
+// boxes and buttons were English: "Find what", "Replace all" ...).
+TEST_F(DayWorkQt, TheEditorsReplaceDialogSpeaksJapanese) {
+  auto* press = dynamic_cast<platform::ToolButton*>(form().FindComponent("EditReplace"));
+  ASSERT_NE(press, nullptr);
+  ShowTabsOf(*press);
+  press->Click();
+  Pump();
+  QDialog* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) window = d;
+  ASSERT_NE(window, nullptr) << "the replace dialog did not show";
+  EXPECT_EQ(window->windowTitle().toStdString(), "置換");
+  std::vector<std::string> words;
+  for (auto* l : window->findChildren<QLabel*>()) words.push_back(l->text().toStdString());
+  for (auto* b : window->findChildren<QAbstractButton*>()) words.push_back(b->text().toStdString());
+  EXPECT_EQ(words.size(), 8u);
+  for (const std::string& w : words) {
+    const bool japanese = std::any_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    EXPECT_TRUE(japanese) << w;
+  }
+  dynamic_cast<platform::ReplaceDialog*>(form().FindComponent("ReplaceDialog"))->CloseDialog();
+}
+
+// The text tab's font box draws each family's name in that family, after
+// the TrueType icon of a TrueType face (it drew every name in the box's
+// font, without icons).
+TEST_F(DayWorkQt, TheFontBoxDrawsEachNameInItsOwnFaceAfterItsIcon) {
+  auto* box = dynamic_cast<TFontNameComboBox*>(form().FindComponent("FontComboBox"));
+  ASSERT_NE(box, nullptr);
+  ShowTabsOf(*box);
+  if (box->Items().Count() == 0) GTEST_SKIP() << "no fixed-pitch family installed";
+  EXPECT_TRUE(box->TextFontFace());
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(*box));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), box->Items().Count());
+  int icons = 0;
+  for (int i = 0; i < combo->count(); ++i) {
+    SCOPED_TRACE(combo->itemText(i).toStdString());
+    EXPECT_EQ(combo->itemData(i, Qt::FontRole).value<QFont>().family(), combo->itemText(i));
+    const bool trueType = box->IconOfRow(i) == TFontNameComboBox::RowIcon::TrueType;
+    EXPECT_EQ(!combo->itemIcon(i).isNull(), trueType);
+    icons += trueType;
+  }
+  EXPECT_GT(icons, 0) << "the installed outline families are TrueType faces";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/actions.h"
 #include "platform/control.h"
 #include "platform/form.h"
+#include "platform/hint_text.h"
 #include "platform/timer.h"
 
 namespace platform {
@@ -137,6 +138,7 @@ void Application::Reset() {
   s.width = 1920;
   s.height = 1080;
   s.active_form = nullptr;
+  ResetApplicationHint();
 }
 
 void Application::RequestPaint(Control* control) {

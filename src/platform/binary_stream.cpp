@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/atomic_file.h"
+#include "platform/file_load_error.h"
 #include "platform/paths.h"
 #include "platform/safe_save.h"
 
@@ -36,10 +37,22 @@ void Encode(std::string& out, T v) {
 }  // namespace
 
 bool LoadFileBytes(std::string_view path, std::string& out) {
+  int error = 0;
+  return LoadFileBytes(path, out, error);
+}
+
+bool LoadFileBytes(std::string_view path, std::string& out, int& error) {
   out.clear();
-  if (!FileExists(path)) return false;
+  error = 0;
+  if (!FileExists(path)) {
+    error = DirectoryExists(path) ? EISDIR : ENOENT;
+    return false;
+  }
   std::FILE* f = std::fopen(ResolvePath(path).c_str(), "rb");
-  if (!f) return false;
+  if (!f) {
+    error = errno ? errno : EIO;
+    return false;
+  }
   // A regular file is read in one piece into a buffer of its size; what
   // follows (a file that grew meanwhile, or one whose size is unknown) is
   // appended in blocks.
@@ -51,10 +64,12 @@ bool LoadFileBytes(std::string_view path, std::string& out) {
   char buf[65536];
   bool ok = true;
   for (;;) {
+    errno = 0;
     std::size_t n = std::fread(buf, 1, sizeof buf, f);
     out.append(buf, n);
     if (n < sizeof buf) {
       ok = !std::ferror(f);
+      if (!ok) error = errno ? errno : EIO;
       break;
     }
   }

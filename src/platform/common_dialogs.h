@@ -78,6 +78,16 @@ class PrintDialog : public Component {
 
 enum : unsigned { frDown = 1, frMatchCase = 2, frWholeWord = 4, frReplace = 8, frReplaceAll = 16, frFindNext = 32 };
 
+// The words of the find and replace dialogs (CP932; '&' marks the key of
+// a label, a box or a button). The program sets them in its language
+// before the dialog is first shown.
+struct FindDialogTexts {
+  std::string FindCaption = "Find", ReplaceCaption = "Replace";
+  std::string FindWhat = "Find what:", ReplaceWith = "Replace with:";
+  std::string MatchCase = "Match case", WholeWord = "Whole word", Down = "Down";
+  std::string FindNext = "Find next", Replace = "Replace", ReplaceAll = "Replace all";
+};
+
 // The modeless find dialog: Execute shows it; the user's Find press fires
 // OnFind with FindText and Options as set.
 class FindDialog : public Component {
@@ -87,6 +97,7 @@ class FindDialog : public Component {
   const char* ClassName() const override { return "TFindDialog"; }
   std::string FindText;
   unsigned Options = frDown;
+  FindDialogTexts Texts;
   /// Shows the dialog (it stays open until CloseDialog).
   void Execute();
   void CloseDialog();

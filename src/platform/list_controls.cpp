@@ -32,6 +32,13 @@ void ComboBox::SetStyle(ComboStyle s) {
   SyncPeer();
 }
 
+void ComboBox::SetRowHeight(int h) {
+  h = std::max(0, h);
+  if (h == row_height_) return;
+  row_height_ = h;
+  SyncPeer();
+}
+
 void ComboBox::SetDropDownCount(int n) {
   if (n == drop_down_count_) return;
   drop_down_count_ = std::max(1, n);

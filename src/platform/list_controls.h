@@ -1,5 +1,6 @@
 #pragma once
 // Controls that choose from items: combo box, list box and radio group.
+#include <functional>
 #include <string>
 
 #include "platform/control.h"
@@ -7,6 +8,7 @@
 
 namespace platform {
 
+class Bitmap;
 class ImageList;
 
 enum class ComboStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
@@ -36,6 +38,17 @@ class ComboBox : public Control {
   /// item or -1, OnChange.
   void TypeText(const std::string& s);
   NotifyEvent OnSelect, OnDropDown, OnCloseUp;
+  /// How a row of the list is drawn when the box draws its own rows: the
+  /// face of its text ("": the box's font) and the picture before it.
+  struct ItemLook {
+    std::string Face;
+    const Bitmap* Icon = nullptr;
+  };
+  /// Set by an owner-drawn box: the look of item i.
+  std::function<ItemLook(int)> ItemLookOf;
+  /// Height of a row of the list (0: the widgetset's own).
+  int RowHeight() const { return row_height_; }
+  void SetRowHeight(int h);
  private:
   void ItemsChanged();
   StringList items_;
@@ -43,6 +56,7 @@ class ComboBox : public Control {
   ComboStyle style_ = ComboStyle::csDropDown;
   int drop_down_count_ = 8;
   ImageList* images_ = nullptr;
+  int row_height_ = 0;
 };
 
 // A list of items; a click on an item selects it and fires OnClick.

@@ -48,6 +48,12 @@ void StatusBar::SetSimpleText(const std::string& s) {
   SyncPeer();
 }
 
+void StatusBar::SetHintText(const std::string& s) {
+  if (s == hint_text_) return;
+  hint_text_ = s;
+  PanelTextChanged();
+}
+
 int StatusBar::PanelAt(int x) const {
   if (simple_panel_ || x < 0) return -1;
   int right = 0;

@@ -51,6 +51,11 @@ class StatusBar : public Control {
   void SetSimplePanel(bool v);
   const std::string& SimpleText() const { return simple_text_; }
   void SetSimpleText(const std::string& s);
+  /// A hint shown across the whole bar while it is not empty (the long part
+  /// of the hint of the control under the pointer); the panels, which keep
+  /// their texts meanwhile, come back when it is cleared.
+  const std::string& HintText() const { return hint_text_; }
+  void SetHintText(const std::string& s);
   /// The panel at client x, or -1.
   int PanelAt(int x) const;
  private:
@@ -68,6 +73,7 @@ class StatusBar : public Control {
   StatusPanels panels_;
   bool simple_panel_ = false;
   std::string simple_text_;
+  std::string hint_text_;
 };
 
 }  // namespace platform

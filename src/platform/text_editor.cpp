@@ -551,24 +551,30 @@ void TextEditor::DoKeyPress(char& key) {
   if ((key == '\t' && want_tabs_) || static_cast<unsigned char>(key) >= 0x20) SetSelText(std::string(1, key));
 }
 
+bool TextEditor::MatchesAt(const std::string& search, unsigned options, int p) const {
+  const bool match_case = options & ssoMatchCase;
+  const int n = static_cast<int>(text_.size()), m = static_cast<int>(search.size());
+  if (m == 0 || p < 0 || p + m > n) return false;
+  for (int i = 0; i < m; ++i) {
+    char a = text_[p + i], b = search[i];
+    if (match_case ? a != b : Lower(a) != Lower(b)) return false;
+  }
+  if (options & ssoWholeWord) {
+    if (p > 0 && IsWordByte(static_cast<unsigned char>(text_[p - 1]))) return false;
+    if (p + m < n && IsWordByte(static_cast<unsigned char>(text_[p + m]))) return false;
+  }
+  return true;
+}
+
+bool TextEditor::SelectionMatches(const std::string& search, unsigned options) const {
+  return sel_end_ - sel_start_ == static_cast<int>(search.size()) && MatchesAt(search, options, sel_start_);
+}
+
 bool TextEditor::Find(const std::string& search, unsigned options, int from, int& found) const {
   if (search.empty()) return false;
-  const bool match_case = options & ssoMatchCase;
-  const bool whole = options & ssoWholeWord;
   const bool back = options & ssoBackwards;
   const int n = static_cast<int>(text_.size()), m = static_cast<int>(search.size());
-  auto matches_at = [&](int p) {
-    if (p < 0 || p + m > n) return false;
-    for (int i = 0; i < m; ++i) {
-      char a = text_[p + i], b = search[i];
-      if (match_case ? a != b : Lower(a) != Lower(b)) return false;
-    }
-    if (whole) {
-      if (p > 0 && IsWordByte(static_cast<unsigned char>(text_[p - 1]))) return false;
-      if (p + m < n && IsWordByte(static_cast<unsigned char>(text_[p + m]))) return false;
-    }
-    return true;
-  };
+  auto matches_at = [&](int p) { return MatchesAt(search, options, p); };
   // Positions that start a character (never the trail byte of a double-byte one).
   std::vector<char> starts(static_cast<std::size_t>(n) + 1, 0);
   for (int p = 0; p < n;) {

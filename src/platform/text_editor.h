@@ -153,6 +153,10 @@ class TextEditor : public Control {
   /// forward from the end of the selection, backward from its start. A found
   /// match is selected. Returns the number of matches found (replaced).
   int SearchReplace(const std::string& search, const std::string& replace, unsigned options);
+  /// Whether the selection is a match of `search` as SearchReplace finds one
+  /// with these options (ssoMatchCase, ssoWholeWord): the same characters,
+  /// the case ignored unless asked for. An empty selection matches nothing.
+  bool SelectionMatches(const std::string& search, unsigned options) const;
 
   // --- look ------------------------------------------------------------------
   Highlighter* GetHighlighter() const { return highlighter_; }
@@ -208,6 +212,8 @@ class TextEditor : public Control {
   int LineEnd(int line) const;
   int LineOfPos(int pos) const;
   bool Find(const std::string& search, unsigned options, int from, int& found) const;
+  /// Whether `search` stands at byte `p` under the options' case and word rules.
+  bool MatchesAt(const std::string& search, unsigned options, int p) const;
   void TextChangedEvent();
   /// text_.replace(pos, len, s) with the line index and the highlighter's
   /// line ranges kept: the ranges before the edited lines stay known, those

@@ -283,8 +283,11 @@ ProjectionResult ConvertPage(TCADPanel& panel, const TMDIChild& doc, const Proje
     }
     if (pl.Keyword == LayerPlacement::None) continue;
     const bool revolution = pl.Keyword >= LayerPlacement::ZR;
+    // A step that turns away from the sweep's end (ZR,0,90,-10) would
+    // never reach it: refused like the other parameters out of range.
+    // A sweep backwards makes no copies whatever the step.
     if (revolution && !(std::fabs(pl.P1) <= 360 && pl.P2 != 0 && std::fabs(pl.P2) <= 360 && pl.P3 != 0 &&
-                        std::fabs(pl.P3) <= 360)) {
+                        std::fabs(pl.P3) <= 360 && !(pl.P2 > 0 && pl.P3 < 0))) {
       result.Status = ProjectionResult::AxisOutOfRange;
       result.Axis = pl.Keyword;
       return result;

@@ -18,6 +18,7 @@
 #include "platform/font_map.h"
 #include "platform/form.h"
 #include "platform/graphic_controls.h"
+#include "platform/hint_text.h"
 #include "platform/keys.h"
 #include "platform/list_controls.h"
 #include "platform/page_control.h"
@@ -216,9 +217,12 @@ class ControlAdapter::InputFilter : public QObject {
         if (Form* f = c.ParentForm(); f && f != &c && c.ParentForm()->ActiveControl() != &c) c.SetFocus();
         return false;
       case QEvent::Enter:
+        // The pointer on a control: its hint's long part for the status bar.
+        SetApplicationHint(GetLongHint(c.Hint()));
         if (c.OnMouseEnter) c.OnMouseEnter(&c);
         return false;
       case QEvent::Leave:
+        SetApplicationHint(std::string());
         if (c.OnMouseLeave) c.OnMouseLeave(&c);
         return false;
       default:
@@ -269,7 +273,7 @@ void ControlAdapter::SyncCommon() {
     widget_->setVisible(c.Visible());
   }
   widget_->setEnabled(c.Enabled());
-  widget_->setToolTip(c.ShowHint() || !c.Hint().empty() ? ToQ(c.Hint()) : QString());
+  widget_->setToolTip(c.ShowHint() || !c.Hint().empty() ? ToQ(GetShortHint(c.Hint())) : QString());
   const FontSpec& fs = c.Font();
   QFont font = widget_->font();
   if (!fs.Name.empty()) font.setFamily(WidgetFamily(fs.Name));

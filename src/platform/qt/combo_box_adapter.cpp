@@ -1,9 +1,13 @@
 #include <QComboBox>
+#include <QFont>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
 
 #include "platform/bitmap.h"
 #include "platform/input_method.h"
@@ -50,6 +54,26 @@ class ComboBoxAdapter : public ControlAdapter {
         if (img) w->addItem(QIcon(QPixmap::fromImage(ToQImage(*img))), ToQ(cb.Items()[i]));
         else w->addItem(ToQ(cb.Items()[i]));
       }
+    }
+    // An owner-drawn box: each row in its own face, with its picture, as
+    // high as the box says.
+    if (cb.ItemLookOf && !editable) {
+      const int h = cb.RowHeight();
+      int icon = 0;
+      for (int i = 0; i < w->count(); ++i) {
+        const ComboBox::ItemLook look = cb.ItemLookOf(i);
+        QFont face = w->font();
+        if (!look.Face.empty()) face.setFamily(ToQ(look.Face));
+        if (w->itemData(i, Qt::FontRole).value<QFont>() != face) w->setItemData(i, face, Qt::FontRole);
+        if (look.Icon) {
+          w->setItemIcon(i, QIcon(QPixmap::fromImage(ToQImage(*look.Icon))));
+          icon = std::max(icon, look.Icon->Width());
+        } else if (!w->itemIcon(i).isNull()) {
+          w->setItemIcon(i, QIcon());
+        }
+        if (h > 0) w->setItemData(i, QSize(0, h), Qt::SizeHintRole);
+      }
+      if (icon > 0) w->setIconSize(QSize(icon, icon));
     }
     // Setting the index (even the same one) writes the item's text into the
     // edit, which loses the caret and the edit's undo steps: only a new one.

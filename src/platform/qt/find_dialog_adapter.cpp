@@ -20,23 +20,28 @@ class FindDialogPeer : public ComponentPeer {
  public:
   explicit FindDialogPeer(FindDialog& d) : dialog_(new QDialog(QApplication::activeWindow())) {
     auto* replace = dynamic_cast<ReplaceDialog*>(&d);
-    dialog_->setWindowTitle(replace ? "Replace" : "Find");
+    const FindDialogTexts& t = d.Texts;
+    dialog_->setWindowTitle(ToQ(replace ? t.ReplaceCaption : t.FindCaption));
     auto* grid = new QGridLayout(dialog_);
     find_ = new QLineEdit;
-    grid->addWidget(new QLabel("Find what:"), 0, 0);
+    auto* findLabel = new QLabel(ToQ(t.FindWhat));
+    findLabel->setBuddy(find_);
+    grid->addWidget(findLabel, 0, 0);
     grid->addWidget(find_, 0, 1);
     if (replace) {
       replace_ = new QLineEdit;
-      grid->addWidget(new QLabel("Replace with:"), 1, 0);
+      auto* replaceLabel = new QLabel(ToQ(t.ReplaceWith));
+      replaceLabel->setBuddy(replace_);
+      grid->addWidget(replaceLabel, 1, 0);
       grid->addWidget(replace_, 1, 1);
     }
-    match_case_ = new QCheckBox("Match case");
-    whole_ = new QCheckBox("Whole word");
-    down_ = new QCheckBox("Down");
+    match_case_ = new QCheckBox(ToQ(t.MatchCase));
+    whole_ = new QCheckBox(ToQ(t.WholeWord));
+    down_ = new QCheckBox(ToQ(t.Down));
     grid->addWidget(match_case_, 2, 0);
     grid->addWidget(whole_, 2, 1);
     grid->addWidget(down_, 3, 0);
-    auto* next = new QPushButton("Find next");
+    auto* next = new QPushButton(ToQ(t.FindNext));
     grid->addWidget(next, 0, 2);
     // The dialog writes its fields into the component, then presses.
     auto store = [this, &d, replace] {
@@ -53,8 +58,8 @@ class FindDialogPeer : public ComponentPeer {
       d.PressFind();
     });
     if (replace) {
-      auto* one = new QPushButton("Replace");
-      auto* all = new QPushButton("Replace all");
+      auto* one = new QPushButton(ToQ(t.Replace));
+      auto* all = new QPushButton(ToQ(t.ReplaceAll));
       grid->addWidget(one, 1, 2);
       grid->addWidget(all, 2, 2);
       QObject::connect(one, &QPushButton::clicked, [store, replace] {

@@ -1,5 +1,8 @@
 #include <QPlainTextEdit>
 
+#include <string>
+#include <vector>
+
 #include "platform/qt/adapter.h"
 #include "platform/std_controls.h"
 
@@ -13,7 +16,15 @@ class MemoAdapter : public ControlAdapter {
     auto& m = static_cast<Memo&>(c);
     QObject::connect(w, &QPlainTextEdit::textChanged, [this, &m, w] {
       if (syncing()) return;
-      m.SetAllText(FromQ(w->toPlainText()));
+      // Every line of the widget is a line of the memo, the empty one after
+      // a line break at the end included: the memo then holds the text as
+      // typed, and the widget is not written back (which put the caret at
+      // the start after Enter at the end).
+      std::vector<std::string> lines;
+      const QString text = w->toPlainText();
+      if (!text.isEmpty())
+        for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(FromQ(line));
+      m.Lines().Assign(lines);
     });
     RouteInput(w, false, true);
   }

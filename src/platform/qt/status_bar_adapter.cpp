@@ -38,8 +38,9 @@ class StatusBarWidget : public QWidget {
     const bool flash = Flashing();
     p.fillRect(rect(), palette().color(flash ? QPalette::Highlight : QPalette::Window));
     p.setPen(palette().color(flash ? QPalette::HighlightedText : QPalette::WindowText));
-    if (bar_.SimplePanel()) {
-      p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, ToQ(bar_.SimpleText()));
+    if (bar_.SimplePanel() || !bar_.HintText().empty()) {
+      const std::string& text = bar_.HintText().empty() ? bar_.SimpleText() : bar_.HintText();
+      p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, ToQ(text));
       return;
     }
     // A panel is as wide as set, or as its text needs when that is wider:

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "platform/hint_text.h"
 #include "platform/bitmap.h"
 #include "platform/menus.h"
 #include "platform/qt/adapter.h"
@@ -48,12 +49,12 @@ class ToolBarAdapter : public ControlAdapter {
         continue;
       }
       QString text = CaptionToQ(b->Caption());
-      if (text.isEmpty()) text = ToQ(b->Hint()).section('|', 0, 0);
+      if (text.isEmpty()) text = ToQ(GetShortHint(b->Hint()));
       QAction* a = menu.addAction(text);
       a->setCheckable(b->Down());
       a->setChecked(b->Down());
       a->setEnabled(b->Enabled());
-      a->setToolTip(ToQ(b->Hint()));
+      a->setToolTip(ToQ(GetShortHint(b->Hint())));
       QObject::connect(a, &QAction::triggered, &menu, [b] { b->Click(); });
     }
   }

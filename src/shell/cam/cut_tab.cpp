@@ -61,7 +61,7 @@ void SwitchCutControls(TMainForm& form, int mode) {
     tab->SetTabVisible(mode == 1);
     if (mode == 1 && form.ToolPanelTabs) form.ToolPanelTabs->SetActivePage(tab);
   }
-  for (const char* name : {"cutPostCombo", "cutMaterialCombo"})
+  for (const char* name : {"cutPostCombo", "cutMaterialCombo", "cutPostButton"})
     if (auto* ctl = FindNamed<platform::Control>(form, name)) ctl->SetEnabled(mode != 1);
   if (form.Controls)
     if (platform::ToolButton* go = form.Controls->Button("cutGoButton")) go->SetEnabled(mode != 1);

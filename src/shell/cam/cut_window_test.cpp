@@ -201,6 +201,7 @@ TEST_F(CutWindow, AClosedContourIsCutFromItsStartHoleIntoAFileAndTheEditor) {
   EXPECT_TRUE(CommandTabShown("CutMainTab"));
   EXPECT_FALSE(Button("cutGoButton").Enabled());
   EXPECT_FALSE(Named<platform::ComboBox>("cutPostCombo").Enabled());
+  EXPECT_FALSE(Named<platform::ToolButton>("cutPostButton").Enabled()) << "no post editing during a job";
   // The option buttons' hints are the post's option texts without their end.
   EXPECT_EQ(Button("cutOp1Button").Hint(), "M01");
   EXPECT_TRUE(Button("cutToLeftButton").Down());
@@ -225,6 +226,7 @@ TEST_F(CutWindow, AClosedContourIsCutFromItsStartHoleIntoAFileAndTheEditor) {
   const std::vector<std::string> file = WriteProgram(doc, "punch.nc");
   EXPECT_FALSE(Named<platform::TabSheet>("CutTab").TabVisible());
   EXPECT_TRUE(Button("cutGoButton").Enabled());
+  EXPECT_TRUE(Named<platform::ToolButton>("cutPostButton").Enabled());
   ASSERT_GT(file.size(), 8u);
   EXPECT_EQ(file.front(), "%");
   EXPECT_EQ(file[2], "G90G92X0Y0");

@@ -34,6 +34,7 @@
 #include "shell/window/command_actions.h"
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/program_window_fixture.h"
+#include "support/deadline.h"
 
 namespace qz {
 namespace {
@@ -325,6 +326,9 @@ TEST_F(ToolDialogsWindow, ProjectionTellsOfBadLayerNamesAndCancelLeavesTheDrawin
   } const cases[] = {
       {"ZR,0,360", Jp("Z軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
       {"Layer A", "'A' is not a valid floating point value", ""},
+      // A step turning away from the sweep's end: it never got there.
+      {"ZR,0,90,-10", Jp("Z軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
+      {"YR,10,350,-0.5", Jp("Y軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
   };
   for (const Case& c : cases) {
     responder().Reset();
@@ -338,7 +342,10 @@ TEST_F(ToolDialogsWindow, ProjectionTellsOfBadLayerNamesAndCancelLeavesTheDrawin
     });
     In<platform::StatusBar>(*dynamic_cast<platform::Form*>(form().FindComponent("ProjectionDlg")), "StatusBar1")
         ->SetSimpleText("");
-    Choose("ProjectionItem");
+    {
+      testing::Deadline limit(std::string("the projection of a layer named ") + c.layer);
+      Choose("ProjectionItem");
+    }
     ASSERT_FALSE(responder().shown.empty()) << c.layer;
     EXPECT_EQ(responder().shown[0].text, c.message);
     EXPECT_EQ(count, c.count) << c.layer;

@@ -101,6 +101,45 @@ TEST_F(TemporaryCommandsWindow, CtrlCThenCtrlVAtATypedPointCopiesAndThePasteUndo
   EXPECT_TRUE(HasLine(doc, -20, 0, -10, 0));
 }
 
+// At a note's text prompt the clipboard's keys over the drawing give the
+// text (Ctrl+V started pasting elements and the note was lost): the
+// clipboard's first line goes into the command box, Enter places the note;
+// Ctrl+C and Ctrl+X copy and cut the box's text and the note waits on.
+TEST_F(TemporaryCommandsWindow, ClipboardKeysAtANotesTextPromptGiveTheText) {
+  TMDIChild& doc = NewDrawing();
+  StartCommand(kTextTab, "TextButton");
+  if (Prompt() == Jp("注記配置角度を入力して下さい")) Type("0");
+  Type("10,20");
+  ASSERT_EQ(Prompt(), Jp("注記文字を入力してください"));
+  const std::int32_t note = form().CurrentCommand;
+
+  controls().InputComboBox->SetText(Jp("穴"));
+  Surface().SetFocus();
+  CtrlKey('C');
+  EXPECT_EQ(platform::Clipboard().Text(), Jp("穴"));
+  CtrlKey('X');
+  EXPECT_EQ(controls().InputComboBox->Text(), "");
+  EXPECT_EQ(platform::Clipboard().Text(), Jp("穴"));
+
+  platform::Clipboard().SetText(Jp("φ6キリ") + "\r\n" + Jp("2箇所"));
+  Surface().SetFocus();
+  CtrlKey('V');
+  EXPECT_EQ(form().CurrentCommand, note) << "Ctrl+V started another command";
+  EXPECT_EQ(Prompt(), Jp("注記文字を入力してください"));
+  EXPECT_EQ(controls().InputComboBox->Text(), Jp("φ6キリ"));
+  EXPECT_TRUE(controls().InputBoxFocused) << "the box takes the keys that follow";
+  controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+  ASSERT_EQ(doc.ElementCount, 1);
+  EXPECT_EQ(doc.Elements[0].Kind, EK_TEXT);
+  EXPECT_EQ(doc.ElementString(doc.Elements[0].Str1), Jp("φ6キリ"));
+  EXPECT_DOUBLE_EQ(doc.Elements[0].Text.X, 10);
+
+  // Where no text is asked, Ctrl+V pastes elements as before.
+  Surface().SetFocus();
+  CtrlKey('V');
+  EXPECT_EQ(form().CurrentCommand, -4);
+}
+
 TEST_F(TemporaryCommandsWindow, CutInOneDrawingPastesIntoAnother) {
   TMDIChild& first = NewDrawing();
   TypeTwoLines();

@@ -141,9 +141,11 @@ TScriptDlg::TScriptDlg(TMainForm& main)
   };
   FindDialog = new platform::FindDialog(this);
   FindDialog->SetName("FindDialog");
+  SetFindDialogTexts(*FindDialog);
   FindDialog->OnFind = [this](platform::Component*) { DoFindText(*FindDialog); };
   ReplaceDialog = new platform::ReplaceDialog(this);
   ReplaceDialog->SetName("ReplaceDialog");
+  SetFindDialogTexts(*ReplaceDialog);
   ReplaceDialog->OnFind = [this](platform::Component*) { DoFindText(*ReplaceDialog); };
   ReplaceDialog->OnReplace = [this](platform::Component*) { DoReplaceText(); };
   BuildMenu();

@@ -1,6 +1,7 @@
 // The editor tab: its controls, handlers and the editor seam.
 #include "shell/window/editor_tab.h"
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/binary_stream.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/file_load_error.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
@@ -76,6 +78,18 @@ bool WriteEditor(TMainForm& form, platform::TextEditor& ed, const std::string& p
   return true;
 }
 
+// Why a file chosen to open could not be read (nothing more to say when
+// it is not there: the message names it).
+std::string UnreadableReason(int error) {
+  switch (error) {
+    case ENOENT: return {};
+    case EISDIR: return OwnLangText(0xF12223, "フォルダは開けません。ファイルを選んで下さい。");
+    case EACCES:
+    case EPERM: return OwnLangText(0xF12224, "読み取りの権限がありません。");
+    default: return OwnLangText(0xF12225, "ファイルを読み込めませんでした。");
+  }
+}
+
 unsigned SearchOptions(unsigned dialogOptions) {
   unsigned o = 0;
   if (!(dialogOptions & platform::frDown)) o |= platform::ssoBackwards;
@@ -91,6 +105,19 @@ bool SearchFrom(platform::TextEditor& ed, const std::string& text, unsigned dial
     return false;
   }
   return true;
+}
+
+// The replace text in place of the selection when the selection is a match
+// of the find text (with nothing selected, at the caret); a selection that
+// is no match stays as it is. Searching upwards, the caret is left before
+// the replacement, so the next search never finds what was just written
+// (a replacement that holds the find text, or differs from it only in case).
+void ReplaceSelection(platform::TextEditor& ed, const platform::ReplaceDialog& dlg) {
+  const unsigned options = SearchOptions(dlg.Options);
+  const int start = ed.SelStart();
+  if (ed.SelEnd() > start && !ed.SelectionMatches(dlg.FindText, options)) return;
+  ed.SetSelText(dlg.ReplaceText);
+  if (options & platform::ssoBackwards) ed.SetSelStart(start);
 }
 
 platform::ToolButton* AddButton(TMainForm& form, platform::ToolBar* bar, const char* name,
@@ -113,6 +140,20 @@ void BindItem(TMainForm& form, const char* name, platform::ShortCut key, std::fu
 }
 
 }  // namespace
+
+void SetFindDialogTexts(platform::FindDialog& dlg) {
+  platform::FindDialogTexts& t = dlg.Texts;
+  t.FindCaption = OwnLangText(0xF12230, "検索");
+  t.ReplaceCaption = OwnLangText(0xF12231, "置換");
+  t.FindWhat = OwnLangText(0xF12232, "検索する文字列(&N):");
+  t.ReplaceWith = OwnLangText(0xF12233, "置換後の文字列(&P):");
+  t.MatchCase = OwnLangText(0xF12234, "大文字と小文字を区別する(&C)");
+  t.WholeWord = OwnLangText(0xF12235, "単語単位で探す(&W)");
+  t.Down = OwnLangText(0xF12236, "下へ検索する(&D)");
+  t.FindNext = OwnLangText(0xF12237, "次を検索(&F)");
+  t.Replace = OwnLangText(0xF12238, "置換して次に(&R)");
+  t.ReplaceAll = OwnLangText(0xF12239, "すべて置換(&A)");
+}
 
 platform::TextEditor* EditorOf(TMainForm& form) { return Named<platform::TextEditor>(form, "Editor"); }
 
@@ -150,9 +191,13 @@ void EditFileOpenClick(TMainForm& form) {
   dlg->FileName.clear();
   if (!dlg->Execute()) return;
   std::string data;
-  if (!platform::LoadFileBytes(dlg->FileName, data) && !platform::FileExists(dlg->FileName)) {
-    platform::MessageBox(OwnLangText(0xF12221, "ファイルを開けません：") + "\n" + dlg->FileName, form.TitleText,
-                         platform::MB_OK | platform::MB_ICONERROR);
+  int error = 0;
+  if (!platform::LoadFileBytes(dlg->FileName, data, error)) {
+    // The editor and its file stay as they were; the message says why.
+    const std::string why = UnreadableReason(error);
+    platform::MessageBox(OwnLangText(0xF12221, "ファイルを開けません：") + "\n" + dlg->FileName +
+                             (why.empty() ? std::string() : "\n" + why),
+                         form.TitleText, platform::MB_OK | platform::MB_ICONERROR);
     return;
   }
   ed->SetAllText(CrLfText(data));
@@ -230,11 +275,11 @@ bool SearchEditor(platform::TextEditor& ed, const std::string& text, unsigned di
 void ReplaceInEditor(platform::TextEditor& ed, platform::ReplaceDialog& dlg) {
   // The selection (or the caret) takes the replacement, then the next
   // match is selected; replace all goes on until no match is left.
-  ed.SetSelText(dlg.ReplaceText);
+  ReplaceSelection(ed, dlg);
   if (!SearchFrom(ed, dlg.FindText, dlg.Options)) return;
   if (!(dlg.Options & platform::frReplaceAll)) return;
   do {
-    ed.SetSelText(dlg.ReplaceText);
+    ReplaceSelection(ed, dlg);
   } while (ed.SearchReplace(dlg.FindText, std::string(), SearchOptions(dlg.Options)) > 0);
   dlg.CloseDialog();
 }
@@ -314,9 +359,11 @@ void InstallEditorTab(TMainForm& form) {
   save->Preview = true;
   auto* find = new platform::FindDialog(&form);
   find->SetName("FindDialog");
+  SetFindDialogTexts(*find);
   find->OnFind = [f](platform::Component*) { DoFindText(*f); };
   auto* replace = new platform::ReplaceDialog(&form);
   replace->SetName("ReplaceDialog");
+  SetFindDialogTexts(*replace);
   replace->OnFind = [f](platform::Component*) { ReplaceDialogFind(*f); };
   replace->OnReplace = [f](platform::Component*) { DoReplaceText(*f); };
   auto* printDlg = new platform::PrintDialog(&form);

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace platform {
+class FindDialog;
 class ReplaceDialog;
 class TextEditor;
 }
@@ -42,10 +43,14 @@ void DoReplaceText(TMainForm& form);
 /// frMatchCase, frWholeWord); the match is selected, a beep when there is
 /// none (or the text is empty).
 bool SearchEditor(platform::TextEditor& ed, const std::string& text, unsigned dialogOptions);
-/// The replace dialog's Replace on `ed`: the selection takes the replace
-/// text and the next match is selected; with frReplaceAll every further
-/// match is replaced and the dialog closed. The caller checks the find text.
+/// The replace dialog's Replace on `ed`: a selection that matches the find
+/// text (with nothing selected, the caret) takes the replace text, a
+/// selection that does not is kept, and the next match is selected; with
+/// frReplaceAll every further match is replaced, each once, and the dialog
+/// closed. The caller checks the find text.
 void ReplaceInEditor(platform::TextEditor& ed, platform::ReplaceDialog& dlg);
+/// Gives a find or replace dialog its words in the program's language.
+void SetFindDialogTexts(platform::FindDialog& dlg);
 /// Edit > Dump: the active drawing's elements into the editor; a beep
 /// without a drawing.
 void DumpItemClick(TMainForm& form);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,7 @@
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/main_form.h"
 #include "shell/window/program_window_fixture.h"
+#include "support/deadline.h"
 
 namespace qz {
 namespace {
@@ -259,6 +261,39 @@ TEST_F(EditorTabTest, FileMessagesAreInTheProgramsLanguageWithThePath) {
   EXPECT_NE(platform::Cp932ToUtf8(GetLangText(&form(), 0xF12220)).find("作成できません"), std::string::npos);
 }
 
+// A file that is there but cannot be read (a folder, a file without the
+// right to read it, one whose reading fails) leaves the editor and its file
+// as they were (the editor was emptied and took the path) and says why.
+TEST_F(EditorTabTest, AFileThatCannotBeReadKeepsTheEditorAndSaysWhy) {
+  SetEditorText({"N10 G00 X0", "M30"}, Path("kept.nc"));
+  std::filesystem::create_directories(Path("folder.nc"));
+  Write(Path("locked.nc"), "G01 X1");
+  std::filesystem::permissions(Path("locked.nc"), std::filesystem::perms::none);
+  struct Case {
+    std::string path;
+    int reason;
+  } const cases[] = {
+      {Path("folder.nc"), 0xF12223},
+      {Path("locked.nc"), 0xF12224},
+      {"/proc/self/mem", 0xF12225},  // a file whose first byte cannot be read
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!std::filesystem::exists(c.path) || (c.reason == 0xF12224 && std::ifstream(c.path).good())) {
+      std::printf("[ row left out ] %s can be read here (run as root?)\n", c.path.c_str());
+      continue;
+    }
+    responder().Reset();
+    responder().QueueDialogText(c.path);
+    Press("EditFileOpen");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text,
+              GetLangText(&form(), 0xF12221) + "\n" + c.path + "\n" + GetLangText(&form(), c.reason));
+    EXPECT_EQ(editor().Lines(), (std::vector<std::string>{"N10 G00 X0", "M30"}));
+    EXPECT_EQ(Status(), Path("kept.nc"));
+  }
+}
+
 TEST_F(EditorTabTest, FindFindNextReplaceAndReplaceAll) {
   SetEditorText({"X1 Y1", "X2 Y2", "X3 Y3"}, "");
   auto* find = Find<platform::FindDialog>("FindDialog");
@@ -318,6 +353,83 @@ TEST_F(EditorTabTest, FindFindNextReplaceAndReplaceAll) {
   replace->PressReplace(false);
   EXPECT_EQ(responder().beeps, 2);
   EXPECT_EQ(editor().AllText(), "C B");
+}
+
+// Replace all ends with every match replaced once, also when the
+// replacement holds the find text or differs from it only in case and the
+// search goes up (it found what it had just written, again and again, and
+// never ended).
+TEST_F(EditorTabTest, ReplaceAllReplacesEachMatchOnceWhateverTheReplacementHolds) {
+  const std::vector<std::string> program = {"G0 X1", "g0 X2", "G0 X3"};
+  struct Case {
+    std::vector<std::string> text;
+    const char* find;
+    const char* replacement;
+    unsigned options;
+    std::vector<std::string> want;
+  } const cases[] = {
+      {program, "G0", "G00", 0, {"G00 X1", "G00 X2", "G00 X3"}},
+      {{"G1Z-1 g1z-2", "g1Z-3 G0"}, "g1z", "G1Z", 0, {"G1Z-1 G1Z-2", "G1Z-3 G0"}},
+      {program, "G0", "G0G0", platform::frMatchCase, {"G0G0 X1", "g0 X2", "G0G0 X3"}},
+      {program, "G0", "G00", platform::frDown, {"G00 X1", "G00 X2", "G00 X3"}},
+  };
+  auto* replace = Find<platform::ReplaceDialog>("ReplaceDialog");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.find) + " > " + c.replacement);
+    SetEditorText(c.text, "");
+    // The caret at the start for a search down, at the end for one up.
+    editor().SetSelStart((c.options & platform::frDown) ? 0 : static_cast<int>(editor().AllText().size()));
+    Press("EditReplace");
+    replace->FindText = c.find;
+    replace->ReplaceText = c.replacement;
+    replace->Options = c.options;
+    replace->PressFind();  // the first match selected, then Replace all
+    {
+      testing::Deadline limit("Replace all");
+      replace->PressReplace(true);
+    }
+    EXPECT_EQ(editor().Lines(), c.want);
+    EXPECT_FALSE(replace->Showing());
+  }
+}
+
+// Replace takes the selection only when it matches "Find what" (case as the
+// dialog says); another selection is kept and the next match selected.
+TEST_F(EditorTabTest, ReplaceKeepsASelectionThatDoesNotMatch) {
+  struct Case {
+    int from, to;
+    unsigned options;
+    const char* want;
+    int selected;  // where the match selected after it starts
+  } const cases[] = {
+      {0, 2, platform::frDown, "X1 G0 Y2 G0", 3},      // "X1": kept
+      {3, 5, platform::frDown, "X1 G1 Y2 G0", 9},      // "G0": replaced
+      {0, 3, platform::frDown, "X1 G0 Y2 G0", 3},      // "X1 ": kept
+      {3, 4, platform::frDown, "X1 G0 Y2 G0", 9},      // part of a match: kept
+  };
+  auto* replace = Find<platform::ReplaceDialog>("ReplaceDialog");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    SetEditorText({"X1 G0 Y2 G0"}, "");
+    editor().SetSelection(c.from, c.to);
+    Press("EditReplace");
+    replace->FindText = "G0";
+    replace->ReplaceText = "G1";
+    replace->Options = c.options;
+    replace->PressReplace(false);
+    EXPECT_EQ(editor().AllText(), c.want);
+    EXPECT_EQ(editor().SelText(), "G0");
+    EXPECT_EQ(editor().SelStart(), c.selected);
+  }
+  // Match case off: a selection that differs only in case matches; on, it
+  // does not.
+  for (unsigned options : {0u, static_cast<unsigned>(platform::frMatchCase)}) {
+    SetEditorText({"g0 X1 G0"}, "");
+    editor().SetSelection(0, 2);
+    replace->Options = options | platform::frDown;
+    replace->PressReplace(false);
+    EXPECT_EQ(editor().AllText(), options ? "g0 X1 G0" : "G1 X1 G0") << options;
+  }
 }
 
 TEST_F(EditorTabTest, PopupMenuKeysAndTheDrawingsUndoWhileTheEditorHasTheFocus) {

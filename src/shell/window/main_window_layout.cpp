@@ -12,6 +12,7 @@
 #include "platform/containers.h"
 #include "platform/dialogs.h"
 #include "platform/help.h"
+#include "platform/hint_text.h"
 #include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
@@ -263,6 +264,11 @@ void TMainForm::BuildWindow() {
   c.StatusBar->SetAlign(Align::alBottom);
   const int widths[] = {120, 260, 60, 30, 30, 30, 30, 90, 90, 80, 50, 300, 400};
   for (int i = 0; i < 13; ++i) c.StatusBar->Panels()[i]->SetWidth(widths[i]);
+  // The long part of the hint under the pointer ("保存|現在のファイルを
+  // 保存" on the file tool bar) is read in the status bar while it rests there.
+  platform::SetOnApplicationHint([] {
+    if (MainWindowControls* m = MainControls()) m->StatusBar->SetHintText(platform::ApplicationHint());
+  });
   InputPanel = MakePanel(this, this, "InputPanel", Align::alBottom, 28);
   platform::ToolBar* inputBar = MakeBar(this, InputPanel, "InputToolBar", Align::alClient);
   for (const char* name : kInputBar) {

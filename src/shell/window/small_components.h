@@ -2,7 +2,8 @@
 // Small building blocks of the main window's forms: the one-line input
 // dialog that opens at the mouse (TDelfunc::InputQueryNear), the program's
 // list of installed font families (BuildFontList) and the font-name box
-// (TFontNameComboBox) that shows it filtered by font attributes.
+// (TFontNameComboBox) that shows it filtered by font attributes, each name
+// in its own face after its TrueType or printer icon.
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,8 +55,39 @@ class TFontNameComboBox : public platform::ComboBox {
   /// Fired after the selection changed, with the new family.
   std::function<void(const std::string&)> OnValueChange;
 
+  /// The rows: each name in its own face (TextFontFace), after the
+  /// TrueType or printer icon (IconVisible; IconPriority picks one when a
+  /// font is both), the text 20 pixels in with an icon, else 2.
+  enum class IconPriority { fipTrueType, fipPrinter };
+  enum class RowIcon { None, TrueType, Printer };
+  bool TextFontFace() const { return text_font_face_; }
+  void SetTextFontFace(bool v);
+  bool IconVisible() const { return icon_visible_; }
+  void SetIconVisible(bool v);
+  IconPriority GetIconPriority() const { return icon_priority_; }
+  void SetIconPriority(IconPriority p);
+  /// The icon row i shows, and where its text starts.
+  RowIcon IconOfRow(int i) const;
+  int TextLeftOfRow(int i) const { return IconOfRow(i) == RowIcon::None ? 2 : 20; }
+  /// A control whose font name follows the selection (none: nullptr).
+  platform::Control* ChangeControl() const { return change_control_; }
+  void SetChangeControl(platform::Control* c) { change_control_ = c; }
+  /// The row height: as set (16 at first), never below the height of the
+  /// box's font. A height below the font's makes the font that high, 12 at
+  /// the least.
+  int ItemHeight() const;
+  void SetItemHeight(int h);
+  /// A height above 6 makes the rows 6 less.
+  void SetBounds(int left, int top, int width, int height) override;
+
  private:
   void Changed();
+  void LookChanged();
+  bool text_font_face_ = false;
+  bool icon_visible_ = true;
+  IconPriority icon_priority_ = IconPriority::fipTrueType;
+  platform::Control* change_control_ = nullptr;
+  int item_height_ = 16;
   TFontNameFilters collect_ = TFontNameFilters::AllButLying();
   TFontNameFilters exclusive_;
   std::vector<std::string> visible_, invisible_;

@@ -62,6 +62,87 @@ TEST(FontNameComboBox, FiltersKeepTheValueAndFallBackToTheFirst) {
   EXPECT_EQ(box.Value("fallback"), "Gothic");
 }
 
+// Each row: the name in its own face with TextFontFace, the TrueType or
+// the printer icon (the priority decides for a font that is both; an icon
+// whose kind is not collected is not drawn), the text 20 pixels in after an
+// icon, 2 without.
+TEST(FontNameComboBox, RowsShowTheirOwnFaceAndTheIconOfTheirKind) {
+  TFontNameComboBox box(nullptr);
+  box.SetSource({{"Both", kFontTypeTrueType | kFontOnPrinter},
+                 {"Bitmap", kFontTypeRaster},
+                 {"Printer", kFontTypeDevice | kFontPrinterOnly | kFontOnPrinter},
+                 {"Outline", kFontTypeTrueType}});
+  using Icon = TFontNameComboBox::RowIcon;
+  using Priority = TFontNameComboBox::IconPriority;
+  struct Case {
+    Priority priority;
+    bool visible;
+    bool printersCollected;
+    Icon both, bitmap, printer, outline;
+  } const cases[] = {
+      {Priority::fipTrueType, true, true, Icon::TrueType, Icon::None, Icon::Printer, Icon::TrueType},
+      {Priority::fipPrinter, true, true, Icon::Printer, Icon::None, Icon::Printer, Icon::TrueType},
+      {Priority::fipPrinter, true, false, Icon::TrueType, Icon::None, Icon::None, Icon::TrueType},
+      {Priority::fipTrueType, false, true, Icon::None, Icon::None, Icon::None, Icon::None},
+  };
+  for (const Case& c : cases) {
+    TFontNameFilters collect = TFontNameFilters::AllButLying();
+    if (!c.printersCollected) collect.Exclude(fnfPrinter);
+    box.AddVisibleFontName("Printer");  // listed whatever the filters
+    box.SetCollectFilters(collect);
+    box.SetIconPriority(c.priority);
+    box.SetIconVisible(c.visible);
+    auto row = [&](const char* name) { return box.IconOfRow(box.Items().IndexOf(name)); };
+    const int i = static_cast<int>(&c - cases);
+    EXPECT_EQ(row("Both"), c.both) << i;
+    EXPECT_EQ(row("Bitmap"), c.bitmap) << i;
+    EXPECT_EQ(row("Printer"), c.printer) << i;
+    EXPECT_EQ(row("Outline"), c.outline) << i;
+    const int bitmap = box.Items().IndexOf("Bitmap"), outline = box.Items().IndexOf("Outline");
+    EXPECT_EQ(box.TextLeftOfRow(bitmap), 2);
+    EXPECT_EQ(box.TextLeftOfRow(outline), c.visible ? 20 : 2);
+    EXPECT_EQ(box.ItemLookOf(outline).Icon != nullptr, c.visible);
+  }
+  EXPECT_EQ(box.ItemLookOf(0).Face, "") << "the box's own face until TextFontFace";
+  box.SetTextFontFace(true);
+  for (int i = 0; i < box.Items().Count(); ++i) EXPECT_EQ(box.ItemLookOf(i).Face, box.Items()[i]);
+}
+
+// The chosen name goes to ChangeControl's font; the row height follows its
+// rules: 16 at first, never below the font's height, a lower one makes the
+// font that high (12 at least), and a box taller than 6 has rows 6 less.
+TEST(FontNameComboBox, ChangeControlTakesTheNameAndTheRowsKeepTheirHeightRules) {
+  TFontNameComboBox box(nullptr);
+  box.SetSource(Families());
+  platform::Control sample(nullptr);
+  box.SetChangeControl(&sample);
+  box.SetValue("Mono");
+  EXPECT_EQ(sample.Font().Name, "Mono");
+  box.SetValue("Gothic");
+  EXPECT_EQ(sample.Font().Name, "Gothic");
+
+  platform::FontSpec font = box.Font();
+  font.Size = -13;
+  box.SetFont(font);
+  EXPECT_EQ(box.ItemHeight(), 16);
+  font.Size = -20;
+  box.SetFont(font);
+  EXPECT_EQ(box.ItemHeight(), 20) << "a larger font raises the rows";
+  struct Case {
+    int set, row, font;
+  } const cases[] = {{24, 24, 20}, {18, 18, 18}, {8, 12, 12}};
+  for (const Case& c : cases) {
+    box.SetItemHeight(c.set);
+    EXPECT_EQ(box.ItemHeight(), c.row) << c.set;
+    EXPECT_EQ(-box.Font().Size, c.font) << c.set;
+    EXPECT_EQ(box.RowHeight(), c.row) << c.set;
+  }
+  box.SetBounds(0, 0, 160, 30);
+  EXPECT_EQ(box.ItemHeight(), 24);
+  box.SetBounds(0, 0, 160, 6);
+  EXPECT_EQ(box.ItemHeight(), 24) << "a box 6 high or less leaves the rows";
+}
+
 class SmallComponentsWindowTest : public testing_support::ProgramWindowTest {};
 
 TEST_F(SmallComponentsWindowTest, TextTabFontBoxSetsTheBaseFont) {

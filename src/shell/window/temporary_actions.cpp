@@ -1,8 +1,12 @@
 #include "shell/window/temporary_actions.h"
 
+#include "commands/command_protocol.h"
+#include "document/mdi_child.h"
 #include "platform/actions.h"
+#include "platform/clipboard.h"
 #include "platform/control.h"
 #include "platform/keys.h"
+#include "platform/list_controls.h"
 #include "platform/menus.h"
 #include "platform/page_control.h"
 #include "platform/tool_bar.h"
@@ -38,6 +42,29 @@ void StartClipboardCommand(const char* buttonName) {
   AcCommandExecute(b);
 }
 
+// While the running command waits for a text (a note's text, a name), the
+// clipboard's keys work on that text in the command box, as they do in any
+// text box: Ctrl+V adds the clipboard's text (its first line: the box holds
+// one) and gives the box the keyboard, Enter then takes it; Ctrl+C copies
+// and Ctrl+X cuts the box's text. True when the key was taken so; the
+// elements' clipboard commands would end the command that waits.
+bool ClipboardKeyOnText(char key) {
+  MainWindowControls* c = MainControls();
+  if (!c || !c->ActiveChild || !(c->ActiveChild->InputFlags & IF_TEXT)) return false;
+  platform::ComboBox& box = *c->InputComboBox;
+  platform::ClipboardBackend& clipboard = platform::Clipboard();
+  if (key == 'V') {
+    std::string text = clipboard.HasText() ? clipboard.Text() : std::string();
+    text = text.substr(0, text.find_first_of("\r\n"));
+    box.SetText(box.Text() + text);
+    FocusInputBox(true);
+    return true;
+  }
+  if (!box.Text().empty()) clipboard.SetText(box.Text());
+  if (key == 'X') box.SetText(std::string());
+  return true;
+}
+
 }  // namespace
 
 void InstallTemporaryActions(TMainForm& form) {
@@ -55,7 +82,10 @@ void InstallTemporaryActions(TMainForm& form) {
     platform::Action* a = ActionNamed(form, clip.Action);
     a->SetShortCut(platform::MakeShortCut(static_cast<std::uint16_t>(clip.Key), platform::ssCtrl));
     const char* button = clip.Button;
-    a->OnExecute = [button](platform::Component*) { StartClipboardCommand(button); };
+    const char key = clip.Key;
+    a->OnExecute = [button, key](platform::Component*) {
+      if (!ClipboardKeyOnText(key)) StartClipboardCommand(button);
+    };
     a->SetEnabled(true);
     if (platform::ToolButton* b = form.Controls->Button(button))
       b->OnClick = [button](platform::Component*) { StartClipboardCommand(button); };

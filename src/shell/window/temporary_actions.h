@@ -1,8 +1,9 @@
 #pragma once
 // The main window's actions that start temporary commands or flip a switch
 // from the keyboard: cut, copy and paste (Ctrl+X, Ctrl+C, Ctrl+V, also on
-// the Edit menu), the shortcut switch (F12) and AutoPoint (Tab); the
-// command tabs' change and mouse-over handlers.
+// the Edit menu; while the running command waits for a text they work on
+// that text in the command box instead), the shortcut switch (F12) and
+// AutoPoint (Tab); the command tabs' change and mouse-over handlers.
 namespace qz {
 
 class TMainForm;
