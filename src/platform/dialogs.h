@@ -186,6 +186,10 @@ struct PrintJobRequest {
   int units_per_inch = 0;
   std::function<int(Canvas& canvas, int width, int height, int ppi)> page_count;
   std::function<void(Canvas& canvas, int page, int width, int height, int ppi)> draw_page;
+  /// When set, the paper of each page (numbered from 0) in millimetres, as
+  /// paper_width_mm and paper_height_mm give it for the whole job; a page
+  /// for which it answers false takes the paper of the page before it.
+  std::function<bool(int page, double& width_mm, double& height_mm)> page_paper;
 };
 
 struct InputQueryRequest {

@@ -145,6 +145,87 @@ TEST_F(PrintCommandsTest, MultiPrintGivesOneSheetPerShownPage) {
   EXPECT_NE(Capture("pdftotext -f 2 -l 2 -enc UTF-8 '" + pdf + "' -").find("Third page"), std::string::npos);
 }
 
+// Multi-print of pages of several papers: each sheet on its own page's
+// paper and orientation (the current page's A3 landscape for none but its
+// own), every shown page in the list, and a hidden page left out with the
+// reason said.
+TEST_F(PrintCommandsTest, MultiPrintPutsEachPageOnItsOwnPaper) {
+  TMDIChild& w = Drawing();
+  w.Pages[0].Paper = 3, w.Pages[0].Orientation = 0;  // A3 landscape, current
+  w.Pages[1].Paper = 4, w.Pages[1].Orientation = 1;  // A4 portrait
+  w.Pages[2].Paper = 2, w.Pages[2].Orientation = 0;  // A2 landscape
+  w.Pages.push_back(w.Pages[1]);
+  w.Pages[3].Name = "P4";
+  w.Pages[3].Shown = 0;
+  const std::string pdf = Path("papers.pdf");
+  responder().print_pdf_file = pdf;
+  responder().QueueModal([](platform::Form& f) {
+    auto& form = dynamic_cast<TPrintForm&>(f);
+    EXPECT_EQ(form.Sheets, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(form.SheetSizeAt(0), (platform::TSize{4200, 2970}));
+    EXPECT_EQ(form.SheetSizeAt(1), (platform::TSize{2100, 2970}));
+    EXPECT_EQ(form.SheetSizeAt(2), (platform::TSize{5940, 4200}));
+    // Each thumbnail has its sheet's shape.
+    const std::vector<platform::Bitmap>& thumbs = form.Thumbnails();
+    EXPECT_EQ(thumbs.size(), 3u);
+    if (thumbs.size() == 3) {
+      EXPECT_GT(thumbs[0].Width(), thumbs[0].Height());
+      EXPECT_LT(thumbs[1].Width(), thumbs[1].Height());
+    }
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
+    return platform::mrNone;
+  });
+  Pick("AcMultiPrintItem");
+  ASSERT_EQ(responder().print_jobs.size(), 1u);
+  EXPECT_EQ(responder().print_jobs[0].second, 3);
+  bool toldHidden = false;
+  for (const auto& m : responder().shown)
+    toldHidden |= platform::Cp932ToUtf8(m.text).find("P4") != std::string::npos &&
+                  platform::Cp932ToUtf8(m.text).find("表示していないページ") != std::string::npos;
+  EXPECT_TRUE(toldHidden);
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string info = Capture("pdfinfo -f 1 -l 3 '" + pdf + "'");
+  // Each page's size line: "Page    2 size:  595 x 842 pts (A4)" (width first).
+  auto size = [&](int page) {
+    const std::size_t at = info.find("Page    " + std::to_string(page) + " size:");
+    return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
+  };
+  auto landscape = [](const std::string& line) {
+    double w = 0, h = 0;
+    std::sscanf(line.c_str() + line.find(':') + 1, "%lf x %lf", &w, &h);
+    return w > h;
+  };
+  EXPECT_NE(size(1).find("(A3)"), std::string::npos) << info;
+  EXPECT_TRUE(landscape(size(1))) << info;
+  EXPECT_NE(size(2).find("(A4)"), std::string::npos) << info;
+  EXPECT_FALSE(landscape(size(2))) << info;
+  EXPECT_NE(size(3).find("(A2)"), std::string::npos) << info;
+  EXPECT_TRUE(landscape(size(3))) << info;
+  // The A2 page's text lands on its own sheet.
+  EXPECT_NE(Capture("pdftotext -f 3 -l 3 -enc UTF-8 '" + pdf + "' -").find("Third page"), std::string::npos);
+}
+
+// A strip of many sheets: every thumbnail fits in the strip, its name too.
+TEST_F(PrintCommandsTest, MultiPrintListsEveryPageInItsStrip) {
+  TMDIChild& w = Drawing();
+  for (int i = 4; i <= 8; ++i) {
+    w.Pages.push_back(w.Pages[0]);
+    w.Pages.back().Name = "P" + std::to_string(i);
+  }
+  bool ran = false;
+  responder().QueueModal([&ran](platform::Form& f) -> int {
+    auto& form = dynamic_cast<TPrintForm&>(f);
+    ran = true;
+    EXPECT_EQ(form.Thumbnails().size(), 8u);
+    const int height = form.ThumbnailPreview->Height();
+    EXPECT_GT(height, 0);
+    for (int i = 0; i < 8; ++i) EXPECT_LE(form.ThumbnailRect(i).Bottom + 18, height) << i;
+    return platform::mrNone;
+  });
+  Pick("AcMultiPrintItem");
+  EXPECT_TRUE(ran);
+}
+
 // Pixels of a bitmap that are not white.
 int Ink(const platform::Bitmap& b) {
   int n = 0;
