@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
+#include "platform/font_map.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
@@ -474,6 +476,55 @@ TEST_F(PrintCommandsTest, PdfItemWithoutAViewerSaysWhereThePdfIs) {
     platform::Application::ProcessMessages();
   }
   EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+}
+
+// A note in a face of its own (IPA明朝) beside texts in the standard face:
+// the PDF holds both fonts, each embedded as a subset, and each text reads
+// back in its own (pdffonts lists the faces the screen draws with).
+TEST_F(PrintCommandsTest, PdfItemEmbedsEveryFaceThePageUses) {
+  const std::string mincho = platform::Utf8ToCp932("IPA明朝");
+  const platform::ResolvedFont own = platform::ResolveFontName(mincho);
+  const platform::ResolvedFont standard =
+      platform::ResolveFontName(ConfigDlg && !ConfigDlg->BaseFontName.empty() ? ConfigDlg->BaseFontName
+                                                                               : platform::Jp("ＭＳ ゴシック"));
+  if (!own.found || !standard.found || own.file == standard.file)
+    GTEST_SKIP() << "the IPA fonts of scripts/install-deps are not installed";
+  TMDIChild& w = Drawing();
+  // The note is written with IPA明朝 chosen in the text tab's font box.
+  const std::string kept = form().FontComboBoxValue;
+  form().FontComboBoxValue = mincho;
+  const std::int32_t note = w.AddText(0, 20, 150, 0, 5, platform::Utf8ToCp932("明朝の注記"), mincho, 0, 0);
+  form().FontComboBoxValue = kept;
+  ASSERT_EQ(w.ElementString(w.Elements[static_cast<std::size_t>(note)].Str2), mincho);
+  const std::string pdf = Path("faces.pdf");
+  responder().QueueDialogText(pdf);
+  Pick("PDFItem");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  if (!HavePoppler() || std::system("command -v pdffonts >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string fonts = Capture("pdffonts '" + pdf + "'");
+  std::istringstream rows(fonts);
+  std::string row;
+  std::vector<std::string> names;
+  for (int n = 0; std::getline(rows, row); ++n) {
+    if (n < 2) continue;
+    std::istringstream cells(row);
+    std::vector<std::string> c{std::istream_iterator<std::string>(cells), std::istream_iterator<std::string>()};
+    ASSERT_GE(c.size(), 7u) << row;
+    EXPECT_EQ(c[c.size() - 5], "yes") << "embedded: " << row;
+    EXPECT_EQ(c[c.size() - 4], "yes") << "subset: " << row;
+    names.push_back(c[0]);
+  }
+  ASSERT_EQ(names.size(), 2u) << fonts;
+  // The note's face and the standard one, each its own font.
+  auto named = [&](const char* face) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.find(face) != std::string::npos; });
+  };
+  EXPECT_TRUE(named("Mincho")) << fonts;
+  EXPECT_TRUE(named("Gothic")) << fonts;
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + pdf + "' -");
+  EXPECT_NE(text.find("明朝の注記"), std::string::npos) << text;
+  EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
 }
 
 // Tools > PDF作成 embeds the font the screen draws with: poppler reads the
