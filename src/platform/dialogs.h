@@ -110,6 +110,9 @@ struct FileDialogRequest {
   std::string initial_dir;
   std::string file_name;     ///< the proposal; the chosen path on return
   bool preview = false;      ///< show the first 1024 bytes of the selection
+  /// A save dialog asks before an existing file is chosen; off where the
+  /// caller asks its own question, so that the user is asked once.
+  bool ask_replace = true;
   FilePreviewPane* side_preview = nullptr;  ///< a picture at the right edge
 };
 

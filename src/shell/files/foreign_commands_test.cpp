@@ -595,6 +595,54 @@ TEST_F(ForeignCommandsTest, ABmiFileCutInsideARecordIsSaidToEndEarly) {
 // 互換 > DXF書き出し to a target that cannot be written names the file and
 // says why, as a drawing's Save does; the file that was there stays as it was, and no
 // temporary file is left beside it.
+// DXF書き出し over a file that is there asks once: the program's own
+// question, the file dialog asking nothing of its own.
+TEST_F(ForeignCommandsTest, DxfExportOverAnExistingFileAsksOnce) {
+  AcFileNewExecute(form());
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  ActiveDrawingWindow()->AddLine(1, 0, 1, 0, 0, 10, 10, 0);
+  const std::string target = Write("there.dxf", "old");
+  responder().Reset();
+  responder().QueueDialogText(target);
+  responder().QueueAnswer(platform::IDYES);
+  ClickItem(form(), "DXFWriteItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_FALSE(responder().file_dialogs[0].ask_replace) << "the dialog would ask a second time";
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(platform::Jp("上書きしますか")), std::string::npos);
+  EXPECT_NE(Bytes(target), "old");
+}
+
+// Save As of a drawing starts beside its own file, whichever drawing was
+// opened last; the first DXF and PDF of a drawing too.
+TEST_F(ForeignCommandsTest, SaveDialogsStartInTheDrawingsOwnFolder) {
+  fs::create_directories(Path("one"));
+  fs::create_directories(Path("two"));
+  const std::string a = platform::Utf8ToCp932(Path("one/a.ra8")), b = platform::Utf8ToCp932(Path("two/b.ra8"));
+  for (const std::string& file : {a, b}) {
+    AcFileNewExecute(form());
+    ActiveDrawingWindow()->AddLine(1, 0, 1, 0, 0, 10, 10, 0);
+    responder().QueueDialogText(file);
+    ClickItem(form(), "AcFileSaveAsItem");
+    ASSERT_TRUE(fs::exists(platform::Cp932ToUtf8(file)));
+  }
+  // The first drawing again, from the recent files: its window comes to the front.
+  MRUFilesClick(form(), a);
+  ASSERT_EQ(platform::Cp932ToUtf8(ActiveDrawingWindow()->Caption), Path("one/a.ra8"));
+  const std::string one = platform::Utf8ToCp932(Path("one"));
+  struct Case {
+    const char* item;
+  } cases[] = {{"AcFileSaveAsItem"}, {"DXFWriteItem"}, {"PDFItem"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    responder().Reset();
+    responder().QueueDialogCancel();
+    ClickItem(form(), c.item);
+    ASSERT_EQ(responder().file_dialogs.size(), 1u);
+    EXPECT_EQ(responder().file_dialogs[0].initial_dir, one);
+  }
+}
+
 TEST_F(ForeignCommandsTest, AFailedDxfExportNamesTheFileAndTheReason) {
   AcFileNewExecute(form());
   ASSERT_NE(ActiveDrawingWindow(), nullptr);

@@ -28,6 +28,7 @@
 #include "shell/window/command_actions.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/drawing/drawing_window.h"
+#include "shell/files/file_commands.h"
 #include "shell/window/shell_state.h"
 #include "appstate/language_table.h"
 #include "shell/window/main_form.h"
@@ -693,17 +694,15 @@ void AcPDFExecute(TMainForm&) {
   request.kind = platform::FileDialogRequest::Save;
   request.filter = "Adobe PDF (*.PDF)|*.PDF";
   request.default_ext = "PDF";
+  request.ask_replace = false;  // WritePdfFile asks
   // The drawing's name (the page's when it has none), in the folder of the
-  // last PDF written, at first the configured output folder (the DXF
-  // folder, made when it is not there yet), never the process's own.
+  // last PDF written, at first the drawing's own (the configured output
+  // folder, the DXF folder, when it has none), never the process's own.
   std::string name = platform::ChangeFileExt(platform::ExtractFileName(DrawingPath(window->Caption)), "");
   if (name.empty()) name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);
   request.file_name = name + ".PDF";
   std::string& lastFolder = ShellRun().pdfExport.lastFolder;
-  if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
-  if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
-    lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();
-  request.initial_dir = lastFolder;
+  request.initial_dir = ExportFolderOf(*window, lastFolder, ConfigDlg ? ConfigDlg->DxfFolder : std::string());
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   // The name as typed when it ends in ".pdf" in any case (on a file system
   // that tells case apart "x.PDF" is another file); otherwise ".PDF".
