@@ -267,6 +267,45 @@ TEST_F(DrawingFileV8Test, ReadConversions) {
   EXPECT_TRUE(counted);
 }
 
+// Leader notes, balloons and tolerance frames: the file holds the note's own
+// point first (text point, balloon centre, frame anchor), then the leader
+// tip (then the bend); the drawing keeps the tip first. A file laid out so
+// reads with each point in its place, and the drawing writes it back so.
+TEST_F(DrawingFileV8Test, NotesHoldTheirOwnPointFirstInTheFile) {
+  struct Case {
+    std::int16_t kind;
+    std::vector<double> file;    // the body's doubles as the file holds them (flag bytes as one 0)
+    std::vector<double> memory;  // the element's points as the drawing holds them
+  } cases[] = {
+      // text point (10, 20), tip (1, 2)
+      {EK_LEADER_TEXT, {10, 20, 1, 2, 0}, {1, 2, 10, 20}},
+      // centre (10, 20), tip (1, 2), radius 5
+      {EK_BALLOON, {10, 20, 1, 2, 5, 0}, {1, 2, 10, 20, 5}},
+      // anchor (10, 20), tip (1, 2), bend (3, 4)
+      {EK_GEOM_TOLERANCE, {10, 20, 1, 2, 3, 4, 0}, {1, 2, 3, 4, 10, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    platform::BinaryWriter body;
+    for (double d : c.file) body.WriteDouble(d);
+    std::initializer_list<double> none{};
+    std::string element = Element(c.kind, none, 0, 1, "N");
+    element += body.data();
+    Put(Path("n.ra8"), HandMadeFile(element));
+    auto back = NewWindow();
+    ASSERT_EQ(1, ReadDrawingV8(*back, Path("n.ra8")));
+    ASSERT_EQ(1, back->ElementCount);
+    const tgDrawBase& e = back->Elements[0];
+    for (std::size_t k = 0; k < c.memory.size(); ++k) EXPECT_EQ(c.memory[k], e.D[k]) << k;
+    // Written again, the body is the file's own layout, byte for byte.
+    ASSERT_EQ(1, WriteDrawingV8(*back, Path("w.ra8")));
+    const std::string written = Bytes(Path("w.ra8"));
+    const std::string original = Bytes(Path("n.ra8"));
+    ASSERT_GE(written.size(), body.data().size());
+    EXPECT_EQ(written.substr(written.size() - body.data().size()), original.substr(original.size() - body.data().size()));
+  }
+}
+
 // Elements on a page or layer the file does not have, or out of range, are
 // deleted alike whether the drawing read into was empty (checked as read)
 // or not (checked after): the same flags and messages.

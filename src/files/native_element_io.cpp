@@ -48,6 +48,37 @@ void ShiftPairs(tgDrawBase& rec, double dx, double dy) {
   }
 }
 
+// Leader notes, balloons and tolerance frames hold their points in memory
+// leader tip first (the order their commands place them in); the file holds
+// the note's own point first: the text point, the balloon's centre, the
+// frame's anchor. The same points, taken to the file's order and back.
+void Swap(double* d, int a, int b) {
+  std::swap(d[2 * a], d[2 * b]);
+  std::swap(d[2 * a + 1], d[2 * b + 1]);
+}
+void ToFileOrder(tgDrawBase& rec) {
+  switch (rec.Kind) {
+    case EK_LEADER_TEXT: Swap(rec.LeaderText.V, 0, 1); break;  // tip, text -> text, tip
+    case EK_BALLOON: Swap(rec.Balloon.V, 0, 1); break;         // tip, centre -> centre, tip
+    case EK_GEOM_TOLERANCE:                                    // tip, bend, anchor -> anchor, tip, bend
+      Swap(rec.GeomTolerance.V, 1, 2);
+      Swap(rec.GeomTolerance.V, 0, 1);
+      break;
+    default: break;
+  }
+}
+void FromFileOrder(tgDrawBase& rec) {
+  switch (rec.Kind) {
+    case EK_LEADER_TEXT: Swap(rec.LeaderText.V, 0, 1); break;
+    case EK_BALLOON: Swap(rec.Balloon.V, 0, 1); break;
+    case EK_GEOM_TOLERANCE:  // anchor, tip, bend -> tip, bend, anchor
+      Swap(rec.GeomTolerance.V, 0, 1);
+      Swap(rec.GeomTolerance.V, 1, 2);
+      break;
+    default: break;
+  }
+}
+
 bool WriteFixedBody(platform::BinaryWriter& out, const tgDrawBase& rec) {
   std::uint8_t buf[kElementImageSize];
   const int n = PutElementFileBody(rec, buf);
@@ -135,6 +166,7 @@ bool WriteElementPayload(platform::BinaryWriter& out, const TMDIChild& doc, cons
   }
   if (ElementFileBodySize(rec.Kind) <= 0) return false;
   if (dx != 0.0 || dy != 0.0) ShiftPairs(body, -dx, -dy);
+  ToFileOrder(body);
   return WriteFixedBody(out, body);
 }
 
@@ -193,6 +225,7 @@ BodyResult ReadElementBody(platform::BinaryReader& in, TMDIChild& doc, tgDrawBas
   const int size = ElementFileBodySize(rec.Kind);
   if (size <= 0) return BodyResult::UnknownKind;
   if (!ReadFixedBody(in, rec, static_cast<std::size_t>(size))) return BodyResult::Damaged;
+  FromFileOrder(rec);
   if (options.Dx != 0.0 || options.Dy != 0.0) ShiftPairs(rec, options.Dx, options.Dy);
   return BodyResult::Ok;
 }

@@ -31,6 +31,7 @@ bool OpenDialog::Run(FileDialogRequest::Kind kind) {
   r.file_name = FileName;
   r.preview = Preview;
   r.side_preview = SidePreview;
+  r.ask_replace = AskReplace;
   if (!CurrentDialogBackend().RunFileDialog(r)) return false;
   FileName = WithDefaultExt(r.file_name, r.default_ext);
   FilterIndex = r.filter_index;

@@ -29,6 +29,9 @@ class OpenDialog : public Component {
   bool Preview = false;
   /// A picture at the right edge of the dialog that follows the selection.
   FilePreviewPane* SidePreview = nullptr;
+  /// A save dialog asks before an existing file is chosen; off where the
+  /// caller asks its own question.
+  bool AskReplace = true;
   /// Returns true and sets FileName and FilterIndex when the user confirms.
   virtual bool Execute();
  protected:

@@ -110,6 +110,9 @@ struct FileDialogRequest {
   std::string initial_dir;
   std::string file_name;     ///< the proposal; the chosen path on return
   bool preview = false;      ///< show the first 1024 bytes of the selection
+  /// A save dialog asks before an existing file is chosen; off where the
+  /// caller asks its own question, so that the user is asked once.
+  bool ask_replace = true;
   FilePreviewPane* side_preview = nullptr;  ///< a picture at the right edge
 };
 
@@ -186,6 +189,10 @@ struct PrintJobRequest {
   int units_per_inch = 0;
   std::function<int(Canvas& canvas, int width, int height, int ppi)> page_count;
   std::function<void(Canvas& canvas, int page, int width, int height, int ppi)> draw_page;
+  /// When set, the paper of each page (numbered from 0) in millimetres, as
+  /// paper_width_mm and paper_height_mm give it for the whole job; a page
+  /// for which it answers false takes the paper of the page before it.
+  std::function<bool(int page, double& width_mm, double& height_mm)> page_paper;
 };
 
 struct InputQueryRequest {

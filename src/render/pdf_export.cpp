@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -51,6 +52,44 @@ std::string Fmt(const char* f, double a) {
   return b;
 }
 
+// A file in memory that the PDF library opens by name: libharu 2.3 loads a
+// TrueType font from a file only, and reads the font data again when it
+// saves the document, so the file stays open until the document is freed.
+// Nothing is written to disk, and nothing is left behind however the
+// process ends.
+class MemoryFile {
+ public:
+  MemoryFile() = default;
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Fill(const std::string& bytes) {
+    fd_ = ::memfd_create("qz-pdf-font", MFD_CLOEXEC);
+    if (fd_ < 0) return false;
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+ private:
+  int fd_ = -1;
+};
+
+// A face the page's texts are written in: the characters they use, and
+// the font that holds their glyphs in the document.
+struct PdfFace {
+  hb_set_t* chars = nullptr;
+  HPDF_Font font = nullptr;
+  bool utf8 = false;  // an embedded TrueType font takes its text in UTF-8
+  std::unique_ptr<MemoryFile> file;  // its subset, read again when the document is saved
+};
+
 class PdfWriter {
  public:
   PdfWriter(TMDIChild& w, const PrintSettings& s, std::vector<std::string>* trace)
@@ -58,18 +97,35 @@ class PdfWriter {
 
   HPDF_Doc doc = nullptr;
   HPDF_Page page = nullptr;
-  HPDF_Font font = nullptr;
-  bool utf8 = false;  // an embedded TrueType font takes its text in UTF-8
   double mmPerPoint = kPointMm;
 
-  // Text in the font's encoding.
-  std::string Encoded(const std::string& cp932) const { return utf8 ? platform::Cp932ToUtf8(cp932) : cp932; }
+  using Face = PdfFace;
+  // By face name (CP932); the settings' face is the standard one.
+  std::map<std::string, Face> faces;
+  std::string standardFace;
+  // The face of the texts being written: a text's own, else the standard.
+  std::string face;
+  void UseFace(std::string_view name) { face.assign(name.empty() ? std::string_view(standardFace) : name); }
+  const Face& Current() const {
+    const auto f = faces.find(face);
+    return f != faces.end() && f->second.font ? f->second : faces.at(standardFace);
+  }
+  ~PdfWriter() {
+    for (auto& [name, f] : faces) hb_set_destroy(f.chars);
+  }
+
+  // Text in the current font's encoding.
+  std::string Encoded(const std::string& cp932) const {
+    return Current().utf8 ? platform::Cp932ToUtf8(cp932) : cp932;
+  }
 
   // While set, a pass over the page only gathers the characters of the
-  // texts it would write (the embedded font keeps the glyphs of those
-  // alone) and draws nothing.
-  hb_set_t* gather = nullptr;
+  // texts it would write, face by face (each embedded font keeps the
+  // glyphs of those alone), and draws nothing.
+  bool gather = false;
   void Gather(std::string_view cp932) {
+    Face& f = faces[face];
+    if (!f.chars) f.chars = hb_set_create();
     const std::string u = platform::Cp932ToUtf8(cp932);
     for (std::size_t i = 0; i < u.size();) {
       const unsigned char c = static_cast<unsigned char>(u[i]);
@@ -77,7 +133,7 @@ class PdfWriter {
       std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1Fu) : n == 3 ? (c & 0x0Fu) : (c & 0x07u);
       for (int k = 1; k < n && i + static_cast<std::size_t>(k) < u.size(); ++k)
         cp = (cp << 6) | (static_cast<unsigned char>(u[i + static_cast<std::size_t>(k)]) & 0x3Fu);
-      hb_set_add(gather, cp);
+      hb_set_add(f.chars, cp);
       i += static_cast<std::size_t>(n);
     }
   }
@@ -396,7 +452,7 @@ class PdfWriter {
   // text is set at 600 pt and scaled up to its true size.
   double FontSize(double sz) {
     const double set = std::min(sz, static_cast<double>(HPDF_MAX_FONTSIZE));
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(set));
+    HPDF_Page_SetFontAndSize(page, Current().font, static_cast<HPDF_REAL>(set));
     return sz / set;
   }
 
@@ -490,6 +546,7 @@ class PdfWriter {
     for (const TitleFrameItem& raw : items) {
       const TitleFrameItem it = PlaceFrameItem(raw, p);
       if (gather && it.Kind != 32) continue;
+      UseFace(it.Font);
       Pen(it.LineType, it.Width);
       switch (it.Kind) {
         case 1: Segment(it.D[0], it.D[1], it.D[2], it.D[3]); break;
@@ -552,6 +609,9 @@ class PdfWriter {
     // Lines, circles, arcs, ellipses, curves and hatches hold no text.
     if (gather && ((e.Kind >= 1 && e.Kind <= 3) || (e.Kind >= 5 && e.Kind <= 7))) return;
     const std::string s1 = w_.ElementString(e.Str1);
+    // A text in its own face; dimensions, notes and the rest in the standard one.
+    if (e.Kind == 32 || e.Kind == 39) UseFace(w_.ElementString(e.Str2));
+    else UseFace({});
     switch (e.Kind) {
       case 1: Segment(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2); break;
       case 2: Circle(e.Arc.Cx, e.Arc.Cy, e.Arc.R, false); break;
@@ -685,69 +745,65 @@ std::string SubsetFont(const std::string& file, unsigned index, const hb_set_t* 
   return bytes;
 }
 
-// A file in memory that the PDF library opens by name: libharu 2.3 loads a
-// TrueType font from a file only, and reads the font data again when it
-// saves the document, so the file stays open until the document is freed.
-// Nothing is written to disk, and nothing is left behind however the
-// process ends.
-class MemoryFile {
- public:
-  MemoryFile() = default;
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  ~MemoryFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Fill(const std::string& bytes) {
-    fd_ = ::memfd_create("qz-pdf-font", MFD_CLOEXEC);
-    if (fd_ < 0) return false;
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_ = -1;
-};
-
-// The font the screen and the preview draw with: the installed font that
-// stands for the settings' face, so that every reader shows the same
-// glyphs (spaces included). Only the glyphs of the characters `gather`
-// finds are embedded (the whole font when no subset can be made).
-HPDF_Font EmbedFont(HPDF_Doc doc, std::string_view face, const std::function<void(hb_set_t*)>& gather,
-                    MemoryFile& subsetFile) {
-  const platform::ResolvedFont resolved =
-      platform::ResolveFontName(face.empty() ? platform::Jp("ＭＳ ゴシック") : std::string(face));
-  if (!resolved.found) return nullptr;
-  std::string ext = resolved.file.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext != ".ttf" && ext != ".ttc") return nullptr;  // the PDF library embeds TrueType only
+// The fonts the screen and the preview draw with: for each face the page's
+// texts use, the installed font that stands for it, so that every reader
+// shows the same glyphs (spaces included). Faces that stand for one font
+// share it. Only the glyphs of the characters the texts of those faces use
+// are embedded (the whole font when no subset can be made). A face with
+// no TrueType font to embed is left without a font: its texts take the
+// standard face's.
+void EmbedFonts(HPDF_Doc doc, std::map<std::string, PdfFace>& faces) {
   if (HPDF_UseUTFEncodings(doc) != HPDF_OK) {
     HPDF_ResetError(doc);
-    return nullptr;
+    return;
   }
-  const std::string file = resolved.file.string();
-  const unsigned index = static_cast<unsigned>(resolved.face_index);
-  hb_set_t* chars = hb_set_create();
-  hb_set_add(chars, 0x20);  // a font without any character map is refused by the PDF library
-  gather(chars);
-  const std::string subset = SubsetFont(file, ext == ".ttc" ? index : 0, chars);
-  hb_set_destroy(chars);
-  const char* name = nullptr;
-  if (!subset.empty() && subsetFile.Fill(subset)) {
-    name = HPDF_LoadTTFontFromFile(doc, subsetFile.Path().c_str(), HPDF_TRUE);
-    if (!name) HPDF_ResetError(doc);
+  struct Font {
+    std::string file;
+    unsigned index = 0;
+    hb_set_t* chars = nullptr;
+    std::vector<PdfFace*> faces;
+  };
+  std::vector<Font> fonts;
+  for (auto& [name, face] : faces) {
+    const platform::ResolvedFont resolved = platform::ResolveFontName(name);
+    if (!resolved.found) continue;
+    std::string ext = resolved.file.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".ttf" && ext != ".ttc") continue;  // the PDF library embeds TrueType only
+    const std::string file = resolved.file.string();
+    const unsigned index = ext == ".ttc" ? static_cast<unsigned>(resolved.face_index) : 0;
+    auto same = std::find_if(fonts.begin(), fonts.end(),
+                             [&](const Font& f) { return f.file == file && f.index == index; });
+    if (same == fonts.end()) {
+      fonts.push_back({file, index, hb_set_create(), {}});
+      same = fonts.end() - 1;
+      hb_set_add(same->chars, 0x20);  // a font without any character map is refused by the PDF library
+    }
+    if (face.chars) hb_set_union(same->chars, face.chars);
+    same->faces.push_back(&face);
   }
-  if (!name)
-    name = ext == ".ttc" ? HPDF_LoadTTFontFromFile2(doc, file.c_str(), index, HPDF_TRUE)
-                         : HPDF_LoadTTFontFromFile(doc, file.c_str(), HPDF_TRUE);
-  HPDF_Font font = name ? HPDF_GetFont(doc, name, "UTF-8") : nullptr;
-  if (!font) HPDF_ResetError(doc);
-  return font;
+  for (Font& f : fonts) {
+    auto memory = std::make_unique<MemoryFile>();
+    const std::string subset = SubsetFont(f.file, f.index, f.chars);
+    hb_set_destroy(f.chars);
+    const char* name = nullptr;
+    if (!subset.empty() && memory->Fill(subset)) {
+      name = HPDF_LoadTTFontFromFile(doc, memory->Path().c_str(), HPDF_TRUE);
+      if (!name) HPDF_ResetError(doc);
+    }
+    const bool collection = f.file.size() > 4 && (f.file.compare(f.file.size() - 4, 4, ".ttc") == 0 ||
+                                                  f.file.compare(f.file.size() - 4, 4, ".TTC") == 0);
+    if (!name)
+      name = collection ? HPDF_LoadTTFontFromFile2(doc, f.file.c_str(), f.index, HPDF_TRUE)
+                        : HPDF_LoadTTFontFromFile(doc, f.file.c_str(), HPDF_TRUE);
+    HPDF_Font font = name ? HPDF_GetFont(doc, name, "UTF-8") : nullptr;
+    if (!font) {
+      HPDF_ResetError(doc);
+      continue;
+    }
+    for (PdfFace* face : f.faces) face->font = font, face->utf8 = true;
+    f.faces.front()->file = std::move(memory);
+  }
 }
 
 // The ToUnicode map of the embedded font. The PDF library writes its
@@ -868,7 +924,6 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     return result;
   }
   PdfWriter wr(window, settings, trace);
-  MemoryFile subsetFile;  // outlives the document, which reads it when saved
   wr.doc = HPDF_New(OnHpdfError, nullptr);
   if (!wr.doc) {
     result.error = "the PDF library could not start";
@@ -890,18 +945,22 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     HPDF_Page_SetSize(wr.page, paper == 4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, dir);
     wr.clipW = HPDF_Page_GetWidth(wr.page);
     wr.clipH = HPDF_Page_GetHeight(wr.page);
-    // A first pass over the page finds the characters its texts use.
-    const auto gather = [&wr](hb_set_t* chars) {
-      wr.gather = chars;
-      wr.TitleFrame();
-      wr.Elements();
-      wr.gather = nullptr;
-    };
-    wr.font = EmbedFont(wr.doc, settings.Font, gather, subsetFile);
+    // A first pass over the page finds the faces its texts use and the
+    // characters of each.
+    wr.standardFace = settings.Font.empty() ? platform::Jp("ＭＳ ゴシック") : settings.Font;
+    wr.faces[wr.standardFace];
+    wr.gather = true;
+    wr.TitleFrame();
+    wr.Elements();
+    wr.gather = false;
+    EmbedFonts(wr.doc, wr.faces);
   }
-  wr.utf8 = wr.font != nullptr;
-  if (ok && wr.page && !wr.font) wr.font = HPDF_GetFont(wr.doc, PdfFontFor(settings.Font), "90ms-RKSJ-H");
-  if (!ok || !wr.font || !wr.page) {
+  PdfFace* standard = ok && wr.page ? &wr.faces[wr.standardFace] : nullptr;
+  if (standard && !standard->font) {
+    standard->font = HPDF_GetFont(wr.doc, PdfFontFor(wr.standardFace), "90ms-RKSJ-H");
+    standard->utf8 = false;
+  }
+  if (!ok || !standard || !standard->font) {
     result.error = "the Japanese PDF font could not be set up";
     return result;
   }
@@ -932,7 +991,8 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
     return result;
   }
   bytes.resize(size);
-  if (wr.utf8) bytes = WithIdentityToUnicode(std::move(bytes));
+  if (std::any_of(wr.faces.begin(), wr.faces.end(), [](const auto& f) { return f.second.utf8; }))
+    bytes = WithIdentityToUnicode(std::move(bytes));
   if (!platform::SaveFileBytes(path, bytes)) {
     result.error = "the file could not be written";
     return result;

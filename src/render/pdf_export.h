@@ -4,10 +4,14 @@
 // 420 mm side) or an A4 page, its title frame, and the elements of every
 // shown page on shown layers at the current page's scale and frame offset.
 // Monochrome; line types become dash patterns, widths fixed point widths;
-// texts use the installed TrueType font of the settings' face, embedded as a
-// subset of the glyphs the page's texts use (HarfBuzz), written in UTF-8
-// with a ToUnicode map; without such a font, a built-in Japanese CID font
-// with the Shift-JIS CMap "90ms-RKSJ-H", the CP932 bytes written as they are.
+// each text is written in its own face (a text's or a title-frame text's
+// font, else the settings' face, as the screen draws it): every face the
+// page uses is embedded as the installed TrueType font that stands for it,
+// a subset of the glyphs its texts use (HarfBuzz), written in UTF-8 with a
+// ToUnicode map; faces that stand for one font share it. A face without
+// such a font takes the settings' face; without a font for that, a built-in
+// Japanese CID font with the Shift-JIS CMap "90ms-RKSJ-H", the CP932 bytes
+// written as they are.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -37,6 +37,7 @@ void TCADPanel::ClearEntities() {
   XRefNotFound.clear();
   XRefCycles.clear();
   NotRead.clear();
+  FileSheet = Sheet{};
   HiddenLayers.clear();
   RefusedLines.clear();
 }

@@ -270,6 +270,22 @@ class TCADPanel {
   /// length 0): x1, y1, x2, y2. The import tells those its drawing's size
   /// makes meaningful. Emptied by ClearEntities.
   std::vector<std::array<double, 4>> RefusedLines;
+  /// The sheet the last read file names and the scale it is drawn at;
+  /// the drawing import gives them to its page. Reset by ClearEntities.
+  struct Sheet {
+    /// 0 A0 ... 4 A4; -1: the file names no sheet this program has.
+    int Paper = -1;
+    int Orientation = 0;  // 0 landscape, 1 portrait
+    /// The sheet's lower-left corner in the file's coordinates.
+    double X = 0.0, Y = 0.0;
+    /// The drawing is at 1:Scale (the page's DrawScale is 1 / Scale).
+    double Scale = 1.0;
+    /// What the file's coordinates are multiplied by to become the real
+    /// units the page measures in: Scale for a file whose coordinates are
+    /// sheet millimetres, 1 for one whose coordinates are real units.
+    double Units = 1.0;
+  };
+  Sheet FileSheet;
   /// Whether a DXF read opens the drawing files its references name (off
   /// where a reader must open no file but its own).
   bool FollowXRefs = true;

@@ -154,7 +154,11 @@ void ReadHeaderRest(ByteReader& r, JWWHead& head) {
   head.Memo = r.String();
   head.Paper = r.U32();
   r.Skip(4);                      // group being written
-  r.Skip(148 * 16);               // layer-group records
+  for (double& scale : head.GroupScale) {  // layer-group records
+    r.Skip(4 + 4);                         // state, layer being written
+    scale = r.F64();
+    r.Skip(4 + 16 * 8);                    // protection, the layers' states
+  }
   r.Skip(4 * 14 + 4 * 7);
   r.Skip(8 * 3 + 4 * 2 + 8 * 5);
   for (auto& name : head.LayerNames) name = r.String();

@@ -23,7 +23,9 @@ struct JWWHead {
   std::string Magic;
   std::uint32_t Version = 0;
   std::string Memo;
-  std::uint32_t Paper = 0;
+  std::uint32_t Paper = 0;  // 0 A0 ... 4 A4; larger codes are sheets of other sizes
+  /// Each layer group's scale: its drawing is at 1:GroupScale.
+  double GroupScale[16] = {};
   std::string LayerNames[256];
   std::string GroupNames[16];
 };

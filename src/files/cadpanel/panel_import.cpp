@@ -59,6 +59,22 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
   page.Name = platform::ExtractFileName(path);
   doc.ImportFlag = useLayers ? 1 : 0;
   const double ox = Origin(panel.ExtMinX), oy = Origin(panel.ExtMinY);
+  // The file's coordinates, moved to the origin and made real units.
+  const TCADPanel::Sheet& sheet = panel.FileSheet;
+  const double units = sheet.Units;
+  auto X = [&](double x) { return (x - ox) * units; };
+  auto Y = [&](double y) { return (y - oy) * units; };
+  if (sheet.Paper >= 0 && sheet.Paper <= 4) {
+    page.Paper = static_cast<std::uint8_t>(sheet.Paper);
+    page.Orientation = static_cast<std::uint8_t>(sheet.Orientation != 0 ? 1 : 0);
+    page.FrameX = X(sheet.X);
+    page.FrameY = Y(sheet.Y);
+  }
+  if (sheet.Paper >= 0 || sheet.Scale != 1.0) {
+    // New dimensions measure as the file's own, and are sized for its sheet.
+    page.DrawScale = 1.0 / sheet.Scale;
+    page.DimScale = sheet.Scale;
+  }
   ImportLayers layers(doc);
   const std::int32_t keepLayer = doc.CurrentLayer;
 
@@ -95,15 +111,15 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
       case PK_POINT: {
         double x, y;
         panel.GetPoint(i, x, y);
-        doc.AddPoint(pen, x - ox, y - oy, 0);
+        doc.AddPoint(pen, X(x), Y(y), 0);
         break;
       }
       case PK_LINE: {
         double x1, y1, x2, y2;
         panel.GetLine(i, x1, y1, x2, y2);
         lines.Add(x1, y1, x2, y2);
-        if (doc.AddLine(pen, lt, 1, x1 - ox, y1 - oy, x2 - ox, y2 - oy, 0) < 0) {
-          const double length = PointDistance(x1 - ox, y1 - oy, x2 - ox, y2 - oy);
+        if (doc.AddLine(pen, lt, 1, X(x1), Y(y1), X(x2), Y(y2), 0) < 0) {
+          const double length = PointDistance(X(x1), Y(y1), X(x2), Y(y2));
           if (length > 0 && length < kMinLineLength) shortLines.push_back(length);
         }
         break;
@@ -111,19 +127,19 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
       case PK_CIRCLE: {
         double cx, cy, r;
         panel.GetCircle(i, cx, cy, r);
-        doc.AddCircle(pen, lt, 1, cx - ox, cy - oy, r, 0);
+        doc.AddCircle(pen, lt, 1, X(cx), Y(cy), r * units, 0);
         break;
       }
       case PK_ARC: {
         double cx, cy, r, s, e;
         panel.GetArc(i, cx, cy, r, s, e);
-        doc.AddArc(pen, lt, 1, cx - ox, cy - oy, r, s, e, 0);
+        doc.AddArc(pen, lt, 1, X(cx), Y(cy), r * units, s, e, 0);
         break;
       }
       case PK_ELLIPSE: {
         double cx, cy, rot, a, b, s, e;
         panel.GetEllipse(i, cx, cy, rot, a, b, s, e);
-        doc.AddEllipse(pen, lt, 1, cx - ox, cy - oy, rot, 2 * a, 2 * b, s, e, 0);
+        doc.AddEllipse(pen, lt, 1, X(cx), Y(cy), rot, 2 * a * units, 2 * b * units, s, e, 0);
         break;
       }
       case PK_SOLID: {
@@ -133,8 +149,8 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
         for (int k = 0; k < 4; ++k) {
           const TDPoint& p = c[k];
           const TDPoint& q = c[(k + 1) % 4];
-          doc.AddLine(pen, lt, 1, p.X - ox, p.Y - oy, q.X - ox, q.Y - oy, 0);
-          corners.push_back({p.X - ox, p.Y - oy});
+          doc.AddLine(pen, lt, 1, X(p.X), Y(p.Y), X(q.X), Y(q.Y), 0);
+          corners.push_back({X(p.X), Y(p.Y)});
         }
         // Filled, as the CAD library's import brings it.
         if (const tgP2Array fill = SolidFillLines(corners); !fill.empty()) doc.AddHatch(pen, 0, 1, fill, 0);
@@ -147,7 +163,7 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
         std::string text;
         panel.GetLinearDim(i, p1, p2, p3, angle, t1, t2, text);
         DimGeometry g;
-        const double v[] = {p1.X - ox, p1.Y - oy, p2.X - ox, p2.Y - oy, p3.X - ox, p3.Y - oy,
+        const double v[] = {X(p1.X), Y(p1.Y), X(p2.X), Y(p2.Y), X(p3.X), Y(p3.Y),
                             angle};
         for (int k = 0; k < 7; ++k) g.Values[k] = v[k];
         g.Flags[0] = 0;  // slant of the extension lines
@@ -166,7 +182,7 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
         std::string text;
         panel.GetDiameterDim(i, p1, p2, r, t1, t2, text);
         DimGeometry g;
-        const double v[] = {p1.X - ox, p1.Y - oy, p2.X - ox, p2.Y - oy, r};
+        const double v[] = {X(p1.X), Y(p1.Y), X(p2.X), Y(p2.Y), r * units};
         for (int k = 0; k < 5; ++k) g.Values[k] = v[k];
         g.Flags[0] = static_cast<std::uint8_t>(t1);
         g.Flags[1] = static_cast<std::uint8_t>(t2);
@@ -181,7 +197,7 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
         std::string text;
         panel.GetRadiusDim(i, p1, p2, r, offset, t, text);
         DimGeometry g;
-        const double v[] = {p1.X - ox, p1.Y - oy, p2.X - ox, p2.Y - oy, r, 0.0};
+        const double v[] = {X(p1.X), Y(p1.Y), X(p2.X), Y(p2.Y), r * units, 0.0};
         for (int k = 0; k < 6; ++k) g.Values[k] = v[k];
         g.Flags[0] = static_cast<std::uint8_t>(t);
         g.Flags[1] = 0;  // not inside
@@ -193,7 +209,7 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
         double x, y, a, h;
         std::string text;
         panel.GetText(i, x, y, a, h, text);
-        doc.AddText(pen, x - ox, y - oy, a, h, text, settings.FontName, 0, 0);
+        doc.AddText(pen, X(x), Y(y), a, h, text, settings.FontName, 0, 0);
         break;
       }
       default: break;

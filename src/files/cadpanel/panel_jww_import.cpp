@@ -157,6 +157,56 @@ void AddJwwDrawing(TCADPanel& panel, const JwwDrawing& d) {
   panel.CountNotRead(kDimensions, static_cast<long>(d.Dimensions.size()));
 }
 
+// Sheet width and height in millimetres of the papers A0 to A4, landscape.
+constexpr double kSheetSize[5][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
+
+// A drawing's size: the box of its lines, arc centres, points and text starts.
+struct Box {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  void Add(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  bool Empty() const { return x0 > x1; }
+};
+
+// The sheet of a JWW drawing: its paper (the drawing sits on it with its
+// centre at the origin; every sheet is landscape), and the scale of the
+// layer group that holds most of the drawing. The coordinates of a JWW
+// drawing are sheet millimetres, each layer group's drawing at its own
+// scale; multiplied by that scale they become real units. A file whose
+// drawing reaches far beyond its sheet holds real units already.
+TCADPanel::Sheet JwwSheet(const JwwDrawing& d) {
+  TCADPanel::Sheet sheet;
+  if (d.Head.Magic != "JwwData.") return sheet;  // a parts file has no sheet
+  std::size_t uses[16] = {};
+  Box box;
+  auto use = [&](const JwwAttr& a) {
+    if (a.LayerGroup < 16) ++uses[a.LayerGroup];
+  };
+  for (const JwwLine& l : d.Lines) use(l.A), box.Add(l.X1, l.Y1), box.Add(l.X2, l.Y2);
+  for (const JwwArc& a : d.Arcs) use(a.A), box.Add(a.Cx, a.Cy);
+  for (const JwwPoint& p : d.Points) use(p.A), box.Add(p.X, p.Y);
+  for (const JwwText& t : d.Texts) use(t.A), box.Add(t.X1, t.Y1);
+  for (const JwwSolid& s : d.Solids) use(s.A);
+  for (const JwwBlockRef& b : d.Blocks) use(b.A), box.Add(b.V[0], b.V[1]);
+  for (const JwwDimension& m : d.Dimensions) use(m.A);
+  std::size_t most = 0;
+  for (std::size_t g = 1; g < 16; ++g)
+    if (uses[g] > uses[most]) most = g;
+  const double scale = d.Head.GroupScale[most];
+  if (std::isfinite(scale) && scale >= 1e-6 && scale <= 1e6) sheet.Scale = scale;
+  if (d.Head.Paper > 4) return sheet;  // a sheet of a size this program has not
+  sheet.Paper = static_cast<int>(d.Head.Paper);
+  sheet.Orientation = 0;
+  const double w = kSheetSize[d.Head.Paper][0], h = kSheetSize[d.Head.Paper][1];
+  const bool realUnits = !box.Empty() && (box.x1 - box.x0 > 4 * w || box.y1 - box.y0 > 4 * h);
+  sheet.Units = realUnits ? 1.0 : sheet.Scale;
+  sheet.X = -w / 2 * (realUnits ? sheet.Scale : 1.0);
+  sheet.Y = -h / 2 * (realUnits ? sheet.Scale : 1.0);
+  return sheet;
+}
+
 }  // namespace
 
 int MapJwwLineType(int t) {
@@ -192,6 +242,7 @@ void TCADPanel::LoadJwwBytes(std::string_view bytes, std::string& errorText) {
     return;  // nothing is converted
   }
   AddJwwDrawing(*this, d);
+  FileSheet = JwwSheet(d);
 }
 
 void TCADPanel::LoadJww(const std::string& fileName, std::string& errorText) {

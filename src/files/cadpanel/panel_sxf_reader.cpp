@@ -249,6 +249,44 @@ std::vector<std::string> FieldsOf(Feature f, std::string_view rest) {
   return {};
 }
 
+// The sheet of drawing_sheet_feature(name, size, orientation, width,
+// height): size 0 to 4 is A0 to A4, 9 a free size given by width and
+// height (taken as the smallest A paper that holds it); orientation 0 is
+// portrait, 1 landscape. The sheet's lower-left corner is the origin.
+// A sheet this program has not leaves the page's own.
+TCADPanel::Sheet SheetOf(std::string_view rest) {
+  TCADPanel::Sheet sheet;
+  const std::size_t close = rest.rfind(')');
+  if (close != std::string_view::npos) rest = rest.substr(0, close);
+  // The last four fields, from the right: the name may hold commas.
+  double v[4] = {};
+  for (int i = 3; i >= 0; --i) {
+    const std::size_t comma = rest.rfind(',');
+    if (comma == std::string_view::npos) return sheet;
+    std::string_view f = rest.substr(comma + 1);
+    rest = rest.substr(0, comma);
+    while (!f.empty() && (f.front() == ' ' || f.front() == '\\' || f.front() == '\'')) f.remove_prefix(1);
+    while (!f.empty() && (f.back() == ' ' || f.back() == '\'')) f.remove_suffix(1);
+    const auto r = std::from_chars(f.data(), f.data() + f.size(), v[i]);
+    if (f.empty() || r.ec != std::errc() || r.ptr != f.data() + f.size() || !std::isfinite(v[i])) return sheet;
+  }
+  static const double kLong[5] = {1189, 841, 594, 420, 297}, kShort[5] = {841, 594, 420, 297, 210};
+  int paper = -1;
+  bool landscape = v[1] == 1;
+  if (v[0] >= 0 && v[0] <= 4 && v[0] == std::floor(v[0])) {
+    paper = static_cast<int>(v[0]);
+  } else if (v[0] == 9 && v[2] > 0 && v[3] > 0) {
+    landscape = v[2] >= v[3];
+    const double l = std::max(v[2], v[3]), s = std::min(v[2], v[3]);
+    for (int p = 4; p >= 0 && paper < 0; --p)
+      if (l <= kLong[p] + 0.5 && s <= kShort[p] + 0.5) paper = p;
+  }
+  if (paper < 0) return sheet;
+  sheet.Paper = paper;
+  sheet.Orientation = landscape ? 0 : 1;
+  return sheet;
+}
+
 class SxfLoader {
  public:
   explicit SxfLoader(TCADPanel& panel) : panel_(panel) {}
@@ -282,7 +320,12 @@ class SxfLoader {
  private:
   void FirstPass(std::string_view line) {
     std::size_t paren;
-    const Feature f = FeatureOf(FeatureName(line, paren));
+    const std::string_view name = FeatureName(line, paren);
+    if (name == "drawing_sheet_feature") {
+      panel_.FileSheet = SheetOf(line.substr(paren + 1));
+      return;
+    }
+    const Feature f = FeatureOf(name);
     if (f != Feature::kLayer && f != Feature::kSfigOrg && f != Feature::kSfigLocate) return;
     const auto v = FieldsOf(f, line.substr(paren + 1));
     if (f == Feature::kLayer) {

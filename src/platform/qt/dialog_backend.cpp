@@ -329,6 +329,7 @@ bool QtDialogBackend::RunFileDialog(FileDialogRequest& r) {
   dlg.setAcceptMode(r.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(r.kind == FileDialogRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
+  if (!r.ask_replace) dlg.setOption(QFileDialog::DontConfirmOverwrite);
   SpeakTheProgramsLanguage(dlg);
   QStringList filters = FilterToQt(r.filter);
   if (!filters.isEmpty()) {

@@ -137,14 +137,11 @@ void DXFWriteItemClick(TMainForm& form) {
   if (name.empty()) name = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
   else if (doc->Pages.size() > 1 && page < doc->Pages.size()) name += "_" + CleanFileName(doc->Pages[page].Name);
   dialog.FileName = name + ".DXF";
-  // The folder of the last DXF written, at first the configured DXF folder
-  // (made when it is not there yet); the save dialog is shared with the
-  // drawings, which start in theirs.
+  // The folder of the last DXF written, at first the drawing's own (the
+  // configured DXF folder when it has none); the save dialog is shared with
+  // the drawings, which start in theirs.
   std::string& lastFolder = ShellRun().dxfExport.lastFolder;
-  if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
-  if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
-    lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();
-  dialog.InitialDir = lastFolder;
+  dialog.InitialDir = ExportFolderOf(*doc, lastFolder, ConfigDlg ? ConfigDlg->DxfFolder : std::string());
   dialog.Filter = platform::Jp("AutoCad DXF Format(*.DXF)|*.DXF");
   dialog.DefaultExt = "DXF";
   if (!dialog.Execute()) return;

@@ -151,7 +151,22 @@ platform::OpenDialog& CADOpenDialogOf(TMainForm& form) {
 }
 
 platform::SaveDialog& SaveDialogOf(TMainForm& form) {
-  return SharedDialog<platform::SaveDialog>(form, "SaveDialog");
+  platform::SaveDialog& dialog = SharedDialog<platform::SaveDialog>(form, "SaveDialog");
+  // Every command that saves through it asks before it replaces a file.
+  dialog.AskReplace = false;
+  return dialog;
+}
+
+std::string DrawingFolderOf(const TMDIChild& doc) {
+  if (!platform::FileExists(doc.Caption)) return {};
+  return FolderOf(doc.Caption);
+}
+
+std::string ExportFolderOf(const TMDIChild& doc, const std::string& lastFolder, const std::string& configured) {
+  if (!lastFolder.empty() && platform::DirectoryExists(lastFolder)) return lastFolder;
+  if (std::string own = DrawingFolderOf(doc); !own.empty()) return own;
+  if (!configured.empty()) platform::ForceDirectories(configured);
+  return configured;
 }
 
 bool ReadLayerOpenNow() {
@@ -334,7 +349,9 @@ bool SaveDrawingWindowAs(TMainForm& form, TDrawingWindow& window) {
   TMDIChild& doc = window.Document();
   platform::SaveDialog& dialog = SaveDialogOf(form);
   dialog.FileName = platform::ExtractFileName(doc.Caption);
-  dialog.InitialDir = form.DrawFolder;
+  // Beside the drawing's own file, so that the same name is that file.
+  const std::string own = DrawingFolderOf(doc);
+  dialog.InitialDir = own.empty() ? form.DrawFolder : own;
   dialog.Filter = GetLangText(&form, 0x20020, platform::Jp("ＱＺＣＡＤVer8形式 (*.ra8)|*.ra8"));
   dialog.DefaultExt = "ra8";
   if (!dialog.Execute()) return false;

@@ -14,6 +14,7 @@ class SaveDialog;
 namespace qz {
 
 class TDrawingWindow;
+class TMDIChild;
 class TMainForm;
 
 /// Opens `path` as a drawing by its extension (case-insensitive), by the
@@ -82,6 +83,16 @@ void RefreshRecentFilesMenu(TMainForm& form);
 /// form): "CADOpenDialog" and "SaveDialog".
 platform::OpenDialog& CADOpenDialogOf(TMainForm& form);
 platform::SaveDialog& SaveDialogOf(TMainForm& form);
+
+/// The folder of a drawing's file (the file it was opened from or last
+/// saved to); empty for a drawing that is in no file yet (new, or read
+/// from another format). The save dialogs of the drawing start there.
+std::string DrawingFolderOf(const TMDIChild& doc);
+
+/// Where an export of `doc` asks for its file: the folder of the last file
+/// of that kind written (`lastFolder`), else the drawing's own, else
+/// `configured` (made when it is not there yet).
+std::string ExportFolderOf(const TMDIChild& doc, const std::string& lastFolder, const std::string& configured);
 
 /// Connects the file commands to the main window's actions, menu items,
 /// tool buttons and recent files, and answers MainSeams().OpenDrawingFile.

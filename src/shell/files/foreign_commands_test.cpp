@@ -23,7 +23,9 @@
 
 #include "document/element_records.h"
 #include "document/mdi_child.h"
+#include "document/page_view.h"
 #include "appstate/language_table.h"
+#include "commands/dimension/dim_values.h"
 #include "platform/actions.h"
 #include "platform/dialogs.h"
 #include "platform/application.h"
@@ -308,6 +310,108 @@ TEST_F(ForeignCommandsTest, JwwBlocksAreExpandedWhereTheirReferencesPlaceThem) {
   }
 }
 
+// The dimensions a JWW plan draws: a number text ("3,700") standing over
+// a line parallel to it whose length the number gives. A new dimension
+// between that line's ends reads what FormatDimValue makes of its length.
+struct DrawnDimension {
+  std::string text;     // the plan's own number, commas left out
+  std::string measured; // what a new dimension of the line under it reads
+};
+std::vector<DrawnDimension> DrawnDimensions(const TMDIChild& doc) {
+  const double dimScale = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)].DimScale;
+  std::vector<DrawnDimension> found;
+  for (int i = 0; i < doc.ElementCount; ++i) {
+    const auto& t = doc.Elements[static_cast<std::size_t>(i)];
+    if (doc.IsDeleted(i) || t.Kind != EK_TEXT) continue;
+    const std::string s = doc.ElementString(t.Str1);
+    std::string digits;
+    for (char c : s)
+      if (c != ',') digits += c;
+    if (digits.size() < 3 || s.find(',') == std::string::npos ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    // The line under the text: parallel to it, its middle within a text
+    // height of the text's middle.
+    const double h = t.Text.Size * dimScale, ux = std::cos(t.Text.Angle), uy = std::sin(t.Text.Angle);
+    const double mx = t.Text.X + ux * 0.5 * h * s.size() * 0.5, my = t.Text.Y + uy * 0.5 * h * s.size() * 0.5;
+    double best = HUGE_VAL, length = 0;
+    for (int j = 0; j < doc.ElementCount; ++j) {
+      const auto& l = doc.Elements[static_cast<std::size_t>(j)];
+      if (doc.IsDeleted(j) || l.Kind != EK_LINE) continue;
+      const double dx = l.Line.X2 - l.Line.X1, dy = l.Line.Y2 - l.Line.Y1, len = std::hypot(dx, dy);
+      if (len <= 0 || std::fabs(dx * uy - dy * ux) > 1e-6 * len) continue;
+      const double d = std::hypot((l.Line.X1 + l.Line.X2) / 2 - mx, (l.Line.Y1 + l.Line.Y2) / 2 - my);
+      if (d < best && d < 2 * h) best = d, length = len;
+    }
+    if (best < HUGE_VAL) found.push_back({digits, FormatDimValue(length, true)});
+  }
+  return found;
+}
+
+// A JWW plan drawn at 1/100 on A3: its coordinates are sheet millimetres,
+// and the page takes the file's sheet and scale, the coordinates made real
+// millimetres, so that a new dimension agrees with the plan's own and the
+// plan lies on its sheet.
+TEST_F(ForeignCommandsTest, AJwwPlanComesInAtItsScaleOnItsSheet) {
+  const std::string original = QZ_SHARED_TESTDATA "/jww/ezjww/サンプル.jww";
+  NEED(original);
+  const std::string copy = Write("plan.jww", Bytes(original));
+  Open(copy);
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  const tgPage& page = doc->Pages[0];
+  EXPECT_EQ(page.Paper, 3);
+  EXPECT_EQ(page.Orientation, 0);
+  EXPECT_DOUBLE_EQ(page.DrawScale, 0.01);
+  EXPECT_DOUBLE_EQ(page.DimScale, 100.0);
+  // The sheet, 420 x 297 mm at 1:100, holds the whole plan.
+  const Extents b = ExtentsOf(*doc);
+  EXPECT_GE(b.x0, page.FrameX);
+  EXPECT_GE(b.y0, page.FrameY);
+  EXPECT_LE(b.x1, page.FrameX + 42000);
+  EXPECT_LE(b.y1, page.FrameY + 29700);
+  const std::vector<DrawnDimension> dims = DrawnDimensions(*doc);
+  ASSERT_GE(dims.size(), 5u);
+  for (const DrawnDimension& d : dims) EXPECT_EQ(d.measured, d.text);
+}
+
+// JWW and SXF drawings come in on the paper their files give: every JWW
+// sheet is landscape, and an SXF drawing_sheet_feature gives size and
+// orientation.
+TEST_F(ForeignCommandsTest, JwwAndSxfDrawingsComeInOnTheirOwnPaper) {
+  struct Case {
+    const char* file;
+    int paper, orientation;
+  } cases[] = {
+      {"/jww/ezjww/サンプル.jww", 3, 0},
+      {"/jww/ezjww/木造平面例.jww", 4, 0},
+      {"/jww/ezjww/Test5.jww", 1, 0},
+      {"/sxf/ezsxf/D0LS004Z.SFC", 1, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = std::string(QZ_SHARED_TESTDATA) + c.file;
+    NEED(file);
+    SCOPED_TRACE(file);
+    Open(Write("copy" + std::to_string(++n) + fs::path(file).extension().string(), Bytes(file)));
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, nullptr);
+    const tgPage& page = doc->Pages[static_cast<std::size_t>(doc->CurrentPage)];
+    EXPECT_EQ(page.Paper, c.paper);
+    EXPECT_EQ(page.Orientation, c.orientation);
+    // The drawing lies on the sheet: nine tenths of its box at least (a
+    // drawing may reach a little beyond its sheet).
+    double w, h;
+    PaperSize(page, false, w, h);
+    const Extents b = ExtentsOf(*doc);
+    const double sx0 = page.FrameX, sy0 = page.FrameY, sx1 = sx0 + w / page.DrawScale, sy1 = sy0 + h / page.DrawScale;
+    const double inside = std::max(0.0, std::min(b.x1, sx1) - std::max(b.x0, sx0)) *
+                          std::max(0.0, std::min(b.y1, sy1) - std::max(b.y0, sy0));
+    EXPECT_GE(inside, 0.9 * (b.x1 - b.x0) * (b.y1 - b.y0));
+  }
+}
+
 TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   const std::string file = QZ_SHARED_TESTDATA "/nc/ugs/square.nc";
   NEED(file);
@@ -491,6 +595,54 @@ TEST_F(ForeignCommandsTest, ABmiFileCutInsideARecordIsSaidToEndEarly) {
 // 互換 > DXF書き出し to a target that cannot be written names the file and
 // says why, as a drawing's Save does; the file that was there stays as it was, and no
 // temporary file is left beside it.
+// DXF書き出し over a file that is there asks once: the program's own
+// question, the file dialog asking nothing of its own.
+TEST_F(ForeignCommandsTest, DxfExportOverAnExistingFileAsksOnce) {
+  AcFileNewExecute(form());
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  ActiveDrawingWindow()->AddLine(1, 0, 1, 0, 0, 10, 10, 0);
+  const std::string target = Write("there.dxf", "old");
+  responder().Reset();
+  responder().QueueDialogText(target);
+  responder().QueueAnswer(platform::IDYES);
+  ClickItem(form(), "DXFWriteItem");
+  ASSERT_EQ(responder().file_dialogs.size(), 1u);
+  EXPECT_FALSE(responder().file_dialogs[0].ask_replace) << "the dialog would ask a second time";
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(platform::Jp("上書きしますか")), std::string::npos);
+  EXPECT_NE(Bytes(target), "old");
+}
+
+// Save As of a drawing starts beside its own file, whichever drawing was
+// opened last; the first DXF and PDF of a drawing too.
+TEST_F(ForeignCommandsTest, SaveDialogsStartInTheDrawingsOwnFolder) {
+  fs::create_directories(Path("one"));
+  fs::create_directories(Path("two"));
+  const std::string a = platform::Utf8ToCp932(Path("one/a.ra8")), b = platform::Utf8ToCp932(Path("two/b.ra8"));
+  for (const std::string& file : {a, b}) {
+    AcFileNewExecute(form());
+    ActiveDrawingWindow()->AddLine(1, 0, 1, 0, 0, 10, 10, 0);
+    responder().QueueDialogText(file);
+    ClickItem(form(), "AcFileSaveAsItem");
+    ASSERT_TRUE(fs::exists(platform::Cp932ToUtf8(file)));
+  }
+  // The first drawing again, from the recent files: its window comes to the front.
+  MRUFilesClick(form(), a);
+  ASSERT_EQ(platform::Cp932ToUtf8(ActiveDrawingWindow()->Caption), Path("one/a.ra8"));
+  const std::string one = platform::Utf8ToCp932(Path("one"));
+  struct Case {
+    const char* item;
+  } cases[] = {{"AcFileSaveAsItem"}, {"DXFWriteItem"}, {"PDFItem"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    responder().Reset();
+    responder().QueueDialogCancel();
+    ClickItem(form(), c.item);
+    ASSERT_EQ(responder().file_dialogs.size(), 1u);
+    EXPECT_EQ(responder().file_dialogs[0].initial_dir, one);
+  }
+}
+
 TEST_F(ForeignCommandsTest, AFailedDxfExportNamesTheFileAndTheReason) {
   AcFileNewExecute(form());
   ASSERT_NE(ActiveDrawingWindow(), nullptr);

@@ -28,6 +28,7 @@
 #include "shell/window/command_actions.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/drawing/drawing_window.h"
+#include "shell/files/file_commands.h"
 #include "shell/window/shell_state.h"
 #include "appstate/language_table.h"
 #include "shell/window/main_form.h"
@@ -257,12 +258,18 @@ void TPrintForm::FormShow() {
     Sheets.push_back(-1);
   } else {
     ThumbnailPreview->SetVisible(true);
+    std::string hidden;  // pages the user hid: no sheet of theirs
     for (std::size_t p = 0; p < window_->Pages.size(); ++p)
       if (window_->Pages[p].Shown) {
         Sheets.push_back(static_cast<int>(p));
         thumb_names_.push_back(window_->Pages[p].Name);
+      } else {
+        hidden += (hidden.empty() ? "" : ", ") + window_->Pages[p].Name;
       }
     BuildThumbnails();
+    if (!hidden.empty())
+      platform::MessageBox(OwnLangText(0xF13417, "表示していないページは印刷しません：") + hidden,
+                           MainForm ? MainForm->TitleText : std::string(), platform::MB_OK | platform::MB_ICONINFORMATION);
   }
   BuildPreview();
   Busy = false;
@@ -270,18 +277,27 @@ void TPrintForm::FormShow() {
   if (const std::string told = OffSheetMessage(false); !told.empty()) ShowOffSheet(told);
 }
 
+platform::TSize TPrintForm::SheetSizeAt(int index) const {
+  if (!window_ || index < 0 || index >= static_cast<int>(Sheets.size())) return sheet_;
+  const int p = Sheets[static_cast<std::size_t>(index)];
+  if (p < 0 || p >= static_cast<int>(window_->Pages.size())) return sheet_;
+  const tgPage& page = window_->Pages[static_cast<std::size_t>(p)];
+  return SheetSizeOf(page.Paper <= 4 ? page.Paper : 4, page.Orientation ? 1 : 0);
+}
+
 void TPrintForm::RenderSheet(platform::Canvas& canvas, int index) {
   if (!window_ || index < 0 || index >= static_cast<int>(Sheets.size())) return;
   TMDIChild& w = *window_;
+  const platform::TSize sheet = SheetSizeAt(index);
   canvas.Brush.Style = platform::TBrushStyle::bsSolid;
   canvas.Brush.Color = platform::clWhite;
-  canvas.FillRect({0, 0, sheet_.cx, sheet_.cy});
+  canvas.FillRect({0, 0, sheet.cx, sheet.cy});
   canvas.SetTextAlign(platform::TA_LEFT | platform::TA_BOTTOM);
   TQZLine line;
   line.Canvas = &canvas;
   line.SetDashUnits(settings_.DashUnits);
   PrintRenderer r(w, line, settings_);
-  SetSheet(r, sheet_);
+  SetSheet(r, sheet);
   const int sheetPage = Sheets[static_cast<std::size_t>(index)];
   if (sheetPage < 0) {
     r.PageScale = w.Pages[static_cast<std::size_t>(w.CurrentPage)].DrawScale;
@@ -301,21 +317,22 @@ void TPrintForm::RenderSheet(platform::Canvas& canvas, int index) {
 SheetReach TPrintForm::SheetReachOf(int index) {
   if (!window_ || index < 0 || index >= static_cast<int>(Sheets.size())) return {};
   TMDIChild& w = *window_;
+  const platform::TSize sheet = SheetSizeAt(index);
   TQZLine line;
   line.SetDashUnits(settings_.DashUnits);
   PrintRenderer r(w, line, settings_);
-  SetSheet(r, sheet_);
+  SetSheet(r, sheet);
   const int sheetPage = Sheets[static_cast<std::size_t>(index)];
   if (sheetPage < 0) {
     r.PageScale = w.Pages[static_cast<std::size_t>(w.CurrentPage)].DrawScale;
-    return ReachOfSheet(w, r, line, sheet_, false);
+    return ReachOfSheet(w, r, line, sheet, false);
   }
   const std::int32_t remembered = w.CurrentPage;
   w.CurrentPage = sheetPage;
   const tgPage& page = w.Pages[static_cast<std::size_t>(sheetPage)];
   r.PageScale = page.DrawScale;
   ScaleDimSettings(w, page.DimScale);
-  const SheetReach reach = ReachOfSheet(w, r, line, sheet_, true);
+  const SheetReach reach = ReachOfSheet(w, r, line, sheet, true);
   w.CurrentPage = remembered;
   return reach;
 }
@@ -347,13 +364,14 @@ void TPrintForm::BuildPreview() {
   }
   // The sheet at the zoom (per cent of true size on a 96 ppi screen), or
   // fitted into the preview area.
+  const platform::TSize paper = SheetSizeAt(ShownSheet);
   double scale = Zoom * 0.01 * 96.0 / 254.0;
   if (Zoom == 0) {
     const int w = std::max(PrintPreview->Width() - 2 * kPaperMargin, 100);
     const int h = std::max(PrintPreview->Height() - 2 * kPaperMargin, 100);
-    scale = std::min(static_cast<double>(w) / sheet_.cx, static_cast<double>(h) / sheet_.cy);
+    scale = std::min(static_cast<double>(w) / paper.cx, static_cast<double>(h) / paper.cy);
   }
-  const int pw = std::max(1, static_cast<int>(sheet_.cx * scale)), ph = std::max(1, static_cast<int>(sheet_.cy * scale));
+  const int pw = std::max(1, static_cast<int>(paper.cx * scale)), ph = std::max(1, static_cast<int>(paper.cy * scale));
   preview_ = platform::Bitmap(pw, ph, platform::TPixelFormat::pf32bit);
   const int sheet = ShownSheet;
   platform::DrawScaled(preview_, 254, scale, [this, sheet](platform::Canvas& c) { RenderSheet(c, sheet); });
@@ -390,15 +408,24 @@ void TPrintForm::PaintPreview() {
 
 namespace {
 // The thumbnail strip: each sheet fitted into a square, its page name in a
-// line below, a gap to the next.
-constexpr int kThumbBox = 120, kThumbMargin = 8, kThumbNameHeight = 18;
+// line below, a gap to the next; the squares shrink so that the strip
+// holds every sheet, down to a least size.
+constexpr int kThumbBox = 120, kThumbMargin = 8, kThumbNameHeight = 18, kLeastThumbBox = 16;
 }  // namespace
+
+int TPrintForm::ThumbBox() const {
+  const int n = static_cast<int>(Sheets.size());
+  const int height = ThumbnailPreview->Height();
+  if (n == 0 || height <= 0) return kThumbBox;
+  return std::clamp((height - kThumbMargin) / n - kThumbNameHeight - kThumbMargin, kLeastThumbBox, kThumbBox);
+}
 
 platform::TRect TPrintForm::ThumbnailRect(int index) const {
   if (index < 0 || index >= static_cast<int>(thumbs_.size())) return {};
   const platform::Bitmap& b = thumbs_[static_cast<std::size_t>(index)];
   const int left = std::max(0, (ThumbnailPreview->Width() - b.Width()) / 2);
-  const int top = kThumbMargin + index * (kThumbBox + kThumbNameHeight + kThumbMargin) + (kThumbBox - b.Height()) / 2;
+  const int box = ThumbBox();
+  const int top = kThumbMargin + index * (box + kThumbNameHeight + kThumbMargin) + (box - b.Height()) / 2;
   return {left, top, left + b.Width(), top + b.Height()};
 }
 
@@ -411,9 +438,11 @@ int TPrintForm::ThumbnailAt(int x, int y) const {
 }
 
 void TPrintForm::BuildThumbnails() {
-  const double scale = std::min(static_cast<double>(kThumbBox) / sheet_.cx, static_cast<double>(kThumbBox) / sheet_.cy);
-  const int tw = std::max(1, static_cast<int>(sheet_.cx * scale)), th = std::max(1, static_cast<int>(sheet_.cy * scale));
   for (int i = 0; i < static_cast<int>(Sheets.size()); ++i) {
+    // Each sheet on its own paper, fitted into the same square.
+    const platform::TSize paper = SheetSizeAt(i);
+    const double scale = std::min(static_cast<double>(ThumbBox()) / paper.cx, static_cast<double>(ThumbBox()) / paper.cy);
+    const int tw = std::max(1, static_cast<int>(paper.cx * scale)), th = std::max(1, static_cast<int>(paper.cy * scale));
     platform::Bitmap b(tw, th, platform::TPixelFormat::pf32bit);
     platform::DrawScaled(b, 254, scale, [this, i](platform::Canvas& c) { RenderSheet(c, i); });
     thumbs_.push_back(std::move(b));
@@ -462,11 +491,16 @@ void TPrintForm::PrintSheets(const std::string& outputFile) {
   job.copies = 1;
   job.printer = PrinterName;
   job.output_file = outputFile;
-  job.paper_width_mm = sheet_.cx / 10.0;
-  job.paper_height_mm = sheet_.cy / 10.0;
+  job.paper_width_mm = SheetSizeAt(0).cx / 10.0;
+  job.paper_height_mm = SheetSizeAt(0).cy / 10.0;
   job.units_per_inch = 254;
   job.page_count = [this](platform::Canvas&, int, int, int) { return static_cast<int>(Sheets.size()); };
   job.draw_page = [this](platform::Canvas& c, int page, int, int, int) { RenderSheet(c, page); };
+  job.page_paper = [this](int page, double& w, double& h) {
+    const platform::TSize paper = SheetSizeAt(page);
+    w = paper.cx / 10.0, h = paper.cy / 10.0;
+    return true;
+  };
   // The printer prints one copy a job, so n copies are n jobs (a file
   // takes the sheets once).
   for (int i = 0; i < (outputFile.empty() ? copies : 1); ++i) {
@@ -519,10 +553,10 @@ void TPrintForm::MetaFileItemClick() {
   request.default_ext = "pdf";
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   platform::PrintJobRequest job;
-  job.paper_width_mm = sheet_.cx / 10.0;
-  job.paper_height_mm = sheet_.cy / 10.0;
-  job.units_per_inch = 254;
   const int sheet = ShownSheet;
+  job.paper_width_mm = SheetSizeAt(sheet).cx / 10.0;
+  job.paper_height_mm = SheetSizeAt(sheet).cy / 10.0;
+  job.units_per_inch = 254;
   job.page_count = [](platform::Canvas&, int, int, int) { return 1; };
   job.draw_page = [this, sheet](platform::Canvas& c, int, int, int, int) { RenderSheet(c, sheet); };
   if (platform::PrintJobToPdf(job, platform::ToNativePath(request.file_name)) < 0) ShowErrorText(Lang(0x141F0));
@@ -660,17 +694,15 @@ void AcPDFExecute(TMainForm&) {
   request.kind = platform::FileDialogRequest::Save;
   request.filter = "Adobe PDF (*.PDF)|*.PDF";
   request.default_ext = "PDF";
+  request.ask_replace = false;  // WritePdfFile asks
   // The drawing's name (the page's when it has none), in the folder of the
-  // last PDF written, at first the configured output folder (the DXF
-  // folder, made when it is not there yet), never the process's own.
+  // last PDF written, at first the drawing's own (the configured output
+  // folder, the DXF folder, when it has none), never the process's own.
   std::string name = platform::ChangeFileExt(platform::ExtractFileName(DrawingPath(window->Caption)), "");
   if (name.empty()) name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);
   request.file_name = name + ".PDF";
   std::string& lastFolder = ShellRun().pdfExport.lastFolder;
-  if (ConfigDlg && !ConfigDlg->DxfFolder.empty()) platform::ForceDirectories(ConfigDlg->DxfFolder);
-  if (lastFolder.empty() || !platform::DirectoryExists(lastFolder))
-    lastFolder = ConfigDlg ? ConfigDlg->DxfFolder : std::string();
-  request.initial_dir = lastFolder;
+  request.initial_dir = ExportFolderOf(*window, lastFolder, ConfigDlg ? ConfigDlg->DxfFolder : std::string());
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   // The name as typed when it ends in ".pdf" in any case (on a file system
   // that tells case apart "x.PDF" is another file); otherwise ".PDF".

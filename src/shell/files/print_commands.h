@@ -72,14 +72,20 @@ class TPrintForm : public platform::Form {
   void ShowPrinterStatus();
   /// Draws sheet `index` on a canvas whose units are 0.1 mm.
   void RenderSheet(platform::Canvas& canvas, int index);
-  /// The paper of the sheets in 0.1 mm (the page current when the form opened).
+  /// The paper in 0.1 mm of the page current when the form opened (of the
+  /// one sheet of print mode).
   platform::TSize SheetSize() const { return sheet_; }
+  /// The paper of sheet `index` in 0.1 mm: in multi-print its own page's.
+  platform::TSize SheetSizeAt(int index) const;
   /// The shown sheet as the preview draws it.
   const platform::Bitmap& PreviewImage() const { return preview_; }
   /// Small images of the sheets, top to bottom in the strip (multi-print).
   const std::vector<platform::Bitmap>& Thumbnails() const { return thumbs_; }
   /// Where thumbnail `index` is drawn in the strip (its page name below it).
   platform::TRect ThumbnailRect(int index) const;
+  /// The side of the square each thumbnail is fitted into: as large as
+  /// the strip holds every sheet.
+  int ThumbBox() const;
   /// The thumbnail at a point of the strip, or -1.
   int ThumbnailAt(int x, int y) const;
   /// Where the shown sheet is drawn in the preview area (inside its edge).

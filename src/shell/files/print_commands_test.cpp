@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
+#include "platform/font_map.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
@@ -143,6 +145,87 @@ TEST_F(PrintCommandsTest, MultiPrintGivesOneSheetPerShownPage) {
   // Each sheet carries only its page's elements.
   EXPECT_EQ(Capture("pdftotext -f 1 -l 1 -enc UTF-8 '" + pdf + "' -").find("Third page"), std::string::npos);
   EXPECT_NE(Capture("pdftotext -f 2 -l 2 -enc UTF-8 '" + pdf + "' -").find("Third page"), std::string::npos);
+}
+
+// Multi-print of pages of several papers: each sheet on its own page's
+// paper and orientation (the current page's A3 landscape for none but its
+// own), every shown page in the list, and a hidden page left out with the
+// reason said.
+TEST_F(PrintCommandsTest, MultiPrintPutsEachPageOnItsOwnPaper) {
+  TMDIChild& w = Drawing();
+  w.Pages[0].Paper = 3, w.Pages[0].Orientation = 0;  // A3 landscape, current
+  w.Pages[1].Paper = 4, w.Pages[1].Orientation = 1;  // A4 portrait
+  w.Pages[2].Paper = 2, w.Pages[2].Orientation = 0;  // A2 landscape
+  w.Pages.push_back(w.Pages[1]);
+  w.Pages[3].Name = "P4";
+  w.Pages[3].Shown = 0;
+  const std::string pdf = Path("papers.pdf");
+  responder().print_pdf_file = pdf;
+  responder().QueueModal([](platform::Form& f) {
+    auto& form = dynamic_cast<TPrintForm&>(f);
+    EXPECT_EQ(form.Sheets, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(form.SheetSizeAt(0), (platform::TSize{4200, 2970}));
+    EXPECT_EQ(form.SheetSizeAt(1), (platform::TSize{2100, 2970}));
+    EXPECT_EQ(form.SheetSizeAt(2), (platform::TSize{5940, 4200}));
+    // Each thumbnail has its sheet's shape.
+    const std::vector<platform::Bitmap>& thumbs = form.Thumbnails();
+    EXPECT_EQ(thumbs.size(), 3u);
+    if (thumbs.size() == 3) {
+      EXPECT_GT(thumbs[0].Width(), thumbs[0].Height());
+      EXPECT_LT(thumbs[1].Width(), thumbs[1].Height());
+    }
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
+    return platform::mrNone;
+  });
+  Pick("AcMultiPrintItem");
+  ASSERT_EQ(responder().print_jobs.size(), 1u);
+  EXPECT_EQ(responder().print_jobs[0].second, 3);
+  bool toldHidden = false;
+  for (const auto& m : responder().shown)
+    toldHidden |= platform::Cp932ToUtf8(m.text).find("P4") != std::string::npos &&
+                  platform::Cp932ToUtf8(m.text).find("表示していないページ") != std::string::npos;
+  EXPECT_TRUE(toldHidden);
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string info = Capture("pdfinfo -f 1 -l 3 '" + pdf + "'");
+  // Each page's size line: "Page    2 size:  595 x 842 pts (A4)" (width first).
+  auto size = [&](int page) {
+    const std::size_t at = info.find("Page    " + std::to_string(page) + " size:");
+    return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
+  };
+  auto landscape = [](const std::string& line) {
+    double w = 0, h = 0;
+    std::sscanf(line.c_str() + line.find(':') + 1, "%lf x %lf", &w, &h);
+    return w > h;
+  };
+  EXPECT_NE(size(1).find("(A3)"), std::string::npos) << info;
+  EXPECT_TRUE(landscape(size(1))) << info;
+  EXPECT_NE(size(2).find("(A4)"), std::string::npos) << info;
+  EXPECT_FALSE(landscape(size(2))) << info;
+  EXPECT_NE(size(3).find("(A2)"), std::string::npos) << info;
+  EXPECT_TRUE(landscape(size(3))) << info;
+  // The A2 page's text lands on its own sheet.
+  EXPECT_NE(Capture("pdftotext -f 3 -l 3 -enc UTF-8 '" + pdf + "' -").find("Third page"), std::string::npos);
+}
+
+// A strip of many sheets: every thumbnail fits in the strip, its name too.
+TEST_F(PrintCommandsTest, MultiPrintListsEveryPageInItsStrip) {
+  TMDIChild& w = Drawing();
+  for (int i = 4; i <= 8; ++i) {
+    w.Pages.push_back(w.Pages[0]);
+    w.Pages.back().Name = "P" + std::to_string(i);
+  }
+  bool ran = false;
+  responder().QueueModal([&ran](platform::Form& f) -> int {
+    auto& form = dynamic_cast<TPrintForm&>(f);
+    ran = true;
+    EXPECT_EQ(form.Thumbnails().size(), 8u);
+    const int height = form.ThumbnailPreview->Height();
+    EXPECT_GT(height, 0);
+    for (int i = 0; i < 8; ++i) EXPECT_LE(form.ThumbnailRect(i).Bottom + 18, height) << i;
+    return platform::mrNone;
+  });
+  Pick("AcMultiPrintItem");
+  EXPECT_TRUE(ran);
 }
 
 // Pixels of a bitmap that are not white.
@@ -393,6 +476,55 @@ TEST_F(PrintCommandsTest, PdfItemWithoutAViewerSaysWhereThePdfIs) {
     platform::Application::ProcessMessages();
   }
   EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+}
+
+// A note in a face of its own (IPA明朝) beside texts in the standard face:
+// the PDF holds both fonts, each embedded as a subset, and each text reads
+// back in its own (pdffonts lists the faces the screen draws with).
+TEST_F(PrintCommandsTest, PdfItemEmbedsEveryFaceThePageUses) {
+  const std::string mincho = platform::Utf8ToCp932("IPA明朝");
+  const platform::ResolvedFont own = platform::ResolveFontName(mincho);
+  const platform::ResolvedFont standard =
+      platform::ResolveFontName(ConfigDlg && !ConfigDlg->BaseFontName.empty() ? ConfigDlg->BaseFontName
+                                                                               : platform::Jp("ＭＳ ゴシック"));
+  if (!own.found || !standard.found || own.file == standard.file)
+    GTEST_SKIP() << "the IPA fonts of scripts/install-deps are not installed";
+  TMDIChild& w = Drawing();
+  // The note is written with IPA明朝 chosen in the text tab's font box.
+  const std::string kept = form().FontComboBoxValue;
+  form().FontComboBoxValue = mincho;
+  const std::int32_t note = w.AddText(0, 20, 150, 0, 5, platform::Utf8ToCp932("明朝の注記"), mincho, 0, 0);
+  form().FontComboBoxValue = kept;
+  ASSERT_EQ(w.ElementString(w.Elements[static_cast<std::size_t>(note)].Str2), mincho);
+  const std::string pdf = Path("faces.pdf");
+  responder().QueueDialogText(pdf);
+  Pick("PDFItem");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  if (!HavePoppler() || std::system("command -v pdffonts >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler-utils missing: run scripts/install-deps";
+  const std::string fonts = Capture("pdffonts '" + pdf + "'");
+  std::istringstream rows(fonts);
+  std::string row;
+  std::vector<std::string> names;
+  for (int n = 0; std::getline(rows, row); ++n) {
+    if (n < 2) continue;
+    std::istringstream cells(row);
+    std::vector<std::string> c{std::istream_iterator<std::string>(cells), std::istream_iterator<std::string>()};
+    ASSERT_GE(c.size(), 7u) << row;
+    EXPECT_EQ(c[c.size() - 5], "yes") << "embedded: " << row;
+    EXPECT_EQ(c[c.size() - 4], "yes") << "subset: " << row;
+    names.push_back(c[0]);
+  }
+  ASSERT_EQ(names.size(), 2u) << fonts;
+  // The note's face and the standard one, each its own font.
+  auto named = [&](const char* face) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.find(face) != std::string::npos; });
+  };
+  EXPECT_TRUE(named("Mincho")) << fonts;
+  EXPECT_TRUE(named("Gothic")) << fonts;
+  const std::string text = Capture("pdftotext -enc UTF-8 '" + pdf + "' -");
+  EXPECT_NE(text.find("明朝の注記"), std::string::npos) << text;
+  EXPECT_NE(text.find("図面番号"), std::string::npos) << text;
 }
 
 // Tools > PDF作成 embeds the font the screen draws with: poppler reads the

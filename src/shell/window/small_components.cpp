@@ -193,11 +193,19 @@ void TFontNameComboBox::SetSource(std::vector<TFontListEntry> fonts) {
   Reload();
 }
 
+void TFontNameComboBox::SetStandardName(const std::string& name) {
+  standard_ = name;
+  Reload();
+}
+
 void TFontNameComboBox::Reload() {
   const std::string keep = Value(last_);
   const std::vector<TFontListEntry> shown =
       FillFontList(own_source_ ? source_ : FontList(), visible_, invisible_, collect_, exclusive_);
   Items().Clear();
+  if (!standard_.empty() &&
+      std::none_of(shown.begin(), shown.end(), [&](const TFontListEntry& f) { return f.Name == standard_; }))
+    Items().Add(standard_);
   for (const TFontListEntry& f : shown) Items().Add(f.Name);
   int found = Items().IndexOf(keep);
   if (found < 0 && Items().Count() > 0) found = 0;
@@ -216,8 +224,13 @@ void InstallFontComboBox(TMainForm& form) {
   box->SetExclusiveFilters({fnfFixedPitch});
   box->SetTextFontFace(true);
   TMainForm* f = &form;
-  box->SetValue(form.FontComboBoxValue.empty() ? std::string("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e")
-                                               : form.FontComboBoxValue);
+  // New texts keep "standard font" while the box shows the standard face:
+  // on a machine without it, the box still shows it, not its first family.
+  const std::string standard = form.FontComboBoxValue.empty()
+                                   ? std::string("\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e")
+                                   : form.FontComboBoxValue;
+  box->SetStandardName(standard);
+  box->SetValue(standard);
   form.FontComboBoxValue = box->Value(form.FontComboBoxValue);
   box->OnValueChange = [f](const std::string& name) { f->FontComboBoxValue = name; };
 }

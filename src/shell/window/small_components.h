@@ -52,6 +52,10 @@ class TFontNameComboBox : public platform::ComboBox {
   void Reload();
   /// The families the box chooses from (tests give their own).
   void SetSource(std::vector<TFontListEntry> fonts);
+  /// The face of the settings' standard font: listed first when no family
+  /// of that name is installed (texts in it are drawn with the font that
+  /// stands for it), so that the box shows it chosen rather than another.
+  void SetStandardName(const std::string& name);
   /// Fired after the selection changed, with the new family.
   std::function<void(const std::string&)> OnValueChange;
 
@@ -94,6 +98,7 @@ class TFontNameComboBox : public platform::ComboBox {
   std::vector<TFontListEntry> source_;
   bool own_source_ = false;
   std::string last_;
+  std::string standard_;
 };
 
 /// Puts the text tab's font box (FontComboBox: fixed-pitch families, the

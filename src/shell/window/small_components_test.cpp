@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "appstate/settings_state.h"
+#include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/tool_bar.h"
+#include "shell/window/command_actions.h"
 #include "shell/window/main_form.h"
 #include "shell/window/program_window_fixture.h"
 
@@ -155,6 +158,40 @@ TEST_F(SmallComponentsWindowTest, TextTabFontBoxSetsTheBaseFont) {
   const int last = box->Items().Count() - 1;
   box->Select(last);
   EXPECT_EQ(form().FontComboBoxValue, box->Items()[last]);
+}
+
+// New texts keep "standard font" (no font name of their own) while the
+// user has not chosen another face: after a start with the installed fonts
+// (the Windows face is listed as its stand-in), and on a machine whose
+// families lack the face (the families below), where the box still shows
+// it chosen instead of falling to its first family.
+TEST_F(SmallComponentsWindowTest, NewTextsKeepTheStandardFontUntilAnotherFaceIsChosen) {
+  auto* box = dynamic_cast<TFontNameComboBox*>(FindMainComponent(form(), "FontComboBox"));
+  ASSERT_NE(box, nullptr);
+  const std::string standard = Settings().FontCombo;
+  ASSERT_FALSE(standard.empty());
+  dynamic_cast<platform::ToolButton*>(FindMainComponent(form(), "FileNewButton"))->Click();
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  auto newText = [&](const char* text) {
+    const std::int32_t i = doc->AddText(0, 10, 10, 0, 3.5, text, form().FontComboBoxValue, 0, 0);
+    EXPECT_GE(i, 0);
+    return doc->Elements[static_cast<std::size_t>(i)].Str2;
+  };
+  EXPECT_EQ(form().FontComboBoxValue, standard);
+  EXPECT_EQ(newText("installed"), -1) << "standard font";
+
+  // The box set up as at a start, from families without the face.
+  box->SetSource(Families());
+  box->SetValue(standard);
+  EXPECT_EQ(box->Value(), standard);
+  EXPECT_EQ(form().FontComboBoxValue, standard);
+  EXPECT_EQ(newText("missing"), -1) << "standard font";
+
+  // A face the user chooses is kept by name.
+  box->Select(box->Items().IndexOf("Mono"));
+  EXPECT_EQ(form().FontComboBoxValue, "Mono");
+  EXPECT_EQ(doc->ElementString(newText("chosen")), "Mono");
 }
 
 TEST_F(SmallComponentsWindowTest, GridAndScaleAskNextToThePointer) {
