@@ -368,7 +368,7 @@ class TdxfHeader : public TdxfEntity {
         "$CELTSCALE", "$CELWEIGHT", "$DIMDEC", "$DIMTAD", "$DIMTIH", "$DIMTIX", "$DIMTOH",
         "$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK", "$DIMTXT", "$TEXTSIZE", "$FILLETRAD",
         "$INSUNITS", "$DIMTXSTY", "$TEXTSTYLE", "$EXTMIN", "$EXTMAX", "$INSBASE", "$ATTMODE",
-        "$DIMSE1", "$DIMSE2", "$DIMSD1", "$DIMSD2", "$DIMLWD", "$DIMLWE", "$DIMSAH"};
+        "$DIMSE1", "$DIMSE2", "$DIMSD1", "$DIMSD2", "$DIMLWD", "$DIMLWE", "$DIMSAH", "$DIMCEN"};
     static const std::unordered_map<std::string, int> kIndex = [] {
       std::unordered_map<std::string, int> m;
       for (int i = 0; i < int(std::size(kNames)); ++i) m.emplace(kNames[i], i);
@@ -449,6 +449,7 @@ class TdxfHeader : public TdxfEntity {
       case 53: d.LwD = hundredths(i70); break;
       case 54: d.LwE = hundredths(i70); break;
       case 55: d.Sah = i70 == 1; break;
+      case 56: d.Cen = Real(40); break;
       default: break;
     }
   }
@@ -611,12 +612,17 @@ class TdxfStyle : public TdxfPenTableItem {
   }
   std::string face;
   int fontStyle = -1;
+  bool acad = false;  // inside the "ACAD" application's extended data
   void ReadProperty() override {
     TdxfPenTableItem::ReadProperty();
     const int c = R().Code();
-    if (c == 1000) {
+    // Only the "ACAD" data gives the face and its style; other
+    // applications keep their own texts there.
+    if (c == 1001) {
+      acad = Upper(Trim(R().GetString())) == "ACAD";
+    } else if (c == 1000 && acad) {
       face = Trim(R().GetString());
-    } else if (c == 1071) {
+    } else if (c == 1071 && acad) {
       const uint32_t f = uint32_t(R().GetInt());
       int st = 0;
       if (f & 0x1000000) st = 2;
@@ -687,6 +693,7 @@ class TdxfDimStyle : public TdxfPenTableItem {
       case 141: d->SetCEN(R().GetFloat()); break;
       case 144: d->SetLFAC(R().GetFloat()); break;
       case 147: d->SetGAP(R().GetFloat()); break;
+      case 170: d->Props.Alt = R().GetInt() != 0; break;
       case 173: d->SetDIMSAH(yes()); break;
       case 174: d->SetTIX(R().GetInt()); break;
       case 176: d->SetCLRD(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
