@@ -19,6 +19,7 @@
 #include "cadlib/model/ci_splines.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_table_styles.h"
+#include "cadlib/model/ci_texts.h"
 #include "cadlib/model/ci_viewports.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/xml/ci_xml.h"
@@ -1658,6 +1659,39 @@ TEST(ConverterLoadSteps, ReInitBlockByEntitiesResolvesInsertsOnly) {
   EXPECT_EQ(lost->GetBlock(), nullptr);
   // Without a list every block is walked.
   EXPECT_TRUE(ReInitBlockByEntities(&conv, nullptr));
+}
+
+// A group's children added to another are copies: new objects of their
+// classes with their values, loaded; the source keeps its own.
+TEST(ConverterLoadSteps, AddEntitiesAddsCopiesOfTheChildren) {
+  TciDXFConverter conv;
+  TciDXFBlock* source = conv.AddBlock("SOURCE");
+  TciDXFBlock* dest = conv.AddBlock("DEST");
+  TciDXFLine* line = AddLine(source, {0, 0, 0}, {4, 3, 0});
+  auto* text = new TciDXFText;
+  text->Text = "A-1";
+  text->Point = {2, 5, 0};
+  text->Height = 2.5;
+  ASSERT_GE(source->AddEntity(text), 0);
+  conv.Loads(text);
+
+  EXPECT_EQ(AddEntities(dest, source, nullptr), 2);
+  ASSERT_EQ(source->GetCount(), 2) << "the source keeps its children";
+  EXPECT_EQ(source->GetEntity(0), line);
+  ASSERT_EQ(dest->GetCount(), 2);
+  auto* l = dynamic_cast<TciDXFLine*>(dest->GetEntity(0));
+  auto* t = dynamic_cast<TciDXFText*>(dest->GetEntity(1));
+  ASSERT_TRUE(l && t);
+  EXPECT_NE(l, line);
+  EXPECT_NE(t, text);
+  EXPECT_EQ(l->GetOwner(), dest);
+  EXPECT_DOUBLE_EQ(l->Point1.X, 4);
+  EXPECT_DOUBLE_EQ(l->Point1.Y, 3);
+  EXPECT_EQ(t->Text, "A-1");
+  EXPECT_DOUBLE_EQ(t->Height, 2.5);
+  // Into itself: nothing.
+  EXPECT_EQ(AddEntities(dest, dest, &conv), 0);
+  EXPECT_EQ(dest->GetCount(), 2);
 }
 
 TEST(ConverterLoadSteps, CopyEntitiesLnkLinksTheSameObjects) {
