@@ -659,4 +659,17 @@ void RegisterDictionaryClasses() {
   });
 }
 
+void TciDXFDictionaryVar::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  SetName(source.GetName());
+  if (auto* v = dynamic_cast<const TciDXFDictionaryVar*>(&source)) value_ = v->value_;
+}
+
+void TciDXFDictionaryItem::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  SetName(source.GetName());
+  if (auto* item = dynamic_cast<const TciDXFDictionaryItem*>(&source)) SetValue(item->GetValue());
+}
+
 }  // namespace cadlib

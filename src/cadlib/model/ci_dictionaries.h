@@ -31,6 +31,8 @@ class TciDXFDictionaryVar : public TciDXFDictionary {
   TciDXFDictionaryVar() { item_.Name = "DICTIONARYVAR"; }
   std::string GetValue() const override { return value_; }
   void SetValue(const std::string& v) override { value_ = v; }
+  /// The name; from another dictionary variable also its value.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -47,6 +49,9 @@ class TciDXFDictionaryItem : public TciDXFOwneredItem {
   TClass ClassType() const override { return StaticClass(); }
   virtual std::string GetValue() const { return std::string(); }
   virtual void SetValue(const std::string&) {}
+  /// The common properties and the name; from another item its value
+  /// (`GetValue` given to `SetValue`).
+  void AssignEntity(const TciDXFEntity& source);
 };
 
 /// The drawing's wipeout settings ("WIPEOUTVARIABLES" of OBJECTS):

@@ -608,6 +608,10 @@ class TciDXFLayer : public TciDXFPenTableItem {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// The table record's copy (name and flags), the colour, line weight
+  /// and line type; from another layer also its visibility and whether it
+  /// plots (`GetIsPlotting`: a copy of "DEFPOINTS" does not plot).
+  void AssignEntity(const TciDXFEntity& source);
 
  private:
   bool visible_ = true;
@@ -623,6 +627,9 @@ class TciDXFLineType : public TciDXFPenTableItem {
   void LoadedInternal(TciDXFConverter* conv) override;
   TciLines* GetLines() const override { return const_cast<TciLines*>(&lines_); }
   TciLines& Lines() { return lines_; }
+  /// The table record's copy (name and flags); from another line type
+  /// also its whole pattern.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -675,6 +682,8 @@ class TciDXFPenLine : public TciDXFCustomVertex {
                   TciNode* report) override;
 
  protected:
+  /// The point, extrusion and thickness of another pen line.
+  void AssignPenLine(const TciDXFPenLine& source);
   std::unique_ptr<TFPoint> extrusion_;
   bool extruded_ = false;
 };
@@ -834,6 +843,11 @@ class TciDXFCircle : public TciCADBasePolyline {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// The common properties, the point, extrusion and thickness; then, each
+  /// when the source is of the class as well: a circle's radius, an arc's
+  /// two angles, an ellipse's `InWorldCoords`, `RadPt` and `Ratio`. The
+  /// outline is made again by the next load.
+  void AssignEntity(const TciDXFEntity& source);
 
  protected:
   void BuildOutline(TciDXFConverter* conv);

@@ -1072,6 +1072,50 @@ TEST(Model, ArcSamplingLengthsAndHeights) {
   EXPECT_NEAR(circle.GetLength(), 6 * M_PI, 1e-12);
 }
 
+// Circles, arcs and ellipses copy the common properties, point, extrusion
+// and thickness, and each level's own values only from a source of that
+// level: an arc copied from a circle keeps its angles.
+TEST(Model, CirclesArcsAndEllipsesCopyTheirOwnLevels) {
+  TciDXFEllipse e;
+  e.Point = {1, 2, 0};
+  e.SetExtrusion({0, 0, -1});
+  e.ZThick = 4;
+  e.RadPt = {0, 2, 0};
+  e.Ratio = 0.5;
+  e.StartAngle = 30;
+  e.EndAngle = 120;
+  e.InWorldCoords = false;
+  e.SetColorCAD(MakeColorCAD(acIndexColor, 4));
+  e.SetLineTypeScale(2);
+  TciDXFEllipse copy;
+  copy.AssignEntity(e);
+  EXPECT_DOUBLE_EQ(copy.Point.Y, 2);
+  EXPECT_DOUBLE_EQ(copy.GetExtrusion().Z, -1);
+  EXPECT_DOUBLE_EQ(copy.ZThick, 4);
+  EXPECT_DOUBLE_EQ(copy.RadPt.Y, 2);
+  EXPECT_DOUBLE_EQ(copy.Ratio, 0.5);
+  EXPECT_DOUBLE_EQ(copy.StartAngle, 30);
+  EXPECT_DOUBLE_EQ(copy.EndAngle, 120);
+  EXPECT_FALSE(copy.InWorldCoords);
+  EXPECT_EQ(copy.GetColorCAD().Color, 4u);
+  EXPECT_DOUBLE_EQ(copy.GetLineTypeScale(), 2);
+
+  TciDXFCircle circle;
+  circle.SetRadius(3);
+  circle.Point = {5, 5, 0};
+  TciDXFArc arc;
+  arc.StartAngle = 10;
+  arc.EndAngle = 50;
+  arc.AssignEntity(circle);
+  EXPECT_DOUBLE_EQ(arc.GetRadius(), 3);
+  EXPECT_DOUBLE_EQ(arc.Point.X, 5);
+  EXPECT_DOUBLE_EQ(arc.StartAngle, 10) << "a circle has no angles to give";
+  EXPECT_FALSE(arc.IsExtruded());
+  TciDXFConverter conv;
+  arc.Loaded(&conv);
+  EXPECT_NEAR(arc.GetStartingPoint().X, 5 + 3 * std::cos(10 * M_PI / 180), 1e-9);
+}
+
 TEST(Model, EllipsesAndTheArcPrimitive) {
   TciDXFConverter c;
   c.CircleParts = 8;
