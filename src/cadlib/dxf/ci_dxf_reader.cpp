@@ -26,6 +26,7 @@
 #include "cadlib/model/ci_book_colors.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/model/ci_ext_data.h"
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/model/ci_fields.h"
 #include "cadlib/model/ci_hatches.h"
@@ -2024,7 +2025,97 @@ class TdxfHatch : public TdxfEntity {
 class TdxfInsert : public TdxfEntity {
  public:
   TdxfInsert() { reals[1] = reals[2] = reals[3] = 1; }
+  // Extended data of an insert made by another application: after its
+  // name (1001), a 1070 announces a DXF code and the next item gives its
+  // value; the class name (1000 while nothing is announced) and the type
+  // (announced as 70) choose a registered class to read it as.
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c < 1000) {
+      TdxfEntity::ReadProperty();
+      return;
+    }
+    auto data = [this]() -> TciCADExtendedData& {
+      if (!ext_) ext_ = std::make_unique<TciCADExtendedData>();
+      return *ext_;
+    };
+    auto in = [this](int a, int b) { return pending_ >= a && pending_ <= b; };
+    switch (c) {
+      case 1001: app_ = Upper(R().GetString()); break;
+      case 1000:
+        if (pending_ == 0) className_ = Upper(R().GetString());
+        else if (in(470, 474)) data().AddString(int16_t(pending_), R().GetString(), 1000);
+        break;
+      case 1070: {
+        const int v = R().GetInt();
+        if (in(60, 69) || in(71, 74)) {
+          data().AddByte(int16_t(pending_), uint8_t(v), 1070);
+          pending_ = 0;
+        } else if (pending_ == 70) {
+          type_ = v;
+          pending_ = 0;
+        } else {
+          pending_ = v;
+        }
+        break;
+      }
+      case 1071:
+        if (in(440, 448)) data().AddInt(int16_t(pending_), int32_t(R().GetInt()), 1071);
+        break;
+      case 1040:
+        if (in(120, 127)) data().AddSingle(int16_t(pending_), float(R().GetFloat()), 1040);
+        else if (in(130, 131)) data().AddDouble(int16_t(pending_), R().GetFloat(), 1040);
+        break;
+      case 1010:
+      case 1020:
+      case 1030: {
+        const bool two = in(16, 19);
+        if (!in(10, 15) && !two) break;
+        TciCADExtendedData& d = data();
+        if (c == 1010 || d.GetDataCount() == 0) {
+          if (two) d.AddPoint2D(int16_t(pending_), {0, 0}, 1010);
+          else d.AddPoint(int16_t(pending_), {0, 0, 0}, 1010);
+        }
+        const int last = d.GetDataCount() - 1;
+        const double v = R().GetFloat();
+        if (d.GetDataType(last) == edtF2DPoint) {
+          if (c == 1030) {
+            d.ChangeType(last, edtF3DPoint);
+          } else {
+            TF2DPoint p;
+            d.GetDataPoint2D(last, p);
+            (c == 1010 ? p.X : p.Y) = v;
+            d.SetDataPoint2D(last, p);
+            break;
+          }
+        }
+        TFPoint p;
+        d.GetDataPoint(last, p);
+        (c == 1010 ? p.X : c == 1020 ? p.Y : p.Z) = v;
+        d.SetDataPoint(last, p);
+        break;
+      }
+      case 1005:
+      case 1041:
+      case 1042:
+        break;
+      default:
+        TdxfEntity::ReadProperty();
+    }
+  }
   void Commit() override {
+    // An insert of an application named in the file's last comment whose
+    // data names a class of the registry becomes an entity of that class
+    // (its values are the insert's, set below).
+    if (ext_ && !app_.empty() && className_ == cnstGroupTypeName[2] && entity &&
+        entity->ClassType() == TciDXFInsert::StaticClass() &&
+        R().GetComment().find(app_) != std::string::npos) {
+      if (TciDXFEntity* e = CreateRegEntity(className_, type_, R().Converter(), ext_.get())) {
+        if (auto* ins = dynamic_cast<TciDXFInsert*>(e)) ins->SetBlock(nullptr);  // the file's block is its
+        delete entity;
+        entity = e;
+      }
+    }
     // Columns (70) or rows (71) beyond one: a multiple insert.
     const int cols = Int(70), rows = Int(71);
     if ((cols > 1 || rows > 1) && entity && entity->ClassType() == TciDXFInsert::StaticClass()) {
@@ -2049,6 +2140,11 @@ class TdxfInsert : public TdxfEntity {
     if (xdict && handle && ins->ClassType() == TciDXFInsert::StaticClass())
       R().NoteClippable(handle, xdict, Trim(strings[2]));
   }
+
+ private:
+  std::string app_, className_;
+  int type_ = 0, pending_ = 0;
+  std::unique_ptr<TciCADExtendedData> ext_;
 };
 
 // ---- objects

@@ -432,7 +432,8 @@ void UnRegisterEntityClass(const std::string& name, int id) {
   if (it->second.empty()) r.classes.erase(it);
 }
 
-TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv) {
+TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv,
+                              const TciCADExtendedData* ext) {
   TciEntityFactory factory = nullptr;
   {
     TEntityRegistry& r = EntityRegistry();
@@ -446,6 +447,7 @@ TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* 
   TciDXFEntity* e = factory();
   if (!e) return nullptr;
   e->SetConverter(conv);
+  if (ext) e->SetExtData(*ext);
   return e;
 }
 

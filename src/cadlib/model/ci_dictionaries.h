@@ -204,8 +204,10 @@ using TciEntityFactory = TciDXFEntity* (*)();
 void RegisterEntityClass(const std::string& name, int id, TciEntityFactory factory);
 void UnRegisterEntityClass(const std::string& name, int id);
 /// A new entity of the class registered for the name (ignoring case) and
-/// identifier, with the converter; nil when none.
-TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv);
+/// identifier, with the converter and, when given, the extended data
+/// (`SetExtData`); nil when none.
+TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv,
+                              const TciCADExtendedData* ext = nullptr);
 
 /// After a drawing was read into OBJECTS (the root dictionary first, then
 /// the other objects in file order): every entry of the root dictionary

@@ -1246,6 +1246,11 @@ bool TciDXFBlock::Refers(const TciDXFBlock* target) const {
   return false;
 }
 
+void TciDXFBlock::Clear(bool free) {
+  TciDXFNamedGroup::Clear(free);
+  IsLoaded = false;
+}
+
 bool TciDXFBlock::InsertEntity(int index, TciDXFEntity* e) {
   if (auto* ins = dynamic_cast<TciDXFInsert*>(e)) {
     TciDXFBlock* b = ins->GetBlock();

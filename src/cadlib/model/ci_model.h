@@ -32,6 +32,7 @@ class TciDXFStyle;
 class TciDXFDimensionStyle;
 class TciDXFBlockRecords;
 class TciDXFPlotSettings;
+class TciCADExtendedData;
 class TciLayoutView;
 class TciNode;
 class TciNodeSample;
@@ -178,6 +179,10 @@ class TciDXFEntity : public TciListObject {
   /// Takes the child out (not freed); nil for a bad index.
   virtual TciDXFEntity* DeleteEntity(int) { return nullptr; }
   virtual void Clear(bool /*free*/) {}
+  /// Extended data handed to an entity made for it (a class of the
+  /// registry, `CreateRegEntity`): kept by the classes that use it,
+  /// ignored here.
+  virtual void SetExtData(const TciCADExtendedData&) {}
   int AddEntity(TciDXFEntity* e) { return InsertEntity(GetCount(), e) ? GetCount() - 1 : -1; }
   int IndexOfEntity(const TciDXFEntity* e) const;
   int IndexOfName(const std::string& name) const;
@@ -990,6 +995,8 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   void LoadedInternal(TciDXFConverter* conv) override;
   /// Refuses an insert that would make the block contain itself.
   bool InsertEntity(int index, TciDXFEntity* e) override;
+  /// The group's clear; the block is unloaded again.
+  void Clear(bool free) override;
   /// True when this block, through its inserts, holds `target` (bounded).
   bool Refers(const TciDXFBlock* target) const;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
