@@ -928,6 +928,7 @@ void TciSATParser::AddWire(TciDXFEntity* e, TciBrepEdge* edge) {
   if (o) {
     o->SetLayer(entity_->GetLayer());
     o->SetLineType(entity_->GetLineType());
+    o->SetLineTypeScale(entity_->GetLineTypeScale());
     o->SetColorCAD(entity_->GetColorCAD());
   }
   // The sense of the coedge turns the wire round.

@@ -242,6 +242,8 @@ std::vector<std::string> Square() {
 TEST(ACISEntity, ReadsOnceUntilItsDataChanges) {
   TciDXFConverter conv;
   TciDXF3dSolid solid;
+  // The wireframe is drawn with the solid's line-type scale.
+  solid.SetLineTypeScale(2.5);
   solid.LoadFromStream("", true);
   EXPECT_TRUE(solid.ProprietaryData.empty());
   std::string text;
@@ -257,6 +259,7 @@ TEST(ACISEntity, ReadsOnceUntilItsDataChanges) {
   ASSERT_NE(l, nullptr);
   EXPECT_DOUBLE_EQ(l->Point.Y, 1);
   EXPECT_DOUBLE_EQ(l->Point1.Y, 0);
+  for (int i = 0; i < solid.GetCount(); ++i) EXPECT_DOUBLE_EQ(solid.GetEntity(i)->GetLineTypeScale(), 2.5) << i;
   auto* face = first->Bodies[0]->Child<TciBrepLump>(0)->Child<TciBrepShell>(0)->Child<TciBrepFace>(0);
   ASSERT_NE(dynamic_cast<TciBrepPlaneSurface*>(face->Surface.get()), nullptr);
   EXPECT_EQ(face->Child<TciBrepLoop>(0)->Count(), 4);

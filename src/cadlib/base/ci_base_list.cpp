@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cadlib/base/ci_comparer.h"
+#include "cadlib/base/ci_predicates.h"
 #include "cadlib/base/ci_text.h"
+#include "cadlib/xml/ci_xml.h"
 
 namespace cadlib {
 
@@ -313,6 +315,50 @@ std::string TciBaseList::ToStr() const {
   }
   return s;
 }
+namespace {
+
+// One item of a list type from its text (as `FromStr` reads each piece).
+void ParseItem(TciListType type, const std::string& s, void* p, int itemSize) {
+  int code = 0;
+  switch (type) {
+    case ltFPoint: {
+      TFPoint pt;
+      StrToFPoint(s, pt, '.');
+      *static_cast<TFPoint*>(p) = pt;
+      break;
+    }
+    case ltF2DPoint: {
+      TFPoint pt;
+      StrToFPoint(s, pt, '.');
+      *static_cast<TF2DPoint*>(p) = {pt.X, pt.Y};
+      break;
+    }
+    case ltDouble: case ltFloat: *static_cast<double*>(p) = StrToVal(s, code); break;
+    case ltSingle: *static_cast<float*>(p) = float(StrToVal(s, code)); break;
+    case ltInt64: {
+      char* end = nullptr;
+      long long v = std::strtoll(s.c_str(), &end, 10);
+      *static_cast<int64_t*>(p) = (end && *end == 0 && !s.empty()) ? v : 0;
+      break;
+    }
+    case ltInteger: {
+      char* end = nullptr;
+      long v = std::strtol(s.c_str(), &end, 10);
+      *static_cast<int32_t*>(p) = (end && *end == 0 && !s.empty()) ? int32_t(v) : 0;
+      break;
+    }
+    default: {
+      char* end = nullptr;
+      unsigned long v = std::strtoul(s.c_str(), &end, 16);
+      uint64_t w = (end && *end == 0 && !s.empty()) ? v : 0;
+      std::memset(p, 0, itemSize);
+      std::memcpy(p, &w, std::min<std::size_t>(sizeof w, std::size_t(itemSize)));
+    }
+  }
+}
+
+}  // namespace
+
 void TciBaseList::FromStr(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -326,44 +372,39 @@ void TciBaseList::FromStr(const std::string& text) {
   SetCount(int(parts.size()));
   for (int i = 0; i < count_; ++i) {
     void* p = GetItemBase(i);
-    const std::string& s = parts[std::size_t(i)];
-    int code = 0;
-    switch (GetListType()) {
-      case ltFPoint: {
-        TFPoint pt;
-        StrToFPoint(s, pt, '.');
-        *static_cast<TFPoint*>(p) = pt;
-        break;
-      }
-      case ltF2DPoint: {
-        TFPoint pt;
-        StrToFPoint(s, pt, '.');
-        *static_cast<TF2DPoint*>(p) = {pt.X, pt.Y};
-        break;
-      }
-      case ltDouble: case ltFloat: *static_cast<double*>(p) = StrToVal(s, code); break;
-      case ltSingle: *static_cast<float*>(p) = float(StrToVal(s, code)); break;
-      case ltInt64: {
-        char* end = nullptr;
-        long long v = std::strtoll(s.c_str(), &end, 10);
-        *static_cast<int64_t*>(p) = (end && *end == 0 && !s.empty()) ? v : 0;
-        break;
-      }
-      case ltInteger: {
-        char* end = nullptr;
-        long v = std::strtol(s.c_str(), &end, 10);
-        *static_cast<int32_t*>(p) = (end && *end == 0 && !s.empty()) ? int32_t(v) : 0;
-        break;
-      }
-      default: {
-        char* end = nullptr;
-        unsigned long v = std::strtoul(s.c_str(), &end, 16);
-        uint64_t w = (end && *end == 0 && !s.empty()) ? v : 0;
-        std::memset(p, 0, item_size_);
-        std::memcpy(p, &w, std::min<std::size_t>(sizeof w, std::size_t(item_size_)));
-      }
-    }
+    ParseItem(GetListType(), parts[std::size_t(i)], p, item_size_);
   }
+}
+
+bool TciBaseList::ToXML(TciNode* node, const std::string&) const {
+  const char* type = XMLTypeName(GetListType());
+  if (!node || !*type) return false;
+  node->AddAttribNV("Type", type);
+  node->AddAttribNV("Count", std::to_string(count_));
+  node->AddAttribNV("Values", ToStr());
+  return true;
+}
+
+bool TciBaseList::FromXML(TciNodeSample* node) {
+  const char* type = XMLTypeName(GetListType());
+  if (!node || !*type) return false;
+  if (TciNodeSample* t = node->GetAttributeByName("Type"); t && !ciSameText(t->GetValueAsStr(), type))
+    return false;
+  SetCount(0);
+  const int children = node->GetChildNodeCount();
+  if (TciNodeSample* c = node->GetAttributeByName("Count")) SetCapacity(std::max(0, c->GetValueAsInt()));
+  else SetCapacity(children);
+  if (TciNodeSample* v = node->GetAttributeByName("Values")) FromStr(v->GetValueAsStr());
+  std::vector<uint8_t> item(std::size_t(std::max(item_size_, 1)));
+  for (int i = 0; i < children; ++i) {
+    TciNodeSample* child = node->GetChildNode(i);
+    TciNodeSample* first = child && child->GetAttributeNodesCount() > 0 ? child->GetAttribNode(0) : nullptr;
+    if (!first) continue;
+    std::fill(item.begin(), item.end(), uint8_t(0));
+    ParseItem(GetListType(), first->GetValueAsStr(), item.data(), item_size_);
+    AddBase(item.data());
+  }
+  return true;
 }
 
 }  // namespace cadlib

@@ -9,6 +9,9 @@
 
 namespace cadlib {
 
+class TciNode;
+class TciNodeSample;
+
 enum TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
 enum TciListType : uint8_t {
   ltNil, ltList, ltFPoint, ltF2DPoint, ltDouble, ltSingle, ltFloat, ltInt64, ltInteger,
@@ -101,6 +104,17 @@ class TciBaseList : public TciInterfacedObject {
   void FromStr(const std::string& text);
   /// The list type's XML name ("" when it has none).
   static const char* XMLTypeName(TciListType t);
+  /// The attributes "Type" (the type's XML name), "Count" and "Values"
+  /// (`ToStr`) on the element; false, nothing written, for a list type
+  /// without an XML name or without an element. `itemName` names no
+  /// child: the items go into "Values".
+  bool ToXML(TciNode* node, const std::string& itemName = "") const;
+  /// The items of an element: a "Type" that is not this list's type name
+  /// (letter case ignored) answers false and leaves the list as it was;
+  /// otherwise "Values" (`FromStr`), then one more item from the first
+  /// attribute of each child. False for a list type without an XML name
+  /// or without a node.
+  bool FromXML(TciNodeSample* node);
   static int ItemSizeOf(TciListType t);
 
  protected:

@@ -7,6 +7,7 @@
 #include "cadlib/base/ci_sort.h"
 #include "cadlib/base/ci_text.h"
 #include "cadlib/base/ci_typed_lists.h"
+#include "cadlib/xml/ci_xml.h"
 
 namespace cadlib {
 namespace {
@@ -80,6 +81,41 @@ TEST(CiBaseList, SortShiftDeleteAndText) {
   sortedD.SetSorted(true);
   sortedD.AssignArray({1.0, 2.0});
   EXPECT_EQ(sortedD.Count(), 0);
+}
+
+// The XML form: "Type", "Count" and "Values" on the element; reading
+// refuses another type, takes the values and then one item per child (its
+// first attribute); a list type without an XML name writes nothing.
+TEST(CiBaseList, XmlFormWithItsTypeCheck) {
+  TciIntegerList l;
+  l.AppendArray({4, -7, 9});
+  TciNode node;
+  ASSERT_TRUE(l.ToXML(&node));
+  EXPECT_EQ(node.GetAttributeByName("Type")->GetValueAsStr(), "Int");
+  EXPECT_EQ(node.GetAttributeByName("Count")->GetValueAsStr(), "3");
+  EXPECT_EQ(node.GetAttributeByName("Values")->GetValueAsStr(), "4|-7|9");
+  EXPECT_FALSE(l.ToXML(nullptr));
+
+  TciIntegerList back;
+  back.AppendArray({1});
+  node.AddChildNV("Item", "")->AddAttribNV("Value", "12");
+  ASSERT_TRUE(back.FromXML(&node));
+  EXPECT_EQ(back.ToStr(), "4|-7|9|12");
+
+  TciNode doubles;
+  doubles.AddAttribNV("Type", "double");
+  doubles.AddAttribNV("Values", "1.5|2");
+  TciIntegerList untouched;
+  untouched.AppendArray({5});
+  EXPECT_FALSE(untouched.FromXML(&doubles)) << "another type";
+  EXPECT_EQ(untouched.ToStr(), "5");
+  TciDoubleList d;
+  ASSERT_TRUE(d.FromXML(&doubles)) << "the type name in other letter case";
+  EXPECT_EQ(d.ToStr(), "1.5|2");
+  TciNode noType;
+  noType.AddAttribNV("Values", "3|4");
+  ASSERT_TRUE(untouched.FromXML(&noType));
+  EXPECT_EQ(untouched.ToStr(), "3|4");
 }
 
 TEST(CiTypedLists, PointerListsInt64AndCollections) {

@@ -435,4 +435,105 @@ void TciBMAdapter::Draw(TciRasterDevice& dev, const TRect& r) {
   copy.Draw(dev, r);
 }
 
+void TciBMAdapter::SetWidth(int w) {
+  if (CI()) ci_->SetWidth(w);
+  else bm_->SetSize(w, bm_->Height());
+}
+
+void TciBMAdapter::SetHeight(int h) {
+  if (CI()) ci_->SetHeight(h);
+  else bm_->SetSize(bm_->Width(), h);
+}
+
+namespace {
+
+TciPixelFormat FromPlatform(platform::TPixelFormat f) {
+  switch (f) {
+    case platform::TPixelFormat::pf1bit: return pf1bit;
+    case platform::TPixelFormat::pf4bit: return pf4bit;
+    case platform::TPixelFormat::pf8bit: return pf8bit;
+    case platform::TPixelFormat::pf32bit: return pf32bit;
+    default: return pf24bit;
+  }
+}
+
+platform::TPixelFormat ToPlatform(TciPixelFormat f) {
+  switch (f) {
+    case pf1bit: return platform::TPixelFormat::pf1bit;
+    case pf4bit: return platform::TPixelFormat::pf4bit;
+    case pf8bit: return platform::TPixelFormat::pf8bit;
+    case pf32bit: return platform::TPixelFormat::pf32bit;
+    default: return platform::TPixelFormat::pf24bit;
+  }
+}
+
+}  // namespace
+
+TciPixelFormat TciBMAdapter::GetPixelFormat() {
+  return CI() ? ci_->GetPixelFormat() : FromPlatform(bm_->PixelFormat());
+}
+
+void TciBMAdapter::SetPixelFormat(TciPixelFormat f) {
+  if (f == GetPixelFormat()) return;
+  if (ci_ && ci_->GetEmpty()) {
+    ci_->SetPixelFormat(f);
+    return;
+  }
+  ForceBM();
+  bm_->SetPixelFormat(ToPlatform(f));
+}
+
+uint8_t* TciBMAdapter::GetScanLine(int row) {
+  ForceCI();
+  return ci_->GetScanLine(row);
+}
+
+int TciBMAdapter::GetColorTable(uint32_t* destination) {
+  if (CI()) return ci_->GetColors(destination);
+  const std::vector<platform::TColor>& palette = bm_->Palette();
+  const int n = int(std::min<std::size_t>(palette.size(), 256));
+  for (int i = 0; i < n && destination; ++i) {
+    // TColor is 0x00BBGGRR; an RGBQUAD word reads blue, green, red.
+    const uint32_t c = uint32_t(palette[std::size_t(i)]);
+    destination[i] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  }
+  return n;
+}
+
+bool TciBMAdapter::LoadFromStream(const std::string& bytes) {
+  if (CI()) return ci_->LoadFromStream(bytes);
+  platform::Bitmap b;
+  if (!b.LoadFromMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})) return false;
+  *bm_ = std::move(b);
+  return true;
+}
+
+std::string TciBMAdapter::SaveToStream() {
+  if (CI()) return ci_->SaveToStream();
+  TciBitmap copy;
+  copy.AssignBM(*bm_);
+  return copy.SaveToStream();
+}
+
+void TciBMAdapter::Assign(TciBMAdapter& source) {
+  if (&source == this) return;
+  if (source.CI()) SetOwned(std::make_unique<TciBitmap>(*source.ci_));
+  else SetOwned(std::make_unique<platform::Bitmap>(*source.bm_));
+}
+
+void TciBMAdapter::AssignTo(TciBitmap& destination) {
+  if (CI()) destination = *ci_;
+  else destination.AssignBM(*bm_);
+}
+
+void TciBMAdapter::AssignTo(platform::Bitmap& destination) {
+  if (CI()) ci_->AssignTo(destination);
+  else destination = *bm_;
+}
+
+platform::Canvas& TciBMAdapter::GetCanvas() {
+  ForceBM();
+  return bm_->GetCanvas();
+}
+
 }  // namespace cadlib

@@ -142,6 +142,38 @@ class TciBMAdapter {
   /// The source stretched into the device rectangle.
   void Draw(TciRasterDevice& dev, const TRect& r);
 
+  /// The sizes of the source (a `TciBitmap` discards its pixels on a
+  /// change, a platform bitmap keeps what fits).
+  void SetWidth(int w);
+  void SetHeight(int h);
+  /// The source's pixel format.
+  TciPixelFormat GetPixelFormat();
+  /// Nothing when equal; an empty `TciBitmap` source takes it, any other
+  /// source becomes a platform bitmap of that format (1, 4, 8, 24 or 32
+  /// bits; the platform keeps no 15- or 16-bit images: those become 24).
+  void SetPixelFormat(TciPixelFormat f);
+  /// Row `row` from the top of a `TciBitmap` (a platform bitmap source is
+  /// made one first: the platform gives no row memory of its format).
+  uint8_t* GetScanLine(int row);
+  /// The colour table (up to 256 RGBQUAD words) of a 1-, 4- or 8-bit
+  /// source; its number of entries.
+  int GetColorTable(uint32_t* destination);
+  /// BMP data into the source (false, nothing changed, when it cannot be
+  /// read); the source as a BMP file.
+  bool LoadFromStream(const std::string& bytes);
+  std::string SaveToStream();
+  /// Shows the graphic (not copied, not owned).
+  void Assign(TciBitmap* source) { SetSource(source); }
+  void Assign(platform::Bitmap* source) { SetSource(source); }
+  /// Another adapter's picture, copied into an owned graphic of the kind
+  /// it shows.
+  void Assign(TciBMAdapter& source);
+  /// The destination takes the source's picture.
+  void AssignTo(TciBitmap& destination);
+  void AssignTo(platform::Bitmap& destination);
+  /// The canvas of the source, made a platform bitmap first.
+  platform::Canvas& GetCanvas();
+
  private:
   std::unique_ptr<TciBitmap> ownCI_;
   std::unique_ptr<platform::Bitmap> ownBM_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/bitmap.h"
 
 namespace cadlib {
@@ -212,6 +214,70 @@ TEST(CiBitmap, AdapterTurnsItsSourceAsOperationsNeed) {
   d.Fill(0xFF808080);
   a.Draw(d, {0, 0, 2, 3});
   EXPECT_EQ(d.GetPixel(1, 0), 0xFF800000u);
+}
+
+// The adapter's pixel format, sizes, rows, colour table, BMP form, copies
+// and canvas, each on the kind of source that gives it.
+TEST(CiBitmap, AdapterFormatRowsColoursStreamsAndCopies) {
+  // An empty TciBitmap source takes the format itself; a filled one is
+  // turned into a platform bitmap of that format.
+  TciBMAdapter a;
+  a.SetPixelFormat(pf8bit);
+  EXPECT_TRUE(a.IsCI());
+  EXPECT_EQ(a.GetPixelFormat(), pf8bit);
+  a.SetWidth(3);
+  a.SetHeight(2);
+  EXPECT_EQ(a.GetWidth(), 3);
+  EXPECT_EQ(a.GetHeight(), 2);
+  uint8_t* top = a.GetScanLine(0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top, a.CI()->GetScanLine(0));
+  uint32_t colours[256] = {};
+  colours[1] = 0x00FF0000;  // red as an RGBQUAD word
+  a.CI()->SetColors(colours);
+  std::memset(a.GetScanLine(0), 0, 4);
+  std::memset(a.GetScanLine(1), 0, 4);
+  top = a.GetScanLine(0);
+  top[0] = 1;
+  uint32_t table[256] = {};
+  EXPECT_EQ(a.GetColorTable(table), 256);
+  EXPECT_EQ(table[1], 0x00FF0000u);
+
+  // The BMP form, read back into a platform bitmap source.
+  const std::string bmp = a.SaveToStream();
+  ASSERT_GE(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  TciBMAdapter b;
+  b.ForceBM();
+  ASSERT_TRUE(b.LoadFromStream(bmp));
+  EXPECT_TRUE(b.IsBM());
+  EXPECT_EQ(b.GetWidth(), 3);
+  EXPECT_EQ(b.GetBitmap().GetPixel(0, 0) & 0xFFFFFF, 0x0000FFu);  // red
+  EXPECT_FALSE(b.LoadFromStream("not a bitmap"));
+  EXPECT_EQ(b.GetWidth(), 3);
+  EXPECT_EQ(b.GetPixelFormat(), pf8bit);
+  EXPECT_EQ(b.GetColorTable(table), 256);
+  EXPECT_EQ(table[1], 0x00FF0000u);
+
+  // A platform bitmap source turned to 24 bits; a copy owns its own picture.
+  b.SetPixelFormat(pf24bit);
+  EXPECT_EQ(b.GetPixelFormat(), pf24bit);
+  TciBMAdapter c;
+  c.Assign(b);
+  EXPECT_TRUE(c.IsBM());
+  EXPECT_NE(c.BM(), b.BM());
+  b.SetWidth(5);
+  EXPECT_EQ(c.GetWidth(), 3);
+  TciBitmap out;
+  c.AssignTo(out);
+  EXPECT_EQ(out.GetWidth(), 3);
+  platform::Bitmap pb;
+  a.AssignTo(pb);
+  EXPECT_EQ(pb.Width(), 3);
+  EXPECT_EQ(pb.GetPixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+  // The canvas is a platform bitmap's.
+  a.GetCanvas();
+  EXPECT_TRUE(a.IsBM());
 }
 
 }  // namespace

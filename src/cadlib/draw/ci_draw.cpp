@@ -277,6 +277,7 @@ TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : 
   conv_ = image.Converter();
   FileName = image.FileName;
   IsWithoutBorder = image.IsWithoutBorder;
+  if (const double f = image.ApplyLineWeightFactor(1.0); f != 1.0) formatWeightFactor_ = f;
   // Texts measured in their own fonts give the extents their true size.
   if (fonts) MeasureTexts(conv_, fonts);
   SetCurrentLayout(image.CurrentLayout());
@@ -903,6 +904,7 @@ void TciCADPicture::RotateImageEnt() {
 }
 
 double TciCADPicture::ApplyLineWeightFactor(double mm) const {
+  if (formatWeightFactor_ != 0) return mm * formatWeightFactor_;
   const double w = mm * GetLineWeightFactor();
   return w > cnstMaxLineWeight ? cnstMaxLineWeight : w;
 }

@@ -658,6 +658,9 @@ class TciCADPicture {
   std::optional<TFRect> clippingRect_;
   int8_t millimetres_ = -1;
   double nullWidth_ = 0;
+  // The drawing's own line-weight factor when its format has one (DWF,
+  // W2D: it replaces the picture's factor and cap); 0 when it has none.
+  double formatWeightFactor_ = 0;
   TciRasterDevice* canvas_ = nullptr;
   int penWidth_ = 1;
   std::unique_ptr<TciSnapMatrix> snap_;

@@ -24,7 +24,8 @@ std::unique_ptr<TciCADImage> CreateCADImageFor(const std::string& path) {
   std::string ext =
       dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
   if (SameExtension(ext, "dxf")) return std::make_unique<TciCADdxfImage>();
-  if (SameExtension(ext, "dwg") || SameExtension(ext, "dwt")) return std::make_unique<TciCADdwgImage>();
+  if (SameExtension(ext, "dwg") || SameExtension(ext, "dwt") || SameExtension(ext, "gp2"))
+    return std::make_unique<TciCADdwgImage>();
   if (SameExtension(ext, "dwf") || SameExtension(ext, "dwfx")) return std::make_unique<TciDWFImage>();
   if (SameExtension(ext, "w2d")) return std::make_unique<TciW2DImage>();
   throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");

@@ -24,6 +24,8 @@ class TciDWFImage : public TciCADImage {
   /// it (`StopLoading`) ends the reading at the next opcode and keeps what
   /// was read.
   void LoadFromStream(const std::string& data) override;
+  /// DWF line weights are drawn at a quarter of their value.
+  double ApplyLineWeightFactor(double mm) const override { return mm * 0.25; }
   /// What was not read but did not stop the file (sheets of a kind not
   /// read, compressed blocks that cannot be expanded).
   std::vector<std::string> Messages;
@@ -46,6 +48,8 @@ class TciW2DImage : public TciCADImage {
   static constexpr std::size_t kMaxEntities = 500000;
   /// Progress and a stop as for `TciDWFImage`.
   void LoadFromStream(const std::string& data) override;
+  /// As for `TciDWFImage`: a quarter of the weight.
+  double ApplyLineWeightFactor(double mm) const override { return mm * 0.25; }
   std::vector<std::string> Messages;
 
  private:

@@ -607,6 +607,32 @@ TEST(DWFImage, AStopKeepsWhatWasReadAndTheNextReadingIsWhole) {
   }
 }
 
+// DWF and W2D drawings store line weights at four times the width they
+// are drawn with: a picture of one draws a quarter of the weight, a DXF
+// drawing's picture the weight as it is.
+TEST(DWFImage, PicturesDrawAQuarterOfTheStoredLineWeight) {
+  std::string body;
+  body += char(0x17);
+  for (int k = 0; k < 4; ++k) body += char((250000 >> (8 * k)) & 0xFF);  // 1 mm
+  body += "L 0,0 10,10  ";
+  auto drawn = [](const TciCADImage& image) {
+    TciCADPicture pic(image);
+    TciDXFBlock* space = image.Converter()->GetLayout(0)->GetPaperSpaceBlock();
+    EXPECT_EQ(space->GetCount(), 1);
+    return space->GetCount() ? pic.GetEntLineWeight(space->GetEntity(0), nullptr) / pic.PixelsPerMillimetre : -1.0;
+  };
+  TciW2DImage w2d;
+  w2d.LoadFromStream("(W2D V06.00)" + body);
+  EXPECT_DOUBLE_EQ(drawn(w2d), 0.25);
+  TciDWFImage dwf;
+  dwf.LoadFromStream("(DWF V00.55)" + body);
+  EXPECT_DOUBLE_EQ(drawn(dwf), 0.25);
+  TciCADdxfImage dxf;
+  dxf.LoadFromStream(
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n370\n100\n10\n0\n20\n0\n11\n10\n21\n10\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_DOUBLE_EQ(drawn(dxf), 1.0);
+}
+
 }  // namespace
 }  // namespace cadlib
 

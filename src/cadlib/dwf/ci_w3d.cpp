@@ -11,6 +11,7 @@
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_texts.h"
+#include "cadlib/model/ci_viewports.h"
 #include "cadlib/base/ci_vector.h"
 
 namespace cadlib {
@@ -962,13 +963,38 @@ void Tw3dParser::RenderingOptions() {
 
 void Tw3dParser::View() {
   uint8_t flags = GetByte();
-  // Camera position, target and up vector, field and name: the drawing has
-  // no viewport entity to keep them.
-  Skip(36);
+  // The camera: its position, target and up vector give a viewport of the
+  // direction from the target to the camera, turned by the up vector's
+  // angle to the Y axis. The record lives in the VPORT table (where the
+  // drawing keeps its active one), not among the entities.
+  const TFPoint camera = GetPoint();
+  const TFPoint target = GetPoint();
+  const TFPoint up = GetPoint();
   Skip(8);
   for (uint8_t bit : {uint8_t(0x04), uint8_t(0x08), uint8_t(0x10)})
     if (flags & bit) Skip(4);
   Skip(GetByte());
+  Counted(1);
+  auto* v = new TciDXFVport;
+  v->SetConverter(conv_);
+  v->ViewTarget = target;
+  const TFPoint d{camera.X - target.X, camera.Y - target.Y, camera.Z - target.Z};
+  const double len = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
+  if (len > 0) v->SetViewDirection({d.X / len, d.Y / len, d.Z / len});
+  const double ul = std::sqrt(up.X * up.X + up.Y * up.Y + up.Z * up.Z);
+  const double c = ul > 0 ? up.Y / ul : 1;
+  v->ViewTwistAngle = c > 1 ? 0 : c < -1 ? 180 : std::acos(c) * 180 / M_PI;
+  TciDXFTable* table = conv_->Table("VPORT", true);
+  if (table->AddEntity(v) < 0) {
+    delete v;
+    return;
+  }
+  if (conv_->LayoutsCount() == 1) {
+    conv_->SetActiveVPort(v);
+  } else if (conv_->LayoutsCount() > 1) {
+    conv_->GetLayout(conv_->LayoutsCount() - 1)->RotMatrix =
+        GetViewTwistMatrix(v->GetViewDirection(), v->ViewTwistAngle);
+  }
 }
 
 void Tw3dParser::Decompress() {

@@ -17,6 +17,8 @@
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_texts.h"
+#include "cadlib/model/ci_viewports.h"
+#include "cadlib/base/ci_vector.h"
 
 namespace cadlib {
 namespace {
@@ -235,6 +237,45 @@ TEST(W3DStream, AttributesAndSkippedOpcodes) {
   EXPECT_DOUBLE_EQ(text->Height, 2.5);
   EXPECT_DOUBLE_EQ(text->Rotation, 30);
   EXPECT_DOUBLE_EQ(text->Point.Y, 8);
+}
+
+// The view opcode: camera, target and up vector make a viewport looking
+// from the camera to the target, turned by the up vector's angle to Y. With
+// one layout it becomes the drawing's active viewport; with more, the last
+// layout takes its turn.
+TEST(W3DStream, AViewBecomesTheActiveViewportOrTheLastLayoutsTurn) {
+  Bytes s = Stream();
+  s.b('}').b(0x04).pt(3, 4, 10).pt(3, 4, 0).pt(1, 0, 0).f(1).f(1).f(0.5f).bt("cam");
+  s.b('l').pt(0, 0, 0).pt(1, 1, 0);
+  const TFMatrix want = GetViewTwistMatrix({0, 0, 1}, 90);
+  for (int layouts : {1, 3}) {
+    SCOPED_TRACE(layouts);
+    TciDXFConverter conv;
+    while (conv.LayoutsCount() > layouts) conv.DeleteLayout(conv.GetLayout(conv.LayoutsCount() - 1));
+    while (conv.LayoutsCount() < layouts) conv.AddLayout("Sheet" + std::to_string(conv.LayoutsCount()));
+    ASSERT_EQ(conv.LayoutsCount(), layouts);
+    Tw3dParser parser;
+    parser.LoadFromStream(&conv, s.s);
+    ASSERT_EQ(parser.GetEntitiesList().size(), 1u) << "the line after the view is read in step";
+    TciDXFTable* t = conv.Table("VPORT", false);
+    ASSERT_NE(t, nullptr);
+    TciDXFVport* v = nullptr;
+    for (int i = 0; i < t->GetCount(); ++i)
+      if (auto* x = dynamic_cast<TciDXFVport*>(t->GetEntity(i)); x && x->ViewTwistAngle != 0) v = x;
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->ViewTwistAngle, 90, 1e-9);
+    EXPECT_NEAR(v->GetViewDirection().Z, 1, 1e-12);
+    EXPECT_DOUBLE_EQ(v->ViewTarget.X, 3);
+    EXPECT_DOUBLE_EQ(v->ViewTarget.Y, 4);
+    const TFMatrix& got = layouts == 1 ? conv.ViewTwistMatrix() : conv.GetLayout(layouts - 1)->RotMatrix;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(got.M[r][c], want.M[r][c], 1e-12) << r << c;
+    if (layouts == 1) {
+      EXPECT_EQ(conv.GetActiveVPort(), v);
+    } else {
+      EXPECT_NE(conv.GetActiveVPort(), v);
+    }
+  }
 }
 
 TEST(W3DStream, SegmentsBecomeBlocksWithInserts) {

@@ -129,6 +129,7 @@ struct TStyle {
   std::string Name, Font, BigFont;
   int Flags = 0, Generation = 0;
   double Height = 0, Width = 1, Oblique = 0, LastHeight = 0;
+  std::vector<TEedItem> Eed;  // its "ACAD" data: the TrueType face (1000), bold and italic (1071)
 };
 
 // A multiline style: the fill and the elements (offset, colour index,
@@ -149,7 +150,11 @@ struct TMLineStyle {
 // model keeps.
 struct TDimStyle {
   std::string Name;
+  int Flags = 0;
   TGroups Body;
+  // R13 and R14: the arrow blocks (DIMBLK, DIMBLK1, DIMBLK2) by name; the
+  // records of those names are linked when the table is written.
+  std::array<std::string, 3> ArrowNames;
 };
 
 struct TBlockRecord {
@@ -203,13 +208,15 @@ struct THeadVars {
   // The arrow blocks' records (R2000 and later): DIMBLK, DIMBLK1, DIMBLK2,
   // DIMLDRBLK; 0 for the default arrow.
   uint64_t DimBlk[4] = {0, 0, 0, 0};
+  // R13 and R14: the arrows by name (DIMBLK, DIMBLK1, DIMBLK2).
+  std::string DimBlkName[3];
   TFPoint InsBase, ExtMin, ExtMax, UcsOrg, UcsX{1, 0, 0}, UcsY{0, 1, 0};
   std::string DimPost, DimAPost;
   bool DimTih = true, DimToh = true, DimSe1 = false, DimSe2 = false, DimAlt = false, DimSah = false;
   bool DimSd1 = false, DimSd2 = false;
   int DimTix = 0, DimTad = 0, DimDec = 4, DimClrD = 0, DimClrE = 0, DimClrT = 0, DimLwd = -2, DimLwe = -2;
   double DimScale = 1, DimAsz = 0.18, DimExo = 0.0625, DimExe = 0.18, DimTxt = 0.18, DimAltF = 25.4,
-         DimLFac = 1, DimGap = 0.09;
+         DimLFac = 1, DimGap = 0.09, DimCen = 0.09;
 };
 
 struct TSpan {
@@ -434,6 +441,7 @@ class TDwgDecoder {
   };
   // Numbers the anonymous block records and names the paper layouts'.
   void NameBlockRecords();
+  void NameShapeStyles();
   // The sections.
   void EmitHeader(TEmitted& out);
   void EmitTables(TEmitted& out);
@@ -944,7 +952,7 @@ void TDwgDecoder::ReadHeader(TSpan sec) {
       if (R2007()) skip({2});
     }
     v.DimTxt = b.BD();
-    b.BD();  // DIMCEN
+    v.DimCen = b.BD();
     skip({4});
     v.DimAltF = b.BD();
     v.DimLFac = b.BD();
@@ -953,9 +961,13 @@ void TDwgDecoder::ReadHeader(TSpan sec) {
     if (r14) {
       v.DimPost = o.Text();
       v.DimAPost = o.Text();
-      o.Text();
-      o.Text();
-      o.Text();
+      for (std::string& name : v.DimBlkName) name = o.Text();
+      // No DIMBLK and DIMBLK1 and DIMBLK2 naming the same arrow: that
+      // arrow is DIMBLK's as well.
+      std::string (&n)[3] = v.DimBlkName;
+      if (n[0].empty() && !n[1].empty() &&
+          SameName(n[1], n[2]))
+        n[0] = n[1];
     }
     if (R2000()) {
       skip({4});
@@ -1637,9 +1649,10 @@ void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
   // Line weights in hundredths of a millimetre; the negative ones are
   // ByLayer, ByBlock and Default.
   auto weight = [&](int c) { g.I16(c, int16_t(b.BS())); };
+  std::string arrowNames[3];  // R13 and R14: the arrow blocks by name
   if (!R2000()) {
     bools({0, 0, 73, 74, 75, 76});
-    b.B();  // DIMALT
+    bools({170});  // DIMALT
     bools({0, 173, 174, 0});
     b.RC();
     b.RC();
@@ -1653,7 +1666,7 @@ void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
     reals({140, 141, 0, 0, 144, 0, 0, 147});
     o.Text();
     o.Text();
-    for (int i = 0; i < 3; ++i) o.Text();  // arrow blocks by name
+    for (std::string& name : arrowNames) name = o.Text();
     colours();
   } else {
     g.Str(3, o.Text());
@@ -1671,7 +1684,7 @@ void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
     if (R2007()) b.BS();
     reals({140, 141, 0, 0, 144, 0, 0, 147});
     b.BD();
-    b.B();
+    bools({170});  // DIMALT
     b.BS();
     bools({0, 173, 174, 0});
     colours();
@@ -1686,7 +1699,7 @@ void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
     weight(371);
     weight(372);
   }
-  b.B();
+  d.Flags = (flags & 0x50) | (b.B() ? 1 : 0);
   g.Handle(340, o.h.H().Absolute(o.handle));
   if (R2000()) {
     for (int c : {341, 342, 343, 344}) {
@@ -1694,6 +1707,7 @@ void TDwgDecoder::ReadDimStyle(TObj& o, uint64_t handle) {
       if (h) g.Handle(c, h);
     }
   }
+  for (int i = 0; i < 3; ++i) d.ArrowNames[std::size_t(i)] = arrowNames[i];
   dimStyles_[handle] = std::move(d);
 }
 
@@ -2014,10 +2028,35 @@ void TDwgDecoder::ReadTable(TObj& o, TEntity& e, int) {
 // Image definitions: the file name and the size in pixels.
 void TDwgDecoder::ReadImageDef(TObj& o, uint64_t handle) {
   ObjectCommon(o);
-  o.b.BL();  // class version
+  TdwgBits& b = o.b;
+  const int32_t version = b.BL();
   TImageDef d;
-  d.Size = o.b.P2RD();
-  d.File = o.Text();
+  auto it = classes_.find(version);
+  if (version >= 500 && it != classes_.end() && it->second == "IMAGEDEF") {
+    // Stored as code/value pairs, as the class's own number says, up to
+    // a code 0.
+    b.Skip(103);
+    int code = -1;
+    while (b.Remaining() > 0 && code != 0) {
+      code = b.BS();
+      switch (code) {
+        case 1: d.File = o.Text(); break;
+        case 10: {
+          const TFPoint p = b.P3BD();
+          d.Size = {p.X, p.Y, 0};
+          break;
+        }
+        case 11: b.P3BD(); break;
+        case 90: b.BL(); break;
+        case 100: o.Text(); o.Text(); break;
+        case 280: case 281: b.BS(); break;
+        default: break;
+      }
+    }
+  } else {
+    d.Size = b.P2RD();
+    d.File = o.Text();
+  }
   imageDefs_[handle] = d;
 }
 
@@ -2860,7 +2899,8 @@ void TDwgDecoder::ReadTextStyle(TObj& o, uint64_t handle) {
   s.LastHeight = b.BD();
   s.Font = o.Text();
   s.BigFont = o.Text();
-  styles_[handle] = s;
+  s.Eed = std::move(o.eed);
+  styles_[handle] = std::move(s);
 }
 
 // Line types: description, length and the dashes with their texts and
@@ -3123,7 +3163,8 @@ int TDwgDecoder::CodeOfType(int type) const {
       {"FIELDLIST", kFieldListCode},          {"TABLESTYLE", kTableStyleCode},
       {"RASTERVARIABLES", kRasterVariablesCode},
       {"WIPEOUTVARIABLES", kWipeoutVariablesCode}, {"DBCOLOR", kDbColorCode},
-      {"PLANESURFACE", kPlaneSurfaceCode},    {"SPATIAL_FILTER", kSpatialFilterCode}};
+      {"PLANESURFACE", kPlaneSurfaceCode},    {"SPATIAL_FILTER", kSpatialFilterCode},
+      {"OLE2FRAME", 74},                      {"ACIDBLOCKREFERENCE", 7}};
   int code = 0;
   for (const auto& [name, value] : kClassCodes)
     if (c->second == name) code = value;
@@ -3211,8 +3252,9 @@ void TDwgDecoder::ReadObject(uint64_t handle, uint64_t offset) {
   // dimensions, leaders and tolerances.
   // Kept too: the extended data of lines, whose "ACAD" data may give their
   // true colour.
-  const bool keepEed =
-      (code == 34 && !R2000()) || (code >= 20 && code <= 26) || code == 45 || code == 46 || code == 19;
+  // Kept as well: the "ACAD" data of text styles (their TrueType face).
+  const bool keepEed = (code == 34 && !R2000()) || (code >= 20 && code <= 26) || code == 45 || code == 46 ||
+                       code == 19 || code == 53;
   ReadEED(b, keepEed ? &o.eed : nullptr);
   // R13 and R14 objects: the size in bits follows the extended data
   // (entities: behind the preview, EntityCommon reads it).
@@ -3397,6 +3439,7 @@ void TDwgDecoder::EmitHeader(TEmitted& out) {
     var("$DIMALTF"), g.Real(40, v.DimAltF);
     var("$DIMLFAC"), g.Real(40, v.DimLFac);
     var("$DIMGAP"), g.Real(40, v.DimGap);
+    var("$DIMCEN"), g.Real(40, v.DimCen);
     var("$DIMCLRD"), g.I16(70, v.DimClrD);
     var("$DIMCLRE"), g.I16(70, v.DimClrE);
     var("$DIMCLRT"), g.I16(70, v.DimClrT);
@@ -3407,12 +3450,30 @@ void TDwgDecoder::EmitHeader(TEmitted& out) {
       // The arrows by the name of their block; none names the default one.
       static const char* const kArrowVars[4] = {"$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK"};
       for (int i = 0; i < 4; ++i) var(kArrowVars[i]), g.Str(1, v.DimBlk[i] ? NameOf(records_, v.DimBlk[i]) : "");
+    } else {
+      static const char* const kArrowVars[3] = {"$DIMBLK", "$DIMBLK1", "$DIMBLK2"};
+      for (int i = 0; i < 3; ++i) var(kArrowVars[i]), g.Str(1, v.DimBlkName[i]);
     }
   }
   if (measurement_ >= 0) var("$MEASUREMENT"), g.I16(70, measurement_);
   if (v.Reached >= 3) {
     var("$CELWEIGHT"), g.I16(370, v.CelWeight);
     var("$INSUNITS"), g.I16(70, v.InsUnits);
+  }
+}
+
+// Styles of shape files keep no name in the file: they are named "SHAPE0",
+// "SHAPE1", ... in table order, each with the first number no other style
+// of the table uses.
+void TDwgDecoder::NameShapeStyles() {
+  std::set<std::string> used;
+  for (const auto& [h, st] : styles_) used.insert(modeltext::Upper(st.Name));
+  int next = 0;
+  for (auto& [h, st] : styles_) {
+    if (!st.Name.empty()) continue;
+    while (used.count("SHAPE" + std::to_string(next))) ++next;
+    st.Name = "SHAPE" + std::to_string(next);
+    used.insert(st.Name);
   }
 }
 
@@ -3508,13 +3569,34 @@ void TDwgDecoder::EmitStyles(TGroups& g) {
     g.Real(42, st.LastHeight);
     g.Str(3, st.Font);
     g.Str(4, st.BigFont);
+    // The "ACAD" data: the TrueType face and its bold and italic bits
+    // (bit 25 bold, bit 24 italic), as a DXF file gives them.
+    bool started = false;
+    for (const TEedItem& item : st.Eed) {
+      auto app = appIds_.find(item.App);
+      if (app == appIds_.end() || !SameName(app->second, "ACAD")) continue;
+      if (!(item.Kind == 'S' && item.Code == 1000) && !(item.Kind == 'I' && item.Code == 1071)) continue;
+      if (!started) g.Str(1001, "ACAD");
+      started = true;
+      if (item.Kind == 'S') g.Str(1000, item.Text);
+      else g.I32(1071, int32_t(item.Int));
+    }
   }
 }
 
 void TDwgDecoder::EmitDimStyles(TGroups& g) {
   for (const auto& [h, d] : dimStyles_) {
-    RecordHead(g, "DIMSTYLE", h, d.Name, 0, 105);
+    RecordHead(g, "DIMSTYLE", h, d.Name, d.Flags, 105);
     g.buf += d.Body.buf;
+    for (int i = 0; i < 3; ++i) {
+      const std::string& name = d.ArrowNames[std::size_t(i)];
+      if (name.empty()) continue;
+      for (const auto& [rh, r] : records_)
+        if (SameName(r.Name, name)) {
+          g.Handle(342 + i, rh);
+          break;
+        }
+    }
   }
 }
 
@@ -3765,6 +3847,7 @@ std::string TDwgDecoder::Emit() {
   TEmitted out;
   out.g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
   NameBlockRecords();
+  NameShapeStyles();
   for (const auto& [h, r] : records_) {
     if (SameName(r.Name, "*Model_Space") && !out.model) out.model = h;
     else if (SameName(r.Name, "*Paper_Space") && !out.paper) out.paper = h;

@@ -702,6 +702,7 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
     EXPECT_TRUE(same(x.DimProps.Asz, y.DimProps.Asz));
     EXPECT_TRUE(same(x.DimProps.Txt, y.DimProps.Txt));
     EXPECT_TRUE(same(x.DimProps.Gap, y.DimProps.Gap));
+    EXPECT_TRUE(same(x.DimProps.Cen, y.DimProps.Cen)) << x.DimProps.Cen << " " << y.DimProps.Cen;
     EXPECT_EQ(x.DimProps.Dec, y.DimProps.Dec);
     EXPECT_EQ(x.DimProps.Tad, y.DimProps.Tad);
     EXPECT_EQ(x.DimProps.ClrT.Color, y.DimProps.ClrT.Color);
@@ -781,6 +782,30 @@ TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
     }
   }
   if (styles == 0) GTEST_SKIP() << "no DWG and DXF pairs";
+}
+
+// A text style keeps its TrueType face and its bold and italic bits in its
+// "ACAD" extended data; the twin gives them in its STYLE entries.
+TEST(DwgCorpus, TextStylesTakeTheirTrueTypeFaceFromTheirAcadData) {
+  int faces = 0;
+  for (const fs::path& p : NewerPairs()) {
+    SCOPED_TRACE(p.string());
+    TLoadedPair pair(p);
+    TciDXFEntity* ta = pair.dwg.Table("STYLE", false);
+    TciDXFEntity* tb = pair.dxf.Table("STYLE", false);
+    ASSERT_TRUE(ta && tb);
+    for (int i = 0; i < tb->GetCount(); ++i) {
+      auto* y = dynamic_cast<TciDXFStyle*>(tb->GetEntity(i));
+      if (!y || y->GetName().empty()) continue;
+      auto* x = dynamic_cast<TciDXFStyle*>(ta->FindEntByName(y->GetName()));
+      ASSERT_NE(x, nullptr) << y->GetName();
+      EXPECT_EQ(x->FontName, y->FontName) << y->GetName();
+      EXPECT_EQ(int(x->FontStyle), int(y->FontStyle)) << y->GetName();
+      if (y->FontName == "SimSun") ++faces;
+    }
+  }
+  if (NewerPairs().empty()) GTEST_SKIP() << "no DWG and DXF pairs";
+  EXPECT_GE(faces, 4) << "the styles of 2013/gh109_1 with a TrueType face";
 }
 
 // A shape of a DWG file names only its number and its style: the name
@@ -946,6 +971,8 @@ TEST(DwgCorpus, DamagedPagesAreFoundByTheirChecksums) {
 TEST(DwgCorpus, TheImageClassIsChosenByExtension) {
   EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("a/b.DWG").get()), nullptr);
   EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("c.dwt").get()), nullptr);
+  // ".gp2" drawings are DWG files too (external references name them).
+  EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("d/plan.Gp2").get()), nullptr);
   const fs::path p = CorpusDir() / "2000" / "Line.dwg";
   if (!fs::exists(p)) GTEST_SKIP() << "no DWG samples";
   auto image = CreateCADImageFor(p.string());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_leaders.h"
+#include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_texts.h"
 #include "cadlib/model/ci_viewports.h"
 
@@ -152,16 +155,19 @@ struct TEed {
 
 // A file of the release given (R14 or R2000) with the classes ("MPOLYGON"
 // as class 500, "HATCH" 501, "ACAD_TABLE" 502, "DBCOLOR" 503,
-// "SPATIAL_FILTER" 504), an object
-// map and the entities (handles 0x20 on), each on layer handle 0x10.
+// "SPATIAL_FILTER" 504, "IMAGEDEF" 505, "OLE2FRAME" 506,
+// "ACIDBLOCKREFERENCE" 507), an object map and the entities (handles 0x20
+// on), each on layer handle 0x10; with the header variables' section when
+// `header` holds one.
 std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& version = "AC1015",
-                    const TMapLayout& layout = {}) {
+                    const TMapLayout& layout = {}, const std::string& header = {}) {
   const bool r14 = version == "AC1014";
+  const char records = header.empty() ? 2 : 3;
   std::string file = version + std::string(0x13 - 6, '\0');
-  file += char(30), file += char(0);  // code page
-  file += std::string{2, 0, 0, 0};    // two locator records
+  file += char(30), file += char(0);      // code page
+  file += std::string{records, 0, 0, 0};  // the locator records
   const std::size_t recordsAt = file.size();
-  file += std::string(2 * 9 + 2, '\0');
+  file += std::string(std::size_t(records) * 9 + 2, '\0');
   auto putRecord = [&](int i, int number, std::size_t at, std::size_t size) {
     std::string& f = file;
     const std::size_t r = recordsAt + std::size_t(i) * 9;
@@ -179,6 +185,10 @@ std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& 
   c.BS(503), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
   c.BS(504), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbSpatialFilter"), c.TV("SPATIAL_FILTER"), c.B(false),
       c.BS(0x1F3);
+  c.BS(505), c.BS(0), c.TV("ISM"), c.TV("AcDbRasterImageDef"), c.TV("IMAGEDEF"), c.B(false), c.BS(0x1F3);
+  c.BS(506), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbOle2Frame"), c.TV("OLE2FRAME"), c.B(false), c.BS(0x1F2);
+  c.BS(507), c.BS(0), c.TV("AcIdViewObj"), c.TV("AcIdBlockReference"), c.TV("ACIDBLOCKREFERENCE"), c.B(false),
+      c.BS(0x1F2);
   const std::string classData = c.Bytes();
   std::string classes(reinterpret_cast<const char*>(kSentinel), 16);
   for (int k = 0; k < 4; ++k) classes += char((classData.size() >> (8 * k)) & 0xFF);
@@ -228,6 +238,14 @@ std::string DwgFile(const std::vector<SynthObject>& objects, const std::string& 
   const std::string page = HandleMap(entries, layout.perPage);
   putRecord(1, 2, file.size(), page.size());
   file += page;
+  if (!header.empty()) {
+    putRecord(2, 0, file.size(), header.size());
+    file += header;
+    // Three records: the header's CRC turned by 0xA598.
+    const std::size_t end = recordsAt + 3 * 9;
+    const uint16_t crc = uint16_t(CRC8(file.data(), 0, end) ^ 0xA598);
+    file[end] = char(crc & 0xFF), file[end + 1] = char(crc >> 8);
+  }
   return file;
 }
 
@@ -1233,6 +1251,244 @@ TEST(DwgSynthetic, ComplexLineTypesKeepTheirTextsAndShapes) {
     EXPECT_EQ(m.StyleHandle, n.StyleHandle);
   }
   EXPECT_EQ(x.Marks[1].Text, "HW");
+}
+
+// Text styles: the "ACAD" data gives the TrueType face and its bold (bit
+// 25) and italic (bit 24) bits; styles of shape files, unnamed in the
+// file, are named SHAPE0, SHAPE1, ... skipping names the table uses.
+TEST(DwgSynthetic, TextStylesTakeTheirFaceAndShapeStylesTheirNames) {
+  const SynthObject acad{67, [](TBitWriter& w) { w.TV("ACAD"), w.B(false), w.BS(0), w.B(false), w.RC(0); },
+                         false, [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+  auto style = [](const char* name, bool shapes, const char* font, std::string eed = {}) {
+    SynthObject o{53,
+                  [=](TBitWriter& w) {
+                    w.TV(name), w.B(false), w.BS(0), w.B(false);
+                    w.B(false), w.B(shapes);
+                    w.BD(0), w.BD(1), w.BD(0), w.RC(0), w.BD(0.2);
+                    w.TV(font), w.TV("");
+                  },
+                  false, [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+    o.eed = std::move(eed);
+    return o;
+  };
+  struct TCase {
+    uint32_t bits;
+    TmvFontStyles want;
+  };
+  const TCase cases[] = {{0, 0},
+                         {0x2000000 | 34, mvBit(fmBold)},
+                         {0x1000000, mvBit(fmItalic)},
+                         {0x3000000, TmvFontStyles(mvBit(fmBold) | mvBit(fmItalic))}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.bits);
+    TLoaded dwg(DwgFile({acad, style("", true, "ltypeshp.shx"), style("SHAPE0", false, "txt"),
+                         style("MING", false, "", TEed().Text("SimSun").Long(c.bits).bytes),
+                         style("", true, "es.shx")}));
+    TciDXFTable* t = dwg.conv.Table("STYLE", false);
+    ASSERT_NE(t, nullptr);
+    auto* ming = dynamic_cast<TciDXFStyle*>(t->FindEntByName("MING"));
+    ASSERT_NE(ming, nullptr);
+    EXPECT_EQ(ming->FontName, "SimSun");
+    EXPECT_EQ(int(ming->FontStyle), int(c.want));
+    auto* first = dynamic_cast<TciDXFStyle*>(t->FindEntByName("SHAPE1"));
+    auto* second = dynamic_cast<TciDXFStyle*>(t->FindEntByName("SHAPE2"));
+    auto* named = dynamic_cast<TciDXFStyle*>(t->FindEntByName("SHAPE0"));
+    ASSERT_TRUE(first && second && named);
+    EXPECT_EQ(first->GetPrimaryFont(), "ltypeshp.shx");
+    EXPECT_EQ(second->GetPrimaryFont(), "es.shx");
+    EXPECT_EQ(named->GetPrimaryFont(), "txt");
+  }
+}
+
+// The header variables of an R14 file up to the dimension colours, each
+// as the release keeps it; the values not asked for are the defaults. The
+// arrows by name (DIMBLK, DIMBLK1, DIMBLK2), DIMCEN and the current
+// dimension style's handle are the test's.
+std::string R14Header(const std::string (&arrows)[3], double dimcen, uint64_t dimstyle) {
+  TBitWriter w;
+  w.P3BD(0, 0, 0), w.BD(0);
+  for (int i = 0; i < 4; ++i) w.TV("");
+  w.BL(0), w.BL(0), w.BS(0);
+  w.H(5, 0);                                // the current viewport
+  for (int i = 0; i < 20; ++i) w.B(false);  // mode switches
+  w.B(true);                                // TILEMODE
+  for (int i = 0; i < 5; ++i) w.B(false);
+  for (int i = 0; i < 8; ++i) w.BS(0);      // PROXYGRAPHICS ... OSMODE
+  w.BS(1), w.BS(0), w.BS(0), w.BS(0);       // ATTMODE, COORDS, PDMODE, PICKSTYLE
+  for (int i = 0; i < 16; ++i) w.BS(0);
+  w.BS(4), w.BS(0), w.BS(0);                // ISOLINES, CMLJUST, TEXTQLTY
+  w.BD(1), w.BD(0.2), w.BD(0), w.BD(0), w.BD(0), w.BD(0), w.BD(0), w.BD(0);
+  for (int i = 0; i < 12; ++i) w.BD(0);
+  w.BD(1);                                  // CELTSCALE
+  w.TV("");                                 // MENUNAME
+  for (int i = 0; i < 8; ++i) w.BL(0);      // dates and timers
+  w.BS(256);                                // CECOLOR
+  w.H(0, 0x100);                            // HANDSEED
+  w.H(5, 0), w.H(5, 0), w.H(5, 0), w.H(5, dimstyle), w.H(5, 0);
+  for (int space = 0; space < 2; ++space) {
+    for (int i = 0; i < 3; ++i) w.P3BD(0, 0, 0);
+    for (int i = 0; i < 4; ++i) w.RD(0);    // limits
+    w.BD(0);                                // ELEVATION
+    w.P3BD(0, 0, 0), w.P3BD(1, 0, 0), w.P3BD(0, 1, 0);
+    w.H(5, 0);
+  }
+  w.B(false), w.B(false);                                    // DIMTOL, DIMLIM
+  w.B(true), w.B(true), w.B(false), w.B(false), w.B(false);  // DIMTIH ... DIMALT
+  w.B(false), w.B(false), w.B(false);                        // DIMTOFL, DIMSAH, DIMTIX
+  w.B(false), w.RC(0), w.RC(0);                              // DIMSOXD, DIMALTD, DIMZIN
+  w.B(false), w.B(false);                                    // DIMSD1, DIMSD2
+  for (int i = 0; i < 3; ++i) w.RC(0);
+  w.B(false);
+  for (int i = 0; i < 3; ++i) w.RC(0);
+  w.RC(0);                                                   // DIMTAD
+  w.BS(0), w.BS(0), w.BS(4), w.BS(0), w.BS(0), w.BS(0);
+  w.H(5, 0);                                                 // DIMTXSTY
+  w.BD(1), w.BD(0.18), w.BD(0.0625), w.BD(0.38), w.BD(0.18);
+  w.BD(0), w.BD(0), w.BD(0), w.BD(0);
+  w.BD(0.18), w.BD(dimcen), w.BD(0), w.BD(25.4), w.BD(1), w.BD(0), w.BD(1), w.BD(0.09);
+  w.TV(""), w.TV("");
+  for (const std::string& a : arrows) w.TV(a);
+  w.BS(0), w.BS(0), w.BS(0);  // DIMCLRD, DIMCLRE, DIMCLRT
+  static const uint8_t kSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                        0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+  const std::string data = w.Bytes();
+  std::string out(reinterpret_cast<const char*>(kSentinel), 16);
+  for (int k = 0; k < 4; ++k) out += char((data.size() >> (8 * k)) & 0xFF);
+  return out + data + std::string(2, '\0');
+}
+
+// R13 and R14 name their arrows: the header's three names (DIMBLK taking
+// the arrow DIMBLK1 and DIMBLK2 share when it names none) and a dimension
+// style's three, linked to the blocks of those names; DIMCEN, a style's
+// DIMALT and the flag closing its record are kept.
+TEST(DwgSynthetic, R14DimensionArrowsByNameDimcenAndDimalt) {
+  const SynthObject dot{49,
+                        [](TBitWriter& w) {
+                          w.TV("_DOT"), w.B(false), w.BS(0), w.B(false);
+                          w.B(false), w.B(false), w.B(false), w.B(false);
+                          w.P3BD(0, 0, 0);
+                        },
+                        false, [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+  auto dimstyle = [](const char* name, const char* blk1, bool alt, bool closing) {
+    return SynthObject{69,
+                       [=](TBitWriter& w) {
+                         w.TV(name), w.B(false), w.BS(0), w.B(false);
+                         for (int i = 0; i < 6; ++i) w.B(i == 2 || i == 3);
+                         w.B(alt);
+                         for (int i = 0; i < 4; ++i) w.B(false);
+                         w.RC(0), w.RC(0);
+                         w.B(false), w.B(false);
+                         for (int i = 0; i < 3; ++i) w.RC(0);
+                         w.B(false);
+                         for (int i = 0; i < 3; ++i) w.RC(0);
+                         w.RC(0);
+                         for (int i = 0; i < 6; ++i) w.BS(i == 2 ? 4 : 0);
+                         for (double v : {1.0, 0.18, 0.0625, 0.38, 0.18, 0.0, 0.0, 0.0, 0.0}) w.BD(v);
+                         for (double v : {0.18, 0.5, 0.0, 25.4, 1.0, 0.0, 1.0, 0.09}) w.BD(v);
+                         w.TV(""), w.TV("");
+                         w.TV(blk1[0] ? "_DOT" : ""), w.TV(blk1), w.TV(blk1[0] ? "_DOT" : "");
+                         w.BS(0), w.BS(0), w.BS(0);
+                         w.B(closing);
+                       },
+                       false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0); }, 0x30};
+  };
+  const std::string arrows[3] = {"", "_OPEN", "_Open"};
+  TLoaded dwg(DwgFile({dot, dimstyle("STANDARD", "", false, false), dimstyle("DOTS", "_DOT", true, true)}, "AC1014",
+                      {}, R14Header(arrows, -2.5, 0x21)));
+  const TciDimStyle& h = dwg.conv.HeadVars.DimProps;
+  const int open = int(GetArrowTypeByName("_OPEN", 0));
+  EXPECT_NE(open, 0);
+  EXPECT_EQ(int(h.Blk), open) << "DIMBLK takes the arrow DIMBLK1 and DIMBLK2 share";
+  EXPECT_EQ(int(h.Blk1), open);
+  EXPECT_EQ(int(h.Blk2), open);
+  EXPECT_DOUBLE_EQ(h.Cen, -2.5);
+  TciDXFTable* t = dwg.conv.Table("DIMSTYLE", false);
+  ASSERT_NE(t, nullptr);
+  auto* standard = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("STANDARD"));
+  auto* dots = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("DOTS"));
+  ASSERT_TRUE(standard && dots);
+  EXPECT_EQ(int(standard->GetDIMBLKT()), open) << "the current style takes the header's arrow";
+  EXPECT_FALSE(standard->Props.Alt);
+  EXPECT_EQ(standard->GetFlags() & 1, 0);
+  EXPECT_DOUBLE_EQ(standard->GetCEN(), 0.5);
+  for (TciDimNameVal v : {vnDIMBLK, vnDIMBLK1, vnDIMBLK2}) {
+    TciDXFBlock* b = dots->GetBlocks(v);
+    ASSERT_NE(b, nullptr) << int(v);
+    EXPECT_EQ(b->GetName(), "_DOT");
+  }
+  EXPECT_TRUE(dots->Props.Alt);
+  EXPECT_EQ(dots->GetFlags() & 1, 1);
+}
+
+// An image definition whose class version is its class's number keeps its
+// values as code/value pairs (behind 103 bits); one of class version 0 in
+// the plain order. Both give their file name.
+TEST(DwgSynthetic, ImageDefinitionsInBothTheirForms) {
+  const SynthObject pairs{505,
+                          [](TBitWriter& w) {
+                            w.BL(505);
+                            for (int i = 0; i < 103; ++i) w.B(i % 3 == 0);
+                            w.BS(100), w.TV("AcDbRasterImageDef"), w.TV("");
+                            w.BS(90), w.BL(0);
+                            w.BS(1), w.TV("C:\\maps\\site.png");
+                            w.BS(10), w.P3BD(640, 480, 0);
+                            w.BS(11), w.P3BD(1, 1, 0);
+                            w.BS(280), w.BS(1);
+                            w.BS(281), w.BS(0);
+                            w.BS(0);
+                          },
+                          false, nullptr, 0x30};
+  const SynthObject plain{505,
+                          [](TBitWriter& w) {
+                            w.BL(0), w.P2RD(32, 16), w.TV("logo.bmp"), w.B(true), w.RC(0), w.P2RD(1, 1);
+                          },
+                          false, nullptr, 0x30};
+  TLoaded dwg(DwgFile({pairs, plain}));
+  TciDXFEntity* defs = dwg.conv.GetSection(csImageDefs);
+  ASSERT_NE(defs, nullptr);
+  std::map<std::string, int> got;
+  for (int i = 0; i < defs->GetCount(); ++i)
+    if (auto* d = dynamic_cast<TciDXFImageDef*>(defs->GetEntity(i))) ++got[d->FileName];
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got.count("C:\\maps\\site.png"), 1u);
+  EXPECT_EQ(got.count("logo.bmp"), 1u);
+}
+
+// Objects of the classes OLE2FRAME and ACIDBLOCKREFERENCE are read as the
+// OLE frames and block references they are, not as proxies.
+TEST(DwgSynthetic, OleFramesAndBlockReferencesByTheirClassNames) {
+  const SynthObject ole{506, [](TBitWriter& w) {
+                          w.BS(2), w.BS(0), w.BL(128 + 4);
+                          std::string head(128, '\0');
+                          auto put = [&](std::size_t at, double x, double y) {
+                            double v[3] = {x, y, 0};
+                            std::memcpy(&head[at], v, sizeof v);
+                          };
+                          put(2, 1, 9), put(50, 6, 4);
+                          for (char ch : head) w.RC(uint8_t(ch));
+                          for (int i = 0; i < 4; ++i) w.RC(0);
+                          w.RC(0);
+                        }};
+  const SynthObject record{49,
+                           [](TBitWriter& w) {
+                             w.TV("PART"), w.B(false), w.BS(0), w.B(false);
+                             for (int i = 0; i < 5; ++i) w.B(false);
+                             w.P3BD(0, 0, 0);
+                           },
+                           false, [](TBitWriter& w) { w.H(5, 0); }, 0x30};
+  const SynthObject ref{507,
+                        [](TBitWriter& w) {
+                          w.P3BD(3, 4, 0), w.BB(3), w.BD(0), w.P3BD(0, 0, 1), w.B(false);
+                        },
+                        false, [](TBitWriter& w) { w.H(5, 0x20); }};
+  TLoaded dwg(DwgFile({record, ole, ref}));
+  ASSERT_EQ(dwg.ents.size(), 2u);
+  auto* frame = dynamic_cast<TciDXFOle2Frame*>(dwg.ents[0]);
+  EXPECT_NE(frame, nullptr);
+  auto* insert = dynamic_cast<TciDXFInsert*>(dwg.ents[1]);
+  ASSERT_NE(insert, nullptr);
+  EXPECT_DOUBLE_EQ(insert->Point.X, 3);
+  EXPECT_DOUBLE_EQ(insert->Point.Y, 4);
 }
 
 }  // namespace

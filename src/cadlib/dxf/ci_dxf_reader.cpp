@@ -26,6 +26,7 @@
 #include "cadlib/model/ci_book_colors.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/model/ci_ext_data.h"
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/model/ci_fields.h"
 #include "cadlib/model/ci_hatches.h"
@@ -368,7 +369,7 @@ class TdxfHeader : public TdxfEntity {
         "$CELTSCALE", "$CELWEIGHT", "$DIMDEC", "$DIMTAD", "$DIMTIH", "$DIMTIX", "$DIMTOH",
         "$DIMBLK", "$DIMBLK1", "$DIMBLK2", "$DIMLDRBLK", "$DIMTXT", "$TEXTSIZE", "$FILLETRAD",
         "$INSUNITS", "$DIMTXSTY", "$TEXTSTYLE", "$EXTMIN", "$EXTMAX", "$INSBASE", "$ATTMODE",
-        "$DIMSE1", "$DIMSE2", "$DIMSD1", "$DIMSD2", "$DIMLWD", "$DIMLWE", "$DIMSAH"};
+        "$DIMSE1", "$DIMSE2", "$DIMSD1", "$DIMSD2", "$DIMLWD", "$DIMLWE", "$DIMSAH", "$DIMCEN"};
     static const std::unordered_map<std::string, int> kIndex = [] {
       std::unordered_map<std::string, int> m;
       for (int i = 0; i < int(std::size(kNames)); ++i) m.emplace(kNames[i], i);
@@ -449,6 +450,7 @@ class TdxfHeader : public TdxfEntity {
       case 53: d.LwD = hundredths(i70); break;
       case 54: d.LwE = hundredths(i70); break;
       case 55: d.Sah = i70 == 1; break;
+      case 56: d.Cen = Real(40); break;
       default: break;
     }
   }
@@ -611,12 +613,17 @@ class TdxfStyle : public TdxfPenTableItem {
   }
   std::string face;
   int fontStyle = -1;
+  bool acad = false;  // inside the "ACAD" application's extended data
   void ReadProperty() override {
     TdxfPenTableItem::ReadProperty();
     const int c = R().Code();
-    if (c == 1000) {
+    // Only the "ACAD" data gives the face and its style; other
+    // applications keep their own texts there.
+    if (c == 1001) {
+      acad = Upper(Trim(R().GetString())) == "ACAD";
+    } else if (c == 1000 && acad) {
       face = Trim(R().GetString());
-    } else if (c == 1071) {
+    } else if (c == 1071 && acad) {
       const uint32_t f = uint32_t(R().GetInt());
       int st = 0;
       if (f & 0x1000000) st = 2;
@@ -687,6 +694,7 @@ class TdxfDimStyle : public TdxfPenTableItem {
       case 141: d->SetCEN(R().GetFloat()); break;
       case 144: d->SetLFAC(R().GetFloat()); break;
       case 147: d->SetGAP(R().GetFloat()); break;
+      case 170: d->Props.Alt = R().GetInt() != 0; break;
       case 173: d->SetDIMSAH(yes()); break;
       case 174: d->SetTIX(R().GetInt()); break;
       case 176: d->SetCLRD(MakeColorCAD(acIndexColor, uint32_t(R().GetInt()))); break;
@@ -2017,7 +2025,97 @@ class TdxfHatch : public TdxfEntity {
 class TdxfInsert : public TdxfEntity {
  public:
   TdxfInsert() { reals[1] = reals[2] = reals[3] = 1; }
+  // Extended data of an insert made by another application: after its
+  // name (1001), a 1070 announces a DXF code and the next item gives its
+  // value; the class name (1000 while nothing is announced) and the type
+  // (announced as 70) choose a registered class to read it as.
+  void ReadProperty() override {
+    const int c = R().Code();
+    if (c < 1000) {
+      TdxfEntity::ReadProperty();
+      return;
+    }
+    auto data = [this]() -> TciCADExtendedData& {
+      if (!ext_) ext_ = std::make_unique<TciCADExtendedData>();
+      return *ext_;
+    };
+    auto in = [this](int a, int b) { return pending_ >= a && pending_ <= b; };
+    switch (c) {
+      case 1001: app_ = Upper(R().GetString()); break;
+      case 1000:
+        if (pending_ == 0) className_ = Upper(R().GetString());
+        else if (in(470, 474)) data().AddString(int16_t(pending_), R().GetString(), 1000);
+        break;
+      case 1070: {
+        const int v = R().GetInt();
+        if (in(60, 69) || in(71, 74)) {
+          data().AddByte(int16_t(pending_), uint8_t(v), 1070);
+          pending_ = 0;
+        } else if (pending_ == 70) {
+          type_ = v;
+          pending_ = 0;
+        } else {
+          pending_ = v;
+        }
+        break;
+      }
+      case 1071:
+        if (in(440, 448)) data().AddInt(int16_t(pending_), int32_t(R().GetInt()), 1071);
+        break;
+      case 1040:
+        if (in(120, 127)) data().AddSingle(int16_t(pending_), float(R().GetFloat()), 1040);
+        else if (in(130, 131)) data().AddDouble(int16_t(pending_), R().GetFloat(), 1040);
+        break;
+      case 1010:
+      case 1020:
+      case 1030: {
+        const bool two = in(16, 19);
+        if (!in(10, 15) && !two) break;
+        TciCADExtendedData& d = data();
+        if (c == 1010 || d.GetDataCount() == 0) {
+          if (two) d.AddPoint2D(int16_t(pending_), {0, 0}, 1010);
+          else d.AddPoint(int16_t(pending_), {0, 0, 0}, 1010);
+        }
+        const int last = d.GetDataCount() - 1;
+        const double v = R().GetFloat();
+        if (d.GetDataType(last) == edtF2DPoint) {
+          if (c == 1030) {
+            d.ChangeType(last, edtF3DPoint);
+          } else {
+            TF2DPoint p;
+            d.GetDataPoint2D(last, p);
+            (c == 1010 ? p.X : p.Y) = v;
+            d.SetDataPoint2D(last, p);
+            break;
+          }
+        }
+        TFPoint p;
+        d.GetDataPoint(last, p);
+        (c == 1010 ? p.X : c == 1020 ? p.Y : p.Z) = v;
+        d.SetDataPoint(last, p);
+        break;
+      }
+      case 1005:
+      case 1041:
+      case 1042:
+        break;
+      default:
+        TdxfEntity::ReadProperty();
+    }
+  }
   void Commit() override {
+    // An insert of an application named in the file's last comment whose
+    // data names a class of the registry becomes an entity of that class
+    // (its values are the insert's, set below).
+    if (ext_ && !app_.empty() && className_ == cnstGroupTypeName[2] && entity &&
+        entity->ClassType() == TciDXFInsert::StaticClass() &&
+        R().GetComment().find(app_) != std::string::npos) {
+      if (TciDXFEntity* e = CreateRegEntity(className_, type_, R().Converter(), ext_.get())) {
+        if (auto* ins = dynamic_cast<TciDXFInsert*>(e)) ins->SetBlock(nullptr);  // the file's block is its
+        delete entity;
+        entity = e;
+      }
+    }
     // Columns (70) or rows (71) beyond one: a multiple insert.
     const int cols = Int(70), rows = Int(71);
     if ((cols > 1 || rows > 1) && entity && entity->ClassType() == TciDXFInsert::StaticClass()) {
@@ -2042,6 +2140,11 @@ class TdxfInsert : public TdxfEntity {
     if (xdict && handle && ins->ClassType() == TciDXFInsert::StaticClass())
       R().NoteClippable(handle, xdict, Trim(strings[2]));
   }
+
+ private:
+  std::string app_, className_;
+  int type_ = 0, pending_ = 0;
+  std::unique_ptr<TciCADExtendedData> ext_;
 };
 
 // ---- objects

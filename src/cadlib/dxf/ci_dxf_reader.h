@@ -297,6 +297,10 @@ class TciCADImage {
   TciDXFLayout* CurrentLayout() const;
   /// Loads the whole data; raises on a file that cannot be read.
   virtual void LoadFromStream(const std::string& data) = 0;
+  /// The line weight (millimetres) the pictures of this drawing draw for
+  /// a weight the drawing gives: unchanged here; formats whose weights
+  /// are stored at another scale replace it.
+  virtual double ApplyLineWeightFactor(double mm) const { return mm; }
   /// Loads the bytes from the stream's position to its end; the stream is
   /// put back where it was. With `KeepOriginal` they are kept.
   void LoadFromStream(TStream& stream);

@@ -20,6 +20,7 @@
 #include "cadlib/acis/ci_acis.h"
 #include "cadlib/base/ci_boxes.h"
 #include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/model/ci_ext_data.h"
 #include "cadlib/base/ci_dwg_codes.h"
 #include "cadlib/model/ci_acad_tables.h"
 #include "cadlib/dwg/ci_dwg_test_support.h"
@@ -2092,6 +2093,63 @@ TEST(DxfHelix, HelixGroupsAfterTheSplinePart) {
     const double cross = (pts[i - 1].X - 1) * (pts[i].Y - 2) - (pts[i - 1].Y - 2) * (pts[i].X - 1);
     EXPECT_LT(cross, 0) << i;
   }
+}
+
+// An insert written by an application the file's last comment names, whose
+// extended data names the class "SVG" and a type, is read as the entity
+// the registry gives for them: with the insert's values, its block and the
+// data its 1070 codes announce. Without the application in the comment it
+// stays an insert.
+struct TRegisteredInsert : TciDXFInsert {
+  std::vector<int> codes;
+  std::vector<TFPoint> points;
+  int colour = -1;
+  void SetExtData(const TciCADExtendedData& d) override {
+    for (int i = 0; i < d.GetDataCount(); ++i) {
+      codes.push_back(d.GetDataCode(i));
+      if (d.GetDataType(i) == edtF3DPoint) {
+        TFPoint p;
+        d.GetDataPoint(i, p);
+        points.push_back(p);
+      } else if (d.GetDataType(i) == edtByte) {
+        colour = d.GetDataByte(i);
+      }
+    }
+  }
+};
+
+TEST(DxfInserts, AnApplicationsInsertBecomesItsRegisteredClass) {
+  RegisterEntityClass("SVG", 7, [] { return static_cast<TciDXFEntity*>(new TRegisteredInsert); });
+  auto file = [](const char* comment) {
+    return std::string("999\n") + comment +
+           "\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB1\n70\n0\n10\n0\n20\n0\n30\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n"
+           "11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB1\n10\n5\n20\n6\n30\n0\n"
+           "41\n2\n1001\nqzsvg\n1070\n0\n1000\nsvg\n1070\n70\n1070\n7\n1070\n62\n1070\n3\n1070\n10\n"
+           "1010\n1.5\n1020\n2.5\n1030\n3.5\n1005\n1F\n0\nENDSEC\n0\nEOF\n";
+  };
+  TciDXFConverter conv, plain;
+  LoadDXF(conv, file("written by QZSVG 1.0"));
+  LoadDXF(plain, file("another writer"));
+  UnRegisterEntityClass("SVG", 7);
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* r = dynamic_cast<TRegisteredInsert*>(model->GetEntity(0));
+  ASSERT_NE(r, nullptr);
+  EXPECT_DOUBLE_EQ(r->Point.X, 5);
+  EXPECT_DOUBLE_EQ(r->Point.Y, 6);
+  EXPECT_DOUBLE_EQ(r->Scale.X, 2);
+  ASSERT_NE(r->GetBlock(), nullptr);
+  EXPECT_EQ(r->GetBlock()->GetName(), "B1");
+  EXPECT_EQ(r->codes, (std::vector<int>{62, 10}));
+  EXPECT_EQ(r->colour, 3);
+  ASSERT_EQ(r->points.size(), 1u);
+  EXPECT_DOUBLE_EQ(r->points[0].X, 1.5);
+  EXPECT_DOUBLE_EQ(r->points[0].Y, 2.5);
+  EXPECT_DOUBLE_EQ(r->points[0].Z, 3.5);
+  TciDXFBlock* other = plain.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(other->GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<TRegisteredInsert*>(other->GetEntity(0)), nullptr);
+  EXPECT_NE(dynamic_cast<TciDXFInsert*>(other->GetEntity(0)), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_styles.h"
+#include "cadlib/model/ci_svg_texts.h"
 #include "cadlib/model/ci_texts.h"
 #include "cadlib/model/ci_viewports.h"
 
@@ -211,6 +212,27 @@ void CopyEntitiesLnk(TciDXFEntity* dest, const std::vector<TciDXFEntity*>& list)
   dest->Clear(true);
   for (TciDXFEntity* e : list)
     if (e) dest->AddEntity(e);
+}
+
+int AddEntities(TciDXFEntity* dest, const TciDXFEntity* source, TciDXFConverter* conv) {
+  if (!dest || !source || dest == source) return 0;
+  if (!conv) conv = dest->GetConverter();
+  // The children as they are now: a copy added to `dest` never becomes a
+  // child of `source`, but `source` may own `dest`.
+  std::vector<const TciDXFEntity*> children;
+  for (int i = 0; i < source->GetCount(); ++i) children.push_back(source->GetEntity(i));
+  int added = 0;
+  for (const TciDXFEntity* child : children) {
+    TciDXFEntity* copy = CopyEntity(child, conv);
+    if (!copy) continue;
+    if (dest->AddEntity(copy) < 0) {
+      delete copy;
+      continue;
+    }
+    if (conv) conv->Loads(copy);
+    ++added;
+  }
+  return added;
 }
 
 void CopyEntitiesLnk(TciDXFEntity* dest, TciDXFEntity* source) {

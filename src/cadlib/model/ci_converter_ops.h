@@ -129,5 +129,11 @@ void CopyEntitiesLnk(TciDXFEntity* dest, const std::vector<TciDXFEntity*>& list)
 /// `source` is left empty (a child has one owner, so that it is freed
 /// once).
 void CopyEntitiesLnk(TciDXFEntity* dest, TciDXFEntity* source);
+/// `dest` takes a copy of each child of `source`, in order (`CopyEntity`:
+/// a new object of the child's class with its values), loaded on `conv`
+/// or, without one, on `dest`'s converter (not loaded without either).
+/// `source` keeps its children; a child whose class cannot be copied is
+/// left out. Answers the number of copies added.
+int AddEntities(TciDXFEntity* dest, const TciDXFEntity* source, TciDXFConverter* conv);
 
 }  // namespace cadlib

@@ -432,7 +432,8 @@ void UnRegisterEntityClass(const std::string& name, int id) {
   if (it->second.empty()) r.classes.erase(it);
 }
 
-TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv) {
+TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv,
+                              const TciCADExtendedData* ext) {
   TciEntityFactory factory = nullptr;
   {
     TEntityRegistry& r = EntityRegistry();
@@ -446,6 +447,7 @@ TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* 
   TciDXFEntity* e = factory();
   if (!e) return nullptr;
   e->SetConverter(conv);
+  if (ext) e->SetExtData(*ext);
   return e;
 }
 
@@ -657,6 +659,19 @@ void RegisterDictionaryClasses() {
     AddClass(TciCADWipeoutVariables::StaticClass(), [] { return static_cast<TciObject*>(new TciCADWipeoutVariables); });
     AddClass(TciCADRasterVariables::StaticClass(), [] { return static_cast<TciObject*>(new TciCADRasterVariables); });
   });
+}
+
+void TciDXFDictionaryVar::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  SetName(source.GetName());
+  if (auto* v = dynamic_cast<const TciDXFDictionaryVar*>(&source)) value_ = v->value_;
+}
+
+void TciDXFDictionaryItem::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  SetName(source.GetName());
+  if (auto* item = dynamic_cast<const TciDXFDictionaryItem*>(&source)) SetValue(item->GetValue());
 }
 
 }  // namespace cadlib

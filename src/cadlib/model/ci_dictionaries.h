@@ -31,6 +31,8 @@ class TciDXFDictionaryVar : public TciDXFDictionary {
   TciDXFDictionaryVar() { item_.Name = "DICTIONARYVAR"; }
   std::string GetValue() const override { return value_; }
   void SetValue(const std::string& v) override { value_ = v; }
+  /// The name; from another dictionary variable also its value.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -47,6 +49,9 @@ class TciDXFDictionaryItem : public TciDXFOwneredItem {
   TClass ClassType() const override { return StaticClass(); }
   virtual std::string GetValue() const { return std::string(); }
   virtual void SetValue(const std::string&) {}
+  /// The common properties and the name; from another item its value
+  /// (`GetValue` given to `SetValue`).
+  void AssignEntity(const TciDXFEntity& source);
 };
 
 /// The drawing's wipeout settings ("WIPEOUTVARIABLES" of OBJECTS):
@@ -199,8 +204,10 @@ using TciEntityFactory = TciDXFEntity* (*)();
 void RegisterEntityClass(const std::string& name, int id, TciEntityFactory factory);
 void UnRegisterEntityClass(const std::string& name, int id);
 /// A new entity of the class registered for the name (ignoring case) and
-/// identifier, with the converter; nil when none.
-TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv);
+/// identifier, with the converter and, when given, the extended data
+/// (`SetExtData`); nil when none.
+TciDXFEntity* CreateRegEntity(const std::string& name, int id, TciDXFConverter* conv,
+                              const TciCADExtendedData* ext = nullptr);
 
 /// After a drawing was read into OBJECTS (the root dictionary first, then
 /// the other objects in file order): every entry of the root dictionary

@@ -1262,5 +1262,29 @@ TEST(DwgObjectsCorpus, BlockRecordsTakeTheFileHandles) {
   EXPECT_EQ(models, files);
 }
 
+// A dictionary variable's copy takes the name and value; an item's copy
+// passes the source's value through its own setter.
+TEST(DictionaryEntries, CopiesTakeNameAndValue) {
+  TciDXFDictionaryVar var;
+  var.SetName("LASTSAVEDBY");
+  var.SetValue("planner");
+  TciDXFDictionaryVar copy;
+  copy.AssignEntity(var);
+  EXPECT_EQ(copy.GetName(), "LASTSAVEDBY");
+  EXPECT_EQ(copy.GetValue(), "planner");
+  struct TValued : TciDXFDictionaryItem {
+    std::string v;
+    std::string GetValue() const override { return v; }
+    void SetValue(const std::string& s) override { v = s; }
+  } source, target;
+  source.SetName("SETTING");
+  source.v = "42";
+  source.SetColorCAD(MakeColorCAD(acIndexColor, 2));
+  target.AssignEntity(source);
+  EXPECT_EQ(target.GetName(), "SETTING");
+  EXPECT_EQ(target.v, "42");
+  EXPECT_EQ(target.GetColorCAD().Color, 2u);
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -127,6 +127,40 @@ TFPoint TciFlatEntity2D::GetXY(int i) const {
   return {xy_[std::size_t(2 * i)], xy_[std::size_t(2 * i + 1)], 0};
 }
 
+void TciFlatEntity2D::SetXY(int i, const TFPoint& p) {
+  if (i < 0 || i >= PCount()) return;
+  xy_[std::size_t(2 * i)] = float(p.X);
+  xy_[std::size_t(2 * i + 1)] = float(p.Y);
+}
+
+void TciFlatEntity2D::AssignPoints(const TciFlatEntity& source) {
+  // Only the two-dimensional kinds keep floats; a three-dimensional
+  // source keeps its own points.
+  if (dynamic_cast<const TciFlatPoly3D*>(&source)) return;
+  if (auto* s = dynamic_cast<const TciFlatEntity2D*>(&source)) xy_ = s->xy_;
+}
+
+void TciFlatPoly3D::AssignPoints(const TciFlatEntity& source) {
+  if (auto* s = dynamic_cast<const TciFlatPoly3D*>(&source)) points_ = s->points_;
+}
+
+void TciFlatEntity::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  const double weight = GetLineWeight();
+  AssignCommonProperties(source);
+  if (!dynamic_cast<TciFlatPoly*>(this)) SetLineWeight(weight);
+  auto* f = dynamic_cast<const TciFlatEntity*>(&source);
+  if (!f) return;
+  box_ = f->box_;
+  counts_ = f->counts_;
+  // Points only between lists of one kind.
+  if (dynamic_cast<const TciFlatPoly3D*>(f) == nullptr) {
+    if (!dynamic_cast<TciFlatPoly3D*>(this)) AssignPoints(*f);
+  } else if (dynamic_cast<TciFlatPoly3D*>(this)) {
+    AssignPoints(*f);
+  }
+}
+
 bool TciFlatPoly::Accepts(const TciDXFEntity* e) const {
   auto* p = dynamic_cast<const TciCADBasePolyline*>(e);
   if (!p || !TciFlatEntity::Accepts(e)) return false;

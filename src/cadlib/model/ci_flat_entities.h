@@ -25,6 +25,9 @@ class TciFlatEntity : public TciDXFObjectEntity {
 
   virtual void AddPoint(double x, double y, double z) = 0;
   virtual TFPoint GetXY(int i) const = 0;
+  /// Point `i` takes the point's coordinates (those the class keeps);
+  /// nothing for an index outside the points.
+  virtual void SetXY(int i, const TFPoint& p) = 0;
   virtual int PCount() const = 0;
   /// Same colour as the flat entity (each class adds its own rules).
   virtual bool Accepts(const TciDXFEntity* e) const;
@@ -56,8 +59,15 @@ class TciFlatEntity : public TciDXFObjectEntity {
   /// Flat entities have no handle of their own.
   bool CanHaveHandle() const override { return false; }
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The colour, layer, line type, its scale and the flags; from another
+  /// flat entity also its box and counts, and its points when both keep
+  /// them alike (both in two or both in three dimensions). The line weight
+  /// is a flat polyline's only (`TciFlatPoly`).
+  void AssignEntity(const TciDXFEntity& source);
 
  protected:
+  /// The points of another flat entity of the same point kind.
+  virtual void AssignPoints(const TciFlatEntity& source) = 0;
   void Own(TciDXFEntity* e) { group_.emplace_back(e); }
   TFRect box_ = BadRect();
   std::vector<int> counts_;
@@ -71,7 +81,11 @@ class TciFlatEntity2D : public TciFlatEntity {
   TClass ClassType() const override { return StaticClass(); }
   void AddPoint(double x, double y, double) override;
   TFPoint GetXY(int i) const override;
+  void SetXY(int i, const TFPoint& p) override;
   int PCount() const override { return int(xy_.size() / 2); }
+
+ protected:
+  void AssignPoints(const TciFlatEntity& source) override;
 
  private:
   std::vector<float> xy_;
@@ -110,7 +124,13 @@ class TciFlatPoly3D : public TciFlatPoly {
   TciEntityKind GetEntType() const override { return ekFlatPoly3D; }
   void AddPoint(double x, double y, double z) override { points_.push_back({x, y, z}); }
   TFPoint GetXY(int i) const override { return points_[std::size_t(i)]; }
+  void SetXY(int i, const TFPoint& p) override {
+    if (i >= 0 && i < PCount()) points_[std::size_t(i)] = p;
+  }
   int PCount() const override { return int(points_.size()); }
+
+ protected:
+  void AssignPoints(const TciFlatEntity& source) override;
 
  private:
   std::vector<TFPoint> points_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cadlib/base/ci_colors.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_polylines.h"
 
@@ -72,6 +73,45 @@ TEST(FlatEntities, PartsOnDemand) {
   EXPECT_TRUE(pool.Accepts(&red));
   EXPECT_FALSE(pool.Accepts(&blue));
   EXPECT_FALSE(pool.Accepts(&square));
+}
+
+// Points are set by index in the dimensions the class keeps; a copy takes
+// the box, counts and points of a flat entity of the same point kind, and
+// only a flat polyline takes the line weight.
+TEST(FlatEntities, SetPointsAndCopies) {
+  TciFlatPoly flat;
+  flat.AddPoints({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, false, nullptr);
+  flat.SetXY(1, {5, 1, 7});
+  EXPECT_DOUBLE_EQ(flat.GetXY(1).X, 5);
+  EXPECT_DOUBLE_EQ(flat.GetXY(1).Y, 1);
+  EXPECT_DOUBLE_EQ(flat.GetXY(1).Z, 0);
+  flat.SetXY(3, {9, 9, 9});  // outside: nothing
+  EXPECT_EQ(flat.PCount(), 3);
+  TciFlatPoly3D space;
+  space.AddPoint(1, 2, 3);
+  space.SetXY(0, {4, 5, 6});
+  EXPECT_DOUBLE_EQ(space.GetXY(0).Z, 6);
+
+  flat.SetColorCAD(MakeColorCAD(acIndexColor, 3));
+  flat.SetLineWeight(0.5);
+  TciFlatPoly copy;
+  copy.AssignEntity(flat);
+  EXPECT_EQ(copy.PCount(), 3);
+  EXPECT_DOUBLE_EQ(copy.GetXY(1).X, 5);
+  EXPECT_EQ(copy.Counts(), flat.Counts());
+  EXPECT_DOUBLE_EQ(copy.GetBox().Right, flat.GetBox().Right);
+  EXPECT_EQ(copy.GetColorCAD().Color, 3u);
+  EXPECT_DOUBLE_EQ(copy.GetLineWeight(), 0.5);
+  TciFlatHatch hatch;
+  const double weight = hatch.GetLineWeight();
+  hatch.AssignEntity(flat);
+  EXPECT_EQ(hatch.PCount(), 3);
+  EXPECT_DOUBLE_EQ(hatch.GetLineWeight(), weight) << "a hatch keeps its own weight";
+  TciFlatPoly3D other;
+  other.AssignEntity(flat);
+  EXPECT_EQ(other.PCount(), 0) << "two-dimensional points are not taken into a 3D list";
+  other.AssignEntity(space);
+  EXPECT_EQ(other.PCount(), 1);
 }
 
 }  // namespace

@@ -48,6 +48,19 @@ void TciDXFLeader::CopyProperties(TciDXFLeader* other) {
   arrow_->SetBlock(nullptr);
 }
 
+void TciDXFLeader::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFSpline::AssignEntity(source);
+  auto* l = dynamic_cast<const TciDXFLeader*>(&source);
+  if (!l) return;
+  arrow_->SetBlock(nullptr);
+  Arrowhead = l->Arrowhead;
+  SetDimStyle(l->style_);
+  styleName_ = l->styleName_;
+  SplinePath = l->SplinePath;
+  CopyProperties(const_cast<TciDXFLeader*>(l));
+}
+
 void TciDXFLeader::SetArrowSize(double x) {
   GetActualDimStyle()->SetASZ(std::fabs(x));
   SetArrowScale(1);

@@ -36,6 +36,10 @@ class TciDXFLeader : public TciDXFSpline {
   /// This leader's overrides become a copy of `other`'s (none when it has
   /// none), answering from this leader's style.
   void CopyProperties(TciDXFLeader* other);
+  /// The spline's copy; from another leader also the arrow-head flag, the
+  /// style and the path kind, and its overrides (none when it has none);
+  /// the arrow insert lets its block go (taken again at the next load).
+  void AssignEntity(const TciDXFEntity& source);
   double GetArrowSize() { return GetActualDimStyle()->GetASZ(); }
   double GetArrowScale() { return GetActualDimStyle()->GetScale(); }
   /// |x|, and the arrow scale back to 1.

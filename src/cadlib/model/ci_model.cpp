@@ -662,6 +662,22 @@ void TciDXFPenTableItem::AssignEntity(const TciDXFPenTableItem& source) {
   flags_ = source.flags_;
 }
 
+void TciDXFLayer::AssignEntity(const TciDXFEntity& source) {
+  if (auto* item = dynamic_cast<const TciDXFPenTableItem*>(&source)) TciDXFPenTableItem::AssignEntity(*item);
+  SetColorCAD(source.GetColorCAD());
+  SetLineWeight(source.GetLineWeight());
+  SetLineType(source.GetLineType());
+  if (auto* layer = dynamic_cast<const TciDXFLayer*>(&source)) {
+    visible_ = layer->visible_;
+    plotting_ = layer->GetIsPlotting();
+  }
+}
+
+void TciDXFLineType::AssignEntity(const TciDXFEntity& source) {
+  if (auto* item = dynamic_cast<const TciDXFPenTableItem*>(&source)) TciDXFPenTableItem::AssignEntity(*item);
+  if (auto* lt = dynamic_cast<const TciDXFLineType*>(&source)) lines_ = lt->lines_;
+}
+
 std::string CheckStandartNames(const std::string& name) {
   std::string u = Upper(name);
   return u == "BYLAYER" || u == "BYBLOCK" || u == "CONTINUOUS" ? u : name;
@@ -726,6 +742,15 @@ void TciDXFPenLine::AddThickness(TFRect& box) const {
 
 void TciDXFPenLine::SetLWeight(int code) {
   if (weight_ == fLineWeightByLayer) weight_ = code / 100.0;
+}
+
+void TciDXFPenLine::AssignPenLine(const TciDXFPenLine& source) {
+  Point = source.Point;
+  extrusion_ = source.extrusion_ ? std::make_unique<TFPoint>(*source.extrusion_) : nullptr;
+  // The point as the source keeps it: in world coordinates once the source
+  // was loaded.
+  extruded_ = source.extruded_;
+  ZThick = source.ZThick;
 }
 
 void TciDXFPenLine::LoadedInternal(TciDXFConverter* conv) {
@@ -970,6 +995,27 @@ void TciDXFCircle::LoadedInternal(TciDXFConverter* conv) {
   BuildOutline(conv);
 }
 
+void TciDXFCircle::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  if (auto* p = dynamic_cast<const TciDXFPenLine*>(&source)) AssignPenLine(*p);
+  else if (auto* v = dynamic_cast<const TciDXFCustomVertex*>(&source)) Point = v->Point;
+  auto* c = dynamic_cast<const TciDXFCircle*>(&source);
+  if (!c) return;
+  radius_ = c->radius_;
+  auto* arc = dynamic_cast<TciDXFArc*>(this);
+  auto* sourceArc = dynamic_cast<const TciDXFArc*>(&source);
+  if (!arc || !sourceArc) return;
+  arc->StartAngle = sourceArc->StartAngle;
+  arc->EndAngle = sourceArc->EndAngle;
+  auto* ellipse = dynamic_cast<TciDXFEllipse*>(this);
+  auto* sourceEllipse = dynamic_cast<const TciDXFEllipse*>(&source);
+  if (!ellipse || !sourceEllipse) return;
+  ellipse->InWorldCoords = sourceEllipse->InWorldCoords;
+  ellipse->RadPt = sourceEllipse->RadPt;
+  ellipse->Ratio = sourceEllipse->Ratio;
+}
+
 bool TciDXFArc::GetClosed() const { return IsEqualAngle(StartAngle, EndAngle); }
 
 void TciDXFArc::Params(double& rx, double& ry, double& start, double& end, double& sinA,
@@ -1198,6 +1244,11 @@ bool TciDXFBlock::Refers(const TciDXFBlock* target) const {
     }
   }
   return false;
+}
+
+void TciDXFBlock::Clear(bool free) {
+  TciDXFNamedGroup::Clear(free);
+  IsLoaded = false;
 }
 
 bool TciDXFBlock::InsertEntity(int index, TciDXFEntity* e) {

@@ -32,6 +32,7 @@ class TciDXFStyle;
 class TciDXFDimensionStyle;
 class TciDXFBlockRecords;
 class TciDXFPlotSettings;
+class TciCADExtendedData;
 class TciLayoutView;
 class TciNode;
 class TciNodeSample;
@@ -178,6 +179,10 @@ class TciDXFEntity : public TciListObject {
   /// Takes the child out (not freed); nil for a bad index.
   virtual TciDXFEntity* DeleteEntity(int) { return nullptr; }
   virtual void Clear(bool /*free*/) {}
+  /// Extended data handed to an entity made for it (a class of the
+  /// registry, `CreateRegEntity`): kept by the classes that use it,
+  /// ignored here.
+  virtual void SetExtData(const TciCADExtendedData&) {}
   int AddEntity(TciDXFEntity* e) { return InsertEntity(GetCount(), e) ? GetCount() - 1 : -1; }
   int IndexOfEntity(const TciDXFEntity* e) const;
   int IndexOfName(const std::string& name) const;
@@ -608,6 +613,10 @@ class TciDXFLayer : public TciDXFPenTableItem {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// The table record's copy (name and flags), the colour, line weight
+  /// and line type; from another layer also its visibility and whether it
+  /// plots (`GetIsPlotting`: a copy of "DEFPOINTS" does not plot).
+  void AssignEntity(const TciDXFEntity& source);
 
  private:
   bool visible_ = true;
@@ -623,6 +632,9 @@ class TciDXFLineType : public TciDXFPenTableItem {
   void LoadedInternal(TciDXFConverter* conv) override;
   TciLines* GetLines() const override { return const_cast<TciLines*>(&lines_); }
   TciLines& Lines() { return lines_; }
+  /// The table record's copy (name and flags); from another line type
+  /// also its whole pattern.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -675,6 +687,8 @@ class TciDXFPenLine : public TciDXFCustomVertex {
                   TciNode* report) override;
 
  protected:
+  /// The point, extrusion and thickness of another pen line.
+  void AssignPenLine(const TciDXFPenLine& source);
   std::unique_ptr<TFPoint> extrusion_;
   bool extruded_ = false;
 };
@@ -834,6 +848,11 @@ class TciDXFCircle : public TciCADBasePolyline {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// The common properties, the point, extrusion and thickness; then, each
+  /// when the source is of the class as well: a circle's radius, an arc's
+  /// two angles, an ellipse's `InWorldCoords`, `RadPt` and `Ratio`. The
+  /// outline is made again by the next load.
+  void AssignEntity(const TciDXFEntity& source);
 
  protected:
   void BuildOutline(TciDXFConverter* conv);
@@ -976,6 +995,8 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   void LoadedInternal(TciDXFConverter* conv) override;
   /// Refuses an insert that would make the block contain itself.
   bool InsertEntity(int index, TciDXFEntity* e) override;
+  /// The group's clear; the block is unloaded again.
+  void Clear(bool free) override;
   /// True when this block, through its inserts, holds `target` (bounded).
   bool Refers(const TciDXFBlock* target) const;
   int ToXMLNode(TciNode* node, uint32_t modes) override;

@@ -19,6 +19,7 @@
 #include "cadlib/model/ci_splines.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_table_styles.h"
+#include "cadlib/model/ci_texts.h"
 #include "cadlib/model/ci_viewports.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/xml/ci_xml.h"
@@ -1071,6 +1072,50 @@ TEST(Model, ArcSamplingLengthsAndHeights) {
   EXPECT_NEAR(circle.GetLength(), 6 * M_PI, 1e-12);
 }
 
+// Circles, arcs and ellipses copy the common properties, point, extrusion
+// and thickness, and each level's own values only from a source of that
+// level: an arc copied from a circle keeps its angles.
+TEST(Model, CirclesArcsAndEllipsesCopyTheirOwnLevels) {
+  TciDXFEllipse e;
+  e.Point = {1, 2, 0};
+  e.SetExtrusion({0, 0, -1});
+  e.ZThick = 4;
+  e.RadPt = {0, 2, 0};
+  e.Ratio = 0.5;
+  e.StartAngle = 30;
+  e.EndAngle = 120;
+  e.InWorldCoords = false;
+  e.SetColorCAD(MakeColorCAD(acIndexColor, 4));
+  e.SetLineTypeScale(2);
+  TciDXFEllipse copy;
+  copy.AssignEntity(e);
+  EXPECT_DOUBLE_EQ(copy.Point.Y, 2);
+  EXPECT_DOUBLE_EQ(copy.GetExtrusion().Z, -1);
+  EXPECT_DOUBLE_EQ(copy.ZThick, 4);
+  EXPECT_DOUBLE_EQ(copy.RadPt.Y, 2);
+  EXPECT_DOUBLE_EQ(copy.Ratio, 0.5);
+  EXPECT_DOUBLE_EQ(copy.StartAngle, 30);
+  EXPECT_DOUBLE_EQ(copy.EndAngle, 120);
+  EXPECT_FALSE(copy.InWorldCoords);
+  EXPECT_EQ(copy.GetColorCAD().Color, 4u);
+  EXPECT_DOUBLE_EQ(copy.GetLineTypeScale(), 2);
+
+  TciDXFCircle circle;
+  circle.SetRadius(3);
+  circle.Point = {5, 5, 0};
+  TciDXFArc arc;
+  arc.StartAngle = 10;
+  arc.EndAngle = 50;
+  arc.AssignEntity(circle);
+  EXPECT_DOUBLE_EQ(arc.GetRadius(), 3);
+  EXPECT_DOUBLE_EQ(arc.Point.X, 5);
+  EXPECT_DOUBLE_EQ(arc.StartAngle, 10) << "a circle has no angles to give";
+  EXPECT_FALSE(arc.IsExtruded());
+  TciDXFConverter conv;
+  arc.Loaded(&conv);
+  EXPECT_NEAR(arc.GetStartingPoint().X, 5 + 3 * std::cos(10 * M_PI / 180), 1e-9);
+}
+
 TEST(Model, EllipsesAndTheArcPrimitive) {
   TciDXFConverter c;
   c.CircleParts = 8;
@@ -1658,6 +1703,39 @@ TEST(ConverterLoadSteps, ReInitBlockByEntitiesResolvesInsertsOnly) {
   EXPECT_EQ(lost->GetBlock(), nullptr);
   // Without a list every block is walked.
   EXPECT_TRUE(ReInitBlockByEntities(&conv, nullptr));
+}
+
+// A group's children added to another are copies: new objects of their
+// classes with their values, loaded; the source keeps its own.
+TEST(ConverterLoadSteps, AddEntitiesAddsCopiesOfTheChildren) {
+  TciDXFConverter conv;
+  TciDXFBlock* source = conv.AddBlock("SOURCE");
+  TciDXFBlock* dest = conv.AddBlock("DEST");
+  TciDXFLine* line = AddLine(source, {0, 0, 0}, {4, 3, 0});
+  auto* text = new TciDXFText;
+  text->Text = "A-1";
+  text->Point = {2, 5, 0};
+  text->Height = 2.5;
+  ASSERT_GE(source->AddEntity(text), 0);
+  conv.Loads(text);
+
+  EXPECT_EQ(AddEntities(dest, source, nullptr), 2);
+  ASSERT_EQ(source->GetCount(), 2) << "the source keeps its children";
+  EXPECT_EQ(source->GetEntity(0), line);
+  ASSERT_EQ(dest->GetCount(), 2);
+  auto* l = dynamic_cast<TciDXFLine*>(dest->GetEntity(0));
+  auto* t = dynamic_cast<TciDXFText*>(dest->GetEntity(1));
+  ASSERT_TRUE(l && t);
+  EXPECT_NE(l, line);
+  EXPECT_NE(t, text);
+  EXPECT_EQ(l->GetOwner(), dest);
+  EXPECT_DOUBLE_EQ(l->Point1.X, 4);
+  EXPECT_DOUBLE_EQ(l->Point1.Y, 3);
+  EXPECT_EQ(t->Text, "A-1");
+  EXPECT_DOUBLE_EQ(t->Height, 2.5);
+  // Into itself: nothing.
+  EXPECT_EQ(AddEntities(dest, dest, &conv), 0);
+  EXPECT_EQ(dest->GetCount(), 2);
 }
 
 TEST(ConverterLoadSteps, CopyEntitiesLnkLinksTheSameObjects) {

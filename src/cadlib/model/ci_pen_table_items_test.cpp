@@ -203,5 +203,45 @@ TEST(PenTableItems, XmlWithALayerOnARecordStillLoads) {
   EXPECT_EQ(layer.GetLayer(), nullptr);
 }
 
+// A layer's copy takes the record part, the colour, weight and line type,
+// and from a layer its visibility and whether it plots: "DEFPOINTS" never
+// plots, so its copy does not either. A line type's copy takes the whole
+// pattern of another line type.
+TEST(PenTableItems, LayersAndLineTypesCopyTheirOwnParts) {
+  TciDXFConverter conv;
+  auto* dashed = new TciDXFLineType;
+  dashed->SetName("DASHED");
+  ASSERT_GE(conv.Table("LTYPE", true)->AddEntity(dashed), 0);
+  dashed->Lines().Elements = {0.5, -0.25};
+  TciLines::TMark mark;
+  mark.Index = 0;
+  mark.Text = "GAS";
+  dashed->Lines().Marks.push_back(mark);
+  TciDXFLayer defpoints;
+  defpoints.SetName("Defpoints");
+  defpoints.SetFlags(4);
+  defpoints.SetColorCAD(MakeColorCAD(acIndexColor, 5));
+  defpoints.SetLineWeight(0.35);
+  defpoints.SetLineType(dashed);
+  defpoints.SetVisible(false);
+  TciDXFLayer copy;
+  copy.AssignEntity(defpoints);
+  EXPECT_EQ(copy.GetName(), "Defpoints");
+  EXPECT_TRUE(copy.GetLocked());
+  EXPECT_EQ(copy.GetColorCAD().Color, 5u);
+  EXPECT_DOUBLE_EQ(copy.GetLineWeight(), 0.35);
+  EXPECT_EQ(copy.GetLineType(), dashed);
+  EXPECT_FALSE(copy.GetVisible());
+  copy.SetName("WALLS");
+  EXPECT_FALSE(copy.GetIsPlotting()) << "the copy of DEFPOINTS does not plot under another name";
+
+  TciDXFLineType pattern;
+  pattern.AssignEntity(*dashed);
+  EXPECT_EQ(pattern.GetName(), "DASHED");
+  EXPECT_EQ(pattern.Lines().Elements, (std::vector<double>{0.5, -0.25}));
+  ASSERT_EQ(pattern.Lines().Marks.size(), 1u);
+  EXPECT_EQ(pattern.Lines().Marks[0].Text, "GAS");
+}
+
 }  // namespace
 }  // namespace cadlib

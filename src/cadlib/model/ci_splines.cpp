@@ -132,6 +132,38 @@ void TciDXFSpline::BuildSplineByAngles(int parts) {
   }
 }
 
+std::optional<TFPoint> TciDXFSpline::GetFitPoint(int index) const {
+  const int n = int(Fit.size());
+  if (index < 0) return std::nullopt;
+  if (index < n) return Fit[std::size_t(index)];
+  if (GetClosed() && index == n && n > 0) return Fit[0];
+  if (index == n + (GetClosed() ? 1 : 0) && n >= 1 && int(Controls.size()) > n) {
+    const TFPoint &a = Controls[std::size_t(n - 1)], &b = Controls[std::size_t(n)];
+    return TFPoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2, (a.Z + b.Z) / 2};
+  }
+  return std::nullopt;
+}
+
+void TciDXFSpline::GetPoints(const std::function<void(const TFPoint&)>& proc) const {
+  if (Fit.size() > 1 || !proc) return;
+  for (const TFPoint& p : Controls) proc(p);
+}
+
+void TciDXFSpline::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  if (auto* p = dynamic_cast<const TciDXFPenLine*>(&source)) AssignPenLine(*p);
+  auto* s = dynamic_cast<const TciDXFSpline*>(&source);
+  if (!s) return;
+  Degree = s->Degree;
+  BeginningTangent = s->BeginningTangent;
+  EndingTangent = s->EndingTangent;
+  Controls = s->Controls;
+  Fit = s->Fit;
+  Knots = s->Knots;
+  Weights = s->Weights;
+}
+
 void TciDXFSpline::LoadedInternal(TciDXFConverter* conv) {
   PolyPoints.clear();
   SetExtrusion({0, 0, 1});

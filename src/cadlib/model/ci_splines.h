@@ -2,6 +2,8 @@
 // Splines (by control points and knots, or through fit points with end
 // tangents) and helices, flattened into outlines.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "cadlib/model/ci_model.h"
@@ -36,6 +38,18 @@ class TciDXFSpline : public TciCADBasePolyline {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// Fit point `index` (below the fit count). A closed spline answers fit
+  /// point 0 at the fit count; after the last (at the fit count, or one
+  /// further when closed) the midpoint of control points fit count - 1 and
+  /// fit count, when there are that many. Nothing for any other index.
+  std::optional<TFPoint> GetFitPoint(int index) const;
+  /// Each control point in order, when the spline has at most one fit
+  /// point; nothing otherwise.
+  void GetPoints(const std::function<void(const TFPoint&)>& proc) const;
+  /// The common properties and the pen line's point and extrusion; from
+  /// another spline also its degree, both tangents, the control and fit
+  /// points, knots and weights (the outline is made by the next load).
+  void AssignEntity(const TciDXFEntity& source);
 };
 
 /// A helix about the axis through Point: fit points along the spiral.

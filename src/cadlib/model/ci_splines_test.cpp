@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cadlib/model/ci_leaders.h"
+#include "cadlib/model/ci_styles.h"
 
 namespace cadlib {
 namespace {
@@ -106,6 +112,89 @@ TEST(Splines, Helices) {
     EXPECT_TRUE(none.Fit.empty());
     EXPECT_TRUE(none.PolyPoints.empty());
   }
+}
+
+// Fit points by index: the fit points, on a closed spline fit point 0 once
+// more, then the midpoint of the control points on either side of the fit
+// count; nothing further. The control points go to a procedure only while
+// the spline has at most one fit point.
+TEST(Splines, FitPointsByIndexAndControlPointsByProcedure) {
+  TciDXFSpline s;
+  s.Fit = {{0, 0, 0}, {5, 5, 0}, {10, 0, 0}};
+  s.Controls = {{0, 0, 0}, {2, 4, 0}, {4, 6, 0}, {8, 2, 2}, {10, 0, 0}};
+  struct Case {
+    bool closed;
+    int index;
+    bool some;
+    TFPoint want;
+  };
+  const Case cases[] = {{false, 0, true, {0, 0, 0}},  {false, 2, true, {10, 0, 0}}, {false, 3, true, {6, 4, 1}},
+                        {false, 4, false, {}},        {false, -1, false, {}},      {true, 3, true, {0, 0, 0}},
+                        {true, 4, true, {6, 4, 1}},   {true, 5, false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.closed) + " " + std::to_string(c.index));
+    s.SetFlags(c.closed ? 1 : 0);
+    const std::optional<TFPoint> p = s.GetFitPoint(c.index);
+    ASSERT_EQ(p.has_value(), c.some);
+    if (!p) continue;
+    EXPECT_DOUBLE_EQ(p->X, c.want.X);
+    EXPECT_DOUBLE_EQ(p->Y, c.want.Y);
+    EXPECT_DOUBLE_EQ(p->Z, c.want.Z);
+  }
+  TciDXFSpline few;
+  few.Controls = {{0, 0, 0}, {1, 0, 0}};
+  few.Fit = {{0, 0, 0}, {1, 0, 0}};
+  EXPECT_FALSE(few.GetFitPoint(2).has_value()) << "no control point past the fit count";
+  std::vector<TFPoint> got;
+  auto collect = [&got](const TFPoint& p) { got.push_back(p); };
+  s.GetPoints(collect);
+  EXPECT_TRUE(got.empty()) << "three fit points";
+  s.Fit.resize(1);
+  s.GetPoints(collect);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_DOUBLE_EQ(got[3].Z, 2);
+}
+
+// A spline's copy takes its lists, degree and tangents; a leader's copy
+// also its arrow, path kind, style and overrides.
+TEST(Splines, CopiesOfSplinesAndLeaders) {
+  TciDXFSpline s;
+  s.Degree = 2;
+  s.Controls = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  s.Knots = {0, 0, 0, 1, 1, 1};
+  s.Weights = {1, 0.5f, 1};
+  s.BeginningTangent = {1, 0, 0};
+  s.SetFlags(4);
+  s.SetLineTypeScale(3);
+  TciDXFSpline copy;
+  copy.AssignEntity(s);
+  EXPECT_EQ(copy.Degree, 2);
+  EXPECT_EQ(copy.Controls.size(), 3u);
+  EXPECT_EQ(copy.Knots, s.Knots);
+  EXPECT_EQ(copy.Weights, s.Weights);
+  EXPECT_DOUBLE_EQ(copy.BeginningTangent.X, 1);
+  EXPECT_TRUE(copy.IsRational());
+  EXPECT_DOUBLE_EQ(copy.GetLineTypeScale(), 3);
+
+  TciDXFConverter c;
+  TciDXFDimensionStyle* wide = c.DimensionStyleByName("WIDE");
+  auto* a = new TciDXFLeader;
+  a->Controls = {{0, 0, 0}, {10, 0, 0}};
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(a);
+  a->SetDimStyle(wide);
+  a->SetArrowSize(1.5);
+  a->Arrowhead = false;
+  a->SplinePath = true;
+  auto* b = new TciDXFLeader;
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(b);
+  b->AssignEntity(*a);
+  EXPECT_EQ(b->Controls.size(), 2u);
+  EXPECT_FALSE(b->Arrowhead);
+  EXPECT_TRUE(b->SplinePath);
+  EXPECT_EQ(b->GetDimStyle(), wide);
+  ASSERT_NE(b->GetProperties(), nullptr);
+  EXPECT_NE(b->GetProperties(), a->GetProperties());
+  EXPECT_DOUBLE_EQ(b->GetArrowSize(), 1.5);
 }
 
 }  // namespace
