@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/base/ci_test_support.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/draw/ci_device.h"
 #include "cadlib/draw/ci_draw.h"
@@ -328,6 +329,61 @@ TEST(NestedInserts, BoxOfArraysInsideArraysAndAGroupAsEzdxfSeesIt) {
   EXPECT_NEAR(box.Bottom, b, 1e-9);
   EXPECT_NEAR(box.Right, rt, 1e-9);
   EXPECT_NEAR(box.Top, t, 1e-9);
+}
+
+// A block of a visible line to (100, 100), an invisible line to
+// (1000, 1000) and attribute definitions far away: one of flags 0, one
+// invisible, a constant one with no value, and a preset one at (150, 50)
+// that holds a value. Only the line and the preset definition count: for
+// the block's box, its insert's, the layout's extents and the picture.
+const char kHiddenInBlockScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((0, 0), (100, 100))
+doc.layers.add('INV')
+b.add_line((0, 0), (1000, 1000), dxfattribs={'layer': 'INV'})
+b.add_attdef('PLAIN', (1000, 500), text='v', dxfattribs={'height': 5})
+b.add_attdef('HIDDEN', (-1000, -500), text='v', dxfattribs={'height': 5, 'flags': 1})
+b.add_attdef('EMPTY', (500, -1000), text='', dxfattribs={'height': 5, 'flags': 2})
+b.add_attdef('PRESET', (150, 50), text='P', dxfattribs={'height': 5, 'flags': 8})
+doc.modelspace().add_blockref('B', (0, 0))
+doc.saveas(sys.argv[1])
+# ezdxf writes no group 60 for R2000: the line on INV is made invisible here.
+text = open(sys.argv[1]).read()
+assert text.count('  8\nINV\n') == 1
+open(sys.argv[1], 'w').write(text.replace('  8\nINV\n', '  8\nINV\n 60\n1\n'))
+)";
+
+TEST(Inserts, InvisibleEntitiesAndSilentAttdefsWidenNoBlockInsertLayoutOrPicture) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kHiddenInBlockScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciDXFConverter* c = image.Converter();
+  ASSERT_NE(c, nullptr);
+  TciDXFBlock* block = c->BlockByName("B");
+  ASSERT_NE(block, nullptr);
+  TciDXFLayout* layout = image.CurrentLayout();
+  ASSERT_NE(layout, nullptr);
+  TciDXFEntity* insert = layout->GetPaperSpaceBlock()->GetEntity(0);
+  ASSERT_NE(insert, nullptr);
+  layout->DoExtents(c);
+  TciCADPicture picture(image);
+  const std::pair<const char*, TFRect> boxes[] = {{"block", block->GetBox()},
+                                                  {"insert", insert->GetBox()},
+                                                  {"layout", layout->GetBox()},
+                                                  {"picture", picture.LayoutBox()}};
+  for (const auto& [what, box] : boxes) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(box.Left, 0, 1e-6);
+    EXPECT_NEAR(box.Bottom, 0, 1e-6);
+    EXPECT_NEAR(box.Top, 100, 1e-6);
+    // The preset definition's "P", 5 high, begins at x = 150 (its box is
+    // its point until it is measured in a font).
+    EXPECT_GE(box.Right, 150);
+    EXPECT_LT(box.Right, 160);
+  }
 }
 
 // 30 levels of four inserts each stand for 4^30 lines: the box of the

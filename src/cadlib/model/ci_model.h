@@ -151,6 +151,10 @@ class TciDXFEntity : public TciListObject {
   virtual uint8_t GetInternalFlags() const { return 0; }
   virtual void SetInternalFlags(uint8_t) {}
   virtual bool GetVisibility() const { return true; }
+  /// Whether the entity widens the box of the block that holds it (and so
+  /// the boxes of the block's inserts): a visible one; an attribute
+  /// definition only with flags set, not invisible and with a value.
+  virtual bool CountsInBlockBox() const { return GetVisibility(); }
   /// The pen's end cap and join and whether the line weight follows the
   /// drawing's scale: round, round and no unless an object entity says
   /// otherwise.

@@ -148,6 +148,8 @@ TFRect TciDXFConverter::IteratedExtents(int layout) {
   Params = &rec;
   ExpandInserts = true;
   l->Iterate(this, [&](TciDXFEntity* e) {
+    // Inside an insert, what its block's box leaves out.
+    if (rec.Insert && !e->CountsInBlockBox()) return 0;
     box = Union(box, BoxXMat(e->GetBox(), rec.Matrix));
     return 0;
   }, nullptr);

@@ -81,6 +81,13 @@ TFPoint KeptExtrusion(const TFPoint& e) {
 
 TClass TciDXFText::StaticClass() { return &kText; }
 TClass TciDXFAttdef::StaticClass() { return &kAttdef; }
+
+bool TciDXFAttdef::CountsInBlockBox() const {
+  if (!GetVisibility()) return false;
+  // An attribute stands outside any block; a definition shows in the
+  // block's inserts only with its flags set, visible and holding a value.
+  return GetEntType() != ekAttdef || (flags_ != 0 && !IsInvisible() && !Text.empty());
+}
 TClass TciDXFAttrib::StaticClass() { return &kAttrib; }
 TClass TciDXFMText::StaticClass() { return &kMText; }
 TClass TciDXFDimension::StaticClass() { return &kDimension; }

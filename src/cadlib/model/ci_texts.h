@@ -118,6 +118,7 @@ class TciDXFAttdef : public TciDXFText {
   std::string Tag, Prompt;
   /// Flag bit 1: invisible.
   bool IsInvisible() const { return flags_ & 1; }
+  bool CountsInBlockBox() const override;
   /// The text's attributes without "Text", then "Tag", "Value" (the
   /// text: a definition's default value, an attribute's value) and the
   /// prompt ("Description", when there is one). Reading passes "Text" over.
