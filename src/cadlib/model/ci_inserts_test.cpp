@@ -220,6 +220,57 @@ TEST(MultipleInserts, OneWalkPerCellRowByRow) {
   EXPECT_EQ(back.SaveToXML(), xml);
 }
 
+// A 3 x 1 MINSERT, spacing 10, of a block of a line at y = -5 with an
+// attribute "X" at (0.5, 0.5): ezdxf's own cells give where each copy
+// of the attribute stands (reported x y pairs).
+const char kMInsertAttribScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((0, -5), (5, -5))
+b.add_attdef('A', (0.5, 0.5), dxfattribs={'height': 1})
+ins = doc.modelspace().add_blockref('B', (0, 0))
+ins.add_attrib('A', 'X', (0.5, 0.5), dxfattribs={'height': 1})
+ins.grid(size=(1, 3), spacing=(10, 10))
+doc.saveas(sys.argv[1])
+open(sys.argv[2], 'w').write(' '.join('%r %r' % (a.dxf.insert.x, a.dxf.insert.y)
+    for cell in ins.multi_insert() for a in cell.attribs))
+)";
+
+// Each cell shows the attribute at its own place, and after the drawing
+// the attribute stands where the file put it.
+TEST(MultipleInserts, AttributesGoToEachCell) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kMInsertAttribScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 6u);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciCADPicture picture(image);
+  TciRasterDevice device(600, 200);
+  picture.DrawFitted(device);
+  // The ink of the cell of the text's first unit square (a 1 x 1 text
+  // "X" begins there), and of the same square one unit above.
+  auto ink = [&](double x, double y) {
+    const TciDevPoint a = picture.View.ToDevice({x, y, 0}), b = picture.View.ToDevice({x + 0.6, y + 1, 0});
+    int n = 0;
+    for (int py = int(std::min(a.Y, b.Y)); py <= int(std::max(a.Y, b.Y)); ++py)
+      for (int px = int(std::min(a.X, b.X)); px <= int(std::max(a.X, b.X)); ++px)
+        n += px >= 0 && py >= 0 && px < device.Width() && py < device.Height() && device.GetPixel(px, py) != citest::kWhite;
+    return n;
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(ink(made.numbers[2 * i], made.numbers[2 * i + 1]), 0);
+    EXPECT_EQ(ink(made.numbers[2 * i] + 3, made.numbers[2 * i + 1]), 0);
+  }
+  auto* insert = dynamic_cast<TciDXFInsert*>(image.CurrentLayout()->GetPaperSpaceBlock()->GetEntity(0));
+  ASSERT_NE(insert, nullptr);
+  auto* attrib = dynamic_cast<TciDXFText*>(insert->GetEntity(0));
+  ASSERT_NE(attrib, nullptr);
+  EXPECT_EQ(attrib->Point.X, made.numbers[0]);
+  EXPECT_EQ(attrib->Point.Y, made.numbers[1]);
+}
+
 TEST(ClippedInserts, BoxCutToTheClip) {
   TciDXFConverter c;
   TciDXFBlock* b = c.AddBlock("B");

@@ -138,6 +138,19 @@ uint8_t TciDXFText::EffectiveGeneration() const {
   return uint8_t((Generation | (style_ ? style_->TextGenFlags : 0)) & 6);
 }
 
+void TciDXFText::Place(const Placement& at, const TFPoint& delta) {
+  auto moved = [&delta](const TFPoint& p) { return TFPoint{p.X + delta.X, p.Y + delta.Y, p.Z + delta.Z}; };
+  Point = moved(at.Point);
+  Point1 = at.Point1;
+  if (HasPoint1()) Point1 = moved(at.Point1);
+  box_ = at.Box;
+  if (measured_ && !IsBadRect(box_)) {
+    box_.Left += delta.X, box_.Right += delta.X;
+    box_.Top += delta.Y, box_.Bottom += delta.Y;
+    box_.Z1 += delta.Z, box_.Z2 += delta.Z;
+  }
+}
+
 bool TciDXFText::NeedsMText(const std::string& shown) {
   for (std::size_t i = 0; i + 2 < shown.size(); ++i)
     if (shown[i] == '%' && shown[i + 1] == '%' && std::strchr("uUoO", shown[i + 2]) && shown[i + 2] != 0)

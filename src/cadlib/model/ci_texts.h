@@ -76,6 +76,15 @@ class TciDXFText : public TciDXFCustomVertex {
   /// the rotation and the plane. An empty text keeps its point box.
   void Measure(const TciMTextFormat& format, const TciRunMeasurer& measure);
   bool IsMeasured() const { return measured_; }
+  /// Where the text stands: its points and its measured box.
+  struct Placement {
+    TFPoint Point, Point1;
+    TFRect Box;
+  };
+  Placement GetPlacement() const { return {Point, Point1, box_}; }
+  /// Back where `at` says, moved by `delta` (the second point when set,
+  /// the box when measured).
+  void Place(const Placement& at, const TFPoint& delta);
   /// True when `shown` (the text's value, or the tag a definition shows)
   /// holds an under- or overline switch ("%%U", "%%O", any case): such a
   /// text is laid out as a multi-line text.
