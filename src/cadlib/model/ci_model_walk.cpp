@@ -189,6 +189,9 @@ void DoScale2D(TciCADIterate& p) {
 
 TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert) {
   TciDXFLayer* l = e ? e->GetLayer() : nullptr;
+  // What a referenced drawing puts on its layer the host shows on its own
+  // "<reference>|<layer>", switched off or recoloured as the host says.
+  if (TciDXFLayer* host = GetContainerLayer(l)) l = host;
   if (!insert) return l;
   if (l && !IsLayer0(l)) return l;
   return insert->RealLayer();
@@ -251,7 +254,9 @@ double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert) {
 }
 
 uint8_t EntStyle(const TciDXFEntity* e) {
-  if (!IsA(e, TciDXFObjectEntity::StaticClass())) return 0;
+  // Only line entities draw with a pattern's pen; a hatch (no line
+  // entity) draws its lines with its own pattern.
+  if (!IsA(e, TciDXFPenLine::StaticClass())) return 0;
   const TciLines* lines = e->GetLines();
   if (!lines || lines->IsSolid()) return 0;
   float d0 = float(lines->Elements[0]), d1 = float(lines->Elements[1]);
