@@ -179,6 +179,9 @@ class TciCADPicture {
   double BorderSize = cnstBorderSize;
   TciBorderType BorderType = btRatio;
   bool IsWithoutBorder = false;
+  /// Line types follow the CAD application's rules (`TciCADImage::
+  /// IsAutocadLType`; taken from the picture's drawing).
+  bool AutocadLType = false;
   /// Sets `IsWithoutBorder` and fits the extents of the current layout
   /// again (when there is one).
   void SetIsWithoutBorder(bool on);
