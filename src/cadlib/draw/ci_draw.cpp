@@ -1715,7 +1715,7 @@ void Drawer::DrawPoint(TciDXFPoint* p) {
   if (thick && Extruded(p->Extrusion)) DoExtrusion(up, p->Extrusion);
   auto raised = [&up](const TFPoint& a) { return TFPoint{a.X + up.X, a.Y + up.Y, a.Z + up.Z}; };
   if (p->Figures().empty()) {
-    if ((mode & 7) == 1 && !(p->GetLayer() && p->GetLayer()->GetName() == "DEFPOINTS")) {
+    if ((mode & 7) == 1 && !(p->GetLayer() && Upper(p->GetLayer()->GetName()) == "DEFPOINTS")) {
       if (!(mode & 0x60)) return;  // nothing shown
     }
     const TciDevPoint q = PixelOf(xf_(p->Point));

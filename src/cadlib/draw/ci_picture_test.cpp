@@ -1036,5 +1036,54 @@ TEST(LayoutFit, AReferenceDrawsItself) {
   EXPECT_TRUE(xref.CanDraw());
 }
 
+// PDMODE 34 (a plus and a circle), PDSIZE 4: a dimension whose block
+// holds a point at (10, -10) on layer 0 (besides ezdxf's own on
+// "Defpoints"), a point at (20, -10) in the model and one at (30, -10) on
+// "Defpoints".
+const char kDimensionPointsScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000', setup=True)
+doc.header['$PDMODE'] = 34
+doc.header['$PDSIZE'] = 4
+msp = doc.modelspace()
+dim = msp.add_linear_dim(base=(0, 10), p1=(0, 0), p2=(30, 0))
+dim.render()
+dim.dimension.get_geometry_block().add_point((10, -10))
+msp.add_point((20, -10))
+msp.add_point((30, -10), dxfattribs={'layer': 'Defpoints'})
+doc.saveas(sys.argv[1])
+)";
+
+// A point shows its figure (the plus's arm 4 long, the circle of radius
+// 2) in the model, but none inside a dimension, nor on the layer of
+// definition points, whatever the letter case of its name.
+TEST(LayoutFit, PointsInDimensionsAndOnDefpointsShowNoFigure) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kDimensionPointsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciCADPicture pic(image);
+  TciRasterDevice d(800, 600);
+  pic.DrawFitted(d);
+  auto ink = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = int(std::lround(p.X)) + dx, py = int(std::lround(p.Y)) + dy;
+        n += px >= 0 && py >= 0 && px < d.Width() && py < d.Height() && d.GetPixel(px, py) != citest::kWhite;
+      }
+    return n;
+  };
+  EXPECT_GT(ink(23, -10), 0) << "the plus's arm";
+  EXPECT_GT(ink(20, -8), 0) << "the circle";
+  for (double x : {10.0, 30.0}) {
+    SCOPED_TRACE(x);
+    EXPECT_GT(ink(x, -10), 0) << "the point itself";
+    EXPECT_EQ(ink(x + 3, -10), 0);
+    EXPECT_EQ(ink(x, -8), 0);
+  }
+}
+
 }  // namespace
 }  // namespace cadlib

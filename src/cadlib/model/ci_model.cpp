@@ -825,7 +825,7 @@ void TciDXFPoint::LoadedInternal(TciDXFConverter* conv) {
   if (!conv) return;
   int mode = conv->HeadVars.PointDisplayMode & 0xFF;
   double size = conv->HeadVars.PointDisplaySize;
-  if (layer_.Get() && layer_.Get()->GetName() == "DEFPOINTS") mode = 0;
+  if (layer_.Get() && Upper(layer_.Get()->GetName()) == "DEFPOINTS") mode = 0;
   if (std::fabs(size) < 1e-6) size = 1.0;
   if (mode == 0 || mode == 1) return;
   bool extruded = !(Extrusion.X == 0 && Extrusion.Y == 0 && Extrusion.Z == 1);

@@ -756,6 +756,10 @@ class TciDXFPoint : public TciDXFCustomVertex {
   TFRect GetBox() const override;
   /// Builds the figures from PDMODE and PDSIZE.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// Inside a dimension (the walk's insert is one) the point is first
+  /// loaded again under PDMODE 1, so that it shows no figure there.
+  int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+             const TciCADEntityProc& finish) override;
 
  private:
   std::vector<std::vector<TFPoint>> figures_;

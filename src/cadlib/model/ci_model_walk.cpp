@@ -31,6 +31,21 @@ int TciDXFEntity::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
   return IsInvoke(conv) ? proc(this) : 0;
 }
 
+int TciDXFPoint::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                        const TciCADEntityProc& finish) {
+  const TciDXFInsert* insert = conv && conv->Params ? conv->Params->Insert : nullptr;
+  if (insert && insert->GetEntType() == ekDimension) {
+    struct Restore {
+      TciDXFConverter* conv;
+      int mode;
+      ~Restore() { conv->HeadVars.PointDisplayMode = mode; }
+    } restore{conv, conv->HeadVars.PointDisplayMode};
+    conv->HeadVars.PointDisplayMode = 1;
+    LoadedInternal(conv);
+  }
+  return TciDXFEntity::Invoke(conv, proc, finish);
+}
+
 bool TciDXFEntity::IsInvoke(TciDXFConverter* conv) const {
   if (!conv || conv->ImportMode != imImport || !conv->ClipActive) return true;
   TFRect box = GetBox();
