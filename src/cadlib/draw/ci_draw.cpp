@@ -2703,13 +2703,24 @@ TFMatrix Drawer::Placement(double sx, double sy, double skew, double angle, cons
   return Compose(m, OcsMatrix(extrusion));
 }
 
+bool Drawer::ShowsInInsert(const TciDXFAttdef& a) const {
+  const int32_t flags = a.GetFlags();
+  if (flags == 0 || (flags & 4)) return false;
+  if (flags & 2) return true;
+  for (int i = 0; i < rec_.Insert->GetCount(); ++i)
+    if (auto* attrib = dynamic_cast<const TciDXFAttdef*>(rec_.Insert->GetEntity(i)); attrib && attrib->Tag == a.Tag)
+      return false;
+  return true;
+}
+
 void Drawer::DrawText(TciDXFText* t) {
   if (t->GetEntType() != ekText) {
     auto* a = static_cast<TciDXFAttdef*>(t);
     if (a->IsInvisible()) return;
-    // A definition inside an insert shows only when it is constant; the
-    // attributes carry the values.
-    if (t->GetEntType() == ekAttdef && rec_.Insert && !(a->GetFlags() & 2)) return;
+    // A definition inside an insert shows its value unless its flags are
+    // 0 or ask for verifying, or (not constant) an attribute of the
+    // insert carries its tag.
+    if (t->GetEntType() == ekAttdef && rec_.Insert && !ShowsInInsert(*a)) return;
   }
   std::string s = t->Text;
   if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;

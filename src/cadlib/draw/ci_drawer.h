@@ -198,6 +198,8 @@ class Drawer {
   static TFMatrix Placement(double sx, double sy, double skew, double angle, const TFPoint& at,
                             const TFPoint& extrusion);
   void DrawText(TciDXFText* t);
+  // Whether a definition inside the insert being walked shows.
+  bool ShowsInInsert(const TciDXFAttdef& a) const;
   void DrawShape(TciDXFShape* sh);
   TciRunMeasurer RunMeasurer(const TciDXFStyle* style);
   void DrawMText(TciDXFMText* m);

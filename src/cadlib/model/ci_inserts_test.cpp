@@ -437,6 +437,55 @@ TEST(Inserts, InvisibleEntitiesAndSilentAttdefsWidenNoBlockInsertLayoutOrPicture
   }
 }
 
+// A block of attribute definitions 2 high at x = 0: preset "P" (flags 8)
+// at y = 0, verify "V" (4) at y = 5, plain "N" (0) at y = 10, preset "Q"
+// at y = 15 and constant "C" (2) at y = 20, and two dots far off that
+// give the drawing its size. Its insert carries an attribute for "Q" at
+// (20, 15) and one for "C" at (20, 20).
+const char kAttdefsShownScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((-10, -10), (-10, -9))
+b.add_line((40, 30), (40, 31))
+for tag, y, flags in (('P', 0, 8), ('V', 5, 4), ('N', 10, 0), ('Q', 15, 8), ('C', 20, 2)):
+    b.add_attdef(tag, (0, y), text='WWW', dxfattribs={'height': 2, 'flags': flags})
+ins = doc.modelspace().add_blockref('B', (0, 0))
+ins.add_attrib('Q', 'WWW', (20, 15), dxfattribs={'height': 2})
+ins.add_attrib('C', 'WWW', (20, 20), dxfattribs={'height': 2})
+doc.saveas(sys.argv[1])
+)";
+
+// Inside an insert a definition shows its value when it is preset or
+// constant; not with flags 0, not when it asks for verifying, and not
+// (unless constant) when an attribute of the insert carries its tag.
+TEST(Inserts, WhichAttributeDefinitionsAnInsertShows) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kAttdefsShownScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciCADPicture picture(image);
+  TciRasterDevice device(500, 400);
+  picture.DrawFitted(device);
+  // The ink over the first two units of a text 2 high at (x, y).
+  auto ink = [&](double x, double y) {
+    const TciDevPoint a = picture.View.ToDevice({x, y, 0}), b = picture.View.ToDevice({x + 2, y + 2, 0});
+    int n = 0;
+    for (int py = int(std::min(a.Y, b.Y)); py <= int(std::max(a.Y, b.Y)); ++py)
+      for (int px = int(std::min(a.X, b.X)); px <= int(std::max(a.X, b.X)); ++px)
+        n += px >= 0 && py >= 0 && px < device.Width() && py < device.Height() && device.GetPixel(px, py) != citest::kWhite;
+    return n;
+  };
+  const struct {
+    const char* what;
+    double x, y;
+    bool shown;
+  } cases[] = {{"preset", 0, 0, true},           {"verify", 0, 5, false},
+               {"flags 0", 0, 10, false},        {"preset with an attribute", 0, 15, false},
+               {"constant with an attribute", 0, 20, true}, {"the attribute of Q", 20, 15, true}};
+  for (const auto& c : cases) EXPECT_EQ(ink(c.x, c.y) > 0, c.shown) << c.what;
+}
+
 // 30 levels of four inserts each stand for 4^30 lines: the box of the
 // outermost insert comes back (worked out from the fixture's numbers) and
 // so does its picture, the walk stopping once it has reached its bound.
