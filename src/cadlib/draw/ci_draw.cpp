@@ -959,15 +959,18 @@ uint32_t TciCADPicture::GetGDIPlusColor(uint32_t color) const {
 }
 
 uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const {
-  return DrawColor(e, insert, e->GetColor());
+  return DrawColor(e, insert, e->GetColor(), e->GetColorCAD());
 }
 
-uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) const {
+uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own,
+                                  const TciColorCAD& ownCAD) const {
   uint32_t c = EntColorAs(e, insert, own);
   const uint32_t contrast = GetDrawPenColor();
   if (c == clCADForeground || c == clCADByLayer || c == clCADByBlock) c = contrast;
   c &= 0xFFFFFF;
-  if (Printing == pntNone && c == (backgroundColor_ & 0xFFFFFF)) c = contrast;
+  // The grays of the colour index never vanish into the background.
+  const bool gray = ownCAD.Active == acIndexColor && ownCAD.Color >= 250 && ownCAD.Color <= 255;
+  if (Printing == pntNone && gray && c == (backgroundColor_ & 0xFFFFFF)) c = contrastColor_;
   switch (DrawMode) {
     case dmBlack: return contrast;
     case dmGray: return 0x808080;
@@ -2878,7 +2881,7 @@ void Drawer::DrawTolerance(TciDXFTolerance* t) {
   const TciColorCAD frame = t->GetDimlineColor();
   const bool byBlock = frame.Active == acIndexColor && frame.Color == 0;
   const uint32_t framePixel =
-      byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame)));
+      byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame), frame));
   EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix(), framePixel);
 }
 
