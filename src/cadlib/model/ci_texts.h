@@ -220,6 +220,12 @@ class TciDXFShape : public TciDXFText {
   std::string ShapeName;
   /// The shape's number in its file, when a reader knows it (0: by name).
   int ShapeNumber = 0;
+  /// Keeps the box of its strokes (world coordinates) as its box; a bad
+  /// box (no strokes) leaves it unmeasured.
+  void SetMeasuredBox(const TFRect& box) {
+    measured_ = !IsBadRect(box);
+    box_ = measured_ ? box : cnstBadRect;
+  }
   /// The text's attributes, then the shape's name ("Value") and, when
   /// known, its number ("ThisID").
   int ToXMLNode(TciNode* node, uint32_t modes) override;
