@@ -273,9 +273,10 @@ msp.add_shape('SQUARE', (20, 20), 2)
 doc.saveas(sys.argv[1])
 )";
 
-// A shape counts for the extents with its strokes, not only its point:
-// the picture's box reaches past (20, 20) by the square's size, and the
-// square's ink lies inside the picture.
+// A shape counts for the layout's extents with its strokes, not only its
+// point, once the picture has measured the drawing in its fonts: the box
+// reaches past (20, 20) by the square's size; the picture's box too, and
+// the square's ink lies inside the picture.
 TEST(ShapeExtents, AShapesStrokesWidenTheLayoutAndThePicture) {
   if (!fs::exists(kFonts / "ciShapes.shx")) GTEST_SKIP() << "no shipped shape file";
   const citest::EzdxfMade made = citest::MakeWithEzdxf(kShapeExtentsScript);
@@ -284,13 +285,14 @@ TEST(ShapeExtents, AShapesStrokesWidenTheLayoutAndThePicture) {
   image.LoadFromStream(made.dxf);
   TciSHXFontList fonts(kFonts.string(), "simplex.shx");
   TciCADPicture pic(image, &fonts);
-  const TFRect box = pic.LayoutBox();
-  EXPECT_NEAR(box.Left, 0, 1e-9);
-  EXPECT_NEAR(box.Bottom, 0, 1e-9);
-  EXPECT_GT(box.Right, 21);
-  EXPECT_GT(box.Top, 21);
-  EXPECT_LT(box.Right, 25);
-  EXPECT_LT(box.Top, 25);
+  for (const TFRect& box : {image.CurrentLayout()->GetBox(), pic.LayoutBox()}) {
+    EXPECT_NEAR(box.Left, 0, 1e-9);
+    EXPECT_NEAR(box.Bottom, 0, 1e-9);
+    EXPECT_GT(box.Right, 21);
+    EXPECT_GT(box.Top, 21);
+    EXPECT_LT(box.Right, 25);
+    EXPECT_LT(box.Top, 25);
+  }
   // Drawn fitted without a border: the square's far sides reach the
   // device's right and top edges.
   pic.SetIsWithoutBorder(true);
