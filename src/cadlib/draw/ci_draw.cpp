@@ -278,6 +278,7 @@ TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : 
   FileName = image.FileName;
   IsWithoutBorder = image.IsWithoutBorder;
   if (const double f = image.ApplyLineWeightFactor(1.0); f != 1.0) formatWeightFactor_ = f;
+  AutocadLType = image.IsAutocadLType();
   // Texts measured in their own fonts give the extents their true size.
   if (fonts) MeasureTexts(conv_, fonts);
   SetCurrentLayout(image.CurrentLayout());
@@ -960,15 +961,18 @@ uint32_t TciCADPicture::GetGDIPlusColor(uint32_t color) const {
 }
 
 uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const {
-  return DrawColor(e, insert, e->GetColor());
+  return DrawColor(e, insert, e->GetColor(), e->GetColorCAD());
 }
 
-uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) const {
+uint32_t TciCADPicture::DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own,
+                                  const TciColorCAD& ownCAD) const {
   uint32_t c = EntColorAs(e, insert, own);
   const uint32_t contrast = GetDrawPenColor();
   if (c == clCADForeground || c == clCADByLayer || c == clCADByBlock) c = contrast;
   c &= 0xFFFFFF;
-  if (Printing == pntNone && c == (backgroundColor_ & 0xFFFFFF)) c = contrast;
+  // The grays of the colour index never vanish into the background.
+  const bool gray = ownCAD.Active == acIndexColor && ownCAD.Color >= 250 && ownCAD.Color <= 255;
+  if (Printing == pntNone && gray && c == (backgroundColor_ & 0xFFFFFF)) c = contrastColor_;
   switch (DrawMode) {
     case dmBlack: return contrast;
     case dmGray: return 0x808080;
@@ -1477,91 +1481,76 @@ void Drawer::CloseViewport() {
 
 void Drawer::SetPattern(const TciDXFEntity* e) {
   dashes_.clear();
-  marks_ = nullptr;
+  pattern_ = nullptr;
+  lay_ = Lay::Curve;
+  layClosed_ = false;
+  layCounts_ = nullptr;
   const TciDXFLineType* lt = e->GetLineType();
   const TciLines* lines = e->GetLines();
   if (lt && Upper(lt->GetName()) == "BYBLOCK" && rec_.Lines) lines = rec_.Lines;
   if (!lines || lines->IsSolid()) return;
-  const double k = conv_->HeadVars.LTScale * e->GetLineTypeScale() * xf_.Scale();
+  // Inside an insert a drawing of the CAD application's line types keeps
+  // its dashes at their own size: the insert's scale does not reach them.
+  const double drawScale = rec_.Insert && pic_.AutocadLType ? Xf::From(view_).Scale() : xf_.Scale();
+  const double k = conv_->HeadVars.LTScale * e->GetLineTypeScale() * drawScale;
   double total = 0;
   for (double v : lines->Elements) total += std::fabs(v) * std::fabs(k);
   // A repetition shorter than 1.5 pixels would not show its gaps.
   if (!(total > 1.5) || !std::isfinite(total)) return;
   for (double v : lines->Elements) dashes_.push_back(v * std::fabs(k));
   dashTotal_ = total;
-  marks_ = lines->Marks.empty() || !pic_.Fonts() ? nullptr : MarkOutlines(*lines);
-  markScale_ = std::fabs(k);
+  pattern_ = PatternOf(*lines);
+  patternScale_ = std::fabs(k);
+  patternUniform_ = lines->Uniform;
+  patternCentered_ = false;
+  // A polyline with line-type generation runs its pattern on across its
+  // vertices, centred between equal end dashes.
+  if (auto* p = dynamic_cast<const TciDXFPolyline*>(e); p && p->GetIsPLinegen() && pic_.AutocadLType && !p->HasWidth())
+    patternUniform_ = patternCentered_ = true;
 }
 
-const Drawer::MarkPattern* Drawer::MarkOutlines(const TciLines& lines) {
-  std::unique_ptr<MarkPattern>& slot = markCache_[&lines];
+TciLinePattern* Drawer::PatternOf(const TciLines& lines) {
+  std::unique_ptr<TciLinePattern>& slot = patternCache_[&lines];
   if (!slot) {
-    slot = std::make_unique<MarkPattern>();
-    slot->Pattern = LinePatternOf(lines);
-    slot->Pattern.Loaded(conv_, pic_.Fonts());
-    for (const SimpleElement& r : slot->Pattern.SimpleElements)
-      if (r.Kind != 0) slot->ByElement.insert({r.Element, &r});
+    slot = std::make_unique<TciLinePattern>(LinePatternOf(lines));
+    slot->Loaded(conv_, pic_.Fonts());
   }
-  return slot->ByElement.empty() ? nullptr : slot.get();
+  return slot.get();
 }
 
-// The marks of element k at the device point, the line running along
-// (ux, uy) on the device: placed by the pattern in the drawing's sense
-// (Y up), then turned back to the device's (Y down).
-void Drawer::DrawMarks(std::size_t k, const TciDevPoint& at, double ux, double uy) {
-  if (!marks_ || !(markScale_ >= 1e-6)) return;
-  auto [from, to] = marks_->ByElement.equal_range(k);
-  if (from == to) return;
-  TciLinePattern& pattern = const_cast<MarkPattern*>(marks_)->Pattern;
-  pattern.SetScale(markScale_);
-  for (auto it = from; it != to; ++it) {
-    markPoints_.clear();
-    pattern.DoTextPoints(markPoints_, it->second->Outlines, (it->second->Kind & 4) != 0, 0, {ux, -uy, 0},
-                         {at.X, -at.Y, 0});
-    for (std::size_t i = 0; i + 1 < markPoints_.size(); i += 2)
-      dev_.Line(markPoints_[i].X, -markPoints_[i].Y, markPoints_[i + 1].X, -markPoints_[i + 1].Y);
-  }
-}
-
-// A device polyline with the entity's pattern.
 void Drawer::Path(const std::vector<TciDevPoint>& pts) {
   if (pts.empty()) return;
-  if (dashes_.empty()) {
+  if (!pattern_) {
     dev_.Polyline(pts);
     return;
   }
-  double length = 0;
-  for (std::size_t i = 1; i < pts.size(); ++i) length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
-  if (length / dashTotal_ > 2e5) {  // too many dashes to matter
-    dev_.Polyline(pts);
-    return;
-  }
-  std::size_t k = 0;
-  double left = std::fabs(dashes_[0]);
-  bool on = dashes_[0] >= 0;
-  for (std::size_t i = 1; i < pts.size(); ++i) {
-    TciDevPoint a = pts[i - 1];
-    const TciDevPoint b = pts[i];
-    double seg = std::hypot(b.X - a.X, b.Y - a.Y);
-    if (seg == 0) continue;
-    const double ux = (b.X - a.X) / seg, uy = (b.Y - a.Y) / seg;
-    while (seg > 0) {
-      if (left <= 0) {
-        if (dashes_[k] == 0) dev_.Pixel(a.X, a.Y);
-        // A text or shape stands where its element ends.
-        DrawMarks(k, a, ux, uy);
-        k = (k + 1) % dashes_.size();
-        left = std::fabs(dashes_[k]);
-        on = dashes_[k] >= 0;
-        if (left == 0) continue;
+  // Laid in the drawing's sense (Y up), so that texts and shapes of the
+  // pattern stand upright, then turned back to the device's.
+  layIn_.clear();
+  for (const TciDevPoint& p : pts) layIn_.push_back({p.X, -p.Y, 0});
+  layOut_.clear();
+  TciLinePattern& pattern = *pattern_;
+  pattern.SetScale(patternScale_);
+  pattern.Uniform = patternUniform_;
+  pattern.CenteredEnds = patternCentered_;
+  switch (lay_) {
+    case Lay::Line:
+      if (layIn_.size() == 2) {
+        pattern.Line(layIn_[0], layIn_[1], layOut_);
+        break;
       }
-      const double step = std::min(left, seg);
-      const TciDevPoint c{a.X + ux * step, a.Y + uy * step};
-      if (on) dev_.Line(a.X, a.Y, c.X, c.Y);
-      a = c;
-      seg -= step;
-      left -= step;
-    }
+      pattern.Curve(layIn_, layOut_, false);
+      break;
+    case Lay::Curve: pattern.Curve(layIn_, layOut_, layClosed_); break;
+    case Lay::Poly: pattern.Poly(layIn_, layOut_, layClosed_); break;
+    case Lay::Vertexes: pattern.Vertexes(layIn_, layCounts_ ? *layCounts_ : std::vector<int>{}, layClosed_, layOut_); break;
+  }
+  // Each pair is a stroke; two equal points a dot.
+  for (std::size_t i = 0; i + 1 < layOut_.size(); i += 2) {
+    const TFPoint& a = layOut_[i];
+    const TFPoint& b = layOut_[i + 1];
+    if (a.X == b.X && a.Y == b.Y) dev_.Pixel(a.X, -a.Y);
+    else dev_.Line(a.X, -a.Y, b.X, -b.Y);
   }
 }
 
@@ -1594,23 +1583,42 @@ void Drawer::DrawWalls(const std::vector<TFPoint>& base, bool closed, const TFPo
     }
     return;
   }
-  // The dashes are laid along the base as the device shows it (as for a
-  // flat curve); a piece of a segment on the device is the same share of
-  // the segment in the drawing.
+  // The dashes are laid as for the flat curve, on the base stretched
+  // straight as the device shows it: where a dash begins and ends is a
+  // length along the base; a piece of a segment on the device is the same
+  // share of the segment in the drawing.
   std::vector<TFPoint> pts(base);
   if (closed) pts.push_back(base.front());
-  std::vector<TciDevPoint> dev;
-  dev.reserve(pts.size());
-  for (const TFPoint& a : pts) dev.push_back(xf_(a));
-  double length = 0;
-  for (std::size_t i = 1; i < dev.size(); ++i) length += std::hypot(dev[i].X - dev[i - 1].X, dev[i].Y - dev[i - 1].Y);
-  if (length / dashTotal_ > 2e5) {  // too many dashes to matter: drawn whole
-    std::vector<double> saved;
-    saved.swap(dashes_);
-    DrawWalls(base, closed, up, joins);
-    dashes_.swap(saved);
-    return;
+  std::vector<double> along(pts.size(), 0);
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const TciDevPoint a = xf_(pts[i - 1]), b = xf_(pts[i]);
+    along[i] = along[i - 1] + std::hypot(b.X - a.X, b.Y - a.Y);
   }
+  layIn_.clear();
+  for (double s : along) layIn_.push_back({s, 0, 0});
+  layOut_.clear();
+  TciLinePattern& pattern = *pattern_;
+  pattern.SetScale(patternScale_);
+  pattern.Uniform = patternUniform_;
+  pattern.CenteredEnds = patternCentered_;
+  if (lay_ == Lay::Line && layIn_.size() == 2) {
+    pattern.Line(layIn_[0], layIn_[1], layOut_);
+  } else if (lay_ == Lay::Vertexes && layCounts_) {
+    std::vector<int> counts(*layCounts_);
+    if (closed) counts.push_back(1);
+    pattern.Vertexes(layIn_, counts, false, layOut_);
+  } else {
+    pattern.Curve(layIn_, layOut_, false);
+  }
+  // The point of the base at a length along it.
+  auto at = [&](double s) {
+    std::size_t i = std::size_t(std::upper_bound(along.begin(), along.end(), s) - along.begin());
+    i = std::clamp<std::size_t>(i, 1, pts.size() - 1);
+    const double seg = along[i] - along[i - 1];
+    const double t = seg > 0 ? std::clamp((s - along[i - 1]) / seg, 0.0, 1.0) : 0;
+    const TFPoint &wa = pts[i - 1], &wb = pts[i];
+    return TFPoint{wa.X + (wb.X - wa.X) * t, wa.Y + (wb.Y - wa.Y) * t, wa.Z + (wb.Z - wa.Z) * t};
+  };
   auto face = [&](const TFPoint& a, const TFPoint& b) {
     const TciDevPoint pa = xf_(a), pb = xf_(b), qb = xf_(raised(b)), qa = xf_(raised(a));
     if (SamePixel(PixelOf(pa), PixelOf(pb)) && SamePixel(PixelOf(pb), PixelOf(qb))) {
@@ -1619,32 +1627,11 @@ void Drawer::DrawWalls(const std::vector<TFPoint>& base, bool closed, const TFPo
     }
     dev_.Polyline({pa, pb, qb, qa, pa});
   };
-  std::size_t k = 0;
-  double left = std::fabs(dashes_[0]);
-  bool on = dashes_[0] >= 0;
-  for (std::size_t i = 1; i < dev.size(); ++i) {
-    const TFPoint &wa = pts[i - 1], &wb = pts[i];
-    const double seg = std::hypot(dev[i].X - dev[i - 1].X, dev[i].Y - dev[i - 1].Y);
-    if (seg == 0) continue;
-    auto at = [&](double d) {
-      const double t = d / seg;
-      return TFPoint{wa.X + (wb.X - wa.X) * t, wa.Y + (wb.Y - wa.Y) * t, wa.Z + (wb.Z - wa.Z) * t};
-    };
-    double done = 0;
-    while (done < seg) {
-      if (left <= 0) {
-        if (dashes_[k] == 0) face(at(done), at(done));  // a dot: its edge up
-        k = (k + 1) % dashes_.size();
-        left = std::fabs(dashes_[k]);
-        on = dashes_[k] >= 0;
-        if (left == 0) continue;
-      }
-      const double step = std::min(left, seg - done);
-      if (on) face(at(done), at(done + step));
-      done += step;
-      left -= step;
-    }
-  }
+  if (pts.size() < 2) return;
+  // A face per dash, a dot's edge up; the marks of a complex pattern stand
+  // off the base and make no wall.
+  for (std::size_t i = 0; i + 1 < layOut_.size(); i += 2)
+    if (layOut_[i].Y == 0 && layOut_[i + 1].Y == 0) face(at(layOut_[i].X), at(layOut_[i + 1].X));
 }
 
 // ---- entities ----
@@ -1654,6 +1641,7 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
     case ekLine: {
       auto* l = static_cast<TciDXFLine*>(e);
       // A thickness stands the line up as a face (its outline).
+      lay_ = Lay::Line;
       if (l->ZThick != 0) DrawWalls({l->Point, l->Point1}, false, l->ThicknessVector());
       else Path({xf_(l->Point), xf_(l->Point1)});
       return;
@@ -1663,7 +1651,11 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
     case ek3dFace: DrawFace(static_cast<TciDXF3dFace*>(e)); return;
     case ekPoint: DrawPoint(static_cast<TciDXFPoint*>(e)); return;
     case ekCircle:
-    case ekArc: DrawCircle(static_cast<TciDXFCircle*>(e)); return;
+    case ekArc:
+      // A whole circle stretches its pattern to whole repeats.
+      layClosed_ = e->GetEntType() == ekCircle;
+      DrawCircle(static_cast<TciDXFCircle*>(e));
+      return;
     case ekEllipse:
     case ekSpline:
     case ekHelix:
@@ -1691,8 +1683,14 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
     case ekCurvePolygon:
     case ekHatch:
     case ekMPolygon: DrawArea(static_cast<TciCADPolyPolygon*>(e)); return;
-    case ekImage: DrawImageEnt(static_cast<TciDXFImageEnt*>(e)); return;
-    case ekWipeout: DrawWipeout(static_cast<TciCADWipeout*>(e)); return;
+    case ekImage:
+      lay_ = Lay::Poly;
+      DrawImageEnt(static_cast<TciDXFImageEnt*>(e));
+      return;
+    case ekWipeout:
+      lay_ = Lay::Poly;
+      DrawWipeout(static_cast<TciCADWipeout*>(e));
+      return;
     case ekOle2Frame: {
       auto* o = static_cast<TciDXFOle2Frame*>(e);
       const TFPoint a = o->Point, b = o->Point1;
@@ -1722,7 +1720,7 @@ void Drawer::DrawPoint(TciDXFPoint* p) {
   if (thick && Extruded(p->Extrusion)) DoExtrusion(up, p->Extrusion);
   auto raised = [&up](const TFPoint& a) { return TFPoint{a.X + up.X, a.Y + up.Y, a.Z + up.Z}; };
   if (p->Figures().empty()) {
-    if ((mode & 7) == 1 && !(p->GetLayer() && p->GetLayer()->GetName() == "DEFPOINTS")) {
+    if ((mode & 7) == 1 && !(p->GetLayer() && Upper(p->GetLayer()->GetName()) == "DEFPOINTS")) {
       if (!(mode & 0x60)) return;  // nothing shown
     }
     const TciDevPoint q = PixelOf(xf_(p->Point));
@@ -1884,8 +1882,20 @@ void Drawer::DrawPolyline(TciDXFPolyline* p) {
                       (pts.front().X != pts.back().X || pts.front().Y != pts.back().Y || pts.front().Z != pts.back().Z);
   // A thickness makes walls: the outline, its raised copy and the edges up
   // at each point.
-  if (p->ZThick != 0) DrawWalls(pts, closed, p->ThicknessVector());
-  else WorldPath(pts, closed);
+  // The pattern laid piece by piece (each straight segment afresh) or,
+  // with line-type generation, on across the vertices.
+  lay_ = Lay::Vertexes;
+  layCounts_ = &p->PointsCounts();
+  layClosed_ = closed;
+  if (p->ZThick != 0) {
+    DrawWalls(pts, closed, p->ThicknessVector());
+  } else if (pattern_) {
+    scratch_.clear();
+    for (const TFPoint& a : pts) scratch_.push_back(xf_(a));
+    Path(scratch_);
+  } else {
+    WorldPath(pts, closed);
+  }
 }
 
 // A polyline with widths: the quadrilaterals of its band filled, and
@@ -2698,13 +2708,24 @@ TFMatrix Drawer::Placement(double sx, double sy, double skew, double angle, cons
   return Compose(m, OcsMatrix(extrusion));
 }
 
+bool Drawer::ShowsInInsert(const TciDXFAttdef& a) const {
+  const int32_t flags = a.GetFlags();
+  if (flags == 0 || (flags & 4)) return false;
+  if (flags & 2) return true;
+  for (int i = 0; i < rec_.Insert->GetCount(); ++i)
+    if (auto* attrib = dynamic_cast<const TciDXFAttdef*>(rec_.Insert->GetEntity(i)); attrib && attrib->Tag == a.Tag)
+      return false;
+  return true;
+}
+
 void Drawer::DrawText(TciDXFText* t) {
   if (t->GetEntType() != ekText) {
     auto* a = static_cast<TciDXFAttdef*>(t);
     if (a->IsInvisible()) return;
-    // A definition inside an insert shows only when it is constant; the
-    // attributes carry the values.
-    if (t->GetEntType() == ekAttdef && rec_.Insert && !(a->GetFlags() & 2)) return;
+    // A definition inside an insert shows its value unless its flags are
+    // 0 or ask for verifying, or (not constant) an attribute of the
+    // insert carries its tag.
+    if (t->GetEntType() == ekAttdef && rec_.Insert && !ShowsInInsert(*a)) return;
   }
   std::string s = t->Text;
   if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
@@ -2862,7 +2883,7 @@ void Drawer::DrawTolerance(TciDXFTolerance* t) {
   const TciColorCAD frame = t->GetDimlineColor();
   const bool byBlock = frame.Active == acIndexColor && frame.Color == 0;
   const uint32_t framePixel =
-      byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame)));
+      byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame), frame));
   EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix(), framePixel);
 }
 

@@ -179,6 +179,9 @@ class TciCADPicture {
   double BorderSize = cnstBorderSize;
   TciBorderType BorderType = btRatio;
   bool IsWithoutBorder = false;
+  /// Line types follow the CAD application's rules (`TciCADImage::
+  /// IsAutocadLType`; taken from the picture's drawing).
+  bool AutocadLType = false;
   /// Sets `IsWithoutBorder` and fits the extents of the current layout
   /// again (when there is one).
   void SetIsWithoutBorder(bool on);
@@ -214,9 +217,14 @@ class TciCADPicture {
   /// colour computes the contrast colour again.
   uint32_t GetBackgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(uint32_t color);
-  /// The foreground for the background (colour 7 and colours equal to the
-  /// background are drawn in it), kept from the last background set.
+  /// The foreground for the background (the grays of the colour index
+  /// that equal the background are drawn in it), kept from the last
+  /// background set.
   uint32_t ContrastColor() const { return contrastColor_; }
+  /// The colour of the foreground (colour 7) a caller set; until one is
+  /// set, the background's contrast colour.
+  uint32_t GetDefaultColor() const { return defaultColor_ ? *defaultColor_ : contrastColor_; }
+  void SetDefaultColor(uint32_t color) { defaultColor_ = color & 0xFFFFFF; }
   TciDXFDrawMode DrawMode = dmNormal;
   bool TextVisible = true;
   bool DimensionsVisible = true;
@@ -274,7 +282,7 @@ class TciCADPicture {
 
   /// The colour (Windows colour) the foreground, ByLayer and ByBlock
   /// codes are drawn in: the contrast colour of the background.
-  uint32_t GetDrawPenColor() const { return Printing == pntPrint ? 0x000000 : ContrastColor(); }
+  uint32_t GetDrawPenColor() const { return Printing == pntPrint ? 0x000000 : GetDefaultColor(); }
   /// The colour the device is filled with: the background, white paper in
   /// `pntPrint`.
   uint32_t GetDrawBackgroundColor() const { return Printing == pntPrint ? 0xFFFFFF : backgroundColor_; }
@@ -577,10 +585,15 @@ class TciCADPicture {
   int EntitiesDrawn() const { return drawn_; }
 
   /// The colour of an entity as drawn (Windows colour), after the insert
-  /// chain, the draw mode and the contrast rule.
+  /// chain, the draw mode and the contrast rule: the foreground is the
+  /// pen colour (`GetDrawPenColor`), and a gray of the colour index (250
+  /// to 255) that comes out as the background is drawn in the
+  /// background's contrast colour, except when printing.
   uint32_t DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert) const;
-  /// The same for an entity whose own colour were `own`.
-  uint32_t DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own) const;
+  /// The same for an entity whose own colour were `own` (`ownCAD` as a
+  /// CAD colour).
+  uint32_t DrawColor(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own,
+                     const TciColorCAD& ownCAD) const;
 
   // The view rotation of each layout (the identity until turned); the
   // picture draws and measures its current layout through it.
@@ -645,6 +658,7 @@ class TciCADPicture {
   bool drawRotated_ = false;
   uint32_t backgroundColor_ = 0xFFFFFF;
   uint32_t contrastColor_ = ForegroundForBackground(0xFFFFFF);
+  std::optional<uint32_t> defaultColor_;
   TciDXFConverter* conv_ = nullptr;
   TciDXFLayout* layout_ = nullptr;
   TFRect layoutBox_ = BadRect();

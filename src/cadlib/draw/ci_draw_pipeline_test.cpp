@@ -460,6 +460,76 @@ Box2 OutlineBox(const TciOutlines& outlines) {
   return b;
 }
 
+// Dash 0.5, gap 0.25 (a repeat of 0.75): a LINE 10.4 long at y = 0; a
+// block of a line 5.2 long inserted at twice its size at y = -2; two
+// polylines (0, y) - (10.4, y) - (20.8, y), at y = -4 as they are and at
+// y = -6 with line-type generation (flag 128).
+const char kFittedDashesScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+doc.linetypes.new('DASHED2', dxfattribs={'description': 'dash', 'pattern': [0.75, 0.5, -0.25]})
+msp = doc.modelspace()
+msp.add_line((0, 0), (10.4, 0), dxfattribs={'linetype': 'DASHED2'})
+b = doc.blocks.new('HALF')
+b.add_line((0, 0), (5.2, 0), dxfattribs={'linetype': 'DASHED2'})
+msp.add_blockref('HALF', (0, -2), dxfattribs={'xscale': 2, 'yscale': 2})
+for y, gen in ((-4, False), (-6, True)):
+    p = msp.add_lwpolyline([(0, y), (10.4, y), (20.8, y)], dxfattribs={'linetype': 'DASHED2'})
+    if gen:
+        p.dxf.flags = p.dxf.flags | 128
+doc.saveas(sys.argv[1])
+)";
+
+// A line fits whole repeats between two equal end dashes: 13 repeats
+// leave (10.4 - 13 x 0.75 + 0.5) / 2 = 0.575 for each end. Inside an
+// insert scaled by 2 the dashes keep their own size, so the 10.4 the
+// insert makes is dashed as the plain line is. A polyline starts the
+// pattern afresh on each segment (a dash at each end of both), unless it
+// has line-type generation: then 27 repeats run on across the vertex,
+// with end dashes of (20.8 - 27 x 0.75 + 0.5) / 2 = 0.525, and the vertex
+// at 10.4 falls in the gap from 10.275 to 10.525.
+TEST(CiPipeline, LineTypesFitWholeRepeatsBetweenEqualEndDashes) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kFittedDashesScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciCADPicture pic(image);
+  TciRasterDevice d(2400, 1200);
+  pic.DrawFitted(d);
+  auto inked = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    const int px = int(std::lround(p.X)), py = int(std::lround(p.Y));
+    for (int dy = -1; dy <= 1; ++dy)
+      if (px >= 0 && px < d.Width() && py + dy >= 0 && py + dy < d.Height() && d.GetPixel(px, py + dy) != kWhite)
+        return true;
+    return false;
+  };
+  ASSERT_GT(pic.View.Scale, 80) << "a unit must span many pixels";
+  // The plain line and the scaled insert: the end dashes of 0.575, the
+  // gaps after and before them, and the same ink all along.
+  for (double y : {0.0, -2.0}) {
+    SCOPED_TRACE(y);
+    EXPECT_TRUE(inked(0.03, y));
+    EXPECT_TRUE(inked(0.54, y));
+    EXPECT_FALSE(inked(0.70, y));
+    EXPECT_FALSE(inked(9.70, y));
+    EXPECT_TRUE(inked(9.86, y));
+    EXPECT_TRUE(inked(10.33, y));
+  }
+  int differ = 0;
+  for (double x = 0; x <= 10.4; x += 0.01) differ += inked(x, 0) != inked(x, -2);
+  EXPECT_LE(differ, 3);
+  // The polylines at their middle vertex.
+  EXPECT_TRUE(inked(10.33, -4));
+  EXPECT_TRUE(inked(10.4, -4));
+  EXPECT_TRUE(inked(10.47, -4));
+  EXPECT_FALSE(inked(10.33, -6));
+  EXPECT_FALSE(inked(10.4, -6));
+  EXPECT_FALSE(inked(10.47, -6));
+  EXPECT_TRUE(inked(0.5, -6));
+  EXPECT_FALSE(inked(0.6, -6));
+}
+
 // The pattern of a line type made by ezdxf makes the outlines of its text
 // and shape itself, where the definition puts them; laid along a turned
 // line they stand at the end of their element of each repeat, turned with
@@ -551,15 +621,17 @@ TEST(CiPipeline, ComplexLineTypeOfEzdxfPlacesItsTextAndShapeWhereTheDefinitionSa
     }
   }
 
-  // The picture draws the text at those places: every pixel off the line
-  // lies in one of the four text boxes, and each box has ink.
+  // The picture lays the pattern fitted: 4 whole repeats between end
+  // dashes of (3.8 - 4 x 0.95 + 0.5) / 2 = 0.25, so each text stands 0.2
+  // after its dash, at 0.45 + 0.95 n. Every pixel off the line lies in one
+  // of the four text boxes, and each box has ink.
   TciCADPicture pic(conv);
   pic.SetFonts(&fonts);
   TciRasterDevice d(800, 200);
   pic.DrawFitted(d);
   std::vector<std::pair<TciDevPoint, TciDevPoint>> boxes;
   for (int n = 0; n < 4; ++n) {
-    const double at = 0.95 * n + 0.7;
+    const double at = 0.95 * n + 0.45;
     boxes.push_back({pic.View.ToDevice({at + b.left, b.top, 0}), pic.View.ToDevice({at + b.right, b.bottom, 0})});
   }
   const double lineY = pic.View.ToDevice({0, 0, 0}).Y;

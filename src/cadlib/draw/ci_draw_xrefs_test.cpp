@@ -201,5 +201,60 @@ TEST(CiPictureXRefs, ReferencesInReferencesCyclesAndDepth) {
   }
 }
 
+// ref.dxf: a line (0, 0)-(100, 0) on WALLS (green) and one (0, 50)-(100, 50)
+// on OTHER (blue); the host references it as "ref" and has its own layer
+// "ref|WALLS", red, switched off unless argv[3] is 1.
+const char kHostLayersScript[] = R"(
+import sys, ezdxf
+out, shown = sys.argv[1], int(sys.argv[3])
+folder = out.rsplit('/', 1)[0]
+ref = ezdxf.new('R2000')
+ref.layers.new('WALLS', dxfattribs={'color': 3})
+ref.layers.new('OTHER', dxfattribs={'color': 5})
+rm = ref.modelspace()
+rm.add_line((0, 0), (100, 0), dxfattribs={'layer': 'WALLS'})
+rm.add_line((0, 50), (100, 50), dxfattribs={'layer': 'OTHER'})
+ref.saveas(folder + '/ref.dxf')
+doc = ezdxf.new('R2000')
+doc.add_xref_def('ref.dxf', 'ref')
+walls = doc.layers.new('ref|WALLS', dxfattribs={'color': 1})
+if not shown:
+    walls.off()
+doc.modelspace().add_blockref('ref', (0, 0))
+doc.saveas(out)
+)";
+
+// What a referenced drawing puts on a layer the host has a
+// "<reference>|<layer>" of shows as the host's layer says: hidden when it
+// is off, in its colour when it is on; a layer the host has none of keeps
+// the reference's own.
+TEST(CiPictureXRefs, TheHostsLayersRuleWhatAReferenceShows) {
+  for (int shown : {0, 1}) {
+    SCOPED_TRACE(shown ? "host layer on" : "host layer off");
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kHostLayersScript, {std::to_string(shown)});
+    EZDXF_MADE_OR_SKIP(made);
+    auto image = citest::Load(made.file);
+    TciCADPicture pic(*image);
+    TciRasterDevice dev(400, 300);
+    pic.DrawFitted(dev);
+    auto count = [&](double y, uint32_t pixel) {
+      int n = 0;
+      for (double x = 10; x <= 90; x += 10) {
+        const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+        for (int dy = -1; dy <= 1; ++dy) {
+          const int px = int(std::lround(p.X)), py = int(std::lround(p.Y)) + dy;
+          if (px >= 0 && py >= 0 && px < dev.Width() && py < dev.Height()) n += dev.GetPixel(px, py) == pixel;
+        }
+      }
+      return n;
+    };
+    constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+    EXPECT_GE(count(50, kBlue), 9);
+    EXPECT_EQ(count(0, kGreen), 0);
+    if (shown) EXPECT_GE(count(0, kRed), 9);
+    else EXPECT_EQ(count(0, kRed), 0);
+  }
+}
+
 }  // namespace
 }  // namespace cadlib

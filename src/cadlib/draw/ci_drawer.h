@@ -120,14 +120,10 @@ class Drawer {
   void SetPattern(const TciDXFEntity* e);
 
   // A line type's pattern compiled with the outlines of its text and
-  // shape marks (once per pattern and drawing), and those marks by the
-  // element they stand on.
-  struct MarkPattern {
-    TciLinePattern Pattern;
-    std::multimap<std::size_t, const SimpleElement*> ByElement;
-  };
-  const MarkPattern* MarkOutlines(const TciLines& lines);
-  void DrawMarks(std::size_t k, const TciDevPoint& at, double ux, double uy);
+  // shape marks, once per pattern and drawing.
+  TciLinePattern* PatternOf(const TciLines& lines);
+  // A device polyline, with the entity's pattern laid along it as `lay_`
+  // says.
   void Path(const std::vector<TciDevPoint>& pts);
   void WorldPath(const std::vector<TFPoint>& pts, bool closed);
   // A curve standing up by its thickness (`up`, world units): without a
@@ -202,6 +198,8 @@ class Drawer {
   static TFMatrix Placement(double sx, double sy, double skew, double angle, const TFPoint& at,
                             const TFPoint& extrusion);
   void DrawText(TciDXFText* t);
+  // Whether a definition inside the insert being walked shows.
+  bool ShowsInInsert(const TciDXFAttdef& a) const;
   void DrawShape(TciDXFShape* sh);
   TciRunMeasurer RunMeasurer(const TciDXFStyle* style);
   void DrawMText(TciDXFMText* m);
@@ -231,10 +229,19 @@ class Drawer {
   double cl_ = 0, ct_ = 0, cr_ = 0, cb_ = 0;
   std::vector<double> dashes_;
   double dashTotal_ = 0;
-  std::map<const TciLines*, std::unique_ptr<MarkPattern>> markCache_;
-  const MarkPattern* marks_ = nullptr;
-  std::vector<TFPoint> markPoints_;
-  double markScale_ = 1;
+  // The entity's pattern (null: drawn solid) with its scale (device
+  // pixels per pattern unit) and switches, and how `Path` lays it: as one
+  // curve (closed for circles), a straight line, each segment afresh
+  // (images and wipeouts) or a polyline's pieces (`layCounts_`).
+  enum class Lay : uint8_t { Curve, Line, Poly, Vertexes };
+  TciLinePattern* pattern_ = nullptr;
+  double patternScale_ = 1;
+  bool patternUniform_ = false, patternCentered_ = false;
+  Lay lay_ = Lay::Curve;
+  bool layClosed_ = false;
+  const std::vector<int>* layCounts_ = nullptr;
+  std::map<const TciLines*, std::unique_ptr<TciLinePattern>> patternCache_;
+  std::vector<TFPoint> layIn_, layOut_;
   std::vector<TciDevPoint> scratch_;
   std::vector<TFPoint> points_;
   std::map<std::string, TciTextStyle*> styles_;

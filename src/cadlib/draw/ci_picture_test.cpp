@@ -1036,5 +1036,110 @@ TEST(LayoutFit, AReferenceDrawsItself) {
   EXPECT_TRUE(xref.CanDraw());
 }
 
+// PDMODE 34 (a plus and a circle), PDSIZE 4: a dimension whose block
+// holds a point at (10, -10) on layer 0 (besides ezdxf's own on
+// "Defpoints"), a point at (20, -10) in the model and one at (30, -10) on
+// "Defpoints".
+const char kDimensionPointsScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000', setup=True)
+doc.header['$PDMODE'] = 34
+doc.header['$PDSIZE'] = 4
+msp = doc.modelspace()
+dim = msp.add_linear_dim(base=(0, 10), p1=(0, 0), p2=(30, 0))
+dim.render()
+dim.dimension.get_geometry_block().add_point((10, -10))
+msp.add_point((20, -10))
+msp.add_point((30, -10), dxfattribs={'layer': 'Defpoints'})
+doc.saveas(sys.argv[1])
+)";
+
+// A point shows its figure (the plus's arm 4 long, the circle of radius
+// 2) in the model, but none inside a dimension, nor on the layer of
+// definition points, whatever the letter case of its name.
+TEST(LayoutFit, PointsInDimensionsAndOnDefpointsShowNoFigure) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kDimensionPointsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciCADPicture pic(image);
+  TciRasterDevice d(800, 600);
+  pic.DrawFitted(d);
+  auto ink = [&](double x, double y) {
+    const TciDevPoint p = pic.View.ToDevice({x, y, 0});
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = int(std::lround(p.X)) + dx, py = int(std::lround(p.Y)) + dy;
+        n += px >= 0 && py >= 0 && px < d.Width() && py < d.Height() && d.GetPixel(px, py) != citest::kWhite;
+      }
+    return n;
+  };
+  EXPECT_GT(ink(23, -10), 0) << "the plus's arm";
+  EXPECT_GT(ink(20, -8), 0) << "the circle";
+  for (double x : {10.0, 30.0}) {
+    SCOPED_TRACE(x);
+    EXPECT_GT(ink(x, -10), 0) << "the point itself";
+    EXPECT_EQ(ink(x + 3, -10), 0);
+    EXPECT_EQ(ink(x, -8), 0);
+  }
+}
+
+// Horizontal lines at y = 0, 10, 20, 30 from x = 0 to 100: colour 255
+// (white), true-colour white, colour 7 (the foreground) and colour 1.
+const char kBackgroundColoursScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2010')
+msp = doc.modelspace()
+msp.add_line((0, 0), (100, 0), dxfattribs={'color': 255})
+msp.add_line((0, 10), (100, 10), dxfattribs={'true_color': 0xFFFFFF})
+msp.add_line((0, 20), (100, 20), dxfattribs={'color': 7})
+msp.add_line((0, 30), (100, 30), dxfattribs={'color': 1})
+doc.saveas(sys.argv[1])
+)";
+
+// On a white background only the grays of the colour index that come out
+// white take the contrast colour (black); a true-colour white stays
+// white. The foreground is the colour a caller sets, the contrast colour
+// until then.
+TEST(PictureDefaults, OnlyIndexGraysTakeTheContrastAndTheForegroundIsTheDefaultColour) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kBackgroundColoursScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  for (const bool set : {false, true}) {
+    SCOPED_TRACE(set ? "default colour set" : "default colour not set");
+    TciCADPicture pic(image);
+    if (set) pic.SetDefaultColor(0x0000FF);  // red as a Windows colour
+    EXPECT_EQ(pic.GetDefaultColor(), set ? 0x0000FFu : 0x000000u);
+    TciRasterDevice d(400, 200);
+    pic.DrawFitted(d);
+    // Whether the line at y shows in the colour, and whether it shows at all.
+    auto in = [&](double y, uint32_t pixel) {
+      const TciDevPoint p = pic.View.ToDevice({50, y, 0});
+      bool found = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        const int py = int(std::lround(p.Y)) + dy;
+        if (py >= 0 && py < d.Height()) found = found || d.GetPixel(int(std::lround(p.X)), py) == pixel;
+      }
+      return found;
+    };
+    auto shows = [&](double y) {
+      const TciDevPoint p = pic.View.ToDevice({50, y, 0});
+      int n = 0;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -20; dx <= 20; ++dx) {
+          const int px = int(std::lround(p.X)) + dx, py = int(std::lround(p.Y)) + dy;
+          n += px >= 0 && py >= 0 && px < d.Width() && py < d.Height() && d.GetPixel(px, py) != citest::kWhite;
+        }
+      return n > 0;
+    };
+    EXPECT_TRUE(in(0, citest::kBlack));
+    EXPECT_FALSE(shows(10));
+    EXPECT_TRUE(in(20, set ? 0xFFFF0000u : citest::kBlack));
+    EXPECT_TRUE(in(30, 0xFFFF0000u));
+  }
+}
+
 }  // namespace
 }  // namespace cadlib

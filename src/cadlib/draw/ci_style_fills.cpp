@@ -40,7 +40,10 @@ int32_t BitsColor(float f) {
 TciDXFEntity* CopyEntity(TciDXFEntity* source) {
   if (!source) return nullptr;
   RegisterModelClasses();
-  TciObjectFactory make = GetClassFactory(source->ClassType());
+  // A fill is no class of the model's registry.
+  TciObjectFactory make = source->ClassType() == TciCADFill::StaticClass()
+                              ? +[]() -> TciObject* { return new TciCADFill; }
+                              : GetClassFactory(source->ClassType());
   if (!make) return nullptr;
   std::unique_ptr<TciObject> made(make());
   auto* copy = dynamic_cast<TciDXFEntity*>(made.get());
@@ -48,6 +51,9 @@ TciDXFEntity* CopyEntity(TciDXFEntity* source) {
   TciNode root;
   TciNode* node = source->ToXML(&root, xmAddSubEntities);
   if (node) copy->FromXML(node, nullptr);
+  // The XML form keeps no style of a fill.
+  if (auto* fill = dynamic_cast<TciCADFill*>(copy))
+    if (auto* from = dynamic_cast<const TciCADFill*>(source)) fill->AssignEntity(*from);
   made.release();
   return copy;
 }
@@ -405,6 +411,13 @@ void TciCADFill::SetStyleFill(TciCADStyleFill* fill) {
     return;
   }
   style_ = fill;
+}
+
+void TciCADFill::AssignEntity(const TciCADFill& source) {
+  if (&source == this) return;
+  useBuffer_ = source.useBuffer_;
+  SetStyleFill(source.style_);
+  FreeBuffer();
 }
 
 void TciCADFill::LoadedInternal(TciDXFConverter* conv) {

@@ -178,6 +178,10 @@ class TciCADFill : public TciCADCurvePolygon {
   /// Frees the current style when local; keeps a copy of a local style,
   /// the style itself otherwise (nil: none).
   void SetStyleFill(TciCADStyleFill* fill);
+  /// What a fill adds to the area it is: the use of the buffer and the
+  /// style (`SetStyleFill`); the bitmap buffer is freed. (A copy takes the
+  /// area itself through the XML form.)
+  void AssignEntity(const TciCADFill& source);
   /// Whether the fill may be painted from a bitmap of its tiles.
   bool GetUseBuffer() const { return useBuffer_; }
   void SetUseBuffer(bool v) { useBuffer_ = v; }

@@ -185,6 +185,36 @@ TEST(CiStyleFills, AFillKeepsACopyOfALocalStyleAndRefersToASharedOne) {
   EXPECT_EQ(none.GetGradientType(), gtNone);
 }
 
+// A style pattern copied with its entities: a fill among them keeps its
+// own gradient (a copy of the local one) and whether it uses a buffer.
+TEST(CiStyleFills, APatternCopiedKeepsTheGradientOfAFillInIt) {
+  TciCADStyleGradient gradient;
+  gradient.SetLocal(true);
+  gradient.AddStops(0x0000FF, 0);
+  gradient.AddStops(0x00FF00, 100);
+  auto* fill = new TciCADFill;
+  auto* loop = fill->AddBoundaryList(1)->Add(std::make_unique<Tci2DPolyline>());
+  for (const TF2DPoint& q : {TF2DPoint{0, 0}, TF2DPoint{4, 0}, TF2DPoint{4, 4}}) loop->AddVertex(q);
+  fill->SetStyleFill(&gradient);
+  fill->SetUseBuffer(false);
+  TciCADStylePattern source;
+  source.AddEntity(fill);
+  TciCADStylePattern copy;
+  copy.Assign(&source);
+  ASSERT_EQ(copy.GetCount(), 1);
+  auto* copied = dynamic_cast<TciCADFill*>(copy.GetEntity(0));
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(copied, fill);
+  EXPECT_FALSE(copied->GetUseBuffer());
+  auto* g = dynamic_cast<TciCADStyleGradient*>(copied->GetStyleFill());
+  ASSERT_NE(g, nullptr);
+  EXPECT_NE(g, fill->GetStyleFill()) << "a local style is the fill's own copy";
+  ASSERT_EQ(g->GetStopsCount(), 2);
+  EXPECT_EQ(g->GetStopColor(0), 0x0000FF);
+  EXPECT_EQ(g->GetStopColor(1), 0x00FF00);
+  EXPECT_EQ(copied->PolygonCount(), fill->PolygonCount());
+}
+
 // ---- drawing ----
 
 using citest::kWhite;

@@ -261,5 +261,51 @@ TEST_F(TextPicture, DamagedUtf8IsMeasuredAndDrawnAsTheSameCharacters) {
   }
 }
 
+// A line (0, 0) - (10, 10) and the shape SQUARE of ciShapes.shx, size
+// 2, at (20, 20).
+const char kShapeExtentsScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+doc.styles.new('SHAPES', dxfattribs={'font': 'ciShapes.shx', 'flags': 1})
+msp = doc.modelspace()
+msp.add_line((0, 0), (10, 10))
+msp.add_shape('SQUARE', (20, 20), 2)
+doc.saveas(sys.argv[1])
+)";
+
+// A shape counts for the layout's extents with its strokes, not only its
+// point, once the picture has measured the drawing in its fonts: the box
+// reaches past (20, 20) by the square's size; the picture's box too, and
+// the square's ink lies inside the picture.
+TEST(ShapeExtents, AShapesStrokesWidenTheLayoutAndThePicture) {
+  if (!fs::exists(kFonts / "ciShapes.shx")) GTEST_SKIP() << "no shipped shape file";
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kShapeExtentsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciSHXFontList fonts(kFonts.string(), "simplex.shx");
+  TciCADPicture pic(image, &fonts);
+  for (const TFRect& box : {image.CurrentLayout()->GetBox(), pic.LayoutBox()}) {
+    EXPECT_NEAR(box.Left, 0, 1e-9);
+    EXPECT_NEAR(box.Bottom, 0, 1e-9);
+    EXPECT_GT(box.Right, 21);
+    EXPECT_GT(box.Top, 21);
+    EXPECT_LT(box.Right, 25);
+    EXPECT_LT(box.Top, 25);
+  }
+  // Drawn fitted without a border: the square's far sides reach the
+  // device's right and top edges.
+  pic.SetIsWithoutBorder(true);
+  TciRasterDevice d(200, 200);
+  pic.DrawFitted(d);
+  int right = 0, top = 0;
+  for (int k = 0; k < 200; ++k) {
+    for (int x = 190; x < 200; ++x) right += d.GetPixel(x, k) != kWhite;
+    for (int y = 0; y < 10; ++y) top += d.GetPixel(k, y) != kWhite;
+  }
+  EXPECT_GT(right, 0);
+  EXPECT_GT(top, 0);
+}
+
 }  // namespace
 }  // namespace cadlib

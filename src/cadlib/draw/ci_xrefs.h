@@ -92,10 +92,7 @@ constexpr int cnstMaxXRefNesting = 8;
 /// A referenced file larger than this is not read.
 constexpr std::uintmax_t cnstMaxXRefFileBytes = std::uintmax_t{1} << 30;
 
-/// The layer of the outermost drawing that stands for `layer` of a
-/// referenced drawing: "<reference's block>|<name>" ("0" stays "0") in the
-/// main drawing's LAYER table. Null for a layer of no referenced drawing
-/// and when the main drawing has no such layer.
-TciDXFLayer* GetContainerLayer(const TciDXFLayer* layer);
+// `GetContainerLayer` (built in ci_xrefs.cpp) is declared with the walk's
+// effective attributes in the model (ci_model.h): `EntLayer` takes it.
 
 }  // namespace cadlib

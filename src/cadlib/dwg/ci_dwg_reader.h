@@ -55,6 +55,7 @@ void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* commen
 class TciCADdwgImage : public TciCADImage {
  public:
   void LoadFromStream(const std::string& data) override;
+  bool IsAutocadLType() const override { return true; }
 };
 
 }  // namespace cadlib

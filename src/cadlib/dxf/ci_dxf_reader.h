@@ -293,6 +293,11 @@ class TciCADImage {
   TciCADImage(const TciCADImage&) = delete;
   TciCADImage& operator=(const TciCADImage&) = delete;
   TciDXFConverter* Converter() const { return conv_.get(); }
+  /// Whether the drawing's line types follow the CAD application's rules
+  /// (DXF and DWG drawings): inside an insert a pattern keeps its dashes
+  /// at their own size, and a polyline with line-type generation runs its
+  /// pattern on across its vertices.
+  virtual bool IsAutocadLType() const { return false; }
   /// The model layout unless the drawing opens in paper space.
   TciDXFLayout* CurrentLayout() const;
   /// Loads the whole data; raises on a file that cannot be read.
@@ -388,6 +393,7 @@ class TciCADdxfImage : public TciCADImage {
  public:
   using TciCADImage::LoadFromStream;
   void LoadFromStream(const std::string& data) override;
+  bool IsAutocadLType() const override { return true; }
 };
 
 }  // namespace cadlib

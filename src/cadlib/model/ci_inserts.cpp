@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_texts.h"
@@ -113,12 +115,21 @@ TFRect TciCADMInsert::GetBox() const {
 
 int TciCADMInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
                           const TciCADEntityProc& finish) {
+  // The attributes go to each cell with the insertion point; all come
+  // back exactly where they stood.
+  std::vector<std::pair<TciDXFText*, TciDXFText::Placement>> texts;
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFText*>(GetEntity(i))) texts.emplace_back(t, t->GetPlacement());
   const TFPoint p0 = Point;
   struct Restore {
     TciCADMInsert* self;
     TFPoint p;
-    ~Restore() { self->Point = p; }
-  } restore{this, p0};
+    const std::vector<std::pair<TciDXFText*, TciDXFText::Placement>>& texts;
+    ~Restore() {
+      self->Point = p;
+      for (const auto& [t, at] : texts) t->Place(at, {0, 0, 0});
+    }
+  } restore{this, p0, texts};
   // Cells past what the walk may reach through inserts are not gone
   // through one by one.
   TciInsertWalkCount count(conv && conv->Params ? conv : nullptr);
@@ -132,6 +143,7 @@ int TciCADMInsert::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
       }
       const TFPoint d = CellOffset(col, row);
       Point = {p0.X + d.X, p0.Y + d.Y, p0.Z};
+      for (const auto& [t, at] : texts) t->Place(at, d);
       r = TciDXFInsert::Invoke(conv, proc, finish);
     }
   }

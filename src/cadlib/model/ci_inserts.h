@@ -24,8 +24,8 @@ class TciCADMInsert : public TciDXFInsert {
   TFPoint CellOffset(int col, int row) const;
   /// The insert's box widened by the far cells.
   TFRect GetBox() const override;
-  /// The insert's walk once per cell, row by row; the point is restored
-  /// afterwards.
+  /// The insert's walk once per cell, row by row, the attributes moved
+  /// to each cell with the point; both are restored afterwards.
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/base/ci_test_support.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/draw/ci_device.h"
 #include "cadlib/draw/ci_draw.h"
@@ -219,6 +220,57 @@ TEST(MultipleInserts, OneWalkPerCellRowByRow) {
   EXPECT_EQ(back.SaveToXML(), xml);
 }
 
+// A 3 x 1 MINSERT, spacing 10, of a block of a line at y = -5 with an
+// attribute "X" at (0.5, 0.5): ezdxf's own cells give where each copy
+// of the attribute stands (reported x y pairs).
+const char kMInsertAttribScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((0, -5), (5, -5))
+b.add_attdef('A', (0.5, 0.5), dxfattribs={'height': 1})
+ins = doc.modelspace().add_blockref('B', (0, 0))
+ins.add_attrib('A', 'X', (0.5, 0.5), dxfattribs={'height': 1})
+ins.grid(size=(1, 3), spacing=(10, 10))
+doc.saveas(sys.argv[1])
+open(sys.argv[2], 'w').write(' '.join('%r %r' % (a.dxf.insert.x, a.dxf.insert.y)
+    for cell in ins.multi_insert() for a in cell.attribs))
+)";
+
+// Each cell shows the attribute at its own place, and after the drawing
+// the attribute stands where the file put it.
+TEST(MultipleInserts, AttributesGoToEachCell) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kMInsertAttribScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 6u);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciCADPicture picture(image);
+  TciRasterDevice device(600, 200);
+  picture.DrawFitted(device);
+  // The ink of the cell of the text's first unit square (a 1 x 1 text
+  // "X" begins there), and of the same square one unit above.
+  auto ink = [&](double x, double y) {
+    const TciDevPoint a = picture.View.ToDevice({x, y, 0}), b = picture.View.ToDevice({x + 0.6, y + 1, 0});
+    int n = 0;
+    for (int py = int(std::min(a.Y, b.Y)); py <= int(std::max(a.Y, b.Y)); ++py)
+      for (int px = int(std::min(a.X, b.X)); px <= int(std::max(a.X, b.X)); ++px)
+        n += px >= 0 && py >= 0 && px < device.Width() && py < device.Height() && device.GetPixel(px, py) != citest::kWhite;
+    return n;
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(ink(made.numbers[2 * i], made.numbers[2 * i + 1]), 0);
+    EXPECT_EQ(ink(made.numbers[2 * i] + 3, made.numbers[2 * i + 1]), 0);
+  }
+  auto* insert = dynamic_cast<TciDXFInsert*>(image.CurrentLayout()->GetPaperSpaceBlock()->GetEntity(0));
+  ASSERT_NE(insert, nullptr);
+  auto* attrib = dynamic_cast<TciDXFText*>(insert->GetEntity(0));
+  ASSERT_NE(attrib, nullptr);
+  EXPECT_EQ(attrib->Point.X, made.numbers[0]);
+  EXPECT_EQ(attrib->Point.Y, made.numbers[1]);
+}
+
 TEST(ClippedInserts, BoxCutToTheClip) {
   TciDXFConverter c;
   TciDXFBlock* b = c.AddBlock("B");
@@ -328,6 +380,110 @@ TEST(NestedInserts, BoxOfArraysInsideArraysAndAGroupAsEzdxfSeesIt) {
   EXPECT_NEAR(box.Bottom, b, 1e-9);
   EXPECT_NEAR(box.Right, rt, 1e-9);
   EXPECT_NEAR(box.Top, t, 1e-9);
+}
+
+// A block of a visible line to (100, 100), an invisible line to
+// (1000, 1000) and attribute definitions far away: one of flags 0, one
+// invisible, a constant one with no value, and a preset one at (150, 50)
+// that holds a value. Only the line and the preset definition count: for
+// the block's box, its insert's, the layout's extents and the picture.
+const char kHiddenInBlockScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((0, 0), (100, 100))
+doc.layers.add('INV')
+b.add_line((0, 0), (1000, 1000), dxfattribs={'layer': 'INV'})
+b.add_attdef('PLAIN', (1000, 500), text='v', dxfattribs={'height': 5})
+b.add_attdef('HIDDEN', (-1000, -500), text='v', dxfattribs={'height': 5, 'flags': 1})
+b.add_attdef('EMPTY', (500, -1000), text='', dxfattribs={'height': 5, 'flags': 2})
+b.add_attdef('PRESET', (150, 50), text='P', dxfattribs={'height': 5, 'flags': 8})
+doc.modelspace().add_blockref('B', (0, 0))
+doc.saveas(sys.argv[1])
+# ezdxf writes no group 60 for R2000: the line on INV is made invisible here.
+text = open(sys.argv[1]).read()
+assert text.count('  8\nINV\n') == 1
+open(sys.argv[1], 'w').write(text.replace('  8\nINV\n', '  8\nINV\n 60\n1\n'))
+)";
+
+TEST(Inserts, InvisibleEntitiesAndSilentAttdefsWidenNoBlockInsertLayoutOrPicture) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kHiddenInBlockScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciDXFConverter* c = image.Converter();
+  ASSERT_NE(c, nullptr);
+  TciDXFBlock* block = c->BlockByName("B");
+  ASSERT_NE(block, nullptr);
+  TciDXFLayout* layout = image.CurrentLayout();
+  ASSERT_NE(layout, nullptr);
+  TciDXFEntity* insert = layout->GetPaperSpaceBlock()->GetEntity(0);
+  ASSERT_NE(insert, nullptr);
+  layout->DoExtents(c);
+  TciCADPicture picture(image);
+  const std::pair<const char*, TFRect> boxes[] = {{"block", block->GetBox()},
+                                                  {"insert", insert->GetBox()},
+                                                  {"layout", layout->GetBox()},
+                                                  {"picture", picture.LayoutBox()}};
+  for (const auto& [what, box] : boxes) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(box.Left, 0, 1e-6);
+    EXPECT_NEAR(box.Bottom, 0, 1e-6);
+    EXPECT_NEAR(box.Top, 100, 1e-6);
+    // The preset definition's "P", 5 high, begins at x = 150 (its box is
+    // its point until it is measured in a font).
+    EXPECT_GE(box.Right, 150);
+    EXPECT_LT(box.Right, 160);
+  }
+}
+
+// A block of attribute definitions 2 high at x = 0: preset "P" (flags 8)
+// at y = 0, verify "V" (4) at y = 5, plain "N" (0) at y = 10, preset "Q"
+// at y = 15 and constant "C" (2) at y = 20, and two dots far off that
+// give the drawing its size. Its insert carries an attribute for "Q" at
+// (20, 15) and one for "C" at (20, 20).
+const char kAttdefsShownScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((-10, -10), (-10, -9))
+b.add_line((40, 30), (40, 31))
+for tag, y, flags in (('P', 0, 8), ('V', 5, 4), ('N', 10, 0), ('Q', 15, 8), ('C', 20, 2)):
+    b.add_attdef(tag, (0, y), text='WWW', dxfattribs={'height': 2, 'flags': flags})
+ins = doc.modelspace().add_blockref('B', (0, 0))
+ins.add_attrib('Q', 'WWW', (20, 15), dxfattribs={'height': 2})
+ins.add_attrib('C', 'WWW', (20, 20), dxfattribs={'height': 2})
+doc.saveas(sys.argv[1])
+)";
+
+// Inside an insert a definition shows its value when it is preset or
+// constant; not with flags 0, not when it asks for verifying, and not
+// (unless constant) when an attribute of the insert carries its tag.
+TEST(Inserts, WhichAttributeDefinitionsAnInsertShows) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kAttdefsShownScript);
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciCADPicture picture(image);
+  TciRasterDevice device(500, 400);
+  picture.DrawFitted(device);
+  // The ink over the first two units of a text 2 high at (x, y).
+  auto ink = [&](double x, double y) {
+    const TciDevPoint a = picture.View.ToDevice({x, y, 0}), b = picture.View.ToDevice({x + 2, y + 2, 0});
+    int n = 0;
+    for (int py = int(std::min(a.Y, b.Y)); py <= int(std::max(a.Y, b.Y)); ++py)
+      for (int px = int(std::min(a.X, b.X)); px <= int(std::max(a.X, b.X)); ++px)
+        n += px >= 0 && py >= 0 && px < device.Width() && py < device.Height() && device.GetPixel(px, py) != citest::kWhite;
+    return n;
+  };
+  const struct {
+    const char* what;
+    double x, y;
+    bool shown;
+  } cases[] = {{"preset", 0, 0, true},           {"verify", 0, 5, false},
+               {"flags 0", 0, 10, false},        {"preset with an attribute", 0, 15, false},
+               {"constant with an attribute", 0, 20, true}, {"the attribute of Q", 20, 15, true}};
+  for (const auto& c : cases) EXPECT_EQ(ink(c.x, c.y) > 0, c.shown) << c.what;
 }
 
 // 30 levels of four inserts each stand for 4^30 lines: the box of the

@@ -268,7 +268,7 @@ class TciBlockBoxWalk {
     TFRect box = BadRect();
     try {
       for (int i = 0; i < block->GetCount(); ++i)
-        if (TciDXFEntity* e = block->GetEntity(i)) box = Union(box, e->GetBox());
+        if (TciDXFEntity* e = block->GetEntity(i); e && e->CountsInBlockBox()) box = Union(box, e->GetBox());
     } catch (...) {
       depth = outerDepth;
       reach = outerReach;
@@ -850,7 +850,7 @@ void TciDXFPoint::LoadedInternal(TciDXFConverter* conv) {
   if (!conv) return;
   int mode = conv->HeadVars.PointDisplayMode & 0xFF;
   double size = conv->HeadVars.PointDisplaySize;
-  if (layer_.Get() && layer_.Get()->GetName() == "DEFPOINTS") mode = 0;
+  if (layer_.Get() && Upper(layer_.Get()->GetName()) == "DEFPOINTS") mode = 0;
   if (std::fabs(size) < 1e-6) size = 1.0;
   if (mode == 0 || mode == 1) return;
   bool extruded = !(Extrusion.X == 0 && Extrusion.Y == 0 && Extrusion.Z == 1);
@@ -1166,7 +1166,15 @@ TciEntArcParams EntArc(const TciDXFArc* arc, const TciCADIterate& iterate) {
 
 TClass TciDXFBlock::StaticClass() { return &kBlock; }
 
-TFRect TciDXFBlock::GetBox() const { return hasSpaceBox_ ? spaceBox_ : TciDXFNamedGroup::GetBox(); }
+TFRect TciDXFBlock::GetBox() const {
+  if (hasSpaceBox_) return spaceBox_;
+  std::optional<TciBlockBoxWalk> walk;
+  if (!TciBlockBoxWalk::Current()) walk.emplace();
+  TFRect box = BadRect();
+  for (int i = 0; i < GetCount(); ++i)
+    if (TciDXFEntity* e = GetEntity(i); e && e->CountsInBlockBox()) box = Union(box, e->GetBox());
+  return box;
+}
 
 void TciDXFBlock::SetSpaceBox(const TFRect& box) {
   spaceBox_ = box;
@@ -1418,6 +1426,8 @@ void TciDXFLayout::DoExtents(TciDXFConverter* conv) {
       rec = TciCADIterate{};
       rec.Lines = DefaultLines();
       e->Invoke(conv, [&](TciDXFEntity* x) {
+        // What a block's box leaves out widens no layout either.
+        if (rec.Insert && !x->CountsInBlockBox()) return 0;
         box = Union(box, BoxXMat(x->GetBox(), rec.Matrix));
         return 0;
       }, nullptr);

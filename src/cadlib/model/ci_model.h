@@ -152,6 +152,10 @@ class TciDXFEntity : public TciListObject {
   virtual uint8_t GetInternalFlags() const { return 0; }
   virtual void SetInternalFlags(uint8_t) {}
   virtual bool GetVisibility() const { return true; }
+  /// Whether the entity widens the box of the block that holds it (and so
+  /// the boxes of the block's inserts): a visible one; an attribute
+  /// definition only with flags set, not invisible and with a value.
+  virtual bool CountsInBlockBox() const { return GetVisibility(); }
   /// The pen's end cap and join and whether the line weight follows the
   /// drawing's scale: round, round and no unless an object entity says
   /// otherwise.
@@ -766,6 +770,10 @@ class TciDXFPoint : public TciDXFCustomVertex {
   TFRect GetBox() const override;
   /// Builds the figures from PDMODE and PDSIZE.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// Inside a dimension (the walk's insert is one) the point is first
+  /// loaded again under PDMODE 1, so that it shows no figure there.
+  int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+             const TciCADEntityProc& finish) override;
 
  private:
   std::vector<std::vector<TFPoint>> figures_;
@@ -1744,13 +1752,24 @@ void RegisterEntityKinds();
 
 // Effective attributes of a visited entity.
 void DoScale2D(TciCADIterate& params);
+/// The layer of the outermost drawing that stands for `layer` of a
+/// referenced drawing: "<reference's block>|<name>" ("0" stays "0") in the
+/// main drawing's LAYER table. Null for a layer of no referenced drawing
+/// and when the main drawing has no such layer (built in draw/ci_xrefs,
+/// beside the references it needs).
+TciDXFLayer* GetContainerLayer(const TciDXFLayer* layer);
+/// The layer the walk shows `e` on: its own, or the main drawing's layer
+/// standing for it when it comes from a referenced drawing; inside an
+/// insert, one named "0" (or none) gives the insert's real layer.
 TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert);
 uint32_t EntColor(const TciDXFEntity* e, const TciDXFInsert* insert);
 /// The colour `e` would be drawn in if its own colour were `own` (an RGB
 /// value or one of the special codes).
 uint32_t EntColorAs(const TciDXFEntity* e, const TciDXFInsert* insert, uint32_t own);
 double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert);
-/// 0 solid, 1 dash, 2 dot, 3 dash-dot.
+/// 0 solid, 1 dash, 2 dot, 3 dash-dot: the pen of a line entity's pattern
+/// (its first two lengths, the third for dash-dot); solid for a hatch and
+/// for what draws no line of a pattern.
 uint8_t EntStyle(const TciDXFEntity* e);
 /// The block record of the external reference a table record comes from:
 /// the record of the BLOCK_RECORD table named (letter case ignored) as the

@@ -14,6 +14,7 @@
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/model/ci_fields.h"
 #include "cadlib/model/ci_flat_entities.h"
+#include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_proxy_graphics.h"
 #include "cadlib/model/ci_splines.h"
@@ -609,6 +610,16 @@ TEST(Model, PenStyleOfLinePatterns) {
     TciDXFLine l;
     l.SetLineType(lt);
     EXPECT_EQ(EntStyle(&l), k.style) << n;
+    // A hatch's lines are its pattern's own, whatever its line type or
+    // its layer's.
+    TciCADHatch h;
+    h.SetLineType(lt);
+    EXPECT_EQ(EntStyle(&h), 0) << n;
+    TciDXFLayer* layer = c.LayerByName("L" + std::to_string(n));
+    layer->SetLineType(lt);
+    TciCADHatch onLayer;
+    onLayer.SetLayer(layer);
+    EXPECT_EQ(EntStyle(&onLayer), 0) << n;
   }
 }
 

@@ -31,6 +31,21 @@ int TciDXFEntity::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
   return IsInvoke(conv) ? proc(this) : 0;
 }
 
+int TciDXFPoint::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
+                        const TciCADEntityProc& finish) {
+  const TciDXFInsert* insert = conv && conv->Params ? conv->Params->Insert : nullptr;
+  if (insert && insert->GetEntType() == ekDimension) {
+    struct Restore {
+      TciDXFConverter* conv;
+      int mode;
+      ~Restore() { conv->HeadVars.PointDisplayMode = mode; }
+    } restore{conv, conv->HeadVars.PointDisplayMode};
+    conv->HeadVars.PointDisplayMode = 1;
+    LoadedInternal(conv);
+  }
+  return TciDXFEntity::Invoke(conv, proc, finish);
+}
+
 bool TciDXFEntity::IsInvoke(TciDXFConverter* conv) const {
   if (!conv || conv->ImportMode != imImport || !conv->ClipActive) return true;
   TFRect box = GetBox();
@@ -148,6 +163,8 @@ TFRect TciDXFConverter::IteratedExtents(int layout) {
   Params = &rec;
   ExpandInserts = true;
   l->Iterate(this, [&](TciDXFEntity* e) {
+    // Inside an insert, what its block's box leaves out.
+    if (rec.Insert && !e->CountsInBlockBox()) return 0;
     box = Union(box, BoxXMat(e->GetBox(), rec.Matrix));
     return 0;
   }, nullptr);
@@ -187,6 +204,9 @@ void DoScale2D(TciCADIterate& p) {
 
 TciDXFLayer* EntLayer(const TciDXFEntity* e, const TciDXFInsert* insert) {
   TciDXFLayer* l = e ? e->GetLayer() : nullptr;
+  // What a referenced drawing puts on its layer the host shows on its own
+  // "<reference>|<layer>", switched off or recoloured as the host says.
+  if (TciDXFLayer* host = GetContainerLayer(l)) l = host;
   if (!insert) return l;
   if (l && !IsLayer0(l)) return l;
   return insert->RealLayer();
@@ -249,7 +269,9 @@ double EntLineWeight(const TciDXFEntity* e, const TciDXFInsert* insert) {
 }
 
 uint8_t EntStyle(const TciDXFEntity* e) {
-  if (!IsA(e, TciDXFObjectEntity::StaticClass())) return 0;
+  // Only line entities draw with a pattern's pen; a hatch (no line
+  // entity) draws its lines with its own pattern.
+  if (!IsA(e, TciDXFPenLine::StaticClass())) return 0;
   const TciLines* lines = e->GetLines();
   if (!lines || lines->IsSolid()) return 0;
   float d0 = float(lines->Elements[0]), d1 = float(lines->Elements[1]);

@@ -81,8 +81,10 @@ class Parser {
     r.NewParagraph = breaks_ > 0 || runs_.empty();
     r.LineStart = r.NewParagraph || lineBreak_;
     r.Tabs = tabs_;
+    r.ReturnTo = r.LineStart && !r.NewParagraph ? returnTo_ : -1;
     breaks_ = 0;
     lineBreak_ = false;
+    returnTo_ = -1;
     tabs_ = 0;
     runs_.push_back(std::move(r));
   }
@@ -105,7 +107,10 @@ class Parser {
     if (c == '{') {
       ++i_;
       Flush();
-      if (depth_ < TciMTextParser::cnstMaxBraceDepth) saved_.push_back(fmt_);
+      if (depth_ < TciMTextParser::cnstMaxBraceDepth) {
+        saved_.push_back(fmt_);
+        groupStarts_.push_back(runs_.size());
+      }
       ++depth_;
       return;
     }
@@ -117,6 +122,7 @@ class Parser {
       if (depth_ < TciMTextParser::cnstMaxBraceDepth) {
         fmt_ = saved_.back();
         saved_.pop_back();
+        groupStarts_.pop_back();
       }
       return;
     }
@@ -148,6 +154,20 @@ class Parser {
       case 'P':
         Flush();
         ++breaks_;
+        return;
+      case '$':
+        // Inside a group: a new line that starts under the group's first
+        // run, in its height and font.
+        if (groupStarts_.empty()) return;
+        Flush();
+        lineBreak_ = true;
+        returnTo_ = int(groupStarts_.back());
+        if (groupStarts_.back() < runs_.size()) {
+          const TciMTextFormat& top = runs_[groupStarts_.back()].Format;
+          fmt_.Height = top.Height;
+          fmt_.Font = top.Font;
+          fmt_.TrueType = top.TrueType;
+        }
         return;
       case '~':
         Put(" ");
@@ -354,12 +374,15 @@ class Parser {
   TciMTextFormat base_, fmt_;
   TciMTextParagraph para_;
   std::vector<TciMTextFormat> saved_;
+  // The index of the first run of each open group.
+  std::vector<std::size_t> groupStarts_;
   int depth_ = 0;
   std::size_t i_ = 0;
   TciMTextRun cur_;
   std::vector<TciMTextRun> runs_;
   int breaks_ = 0;
   bool lineBreak_ = false;
+  int returnTo_ = -1;
   int tabs_ = 0;
 };
 

@@ -65,6 +65,9 @@ struct TciMTextRun {
   /// Paragraph breaks before the run (2 and more leave blank lines).
   int Breaks = 0;
   int Tabs = 0;
+  /// A line started by "\$": the index of the run it starts under (the
+  /// first of the group the code stands in); -1 otherwise.
+  int ReturnTo = -1;
   int NonBreakingSpaces = 0;
   TciDXFTextPos Stack = csNone;
   /// The separator of a stacked text ("/", "^" or "#") on both parts.

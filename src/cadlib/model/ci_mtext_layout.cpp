@@ -47,8 +47,11 @@ class Layouter {
         const int blanks = i == 0 ? r.Breaks : r.Breaks - 1;
         for (int b = 0; b < blanks; ++b) NewLine(r, r.NewParagraph);
         NewLine(r, r.NewParagraph);
+        if (r.ReturnTo >= 0 && std::size_t(r.ReturnTo) < i) x_ = startX_[std::size_t(r.ReturnTo)];
       }
       for (int t = 0; t < r.Tabs; ++t) x_ = NextTab(r);
+      startX_.resize(runs.size(), 0);
+      startX_[i] = x_;
       if (r.Stack == csNone || r.Stack == csStacked) {
         PlaceWords(r);
         continue;
@@ -398,6 +401,8 @@ class Layouter {
   std::vector<Line> lines_;
   TciMTextParagraph para_;
   double x_ = 0;
+  // Where each run began on its line.
+  std::vector<double> startX_;
   bool hasText_ = false;
 };
 

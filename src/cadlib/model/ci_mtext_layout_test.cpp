@@ -52,6 +52,19 @@ const TciMTextPlacedRun* RunWith(const TciMTextLayout& l, const std::string& tex
 
 }  // namespace
 
+// "\$" inside a group starts a new line under the group's first run, in
+// that run's height; outside any group it does nothing.
+TEST(MTextLayout, ADollarCodeStartsALineUnderItsGroup) {
+  const TciMTextLayout l = Lay("ab{\\H2;cd\\H3;x\\$ef}g");
+  EXPECT_EQ(LinesOf(l), (std::vector<std::string>{"abcdx", "efg"}));
+  const TciMTextPlacedRun* ef = RunWith(l, "ef");
+  ASSERT_NE(ef, nullptr);
+  EXPECT_EQ(ef->Line, 1);
+  EXPECT_NEAR(ef->X, 2, 1e-9);
+  EXPECT_EQ(ef->Format.Height, 2);
+  EXPECT_EQ(LinesOf(Lay("a\\$b")), (std::vector<std::string>{"ab"}));
+}
+
 TEST(MTextLayout, WordsWrapAtTheReferenceWidth) {
   struct Case {
     const char* contents;

@@ -1,11 +1,14 @@
 #include "cadlib/model/ci_proxy_graphics.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_model_text.h"
@@ -426,11 +429,32 @@ std::vector<TciDXFEntity*> Ordered(TciDXFTable* table, std::initializer_list<con
 
 }  // namespace
 
+namespace {
+
+// A style of the font for the texts of one proxy whose font no style of
+// the drawing uses: kept out of the STYLE table (the drawing's tables stay
+// as the file gives them), held by its texts and freed with the last.
+TciDXFStyle* FontStyle(TciDXFConverter* conv, const std::string& font) {
+  std::string name = font.substr(font.find_last_of("/\\") == std::string::npos ? 0 : font.find_last_of("/\\") + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (name.empty()) return nullptr;
+  auto* style = new TciDXFStyle;
+  style->SetName(name);
+  style->SetPrimaryFont(font);
+  style->SetConverter(conv);
+  style->Loaded(conv);
+  return style;
+}
+
+}  // namespace
+
 void AddProxyEntities(TciDXFProxy* proxy, TciDXFConverter* conv, std::vector<TciDXFEntity*>& entities,
                       std::vector<TciProxyAttributes>& attributes) {
   const std::vector<TciDXFEntity*> layers = Ordered(conv ? conv->Table("LAYER", false) : nullptr, {"0"});
   const std::vector<TciDXFEntity*> ltypes =
       Ordered(conv ? conv->Table("LTYPE", false) : nullptr, {"BYBLOCK", "BYLAYER", "CONTINUOUS"});
+  std::map<std::string, TciDXFStyle*> ownStyles;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     TciDXFEntity* e = entities[i];
     const TciProxyAttributes a = i < attributes.size() ? attributes[i] : TciProxyAttributes{};
@@ -449,6 +473,13 @@ void AddProxyEntities(TciDXFProxy* proxy, TciDXFConverter* conv, std::vector<Tci
         const std::size_t dot = a.FontName.rfind('.');
         if (dot != std::string::npos) s = conv->StyleByPrimaryFont(a.FontName.substr(0, dot));
       }
+      // A font no style uses gets a style of its own (one for all the
+      // proxy's texts in it): a text takes its font through its style.
+      if (!s) {
+        TciDXFStyle*& made = ownStyles[a.FontName];
+        if (!made && (made = FontStyle(conv, a.FontName))) HoldEntry(made);  // while the loop runs
+        s = made;
+      }
       if (s) {
         t->StyleName = s->GetName();
         t->SetStyle(s);
@@ -456,6 +487,8 @@ void AddProxyEntities(TciDXFProxy* proxy, TciDXFConverter* conv, std::vector<Tci
     }
     if (!proxy->InsertEntity(proxy->GetCount(), e)) delete e;
   }
+  // A style no text took goes now.
+  for (const auto& [font, style] : ownStyles) ReleaseEntry(style);
   entities.clear();
   attributes.clear();
 }

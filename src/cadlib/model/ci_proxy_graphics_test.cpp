@@ -306,6 +306,43 @@ TEST(ProxyGraphics, RecordsGiveLayerLineTypeAndColour) {
   EXPECT_EQ(a->GetOwner(), &proxy);
 }
 
+// A text of the graphics takes the style that uses its font; a font no
+// style uses gets a style of its own (one for all its texts), named after
+// the font's file and kept out of the drawing's STYLE table; without a
+// font the text keeps what it had.
+TEST(ProxyGraphics, TextsTakeTheirFontThroughAStyle) {
+  TciDXFConverter conv;
+  TciDXFTable* styles = conv.Table("STYLE", true);
+  ASSERT_NE(styles, nullptr);
+  auto* romans = new TciDXFStyle;
+  romans->SetName("ROM");
+  romans->SetPrimaryFont("romans.shx");
+  styles->AddEntity(romans);
+  auto* simplexName = new TciDXFStyle;  // named as the font, another font
+  simplexName->SetName("SIMPLEX");
+  simplexName->SetPrimaryFont("txt.shx");
+  styles->AddEntity(simplexName);
+  TciDXFProxy proxy;
+  std::vector<TciDXFEntity*> entities{new TciDXFText, new TciDXFText, new TciDXFText, new TciDXFText};
+  std::vector<TciProxyAttributes> records(4);
+  records[0].FontName = "romans.shx";
+  records[1].FontName = "simplex.shx";
+  records[2].FontName = "simplex.shx";
+  const int before = styles->GetCount();
+  AddProxyEntities(&proxy, &conv, entities, records);
+  ASSERT_EQ(proxy.GetCount(), 4);
+  auto style = [&](int i) { return static_cast<TciDXFText*>(proxy.GetEntity(i))->GetStyle(); };
+  EXPECT_EQ(style(0), romans);
+  ASSERT_NE(style(1), nullptr);
+  EXPECT_NE(style(1), simplexName);
+  EXPECT_EQ(style(1)->GetPrimaryFont(), "simplex.shx");
+  EXPECT_EQ(style(1)->GetName(), "SIMPLEX");
+  EXPECT_EQ(style(2), style(1));
+  EXPECT_EQ(style(3), nullptr);
+  EXPECT_EQ(styles->GetCount(), before);
+  EXPECT_EQ(styles->FindEntByName("SIMPLEX"), simplexName);
+}
+
 // A DXF proxy entity through the reader: its graphics become its children,
 // which the walk of the layout reaches.
 TEST(ProxyGraphics, DxfProxyEntitiesShowTheirGraphics) {

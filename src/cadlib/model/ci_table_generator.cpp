@@ -49,6 +49,8 @@ TciDXFMText* CellText(const TciAcadTableCell& k, const std::string& text, const 
                       double vMargin, TciDXFConverter* conv) {
   auto* m = new TciDXFMText;
   m->SetConverter(conv);
+  // A word wider than its cell is cut, not run past the border.
+  m->Hyphenation = true;
   m->Text = text;
   m->Height = k.TextHeight;
   m->StyleName = k.TextStyle;

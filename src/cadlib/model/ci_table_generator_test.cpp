@@ -233,6 +233,35 @@ TEST(TableBlocks, CellTextsFillsAndBlocksFromFiles) {
   }
 }
 
+// A word wider than its cell (4 wide less margins of 0.5: 3 for the
+// text) is cut into lines that stay inside the cell.
+TEST(TableBlocks, AWordWiderThanItsCellIsCutInsideIt) {
+  TTable tb;
+  tb.t->HorzCellMargin = 0.5;
+  tb.t->VertCellMargin = 0.1;
+  tb.t->SetRowHeight(1, 4);
+  TciAcadTableCell* k = tb.t->GetCell(0, 1);
+  k->Text = "abcdefghijklmnop";
+  k->TextHeight = 0.5;
+  k->Alignment = 1;
+  TciDXFBlock* b = GenerateTableBlock(tb.t, &tb.conv);
+  ASSERT_NE(b, nullptr);
+  TciDXFMText* text = nullptr;
+  for (int i = 0; i < b->GetCount(); ++i)
+    if (auto* m = dynamic_cast<TciDXFMText*>(b->GetEntity(i))) text = m;
+  ASSERT_NE(text, nullptr);
+  TciMTextFormat base;
+  base.Height = 0.5;
+  // Each character as wide as the height.
+  text->Layout(base, [](const TciMTextFormat&, const std::string& s) {
+    return TciRunMetrics{double(s.size()), 1, 0};
+  });
+  EXPECT_GE(text->GetLayout().LineCount, 3);
+  const TFRect box = text->GetBox();
+  EXPECT_GE(box.Left, 0.5 - 1e-9);
+  EXPECT_LE(box.Right, 3.5 + 1e-9);
+}
+
 // A table style whose title, header and data cells differ: the cells that
 // give nothing of their own take the style of their row.
 struct TStyledTable : TTable {

@@ -8,6 +8,7 @@
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_model_text.h"
+#include "cadlib/model/ci_shape_outline.h"
 #include "cadlib/fonts/ci_shx.h"
 #include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/model/ci_styles.h"
@@ -45,6 +46,14 @@ void MeasureEntity(TciDXFEntity* e, TciDXFConverter* conv, TciFontMeasurer& fm, 
     const TciDXFStyle* style = t->GetStyle() ? t->GetStyle() : StyleOf(conv, t->StyleName);
     TciMTextFormat f = FormatOfStyle(style, t->Height);
     t->Measure(f, fm.AsMeasurer());
+  } else if (kind == ekShape) {
+    // A shape's box is that of its strokes in its shape file.
+    auto* sh = static_cast<TciDXFShape*>(e);
+    TFRect box = BadRect();
+    if (fm.Fonts())
+      for (const auto& line : ShapeOutline(fm.Fonts(), conv, *sh))
+        for (const TFPoint& p : line) box = modeltext::Union(box, modeltext::PointBox(p));
+    sh->SetMeasuredBox(box);
   } else if (kind == ekTolerance) {
     auto* t = static_cast<TciDXFTolerance*>(e);
     t->LayoutFrames(ToleranceFormat(conv, *t), fm.AsMeasurer());

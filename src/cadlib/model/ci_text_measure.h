@@ -34,6 +34,7 @@ class TciFontMeasurer {
   TciRunMeasurer AsMeasurer() {
     return [this](const TciMTextFormat& f, const std::string& t) { return Measure(f, t); };
   }
+  TciSHXFontList* Fonts() const { return fonts_; }
 
  private:
   bool MeasureTrueType(const std::string& face, const std::u16string& text, TciRunMetrics& out);

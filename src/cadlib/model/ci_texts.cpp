@@ -81,6 +81,13 @@ TFPoint KeptExtrusion(const TFPoint& e) {
 
 TClass TciDXFText::StaticClass() { return &kText; }
 TClass TciDXFAttdef::StaticClass() { return &kAttdef; }
+
+bool TciDXFAttdef::CountsInBlockBox() const {
+  if (!GetVisibility()) return false;
+  // An attribute stands outside any block; a definition shows in the
+  // block's inserts only with its flags set, visible and holding a value.
+  return GetEntType() != ekAttdef || (flags_ != 0 && !IsInvisible() && !Text.empty());
+}
 TClass TciDXFAttrib::StaticClass() { return &kAttrib; }
 TClass TciDXFMText::StaticClass() { return &kMText; }
 TClass TciDXFDimension::StaticClass() { return &kDimension; }
@@ -129,6 +136,19 @@ TFRect TciDXFText::GetBox() const {
 
 uint8_t TciDXFText::EffectiveGeneration() const {
   return uint8_t((Generation | (style_ ? style_->TextGenFlags : 0)) & 6);
+}
+
+void TciDXFText::Place(const Placement& at, const TFPoint& delta) {
+  auto moved = [&delta](const TFPoint& p) { return TFPoint{p.X + delta.X, p.Y + delta.Y, p.Z + delta.Z}; };
+  Point = moved(at.Point);
+  Point1 = at.Point1;
+  if (HasPoint1()) Point1 = moved(at.Point1);
+  box_ = at.Box;
+  if (measured_ && !IsBadRect(box_)) {
+    box_.Left += delta.X, box_.Right += delta.X;
+    box_.Top += delta.Y, box_.Bottom += delta.Y;
+    box_.Z1 += delta.Z, box_.Z2 += delta.Z;
+  }
 }
 
 bool TciDXFText::NeedsMText(const std::string& shown) {

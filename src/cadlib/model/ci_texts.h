@@ -76,6 +76,15 @@ class TciDXFText : public TciDXFCustomVertex {
   /// the rotation and the plane. An empty text keeps its point box.
   void Measure(const TciMTextFormat& format, const TciRunMeasurer& measure);
   bool IsMeasured() const { return measured_; }
+  /// Where the text stands: its points and its measured box.
+  struct Placement {
+    TFPoint Point, Point1;
+    TFRect Box;
+  };
+  Placement GetPlacement() const { return {Point, Point1, box_}; }
+  /// Back where `at` says, moved by `delta` (the second point when set,
+  /// the box when measured).
+  void Place(const Placement& at, const TFPoint& delta);
   /// True when `shown` (the text's value, or the tag a definition shows)
   /// holds an under- or overline switch ("%%U", "%%O", any case): such a
   /// text is laid out as a multi-line text.
@@ -118,6 +127,7 @@ class TciDXFAttdef : public TciDXFText {
   std::string Tag, Prompt;
   /// Flag bit 1: invisible.
   bool IsInvisible() const { return flags_ & 1; }
+  bool CountsInBlockBox() const override;
   /// The text's attributes without "Text", then "Tag", "Value" (the
   /// text: a definition's default value, an attribute's value) and the
   /// prompt ("Description", when there is one). Reading passes "Text" over.
@@ -210,6 +220,12 @@ class TciDXFShape : public TciDXFText {
   std::string ShapeName;
   /// The shape's number in its file, when a reader knows it (0: by name).
   int ShapeNumber = 0;
+  /// Keeps the box of its strokes (world coordinates) as its box; a bad
+  /// box (no strokes) leaves it unmeasured.
+  void SetMeasuredBox(const TFRect& box) {
+    measured_ = !IsBadRect(box);
+    box_ = measured_ ? box : cnstBadRect;
+  }
   /// The text's attributes, then the shape's name ("Value") and, when
   /// known, its number ("ThisID").
   int ToXMLNode(TciNode* node, uint32_t modes) override;
