@@ -116,6 +116,15 @@ struct ContourPathResult {
 /// the part: its plunge, or a straight lead where no lead arc fits.
 inline constexpr int kApproachCutsId = 0xF13700;
 inline constexpr const char* kApproachCutsText = "開始点から工具が形状に切り込みます。別の開始点を入力して下さい";
+/// An open chain's end point the tool would cut from on its way out.
+inline constexpr int kLeaveCutsId = 0xF13710;
+inline constexpr const char* kLeaveCutsText = "終了点へ工具が形状に切り込みます。別の終了点を入力して下さい";
+/// A tap whose description gives no thread pitch (its feed is one pitch a turn).
+inline constexpr int kTapPitchUnreadId = 0xF13720;
+inline constexpr const char* kTapPitchUnreadText = "タップの工具名称からねじのピッチが読めません。工具名称に M10×1.25 のようにピッチを書いて下さい";
+/// A compensated contour the tool does not fit along everywhere.
+inline constexpr int kCompNoFitId = 0xF13730;
+inline constexpr const char* kCompNoFitText = "工具が輪郭に入りきらない所があります。工具径を確認して下さい";
 /// Whether the tool comes down at A and runs its leads (the arcs where
 /// they fit, else straight) to and from S clear of the part: the tool
 /// centre stays on the free side of its path all along.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "appstate/language_table.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
@@ -27,6 +28,8 @@
 #include "cam/mill/open_chain_offset.h"
 #include "cam/mill/pocket_family_test_support.h"
 #include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
 #include "support/residual_check.h"
 
 namespace qz {
@@ -273,13 +276,20 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
     double pitch;  // ISO 261 (coarse) or as written
     const char* feedWord;
   };
+  // As machinists write them too: the Japanese times sign, spaces about
+  // the sign, a capital X, full-width letters and digits.
   for (const Tap& t : std::vector<Tap>{{"M4 TAP", 500, 0.7, "F350"},
                                        {"M6x0.75 TAP", 400, 0.75, "F300"},
                                        {"HSS M10 SPIRAL", 200, 1.5, "F300"},
-                                       {"M1.6 TAP", 125, 0.35, "F43.75"}}) {
+                                       {"M1.6 TAP", 125, 0.35, "F43.75"},
+                                       {"M10×1.25 TAP", 8000, 1.25, "F10000"},
+                                       {"M8 x 1 TAP", 400, 1, "F400"},
+                                       {"M12 X1.5", 200, 1.5, "F300"},
+                                       {"Ｍ８ タップ", 400, 1.25, "F500"},
+                                       {"Ｍ１０×１．２５", 400, 1.25, "F500"}}) {
     SCOPED_TRACE(t.description);
     MillPost& post = MillPostImage();
-    post.SetText(post.ToolBase(35) + 1, 23, t.description);
+    post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(t.description));
     for (int m = 0; m < 5; ++m) post.SetU16(post.ToolBase(35) + 88 + 2 * static_cast<std::size_t>(m), t.speed);
     MillCamState& cam = MillCam();
     cam.ToolNumber = 36;
@@ -302,6 +312,32 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
                                   [](const std::string& l) { return l.find("G84") != std::string::npos; });
     ASSERT_NE(tap, program.end());
     EXPECT_NE(tap->find(t.feedWord), std::string::npos) << *tap;
+  }
+}
+
+// A tap whose description gives no pitch (no size, a size the coarse series
+// lacks, a times sign with nothing after it) is told before anything is
+// written: its feed would be a guess.
+TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
+  const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}};
+  for (const char* description : {"TAP", "M9 TAP", "M10x TAP", "ねじ切り"}) {
+    SCOPED_TRACE(description);
+    MillPost& post = MillPostImage();
+    post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(description));
+    MillCamState& cam = MillCam();
+    cam.ToolNumber = 36;
+    cam.ToolIndex = 35;
+    cam.ToolDiameter = post.Dia(35);
+    cam.Material = 0;
+    cam.Info = MillInfoValues{"36", 3, 0, 0, 2, -8, 1, 120};
+    CamJob().HoleProcessName.clear();
+    const std::size_t stages = CamJob().Stages.size();
+    platform::HeadlessResponder().shown.clear();
+    FinishHoles(window_, holes);
+    EXPECT_EQ(CamJob().Stages.size(), stages);
+    ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+    EXPECT_EQ(platform::HeadlessResponder().shown[0].text,
+              GetLangText(kTapPitchUnreadId, platform::Jp(kTapPitchUnreadText)));
   }
 }
 
