@@ -279,8 +279,51 @@ void NearestOnEntry(const tgCont& e, double x, double y, double& px, double& py)
 
 }  // namespace
 
+namespace {
+
+// The contour without the vertices that only split a piece: a line that
+// goes straight on into the next one, an arc that goes on into the next
+// one about the same centre (where a chain was split at a start point).
+// The offset of a contour does not depend on where it is split; the
+// kernel's, beside a gap exactly the offset's width, does.
+kernel::Contour WithoutSplits(kernel::Contour c) {
+  auto centre = [](const kernel::ContourVertex& a, const kernel::ContourVertex& b, double& cx, double& cy) {
+    const double dx = b.x - a.x, dy = b.y - a.y, k = (1 - a.bulge * a.bulge) / (4 * a.bulge);
+    cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
+  };
+  for (bool merged = true; merged && c.size() > 2;) {
+    merged = false;
+    for (std::size_t i = 0; i < c.size() && c.size() > 2; ++i) {
+      const std::size_t p = (i + c.size() - 1) % c.size(), n = (i + 1) % c.size();
+      const kernel::ContourVertex &a = c[p], &v = c[i], &b = c[n];
+      if (a.bulge == 0 && v.bulge == 0) {
+        const double ux = v.x - a.x, uy = v.y - a.y, wx = b.x - v.x, wy = b.y - v.y;
+        const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+        if (lu == 0 || lw == 0 || std::fabs(ux * wy - uy * wx) > 1e-12 * lu * lw || ux * wx + uy * wy <= 0) continue;
+      } else if (a.bulge != 0 && v.bulge != 0 && (a.bulge > 0) == (v.bulge > 0)) {
+        const double total = 4 * std::atan(std::fabs(a.bulge)) + 4 * std::atan(std::fabs(v.bulge));
+        if (total >= kPi) continue;  // a half circle or more stays in pieces
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        centre(a, v, ax, ay);
+        centre(v, b, bx, by);
+        const double r = PointDistance(ax, ay, a.x, a.y);
+        if (PointDistance(ax, ay, bx, by) > 1e-9 * std::max(1.0, r)) continue;
+        c[p].bulge = std::tan(total / 4) * (a.bulge > 0 ? 1 : -1);
+      } else {
+        continue;
+      }
+      c.erase(c.begin() + static_cast<std::ptrdiff_t>(i));
+      merged = true;
+      break;
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
 bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status) {
-  const kernel::Contour c = ToContour(path);
+  const kernel::Contour c = WithoutSplits(ToContour(path));
   if (c.size() < 1 || d <= 0) return false;
   const double area = kernel::ContourArea(c);
   if (area == 0) return false;
