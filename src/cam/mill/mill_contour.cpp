@@ -397,4 +397,69 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
   return true;
 }
 
+bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, double x1, double y1, double r) {
+  if (chain.empty()) return false;
+  auto cross = [](double px, double py, double qx, double qy, double rx, double ry) {
+    return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+  };
+  // Whether the lead crosses the straight piece a-b.
+  auto crosses = [&](double ax, double ay, double bx, double by) {
+    const double d1 = cross(x0, y0, x1, y1, ax, ay), d2 = cross(x0, y0, x1, y1, bx, by);
+    const double d3 = cross(ax, ay, bx, by, x0, y0), d4 = cross(ax, ay, bx, by, x1, y1);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  };
+  double fx = 0, fy = 0, lx = 0, ly = 0, u = 0;
+  ContourElementEnds(chain.front(), fx, fy, u, u);
+  ContourElementEnds(chain.back(), u, u, lx, ly);
+  const double free = 1e-9;
+  // The distance from (px, py) to the entry, or infinity where the nearest
+  // point is a free end of the chain: what lies beyond it is not drawn.
+  auto distance = [&](const tgCont& e, double px, double py) {
+    double qx = 0, qy = 0;
+    if (e.Kind == 1) {
+      const double dx = e.G[2] - e.G[0], dy = e.G[3] - e.G[1], l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((px - e.G[0]) * dx + (py - e.G[1]) * dy) / l2, 0.0, 1.0) : 0;
+      qx = e.G[0] + t * dx, qy = e.G[1] + t * dy;
+    } else if (AngleInArc(e.G[0], e.G[1], e.G[3], e.G[4], px, py)) {
+      double ux = 0, uy = 0;
+      UnitVector(e.G[0], e.G[1], px, py, ux, uy);
+      qx = e.G[0] + e.G[2] * ux, qy = e.G[1] + e.G[2] * uy;
+    } else {
+      const double ax = e.G[0] + e.G[2] * std::cos(e.G[3]), ay = e.G[1] + e.G[2] * std::sin(e.G[3]);
+      const double bx = e.G[0] + e.G[2] * std::cos(e.G[4]), by = e.G[1] + e.G[2] * std::sin(e.G[4]);
+      const bool a = PointDistance(px, py, ax, ay) <= PointDistance(px, py, bx, by);
+      qx = a ? ax : bx, qy = a ? ay : by;
+    }
+    if (PointDistance(qx, qy, fx, fy) <= free || PointDistance(qx, qy, lx, ly) <= free) return 1e300;
+    return PointDistance(px, py, qx, qy);
+  };
+  const double len = PointDistance(x0, y0, x1, y1);
+  const int n = std::max(1, static_cast<int>(std::ceil(len / 0.002)));
+  for (const tgCont& e : chain) {
+    if (e.Kind == 1) {
+      if (crosses(e.G[0], e.G[1], e.G[2], e.G[3])) return true;
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      // The arc by chords within 1e-6 of it.
+      double sweep = std::fmod(e.G[4] - e.G[3], kTwoPi);
+      if (sweep <= 0) sweep += kTwoPi;
+      const double step = e.G[2] > 1e-6 ? 2 * std::acos(1 - 1e-6 / e.G[2]) : 0.5;
+      const int m = std::max(1, static_cast<int>(std::ceil(sweep / std::max(step, 1e-5))));
+      double px = e.G[0] + e.G[2] * std::cos(e.G[3]), py = e.G[1] + e.G[2] * std::sin(e.G[3]);
+      for (int k = 1; k <= m; ++k) {
+        const double a = e.G[3] + sweep * k / m;
+        const double qx = e.G[0] + e.G[2] * std::cos(a), qy = e.G[1] + e.G[2] * std::sin(a);
+        if (crosses(px, py, qx, qy)) return true;
+        px = qx, py = qy;
+      }
+    } else {
+      continue;
+    }
+    for (int k = 0; k <= n; ++k) {
+      const double px = x0 + (x1 - x0) * k / n, py = y0 + (y1 - y0) * k / n;
+      if (distance(e, px, py) < r - 1e-6) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace qz

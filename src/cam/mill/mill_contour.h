@@ -244,5 +244,11 @@ bool RunsBackwards(const std::vector<tgCont>& chain, double sx, double sy, doubl
 /// get arcs. False when the tool does not fit (nothing changed); `status`
 /// then holds the kernel's reason (5: the chain crosses itself).
 bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status = nullptr);
+/// Whether a tool of radius r moving straight from (x0, y0) to (x1, y1)
+/// cuts into an open chain: the way crosses it, or comes nearer than r to
+/// it (a touch is no cut) where the nearest point is not one of the
+/// chain's two free ends (beyond them nothing is drawn). The way is looked
+/// at every 0.002.
+bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, double x1, double y1, double r);
 
 }  // namespace qz
