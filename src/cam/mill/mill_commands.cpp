@@ -156,6 +156,15 @@ void ContourCase(TMDIChild& w) {
     CommandStep(w, CE_START);
     return;
   }
+  // Compensated, the control offsets the contour itself: where the tool
+  // cannot follow an entry (a neck narrower than it), it would cut into
+  // the part, so nothing is written.
+  if (st.Comp && !ToolFollowsEveryEntry(path, MillCam().ToolDiameter / 2, st.ToLeft)) {
+    ShowDrawError(kCompNoFitId, kCompNoFitText);
+    w.Cursor = CUR_DEFAULT;
+    CommandStep(w, CE_START);
+    return;
+  }
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
   if (TooClose(w, st.Ax, st.Ay, sx, sy) || ApproachCuts(w, path, st.Ax, st.Ay, sx, sy, false)) {

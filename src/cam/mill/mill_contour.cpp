@@ -462,4 +462,46 @@ bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, d
   return false;
 }
 
+bool ToolFollowsEveryEntry(const std::vector<tgCont>& path, double d, bool toLeft) {
+  std::vector<tgCont> offset = path;
+  if (!OffsetClosedContour(offset, d, toLeft)) return false;
+  const double tol = 1e-6;
+  for (const tgCont& e : path) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    if (e.Kind == 1) {
+      const double len = PointDistance(x1, y1, x2, y2);
+      if (len < tol) continue;
+      const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
+      bool followed = false;
+      for (const tgCont& o : offset) {
+        if (o.Kind != 1) continue;
+        double a = 0, b = 0, c = 0, f = 0;
+        ContourElementEnds(o, a, b, c, f);
+        // A line of the offset parallel to the entry, d from it, beside it.
+        const double da = std::fabs((a - x1) * uy - (b - y1) * ux), db = std::fabs((c - x1) * uy - (f - y1) * ux);
+        const double ta = (a - x1) * ux + (b - y1) * uy, tb = (c - x1) * ux + (f - y1) * uy;
+        if (std::fabs(da - d) < 1e-5 && std::fabs(db - d) < 1e-5 && std::max(ta, tb) > -tol &&
+            std::min(ta, tb) < len + tol && PointDistance(a, b, c, f) > tol) {
+          followed = true;
+          break;
+        }
+      }
+      if (!followed) return false;
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      bool followed = false;
+      for (const tgCont& o : offset)
+        if ((o.Kind == 2 || o.Kind == 3) && PointDistance(o.G[0], o.G[1], e.G[0], e.G[1]) < 1e-5 &&
+            std::fabs(std::fabs(o.G[2] - e.G[2]) - d) < 1e-5) {
+          followed = true;
+          break;
+        }
+      // A hollow arc exactly the tool's radius: the tool stands at its centre.
+      if (!followed && std::fabs(e.G[2] - d) < 1e-5) followed = true;
+      if (!followed) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace qz

@@ -250,5 +250,11 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
 /// chain's two free ends (beyond them nothing is drawn). The way is looked
 /// at every 0.002.
 bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, double x1, double y1, double r);
+/// Whether a tool of radius d, kept d from the closed contour on its side,
+/// follows every entry of it: each line and arc has its own piece in the
+/// offset (a neck narrower than the tool, a hollow arc or a step smaller
+/// than it, has none, and a control following the contour with G41 or G42
+/// would cut into the part there). False when the offset fails.
+bool ToolFollowsEveryEntry(const std::vector<tgCont>& path, double d, bool toLeft);
 
 }  // namespace qz
