@@ -93,9 +93,9 @@ class NcFeed : public ::testing::Test {
       if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
     return program;
   }
-  static FeedReport Check(const std::vector<std::string>& program) {
+  static FeedReport Check(const std::vector<std::string>& program, double linkRadius = 0) {
     const MillCamState& cam = MillCam();
-    return CheckFeeds(program, MillPostImage().Feed(cam.ToolIndex, cam.Material), cam.Info.ZFeed);
+    return CheckFeeds(program, MillPostImage().Feed(cam.ToolIndex, cam.Material), cam.Info.ZFeed, linkRadius);
   }
   TMDIChild window_;
 
@@ -175,7 +175,8 @@ TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
         else EXPECT_GT(PlungeGougeAt(run), 0.001) << "refused, though the tool comes down clear of the part";
         continue;
       }
-      const FeedReport r = Check(LastStage());
+      // No lift over less than the tool radius back to the same depth.
+      const FeedReport r = Check(LastStage(), MillCam().ToolDiameter / 2);
       EXPECT_TRUE(r.Faults.empty()) << r.Describe();
       EXPECT_GT(r.Plunges, 0);
       EXPECT_GT(r.Cuts, 0);
@@ -338,6 +339,26 @@ TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
     ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
     EXPECT_EQ(platform::HeadlessResponder().shown[0].text,
               GetLangText(kTapPitchUnreadId, platform::Jp(kTapPitchUnreadText)));
+  }
+}
+
+// The reader sees a lift over less than the tool radius back to the depth
+// the tool left; a lift to the next level, or over more than the radius,
+// is none.
+TEST(FeedCheck, ALiftOverLessThanTheRadiusBackToTheSameDepthIsAFault) {
+  const std::vector<std::string> head = {"G90G00X0Y0Z5.", "G01Z-2.F50", "X20.F100", "G00Z3."};
+  struct Row {
+    std::vector<std::string> tail;
+    bool fault;
+  } rows[] = {{{"X20.Y0.01", "G01Z-2.F50", "X0F100"}, true},
+              {{"X20.Y8.", "G01Z-2.F50", "X0F100"}, false},
+              {{"X20.Y0.01", "G01Z-4.F50", "X0F100"}, false}};
+  for (const Row& row : rows) {
+    std::vector<std::string> program = head;
+    program.insert(program.end(), row.tail.begin(), row.tail.end());
+    const FeedReport r = CheckFeeds(program, 100, 50, 5);
+    EXPECT_EQ(!r.Faults.empty(), row.fault) << row.tail[0] << "\n" << r.Describe();
+    EXPECT_TRUE(CheckFeeds(program, 100, 50).Faults.empty());  // without a radius, links are not read
   }
 }
 
