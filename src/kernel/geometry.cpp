@@ -465,6 +465,85 @@ double PocketTolerance(const Region& region, double tolerance, double reach) {
 
 namespace {
 
+// The least distance between the segments p0-p1 and q0-q1.
+double SegmentsDistance(double p0x, double p0y, double p1x, double p1y, double q0x, double q0y, double q1x,
+                        double q1y) {
+  auto cross = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+  };
+  const double d1 = cross(p0x, p0y, p1x, p1y, q0x, q0y), d2 = cross(p0x, p0y, p1x, p1y, q1x, q1y);
+  const double d3 = cross(q0x, q0y, q1x, q1y, p0x, p0y), d4 = cross(q0x, q0y, q1x, q1y, p1x, p1y);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+  auto point = [](double x, double y, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l2, 0.0, 1.0) : 0;
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+  };
+  return std::min({point(p0x, p0y, q0x, q0y, q1x, q1y), point(p1x, p1y, q0x, q0y, q1x, q1y),
+                   point(q0x, q0y, p0x, p0y, p1x, p1y), point(q1x, q1y, p0x, p0y, p1x, p1y)});
+}
+
+// The least distance from the segment to the drawn region's boundary (arcs
+// by chords within 1e-5 of them).
+double SegmentRegionDistance(const Region& region, double x0, double y0, double x1, double y1) {
+  double best = std::numeric_limits<double>::infinity();
+  auto contour = [&](const Contour& c) {
+    for (size_t i = 0; i < c.size(); ++i) {
+      const ContourVertex& a = c[i];
+      const ContourVertex& b = c[(i + 1) % c.size()];
+      const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+      if (a.bulge == 0 || chord == 0) {
+        best = std::min(best, SegmentsDistance(x0, y0, x1, y1, a.x, a.y, b.x, b.y));
+        continue;
+      }
+      const double theta = 4 * std::atan(a.bulge), k = 0.5 / std::tan(theta / 2);
+      const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k, r = std::hypot(a.x - cx, a.y - cy);
+      const double step = r > 1e-5 ? 2 * std::acos(1 - 1e-5 / r) : 0.5;
+      const int m = std::max(1, static_cast<int>(std::ceil(std::fabs(theta) / std::max(step, 1e-4))));
+      const double a0 = std::atan2(a.y - cy, a.x - cx);
+      double px = a.x, py = a.y;
+      for (int j = 1; j <= m; ++j) {
+        const double t = a0 + theta * j / m;
+        const double qx = j == m ? b.x : cx + r * std::cos(t), qy = j == m ? b.y : cy + r * std::sin(t);
+        best = std::min(best, SegmentsDistance(x0, y0, x1, y1, px, py, qx, qy));
+        px = qx, py = qy;
+      }
+    }
+  };
+  contour(region.outer);
+  for (const Contour& c : region.islands) contour(c);
+  return best;
+}
+
+// A link shorter than the tool's radius is made at depth: a retract, a
+// rapid and a plunge that bring the tool down again less than a radius
+// from where it left become a straight feed where the tool keeps its
+// distance from the drawn walls and islands all along it.
+void StayDownOnShortLinks(const Region& region, double radius, double keep, std::vector<PocketMove>* moves) {
+  std::vector<PocketMove> out;
+  out.reserve(moves->size());
+  for (size_t i = 0; i < moves->size(); ++i) {
+    const PocketMove& m = (*moves)[i];
+    if (i + 2 < moves->size() && m.kind == PocketMoveKind::kRetract && m.has_from) {
+      const PocketMove& rapid = (*moves)[i + 1];
+      const PocketMove& down = (*moves)[i + 2];
+      if (rapid.kind == PocketMoveKind::kRapid && rapid.has_to && down.kind == PocketMoveKind::kPlunge &&
+          down.has_from && std::hypot(down.x0 - m.x0, down.y0 - m.y0) < radius &&
+          SegmentRegionDistance(region, m.x0, m.y0, down.x0, down.y0) >= keep - 1e-4) {
+        PocketMove feed;
+        feed.kind = PocketMoveKind::kFeed;
+        feed.x0 = m.x0, feed.y0 = m.y0, feed.x1 = down.x0, feed.y1 = down.y0;
+        feed.has_from = feed.has_to = true;
+        out.push_back(feed);
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(m);
+  }
+  *moves = std::move(out);
+}
+
 // The passes after the rings or rows that leave nothing the tool reaches
 // (pocket_rest.h), put before the path's closing retract and rapid.
 bool AddRestPasses(const Region& region, const PocketSettings& settings, const GeometryTolerance& given,
@@ -504,6 +583,7 @@ bool AddRestPasses(const Region& region, const PocketSettings& settings, const G
   up.kind = PocketMoveKind::kRapid;
   moves->push_back(up);
   AppendRowRestCuts(centres, settings.step, settings.tool_radius, settings.angle, moves);
+  StayDownOnShortLinks(region, settings.tool_radius, settings.tool_radius + settings.allowance, moves);
   return true;
 }
 

@@ -83,6 +83,18 @@ double SegmentDistance(Pt p, Pt a, Pt b) {
   return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
+// The point of the piece nearest to p.
+Pt PieceFoot(const Piece& q, Pt p) {
+  if (!q.arc) {
+    const double dx = q.b.x - q.a.x, dy = q.b.y - q.a.y, l2 = dx * dx + dy * dy;
+    const double t = std::clamp(l2 > 0 ? ((p.x - q.a.x) * dx + (p.y - q.a.y) * dy) / l2 : 0, 0.0, 1.0);
+    return {q.a.x + t * dx, q.a.y + t * dy};
+  }
+  const double t = std::atan2(p.y - q.c.y, p.x - q.c.x);
+  if (OnArc(q.a0, q.sweep, t)) return {q.c.x + q.r * std::cos(t), q.c.y + q.r * std::sin(t)};
+  return std::hypot(p.x - q.a.x, p.y - q.a.y) <= std::hypot(p.x - q.b.x, p.y - q.b.y) ? q.a : q.b;
+}
+
 double PieceDistance(const Piece& q, Pt p) {
   if (!q.arc) return SegmentDistance(p, q.a, q.b);
   const double t = std::atan2(p.y - q.c.y, p.x - q.c.x);
@@ -296,7 +308,37 @@ struct PieceIndex {
       best = std::min(best, PieceDistance((*pieces)[static_cast<std::size_t>(k)], p));
     return best <= reach ? best : kInf;
   }
+  // The nearest point of any piece within reach; false when none is.
+  bool Foot(Pt p, Pt* foot) const {
+    const double fi = (p.x - x0) / size, fj = (p.y - y0) / size;
+    if (fi < 0 || fj < 0 || fi >= nx || fj >= ny) return false;
+    double best = kInf;
+    for (int k : buckets[static_cast<std::size_t>(static_cast<int>(fj)) * nx + static_cast<int>(fi)]) {
+      const Piece& q = (*pieces)[static_cast<std::size_t>(k)];
+      const double d = PieceDistance(q, p);
+      if (d < best) best = d, *foot = PieceFoot(q, p);
+    }
+    return best <= reach;
+  }
 };
+
+// Whether a tool centre Rt from every piece lies in the cell about c:
+// the point is pushed out along the normal of the nearest piece to Rt from
+// it, a few times over, and taken where every piece is then Rt away (to a
+// rounding error) and it still lies in the cell.
+bool FitsInCell(const PieceIndex& index, Pt c, double Rt, double cell) {
+  Pt q = c;
+  for (int n = 0; n < 8; ++n) {
+    Pt f;
+    if (!index.Foot(q, &f)) return false;
+    const double d = std::hypot(q.x - f.x, q.y - f.y);
+    if (d >= Rt - 1e-7) return std::fabs(q.x - c.x) <= cell / 2 + 1e-9 && std::fabs(q.y - c.y) <= cell / 2 + 1e-9;
+    if (d <= 0) return false;
+    q = {f.x + (q.x - f.x) * Rt / d, f.y + (q.y - f.y) * Rt / d};
+    if (std::fabs(q.x - c.x) > cell || std::fabs(q.y - c.y) > cell) return false;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -383,9 +425,20 @@ ResidualReport CheckResidual(const std::vector<std::string>& program, const Chec
         const std::size_t k = static_cast<std::size_t>(j) * nx + i;
         if (!inside[k]) continue;
         const double d = dout[k] * cell;
-        if (d < Rt) continue;
-        if (d >= Rt + 2 * cell) centres[k] = 1;
-        else centres[k] = index.Distance({centreX(i), centreY(j)}) >= Rt;
+        // The true distance at the cell's centre is at most the grid's; a
+        // cell whose centre is less than Rt from the walls may still hold
+        // a tool centre elsewhere in it, where the walls are exactly 2 Rt
+        // apart (a tool as wide as a gap): that line is only as wide as a
+        // rounding error, and the grid's centres fall beside it.
+        if (d < Rt - cell) continue;
+        if (d >= Rt + 2 * cell) {
+          centres[k] = 1;
+          continue;
+        }
+        const Pt c{centreX(i), centreY(j)};
+        const double t = index.Distance(c);
+        if (t >= Rt) centres[k] = 1;
+        else if (t >= Rt - cell) centres[k] = FitsInCell(index, c, Rt, cell);
       }
   }
   // The reachable material: within R of a tool centre, less a cell for the
@@ -509,6 +562,46 @@ ResidualReport CheckResidual(const std::vector<std::string>& program, const Chec
       }
     }
   }
+  // Whether the tool keeps its radius from the drawn pieces all along the
+  // straight way from a to b, inside the region (to 1e-4).
+  auto StraightClear = [&](Pt a, Pt b) {
+    const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.005)));
+    for (int s = 0; s <= n; ++s) {
+      const Pt p{a.x + (b.x - a.x) * s / n, a.y + (b.y - a.y) * s / n};
+      const int i = static_cast<int>(std::floor((p.x - gx0) / cell));
+      const int j = static_cast<int>(std::floor((p.y - gy0) / cell));
+      if (!(i >= 0 && j >= 0 && i < nx && j < ny && inside[static_cast<std::size_t>(j) * nx + i])) return false;
+      if (index.Distance(p) < R - 1e-4) return false;
+    }
+    return true;
+  };
+  // Links: from the move that lifts the tool to the surface or above to
+  // the moves that bring it down again at one place, the way in the plane
+  // and the depths before and after.
+  {
+    bool down = false, lifted = false;
+    double lx = 0, ly = 0, lz = 0;  // where the tool left the material
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+      const Move& m = moves[k];
+      const bool endsDown = m.z1 < o.surface_z - 1e-6;
+      if (down && !endsDown) {
+        lifted = true;
+        lx = m.x0, ly = m.y0, lz = m.z0;
+      } else if (!down && endsDown && lifted) {
+        // Down to the depth the following straight-down moves reach.
+        double z = m.z1;
+        std::size_t e = k;
+        while (e + 1 < moves.size() && moves[e + 1].x0 == moves[e + 1].x1 && moves[e + 1].y0 == moves[e + 1].y1 &&
+               moves[e + 1].z1 < moves[e + 1].z0)
+          z = moves[++e].z1;
+        if (std::fabs(z - lz) < 1e-6 && std::hypot(m.x1 - lx, m.y1 - ly) < R && StraightClear({lx, ly}, {m.x1, m.y1})) {
+          if (report.short_links++ == 0) report.short_link_line = m.line;
+        }
+        lifted = false;
+      }
+      down = endsDown;
+    }
+  }
   return report;
 }
 
@@ -528,6 +621,9 @@ std::string DescribeResidual(const ResidualReport& r) {
     std::snprintf(buf, sizeof buf, "; plunges %.4f mm outside the region", r.plunge_gouge);
     s += buf;
   }
+  if (r.short_links > 0) s += "; " + std::to_string(r.short_links) +
+                             " lifts over less than the tool radius, the first down in line " +
+                             std::to_string(r.short_link_line);
   for (const std::string& e : r.errors) s += "; " + e;
   return s;
 }

@@ -65,6 +65,12 @@ struct ResidualReport {
   // like the cuts (the tool disc inside the region where it comes down).
   int plunges = 0;
   double plunge_gouge = 0;           // deepest of them outside the region (0 for none)
+  // Links: the tool lifts out of the material, moves less than its radius
+  // and comes down again to the depth it left, where the straight way at
+  // depth keeps the tool's radius from the walls and islands (a move the
+  // tool could have made at depth).
+  int short_links = 0;
+  int short_link_line = 0;           // the first of them (1-based line of its plunge)
 };
 
 /// Checks the program (one block a line; '%', 'O' and '(' lines and unknown

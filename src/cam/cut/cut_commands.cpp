@@ -71,11 +71,20 @@ void AskStartHoleAgain(TMDIChild& w, int id, const char* text) {
   MainState().CurrentStep = 2;
 }
 
-// True, with the start hole asked for again, when it lies on the chain.
+// True, with the start hole asked for again, when it lies on the chain, or
+// no farther from it than the wire offset: the approach switches the
+// offset on, and a control takes up the offset only along a move longer
+// than it (shorter, the G41 block moves nothing or too little, and the
+// offset would start on the chain's first piece).
 bool StartHoleOnChain(TMDIChild& w, const std::vector<tgCont>& chain) {
   const ContourStepState& st = Step9001();
-  if (!(ContourDistance(chain, st.Ax, st.Ay) < 0.001)) return false;
-  AskStartHoleAgain(w, 0x220140, "開始穴が輪郭上にあります。");
+  const double d = ContourDistance(chain, st.Ax, st.Ay);
+  if (d < 0.001) {
+    AskStartHoleAgain(w, 0x220140, "開始穴が輪郭上にあります。");
+    return true;
+  }
+  if (!(d <= std::fabs(CutWireOffset()))) return false;
+  AskStartHoleAgain(w, 0x3207A0, "アプローチ位置が近すぎます。");
   return true;
 }
 

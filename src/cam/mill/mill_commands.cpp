@@ -156,6 +156,15 @@ void ContourCase(TMDIChild& w) {
     CommandStep(w, CE_START);
     return;
   }
+  // Compensated, the control offsets the contour itself: where the tool
+  // cannot follow an entry (a neck narrower than it), it would cut into
+  // the part, so nothing is written.
+  if (st.Comp && !ToolFollowsEveryEntry(path, MillCam().ToolDiameter / 2, st.ToLeft)) {
+    ShowDrawError(kCompNoFitId, kCompNoFitText);
+    w.Cursor = CUR_DEFAULT;
+    CommandStep(w, CE_START);
+    return;
+  }
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
   if (TooClose(w, st.Ax, st.Ay, sx, sy) || ApproachCuts(w, path, st.Ax, st.Ay, sx, sy, false)) {
@@ -588,6 +597,24 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
         return;
       }
       if (RunsBackwards(original, st.Ax, st.Ay, ex, ey)) ReverseContour(path);
+      // The tool comes down at the start point and runs straight to the
+      // path, and from its end straight to the end point: neither may cut
+      // into the chain.
+      const double r = MillCam().ToolDiameter / 2;
+      double sx = 0, sy = 0, fx = 0, fy = 0, u = 0;
+      ContourElementEnds(path.front(), sx, sy, u, u);
+      ContourElementEnds(path.back(), u, u, fx, fy);
+      if (LeadCutsOpenChain(original, st.Ax, st.Ay, sx, sy, r)) {
+        ShowDrawError(kApproachCutsId, kApproachCutsText);
+        OpenPointPrompt(w, 0x320840, "開始点を入力して下さい");
+        step = 5;
+        return;
+      }
+      if (LeadCutsOpenChain(original, fx, fy, ex, ey, r)) {
+        ShowDrawError(kLeaveCutsId, kLeaveCutsText);
+        OpenPointPrompt(w, 0x320850, "終了点を入力して下さい");
+        return;
+      }
       AddCamStage(w);
       GenerateMillOpenContourPath(path, st.Ax, st.Ay, ex, ey);
       SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);

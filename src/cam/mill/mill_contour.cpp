@@ -279,8 +279,51 @@ void NearestOnEntry(const tgCont& e, double x, double y, double& px, double& py)
 
 }  // namespace
 
+namespace {
+
+// The contour without the vertices that only split a piece: a line that
+// goes straight on into the next one, an arc that goes on into the next
+// one about the same centre (where a chain was split at a start point).
+// The offset of a contour does not depend on where it is split; the
+// kernel's, beside a gap exactly the offset's width, does.
+kernel::Contour WithoutSplits(kernel::Contour c) {
+  auto centre = [](const kernel::ContourVertex& a, const kernel::ContourVertex& b, double& cx, double& cy) {
+    const double dx = b.x - a.x, dy = b.y - a.y, k = (1 - a.bulge * a.bulge) / (4 * a.bulge);
+    cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
+  };
+  for (bool merged = true; merged && c.size() > 2;) {
+    merged = false;
+    for (std::size_t i = 0; i < c.size() && c.size() > 2; ++i) {
+      const std::size_t p = (i + c.size() - 1) % c.size(), n = (i + 1) % c.size();
+      const kernel::ContourVertex &a = c[p], &v = c[i], &b = c[n];
+      if (a.bulge == 0 && v.bulge == 0) {
+        const double ux = v.x - a.x, uy = v.y - a.y, wx = b.x - v.x, wy = b.y - v.y;
+        const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+        if (lu == 0 || lw == 0 || std::fabs(ux * wy - uy * wx) > 1e-12 * lu * lw || ux * wx + uy * wy <= 0) continue;
+      } else if (a.bulge != 0 && v.bulge != 0 && (a.bulge > 0) == (v.bulge > 0)) {
+        const double total = 4 * std::atan(std::fabs(a.bulge)) + 4 * std::atan(std::fabs(v.bulge));
+        if (total >= kPi) continue;  // a half circle or more stays in pieces
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        centre(a, v, ax, ay);
+        centre(v, b, bx, by);
+        const double r = PointDistance(ax, ay, a.x, a.y);
+        if (PointDistance(ax, ay, bx, by) > 1e-9 * std::max(1.0, r)) continue;
+        c[p].bulge = std::tan(total / 4) * (a.bulge > 0 ? 1 : -1);
+      } else {
+        continue;
+      }
+      c.erase(c.begin() + static_cast<std::ptrdiff_t>(i));
+      merged = true;
+      break;
+    }
+  }
+  return c;
+}
+
+}  // namespace
+
 bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status) {
-  const kernel::Contour c = ToContour(path);
+  const kernel::Contour c = WithoutSplits(ToContour(path));
   if (c.size() < 1 || d <= 0) return false;
   const double area = kernel::ContourArea(c);
   if (area == 0) return false;
@@ -351,6 +394,113 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
   });
   if (rotated.empty()) return false;
   path = std::move(rotated);
+  return true;
+}
+
+bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, double x1, double y1, double r) {
+  if (chain.empty()) return false;
+  auto cross = [](double px, double py, double qx, double qy, double rx, double ry) {
+    return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+  };
+  // Whether the lead crosses the straight piece a-b.
+  auto crosses = [&](double ax, double ay, double bx, double by) {
+    const double d1 = cross(x0, y0, x1, y1, ax, ay), d2 = cross(x0, y0, x1, y1, bx, by);
+    const double d3 = cross(ax, ay, bx, by, x0, y0), d4 = cross(ax, ay, bx, by, x1, y1);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  };
+  double fx = 0, fy = 0, lx = 0, ly = 0, u = 0;
+  ContourElementEnds(chain.front(), fx, fy, u, u);
+  ContourElementEnds(chain.back(), u, u, lx, ly);
+  const double free = 1e-9;
+  // The distance from (px, py) to the entry, or infinity where the nearest
+  // point is a free end of the chain: what lies beyond it is not drawn.
+  auto distance = [&](const tgCont& e, double px, double py) {
+    double qx = 0, qy = 0;
+    if (e.Kind == 1) {
+      const double dx = e.G[2] - e.G[0], dy = e.G[3] - e.G[1], l2 = dx * dx + dy * dy;
+      const double t = l2 > 0 ? std::clamp(((px - e.G[0]) * dx + (py - e.G[1]) * dy) / l2, 0.0, 1.0) : 0;
+      qx = e.G[0] + t * dx, qy = e.G[1] + t * dy;
+    } else if (AngleInArc(e.G[0], e.G[1], e.G[3], e.G[4], px, py)) {
+      double ux = 0, uy = 0;
+      UnitVector(e.G[0], e.G[1], px, py, ux, uy);
+      qx = e.G[0] + e.G[2] * ux, qy = e.G[1] + e.G[2] * uy;
+    } else {
+      const double ax = e.G[0] + e.G[2] * std::cos(e.G[3]), ay = e.G[1] + e.G[2] * std::sin(e.G[3]);
+      const double bx = e.G[0] + e.G[2] * std::cos(e.G[4]), by = e.G[1] + e.G[2] * std::sin(e.G[4]);
+      const bool a = PointDistance(px, py, ax, ay) <= PointDistance(px, py, bx, by);
+      qx = a ? ax : bx, qy = a ? ay : by;
+    }
+    if (PointDistance(qx, qy, fx, fy) <= free || PointDistance(qx, qy, lx, ly) <= free) return 1e300;
+    return PointDistance(px, py, qx, qy);
+  };
+  const double len = PointDistance(x0, y0, x1, y1);
+  const int n = std::max(1, static_cast<int>(std::ceil(len / 0.002)));
+  for (const tgCont& e : chain) {
+    if (e.Kind == 1) {
+      if (crosses(e.G[0], e.G[1], e.G[2], e.G[3])) return true;
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      // The arc by chords within 1e-6 of it.
+      double sweep = std::fmod(e.G[4] - e.G[3], kTwoPi);
+      if (sweep <= 0) sweep += kTwoPi;
+      const double step = e.G[2] > 1e-6 ? 2 * std::acos(1 - 1e-6 / e.G[2]) : 0.5;
+      const int m = std::max(1, static_cast<int>(std::ceil(sweep / std::max(step, 1e-5))));
+      double px = e.G[0] + e.G[2] * std::cos(e.G[3]), py = e.G[1] + e.G[2] * std::sin(e.G[3]);
+      for (int k = 1; k <= m; ++k) {
+        const double a = e.G[3] + sweep * k / m;
+        const double qx = e.G[0] + e.G[2] * std::cos(a), qy = e.G[1] + e.G[2] * std::sin(a);
+        if (crosses(px, py, qx, qy)) return true;
+        px = qx, py = qy;
+      }
+    } else {
+      continue;
+    }
+    for (int k = 0; k <= n; ++k) {
+      const double px = x0 + (x1 - x0) * k / n, py = y0 + (y1 - y0) * k / n;
+      if (distance(e, px, py) < r - 1e-6) return true;
+    }
+  }
+  return false;
+}
+
+bool ToolFollowsEveryEntry(const std::vector<tgCont>& path, double d, bool toLeft) {
+  std::vector<tgCont> offset = path;
+  if (!OffsetClosedContour(offset, d, toLeft)) return false;
+  const double tol = 1e-6;
+  for (const tgCont& e : path) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ContourElementEnds(e, x1, y1, x2, y2);
+    if (e.Kind == 1) {
+      const double len = PointDistance(x1, y1, x2, y2);
+      if (len < tol) continue;
+      const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
+      bool followed = false;
+      for (const tgCont& o : offset) {
+        if (o.Kind != 1) continue;
+        double a = 0, b = 0, c = 0, f = 0;
+        ContourElementEnds(o, a, b, c, f);
+        // A line of the offset parallel to the entry, d from it, beside it.
+        const double da = std::fabs((a - x1) * uy - (b - y1) * ux), db = std::fabs((c - x1) * uy - (f - y1) * ux);
+        const double ta = (a - x1) * ux + (b - y1) * uy, tb = (c - x1) * ux + (f - y1) * uy;
+        if (std::fabs(da - d) < 1e-5 && std::fabs(db - d) < 1e-5 && std::max(ta, tb) > -tol &&
+            std::min(ta, tb) < len + tol && PointDistance(a, b, c, f) > tol) {
+          followed = true;
+          break;
+        }
+      }
+      if (!followed) return false;
+    } else if (e.Kind == 2 || e.Kind == 3) {
+      bool followed = false;
+      for (const tgCont& o : offset)
+        if ((o.Kind == 2 || o.Kind == 3) && PointDistance(o.G[0], o.G[1], e.G[0], e.G[1]) < 1e-5 &&
+            std::fabs(std::fabs(o.G[2] - e.G[2]) - d) < 1e-5) {
+          followed = true;
+          break;
+        }
+      // A hollow arc exactly the tool's radius: the tool stands at its centre.
+      if (!followed && std::fabs(e.G[2] - d) < 1e-5) followed = true;
+      if (!followed) return false;
+    }
+  }
   return true;
 }
 

@@ -116,6 +116,15 @@ struct ContourPathResult {
 /// the part: its plunge, or a straight lead where no lead arc fits.
 inline constexpr int kApproachCutsId = 0xF13700;
 inline constexpr const char* kApproachCutsText = "開始点から工具が形状に切り込みます。別の開始点を入力して下さい";
+/// An open chain's end point the tool would cut from on its way out.
+inline constexpr int kLeaveCutsId = 0xF13710;
+inline constexpr const char* kLeaveCutsText = "終了点へ工具が形状に切り込みます。別の終了点を入力して下さい";
+/// A tap whose description gives no thread pitch (its feed is one pitch a turn).
+inline constexpr int kTapPitchUnreadId = 0xF13720;
+inline constexpr const char* kTapPitchUnreadText = "タップの工具名称からねじのピッチが読めません。工具名称に M10×1.25 のようにピッチを書いて下さい";
+/// A compensated contour the tool does not fit along everywhere.
+inline constexpr int kCompNoFitId = 0xF13730;
+inline constexpr const char* kCompNoFitText = "工具が輪郭に入りきらない所があります。工具径を確認して下さい";
 /// Whether the tool comes down at A and runs its leads (the arcs where
 /// they fit, else straight) to and from S clear of the part: the tool
 /// centre stays on the free side of its path all along.
@@ -235,5 +244,17 @@ bool RunsBackwards(const std::vector<tgCont>& chain, double sx, double sy, doubl
 /// get arcs. False when the tool does not fit (nothing changed); `status`
 /// then holds the kernel's reason (5: the chain crosses itself).
 bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status = nullptr);
+/// Whether a tool of radius r moving straight from (x0, y0) to (x1, y1)
+/// cuts into an open chain: the way crosses it, or comes nearer than r to
+/// it (a touch is no cut) where the nearest point is not one of the
+/// chain's two free ends (beyond them nothing is drawn). The way is looked
+/// at every 0.002.
+bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, double x1, double y1, double r);
+/// Whether a tool of radius d, kept d from the closed contour on its side,
+/// follows every entry of it: each line and arc has its own piece in the
+/// offset (a neck narrower than the tool, a hollow arc or a step smaller
+/// than it, has none, and a control following the contour with G41 or G42
+/// would cut into the part there). False when the offset fails.
+bool ToolFollowsEveryEntry(const std::vector<tgCont>& path, double d, bool toLeft);
 
 }  // namespace qz

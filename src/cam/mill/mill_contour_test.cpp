@@ -537,5 +537,49 @@ TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
   }
 }
 
+// An outside contour with a notch exactly as wide as the tool (6, D6) is
+// milled the same wherever the chain is split: the tool goes down the
+// notch touching both walls, never nearer the part than its radius. A
+// notch a hundredth of a micrometre narrower is passed over, one as much
+// wider entered; split anywhere, neither is refused.
+TEST_F(MillGenerator, AnOutsideNotchAsWideAsTheToolIsMilledWhereverTheChainIsSplit) {
+  MillCam().ToolDiameter = 6;
+  for (const double w : {6.0, 5.99999, 6.00001}) {
+    const double h = w / 2;
+    const double pts[][2] = {{0, 0},      {40, 0},     {40, 20},     {20 + h, 20}, {20 + h, 12},
+                             {20 - h, 12}, {20 - h, 20}, {0, 20},      {0, 0}};
+    std::vector<tgCont> loop;
+    std::vector<testing::PathPiece> part;
+    for (int i = 0; i < 8; ++i) {
+      tgCont e;
+      e.Kind = 1;
+      e.G[0] = pts[i][0], e.G[1] = pts[i][1], e.G[2] = pts[i + 1][0], e.G[3] = pts[i + 1][1];
+      loop.push_back(e);
+      part.push_back({false, e.G[0], e.G[1], e.G[2], e.G[3]});
+    }
+    for (int split = 0; split < 8; ++split) {
+      SCOPED_TRACE(::testing::Message() << "notch " << w << ", split in entry " << split);
+      std::vector<tgCont> path(loop.begin() + split, loop.end());
+      path.insert(path.end(), loop.begin(), loop.begin() + split);
+      SplitContourAtPoint(path, (path[0].G[0] + path[0].G[2]) / 2, (path[0].G[1] + path[0].G[3]) / 2);
+      ASSERT_TRUE(OffsetClosedContour(path, 3, false));
+      // The offset read back as pieces by the open-path check.
+      std::vector<testing::PathPiece> offset;
+      double deepest = 1e9;
+      for (const tgCont& e : path) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ContourElementEnds(e, x1, y1, x2, y2);
+        offset.push_back({e.Kind != 1, x1, y1, x2, y2, e.G[0], e.G[1], e.Kind == 3});
+        for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}})
+          if (std::fabs(x - 20) < 1e-3 && y > 5) deepest = std::min(deepest, y);
+      }
+      const double nearest = testing::CheckOpenPath(part, offset, 0.01).Nearest;
+      EXPECT_GT(nearest, 3 - 1e-4);
+      if (w >= 6) EXPECT_NEAR(deepest, 15, 0.01) << "the notch is not entered";
+      else EXPECT_GT(deepest, 20) << "the tool went into a notch narrower than itself";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qz

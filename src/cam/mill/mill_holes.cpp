@@ -58,13 +58,24 @@ void OneHoleStage(TMDIChild& w, const std::vector<tgHole>& holes, const std::str
   AddCamStageInfo(w, "G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
 }
 
-// Writes the stages of the holes and empties the hole list: one stage of
-// the dialog's tool, or with a machining process one per step, each with
-// the step's tool, end Z, R point and peck (the tool's Z step for 0).
+}  // namespace
+
 void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
   const MillPost& post = MillPostImage();
   const std::string name = CamJob().HoleProcessName;
   const int process = post.FindProcess(name);
+  // A tap feeds one pitch a turn: a tap whose description gives no pitch
+  // would be written at a feed that breaks it, so nothing is written.
+  std::vector<int> slots;
+  if (process < 0) slots.push_back(MillCam().ToolIndex);
+  else
+    for (const HoleProcessStep& s : post.ProcessSteps(process)) slots.push_back(s.Tool - 1);
+  for (const int slot : slots)
+    if (slot >= 0 && slot < MillPost::kToolCount && HoleCycleCode(post, slot) == 84 && TapPitch(post, slot) <= 0) {
+      ShowDrawError(kTapPitchUnreadId, kTapPitchUnreadText);
+      RepaintPage(w, false);
+      return;
+    }
   if (process < 0) {
     OneHoleStage(w, holes, "");
   } else {
@@ -90,6 +101,8 @@ void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
   CamJob().Holes.clear();
   RepaintPage(w, false);
 }
+
+namespace {
 
 // Step 0 with a post that has machining processes: the machining-process
 // dialog. A chosen process goes straight to `prompt` and step 3 (its steps

@@ -33,6 +33,12 @@ ToolPath ComputeHolePath(const HolePathInput& input);
 /// Leaves the tool position at the last hole.
 void GenerateHoleStage(const std::vector<tgHole>& holes);
 
+/// Writes the stages of the holes and empties the hole list: one stage of
+/// the dialog's tool, or with a machining process one per step, each with
+/// the step's tool, end Z, R point and peck (the tool's Z step for 0). A
+/// tap whose description gives no pitch is told, and nothing is written.
+void FinishHoles(TMDIChild& window, const std::vector<tgHole>& holes);
+
 /// Orders hole positions by nearest neighbour from (x, y).
 std::vector<tgHole> OrderHolesFrom(std::vector<tgHole> holes, double x, double y);
 

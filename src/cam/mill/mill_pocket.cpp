@@ -1,5 +1,6 @@
 #include "cam/mill/mill_pocket.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -279,6 +280,68 @@ kernel::Contour ReversedChain(const kernel::Contour& chain) {
   return r;
 }
 
+// How much narrower than the tool the pocket is computed where the tool is
+// exactly as wide as a gap: the tool-centre region there is a line of no
+// width, which the offsets drop; a micrometre narrower it is a strip they
+// keep, and the program's last digit cannot tell the two apart.
+constexpr double kExactFitEase = 0.0005;
+
+// Distance from (x, y) to a piece from a to b with the bulge of a.
+double PieceDistance(const kernel::ContourVertex& a, const kernel::ContourVertex& b, double x, double y) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  if (a.bulge != 0 && l2 > 0) {
+    const double theta = 4 * std::atan(a.bulge), k = 0.5 / std::tan(theta / 2);
+    const double cx = (a.x + b.x) / 2 - dy * k, cy = (a.y + b.y) / 2 + dx * k;
+    const double r = std::hypot(a.x - cx, a.y - cy);
+    const double a0 = std::atan2(a.y - cy, a.x - cx), t = std::atan2(y - cy, x - cx);
+    double d = theta > 0 ? t - a0 : a0 - t;
+    d = std::fmod(d, kTwoPi);
+    if (d < 0) d += kTwoPi;
+    if (d <= std::fabs(theta)) return std::fabs(std::hypot(x - cx, y - cy) - r);
+    return std::min(std::hypot(x - a.x, y - a.y), std::hypot(x - b.x, y - b.y));
+  }
+  const double t = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+  return std::hypot(x - a.x - t * dx, y - a.y - t * dy);
+}
+
+double DistanceToRegions(const std::vector<kernel::Region>& regions, double x, double y) {
+  double best = 1e300;
+  auto contour = [&](const kernel::Contour& c) {
+    for (std::size_t i = 0; i < c.size(); ++i) best = std::min(best, PieceDistance(c[i], c[(i + 1) % c.size()], x, y));
+  };
+  for (const kernel::Region& r : regions) {
+    contour(r.outer);
+    for (const kernel::Contour& c : r.islands) contour(c);
+  }
+  return best;
+}
+
+// Whether a tool a micrometre narrower reaches where this one is taken to
+// fit nowhere: its tool-centre region has a part farther than 0.05 from
+// this tool's (a gap exactly as wide as the tool: a slot, a neck), or
+// this tool's region cannot be computed while the narrower one's can.
+bool NarrowerToolReachesMore(const kernel::Region& region, double keep, const kernel::GeometryTolerance& tol) {
+  const kernel::RegionsResult exact = kernel::OffsetRegion(region, -keep, true, tol);
+  const kernel::RegionsResult eased = kernel::OffsetRegion(region, -(keep - kExactFitEase), true, tol);
+  if (eased.status != kernel::GeometryStatus::kOk || eased.regions.empty()) return false;
+  if (exact.status != kernel::GeometryStatus::kOk || exact.regions.empty()) return true;
+  auto far = [&](const kernel::Contour& c) {
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      const kernel::ContourVertex &a = c[i], &b = c[(i + 1) % c.size()];
+      if (DistanceToRegions(exact.regions, a.x, a.y) > 0.05) return true;
+      if (DistanceToRegions(exact.regions, (a.x + b.x) / 2, (a.y + b.y) / 2) > 0.05 + std::fabs(a.bulge) * std::hypot(b.x - a.x, b.y - a.y))
+        return true;
+    }
+    return false;
+  };
+  for (const kernel::Region& r : eased.regions) {
+    if (far(r.outer)) return true;
+    for (const kernel::Contour& c : r.islands)
+      if (far(c)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PocketContour& WorkContour2() { return CamRunValue<PocketContour, struct WorkContour2Tag>(); }
@@ -302,13 +365,19 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   settings.tool_radius = in.ToolRadius;
   settings.allowance = in.Allowance;
   settings.step = in.XYStep;
-  settings.angle = in.ContourParallel ? 0 : 0.012345 * kPi / 180;
+  settings.angle = 0;  // rows level (along X)
   settings.has_start = true;
   settings.start_x = in.StartX;
   settings.start_y = in.StartY;
   kernel::PocketResult pocket;
   try {
-    pocket = kernel::PocketRegion(RegionOfPocket(in.Contour), settings, kernel::GeometryTolerance{1e-5});
+    const kernel::Region region = RegionOfPocket(in.Contour);
+    const kernel::GeometryTolerance tol{1e-5};
+    // A tool exactly as wide as a gap fits there: the pocket is the one of
+    // a tool a micrometre narrower.
+    if (in.ToolRadius > kExactFitEase && NarrowerToolReachesMore(region, in.ToolRadius + in.Allowance, tol))
+      settings.tool_radius = in.ToolRadius - kExactFitEase;
+    pocket = kernel::PocketRegion(region, settings, tol);
   } catch (const std::exception&) {
     result.Status = PocketPathStatus::kThrew;
     return result;

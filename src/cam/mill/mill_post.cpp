@@ -196,9 +196,39 @@ std::string ToolDisplayName(const MillPost& post, int slot) {
   return prefix + post.ToolSpec(slot);
 }
 
+namespace {
+
+// The description as plain ASCII: full-width letters, digits and signs as
+// their half-width forms, '×' as 'x', an ideographic space as a space,
+// every other character as '#' (nothing a size or pitch is read from).
+std::string PlainDescription(const std::string& cp932) {
+  const std::string utf8 = platform::Cp932ToUtf8(cp932);
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    char32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + static_cast<std::size_t>(k) < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+    i += static_cast<std::size_t>(n);
+    if (cp >= 0xFF01 && cp <= 0xFF5E) out += static_cast<char>(cp - 0xFEE0);
+    else if (cp == 0x00D7) out += 'x';
+    else if (cp == 0x3000) out += ' ';
+    else out += '#';
+  }
+  return out;
+}
+
+}  // namespace
+
 double TapPitch(const MillPost& post, int slot) {
   if (slot < 0 || slot >= MillPost::kToolCount) return 0;
-  const std::string text = post.ToolSpec(slot);
+  const std::string text = PlainDescription(post.ToolSpec(slot));
   // The coarse series of ISO metric threads: size and pitch.
   static const double kCoarse[][2] = {
       {1, 0.25},  {1.2, 0.25}, {1.4, 0.3}, {1.6, 0.35}, {1.8, 0.35}, {2, 0.4},   {2.5, 0.45}, {3, 0.5},
@@ -219,11 +249,18 @@ double TapPitch(const MillPost& post, int slot) {
     double size = 0;
     std::size_t end = 0;
     if (!number(i + 1, size, end)) continue;
-    double pitch = 0;
-    std::size_t pend = 0;
-    if (end < text.size() && (text[end] == 'x' || text[end] == 'X' || text[end] == '*') &&
-        number(end + 1, pitch, pend) && pitch > 0 && pitch < size)
-      return pitch;
+    // "M10x1.25", "M8 x 1", "M10 X1.25": the pitch after a times sign,
+    // spaces on either side of it.
+    std::size_t at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at < text.size() && (text[at] == 'x' || text[at] == 'X' || text[at] == '*')) {
+      ++at;
+      while (at < text.size() && text[at] == ' ') ++at;
+      double pitch = 0;
+      std::size_t pend = 0;
+      if (number(at, pitch, pend) && pitch > 0 && pitch < size) return pitch;
+      return 0;  // a times sign without a pitch after it: not a size to guess from
+    }
     for (const auto& c : kCoarse)
       if (std::fabs(c[0] - size) < 1e-9) return c[1];
     return 0;

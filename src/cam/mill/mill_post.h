@@ -115,8 +115,11 @@ MillPost MakeDefaultMillPost();
 
 /// The tool's display name: a kind prefix and the record's description text.
 /// The thread pitch a tap's description gives: an ISO metric size "M4"
-/// (its coarse pitch, 0.7) or "M4x0.5" (the pitch written). 0 where the
-/// description names none, or a size the coarse series does not hold.
+/// (its coarse pitch, 0.7) or "M4x0.5" (the pitch written; the times sign
+/// '×', 'x', 'X' or '*', spaces about it or none; full-width letters and
+/// digits read as their half-width forms). 0 where the description names
+/// none, a size the coarse series does not hold, or a times sign without
+/// a pitch after it.
 double TapPitch(const MillPost& post, int slot);
 std::string ToolDisplayName(const MillPost& post, int slot);
 

@@ -37,8 +37,12 @@ struct FeedReport {
 };
 
 /// Reads `program` (one block a line) with `cutFeed` the feed every cut must
-/// run at and `plungeFeed` the feed of every plunge and drilling cycle.
-inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cutFeed, double plungeFeed) {
+/// run at and `plungeFeed` the feed of every plunge and drilling cycle. With
+/// a `toolRadius`, a lift followed by a move of less than it and a plunge
+/// back to the depth the tool left is a fault too: a link the tool could
+/// have made at depth.
+inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cutFeed, double plungeFeed,
+                             double toolRadius = 0) {
   FeedReport report;
   const double unknown = std::nan("");
   double x = unknown, y = unknown, z = unknown, feed = unknown;
@@ -49,6 +53,9 @@ inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cut
     report.Faults.push_back({static_cast<int>(n), program[n], what});
   };
   const auto same = [](double a, double b) { return !std::isnan(a) && !std::isnan(b) && std::fabs(a - b) < 1e-9; };
+  // The place and depth the tool last left by a lift, while it is up.
+  bool lifted = false;
+  double liftX = 0, liftY = 0, liftZ = 0;
   for (std::size_t n = 0; n < program.size(); ++n) {
     const std::string& line = program[n];
     if (line.empty() || line[0] == '%' || line[0] == 'O') continue;
@@ -107,6 +114,17 @@ inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cut
     if (!(hasX || hasY || hasZ || hasArcWord)) continue;
     const bool movesXY = !same(nx, x) || !same(ny, y) || ((motion == 2 || motion == 3) && hasArcWord && !hasR);
     const bool movesZ = !same(nz, z);
+    if (toolRadius > 0 && movesZ && !movesXY) {
+      if (nz > z && !lifted && report.Cuts > 0) {
+        lifted = true;
+        liftX = x, liftY = y, liftZ = z;
+      } else if (nz < z && lifted && nz <= liftZ + 1e-9) {
+        if (same(nz, liftZ) && std::hypot(x - liftX, y - liftY) < toolRadius)
+          fault(n, "lift and plunge again " + std::to_string(std::hypot(x - liftX, y - liftY)) +
+                       " from where the tool left the depth");
+        lifted = false;
+      }
+    }
     if (motion != 0) {
       if (movesZ && nz < z) {
         ++report.Plunges;

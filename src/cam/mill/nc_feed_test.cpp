@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "appstate/language_table.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
@@ -27,6 +28,8 @@
 #include "cam/mill/open_chain_offset.h"
 #include "cam/mill/pocket_family_test_support.h"
 #include "document/mdi_child.h"
+#include "platform/dialogs.h"
+#include "platform/text_cp932.h"
 #include "support/residual_check.h"
 
 namespace qz {
@@ -90,9 +93,9 @@ class NcFeed : public ::testing::Test {
       if (l.size() > 6 && l[5] != 'T') program.push_back(l.substr(6));
     return program;
   }
-  static FeedReport Check(const std::vector<std::string>& program) {
+  static FeedReport Check(const std::vector<std::string>& program, double linkRadius = 0) {
     const MillCamState& cam = MillCam();
-    return CheckFeeds(program, MillPostImage().Feed(cam.ToolIndex, cam.Material), cam.Info.ZFeed);
+    return CheckFeeds(program, MillPostImage().Feed(cam.ToolIndex, cam.Material), cam.Info.ZFeed, linkRadius);
   }
   TMDIChild window_;
 
@@ -172,7 +175,8 @@ TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
         else EXPECT_GT(PlungeGougeAt(run), 0.001) << "refused, though the tool comes down clear of the part";
         continue;
       }
-      const FeedReport r = Check(LastStage());
+      // No lift over less than the tool radius back to the same depth.
+      const FeedReport r = Check(LastStage(), MillCam().ToolDiameter / 2);
       EXPECT_TRUE(r.Faults.empty()) << r.Describe();
       EXPECT_GT(r.Plunges, 0);
       EXPECT_GT(r.Cuts, 0);
@@ -273,13 +277,20 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
     double pitch;  // ISO 261 (coarse) or as written
     const char* feedWord;
   };
+  // As machinists write them too: the Japanese times sign, spaces about
+  // the sign, a capital X, full-width letters and digits.
   for (const Tap& t : std::vector<Tap>{{"M4 TAP", 500, 0.7, "F350"},
                                        {"M6x0.75 TAP", 400, 0.75, "F300"},
                                        {"HSS M10 SPIRAL", 200, 1.5, "F300"},
-                                       {"M1.6 TAP", 125, 0.35, "F43.75"}}) {
+                                       {"M1.6 TAP", 125, 0.35, "F43.75"},
+                                       {"M10×1.25 TAP", 8000, 1.25, "F10000"},
+                                       {"M8 x 1 TAP", 400, 1, "F400"},
+                                       {"M12 X1.5", 200, 1.5, "F300"},
+                                       {"Ｍ８ タップ", 400, 1.25, "F500"},
+                                       {"Ｍ１０×１．２５", 400, 1.25, "F500"}}) {
     SCOPED_TRACE(t.description);
     MillPost& post = MillPostImage();
-    post.SetText(post.ToolBase(35) + 1, 23, t.description);
+    post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(t.description));
     for (int m = 0; m < 5; ++m) post.SetU16(post.ToolBase(35) + 88 + 2 * static_cast<std::size_t>(m), t.speed);
     MillCamState& cam = MillCam();
     cam.ToolNumber = 36;
@@ -302,6 +313,52 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
                                   [](const std::string& l) { return l.find("G84") != std::string::npos; });
     ASSERT_NE(tap, program.end());
     EXPECT_NE(tap->find(t.feedWord), std::string::npos) << *tap;
+  }
+}
+
+// A tap whose description gives no pitch (no size, a size the coarse series
+// lacks, a times sign with nothing after it) is told before anything is
+// written: its feed would be a guess.
+TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
+  const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}};
+  for (const char* description : {"TAP", "M9 TAP", "M10x TAP", "ねじ切り"}) {
+    SCOPED_TRACE(description);
+    MillPost& post = MillPostImage();
+    post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(description));
+    MillCamState& cam = MillCam();
+    cam.ToolNumber = 36;
+    cam.ToolIndex = 35;
+    cam.ToolDiameter = post.Dia(35);
+    cam.Material = 0;
+    cam.Info = MillInfoValues{"36", 3, 0, 0, 2, -8, 1, 120};
+    CamJob().HoleProcessName.clear();
+    const std::size_t stages = CamJob().Stages.size();
+    platform::HeadlessResponder().shown.clear();
+    FinishHoles(window_, holes);
+    EXPECT_EQ(CamJob().Stages.size(), stages);
+    ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+    EXPECT_EQ(platform::HeadlessResponder().shown[0].text,
+              GetLangText(kTapPitchUnreadId, platform::Jp(kTapPitchUnreadText)));
+  }
+}
+
+// The reader sees a lift over less than the tool radius back to the depth
+// the tool left; a lift to the next level, or over more than the radius,
+// is none.
+TEST(FeedCheck, ALiftOverLessThanTheRadiusBackToTheSameDepthIsAFault) {
+  const std::vector<std::string> head = {"G90G00X0Y0Z5.", "G01Z-2.F50", "X20.F100", "G00Z3."};
+  struct Row {
+    std::vector<std::string> tail;
+    bool fault;
+  } rows[] = {{{"X20.Y0.01", "G01Z-2.F50", "X0F100"}, true},
+              {{"X20.Y8.", "G01Z-2.F50", "X0F100"}, false},
+              {{"X20.Y0.01", "G01Z-4.F50", "X0F100"}, false}};
+  for (const Row& row : rows) {
+    std::vector<std::string> program = head;
+    program.insert(program.end(), row.tail.begin(), row.tail.end());
+    const FeedReport r = CheckFeeds(program, 100, 50, 5);
+    EXPECT_EQ(!r.Faults.empty(), row.fault) << row.tail[0] << "\n" << r.Describe();
+    EXPECT_TRUE(CheckFeeds(program, 100, 50).Faults.empty());  // without a radius, links are not read
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class PocketFamily : public ::testing::Test {
     }
     EXPECT_LE(r.largest_patch, 0.05) << testing_support::DescribeResidual(r);
     EXPECT_LE(r.gouge, 0.01) << testing_support::DescribeResidual(r);
+    EXPECT_EQ(r.short_links, 0) << testing_support::DescribeResidual(r);
     EXPECT_GT(r.cutting_moves, 0);
     return true;
   }
@@ -108,6 +110,69 @@ TEST_F(PocketFamily, ACircleOfHundredthMillimetreLinesIsPocketed) {
       Case c{{"circle of 0.01 mm lines", wall, {}}, d, 0.6, cp, true, 10, 10};
       EXPECT_TRUE(Check(c));
     }
+}
+
+// A tool exactly as wide as a gap reaches into it along the one line of
+// the gap's middle, and the pocket cuts there as a tool a micrometre
+// narrower does: the last of a comb's four slots (6 wide with a D6), a
+// keyhole's neck (10 wide from a head R15, D10), a neck 6 wide turned 37°
+// (D6) and a slot 6 wide (D6), contour-parallel and zigzag at every step.
+TEST_F(PocketFamily, AToolExactlyAsWideAsAGapCutsTheGap) {
+  CheckLoop comb = Poly({{0, 0}, {56, 0}, {56, 20}});
+  for (double x : {46.0, 32.0, 18.0, 4.0})
+    for (const testing_support::CheckVertex& v : Poly({{x + 6, 20}, {x + 6, 30}, {x, 30}, {x, 20}})) comb.push_back(v);
+  comb.push_back({0, 20, 0});
+  const double hx = std::sqrt(15.0 * 15 - 25), sweep = 2 * kPi - 2 * std::asin(5.0 / 15);
+  const CheckLoop keyhole = {{40, 5, 0}, {hx, 5, std::tan(sweep / 4)}, {hx, -5, 0}, {40, -5, 0}};
+  CheckLoop turned = Poly({{0, 0}, {40, 0}, {40, 17}, {60, 17}, {60, 0}, {100, 0}, {100, 40}, {60, 40}, {60, 23},
+                           {40, 23}, {40, 40}, {0, 40}});
+  const double c = std::cos(37 * kPi / 180), sn = std::sin(37 * kPi / 180);
+  for (testing_support::CheckVertex& v : turned) v = {v.x * c - v.y * sn, v.x * sn + v.y * c, 0};
+  struct Row {
+    const char* name;
+    CheckLoop wall;
+    double d, sx, sy;
+  } rows[] = {{"comb", comb, 6, 11, 11},
+              {"keyhole", keyhole, 10, 0, 0},
+              {"neck turned 37 degrees", turned, 6, 15 * c - 15 * sn, 15 * sn + 15 * c},
+              {"slot", Rect(0, 0, 30, 6), 6, 15, 3}};
+  for (const Row& row : rows)
+    for (double step : {0.3, 0.6, 0.95})
+      for (bool cp : {true, false}) EXPECT_TRUE(Check({{row.name, row.wall, {}}, row.d, step, cp, true, row.sx, row.sy}));
+}
+
+// Zigzag rows run level, and the tool stays down between rows less than a
+// radius apart (the family check counts every lift over less than the
+// radius): the rectangle with three islands, D10.
+TEST_F(PocketFamily, ZigzagRowsAreLevel) {
+  for (double step : {0.3, 0.6, 0.95}) {
+    const Case c{{"rectangle", Rect(0, 0, 90, 56), IslandSets(5)[2]}, 10, step, false};
+    SCOPED_TRACE(Name(c));
+    bool made = false;
+    const std::vector<std::string> program = Mill(window_, c, &made);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(Check(c));
+    // Every straight cut longer than two diameters keeps its Y.
+    double x = 0, y = 0;
+    int g = 0, rows = 0;
+    for (const std::string& line : program) {
+      double nx = x, ny = y;
+      for (std::size_t k = 0; k < line.size(); ++k) {
+        const char w = line[k];
+        if (w != 'G' && w != 'X' && w != 'Y') continue;
+        const double v = std::atof(line.c_str() + k + 1);
+        if (w == 'G' && v <= 3) g = static_cast<int>(v);
+        if (w == 'X') nx = v;
+        if (w == 'Y') ny = v;
+      }
+      if (g == 1 && std::fabs(nx - x) > 20) {
+        ++rows;
+        EXPECT_EQ(ny, y) << line;
+      }
+      x = nx, y = ny;
+    }
+    EXPECT_GT(rows, 3);
+  }
 }
 
 }  // namespace

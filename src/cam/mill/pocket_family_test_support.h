@@ -165,12 +165,12 @@ inline ResidualReport CheckCase(const Case& c, const std::vector<std::string>& p
 }
 
 // Whether a case passes: no uncut patch over 0.05 mm², no gouge over
-// 0.01 mm, no word the check could not read; a case the generator refused
+// 0.01 mm, no lift over less than the tool radius, no word the check could not read; a case the generator refused
 // passes only when the tool fits nowhere.
 inline bool CasePasses(const ResidualReport& r, bool made) {
   if (!r.errors.empty()) return false;
   if (!made) return r.reachable_area < 0.05;
-  return r.largest_patch <= 0.05 && r.gouge <= 0.01 && r.cutting_moves > 0;
+  return r.largest_patch <= 0.05 && r.gouge <= 0.01 && r.short_links == 0 && r.cutting_moves > 0;
 }
 
 // The whole family: walls x island sets (for the walls with room) x tools

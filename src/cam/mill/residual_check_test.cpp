@@ -168,5 +168,87 @@ TEST(ResidualCheck, RapidsBelowTheTopAndPlungesOutsideTheRegionAreSeen) {
   EXPECT_EQ(above.plunges, 0);
 }
 
+// A comb: a body 0..56 x 0..20 and four slots 10 deep on top, the last one
+// `last` wide (the others 6). A D6 cleans the body with rows and each
+// slot with one stroke up its middle, all but the last.
+CheckRegion Comb(double last) {
+  CheckLoop wall = {{0, 0, 0}, {56, 0, 0}, {56, 20, 0}};
+  for (double x : {46.0, 32.0, 18.0, 4.0}) {
+    const double w = x == 46 ? last : 6;
+    const double x0 = x + (6 - w) / 2;
+    wall.push_back({x0 + w, 20, 0});
+    wall.push_back({x0 + w, 30, 0});
+    wall.push_back({x0, 30, 0});
+    wall.push_back({x0, 20, 0});
+  }
+  wall.push_back({0, 20, 0});
+  return {wall, {}};
+}
+
+std::vector<std::string> CombProgram() {
+  std::vector<std::string> p = {"G90G00X3.Y3.Z5.", "G01Z-3.", "Y17.", "X53.", "Y3.", "X3.",
+                                 "Y8.",  "X53.", "Y13.", "X3.", "Y17."};
+  for (const char* x : {"7.", "21.", "35."}) {
+    p.push_back(std::string("X") + x);
+    p.push_back("Y27.");
+    p.push_back("Y17.");
+  }
+  p.push_back("G00Z5.");
+  return p;
+}
+
+// A slot exactly as wide as the tool is reached along the one line of its
+// middle; left uncut it is residue. A slot a micrometre narrower takes no
+// tool centre, and only its mouth is reachable (some 13 mm² of it).
+TEST(ResidualCheck, ASlotExactlyAsWideAsTheToolIsReachable) {
+  struct Row {
+    double width;
+    bool residue;  // the uncut last slot is seen
+  } rows[] = {{6.0, true}, {6.001, true}, {5.999, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.width);
+    const ResidualReport r = CheckResidual(CombProgram(), Comb(row.width), Tool(3));
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_LT(r.gouge, 1e-6);
+    if (row.residue) {
+      ASSERT_FALSE(r.patches.empty());
+      EXPECT_GT(r.largest_patch, 40) << DescribeResidual(r);
+      EXPECT_NEAR(r.patches.front().x, 49, 3);
+      EXPECT_GT(r.patches.front().y, 20);
+    } else {
+      EXPECT_LT(r.largest_patch, 20) << DescribeResidual(r);
+    }
+  }
+  // The same program with the last slot's stroke as well leaves nothing.
+  std::vector<std::string> all = CombProgram();
+  all.insert(all.end() - 1, {"X49.", "Y27.", "Y17."});
+  const ResidualReport r = CheckResidual(all, Comb(6.0), Tool(3));
+  EXPECT_TRUE(r.patches.empty()) << DescribeResidual(r);
+  EXPECT_LT(r.gouge, 1e-6);
+}
+
+// Lifting the tool, moving a hundredth and plunging again to the same
+// depth is a link the tool could have made at depth; a move farther than
+// the radius, or down to the next level, is not.
+TEST(ResidualCheck, ALiftOverLessThanTheRadiusBackToTheSameDepthIsAShortLink) {
+  ResidualOptions o = Tool(2);
+  o.surface_z = 0;
+  struct Row {
+    std::vector<std::string> program;
+    int links, line;
+  } rows[] = {
+      {{"G90G00X5.Y5.Z5.", "G01Z-3.", "X15.", "G00Z3.", "X15.Y5.01", "G01Z-3.", "X5.", "G00Z5."}, 1, 6},
+      {{"G90G00X5.Y5.Z5.", "G01Z-3.", "X15.", "G00Z3.", "X15.Y5.01", "Z-1.", "G01Z-3.", "X5.", "G00Z5."}, 1, 6},
+      {{"G90G00X5.Y5.Z5.", "G01Z-3.", "X15.", "G00Z3.", "X15.Y10.", "G01Z-3.", "X5.", "G00Z5."}, 0, 0},
+      {{"G90G00X5.Y5.Z5.", "G01Z-3.", "X15.", "G00Z3.", "X15.Y5.01", "G01Z-4.", "X5.", "G00Z5."}, 0, 0},
+      {{"G90G00X5.Y5.Z5.", "G01Z-3.", "X15.", "Y5.01", "X5.", "G00Z5."}, 0, 0},
+  };
+  for (const Row& row : rows) {
+    const ResidualReport r = CheckResidual(row.program, kSquare, o);
+    EXPECT_EQ(r.short_links, row.links) << row.program[4];
+    EXPECT_EQ(r.short_link_line, row.line) << row.program[4];
+  }
+}
+
 }  // namespace
 }  // namespace qz::testing_support

@@ -75,10 +75,16 @@ int ArcParamAtDistance(const ArcRecord* arc, double t, double s, int k, double* 
   if (std::fabs(seg->bulge) <= coarse) {
     u = k == -1 ? t - s / chord : t + s / chord;
   } else if (seg->bulge <= 0) {
+    // Clockwise: the same walk on the arc run the other way, from 1 - t
+    // the other way round, and its answer read back (u on the reversed arc
+    // is 1 - u here).
     BulgeSegment rev;
     SegmentReverse(seg, &rev);
     ArcRecord r{rev, arc->zero_radius};
-    return ArcParamAtDistance(&r, 1 - t, SegmentLength(seg) - s, -k, out);
+    double back = 0;
+    const int found = ArcParamAtDistance(&r, 1 - t, s, -k, &back);
+    *out = 1 - back;
+    return found;
   } else {
     if (t > 1 + base) {
       *out = 1;

@@ -113,6 +113,33 @@ TEST(CornerJoin, SetCurveEndsOfLinesAndArcs) {
   FreeCurve(arc);
 }
 
+// A walk along a clockwise arc lands where the same walk along its mirror
+// image (counter-clockwise) lands: from any parameter, either way, and a
+// walk past an end fails at that end.
+TEST(ArcOperations, AWalkOnAClockwiseArcMirrorsTheCounterClockwiseWalk) {
+  ArcRecord cw, ccw;
+  const Point2 s{1, 0}, e{-1, 0};
+  MakeArcByBulge(&s, &e, -1, &cw);
+  MakeArcByBulge(&s, &e, 1, &ccw);
+  for (const double t : {0.0, 0.25, 0.5, 0.8})
+    for (const double walk : {kPi / 8, kPi / 4, 2.0})
+      for (const int k : {1, -1}) {
+        SCOPED_TRACE(::testing::Message() << "t " << t << ", walk " << walk << ", way " << k);
+        double a = -1, b = -1;
+        const int fa = ArcParamAtDistance(&cw, t, walk, k, &a), fb = ArcParamAtDistance(&ccw, t, walk, k, &b);
+        EXPECT_EQ(fa, fb);
+        EXPECT_NEAR(a, b, 1e-12);
+      }
+  // From the middle a quarter of the half circle on: the point at 135
+  // degrees below the axis.
+  double u = 0;
+  ASSERT_EQ(ArcParamAtDistance(&cw, 0.5, kPi / 4, 1, &u), 1);
+  Point2 p;
+  SegmentPointAt(&cw.segment, u, &p, nullptr);
+  EXPECT_NEAR(p.x, -std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(p.y, -std::sqrt(0.5), 1e-12);
+}
+
 TEST(ArcOperations, FarthestPointsWalksAndChords) {
   ArcRecord half;
   const Point2 s{1, 0}, e{-1, 0}, o{0, 0}, beyond{2, 0};

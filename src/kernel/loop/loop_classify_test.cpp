@@ -124,6 +124,22 @@ TEST(PointClassification, RayThroughVertexOnEdgeAndReversal) {
   FreeLoop(loop);
 }
 
+// An open loop and a loop of no area are read as clockwise ones: an odd
+// count of crossings gives 1, an even one 0 (an open U with the point
+// between its arms, and a line run there and back).
+TEST(PointClassification, AnOpenOrZeroAreaLoopIsReadAsClockwise) {
+  KernelLoop* u = PolygonLoop({{0, 10}, {0, 0}, {10, 0}, {10, 10}}, false);
+  const Point2 between{5, 5}, beside{-5, 5};
+  EXPECT_EQ(PointInLoop(u, &between), 1);
+  EXPECT_EQ(PointInLoop(u, &beside), 0);
+  FreeLoop(u);
+  KernelLoop* flat = PolygonLoop({{0, 0}, {10, 0}, {20, 0}, {10, 0}});
+  const Point2 below{5, -1}, left{-5, 0.5};
+  EXPECT_EQ(PointInLoop(flat, &below), 0);
+  EXPECT_EQ(PointInLoop(flat, &left), 0);
+  FreeLoop(flat);
+}
+
 TEST(PointClassification, ProfilesAndIslands) {
   KernelList* loops = ListCreate();
   ListAppend(loops, PolygonLoop(Rect(0, 0, 60, 40)));

@@ -237,8 +237,13 @@ int ClassifyPointAgainstClosedLoop(const KernelLoop* loop, const Point2* p);
 /// Point classification: 0 inside, 1 outside, 2 on the boundary, 3
 /// undecided. A loop's inside follows its orientation (a clockwise loop
 /// stands for everything outside its curve); a profile's is the parity of
-/// the crossings with all its loops.
-inline int PointInLoop(const KernelLoop* loop, const Point2* p) { return ClassifyPointAgainstClosedLoop(loop, p); }
+/// the crossings with all its loops. An open loop, or one of no area, is
+/// read as a clockwise one: an odd count of crossings gives 1.
+inline int PointInLoop(const KernelLoop* loop, const Point2* p) {
+  const int r = LoopCrossingParity(loop, p);
+  if (r > 1) return r;
+  return LoopOrientation(loop) == 0 ? r : 1 - r;
+}
 inline int PointInProfile(const KernelProfile* profile, const Point2* p) { return ProfileCrossingParity(profile, p); }
 /// 1 for an empty list; else the first profile's 0 or 2; else 1.
 int PointInProfiles(const KernelList* profiles, const Point2* p);

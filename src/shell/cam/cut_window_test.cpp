@@ -680,6 +680,8 @@ TEST_F(CutWindow, BadContoursStartHolesAndPostsAreRefusedWithAMessage) {
       {"start hole on the picked line", true, "10,0", "開始穴が輪郭上にあります。"},
       {"start hole on another line of the contour", true, "20,30", "開始穴が輪郭上にあります。"},
       {"start hole beside the picked line's ends", true, "50,-5", "開始穴位置を変更して下さい。"},
+      // Nearer than the wire offset: the G41 block would move nothing.
+      {"start hole within the wire offset of the contour", true, "10,-0.05", "アプローチ位置が近すぎます。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -17,6 +17,7 @@
 #include "appstate/editor_seam.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_contour.h"
+#include "appstate/language_table.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
@@ -407,6 +408,43 @@ TEST_F(MillWindow, CompensatedContourMillingThroughTheTab) {
   EXPECT_EQ(off, 3);
 }
 
+// A compensated contour the tool cannot follow everywhere (a D10 and a
+// notch 8 wide) is told before anything is written: a control following
+// the contour with G41 would cut into the notch's far wall. A notch 12
+// wide is milled.
+TEST_F(MillWindow, ACompensatedContourWithANotchNarrowerThanTheToolIsToldAndNotWritten) {
+  for (const double w : {8.0, 12.0}) {
+    SCOPED_TRACE(w);
+    TMDIChild& doc = NewDrawing();
+    const double a = 50 - w / 2, b = 50 + w / 2;
+    const double pts[][2] = {{0, 0}, {a, 0}, {a, 10}, {b, 10}, {b, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}};
+    for (int i = 0; i < 8; ++i) doc.AddLine(1, 0, 1, pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 1);
+    Surface().Repaint();
+    Button("millGoButton").Click();
+    Button("millContOfstButton").Click();
+    Type("10");
+    responder().QueueModal([](platform::Form& f) {
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("5");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("5");
+    ClickAt(20, 0);
+    responder().shown.clear();
+    Type("20,-20");
+    if (w < 10) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_EQ(responder().shown[0].text, GetLangText(kCompNoFitId, Jp(kCompNoFitText)));
+      EXPECT_TRUE(CamJob().Stages.empty());
+    } else {
+      EXPECT_TRUE(responder().shown.empty());
+      ASSERT_EQ(CamJob().Stages.size(), 1u);
+    }
+    Button("millStopButton").Click();
+    CamJob().Stages.clear();
+  }
+}
+
 // The G41 and G42 buttons' pictures follow the side and compensation
 // buttons: 13 or 26 for G41, 14 or 27 for G42, set from the pair clicked.
 TEST_F(MillWindow, TheSideAndCompensationButtonsSetTheG41AndG42Pictures) {
@@ -531,6 +569,62 @@ TEST_F(MillWindow, AnOpenContourIsMilledOnThePickedSideFromTheEndNearA) {
     ++cuts;
   }
   EXPECT_EQ(cuts, 3);
+}
+
+// An open chain's start and end points are checked as a closed contour's
+// start point is: a start point from which the tool would come down into
+// the part, or an end point the tool would cut its way to, is refused with
+// its message and asked again; a good pair is milled, and read back by the
+// tests' interpreter no cut comes nearer the chain than the tool radius.
+TEST_F(MillWindow, AnOpenChainsStartAndEndPointsAreCheckedAndAskedAgain) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
+  doc.AddLine(1, 0, 1, 40, 20, 60, 20, 1);
+  doc.AddLine(1, 0, 1, 60, 20, 60, 0, 1);
+  doc.AddLine(1, 0, 1, 60, 0, 100, 0, 1);
+  Surface().Repaint();
+  Begin("millOpenContButton", "10", "5", {{"EditZStep", "2"}});
+  ClickAt(20, 1);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  // Coming down 2 from the chain, and inside the tooth (10 from its walls,
+  // but the way out to the path runs through a wall).
+  for (const char* bad : {"20,2", "50,10"}) {
+    SCOPED_TRACE(bad);
+    responder().shown.clear();
+    Type(bad);
+    EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+    Type("-10,10");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, GetLangText(kApproachCutsId, Jp(kApproachCutsText)));
+    EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    EXPECT_TRUE(CamJob().Stages.empty());
+  }
+  responder().shown.clear();
+  Type("-10,10");
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  // An end point on the other side of the chain: the way there cuts it.
+  Type("80,-10");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(kLeaveCutsId, Jp(kLeaveCutsText)));
+  EXPECT_EQ(Prompt(), Jp("終了点を入力して下さい"));
+  EXPECT_TRUE(CamJob().Stages.empty());
+  responder().shown.clear();
+  Type("110,10");
+  EXPECT_TRUE(responder().shown.empty());
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  Backplot plot;
+  std::vector<std::string> words;
+  for (const std::string& l : StageWords(0)) words.push_back(l.substr(1));
+  plot.Run(words);
+  std::vector<testing::PathPiece> chain;
+  const double pts[][2] = {{0, 0}, {40, 0}, {40, 20}, {60, 20}, {60, 0}, {100, 0}};
+  for (int i = 0; i + 1 < 6; ++i) chain.push_back({false, pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1]});
+  double nearest = 1e9;
+  for (const auto& m : plot.Moves)
+    if (m.Z2 < 0 || m.Z1 < 0)
+      for (const auto& [x, y] : Backplot::Sample(m, 0.05)) nearest = std::min(nearest, testing::ChainDistance(chain, x, y));
+  EXPECT_GT(nearest, 5 - 1e-3);
 }
 
 // The contour offset commands on a 40 x 40 square: 7160 rounds the corners
