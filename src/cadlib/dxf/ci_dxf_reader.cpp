@@ -2659,8 +2659,9 @@ class TdxfAcDsRecord : public TdxfObject {
 class TdxfEntities : public TdxfCustomSection {
  public:
   void LeftOut(const TdxfObject& child, const std::string& name) override {
+    // ENDREP closes a REPEAT, which is told.
     const std::string kind = Upper(Trim(name));
-    if (!child.paperSpace && !kind.empty()) R().Converter()->NoteLeftOut(kind);
+    if (!child.paperSpace && !kind.empty() && kind != "ENDREP") R().Converter()->NoteLeftOut(kind);
   }
   bool AddChild(TdxfObject& child) override {
     if (child.attached) return true;
