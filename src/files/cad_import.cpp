@@ -12,6 +12,7 @@
 
 #include "appstate/main_window_state.h"
 #include "appstate/own_texts.h"
+#include "appstate/settings_state.h"
 #include "appstate/window_seams.h"
 #include "cadlib/cad_library.h"
 #include "document/element_records.h"
@@ -210,7 +211,10 @@ class CadImporter {
     DoScale2D(rec_);
     TciDXFLayer* layer = EntLayer(e, rec_.Insert);
     if (useLayers_ && !layer) throw std::runtime_error("entity without layer");
-    int pen = RgbToColorIndex(EntColor(e, rec_.Insert), settings_.AutoPenLine);
+    // A true colour of the entity's own takes the pen nearest to it.
+    const std::uint32_t rgb = EntColor(e, rec_.Insert);
+    int pen = e->GetColorCAD().Active == acRGBColor ? TrueColorPen(rgb)
+                  : RgbToColorIndex(rgb, settings_.AutoPenLine);
     if ((settings_.BlackConvert && pen == 0) || (settings_.WhiteConvert && pen == 7))
       pen = settings_.AutoPenLine;
     pen_ = pen;
@@ -268,6 +272,8 @@ class CadImporter {
       double t1 = ellipse->StartAngle * kPi / 180, t2 = ellipse->EndAngle * kPi / 180;
       const bool full = t1 != t2 && std::fabs(std::remainder(t2 - t1, 2 * kPi)) < 1e-12;
       if (t2 <= t1) t2 += 2 * kPi;
+      // Parameters more than a turn apart are read modulo a turn.
+      if (!full && t2 - t1 > 2 * kPi) t2 = t1 + std::fmod(t2 - t1, 2 * kPi);
       Curve(FromConjugate({c.X, c.Y}, {pa.X - c.X, pa.Y - c.Y}, {pb.X - c.X, pb.Y - c.Y}, t1, t2),
             full);
     } else if (auto* circle = dynamic_cast<TciDXFCircle*>(e)) {
@@ -311,7 +317,10 @@ class CadImporter {
         return;
       }
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
-        if (attdef->IsInvisible()) return;
+        // $ATTMODE: 0 shows no attribute, 2 all of them, 1 those not
+        // flagged invisible.
+        const TciAttributeMode mode = conv_ ? conv_->HeadVars.AttMode : attNormal;
+        if (mode == attDisable || (mode != attEnable && attdef->IsInvisible())) return;
         // In an insert, a definition whose value the insert holds gives way
         // to that attribute (constant ones stay).
         if (attdef->GetEntType() == ekAttdef && rec_.Insert && !(attdef->GetFlags() & 2))
@@ -321,8 +330,13 @@ class CadImporter {
       }
       const TFPoint ext = text->GetExtrusion();
       auto world = [&](const TFPoint& p) { return Extruded(ext) ? ExtrutionFPoint(p, ext) : p; };
-      AddPlacedText(world, text->Point, text->Rotation, text->Height,
-                    ReplaceCadTextCodes(Text(text->Text)));
+      // Placed by its alignment, slanted by its oblique angle.
+      const std::string shown = ReplaceCadTextCodes(Text(text->Text));
+      const PlacedTextStart t =
+          PlaceTextStart(text->Point.X, text->Point.Y, text->HasPoint1(), text->Point1.X, text->Point1.Y,
+                         text->Rotation * kPi / 180, text->Height, text->HAlign, text->VAlign, shown.size());
+      AddPlacedText(world, {t.X, t.Y, text->Point.Z}, t.Angle * 180 / kPi, t.Height, shown,
+                    text->Oblique != 0);
     } else if (auto* mtext = dynamic_cast<TciDXFMText*>(e)) {
       if (auto* tolerance = dynamic_cast<TciDXFTolerance*>(e)) ConvertFrames(*tolerance);
       else ConvertMText(*mtext);
@@ -441,7 +455,7 @@ class CadImporter {
   // turns them).
   template <class World>
   void AddPlacedText(const World& world, const TFPoint& o, double rotation, double height,
-                     const std::string& s) {
+                     const std::string& s, bool slanted = false) {
     const TFPoint p = At(world(o));
     const double a = rotation * kPi / 180;
     auto dir = [&](double dx, double dy) {
@@ -452,7 +466,7 @@ class CadImporter {
     const Vec up = dir(-std::sin(a), std::cos(a));
     TakeLayer();
     doc_.AddText(pen_, p.X, p.Y, std::atan2(base.Y, base.X), height * Length(up), s,
-                 settings_.FontName, 0, 0);
+                 settings_.FontName, slanted ? 1 : 0, 0);
   }
 
   // A multi-line text becomes one multi-line text element: its lines of
@@ -694,6 +708,20 @@ int RgbToColorIndex(std::uint32_t color, int autoPen) {
   return autoPen;
 }
 
+int TrueColorPen(std::uint32_t color) {
+  if (const int pen = RgbToColorIndex(color, -1); pen >= 0) return pen;
+  auto part = [](std::uint32_t c, int shift) { return double((c >> shift) & 0xFF); };
+  int best = 0;
+  double bestDistance = HUGE_VAL;
+  for (int pen = 0; pen < 16; ++pen) {
+    const auto p = std::uint32_t(Settings().PenPalette[std::size_t(pen)]);
+    double d = 0;
+    for (int shift : {0, 8, 16}) d += (part(p, shift) - part(color, shift)) * (part(p, shift) - part(color, shift));
+    if (d < bestDistance) best = pen, bestDistance = d;
+  }
+  return best;
+}
+
 std::string CadTextToCp932(const std::string& text, int codePage) {
   return cadlib::DxfTextToPage(text, codePage);
 }
@@ -714,6 +742,29 @@ tgP2Array SolidFillLines(const std::vector<std::pair<double, double>>& corners) 
   std::vector<Vec> loop;
   for (const auto& [x, y] : corners) loop.push_back({x, y});
   return CadImporter::EvenOddFill({loop});
+}
+
+PlacedTextStart PlaceTextStart(double x, double y, bool hasSecond, double x1, double y1, double rotation,
+                               double height, int hAlign, int vAlign, std::size_t bytes) {
+  PlacedTextStart r{x, y, rotation, height};
+  if (!hasSecond || !std::isfinite(x1) || !std::isfinite(y1) || (hAlign == 0 && vAlign == 0)) return r;
+  if (hAlign == 3 || hAlign == 5) {
+    const double dx = x1 - x, dy = y1 - y, length = std::hypot(dx, dy);
+    if (!(length > 0) || !std::isfinite(length)) return r;
+    r.Angle = std::atan2(dy, dx);
+    if (hAlign == 3 && bytes > 0) r.Height = length / (0.5 * double(bytes));
+    return r;
+  }
+  const double width = 0.5 * height * double(bytes);
+  double ox = 0, oy = 0;
+  if (hAlign == 1 || hAlign == 4) ox = -width / 2;
+  else if (hAlign == 2) ox = -width;
+  if (hAlign == 4 || vAlign == 2) oy = -height / 2;
+  else if (vAlign == 3) oy = -height;
+  const double c = std::cos(rotation), s = std::sin(rotation);
+  r.X = x1 + ox * c - oy * s;
+  r.Y = y1 + ox * s + oy * c;
+  return r;
 }
 
 std::vector<std::string> MTextPlainLines(const std::string& contents) {
@@ -910,7 +961,17 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& imag
     platform::MessageBox(path + "\n" +
                              OwnLangText(0xF10160, "ブロックの展開が多すぎるため、一部のブロック挿入を読み込んでいません。"),
                          MainState().TitleText, platform::MB_ICONWARNING);
-  return {importer.TakeNotRead()};
+  PanelImportResult result{importer.TakeNotRead()};
+  // Entities the reading made nothing of (no class in the library's model)
+  // are told by their kind as those the walk left out.
+  if (const cadlib::TciDXFConverter* conv = image.Converter())
+    for (const auto& [kind, count] : conv->LeftOutKinds) {
+      auto it = std::find_if(result.NotRead.begin(), result.NotRead.end(),
+                             [&](const PanelNotRead& n) { return n.Kind == kind; });
+      if (it == result.NotRead.end()) result.NotRead.push_back({kind, count});
+      else it->Count += count;
+    }
+  return result;
 }
 
 bool CadImportBrings(std::string_view dxfKind) {

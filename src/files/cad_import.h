@@ -80,8 +80,33 @@ std::string XRefProblemsText(const std::vector<std::string>& notFound, const std
 /// import's table; `autoPen` for a colour the table does not hold.
 int RgbToColorIndex(std::uint32_t color, int autoPen);
 
+/// The pen of a true colour (Windows order: red in the lowest byte), alike
+/// on both imports: the import's table where it holds the colour, else the
+/// pen of the program's palette (pens 0-15) nearest to it.
+int TrueColorPen(std::uint32_t color);
+
 /// "%%c", "%%d", "%%p" and "%%%" of a text replaced by their characters.
 std::string ReplaceCadTextCodes(std::string text);
+
+/// A single-line text as a text element takes it: the start of its base
+/// line, the direction of the base line (radians) and the height, in the
+/// text's own plane.
+struct PlacedTextStart {
+  double X = 0, Y = 0, Angle = 0, Height = 0;
+};
+/// Where a single-line text (TEXT, ATTRIB) starts when its alignment
+/// places it (both imports): `hAlign` 0 left, 1 centre, 2 right, 3
+/// aligned, 4 middle, 5 fit; `vAlign` 0 base line, 1 bottom, 2 middle, 3
+/// top. Widths are the program's own measure of a line, half the height
+/// per byte of the text (`bytes`, in the program's page), as the text
+/// element draws it. The other alignments stand on the second point: a
+/// centred text's middle, a right one's end, a top one's top there. An
+/// aligned text runs from the first point to the second, its height
+/// making its width that distance; a fitted one runs that way at its own
+/// height (a text element has no width factor to stretch it). Without a
+/// second point a text is left-aligned on its base line at its first.
+PlacedTextStart PlaceTextStart(double x, double y, bool hasSecond, double x1, double y1, double rotation,
+                               double height, int hAlign, int vAlign, std::size_t bytes);
 
 /// The level lines that fill a solid's outline (its corners in order,
 /// closed back to the first) by the even-odd rule, as solid fills come in:

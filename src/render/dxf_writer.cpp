@@ -234,16 +234,22 @@ void WriteTables(DxfOut& o, const tgPage& page) {
   o.Pair(0, "TABLE");
   o.Pair(2, "LAYER");
   o.Int6(70, 2);
-  auto layer = [&](std::string_view name) {
+  // Every layer, a hidden one turned off (a negative colour), so that its
+  // entities go into the file with it and stay hidden there.
+  auto layer = [&](std::string_view name, bool shown) {
     o.Pair(0, "LAYER");
     o.Pair(2, name);
     o.Int6(70, 64);
-    o.Int6(62, 7);
+    o.Int6(62, shown ? 7 : -7);
     o.Pair(6, "CONTINUOUS");
   };
-  layer("NULL");
+  // "NULL" holds the elements of nameless layers and the title frame: once.
+  bool nullShown = true;
   for (const auto& l : page.Layers)
-    if (l.Shown) layer(l.Name.empty() ? std::string_view("0") : std::string_view(l.Name));
+    if (l.Name == "NULL") nullShown = nullShown && l.Shown != 0;
+  layer("NULL", nullShown);
+  for (const auto& l : page.Layers)
+    if (l.Name != "NULL") layer(l.Name.empty() ? std::string_view("0") : std::string_view(l.Name), l.Shown != 0);
   o.Pair(0, "ENDTAB");
   o.Pair(0, "ENDSEC");
 }
@@ -367,7 +373,7 @@ std::string DxfFileText(TMDIChild& doc, const DxfExportSettings& settings) {
     if (doc.IsDeleted(i) || e.Page != doc.CurrentPage) continue;
     if (e.Layer < 0 || static_cast<std::size_t>(e.Layer) >= page.Layers.size()) continue;
     const tgLayer& layer = page.Layers[static_cast<std::size_t>(e.Layer)];
-    if (!layer.Shown || e.LineType == 6) continue;
+    if (e.LineType == 6) continue;
     if (sw.DimHidden && e.Kind >= 16 && e.Kind <= 25) continue;
     if (sw.TextHidden && e.Kind >= 32 && e.Kind <= 38) continue;
     o.layer = layer.Name.empty() ? "NULL" : layer.Name;

@@ -56,7 +56,7 @@ TEST_F(DxfWriterTest, FileLayoutTablesAndCodes) {
   doc().CurrentLayer = 0;
   doc().AddLine(0, 0, 1, 0, 0, 10, 0, 0);    // pen 0 -> colour 8, empty layer -> NULL
   doc().CurrentLayer = 1;
-  doc().AddLine(1, 0, 1, 0, 1, 10, 1, 0);    // on a hidden layer: not written
+  doc().AddLine(1, 0, 1, 0, 1, 10, 1, 0);    // on a hidden layer: written, the layer turned off
   doc().CurrentLayer = 2;
   doc().AddLine(7, 1, 1, 0, 2, 10, 2, 0);    // pen 7 -> 7, dashed
   doc().AddLine(2, 6, 1, 0, 3, 10, 3, 0);    // construction line: never written
@@ -71,12 +71,14 @@ TEST_F(DxfWriterTest, FileLayoutTablesAndCodes) {
                    "_____ _ _ _____ _ _ _____ _ _ _____ _ _ ____\r\n 72\r\n    65\r\n 73\r\n"
                    "     6\r\n 40\r\n10.0\r\n 49\r\n5.0\r\n 49\r\n-1.0\r\n 49\r\n1.0\r\n"),
             std::string::npos);
-  // NULL, then the shown layers; the unnamed one as "0".
-  EXPECT_EQ(Count(t, "LAYER"), 3);
+  // NULL, then every layer, a hidden one off; the unnamed one as "0".
+  EXPECT_EQ(Count(t, "LAYER"), 4);
+  EXPECT_NE(t.find("  0\r\nLAYER\r\n  2\r\nHIDDEN\r\n 70\r\n    64\r\n 62\r\n    -7\r\n"), std::string::npos);
   EXPECT_NE(t.find("  0\r\nLAYER\r\n  2\r\nNULL\r\n 70\r\n    64\r\n 62\r\n     7\r\n  6\r\n"
                    "CONTINUOUS\r\n  0\r\nLAYER\r\n  2\r\n0\r\n"),
             std::string::npos);
-  EXPECT_EQ(Count(t, "LINE"), 2);
+  EXPECT_EQ(Count(t, "LINE"), 3);
+  EXPECT_NE(t.find("  0\r\nLINE\r\n  8\r\nHIDDEN\r\n"), std::string::npos);
   EXPECT_NE(t.find("  0\r\nLINE\r\n  8\r\nNULL\r\n  6\r\nCONTINUOUS\r\n 62\r\n8\r\n"
                    " 10\r\n0.000000000000\r\n 20\r\n0.000000000000\r\n 11\r\n10.000000000000\r\n"),
             std::string::npos);

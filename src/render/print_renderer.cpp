@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 #include "document/mdi_child.h"
@@ -345,11 +346,19 @@ void PrintRenderer::PrintTextElement(double x, double y, double angle, double si
                                      std::string_view text, std::string_view font) {
   double X, Y;
   ToSheet(x, y, X, Y);
-  if (PrintOutcode(X, Y) != 0) return;
   const tgPage& page = window_.Pages[static_cast<std::size_t>(window_.CurrentPage)];
   const double sz = size * PageScale * page.DimScale;
   const int height = std::max(1, static_cast<int>(sz / MmPerUnit));
   if (text.empty()) return;
+  // Left out only when the text's box (half its height per byte wide, on
+  // the sheet whose Y runs down) lies wholly off one side of the paper: a
+  // text standing on the paper's edge prints what reaches the paper.
+  const double h = sz / MmPerUnit, w = 0.5 * h * static_cast<double>(text.size());
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  int outside = ~0;
+  for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{w, h}, std::pair{0.0, h}})
+    outside &= PrintOutcode(X + u * ca - v * sa, Y - u * sa - v * ca);
+  if (outside != 0) return;
   SetTextFont(height, angle, slant, font);
   DrawChars(X, Y, angle, sz * 0.5 / MmPerUnit, text, false, 0);
 }

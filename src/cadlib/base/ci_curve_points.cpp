@@ -270,7 +270,8 @@ TciArcR TciGeneratorShapeEdge::CreateBulgesArc(const TFPoint& p1, const TFPoint&
 
 void TciGeneratorShapeEdge::CreateBSpline(const IciArrayFPoint& controls, const TciSingleList& knots,
                                           const TciSingleList* weights, int degree) {
-  if (degree == 3 || degree >= 10 || degree < 1) return;
+  // A rational cubic takes this road too: the cubic one has no weights.
+  if ((degree == 3 && !weights) || degree >= 10 || degree < 1) return;
   GenerateBSpline(controls, knots, weights, degree);
 }
 

@@ -47,7 +47,8 @@ class TciGeneratorShapeEdge : public TObject {
                                  const TFPoint* startPoint, const TFPoint* endPoint);
   /// The arc of a bulge segment (bulge not 0); its points when a target is set.
   TciArcR CreateBulgesArc(const TFPoint& p1, const TFPoint& p2, double bulge);
-  /// Degrees 1, 2 and 4..9; degree 3 goes through CreateSplineByKnots.
+  /// Degrees 1, 2 and 4..9, and a rational cubic (with `weights`); a
+  /// cubic without weights goes through CreateSplineByKnots.
   void CreateBSpline(const IciArrayFPoint& controls, const TciSingleList& knots,
                      const TciSingleList* weights, int degree);
   /// The cubic spline over the knots (padded to controls + 4); step factor

@@ -2768,7 +2768,8 @@ void Drawer::DrawText(TciDXFText* t) {
       if (t->HAlign == 3) ys *= f;
       width = L;
     }
-  } else {
+  } else if (second) {
+    // Without its second point a text stays left-aligned on its base line.
     switch (t->HAlign) {
       case 1: case 4: dx = -width / 2; break;
       case 2: dx = -width; break;

@@ -109,6 +109,24 @@ TEST_F(TextPicture, ATextOfNegativeHeightIsDrawnAtItsSize) {
   EXPECT_EQ(down.right, up.right);
 }
 
+// A text without its second alignment point is laid out left-aligned on
+// its base line whatever its alignment says (ezdxf writes group 72 without
+// group 11 for a centred text given only its insertion point).
+TEST_F(TextPicture, ATextWithoutItsSecondPointStaysLeftAligned) {
+  const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
+  const Ink left = Render(Drawing(style, "0 TEXT 10 20 20 -20 40 10 1 TTTT"));
+  ASSERT_GT(left.count, 0);
+  for (const char* align : {"72 1", "72 2", "72 4", "73 3", "72 1 73 2"}) {
+    SCOPED_TRACE(align);
+    const Ink aligned = Render(Drawing(style, std::string("0 TEXT 10 20 20 -20 40 10 ") + align + " 1 TTTT"));
+    EXPECT_EQ(aligned.count, left.count);
+    EXPECT_EQ(aligned.left, left.left);
+    EXPECT_EQ(aligned.right, left.right);
+    EXPECT_EQ(aligned.top, left.top);
+    EXPECT_EQ(aligned.bottom, left.bottom);
+  }
+}
+
 TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
   const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
   const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));

@@ -329,6 +329,7 @@ class TDwgDecoder {
   void ReadLine(TObj& o, TEntity& e, int type);
   void ReadDimension(TObj& o, TEntity& e, int type);
   void ReadPoint(TObj& o, TEntity& e, int type);
+  void ReadRay(TObj& o, TEntity& e, int type);
   void Read3DFace(TObj& o, TEntity& e, int type);
   void ReadPolyfaceMesh(TObj& o, TEntity& e, int type);
   void ReadPolygonMesh(TObj& o, TEntity& e, int type);
@@ -2254,6 +2255,17 @@ void TDwgDecoder::ReadPoint(TObj& o, TEntity& e, int) {
   if (angle != 0) g.Real(50, angle * kDeg);
 }
 
+// Rays (40) and construction lines (41): a point and a direction. The
+// model has no class for them; passed on by name, the DXF reading tells
+// them as left out.
+void TDwgDecoder::ReadRay(TObj& o, TEntity& e, int type) {
+  TdwgBits& b = o.b;
+  e.Name = type == 40 ? "RAY" : "XLINE";
+  const TFPoint p = b.P3BD(), v = b.P3BD();
+  e.Body.Point(10, p);
+  e.Body.Point(11, v);
+}
+
 void TDwgDecoder::Read3DFace(TObj& o, TEntity& e, int) {
   TdwgBits& b = o.b;
   TGroups& g = e.Body;
@@ -2762,7 +2774,8 @@ TDwgDecoder::TEntityReader TDwgDecoder::EntityReader(int type) {
       {17, &D::ReadArcCircle},    {18, &D::ReadArcCircle},     {19, &D::ReadLine},
       {20, &D::ReadDimension},    {21, &D::ReadDimension},     {22, &D::ReadDimension},
       {23, &D::ReadDimension},    {24, &D::ReadDimension},     {25, &D::ReadDimension},
-      {26, &D::ReadDimension},    {27, &D::ReadPoint},         {28, &D::Read3DFace},
+      {26, &D::ReadDimension},    {27, &D::ReadPoint},         {40, &D::ReadRay},
+      {41, &D::ReadRay},         {28, &D::Read3DFace},
       {29, &D::ReadPolyfaceMesh}, {30, &D::ReadPolygonMesh},   {31, &D::ReadSolidTrace},
       {32, &D::ReadSolidTrace},   {33, &D::ReadShape},         {34, &D::ReadViewport},
       {35, &D::ReadEllipse},      {36, &D::ReadSpline},        {37, &D::ReadAcis},

@@ -233,6 +233,9 @@ class TdxfObject {
   }
   bool ReadChild(const std::string& name);
   virtual std::unique_ptr<TdxfObject> CreateChild(const std::string& name);
+  /// A child read as a kind the model has no class for (nothing made of
+  /// it): the containers of the model's entities note it.
+  virtual void LeftOut(const TdxfObject& /*child*/, const std::string& /*name*/) {}
   virtual bool IsTerminator(const TdxfObject& child) const {
     return child.terminator == tmSeqend;
   }
@@ -1580,7 +1583,7 @@ class TdxfText : public TdxfPlacedLikeText {
     CommitPlacement(t);
     t->Generation = uint8_t(Int(71));
     t->HAlign = uint8_t(Int(72));
-    t->Text = strings[1];
+    t->SetTextValue(strings[1]);
     t->StyleName = Trim(strings[7]);
     if (auto* a = dynamic_cast<TciDXFAttdef*>(entity)) {
       // Attributes keep their vertical alignment under 74.
@@ -2758,6 +2761,11 @@ class TdxfAcDsRecord : public TdxfObject {
 
 class TdxfEntities : public TdxfCustomSection {
  public:
+  void LeftOut(const TdxfObject& child, const std::string& name) override {
+    // ENDREP closes a REPEAT, which is told.
+    const std::string kind = Upper(Trim(name));
+    if (!child.paperSpace && !kind.empty() && kind != "ENDREP") R().Converter()->NoteLeftOut(kind);
+  }
   bool AddChild(TdxfObject& child) override {
     if (child.attached) return true;
     auto& blocks = R().SpaceBlocks();
@@ -2942,8 +2950,12 @@ std::unique_ptr<TdxfObject> TdxfObject::CreateChild(const std::string& name) {
 
 bool TdxfObject::ReadChild(const std::string& name) {
   std::unique_ptr<TdxfObject> child = CreateChild(name);
+  // The name may be the reader's own buffer, which reading the child reuses.
+  const bool made = child->entity != nullptr;
+  std::string kind = made ? std::string() : name;
   child->Read();
   bool result = IsTerminator(*child);
+  if (!made && !child->entity && child->terminator == tmNone && !child->attached) LeftOut(*child, kind);
   if (child->entity && !child->attached && !AddChild(*child)) delete child->ExtractEntity();
   else if (child->entity && !child->attached) child->ExtractEntity();  // now owned by the model
   return result;

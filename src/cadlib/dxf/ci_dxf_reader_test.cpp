@@ -2154,3 +2154,43 @@ TEST(DxfInserts, AnApplicationsInsertBecomesItsRegisteredClass) {
 
 }  // namespace
 }  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// Entities of kinds the model has no class for are counted by their DXF
+// name (model space only; paper space and objects are no news), in the
+// order first met.
+TEST(DxfEntities, KindsWithoutAClassAreCountedAsLeftOut) {
+  const std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nXLINE\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nRAY\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nxline\n10\n5\n20\n0\n11\n0\n21\n1\n"
+      "0\nMULTILEADER\n67\n1\n"
+      "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nACDBPLACEHOLDER\n0\nENDSEC\n0\nEOF\n";
+  TciCADdxfImage image;
+  image.LoadFromStream(dxf);
+  ASSERT_NE(image.Converter(), nullptr);
+  EXPECT_EQ(image.Converter()->LeftOutKinds,
+            (std::vector<std::pair<std::string, long>>{{"XLINE", 2}, {"RAY", 1}}));
+}
+
+// The DWG reader passes rays and construction lines on by name: a drawing
+// holding only one tells it as left out.
+TEST(DxfEntities, RaysAndConstructionLinesOfADwgAreCountedAsLeftOut) {
+  for (const auto& [file, kind] : {std::pair{"2000/ConstructionLine.dwg", "XLINE"}, std::pair{"2007/ConstructionLine.dwg", "XLINE"},
+                                   std::pair{"2000/RAY.dwg", "RAY"}, std::pair{"2010/RAY.dwg", "RAY"}}) {
+    SCOPED_TRACE(file);
+    const fs::path path = dwgtest::CorpusDir() / file;
+    if (!fs::exists(path)) GTEST_SKIP() << "corpus file missing: " << path;
+    auto image = CreateCADImageFor(path.string());
+    image->LoadFromFile(path.string());
+    ASSERT_NE(image->Converter(), nullptr);
+    EXPECT_EQ(image->Converter()->LeftOutKinds, (std::vector<std::pair<std::string, long>>{{kind, 1}}));
+  }
+}
+
+}  // namespace
+}  // namespace cadlib

@@ -1541,6 +1541,18 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// paths whose file was found nowhere, and paths refused because they
   /// lead back to a drawing on the way there.
   std::vector<std::string> XRefNotFound, XRefCycles;
+  /// Entities of the model a reader met and made nothing of (kinds the
+  /// model has no class for: XLINE, RAY, MULTILEADER ...), by their DXF
+  /// name, counted, in the order first met.
+  std::vector<std::pair<std::string, long>> LeftOutKinds;
+  void NoteLeftOut(const std::string& kind) {
+    for (auto& [k, n] : LeftOutKinds)
+      if (k == kind) {
+        ++n;
+        return;
+      }
+    LeftOutKinds.emplace_back(kind, 1);
+  }
   /// The references' drawings being walked; one met again walks nothing.
   std::vector<const TciDXFConverter*> XRefWalks;
   /// The referenced drawing's converter is told its reference and this

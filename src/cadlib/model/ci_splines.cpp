@@ -36,7 +36,10 @@ void TciDXFSpline::GetSpline(int parts) {
   for (const TFPoint& p : Controls) controls.Add(p);
   TciSingleList knots;
   for (float k : Knots) knots.Add(k);
-  if (TciGeneratorShapeEdge::IsBSpline(Degree)) {
+  // A rational cubic (a weight for each control point) is drawn with its
+  // weights by the general B-spline generator.
+  const bool rationalCubic = Degree == 3 && IsRational() && Weights.size() == Controls.size();
+  if (TciGeneratorShapeEdge::IsBSpline(Degree) || rationalCubic) {
     TciSingleList weights;
     for (float w : Weights) weights.Add(w);
     gen.CreateBSpline(controls, knots, IsRational() ? &weights : nullptr, Degree);

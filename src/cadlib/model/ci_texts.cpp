@@ -1,12 +1,16 @@
 #include "cadlib/model/ci_texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "cadlib/base/ci_colors.h"
+#include "cadlib/base/ci_model_routines.h"
+#include "cadlib/base/ci_names.h"
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_ext_data.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_mtext.h"
@@ -158,8 +162,29 @@ bool TciDXFText::NeedsMText(const std::string& shown) {
   return false;
 }
 
+namespace {
+// Whether a text holds the escape of a diameter sign (any case), or the
+// "%%c" code that stands for the first.
+bool HoldsDiameterEscape(const std::string& s) {
+  std::string upper = s;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find("\\U+2205") != std::string::npos || upper.find("\\U+00D8") != std::string::npos ||
+         upper.find("%%C") != std::string::npos;
+}
+}  // namespace
+
+void TciDXFText::SetTextValue(const std::string& s) {
+  Text = s;
+  for (const std::string& line : MacroStrings()) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos && eq > 0) ReplaceAnsi(Text, line.substr(0, eq), line.substr(eq + 1));
+  }
+}
+
 std::unique_ptr<TciDXFMText> TciDXFText::ToMText(const std::string& shown) const {
-  if (!NeedsMText(shown)) return nullptr;
+  // Under- and overline switches, and a diameter sign in a drawing being
+  // imported, are laid out as a multi-line text.
+  if (!NeedsMText(shown) && !(CheckUnicode(GetConverter()) && HoldsDiameterEscape(shown))) return nullptr;
   auto m = std::make_unique<TciDXFMText>();
   m->SetConverter(GetConverter());
   m->StyleName = style_ ? style_->GetName() : StyleName;

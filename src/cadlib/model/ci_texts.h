@@ -50,6 +50,10 @@ class TciDXFText : public TciDXFCustomVertex {
   /// (a backward or upside-down style mirrors every text of it).
   uint8_t EffectiveGeneration() const;
   std::string Text;
+  /// `Text` := `s` with every name of the process-wide `MacroStrings`
+  /// ("NAME=value" lines) replaced by its value, ignoring case; the "%%"
+  /// codes stay for the measuring and drawing to read.
+  void SetTextValue(const std::string& s);
   TFPoint GetExtrusion() const { return extrusion_; }
   /// (0, 0, 0) is kept as (0, 0, 1).
   void SetExtrusion(const TFPoint& e);
@@ -90,7 +94,8 @@ class TciDXFText : public TciDXFCustomVertex {
   /// text is laid out as a multi-line text.
   static bool NeedsMText(const std::string& shown);
   /// The multi-line text standing for this text when it shows `shown`
-  /// (null when `NeedsMText` is false): at the text's point in world
+  /// (null when `NeedsMText` is false and, for a drawing being imported,
+  /// `shown` holds no diameter sign "\U+2205" or "\U+00D8"): at the text's point in world
   /// coordinates, in its plane, turned by its rotation (a backward and
   /// upside-down text by half a turn more), its height, style, colour,
   /// layer and line weight, attachment 10 (left; the point half the

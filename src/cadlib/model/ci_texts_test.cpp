@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cadlib/base/ci_model_routines.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/model/ci_ext_data.h"
 #include "cadlib/model/ci_styles.h"
@@ -46,6 +48,51 @@ TEST(TextAsMText, UnderAndOverlineSwitchesMakeAMultiLineText) {
     EXPECT_EQ(m->Attach, 10);
     EXPECT_DOUBLE_EQ(m->Height, 2.5);
   }
+}
+
+// A diameter sign ("\U+2205", "\U+00D8", or the "%%c" that stands for the
+// first) makes a text of a drawing being imported a multi-line text; in a
+// drawing that is only viewed it stays a plain text.
+TEST(TextAsMText, ADiameterSignOfAnImportedDrawingMakesAMultiLineText) {
+  const struct {
+    const char* text;
+    bool mtext;
+  } cases[] = {{"\\U+2205 20", true}, {"\\u+00d8 20", true}, {"%%C20", true}, {"\\U+2300 20", false}, {"20", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TciDXFConverter conv;
+    TciDXFText t;
+    t.SetConverter(&conv);
+    t.Text = c.text;
+    t.Height = 2.5;
+    conv.ImportMode = imImport;
+    const auto m = t.ToMText(t.Text);
+    EXPECT_EQ(m != nullptr, c.mtext);
+    if (m) {
+      EXPECT_EQ(m->Attach, 10);
+    }
+    conv.ImportMode = imView;
+    EXPECT_EQ(t.ToMText(t.Text), nullptr);
+    t.SetConverter(nullptr);
+  }
+}
+
+// A reader's text value takes the process-wide macros ("NAME=value",
+// names in any case); the "%%" codes stay for the drawing to read.
+TEST(Texts, ATextValueTakesTheMacros) {
+  const std::vector<std::string> kept = MacroStrings();
+  MacroStrings() = {"PART=A-17", "=nothing", "no equals sign"};
+  TciCADdxfImage image;
+  image.LoadFromStream("0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n40\n2\n1\npart %%c20 Part\n"
+                       "0\nENDSEC\n0\nEOF\n");
+  MacroStrings() = kept;
+  TciDXFText* t = nullptr;
+  TciDXFLayout* layout = image.Converter()->GetLayout(0);
+  TciDXFBlock* model = layout ? layout->GetPaperSpaceBlock() : nullptr;
+  for (int i = 0; model && i < model->GetCount(); ++i)
+    if (auto* x = dynamic_cast<TciDXFText*>(model->GetEntity(i))) t = x;
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Text, "A-17 %%c20 A-17");
 }
 
 TEST(TextAsMText, PlacementAndLooksCarryOver) {

@@ -129,7 +129,7 @@ int TciDXFText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool is
   }
   if (id == kPoint1) return ReadPoint(node, report, Point1);
   if (id == kText) {
-    Text = AttrText(node);
+    SetTextValue(AttrText(node));
     return 0;
   }
   if (id == kStyleName) {

@@ -40,6 +40,7 @@ void TCADPanel::ClearEntities() {
   FileSheet = Sheet{};
   HiddenLayers.clear();
   RefusedLines.clear();
+  RefusedCurves.clear();
 }
 
 bool TCADPanel::LayerHidden(std::string_view name) const {
@@ -199,7 +200,11 @@ void TCADPanel::AddLine(int lineType, int width, double x1, double y1, double x2
 
 void TCADPanel::AddCircle(int lineType, int width, double cx, double cy, double r, int color,
                           std::string_view layer) {
-  if (!(r >= kTiny)) return;
+  if (!(r >= kTiny)) {
+    if (r > 0 && std::isfinite(cx) && std::isfinite(cy))
+      RefusedCurves.push_back({"CIRCLE", lineType, color, std::string(layer), cx, cy, 0, r, r, 0, kTwoPi});
+    return;
+  }
   const auto i = Begin(PK_CIRCLE, lineType, width, color, layer, 1);
   if (i < 0) return;
   auto& e = entities_[static_cast<std::size_t>(i)];
@@ -209,9 +214,13 @@ void TCADPanel::AddCircle(int lineType, int width, double cx, double cy, double 
 
 void TCADPanel::AddArc(int lineType, int width, double cx, double cy, double r, double start,
                        double end, int color, std::string_view layer) {
-  if (!(r >= kTiny)) return;
   if (start > end) start -= kTwoPi;
   if (start > end || std::isnan(start) || std::isnan(end)) return;
+  if (!(r >= kTiny)) {
+    if (r > 0 && std::isfinite(cx) && std::isfinite(cy))
+      RefusedCurves.push_back({"ARC", lineType, color, std::string(layer), cx, cy, 0, r, r, start, end});
+    return;
+  }
   const auto i = Begin(PK_ARC, lineType, width, color, layer, 1);
   if (i < 0) return;
   auto& e = entities_[static_cast<std::size_t>(i)];
@@ -224,7 +233,22 @@ void TCADPanel::AddArc(int lineType, int width, double cx, double cy, double r, 
 void TCADPanel::AddEllipse(int lineType, int width, double cx, double cy, double rotation,
                            double a, double b, double start, double end, int color,
                            std::string_view layer) {
-  if (!(a >= kTiny) || !(b >= kTiny) || !(start <= end)) return;
+  if (!(start <= end) || !std::isfinite(cx) || !std::isfinite(cy)) return;
+  if (a >= kTiny && b >= 0 && b < kTiny && std::isfinite(a)) {
+    // Flat as a line: the stretch of its major axis its parameters run
+    // over (the extremes of cos t on [start, end]).
+    double lo = std::min(std::cos(start), std::cos(end)), hi = std::max(std::cos(start), std::cos(end));
+    if (std::ceil(start / kTwoPi) * kTwoPi <= end) hi = 1;  // t passes 0 (mod 2 pi)
+    if (std::ceil((start - kTwoPi / 2) / kTwoPi) * kTwoPi + kTwoPi / 2 <= end) lo = -1;  // and pi
+    const double ux = a * std::cos(rotation), uy = a * std::sin(rotation);
+    AddLine(lineType, width, cx + lo * ux, cy + lo * uy, cx + hi * ux, cy + hi * uy, color, layer);
+    return;
+  }
+  if (!(a >= kTiny) || !(b >= kTiny)) {
+    if (a > 0 && b > 0 && std::isfinite(a) && std::isfinite(b))
+      RefusedCurves.push_back({"ELLIPSE", lineType, color, std::string(layer), cx, cy, rotation, a, b, start, end});
+    return;
+  }
   const auto i = Begin(PK_ELLIPSE, lineType, width, color, layer, 1);
   if (i < 0) return;
   auto& e = entities_[static_cast<std::size_t>(i)];
@@ -347,13 +371,14 @@ void TCADPanel::AddChamferDim(int term, int color, double x1, double y1, double 
 }
 
 void TCADPanel::AddText(int color, std::string_view text, double x, double y, double angle,
-                        double height, std::string_view layer) {
+                        double height, std::string_view layer, bool slanted) {
   const auto i = Begin(PK_TEXT, 0, 0, color, layer, 1);
   if (i < 0) return;
   auto& e = entities_[static_cast<std::size_t>(i)];
   e.P[0] = PushPoint(x, y);
   e.D[0] = angle;
   e.D[1] = height;
+  e.T[0] = slanted ? 1 : 0;
   e.TextIndex = KeepText(text);
 }
 

@@ -147,7 +147,9 @@ class TCADPanel {
   void AddChamferDim(int term, int color, double x1, double y1, double x2, double y2, double x3,
                      double y3, std::string_view text, std::string_view layer);
   void AddText(int color, std::string_view text, double x, double y, double angle, double height,
-               std::string_view layer);
+               std::string_view layer, bool slanted = false);
+  /// Whether a text entity is drawn slanted (its oblique angle).
+  bool TextSlanted(std::int32_t i) const { return i >= 0 && i < count_ && Entity(i).T[0] != 0; }
   void AddLeaderText(int term, int color, double x1, double y1, double x2, double y2,
                      std::string_view text, std::string_view layer);
   void AddArrow(int term, int color, double x1, double y1, double x2, double y2,
@@ -286,6 +288,19 @@ class TCADPanel {
     double Units = 1.0;
   };
   Sheet FileSheet;
+  /// A circle, arc or ellipse an add refused as too small (radius or half
+  /// axis below 0.00005, above 0): its file kind ("CIRCLE", "ARC",
+  /// "ELLIPSE"), what it is drawn with, and the values of its add (for a
+  /// circle or an arc A = B = the radius, rotation 0). The import brings
+  /// those its drawing's size makes meaningful and tells the others by
+  /// kind. Emptied by ClearEntities.
+  struct RefusedCurve {
+    std::string Kind;
+    int LineType = 0, Color = 0;
+    std::string Layer;
+    double Cx = 0, Cy = 0, Rotation = 0, A = 0, B = 0, Start = 0, End = 0;
+  };
+  std::vector<RefusedCurve> RefusedCurves;
   /// Whether a DXF read opens the drawing files its references name (off
   /// where a reader must open no file but its own).
   bool FollowXRefs = true;

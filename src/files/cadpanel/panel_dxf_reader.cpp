@@ -71,6 +71,8 @@ constexpr int kOfInsertLayer = -2;
 constexpr int kOfInsert = -3;
 constexpr int kPanelOfInsertLayer = 254;
 constexpr int kPanelOfInsert = 255;
+// A true colour (group 420) as a colour number: this plus its pen.
+constexpr int kTrueColorPen = 1000;
 
 struct TBlocks {
   // 0 point, 1 line, 2 circle, 3 arc, 4 ellipse, 5 solid, 6 hatch pt, 7 spline pt, 14 text,
@@ -257,6 +259,9 @@ struct EntityValues {
   int flags = 0;
   bool paperSpace = false;
   bool haveY21 = false;
+  bool have11 = false;      // group 11 given (a text's second alignment point)
+  bool trueColor = false;   // group 420 given
+  int g72 = 0, g73 = 0, g74 = 0;  // a text's alignment: horizontal, vertical (73 TEXT, 74 ATTRIB)
   bool wide = false;        // a polyline with widths
   std::string mtextRaw;     // MTEXT contents, groups 3 and 1 as the file holds them
   double z = 0;             // group 30, or 38 (elevation)
@@ -532,10 +537,11 @@ class DxfLoader {
 
   void Header() {
     Pair p;
-    bool inExtMin = false, inVersion = false, inCodePage = false;
+    bool inExtMin = false, inVersion = false, inCodePage = false, inAttMode = false;
     while (in_.Next(p)) {
       if (IsEndSec(p)) return;
       if (p.code == 9) {
+        inAttMode = p.value == "$ATTMODE";
         inExtMin = p.value == "$EXTMIN";
         inVersion = p.value == "$ACADVER";
         inCodePage = p.value == "$DWGCODEPAGE";
@@ -543,6 +549,7 @@ class DxfLoader {
       }
       // Before 2007 the texts are in the page the header names.
       if (inCodePage && p.code == 3) codePage_ = cadlib::GetDWGCodePageByName(std::string(p.value));
+      if (inAttMode && p.code == 70) attMode_ = Int(p);
       // From 2007 (AC1021) on, the texts of a DXF file are UTF-8.
       if (inVersion && p.code == 1) utf8_ = p.value.size() == 6 && p.value.substr(0, 2) == "AC" && p.value >= "AC1021";
       if (p.code == 0) inExtMin = false;
@@ -615,6 +622,7 @@ class DxfLoader {
       return nested_ && layer == "0" ? kOfInsertLayer : LayerAciOf(layer);
     }
     if (aci == kByBlock) return owner ? owner->aci : nested_ ? kOfInsert : kForeground;
+    if (aci >= kTrueColorPen && aci < kTrueColorPen + 16) return aci;
     return aci >= 1 && aci <= 255 ? aci : kForeground;
   }
 
@@ -635,6 +643,7 @@ class DxfLoader {
   static int PanelColor(int aci) {
     if (aci == kOfInsertLayer) return kPanelOfInsertLayer;
     if (aci == kOfInsert) return kPanelOfInsert;
+    if (aci >= kTrueColorPen && aci < kTrueColorPen + 16) return aci - kTrueColorPen + 1;
     return aci < 0 ? 0 : DxfColorToPanelColor(aci);
   }
 
@@ -688,6 +697,7 @@ class DxfLoader {
             if (e.vertices.size() < kMaxVertices) e.vertices.push_back({v, 0, 0});
           } else {
             e.x[p.code - 10] = v;
+            if (p.code == 11) e.have11 = true;
           }
           break;
         }
@@ -728,9 +738,22 @@ class DxfLoader {
           break;
         case 50: e.a1 = Num(p); break;
         case 51: e.a2 = Num(p); break;
-        case 62: e.aci = Int(p); break;
+        case 62:
+          if (!e.trueColor) e.aci = Int(p);
+          break;
+        case 420:
+          // A true colour (0xRRGGBB) stands before the index colour.
+          if (!e.hatch || !hatchDone_) {
+            const auto rgb = std::uint32_t(Int(p)) & 0xFFFFFF;
+            e.aci = kTrueColorPen + TrueColorPen((rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+            e.trueColor = true;
+          }
+          break;
         case 67: if (Int(p) == 1) e.paperSpace = true; break;
         case 70: e.flags = Int(p); break;
+        case 72: e.g72 = Int(p); break;
+        case 73: e.g73 = Int(p); break;
+        case 74: e.g74 = Int(p); break;
         default: break;
       }
       if (e.hatch && p.code == 97 && !hatchDone_) {
@@ -857,8 +880,10 @@ class DxfLoader {
       pn.AddCurve(pts, (e.flags & 1) != 0, e.lineType, e.width, e.color, e.layer);
       pn.CountNotRead(n);  // nor a curve
     } else if (n == "TEXT" || n == "ATTRIB") {
-      pn.AddText(e.color, ReplaceDxfTextCodes(e.text), e.x[0], e.y[0], e.a1 * kDeg, e.height,
-                 e.layer);
+      if (!Shown(e)) return;
+      const std::string text = ReplaceDxfTextCodes(e.text);
+      const PlacedTextStart t = TextStart(e, text);
+      pn.AddText(e.color, text, t.X, t.Y, t.Angle, t.Height, e.layer, Slanted(e));
     } else if (n == "MTEXT") {
       AddMTextLines(pn, MTextLines(e), e.color, e.layer, e.x[0], e.y[0], e.rot, e.height);
     } else if (n == "DIMENSION") {
@@ -868,6 +893,26 @@ class DxfLoader {
     } else if (CountsAsNotRead(n)) {
       pn.CountNotRead(n);
     }
+  }
+
+  /// Where a TEXT or ATTRIB starts by its alignment (groups 72, and 73 or
+  /// 74 for an attribute, with its second point 11, 21).
+  static PlacedTextStart TextStart(const EntityValues& e, const std::string& text) {
+    return PlaceTextStart(e.x[0], e.y[0], e.have11, e.x[1], e.y[1], e.a1 * kDeg, e.height, e.g72,
+                          e.name == "ATTRIB" ? e.g74 : e.g73, text.size());
+  }
+  /// Whether an attribute shows under the drawing's $ATTMODE: 0 none, 2
+  /// all, otherwise those not flagged invisible (group 70 bit 1). Other
+  /// entities always do.
+  bool Shown(const EntityValues& e) const {
+    if (e.name != "ATTRIB") return true;
+    if (attMode_ == 0) return false;
+    return attMode_ == 2 || (e.flags & 1) == 0;
+  }
+  /// A text with an oblique angle (group 51) is drawn slanted.
+  static bool Slanted(const EntityValues& e) {
+    const double a = std::fmod(e.a2, 180.0);
+    return std::isfinite(a) && a != 0;
   }
 
   /// The names of entities the reader passes over that draw something.
@@ -913,6 +958,12 @@ class DxfLoader {
     k.cy = e.y[0];
     double s = e.p1, en = e.p2;
     if (en < s) en += kTwoPi * std::ceil((s - en) / kTwoPi);
+    // Parameters more than a turn apart are read modulo a turn, as other
+    // readers do; whole turns are the whole ellipse.
+    if (en - s > kTwoPi) {
+      const double span = std::fmod(en - s, kTwoPi);
+      en = s + (span > 1e-12 * (en - s) ? span : kTwoPi);
+    }
     if (!Extruded(e)) {
       k.a = std::hypot(e.x[1], e.y[1]);
       k.b = k.a * e.ratio;
@@ -1109,7 +1160,7 @@ class DxfLoader {
           ang = std::atan2(run.Y, run.X);
           h *= std::hypot(up.X, up.Y);
         }
-        pn.AddText(color, r.text, p.X, p.Y, ang, h, layer);
+        pn.AddText(color, r.text, p.X, p.Y, ang, h, layer, r.flag1 != 0);
         break;
       }
       case 20: {
@@ -1318,8 +1369,12 @@ class DxfLoader {
       }
       out.push_back(NotReadRecord(n));  // the drawing takes neither
     } else if (n == "TEXT" || n == "ATTRIB") {
-      rec(14, {e.x[0] - bx, e.y[0] - by, e.a1 * kDeg, e.height});
-      out.back().text = ReplaceDxfTextCodes(e.text);
+      if (!Shown(e)) return;
+      const std::string text = ReplaceDxfTextCodes(e.text);
+      const PlacedTextStart t = TextStart(e, text);
+      rec(14, {t.X - bx, t.Y - by, t.Angle, t.Height});
+      out.back().text = text;
+      out.back().flag1 = Slanted(e) ? 1 : 0;
     } else if (n == "MTEXT") {
       const double pitch = e.height * 5.0 / 3.0;
       const std::vector<std::string> lines = MTextLines(e);
@@ -1358,6 +1413,7 @@ class DxfLoader {
 
   TCADPanel& panel_;
   PairReader in_;
+  int attMode_ = 1;  // $ATTMODE
   bool utf8_ = false;  // the file is of 2007 or later
   int codePage_ = 0;   // $DWGCODEPAGE of an older file; 0 when not named
   std::vector<TDxfLayer> layers_;

@@ -209,10 +209,48 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
         double x, y, a, h;
         std::string text;
         panel.GetText(i, x, y, a, h, text);
-        doc.AddText(pen, X(x), Y(y), a, h, text, settings.FontName, 0, 0);
+        doc.AddText(pen, X(x), Y(y), a, h, text, settings.FontName, panel.TextSlanted(i) ? 1 : 0, 0);
         break;
       }
       default: break;
+    }
+  }
+
+  // Circles, arcs and ellipses too small for the panel: those the
+  // drawing's own size makes meaningful come in, the others are told.
+  std::vector<PanelNotRead> smallCurves;
+  if (!panel.RefusedCurves.empty()) {
+    LinesBox box = lines;
+    for (std::int32_t k = 0; k < panel.PointCount(); ++k) box.Add(panel.PointAt(k).X, panel.PointAt(k).Y, panel.PointAt(k).X, panel.PointAt(k).Y);
+    for (std::int32_t k = 0; k < panel.PointListCount(); ++k)
+      for (const TDPoint& q : panel.PointList(k)) box.Add(q.X, q.Y, q.X, q.Y);
+    for (const TCADPanel::RefusedCurve& c : panel.RefusedCurves)
+      box.Add(c.Cx - c.A, c.Cy - c.A, c.Cx + c.A, c.Cy + c.A);
+    const double size = std::max(box.x1 - box.x0, box.y1 - box.y0);
+    for (const TCADPanel::RefusedCurve& c : panel.RefusedCurves) {
+      if (!(2 * std::max(c.A, c.B) >= size / 10000)) {
+        auto it = std::find_if(smallCurves.begin(), smallCurves.end(),
+                               [&](const PanelNotRead& n) { return n.Kind == c.Kind; });
+        if (it == smallCurves.end()) smallCurves.push_back({c.Kind, 1});
+        else ++it->Count;
+        continue;
+      }
+      int pen = c.Color - 1;
+      if ((settings.BlackConvert && pen == 0) || (settings.WhiteConvert && pen == 7) || pen < 0 || pen > 15)
+        pen = settings.AutoPenLine;
+      if (!useLayers) {
+        doc.CurrentLayer = keepLayer;
+      } else {
+        const bool hidden = panel.LayerHidden(c.Layer);
+        const std::size_t before = page.Layers.size();
+        layers.Use(c.Layer.empty() ? std::string("NULL") : c.Layer);
+        if (hidden && page.Layers.size() > before) page.Layers[static_cast<std::size_t>(doc.CurrentLayer)].Shown = 0;
+      }
+      if (c.Kind == "CIRCLE") doc.AddCircle(pen, c.LineType, 1, X(c.Cx), Y(c.Cy), c.A * units, 0);
+      else if (c.Kind == "ARC") doc.AddArc(pen, c.LineType, 1, X(c.Cx), Y(c.Cy), c.A * units, c.Start, c.End, 0);
+      else
+        doc.AddEllipse(pen, c.LineType, 1, X(c.Cx), Y(c.Cy), c.Rotation, 2 * c.A * units, 2 * c.B * units, c.Start,
+                       c.End, 0);
     }
   }
 
@@ -237,6 +275,7 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
   PanelImportResult result{panel.NotRead};
   if (const long told = MeaningfulShortLines(shortLines, lines.x0, lines.y0, lines.x1, lines.y1); told > 0)
     result.NotRead.push_back({ShortLinesKind(), told});
+  result.NotRead.insert(result.NotRead.end(), smallCurves.begin(), smallCurves.end());
   return result;
 }
 

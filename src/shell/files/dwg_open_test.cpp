@@ -85,22 +85,26 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
   // it through its proxy graphics (lines and a text), while the DXF keeps
   // it as an entity of its own kind, which the import does not bring in
   // (the proxy's filled arrowhead comes in as its outline and its fill).
+  // The DXF road also tells what its reader has no model for: the
+  // multileader, and the repeat of an R2.10 drawing (its entities read
+  // once).
   struct Pair {
     const char* dwg;
     const char* dxf;
     bool multileader = false;
+    const char* dxfAlsoTells = nullptr;
   } pairs[] = {{"2000/entities-2d.dwg", "2000/entities-2d.dxf"},
                {"2000/TS1.dwg", "2000/TS1.dxf"},
-               {"2004/Leader.dwg", "2004/Leader.dxf", true},
+               {"2004/Leader.dwg", "2004/Leader.dxf", true, "MULTILEADER"},
                {"2004/material.dwg", "2004/material.dxf"},
                {"2007/Polyline.dwg", "2007/Polyline.dxf"},
-               {"2010/Leader.dwg", "2010/Leader.dxf", true},
+               {"2010/Leader.dwg", "2010/Leader.dxf", true, "MULTILEADER"},
                {"2013/gh109_1.dwg", "2013/gh109_1.dxf"},
                {"r14/Leader.dwg", "r14/Leader.dxf"},
                {"r11/entities-2d.dwg", "r11/entities-2d.dxf"},
                {"r10/entities.dwg", "r10/entities.dxf"},
                {"r9/entities.dwg", "r9/entities.dxf"},
-               {"r2.10/entities.dwg", "r2.10/entities.dxf"},
+               {"r2.10/entities.dwg", "r2.10/entities.dxf", false, "REPEAT"},
                {"sample_2000.dwg", "sample_2000.dxf"}};
   int opened = 0;
   for (const Pair& p : pairs) {
@@ -144,7 +148,9 @@ TEST_F(DwgOpenTest, FileOpenOfEveryReleaseGivesTheDrawingOfItsDxf) {
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(fromDwg->Pages[0].Layers.size(), fromDxf->Pages[0].Layers.size());
     // The same kinds are left out and told on both roads.
-    EXPECT_EQ(toldDwg, LeftOutKinds());
+    auto toldDxf = toldDwg;
+    if (p.dxfAlsoTells) ++toldDxf[p.dxfAlsoTells];
+    EXPECT_EQ(toldDxf, LeftOutKinds());
     ++opened;
   }
   if (opened == 0) GTEST_SKIP() << "outside test files missing";

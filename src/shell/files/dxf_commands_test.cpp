@@ -413,10 +413,13 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
   // Told: the two wipeouts of its model space (as ezdxf counts them), which
-  // draw nothing here.
+  // draw nothing here, and the kinds the library's reader has no model
+  // for, one each (XLINE, RAY, ARC_DIMENSION, MULTILEADER, LIGHT).
   ASSERT_EQ(responder().shown.size(), 1u);
   const std::string& told = responder().shown[0].text;
-  EXPECT_EQ(told.substr(told.find('\n', file.size() + 1)), "\nWIPEOUT: 2") << told;
+  EXPECT_EQ(told.substr(told.find('\n', file.size() + 1)),
+            "\nWIPEOUT: 2\nXLINE: 1\nRAY: 1\nARC_DIMENSION: 1\nMULTILEADER: 1\nLIGHT: 1")
+      << told;
   auto kinds = KindsOnPage(*doc, 0);
   // Each patterned hatch is one hatching element of its strokes.
   EXPECT_GE(kinds[EK_HATCH], 1);

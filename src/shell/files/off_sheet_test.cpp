@@ -194,6 +194,35 @@ TEST_F(OffSheetTest, PdfOfADrawingOnItsSheetIsWrittenWithItsInkAndText) {
   EXPECT_EQ(responder().print_jobs.size(), 1u);
 }
 
+// A drawing part of which lies on its sheet prints: a text standing on the
+// paper's bottom edge (its base line at y = 0), the rest of the drawing
+// below the paper. The PDF holds the text's ink, as poppler reads it.
+TEST_F(OffSheetTest, PdfOfATextOnTheSheetsEdgeIsWritten) {
+  const std::string py = platform::FindProgram("/usr/bin/python3");
+  if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok)
+    GTEST_SKIP() << "python3-ezdxf missing: the drawing is made by ezdxf";
+  const std::string dxf = Path("edge.dxf");
+  const auto r = platform::RunProgram(
+      {py, "-c",
+       "import ezdxf,sys\n"
+       "d=ezdxf.new('R2000')\nm=d.modelspace()\n"
+       "m.add_text('EDGE',dxfattribs={'height':5,'insert':(10,0)})\n"
+       "m.add_lwpolyline([(0,-60),(200,-60),(200,-20),(0,-20)],close=True)\n"
+       "d.saveas(sys.argv[1])\n",
+       dxf},
+      60000);
+  ASSERT_TRUE(r.ok) << r.message;
+  FileOpen(form(), dxf);
+  ASSERT_NE(ActiveDrawingWindow(), nullptr);
+  responder().Reset();
+  const std::string pdf = Path("edge.PDF");
+  MakePdf(pdf);
+  EXPECT_TRUE(responder().shown.empty()) << platform::Cp932ToUtf8(Shown());
+  ASSERT_TRUE(fs::exists(pdf));
+  if (!HavePdfTools()) GTEST_SKIP() << "poppler-utils missing: the written PDF is not read back";
+  EXPECT_GT(PdfInk(pdf, Path("edge")), 0);
+}
+
 // The print preview of the drawing off its sheet tells it when it opens;
 // printing from it tells it again and prints nothing.
 TEST_F(OffSheetTest, PrintPreviewAndPrintingOfADrawingOffItsSheetSaySo) {
