@@ -17,7 +17,6 @@
 #include "cadlib/cad_library.h"
 #include "document/element_records.h"
 #include "document/mdi_child.h"
-#include "files/cadpanel/cad_panel.h"
 #include "files/import_layers.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
@@ -906,16 +905,7 @@ cadlib::TciSHXFontList* DrawingFonts(const cadlib::TciCADImage& image, cadlib::T
 
 PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& image, const std::string& path,
                                  bool useLayers, const PanelImportSettings& settings) {
-  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
-  if (doc.CurrentPage < 0 || doc.CurrentPage >= doc.PageCount()) doc.CurrentPage = 0;
-  tgPage& page = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)];
-  page.Name = platform::ExtractFileName(path);
-  // The page's own layers go only when nothing stands on them.
-  if (useLayers && !LiveElementsOnPage(doc, doc.CurrentPage)) {
-    page.Layers.clear();
-    doc.CurrentLayer = 0;
-  }
-  doc.ImportFlag = useLayers ? 1 : 0;
+  BeginImport(doc, path, useLayers);
   // Texts measured in their fonts: multi-line texts break at their widths,
   // tolerances get their frames, as the previews show them.
   PanelImportSettings own = settings;
@@ -923,24 +913,7 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& imag
   if (own.Fonts && image.Converter()) MeasureWithReferences(image.Converter(), own.Fonts);
   CadImporter importer(doc, useLayers, own);
   importer.Walk(image);
-  if (page.Layers.empty()) {
-    tgLayer layer;
-    layer.Shown = 1;
-    page.Layers.push_back(layer);
-  }
-  // With the file's layers, the current layer is the first one shown.
-  doc.CurrentLayer = 0;
-  for (std::size_t k = 0; useLayers && k < page.Layers.size(); ++k)
-    if (page.Layers[k].Shown) {
-      doc.CurrentLayer = static_cast<std::int32_t>(k);
-      break;
-    }
-  doc.RefreshPageGrid();
-  doc.RefreshLayerGrid();
-  if (settings.FitView) settings.FitView(doc);
-  if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
-  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
-  if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
+  EndImport(doc, useLayers, settings);
   // What was read stays; the user is told the file is damaged (objects
   // that fail their CRC, sections that fail their checksum).
   if (image.Comment.rfind("DWG FILE DAMAGED", 0) == 0)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/element_records.h"
-#include "files/cadpanel/panel_import.h"
+#include "files/import_end.h"
 
 namespace cadlib {
 class TciCADImage;

@@ -49,16 +49,6 @@ bool TCADPanel::LayerHidden(std::string_view name) const {
   return false;
 }
 
-std::string ShortLinesKind() { return OwnLangText(0xF13300, "0.001より短い線"); }
-
-long MeaningfulShortLines(const std::vector<double>& refused, double x0, double y0, double x1, double y1) {
-  const double size = std::max(x1 - x0, y1 - y0);
-  long n = 0;
-  for (double length : refused)
-    if (length >= size / 10000) ++n;
-  return n;
-}
-
 void TCADPanel::CountNotRead(std::string_view kind, long count) {
   if (count <= 0) return;
   for (PanelNotRead& n : NotRead)

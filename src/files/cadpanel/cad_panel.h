@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/chunked_array.h"
-#include "files/cadpanel/panel_import.h"
+#include "files/import_end.h"
 
 namespace platform {
 class Canvas;
@@ -376,16 +376,6 @@ class TCADPanel {
   int anchorX_ = 0, anchorY_ = 0;  // last mouse position while panning
   bool wheelToggle_ = false;
 };
-
-/// The kind under which the imports tell lines of a length that is not 0
-/// but too short for a drawing to keep (under 0.001).
-std::string ShortLinesKind();
-
-/// Of the lines refused as too short (`refused`, their lengths), those the
-/// drawing's own size makes meaningful: at least 1/10,000 of the larger
-/// side of the box of all its lines (`x0`, `y0`, `x1`, `y1`, the refused
-/// ones included). Shorter ones are chords and strokes below any view.
-long MeaningfulShortLines(const std::vector<double>& refused, double x0, double y0, double x1, double y1);
 
 /// JWW line type → panel line type, JWW colour → panel colour number.
 int MapJwwLineType(int jwwLineType);

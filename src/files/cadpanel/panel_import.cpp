@@ -35,29 +35,9 @@ double Origin(double v) {
 
 }  // namespace
 
-std::string NotReadMessage(const std::vector<PanelNotRead>& notRead, std::string_view lead,
-                           std::string_view hint) {
-  if (notRead.empty()) return {};
-  std::string text(lead);
-  for (const PanelNotRead& n : notRead) text += "\n" + n.Kind + ": " + std::to_string(n.Count);
-  if (!hint.empty()) {
-    text += "\n";
-    text += hint;
-  }
-  return text;
-}
-
 PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, const std::string& path,
                                       bool useLayers, const PanelImportSettings& settings) {
-  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(true);
-  if (doc.CurrentPage < 0 || doc.CurrentPage >= doc.PageCount()) doc.CurrentPage = 0;
-  tgPage& page = doc.Pages[static_cast<std::size_t>(doc.CurrentPage)];
-  if (useLayers && !LiveElementsOnPage(doc, doc.CurrentPage)) {
-    page.Layers.clear();
-    doc.CurrentLayer = 0;
-  }
-  page.Name = platform::ExtractFileName(path);
-  doc.ImportFlag = useLayers ? 1 : 0;
+  tgPage& page = BeginImport(doc, path, useLayers);
   const double ox = Origin(panel.ExtMinX), oy = Origin(panel.ExtMinY);
   // The file's coordinates, moved to the origin and made real units.
   const TCADPanel::Sheet& sheet = panel.FileSheet;
@@ -254,24 +234,7 @@ PanelImportResult ImportPanelEntities(TMDIChild& doc, const TCADPanel& panel, co
     }
   }
 
-  if (page.Layers.empty()) {
-    tgLayer layer;
-    layer.Shown = 1;
-    page.Layers.push_back(layer);
-  }
-  // With the file's layers, the current layer is the first one shown.
-  doc.CurrentLayer = 0;
-  for (std::size_t k = 0; useLayers && k < page.Layers.size(); ++k)
-    if (page.Layers[k].Shown) {
-      doc.CurrentLayer = static_cast<std::int32_t>(k);
-      break;
-    }
-  doc.RefreshPageGrid();
-  doc.RefreshLayerGrid();
-  if (settings.FitView) settings.FitView(doc);
-  if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
-  if (doc.Hooks.SetBusyCursor) doc.Hooks.SetBusyCursor(false);
-  if (doc.Hooks.CommandStep) doc.Hooks.CommandStep(doc, -1);
+  EndImport(doc, useLayers, settings);
   PanelImportResult result{panel.NotRead};
   if (const long told = MeaningfulShortLines(shortLines, lines.x0, lines.y0, lines.x1, lines.y1); told > 0)
     result.NotRead.push_back({ShortLinesKind(), told});

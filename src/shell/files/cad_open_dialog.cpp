@@ -12,7 +12,7 @@
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 #include "shell/files/cad_picture_preview.h"
-#include "shell/files/incoming_files.h"
+#include "files/incoming_refusal.h"
 
 namespace qz {
 

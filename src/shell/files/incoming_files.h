@@ -7,6 +7,7 @@
 // drawing comes in by one sequence: read first (a file that cannot be read
 // changes nothing), then a new window named after the file with ".RA8" or
 // a new page, the import, the recent files, undo emptied, modified set.
+#include "files/incoming_refusal.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,12 +36,6 @@ using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
 /// Reads `path` into the emptied panel; shows the reader's error text and
 /// empties the panel again when the file could not be read whole.
 bool ReadIntoPanel(const std::string& path, PanelLoader load);
-
-/// Why a file may not be read: it is no regular file (a folder, a pipe, a
-/// device), or larger than the readers can hold (1 GiB). A missing file is
-/// left to the reader, which names it.
-enum class IncomingRefusal { None, NotAFile, TooLarge };
-IncomingRefusal IncomingFileRefusal(const std::string& path);
 
 /// Every file that comes in, a drawing of our own as much as a foreign one,
 /// is a regular file of at most 1 GiB: anything else is refused with a
