@@ -282,9 +282,10 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
   // pointer warped there, or the move swallowed after the last click) takes
   // its point from that place, as if the pointer had moved there first.
   // A left click at the very pixel of the last one, with no move between,
-  // finds its element and point again: the command has moved on since.
+  // whose point that click used up (nothing is found there now), finds its
+  // element or point again: the command has moved on since.
   const bool again = clicked_since_move_ && button == platform::MouseButton::mbLeft && X == last_click_[0] &&
-                     Y == last_click_[1];
+                     Y == last_click_[1] && w.PickState == -1;
   if (Active && (X != w.LastMousePos[0] || Y != w.LastMousePos[1] || w.LastMoveIgnored || again) && X >= 0 &&
       Y >= 0 && X <= ClientWidth && Y <= ClientHeight) {
     w.IgnoreNextMove = 0;
