@@ -81,14 +81,14 @@ void ReplaceAllInBuffer(std::string& buffer, std::string_view pattern,
   if (replacement.find(pattern) != std::string_view::npos) {
     // Searching again from the start would never end: one pass instead.
     size_t pos = 0;
-    while ((pos = buffer.find(pattern, pos)) != std::string::npos) {
+    while ((pos = platform::Cp932Find(buffer, pattern, pos)) != std::string::npos) {
       buffer.replace(pos, pattern.size(), replacement);
       pos += replacement.size();
     }
     return;
   }
   size_t pos;
-  while ((pos = buffer.find(pattern)) != std::string::npos)
+  while ((pos = platform::Cp932Find(buffer, pattern)) != std::string::npos)
     buffer.replace(pos, pattern.size(), replacement);
 }
 

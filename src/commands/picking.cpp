@@ -491,6 +491,18 @@ double TextBoxDistance(TMDIChild& w, double tx, double ty, double angle, double 
   return std::min(d, kNoDistance);
 }
 
+bool InsideTextBox(TMDIChild& w, double tx, double ty, double angle, double size, std::string_view text,
+                   double x, double y) {
+  if (text.empty()) return false;
+  const double h = size * CurrentDimScale(w);
+  const double len = h * 0.5 * static_cast<double>(text.size());
+  // The point in the text's own axes: along the base line and up from it.
+  const double dx = x - tx, dy = y - ty;
+  const double along = dx * std::cos(angle) + dy * std::sin(angle);
+  const double up = -dx * std::sin(angle) + dy * std::cos(angle);
+  return along >= 0 && along <= len && up >= std::min(0.0, h) && up <= std::max(0.0, h);
+}
+
 double MultiLineTextHit(TMDIChild& w, const tgDrawBase& e, double x, double y) {
   const MultiTextBody& m = e.MultiText;
   const double h = m.Size * CurrentDimScale(w);

@@ -78,6 +78,10 @@ double HatchDistance(TMDIChild& window, const tgDrawBase& e, double x, double y)
 /// page's dimension scale); kNoDistance for an empty text.
 double TextBoxDistance(TMDIChild& window, double tx, double ty, double angle, double size,
                        const std::string_view text, double x, double y);
+/// Whether (x, y) lies inside that box (its body; the commands that take a
+/// note anywhere on it).
+bool InsideTextBox(TMDIChild& window, double tx, double ty, double angle, double size, std::string_view text,
+                   double x, double y);
 /// 0 inside a multi-line text's box, else kNoDistance.
 double MultiLineTextHit(TMDIChild& window, const tgDrawBase& e, double x, double y);
 /// The nearest primitive of the window's display list.

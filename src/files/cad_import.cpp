@@ -32,7 +32,10 @@ int PageOf(int codePage) { return codePage == 0 ? cadlib::cnstSystemCodePage : c
 // True when the text differs from its own bytes in the program's page:
 // another page with bytes beyond ASCII, or escapes.
 bool NeedsDecoding(const std::string& text, int codePage) {
-  if (text.find("\\U+") != std::string::npos || text.find("\\M+") != std::string::npos)
+  if (PageOf(codePage) == cadlib::cnstSystemCodePage
+          ? platform::Cp932Find(text, "\\U+") != std::string::npos ||
+                platform::Cp932Find(text, "\\M+") != std::string::npos
+          : text.find("\\U+") != std::string::npos || text.find("\\M+") != std::string::npos)
     return true;
   if (PageOf(codePage) == cadlib::cnstSystemCodePage) {
     // Own page: only a double-byte character whose second byte is a

@@ -76,4 +76,31 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 std::string Jp(std::string_view utf8) { return Utf8ToCp932(utf8); }
 
+std::size_t Cp932Find(std::string_view text, std::string_view pattern, std::size_t from) {
+  if (pattern.empty()) return std::string_view::npos;
+  for (std::size_t i = 0; i < text.size();) {
+    if (i >= from && text.compare(i, pattern.size(), pattern) == 0) return i;
+    i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t Cp932RFind(std::string_view text, std::string_view pattern) {
+  std::size_t last = std::string_view::npos;
+  for (std::size_t at = Cp932Find(text, pattern); at != std::string_view::npos;
+       at = Cp932Find(text, pattern, at + 1))
+    last = at;
+  return last;
+}
+
+void Cp932ReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement) {
+  for (std::size_t at = Cp932Find(text, pattern); at != std::string::npos;
+       at = Cp932Find(text, pattern, at + replacement.size()))
+    text.replace(at, pattern.size(), replacement);
+}
+
+std::string Cp932Before(std::string_view text, std::string_view pattern) {
+  return std::string(text.substr(0, Cp932Find(text, pattern)));
+}
+
 }  // namespace platform

@@ -52,3 +52,47 @@ TEST(Cp932, NecAndIbmExtensionsMap) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Finds, replacements and cuts match only where a character starts: the
+// trail byte of a kanji is never taken for the ASCII or half-width byte
+// it equals (午 0x8C 0xDF holds "ﾟ", ポ 0x83 0x7C holds "|", ソ 0x83 0x5C
+// holds "\", ァ 0x83 0x40 holds "@").
+TEST(Cp932, SearchesWalkCharacterByCharacter) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    std::size_t first, last;
+    const char* before;
+    const char* replaced;  // every pattern replaced by "#"
+  };
+  constexpr std::size_t npos = std::string::npos;
+  const Case cases[] = {
+      {"午後", "ﾟ", npos, npos, "午後", "午後"},
+      {"午ﾟ", "ﾟ", 2, 2, "午", "午#"},
+      {"ﾟ近ﾟ", "ﾟ", 0, 3, "", "#近#"},
+      {"ポケット|pocket", "|", 8, 8, "ポケット", "ポケット#pocket"},
+      {"ソ\\U+", "\\U+", 2, 2, "ソ", "ソ#"},
+      {"ァ0@1", "@", 3, 3, "ァ0", "ァ0#1"},
+      {"ab", "", npos, npos, "ab", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text = Jp(c.text), pattern = Jp(c.pattern);
+    EXPECT_EQ(Cp932Find(text, pattern), c.first);
+    EXPECT_EQ(Cp932RFind(text, pattern), c.last);
+    EXPECT_EQ(Cp932ToUtf8(Cp932Before(text, pattern)), c.before);
+    std::string r = text;
+    Cp932ReplaceAll(r, pattern, "#");
+    EXPECT_EQ(Cp932ToUtf8(r), c.replaced);
+  }
+  // From a given byte: the next match at or after it.
+  EXPECT_EQ(Cp932Find(Jp("ﾟ近ﾟ"), Jp("ﾟ"), 1), 3u);
+  // A stray lead byte at the end is a character of its own.
+  EXPECT_EQ(Cp932Find("a\x81", "\x81"), 1u);
+}
+
+}  // namespace
+}  // namespace platform

@@ -709,9 +709,9 @@ char* PdfNumberText(char* out, float value) {
 }
 
 const char* PdfFontFor(std::string_view face) {
-  const bool mincho = face.find("\x96\xbe\x92\xa9") != std::string_view::npos ||  // 明朝
+  const bool mincho = platform::Cp932Find(face, "\x96\xbe\x92\xa9") != std::string_view::npos ||  // 明朝
                       face.find("Mincho") != std::string_view::npos;
-  const bool proportional = face.find("\x82\x6f") != std::string_view::npos ||  // Ｐ
+  const bool proportional = platform::Cp932Find(face, "\x82\x6f") != std::string_view::npos ||  // Ｐ
                             face.find("PGothic") != std::string_view::npos ||
                             face.find("PMincho") != std::string_view::npos;
   if (mincho) return proportional ? "MS-PMincyo" : "MS-Mincyo";

@@ -222,7 +222,9 @@ int main(int argc, char** argv) {
       const std::string title = Shown(page->Caption()) + (prompts ? " タブ" : " タブ（ツールパネル）");
       WritePage(out / "Help" / ("tab-" + page->Name() + ".html"), title,
                 std::string("<table>\n<tr><th>ボタン</th><th>キー</th>") + (prompts ? "<th>手順（案内）</th>" : "") +
-                    "</tr>\n" + rows + "</table>\n");
+                    "</tr>\n" + rows + "</table>\n" +
+                    "<p>一文字のキーは、ショートカット（F12）が入っているとき図面上で使えます"
+                    "（入っていないときに押すと、そう案内します）。</p>\n");
       index += "<li><a href=\"Help/tab-" + page->Name() + ".html\">" + Esc(title) + "</a></li>\n";
       // A CUT or MILL job the tab's buttons started is dropped before the
       // next tab (a running job hides the other machining tab).

@@ -49,7 +49,11 @@ CutCamState& CutCam() { return CamRunValue<CutCamState, struct CutCamTag>(); }
 std::string ReplaceCutValues(const std::string& line) {
   std::string out;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '@' && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '4') {
+    if (platform::IsLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {
+      // A double-byte character whole: its second byte may be '@' (ァ).
+      out += line.substr(i, 2);
+      ++i;
+    } else if (line[i] == '@' && i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '4') {
       out += CutCam().Values[static_cast<std::size_t>(line[i + 1] - '0')];
       ++i;
     } else {

@@ -131,6 +131,14 @@ int AddEntries(TMDIChild& w, const std::vector<tgCont>& entries) {
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
+// Whether a closed chain crosses itself: any two entries that are not
+// neighbours, the last and the first being neighbours too.
+bool ClosedChainCrossesItself(const std::vector<tgCont>& chain) {
+  if (chain.size() < 4) return false;
+  return ChainCrossesItself(std::vector<tgCont>(chain.begin() + 1, chain.end())) ||
+         ChainCrossesItself(std::vector<tgCont>(chain.begin(), chain.end() - 1));
+}
+
 // Steps 0 to 2 of both commands; true when the event was theirs.
 bool CommonSteps(TMDIChild& w, int event, int pickPrompt, int amountPrompt, bool corner) {
   int& step = MainState().CurrentStep;
@@ -253,15 +261,23 @@ void ContourOffsetCommand(TMDIChild& w, int event) {
   }
   OffsetDistance = v;
   std::vector<tgCont> chain = WorkContour(w);
-  bool crossing = false;
+  bool crossing = false, failed = false;
   int added = 0;
   if (OffsetStep().Closed) {
     std::vector<tgCont> path = chain;
     int status = 0;
-    if (OffsetClosedContour(path, v, true, &status)) {
-      if (path.size() > 1) added = AddEntries(w, path);
+    if (ClosedChainCrossesItself(chain)) {
+      crossing = true;
+    } else if (OffsetClosedContour(path, v, true, &status)) {
+      if (path.size() > 1)
+        added = AddEntries(w, path);
+      else
+        failed = true;
     } else {
+      // An offset that vanishes (inwards past the contour's narrowest
+      // width) or cannot be made is said, as a crossing is.
       crossing = status == 5;
+      failed = !crossing;
     }
   } else {
     std::vector<tgCont> moved = chain;
@@ -271,6 +287,7 @@ void ContourOffsetCommand(TMDIChild& w, int event) {
       added = AddEntries(w, moved);
   }
   if (crossing) ShowDrawError(0x181850, "輪郭が交差しています。");
+  if (failed) ShowErrorText(Jp("輪郭オフセットに失敗しました。"));
   if (added > 0) w.EndUndoStep();
   Restart(w);
 }

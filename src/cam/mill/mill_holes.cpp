@@ -42,6 +42,11 @@ std::string ShortNumber(double v) {
   return std::string(buf, r.ptr);
 }
 
+std::string HoleStageName(double endZ, const std::string& process) {
+  return GetLangText(0x320110, Jp("穴加工 深さ ")) + ShortNumber(endZ) +
+         (process.empty() ? "" : " " + process);
+}
+
 // One hole stage of MillCam()'s tool and values; `process` follows the
 // stage name.
 void OneHoleStage(TMDIChild& w, const std::vector<tgHole>& holes, const std::string& process) {
@@ -50,10 +55,8 @@ void OneHoleStage(TMDIChild& w, const std::vector<tgHole>& holes, const std::str
   const MillPost& post = MillPostImage();
   const int slot = MillCam().ToolIndex;
   const int cycle = HoleCycleCode(post, slot);
-  SetCamStage(w,
-              GetLangText(0x320110, Jp("穴加工 深さ ")) + ShortNumber(MillCam().Info.EndZ) +
-                  (process.empty() ? "" : " " + process),
-              holes.front().X, holes.front().Y, holes.back().X, holes.back().Y);
+  SetCamStage(w, HoleStageName(MillCam().Info.EndZ, process), holes.front().X, holes.front().Y,
+              holes.back().X, holes.back().Y);
   AddCamStageInfo(w, ToolInfoText(slot));
   AddCamStageInfo(w, "G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
 }
@@ -103,6 +106,38 @@ void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
 }
 
 namespace {
+
+// The name and tool line of the first stage the hole commands would make
+// now (the dialog's tool and depth, or the first step of the process).
+struct HoleStageKey {
+  std::string Name, Tool;
+};
+HoleStageKey FirstHoleStageKey() {
+  const MillPost& post = MillPostImage();
+  const std::string name = CamJob().HoleProcessName;
+  const int process = post.FindProcess(name);
+  if (process < 0) return {HoleStageName(MillCam().Info.EndZ, ""), ToolInfoText(MillCam().ToolIndex)};
+  const std::vector<HoleProcessStep> steps = post.ProcessSteps(process);
+  if (steps.empty()) return {};
+  return {HoleStageName(CamJob().MillBaseZ + steps.front().EndZ, name), ToolInfoText(steps.front().Tool - 1)};
+}
+
+// Whether a stage the grid lists already drills (x, y) as `key` would: the
+// same name (depth and process), tool and work offset (another offset is
+// another part), with a hole mark there.
+bool AlreadyDrilled(const HoleStageKey& key, double x, double y) {
+  const CamJobState& job = CamJob();
+  for (const int stage : job.GridRows) {
+    if (stage < 0 || stage >= static_cast<int>(job.Stages.size())) continue;
+    const tgCamStge& s = job.Stages[static_cast<std::size_t>(stage)];
+    if (s.Name != key.Name || s.Info.empty() || s.Info.front() != key.Tool) continue;
+    if (s.WorkOffset != job.CurrentWorkOffset) continue;
+    for (const tgClData& seg : s.Segments)
+      if (seg.Type == 20 && std::fabs(seg.V[0] - x) <= 0.0005 && std::fabs(seg.V[1] - y) <= 0.0005)
+        return true;
+  }
+  return false;
+}
 
 // Step 0 with a post that has machining processes: the machining-process
 // dialog. A chosen process goes straight to `prompt` and step 3 (its steps
@@ -324,8 +359,15 @@ void MillAutoHoleCommand(TMDIChild& w, int event) {
     if (LiveCircle(w, i) && std::fabs(e.Arc.R - r) <= 0.0005 && InSearchRange(e.Arc.Cx, e.Arc.Cy))
       holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
   }
-  if (holes.empty())
+  // A hole an earlier stage already drills with this tool and depth is not
+  // drilled again: picking another hole of a size already done adds nothing.
+  const std::size_t found = holes.size();
+  const HoleStageKey key = FirstHoleStageKey();
+  std::erase_if(holes, [&](const tgHole& h) { return AlreadyDrilled(key, h.X, h.Y); });
+  if (found == 0)
     ShowDrawError(0x320160, "範囲内に穴がありません。");
+  else if (holes.empty())
+    ShowDrawError(0x320170, "この大きさの穴はすでに加工されています。");
   else
     FinishHoles(w, OrderHolesFrom(holes, CamJob().ToolX, CamJob().ToolY));
   HoleCirclePrompt(w);

@@ -598,10 +598,15 @@ void IslandQuestion(TMDIChild& w) {
   SetInputMode(w, 0, IF_YES_NO);
 }
 
+// The island picks; End, the pop-up's 完了 or Enter in the input box ends
+// them as "n" to the island question does (the text input lets Enter
+// through to the command).
 void IslandPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321520, Jp("島要素を選択して下さい"));
-  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, 0);
+  SetInputMode(w, PM_LINE | PM_CIRCLE | PM_ARC, IF_TEXT);
 }
+
+bool AtIslandPrompt() { return IslandMode() && !WorkContour2().Entries.empty(); }
 
 // A pick whose contour turned out open: the same pick is asked again, the
 // boundary and the islands collected so far kept.
@@ -749,6 +754,11 @@ void PocketSteps(TMDIChild& w, int event, bool island) {
     WorkContour2().ChainStarts.clear();
   }
   if (ToolDepthDialogSteps(w, event, 3, PickPrompt)) return;
+  if (step == 3 && island && AtIslandPrompt() && (event == CE_END || event == CE_VALUE)) {
+    w.InputText.clear();
+    event = CE_NO;
+    step = 5;
+  }
   switch (step) {
     case 3: PickStep(w, event); return;
     case 4: SearchStep(w, event); return;

@@ -137,11 +137,27 @@ bool BuildArcLength(TMDIChild& w, tgDPoint t, BuiltDimension& out) {
 
 DimGeometry AngleDimGeometry(const LineBody& line1, tgDPoint pick1, const LineBody& line2,
                              tgDPoint pick2, tgDPoint c, tgDPoint t, double& degrees) {
+  constexpr double kTwoPi = 2 * std::numbers::pi;
   double a1 = FootAngle(line1, pick1, c);
-  const double a2 = FootAngle(line2, pick2, c);
-  if (a1 > a2) a1 -= 2 * std::numbers::pi;
-  degrees = std::fabs(RadToDeg(a2 - a1));
+  double a2 = FootAngle(line2, pick2, c);
+  if (a1 > a2) a1 -= kTwoPi;
   const double r = PointDistance(c.x, c.y, t.x, t.y);
+  // The two picked rays part the circle in two wedges; the dimension is the
+  // one whose wedge holds the placement point. Counter-clockwise from line 1
+  // to line 2 misses it: then it runs from line 2 round to line 1.
+  bool fromLine2 = false;
+  if (r > 0) {
+    const double at = std::atan2(t.y - c.y, t.x - c.x);
+    const double past = std::fmod(std::fmod(at - a1, kTwoPi) + kTwoPi, kTwoPi);
+    if (past > a2 - a1) {
+      fromLine2 = true;
+      const double start = a2;
+      a2 = a1 + kTwoPi;
+      a1 = start;
+      if (a2 >= kTwoPi) a1 -= kTwoPi, a2 -= kTwoPi;
+    }
+  }
+  degrees = std::fabs(RadToDeg(a2 - a1));
   DimGeometry g;
   g.Values[0] = t.x;
   g.Values[1] = t.y;
@@ -149,8 +165,8 @@ DimGeometry AngleDimGeometry(const LineBody& line1, tgDPoint pick1, const LineBo
   g.Values[3] = c.y;
   g.Values[4] = a1;
   g.Values[5] = a2;
-  g.Values[6] = ExtensionStart(line1, pick1, c, a1, r);
-  g.Values[7] = ExtensionStart(line2, pick2, c, a2, r);
+  g.Values[6] = fromLine2 ? ExtensionStart(line2, pick2, c, a1, r) : ExtensionStart(line1, pick1, c, a1, r);
+  g.Values[7] = fromLine2 ? ExtensionStart(line1, pick1, c, a2, r) : ExtensionStart(line2, pick2, c, a2, r);
   return g;
 }
 

@@ -70,33 +70,44 @@ struct AngleCase {
   tgDPoint pick1;
   LineBody line2;
   tgDPoint pick2;
+  tgDPoint t;
   double a1, a2, r1, r2;  // r < 0: the radius |C T|
   const char* text;
 };
 
-TEST_F(AngleDimCommands, AnglesRunCounterClockwiseFromLine1ToLine2) {
+TEST_F(AngleDimCommands, TheAngleIsTheWedgeThatHoldsThePlacement) {
   const double kR = -1;
   const AngleCase cases[] = {
-      {"other order", {0, 20, 0, 0}, {0.5, 10}, {0, 0, 20, 0}, {10, 0.5}, -3 * kPi / 2, 0, kR, kR,
-       "270ﾟ"},
+      // Counter-clockwise from line 2 to line 1 when line 1 to line 2 misses
+      // the placement: the order of the picks does not decide.
+      {"other order, placed inside", {0, 20, 0, 0}, {0.5, 10}, {0, 0, 20, 0}, {10, 0.5}, {7, 7}, 0,
+       kPi / 2, kR, kR, "90ﾟ"},
+      {"other order, placed outside", {0, 20, 0, 0}, {0.5, 10}, {0, 0, 20, 0}, {10, 0.5}, {-7, -7},
+       -3 * kPi / 2, 0, kR, kR, "270ﾟ"},
+      {"placed outside", {0, 0, 20, 0}, {10, 0.5}, {0, 0, 0, 20}, {0.5, 10}, {-7, -7}, -3 * kPi / 2,
+       0, kR, kR, "270ﾟ"},
       // The foot of a pick beyond the line's first end lies on the infinite
       // line; the arc's point on that ray lies outside the line.
-      {"pick beyond the end", {0, 0, 20, 0}, {-10, 0.5}, {0, 0, 0, 20}, {0.5, 10}, -kPi, kPi / 2,
-       0, kR, "270ﾟ"},
+      {"pick beyond the end", {0, 0, 20, 0}, {-10, 0.5}, {0, 0, 0, 20}, {0.5, 10}, {7, 7}, -kPi,
+       kPi / 2, 0, kR, "270ﾟ"},
       // The arc (radius 5) misses the line: extension from the nearer end.
-      {"arc misses the line", {20, 0, 30, 0}, {29, 0.5}, {0, 0, 0, 20}, {0.5, 10}, 0, kPi / 2, 30,
-       kR, "90ﾟ"},
+      {"arc misses the line", {20, 0, 30, 0}, {29, 0.5}, {0, 0, 0, 20}, {0.5, 10}, {3, 4}, 0,
+       kPi / 2, 30, kR, "90ﾟ"},
+      // Lines that stop short of their corner (a filleted corner), picked
+      // vertical first and placed inside: the quarter from the horizontal,
+      // whose extension lines start at the line ends near the picks.
+      {"short of the corner", {0, 5, 0, 30}, {0.5, 8}, {5, 0, 30, 0}, {8, 0.5}, {3, 3}, 0, kPi / 2,
+       5, 5, "90ﾟ"},
   };
   for (const AngleCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int base = Count();
     AddLine(c.line1.X1, c.line1.Y1, c.line1.X2, c.line1.Y2);
     AddLine(c.line2.X1, c.line2.Y1, c.line2.X2, c.line2.Y2);
-    const tgDPoint t = c.r1 == 30 ? tgDPoint{3, 4} : tgDPoint{7, 7};
-    Angle(base, c.pick1, base + 1, c.pick2, t);
+    Angle(base, c.pick1, base + 1, c.pick2, c.t);
     ASSERT_EQ(Count(), base + 3);
     const AngleDimBody& d = Dim(base + 2);
-    const double r = std::hypot(t.x, t.y);
+    const double r = std::hypot(c.t.x, c.t.y);
     EXPECT_NEAR(d.V[4], c.a1, 1e-12);
     EXPECT_NEAR(d.V[5], c.a2, 1e-12);
     EXPECT_NEAR(d.V[6], c.r1 < 0 ? r : c.r1, 1e-9);

@@ -72,7 +72,9 @@ std::string Measured(double v) {
   return platform::Jp("実測値：") + buf;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return platform::Cp932Find(text, part) != std::string::npos;
+}
 
 void SetArrow(platform::ComboBox* combo, int code) {
   combo->SetEnabled(true);
@@ -406,7 +408,8 @@ void TDimEditDlg::ToggleSymbol(const std::string& symbol, bool prefix) {
     else
       t = symbol + t;
   } else {
-    const std::size_t at = t.find(symbol);
+    // By character: "ﾟ" (0xDF) is also the second byte of 午, 近, 過 ….
+    const std::size_t at = platform::Cp932Find(t, symbol);
     if (at != std::string::npos)
       t.erase(at, symbol.size());
     else

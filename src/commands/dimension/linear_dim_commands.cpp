@@ -26,6 +26,7 @@ namespace {
 constexpr int kPromptHorizonFirst = 0x140010;
 constexpr int kPromptHorizonSecond = 0x140030;
 constexpr int kErrorNoDistance = 0x140040;
+constexpr int kMsgNoElementClicked = 0x140050;
 constexpr int kPromptVerticalFirst = 0x140110;
 constexpr int kPromptVerticalSecond = 0x140120;
 constexpr int kPromptDistanceFirst = 0x140210;
@@ -205,7 +206,20 @@ void PreviewAxis(TMDIChild& w, bool vertical) {
 void AxisCommand(TMDIChild& w, int event, bool vertical) {
   const int firstPrompt = vertical ? kPromptVerticalFirst : kPromptHorizonFirst;
   const int secondPrompt = vertical ? kPromptVerticalSecond : kPromptHorizonSecond;
-  switch (MainState().CurrentStep) {
+  const int step = MainState().CurrentStep;
+  if ((step == 1 || step == 2) && event == CE_FREE_POINT) {
+    // With the automatic point on, a click on an edge away from its snap
+    // points comes as a free point: the element under it is taken as
+    // picked (the middle of an edge, a horizontal edge of a vertical
+    // dimension); a click on nothing is said.
+    if (w.PickCandidateCount <= 0) {
+      ShowDrawError(kMsgNoElementClicked, "クリックした位置に寸法要素がありません。");
+      return;
+    }
+    w.PickState = w.PickCandidates[0];
+    event = CE_PICK;
+  }
+  switch (step) {
     case 0:
       ShowPrompt(w, firstPrompt);
       SetInputMode(w, kElementMask, IF_SNAP);

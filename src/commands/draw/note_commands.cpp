@@ -19,7 +19,9 @@
 #include "document/mdi_child.h"
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
+#include "commands/picking.h"
 #include "render/render_state.h"
+#include "render/view_transform.h"
 
 namespace qz {
 namespace {
@@ -48,6 +50,7 @@ enum : int {
   kConfirmResizeAllNotes = 0x151310,
   kPickNoteForFont = 0x151410,
   kMsgFontNoteOnly = 0x151420,
+  kMsgNoNoteClicked = 0x150840,
   kAskMultiNotePosition = 0x151510,
   kAskMultiNoteText = 0x151520,
 };
@@ -65,6 +68,34 @@ double BoxSize() { return NoteSizeFromBox(TextSizeBoxText()); }
 void AskPick(TMDIChild& w, int prompt) {
   ShowPrompt(w, prompt);
   SetInputMode(w, kNotePick, 0);
+}
+
+// The pick step of the commands that take a note anywhere on its body: a
+// click that finds no outline comes as a free point.
+void AskBodyPick(TMDIChild& w, int prompt) {
+  ShowPrompt(w, prompt);
+  SetInputMode(w, kNotePick | PM_FREE_POINT, 0);
+}
+
+// A free click of AskBodyPick inside the box of a one-line note of the
+// current page and layer is that note's pick (the last such note, the one
+// drawn on top); a click on nothing is said. True when the event is now a
+// pick.
+bool TakeBodyClick(TMDIChild& w, int& event) {
+  if (event != CE_FREE_POINT) return event == CE_PICK;
+  const tgDPoint p = ScreenToWorld(w, w.LastMousePos[0], w.LastMousePos[1]);
+  for (int i = w.ElementCount - 1; i >= 0; --i) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    if (e.Kind != EK_TEXT || w.IsDeleted(i) || !e.Shown || e.Page != w.CurrentPage || e.Layer != w.CurrentLayer)
+      continue;
+    if (!InsideTextBox(w, e.Text.X, e.Text.Y, e.Text.Angle, e.Text.Size, w.ElementString(e.Str1), p.x, p.y))
+      continue;
+    w.PickState = i;
+    event = CE_PICK;
+    return true;
+  }
+  ShowDrawError(kMsgNoNoteClicked, "クリックした位置に注記がありません。");
+  return false;
 }
 
 // The picked element for a pick step; other events beep.
@@ -288,10 +319,11 @@ void BalloonDiameterCommand(TMDIChild& w, int event) {
 void ChangeNoteTextCommand(TMDIChild& w, int event) {
   switch (Step()) {
     case 0:
-      AskPick(w, kPickTextToChange);
+      AskBodyPick(w, kPickTextToChange);
       Step() = 1;
       return;
     case 1: {
+      if (event == CE_FREE_POINT && !TakeBodyClick(w, event)) return;
       const tgDrawBase* e = Picked(w, event);
       if (!e) return;
       if (e->Kind == EK_MULTI_TEXT) {
@@ -444,10 +476,11 @@ void ChangeAllNoteSizesCommand(TMDIChild& w, int event) {
 
 void ChangeNoteFontCommand(TMDIChild& w, int event) {
   if (Step() == 0) {
-    AskPick(w, kPickNoteForFont);
+    AskBodyPick(w, kPickNoteForFont);
     Step() = 1;
     return;
   }
+  if (event == CE_FREE_POINT && !TakeBodyClick(w, event)) return;
   if (!PickedNote(w, event, kMsgFontNoteOnly, "フォントが変更できるのは注記のみです。")) return;
   const std::string font = MainState().FontComboBoxValue;
   ChangeElement(w, w.PickState, [&](tgDrawBase& n) { n.Str2 = w.AppendString(font); });

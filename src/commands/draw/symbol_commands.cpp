@@ -67,6 +67,7 @@ enum : int {
   kAskRegisterSymbolName = 0x130850,
   kMsgSymbolPathTooLong = 0x130860,
   kConfirmUpdateSymbol = 0x130870,
+  kMsgSymbolNotSaved = 0x130880,
 };
 
 constexpr std::uint32_t kSymbolPick = PM_SYMBOL;
@@ -279,7 +280,14 @@ void Register(TMDIChild& w) {
       platform::MessageBox(path, GetLangText(kConfirmUpdateSymbol, "シンボル更新しますか！"),
                            platform::MB_OKCANCEL) != platform::IDOK)
     return;
-  WriteSymbolV7(w, chosen, g_origin.x, g_origin.y, path);
+  if (!WriteSymbolV7(w, chosen, g_origin.x, g_origin.y, path)) {
+    // A read-only folder or a full disk: said, and the step stays for
+    // another try.
+    restore();
+    ShowDrawError(kMsgSymbolNotSaved, "シンボルを保存できませんでした。");
+    ShowPrompt(w, kAskRegisterCorner2);
+    return;
+  }
   ClearFileCache();  // symbols of this name are drawn from the new file
   restore();
   CommandStep(w, CE_START);

@@ -75,7 +75,8 @@ struct EditCommandState {
   } deleting;
   /// offset_command.cpp
   struct Offset {
-    double OffsetDistance = 0.0;
+    /// Shared by the offset commands (7150, 7160, 7170); 10 at start-up.
+    double OffsetDistance = 10.0;
   } offset;
   /// scale_command.cpp
   struct Scale {

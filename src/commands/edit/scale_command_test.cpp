@@ -21,7 +21,6 @@ class ScaleTest : public TransformTest {
     TransformTest::SetUp();
     InstallScaleStretchCommands();
     LoadLanguageTexts(MainForm->MessageTable, "edit-scale");
-    OffsetDistance = 0.0;
   }
   /// Runs scale about (bx, by) with factor k.
   void Scale(double bx, double by, double k) {
@@ -178,7 +177,9 @@ TEST_F(OffsetTest, DistanceLimitsAndKeptRepeatValue) {
   Start(7150);
   EXPECT_EQ(Prompt(), "オフセット量を入力して下さい");
   EXPECT_EQ(MainForm->RepeatOn, 1);
-  EXPECT_EQ(MainForm->RepeatValue, 0.0);  // first use offers 0
+  EXPECT_EQ(MainForm->RepeatValue, 10.0);  // first use offers the start-up 10
+  Number(MainForm->RepeatValue);           // which the Repeat gives and is taken
+  EXPECT_EQ(Step(), 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Start(7150);

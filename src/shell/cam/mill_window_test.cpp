@@ -686,6 +686,40 @@ TEST_F(MillWindow, ContourOffsetsCopyTheSquareOnTheClickedSide) {
   }
 }
 
+// 7160 where no offset comes out says why: a 170 mm square offset 100
+// inwards vanishes ("輪郭オフセットに失敗しました。"), a symmetric figure-eight
+// (signed area 0) crosses itself ("輪郭が交差しています。"); neither adds
+// anything, and the command asks for the next element.
+TEST_F(MillWindow, ContourOffsetSaysWhyNothingComesOut) {
+  TMDIChild& doc = NewDrawing();
+  const double square[][4] = {{0, 0, 170, 0}, {170, 0, 170, 170}, {170, 170, 0, 170}, {0, 170, 0, 0}};
+  for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  const double eight[][4] = {{200, 0, 240, 40}, {240, 40, 240, 0}, {240, 0, 200, 40}, {200, 40, 200, 0}};
+  for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  Surface().Repaint();
+  struct Case {
+    const char* name;
+    tgDPoint pick;
+    const char* amount;
+    const char* message;
+  };
+  const Case cases[] = {{"vanishing", {85, 1}, "100", "輪郭オフセットに失敗しました。"},
+                        {"figure-eight", {201, 20}, "5", "輪郭が交差しています。"}};
+  Button("ContOffsetButton").Click();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickAt(c.pick.x, c.pick.y);
+    ASSERT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+    responder().shown.clear();
+    const int before = doc.ElementCount;
+    Type(c.amount);
+    EXPECT_EQ(doc.ElementCount, before);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(Jp(c.message)), std::string::npos);
+    EXPECT_EQ(Prompt(), Jp("輪郭オフセット要素を選択して下さい"));
+  }
+}
+
 // The reference Z: a number from 0 to -2000 becomes the button's caption and
 // the top of the work the milling dialog starts from; anything else beeps.
 TEST_F(MillWindow, TheReferenceZMovesTheDialogsStartAndEndZ) {
@@ -1107,11 +1141,13 @@ TEST_F(MillJob, TheHoleSearchRangeAndTheWorkOffsetsOfTheJob) {
   Type("50,50");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().SearchRange, (std::array<double, 4>{0, 50, 0, 50}));
+  // 3 deep: the area's holes, 2 deep with the same tool, are not drilled
+  // again at their own depth.
   const auto autoHoles = [&](double pickX, double pickY) {
     Button("millAutoHoleButton").Click();
     Type("31");
     responder().QueueModal(platform::mrOk);
-    Type("2");
+    Type("3");
     ClickAt(pickX, pickY);
   };
   // Only the picked size's circles inside the range are drilled; a size
@@ -1169,6 +1205,36 @@ TEST_F(MillJob, TheHoleSearchRangeAndTheWorkOffsetsOfTheJob) {
   // nearest first, and the manual one, from G55's origin (10, 10).
   EXPECT_EQ(holes,
             (std::vector<std::pair<double, double>>{{20, 20}, {20, 20}, {10, 10}, {50, 10}, {80, 60}, {80, 60}}));
+}
+
+// Each of four holes of one size picked in turn with 自動穴: the first pick
+// drills all four, the others say so and add nothing, and the program
+// drills each hole once. Another depth drills them again.
+TEST_F(MillJob, AutomaticHolesDrillEachHoleOfTheSizeOnce) {
+  TMDIChild& doc = NewDrawing();
+  const double centres[][2] = {{10, 10}, {50, 10}, {50, 40}, {10, 40}};
+  for (const auto& c : centres) doc.AddCircle(1, 0, 1, c[0], c[1], 2.5, 1);
+  Surface().Repaint();
+  Begin("millAutoHoleButton", "31", "5", {});
+  EXPECT_EQ(Prompt(), Jp("穴の円を選択して下さい"));
+  responder().shown.clear();
+  for (const auto& c : centres) ClickAt(c[0], c[1] + 2.5);
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  ASSERT_EQ(responder().shown.size(), 3u);
+  for (const auto& m : responder().shown)
+    EXPECT_NE(m.text.find(Jp("この大きさの穴はすでに加工されています。")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("穴の円を選択して下さい"));
+  // Another depth is another stage.
+  Command("millAutoHoleButton", "31", "6", {});
+  ClickAt(50, 12.5);
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  Backplot plot;
+  plot.Run(WriteProgram("four.nc"));
+  EXPECT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::multiset<std::pair<double, double>> drilled;
+  for (const auto& h : plot.Holes) drilled.insert({h.X, h.Y});
+  ASSERT_EQ(plot.Holes.size(), 8u);
+  for (const auto& c : centres) EXPECT_EQ(drilled.count({c[0], c[1]}), 2u) << c[0] << "," << c[1];
 }
 
 // A hole made with 手動穴 on an R5 circle: the hole's tool circle on the
@@ -1254,6 +1320,37 @@ TEST_F(MillJob, HoleCirclesStayWithinAPixelOfTheTrueCircleWhenZoomedIn) {
       EXPECT_GT(drawn, 8);
       EXPECT_LE(worst, 1.0);
     }
+  }
+}
+
+// The island picks of 島残しポケット end with the End key, the pop-up's 完了
+// or Enter in the input box, as "n" to the island question does: the start
+// point is asked and the pocket is milled round the islands picked.
+TEST_F(MillJob, TheIslandPicksEndWithEndEnterOrTheMenusDone) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  doc.AddCircle(1, 0, 1, 40, 30, 8, 1);
+  Surface().Repaint();
+  const Fields fields = {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "6"}};
+  Begin("millPock2Button", "10", "5", fields);
+  const std::function<void()> ends[] = {
+      [&] { DrawingWindowOf(doc)->Input().KeyDown(platform::VK_END, 0); },
+      [&] { DrawingWindowOf(doc)->Input().FindItem("EndItem")->Click(); },
+      [&] { Type(""); },
+  };
+  for (std::size_t i = 0; i < std::size(ends); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+    ClickAt(50, 0);
+    Key('y');
+    ClickAt(48, 30);
+    Key('y');
+    ASSERT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+    ends[i]();
+    ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+    Type("10,30");
+    ASSERT_EQ(CamJob().Stages.size(), i + 1);
+    EXPECT_EQ(CamJob().Stages[i].Name, Jp("島残しポケット 深さ -5"));
   }
 }
 

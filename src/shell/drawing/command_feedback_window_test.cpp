@@ -2,11 +2,15 @@
 // meets it in the real main window: a click after a repaint still gives the
 // note its place and typed text is never dropped without a word; commands
 // that work on trapped elements say so when nothing is trapped; the status
-// bar's element count and pointer figures follow every change.
+// bar's element count and pointer figures follow every change. Dimensions
+// as a user places them: the angle an angle dimension measures, and the
+// clicks the dimension and note commands take.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/status_bar.h"
 #include "shell/drawing/draw_window_fixture.h"
@@ -293,6 +297,250 @@ TEST_F(CommandFeedbackWindow, ThePointersFiguresFollowEveryMove) {
   figures(30, 40);
   MoveTo(60, 20);
   figures(60, 20);
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// A question "…しますか ｙ/ｎ" answered in the input box: y or n and Enter
+// answer it as the keys do; anything else is refused with a message and
+// stays in the box. Typed corners of a window trap are refused with a word
+// (the trap's corners are clicked), the text kept.
+TEST_F(CommandFeedbackWindow, TypedAnswersAreTakenOrRefusedWithAWord) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,0", "10,0");
+  TrapAll(-5, -5, 15, 5);
+  ASSERT_EQ(doc.Elements[0].Trapped, 1);
+  struct Case {
+    const char* typed;
+    bool released;  // the trap is released
+    bool refused;   // a message, the text kept
+  };
+  const Case cases[] = {{"x", false, true}, {"n", false, false}, {"N", false, false}, {"y", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    StartCommand(kMoveTab, "TrapOffButton");
+    ASSERT_EQ(Prompt(), Jp("トラップ解除しますか ｙ/ｎ"));
+    const std::size_t boxes = Boxes();
+    Type(c.typed);
+    EXPECT_EQ(doc.Elements[0].Trapped, c.released ? 0 : 1);
+    EXPECT_EQ(Boxes(), boxes + (c.refused ? 1 : 0));
+    EXPECT_EQ(BoxText(), c.refused ? c.typed : "");
+    if (c.refused) {
+      EXPECT_NE(LastBox().find(Jp("y（はい）か n（いいえ）")), std::string::npos);
+    } else {
+      EXPECT_EQ(Prompt(), Jp("トラップ解除しますか ｙ/ｎ")) << "the command asks again";
+    }
+    controls().InputComboBox->SetText("");
+  }
+  // The window trap's corner typed: said, kept, nothing trapped.
+  StartCommand(kMoveTab, "TrapButton");
+  const std::size_t boxes = Boxes();
+  Type("-5,-5");
+  ASSERT_EQ(Boxes(), boxes + 1);
+  EXPECT_NE(LastBox().find(Jp("図面上で指示して下さい")), std::string::npos);
+  EXPECT_EQ(BoxText(), "-5,-5");
+  EXPECT_EQ(Prompt(), Jp("トラップ範囲１を入力して下さい"));
+}
+
+}  // namespace
+}  // namespace qz
+
+// Dimensions as a user places them: which angle an angle dimension
+// measures, and which clicks the dimension and note commands take.
+namespace qz {
+namespace {
+
+using platform::Jp;
+
+class DimensionPicksWindow : public testing_support::DrawWindowTest {
+ protected:
+  std::string Text(const TMDIChild& doc, int i) {
+    return doc.ElementString(doc.Elements[static_cast<std::size_t>(i)].Str1);
+  }
+  std::size_t Boxes() { return responder().shown.size(); }
+  std::string LastBox() { return responder().shown.empty() ? std::string() : responder().shown.back().text; }
+};
+
+// Two lines that stop short of their corner (a filleted corner), picked
+// upright edge first: placed inside the corner the dimension is the corner's
+// 90 degrees with its arc inside, placed outside it the 270 degrees round
+// the outside, whatever the order of the picks.
+TEST_F(DimensionPicksWindow, AnAngleIsTheWedgeThatHoldsItsPlacement) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("50,55", "50,80");
+  TypedLine("55,50", "80,50");
+  ASSERT_EQ(doc.ElementCount, 2);
+  struct Case {
+    const char* name;
+    tgDPoint at;
+    const char* text;
+    double sweep;
+    double inked;  // degrees of a point of the arc
+  };
+  const Case cases[] = {{"inside", {62, 62}, "90ﾟ", M_PI / 2, 22.5}, {"outside", {38, 38}, "270ﾟ", 1.5 * M_PI, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int base = doc.ElementCount;
+    StartCommand(kDimTab, "DimAnglButton");
+    ClickAt(50, 70);
+    ClickAt(70, 50);
+    ASSERT_EQ(Prompt(), Jp("寸法配置位置を指示して下さい"));
+    ClickAt(c.at.x, c.at.y);
+    ASSERT_EQ(doc.ElementCount, base + 1);
+    const tgDrawBase& d = doc.Elements[static_cast<std::size_t>(base)];
+    ASSERT_EQ(d.Kind, EK_DIM_ANGLE);
+    EXPECT_EQ(Text(doc, base), Jp(c.text));
+    EXPECT_NEAR(d.AngleDim.V[5] - d.AngleDim.V[4], c.sweep, 1e-9);
+    // The arc, of the placement's radius, is drawn where it runs.
+    const tgDPoint t = Clicked(c.at.x, c.at.y);
+    const double r = std::hypot(t.x - 50, t.y - 50);
+    auto onArc = [&](double degrees) {
+      return tgDPoint{50 + r * std::cos(degrees * M_PI / 180), 50 + r * std::sin(degrees * M_PI / 180)};
+    };
+    Surface().Repaint();
+    EXPECT_TRUE(InkAt(onArc(c.inked).x, onArc(c.inked).y));
+    // The inside one draws nothing round the outside of the corner.
+    if (base == 2) {
+      EXPECT_FALSE(InkAt(onArc(200).x, onArc(200).y));
+    }
+  }
+}
+
+// The plate's edges away from their snap points (the automatic point on):
+// 水平寸法 takes a click on the middle of its bottom edge as the edge, end
+// to end; 垂直寸法 takes its bottom and top edges, a click anywhere on each;
+// a click on nothing says so.
+TEST_F(DimensionPicksWindow, EdgesAreTakenWhereverTheyAreClicked) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,0", "100,0");
+  TypedLine("100,0", "100,60");
+  TypedLine("100,60", "0,60");
+  TypedLine("0,60", "0,0");
+  ASSERT_TRUE(Button("AutoPointButton").Down());
+  struct Case {
+    const char* name;
+    const char* button;
+    std::vector<tgDPoint> clicks;
+    tgDPoint at;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"horizontal, the bottom edge", "DimHorizonButton", {{37, 0}}, {40, 20}, "100"},
+      {"vertical, bottom and top edges", "DimVerticalButton", {{23, 0}, {63, 60}}, {80, 30}, "60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int base = doc.ElementCount;
+    StartCommand(kDimTab, c.button);
+    const int beeps = responder().beeps;
+    for (const tgDPoint& p : c.clicks) ClickAt(p.x, p.y);
+    EXPECT_EQ(responder().beeps, beeps);
+    ASSERT_EQ(Prompt(), Jp("寸法配置位置を指示して下さい"));
+    ClickAt(c.at.x, c.at.y);
+    ASSERT_EQ(doc.ElementCount, base + 1);
+    EXPECT_EQ(Last(doc).Kind, EK_DIM_LINEAR);
+    EXPECT_EQ(doc.ElementString(Last(doc).Str1), c.text);
+  }
+  StartCommand(kDimTab, "DimVerticalButton");
+  const std::size_t boxes = Boxes();
+  ClickAt(50, 30);
+  ASSERT_EQ(Boxes(), boxes + 1);
+  EXPECT_EQ(LastBox(), Jp("クリックした位置に寸法要素がありません。"));
+  EXPECT_EQ(Prompt(), Jp("寸法要素１を選択して下さい"));
+}
+
+// 注記文字変更 and フォント変更 take a one-line note anywhere on its body,
+// far from its outline too; a click beside it says so.
+TEST_F(DimensionPicksWindow, NotesAreTakenAnywhereOnTheirBody) {
+  TMDIChild& doc = NewDrawing();
+  controls().TextSizeCombo->SetText("20");
+  StartCommand(kTextTab, "TextButton");
+  if (Prompt() == Jp("注記配置角度を入力して下さい")) Type("0");
+  Type("10,10");
+  Type("ABCDEFGH");  // a box 80 wide and 20 high
+  ASSERT_EQ(doc.ElementCount, 1);
+  ASSERT_DOUBLE_EQ(doc.Elements[0].Text.Size, 20);
+  const int font = doc.Elements[0].Str2;
+  StartCommand(kTextTab, "TextChengeButton");
+  ClickAt(50, 20);  // the middle of the body, 10 from its outline
+  ASSERT_EQ(Prompt(), Jp("更新文字を入力してください"));
+  Type("CHANGED");
+  EXPECT_EQ(doc.ElementString(doc.Elements[0].Str1), "CHANGED");
+  StartCommand(kTextTab, "FontChengeButton");
+  const std::size_t boxes = Boxes();
+  ClickAt(40, 20);
+  EXPECT_EQ(Boxes(), boxes);
+  EXPECT_NE(doc.Elements[0].Str2, font) << "the font was set";
+  ClickAt(150, 60);
+  ASSERT_EQ(Boxes(), boxes + 1);
+  EXPECT_EQ(LastBox(), Jp("クリックした位置に注記がありません。"));
+  EXPECT_EQ(Prompt(), Jp("フォント変更注記を選択して下さい"));
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+// A click at the very pixel of the last click, with no move between (a
+// second rectangle from the first one's corner, a dimension placed where
+// its second point was clicked), is taken like any other click.
+TEST_F(DimensionPicksWindow, AClickAtThePixelOfTheLastClickIsTaken) {
+  TMDIChild& doc = NewDrawing();
+  StartCommand(kLineTab, "LineBoxButton");
+  ClickAt(10, 10);
+  ClickAt(40, 30);
+  ASSERT_EQ(doc.ElementCount, 4);
+  const std::string first = Prompt();
+  // The next rectangle starts at the same pixel: pressed and released
+  // there again, the pointer never moved.
+  const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), 40, 30);
+  const int px = static_cast<int>(std::lround(p.x)), py = static_cast<int>(std::lround(p.y));
+  const int beeps = responder().beeps;
+  Surface().MouseDown(platform::MouseButton::mbLeft, 0, px, py);
+  Surface().MouseUp(platform::MouseButton::mbLeft, 0, px, py);
+  EXPECT_EQ(responder().beeps, beeps);
+  EXPECT_NE(Prompt(), first) << "the corner was taken";
+  ClickAt(70, 50);
+  ASSERT_EQ(doc.ElementCount, 8);
+  const tgDPoint corner = Clicked(40, 30);
+  bool fromCorner = false;
+  for (int k = 4; k < 8; ++k) {
+    const LineBody& l = doc.Elements[static_cast<std::size_t>(k)].Line;
+    fromCorner = fromCorner || (l.X1 == corner.x && l.Y1 == corner.y) || (l.X2 == corner.x && l.Y2 == corner.y);
+  }
+  EXPECT_TRUE(fromCorner);
+}
+
+// The letter the help gives for トラップ ("T"), pressed with the pointer on
+// the drawing: with the letter shortcuts off it says how to switch them on
+// (at a step that takes nothing typed); switched on, it starts the command.
+TEST_F(DimensionPicksWindow, TheHelpsLetterKeysWorkOnTheDrawingOrSayWhyNot) {
+  NewDrawing();
+  platform::ToolButton& kbd = Button("KbdShortCutButton");
+  if (kbd.Down()) kbd.Click();
+  ASSERT_FALSE(kbd.Down());
+  StartCommand(kEditTab, "DeleteButton");
+  const std::int32_t del = form().CurrentCommand;
+  const ScreenPoint p = WorldToScreen(*ActiveDrawingWindow(), 30, 30);
+  Surface().MouseMove(0, static_cast<int>(p.x), static_cast<int>(p.y));
+  const std::size_t boxes = Boxes();
+  Surface().KeyDown('T', 0);
+  Surface().KeyPress('t');
+  EXPECT_EQ(form().CurrentCommand, del);
+  ASSERT_EQ(Boxes(), boxes + 1);
+  EXPECT_NE(LastBox().find(Jp("ショートカット（F12）")), std::string::npos);
+  kbd.Click();
+  ASSERT_TRUE(kbd.Down());
+  Surface().KeyDown('T', 0);
+  Surface().KeyPress('t');
+  EXPECT_EQ(form().CurrentCommand, Button("TrapButton").Tag());
+  EXPECT_EQ(Prompt(), Jp("トラップ範囲１を入力して下さい"));
+  EXPECT_EQ(Boxes(), boxes + 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "render/rubber_band.h"
 #include "render/view_transform.h"
 #include "shell/window/command_actions.h"
+#include "appstate/own_texts.h"
 #include "shell/window/command_input.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/window/main_form.h"
@@ -99,9 +100,13 @@ DrawingInput* InputOf(const TMDIChild& window) {
 
 void ClickDrawingWindow(TMDIChild& window, int X, int Y, platform::ShiftState shift) {
   DrawingInput* in = InputOf(window);
-  if (!in) return;
-  in->FormMouseDown(platform::MouseButton::mbLeft, shift | platform::ssLeft, X, Y);
-  in->FormMouseUp(platform::MouseButton::mbLeft, shift, X, Y);
+  if (in) in->CommandClick(X, Y, shift);
+}
+
+void DrawingInput::CommandClick(int X, int Y, platform::ShiftState shift) {
+  clicked_since_move_ = false;
+  FormMouseDown(platform::MouseButton::mbLeft, shift | platform::ssLeft, X, Y);
+  FormMouseUp(platform::MouseButton::mbLeft, shift, X, Y);
 }
 
 DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(window) {
@@ -205,6 +210,7 @@ void DrawingInput::SendEvent(int event, bool scriptCode) {
 
 void DrawingInput::NextCandidate() {
   TMDIChild& w = Window;
+  clicked_since_move_ = false;  // the candidate shown is the one to take
   if (w.PickCandidateCount > 1 && w.PickCycle < w.PickCandidateCount - 1) {
     Unhighlight(w);
     ++w.PickCycle;
@@ -222,6 +228,7 @@ void DrawingInput::FormMouseMove(platform::ShiftState shift, int X, int Y) {
   if (samePlace && !w.LastMoveIgnored) return;
   w.LastMousePos = {X, Y};
   w.LastMoveIgnored = false;
+  if (X != last_click_[0] || Y != last_click_[1]) clicked_since_move_ = false;
   if (AwaitsRepaint) {
     // The window has not taken this place as the pointer's: a click here
     // must still find its own point (see FormMouseDown).
@@ -274,11 +281,17 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
   // A click where the window never heard the pointer move to (a tap, a
   // pointer warped there, or the move swallowed after the last click) takes
   // its point from that place, as if the pointer had moved there first.
-  if (Active && (X != w.LastMousePos[0] || Y != w.LastMousePos[1] || w.LastMoveIgnored) && X >= 0 && Y >= 0 &&
-      X <= ClientWidth && Y <= ClientHeight) {
+  // A left click at the very pixel of the last one, with no move between,
+  // whose point that click used up (nothing is found there now), finds its
+  // element or point again: the command has moved on since.
+  const bool again = clicked_since_move_ && button == platform::MouseButton::mbLeft && X == last_click_[0] &&
+                     Y == last_click_[1] && w.PickState == -1;
+  if (Active && (X != w.LastMousePos[0] || Y != w.LastMousePos[1] || w.LastMoveIgnored || again) && X >= 0 &&
+      Y >= 0 && X <= ClientWidth && Y <= ClientHeight) {
     w.IgnoreNextMove = 0;
+    if (again) w.LastMoveIgnored = true;
     FormMouseMove(shift & ~(platform::ssLeft | platform::ssRight | platform::ssMiddle), X, Y);
-  }
+    }
   w.IgnoreNextMove = 1;
   if (X < 0 || Y < 0 || X > ClientWidth || Y > ClientHeight) return;
   // A click on the drawing gives it the keyboard.
@@ -300,6 +313,8 @@ void DrawingInput::FormMouseDown(platform::MouseButton button, platform::ShiftSt
     return;
   }
   // Left button.
+  clicked_since_move_ = true;
+  last_click_ = {X, Y};
   if (w.ContourMode != 0) {
     const int r = Seams().ContourSearchStep ? Seams().ContourSearchStep(w, X, Y) : 0;
     if (r == CE_CONTOUR_CLOSED || r == CE_CONTOUR_OPEN || r == CE_CONTOUR_STOPPED) SendEvent(r);
@@ -480,7 +495,11 @@ void DrawingInput::FormKeyPress(char& key) {
   if (lead_byte_ && k == '@') {
     if (c && !c->InputBoxFocused) FocusInputBox(true);
   } else if (std::isprint(k)) {
-    if (w.InputFlags & IF_YES_NO) {
+    if (OfferedShortcutOff(k)) {
+      // A letter the help gives for a command, with the letter shortcuts
+      // switched off and nothing to type: say how to switch them on.
+      ShowErrorText(OwnLangText(0xF13632, "一文字のキーでコマンドを始めるには、ショートカット（F12）を入れて下さい。"));
+    } else if (w.InputFlags & IF_YES_NO) {
       if (k == 'y' || k == 'Y') SendEvent(CE_YES);
       if (k == 'n' || k == 'N') SendEvent(CE_NO);
     } else if (k == ' ' && MainForm && MainForm->RepeatOn) {
@@ -494,6 +513,17 @@ void DrawingInput::FormKeyPress(char& key) {
     }
   }
   lead_byte_ = 0;
+}
+
+bool DrawingInput::OfferedShortcutOff(unsigned char k) {
+  if (Window.InputFlags & (IF_NUMBER | IF_POINT | IF_TEXT | IF_YES_NO)) return false;
+  const auto upper = static_cast<std::uint16_t>(std::toupper(k));
+  for (const ShortCutEntry& e : ShortCutTable()) {
+    if (e.Always || e.TabIndex < 0 || e.ShortCut != upper) continue;
+    const platform::Action* a = FindAction(e.ActionName);
+    return a != nullptr && !a->Enabled();
+  }
+  return false;
 }
 
 void DrawingInput::AcShortCutExecute(platform::Component* sender) {

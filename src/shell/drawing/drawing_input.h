@@ -7,6 +7,7 @@
 // window that shows the drawing forwards its events here. Key and button
 // state travel with each event: while a mouse press, release or key is
 // handled, its keys are the command protocol's CurrentEventKeys().
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -88,13 +89,23 @@ class DrawingInput : public platform::Component {
   /// Sends `event` to the command: CommandStep, or InputState for a
   /// waiting script when `scriptCode` is set.
   void SendEvent(int event, bool scriptCode = false);
+  /// The left click a command sends its own window (ClickWindow): it runs
+  /// on what the window holds, never finding the place's element again.
+  void CommandClick(int X, int Y, platform::ShiftState shift);
 
  private:
   void NextCandidate();
+  /// Whether character `k` is a command's letter shortcut while the letter
+  /// shortcuts are off, at a step that takes nothing typed.
+  bool OfferedShortcutOff(unsigned char k);
   void PanBy(int X, int Y);
   std::uint8_t lead_byte_ = 0;
   /// The last key was taken by a shortcut action: its character is not typed.
   bool shortcut_taken_ = false;
+  // A left click was handed on at last_click_ and the pointer has not moved
+  // away since: what was found at that place was used up by that click.
+  bool clicked_since_move_ = false;
+  std::array<int, 2> last_click_{-1, -1};
 };
 
 /// ClickWindow (commands/command_seams.h) for the drawing windows: a left

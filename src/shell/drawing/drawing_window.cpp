@@ -405,7 +405,7 @@ void TDrawingWindow::FormClose() {
     // Nor its zoom on the scale button, which shows its label again as
     // before the first drawing opened.
     if (MainWindowControls* c = MainControls())
-      if (platform::ToolButton* b = c->Button("ScaleButton")) b->SetCaption(b->Hint().substr(0, b->Hint().find('|')));
+      if (platform::ToolButton* b = c->Button("ScaleButton")) b->SetCaption(platform::Cp932Before(b->Hint(), "|"));
   }
   // The drawing window that takes over from this one, when this one was
   // active, is a change of drawing, not a return to the same one: its

@@ -192,6 +192,31 @@ TEST_F(SymbolWindow, PlacedAtSymbolsReplacedExplodedAndRegistered) {
   EXPECT_EQ(doc.ElementString(Last(doc).Str1), "NEW.QS7");
 }
 
+// A symbol that cannot be written (here its folder is gone) is said, the
+// second corner is asked again, and the next try writes it.
+TEST_F(SymbolWindow, ASymbolThatCannotBeWrittenIsSaidAndAskedAgain) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,0", "10,0");
+  StartCommand(kSymbolTab, "SymbolSaveButton");
+  Type("0,0");
+  Type("-5,-5");
+  const std::string lost = folder_ + "/GONE/NEW.QS7";
+  responder().QueueDialogText(lost);
+  responder().shown.clear();
+  Type("15,5");
+  EXPECT_FALSE(std::filesystem::exists(lost));
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("シンボルを保存できませんでした。")), std::string::npos);
+  EXPECT_EQ(Prompt(), Jp("登録範囲２を入力して下さい"));
+  responder().QueueDialogText(folder_ + "/NEW.QS7");
+  Type("15,5");
+  std::vector<SymbolItem> items;
+  ASSERT_TRUE(ReadSymbolFile("NEW.QS7", items));
+  EXPECT_EQ(items.size(), 1u);
+  EXPECT_EQ(Prompt(), Jp("登録原点を入力して下さい"));
+  EXPECT_EQ(doc.ElementCount, 1);
+}
+
 TEST_F(SymbolWindow, AQuickSymbolButtonShowsItsSymbolsPictureOverTheFace) {
   platform::ToolButton* quick = form().QuickSymbolButtons[0];
   ASSERT_NE(quick, nullptr);

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/picture_file.h"
 #include "platform/svg_picture.h"
+#include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/main_form.h"
@@ -87,7 +88,7 @@ using StatePictures = std::map<std::string, std::vector<std::pair<int, std::stri
 StatePictures StatePicturesOf(const std::string& iconFolder, const std::vector<std::string>& files) {
   StatePictures states;
   for (const std::string& file : files) {
-    const std::size_t at = file.rfind('@');
+    const std::size_t at = platform::Cp932RFind(file, "@");
     if (at == std::string::npos) continue;
     const std::string index = file.substr(at + 1, file.size() - at - 5);
     if (index.empty() || index.size() > 2 || index.find_first_not_of("0123456789") != std::string::npos) continue;

@@ -210,8 +210,20 @@ void InputComboBoxKeyDown(std::uint16_t& key) {
     box.SetText("");
     return;
   }
-  // The step takes nothing typed: the text stays, and the beep says so.
-  if (!box.Text().empty()) platform::Beep();
+  if (box.Text().empty()) return;
+  if (w.InputFlags & IF_YES_NO) {
+    // A question answered in the box: y or n as the keys in the drawing.
+    const std::string answer = box.Text();
+    if (answer == "y" || answer == "Y" || answer == "n" || answer == "N") {
+      box.SetText("");
+      CommandStep(w, answer == "y" || answer == "Y" ? CE_YES : CE_NO);
+      return;
+    }
+    ShowErrorText(OwnLangText(0xF13630, "y（はい）か n（いいえ）を入力して下さい。入力した文字は入力欄に残っています。"));
+    return;
+  }
+  // The step takes nothing typed: the text stays, and the message says so.
+  ShowErrorText(OwnLangText(0xF13631, "ここでは入力欄の値は使えません。図面上で指示して下さい。入力した文字は入力欄に残っています。"));
 }
 
 void InputComboBoxKeyPress(char& key) {

@@ -232,7 +232,7 @@ void TMainForm::FormShow() {
     SetAcceptFiles(true);
     FillFrameList();
   }
-  EnglishUI = GetLangText(this, 0x90).find("English") != std::string::npos ? 1 : 0;
+  EnglishUI = platform::Cp932Find(GetLangText(this, 0x90), "English") != std::string::npos ? 1 : 0;
   VersionText = MakeVersionText(static_cast<int>(Tag()), StatusBarTag);
   SetCaption(GetLangText(this, 0) + " " + VersionText);
   if (window_built_) {

@@ -28,6 +28,7 @@
 #include "shell/window/main_form.h"
 #include "shell/window/main_window_texts.h"
 #include "shell/window/page_layer_panels.h"
+#include "platform/text_cp932.h"
 #include "shell/files/print_commands.h"
 #include "shell/window/shell_tab.h"
 #include "shell/window/view_commands.h"
@@ -388,7 +389,7 @@ void TMainForm::LabelButtons() {
     for (int i = 0; i < bar->ControlCount(); ++i) {
       auto* b = dynamic_cast<platform::ToolButton*>(bar->Controls(i));
       if (!b || !b->Caption().empty() || b->Hint().empty() || ShowsPicture(*b)) continue;
-      const std::string text = b->Hint().substr(0, b->Hint().find('|'));
+      const std::string text = platform::Cp932Before(b->Hint(), "|");
       b->SetCaption(text);
       b->SetWidth(std::max(23, static_cast<int>(text.size()) * 7 + 10));
     }

@@ -66,6 +66,7 @@ class ReplaceQuestionWindow : public testing_support::DrawWindowTest {
   }
   void CaptureSave(const std::string& path, int where) {
     NewDrawing();
+    StartCommand(kLineTab, "LineButton");  // a line to capture, whatever command ran before
     Type("0,30");
     Type("30,30");
     platform::DialogAnswer toFile;
