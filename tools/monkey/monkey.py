@@ -133,7 +133,9 @@ def main():
                     if used < 0.03:
                         break
                     busy = time.time() - start
-                    if busy > a.stall and time.time() - last_stack >= a.stall:
+                    # The stack once past the limit, then every 5 s (gdb stops
+                    # the program while it attaches).
+                    if busy > a.stall and (last_stack == start or time.time() - last_stack >= 5):
                         last_stack = time.time()
                         log.write(f"  STALL {busy:.1f}s after: {what}\n{main_stack(p.pid)}\n")
                         log.flush()
