@@ -50,6 +50,12 @@ class Scan {
     ++pos_;
     return true;
   }
+  /// True when nothing but blanks follows what was read.
+  bool RestBlank() const {
+    for (std::size_t k = pos_; k < s_.size(); ++k)
+      if (s_[k] != ' ' && s_[k] != '\t') return false;
+    return true;
+  }
   /// n E12 fields in a row.
   bool E12(double* out, int n) {
     for (int k = 0; k < n; ++k)
@@ -142,11 +148,27 @@ class BmiReader {
     std::string text = " ";
   } p_;
 
-  static bool Pair(std::string_view v, double& a, double& b) {
+  // A value with more than blanks after it ran into the next line (a line
+  // end the file lost): noted, the value taken as the format takes it.
+  bool Pair(std::string_view v, double& a, double& b) {
     Scan s(v, 0);
-    return s.E(23, a) && s.Literal(',') && s.E(23, b);
+    const bool ok = s.E(23, a) && s.Literal(',') && s.E(23, b);
+    if (ok && !s.RestBlank()) joined_ = true;
+    return ok;
   }
-  static bool One(std::string_view v, double& a) { return Scan(v, 0).E(23, a); }
+  bool One(std::string_view v, double& a) {
+    Scan s(v, 0);
+    const bool ok = s.E(23, a);
+    if (ok && !s.RestBlank()) joined_ = true;
+    return ok;
+  }
+  bool Int(std::string_view v, int& a) {
+    Scan s(v, 0);
+    const bool ok = s.I(1 << 20, a);
+    if (ok && !s.RestBlank()) joined_ = true;
+    return ok;
+  }
+  bool joined_ = false;
 
   // The properties a record gives, one bit each.
   enum : unsigned {
@@ -181,6 +203,14 @@ class BmiReader {
     }
   }
 
+  /// The properties a record of the kind reads: one it gives of another
+  /// kind only is a record it ran into (a line end or keyword lost).
+  static unsigned Reads(std::string_view record) {
+    if (record == "LINE") return kLtyp | kStxy | kEdxy;
+    if (record == "CIRC") return kLtyp | kIipt | kRads | kCtrp | kSang | kEang;
+    return kItyp | kTxtp | kExy1 | kExy2 | kEab1 | kDimv | kText | kCtrp | kRads | kAng1 | kAng2;
+  }
+
   /// Stores one property line of a record; false when its value does not scan.
   bool Property(std::string_view line, bool ended) {
     const std::string_view key = line.substr(0, 5);
@@ -188,12 +218,12 @@ class BmiReader {
     if (key == " LTYP") p_.ltyp = v.empty() ? ' ' : v[0];
     else if (key == " STXY") return Pair(v, p_.stx, p_.sty);
     else if (key == " EDXY") return Pair(v, p_.edx, p_.edy);
-    else if (key == " IIPT") return Scan(v, 0).I(1 << 20, p_.iipt);
+    else if (key == " IIPT") return Int(v, p_.iipt);
     else if (key == " RADS") return One(v, p_.rads);
     else if (key == " CTRP") return Pair(v, p_.ctx, p_.cty);
     else if (key == " SANG") return One(v, p_.sang);
     else if (key == " EANG") return One(v, p_.eang);
-    else if (key == " ITYP") return Scan(v, 0).I(1 << 20, p_.ityp);
+    else if (key == " ITYP") return Int(v, p_.ityp);
     else if (key == " TXTP") return Pair(v, p_.txx, p_.txy);
     else if (key == " EXY1") return Pair(v, p_.e1x, p_.e1y);
     else if (key == " EXY2") return Pair(v, p_.e2x, p_.e2y);
@@ -213,21 +243,36 @@ class BmiReader {
 
   void Keyword(const Lines& l) {
     std::size_t i = 1;
+    // Properties right after the first line belong to a record line the
+    // file lost.
+    if (i < l.line.size() && !l.line[i].empty() && l.line[i][0] == ' ') ++damaged_;
     while (i < l.line.size()) {
       const std::string_view line = l.line[i];
       const std::string_view key = line.substr(0, 4);
       const bool record = At(line, 0) != ' ' && (key == "LINE" || key == "CIRC" || key == "DIMI");
       ++i;
-      if (!record) continue;
+      if (!record) {
+        // Properties after a line that is no keyword (not four capitals
+        // first), or after one a byte off a keyword this format reads,
+        // are those of a record the file lost.
+        const bool props = i < l.line.size() && !l.line[i].empty() && l.line[i][0] == ' ';
+        if (props && (line.empty() || line[0] != ' ') &&
+            (!Keywordish(line) || OneOff(key, "LINE") || OneOff(key, "CIRC") || OneOff(key, "DIMI")))
+          ++damaged_;
+        continue;
+      }
       if (key == "CIRC") p_.iipt = 1;
       if (key == "DIMI") p_.ityp = 0;
-      bool good = true;
+      bool good = true, twice = false;
+      joined_ = false;
       unsigned given = 0;
       bool ended = l.ended[i - 1];
       while (i < l.line.size() && At(l.line[i], 0) == ' ') {
         if (good) {
           good = Property(l.line[i], l.ended[i]);
-          if (good) given |= KeyBit(l.line[i].substr(0, 5));
+          const unsigned bit = KeyBit(l.line[i].substr(0, 5));
+          twice |= (given & bit) != 0;
+          if (good) given |= bit;
         }
         ended = l.ended[i];
         ++i;
@@ -240,8 +285,27 @@ class BmiReader {
         cut_ = true;
         return;
       }
+      // A value that does not scan, a property given twice (the record
+      // ran into the next one) or one its element is made of missing: the
+      // file is damaged there. The record is made as the format makes it.
+      if (!good || twice || joined_ || (given & ~Reads(key)) != 0 || (Needed(key) & ~given) != 0) ++damaged_;
       if (good) MakeKeywordRecord(key);
     }
+  }
+
+  static bool Keywordish(std::string_view line) {
+    if (line.size() < 4) return false;
+    for (std::size_t k = 0; k < 4; ++k)
+      if (line[k] < 'A' || line[k] > 'Z') return false;
+    return true;
+  }
+
+  /// True when `s` differs from `word` (of the same length) in one byte.
+  static bool OneOff(std::string_view s, std::string_view word) {
+    if (s.size() != word.size()) return false;
+    int diff = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) diff += s[k] != word[k];
+    return diff == 1;
   }
 
   void MakeKeywordRecord(std::string_view key) {
@@ -308,19 +372,31 @@ class BmiReader {
       return false;
     };
     std::string_view card;
+    // A number of an element that does not scan is a damaged card.
+    auto scanned = [this](bool ok) {
+      if (!ok) ++damaged_;
+      return ok;
+    };
     while (next(card)) {
       const std::string_view key = card.substr(0, 4);
       const int lt = LineTypeCode(At(card, 7));
+      // A card runs to column 80 (82 with its line end's room): a longer
+      // one holds the next card (a line end lost); a key that is neither
+      // blank nor four capitals is a keyword the file lost.
+      if (card.size() > 82 ||
+          (!Keywordish(card) && card.find_first_not_of(' ') < std::min<std::size_t>(card.size(), 4)))
+        ++damaged_;
       double v[8];
       if (key == "PONT") {
-        if (Scan(card, 4).E12(v, 2)) doc_.AddPoint(set_.PenLine, v[0], v[1], 0);
+        if (scanned(Scan(card, 4).E12(v, 2))) doc_.AddPoint(set_.PenLine, v[0], v[1], 0);
       } else if (key == "LINE") {
-        if (Scan(card, 16).E12(v, 4)) doc_.AddLine(set_.PenLine, lt, 1, v[0], v[1], v[2], v[3], 0);
+        if (scanned(Scan(card, 16).E12(v, 4))) doc_.AddLine(set_.PenLine, lt, 1, v[0], v[1], v[2], v[3], 0);
       } else if (key == "CIRC") {
         const char kind = At(card, 19);
-        if (kind == '1' && Scan(card, 20).E12(v, 3))
+        if (card.size() < 21) ++damaged_;  // ends before the kind of circle
+        if (kind == '1' && scanned(Scan(card, 20).E12(v, 3)))
           doc_.AddCircle(set_.PenLine, lt, 1, v[0], v[1], v[2], 0);
-        if (kind == '2' && Scan(card, 20).E12(v, 5))
+        if (kind == '2' && scanned(Scan(card, 20).E12(v, 5)))
           doc_.AddArc(set_.PenLine, lt, 1, v[0], v[1], v[2], DegToRad(v[3]), DegToRad(v[4]), 0);
       } else if (key == "ELPS") {
         double abc[3], c2[6];
@@ -328,7 +404,8 @@ class BmiReader {
         const bool ok = Scan(card, 16).E12(abc, 3) && Scan(card, 59).I(1, flag);
         std::string_view second;
         if (!more(second)) break;
-        if (ok && flag == 0 && Scan(second, 4).E12(c2, 6)) {
+        if (!ok) ++damaged_;
+        if (ok && flag == 0 && scanned(Scan(second, 4).E12(c2, 6))) {
           double s = PseudoAngleToRadian(VectorPseudoAngle(c2[0], c2[1], c2[2], c2[3]));
           double e = PseudoAngleToRadian(VectorPseudoAngle(c2[0], c2[1], c2[4], c2[5]));
           if (std::fabs(s - e) < 0.00005) {
@@ -341,7 +418,7 @@ class BmiReader {
         }
       } else if (key == "SPLN") {
         int n = 0;
-        if (!Scan(card.substr(0, std::min<std::size_t>(card.size(), 28)), 25).I(3, n)) continue;
+        if (!scanned(Scan(card.substr(0, std::min<std::size_t>(card.size(), 28)), 25).I(3, n))) continue;
         n = std::min(n, 100);
         std::vector<tgDPoint> pts;
         bool good = true;
@@ -351,7 +428,7 @@ class BmiReader {
           good = Scan(pc, 4).E12(v, 2);
           pts.push_back({v[0], v[1]});
         }
-        if (!good) continue;
+        if (!scanned(good)) continue;
         if (n == 2)
           doc_.AddLine(set_.PenLine, lt, 1, pts[0].x, pts[0].y, pts[1].x, pts[1].y, 0);
         else
@@ -367,13 +444,16 @@ class BmiReader {
         std::string_view t;
         if (ok && flag == 0 && !more(t)) return;
         if (!more(t)) return;
-        if (!ok) continue;
+        if (!scanned(ok)) continue;
         std::string raw(t.substr(0, std::min<std::size_t>(t.size(), 43)));
         for (std::size_t k = 0; k + 1 < raw.size() && k < 42; ++k)
           if (raw[k] == '\0' && raw[k + 1] == ' ') raw[k] = '\x81', raw[k + 1] = '\x40';
         const std::string text = CardText(raw.size() > 4 ? std::string_view(raw).substr(4) : "");
         doc_.AddText(set_.PenText, hxy[1], hxy[2], tenths * 0.017453292519943295 * 0.1,
                      TruncTo4Decimals(hxy[0]), text, set_.FontName, 0, 0);
+      } else if (OneOff(key, "PONT") || OneOff(key, "LINE") || OneOff(key, "CIRC") || OneOff(key, "ELPS") ||
+                 OneOff(key, "SPLN") || OneOff(key, "DIMI") || OneOff(key, "SUPT")) {
+        ++damaged_;  // a card one byte off a keyword: a record the file lost
       }
     }
   }
@@ -388,6 +468,7 @@ class BmiReader {
                     Scan(card, 44).E12(t3, 3);
     const bool known = type == 1 || type == 2 || type == 3 || type == 5 || type == 6 ||
                        type == 7 || type == 9 || type == 10 || type == 11;
+    if (!ok) ++damaged_;
     if (!ok || !known) return true;  // the following cards are read as records
     std::string_view geo, skip, text;
     if (!next(geo)) return false;
@@ -397,7 +478,10 @@ class BmiReader {
     std::string s = CardText(text.size() > 4 ? text.substr(4, 16) : std::string_view{});
     double g[6];
     const int n = type == 5 || type == 6 ? 3 : type == 9 || type == 10 || type == 11 ? 4 : 6;
-    if (!Scan(geo, 4).E12(g, n)) return true;
+    if (!Scan(geo, 4).E12(g, n)) {
+      ++damaged_;
+      return true;
+    }
     p_.txx = t3[0], p_.txy = t3[1];
     if (type <= 3) {
       p_.e1x = g[0], p_.e1y = g[1], p_.e2x = g[2], p_.e2y = g[3], p_.cosv = g[4], p_.sinv = g[5];
@@ -427,15 +511,20 @@ class BmiReader {
   TMDIChild& doc_;
   const BmiImportSettings& set_;
   bool cut_ = false;
+
+ public:
+  int damaged_ = 0;  // records the file lost or damaged on the way
 };
 
 }  // namespace
 
-bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings) {
+bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings, int* damaged) {
   // The format has no count and no end record; its lines end with a line
   // end each, so a last line without one is where the file was cut, and so
   // is a last record without all it is made of.
-  const bool whole = BmiReader(doc, settings).Run(text);
+  BmiReader reader(doc, settings);
+  const bool whole = reader.Run(text);
+  if (damaged) *damaged = reader.damaged_;
   doc.CurrentLayer = 0;
   doc.RefreshPageGrid();
   doc.RefreshLayerGrid();

@@ -24,7 +24,12 @@ bool ReadBmiFile(TMDIChild& doc, const std::string& path, const BmiImportSetting
 /// The same on the file's text in memory. False when the text was cut short:
 /// its last line has no line end, its last keyword record lacks a value its
 /// element is made of, or a record of cards runs out of cards. The record
-/// the cut fell in is not made; what was read before it stays.
-bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings);
+/// the cut fell in is not made; what was read before it stays. `damaged`
+/// receives the count of records the file lost or damaged on the way: a
+/// record line or card one byte off a keyword, a number that does not
+/// scan, a keyword record that gives a property twice (it ran into the
+/// next record) or lacks one its element is made of.
+bool ReadBmiText(TMDIChild& doc, std::string_view text, const BmiImportSettings& settings,
+                 int* damaged = nullptr);
 
 }  // namespace qz

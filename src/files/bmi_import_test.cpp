@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
@@ -246,6 +248,57 @@ TEST_F(BmiImportTest, ARecordTheFileWasCutInIsNotMadeAndTheCutIsTold) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Read(card + c.tail), c.whole);
     EXPECT_EQ(doc_->ElementCount, c.elements);
+  }
+}
+
+// Every byte of a file of both dialects changed in turn: a record the
+// change costs is told (as damaged, or as a cut), never lost in silence.
+// A number's bytes changed make another number, not a lost record: those
+// bytes change only into a line end.
+TEST_F(BmiImportTest, AByteChangeThatCostsARecordIsTold) {
+  const std::string keyword =
+      "BMI DOUBLE DATA FORMAT\n"
+      "LINE\n LTYP 3\n STXY  1.0,2.0\n EDXY  13.0,24.0\n"
+      "CIRC\n LTYP 0\n RADS  55.0\n CTRP  1.0,2.0\n"
+      "CIRC\n IIPT  2\n RADS  55.0\n CTRP  1.0,2.0\n SANG  10.0\n EANG  90.0\n"
+      "DIMI\n ITYP  6\n TXTP  3.0,3.0\n CTRP  1.0,2.0\n RADS  44.0\n TEXT 8\n"
+      "LINE\n LTYP 3\n STXY  1.0,5.0\n EDXY  13.0,25.0\n"
+      "POINT\n STXY  0.0,5.0\n";
+  const std::string cards = Card({{1, "LINE"}, {17, E12({1, 2, 13, 24})}}) +
+                            Card({{1, "CIRC"}, {20, "1"}, {21, E12({1, 2, 55})}}) +
+                            Card({{1, "PONT"}, {5, E12({1, 2})}}) +
+                            Card({{1, "LINE"}, {17, E12({1, 5, 13, 25})}});
+  for (const std::string& file : {keyword, cards}) {
+    ASSERT_TRUE(Read(file));
+    const int all = doc_->ElementCount;
+    ASSERT_GE(all, 4);
+    // The bytes of numbers: in a keyword value (from column 7) or a card's
+    // fields (from column 5).
+    std::vector<bool> number(file.size(), false);
+    for (std::size_t at = 0, start = 0; at < file.size(); ++at) {
+      if (file[at] == '\n') {
+        start = at + 1;
+        continue;
+      }
+      const bool value = file == keyword ? file[start] == ' ' && at - start >= 6 : at - start >= 4;
+      number[at] = value && file[at] != ',' && file.compare(start, 5, " TEXT") != 0;
+    }
+    for (std::size_t at = 0; at < file.size(); ++at)
+      for (char to : {'X', ' ', '\n', '7', 'E'}) {
+        if (file[at] == to || (number[at] && to != '\n')) continue;
+        std::string changed = file;
+        changed[at] = to;
+        doc_ = NewWindow();
+        int damaged = 0;
+        const bool whole = ReadBmiText(*doc_, changed, {}, &damaged);
+        // A first line that no longer names the keyword dialect makes
+        // another file: the import says it is no BMI file when nothing
+        // comes of it.
+        const bool dialect = file == cards || changed.substr(0, changed.find('\n')).find("BMI DOUBLE DATA FORMAT") !=
+                                                  std::string::npos;
+        if (doc_->ElementCount < all && whole && damaged == 0 && dialect)
+          ADD_FAILURE() << "byte " << at << " to " << int(to) << ": " << doc_->ElementCount << " of " << all;
+      }
   }
 }
 

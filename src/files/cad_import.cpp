@@ -827,16 +827,34 @@ void MeasureWithReferences(cadlib::TciDXFConverter* conv, cadlib::TciSHXFontList
     if (x && x->XConverter() && x->XConverter() != conv) MeasureWithReferences(x->XConverter(), fonts, depth + 1);
 }
 
-// The CAD library's reasons in the window's language where they concern the
-// user's file; other texts stay as the library gives them.
+}  // namespace
+
+// The CAD library's reasons in the window's language: those it names are
+// told as such; every other text the readers raise means a file whose
+// contents do not hold together, and is told as a damaged file.
 std::string CadErrorText(const std::string& what) {
   if (what == "There are no W2D files in this DWF package")
     return OwnLangText(0xF10100, "このDWFパッケージには図面（W2D/W3D）がありません（XPSのページだけのDWFxは読めません）。");
   if (what == cadlib::kDWFNoDirectoryText || what == "Cannot unpack stream")
     return OwnLangText(0xF10110, "DWFファイルが壊れています（ZIPの目次が見つかりません。途中で切れたファイルかもしれません）。");
   if (what == "Invalid DWF data") return OwnLangText(0xF10120, "DWFファイルのデータが壊れています（図面を展開できません）。");
-  // A DWG whose object sections are missing (a file cut short or damaged).
-  if (what == "DWG file has no objects") return OwnLangText(0x4F000, "ファイルが壊れているため読み込めませんでした。");
+  // A DWG whose maps lie past its end.
+  if (what == "DWG file is cut short") return OwnLangText(0x4F0A0, "ファイルが途中で終わっているため読み込めませんでした。");
+  if (what == "Encrypted DWG files cannot be read" || what == "Encrypted by password")
+    return OwnLangText(0x4F0B0, "パスワードで保護されたファイルは読み込めません。");
+  // A DXF text whose values do not hold together: the line it stopped at.
+  if (what.rfind("DXF read error on line ", 0) == 0) {
+    const std::size_t from = std::string_view("DXF read error on line ").size();
+    const std::size_t to = what.find_first_not_of("0123456789", from);
+    return OwnLangText(0x4F100, "ファイルが壊れているため読み込めませんでした。行 :") + " " +
+           what.substr(from, (to == std::string::npos ? what.size() : to) - from);
+  }
+  if (what == "std::bad_alloc" || what.rfind("Out of memory", 0) == 0)
+    return OwnLangText(0x4F110, "メモリが足りないため読み込めませんでした。");
+  // The file was there when it was chosen and could not be opened for
+  // reading when the library came to it.
+  if (what.rfind("Cannot open file", 0) == 0 || what.rfind("Cannot open", 0) == 0)
+    return OwnLangText(0x4F0C0, "ファイルを開けないため読み込めませんでした。");
   // A DWG of a release the reader does not know: the release named, in
   // the window's language.
   for (const auto& [head, id, text] :
@@ -854,7 +872,30 @@ std::string CadErrorText(const std::string& what) {
       if (version == "AC1032") release = platform::Jp("（AutoCAD 2018以降）");
       return OwnLangText(id, text) + version + release;
     }
-  return what;
+  return OwnLangText(0x4F000, "ファイルが壊れているため読み込めませんでした。");
+}
+
+namespace {
+
+// What a DWG file read in part says: its sections that fail their checksum
+// and the count of objects that fail their CRC, in the window's language.
+std::string DamageNoteText(const std::string& comment) {
+  std::string text = OwnLangText(0x4F0D0, "ファイルの一部が壊れています。壊れていない所を読み込みました。");
+  std::string_view rest = std::string_view(comment).substr(comment.find(':') + 1);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(';');
+    std::string_view part = rest.substr(0, end);
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (const std::size_t at = part.find(" FAILS ITS CHECKSUM"); at != std::string_view::npos)
+      text += "\n" + OwnLangText(0x4F0E0, "検査値の合わない区分：") + std::string(part.substr(0, at));
+    else if (part.find(" IS DAMAGED") != std::string_view::npos)
+      text += "\n" + OwnLangText(0x4F0E0, "検査値の合わない区分：") + std::string(part.substr(0, part.find(' ')));
+    else if (const std::size_t n = part.find(" OBJECT"); n != std::string_view::npos)
+      text += "\n" + OwnLangText(0x4F0F0, "検査値の合わない図形：") + std::string(part.substr(0, n)) +
+              platform::Jp("個");
+  }
+  return text;
 }
 
 }  // namespace
@@ -920,7 +961,7 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& imag
   // What was read stays; the user is told the file is damaged (objects
   // that fail their CRC, sections that fail their checksum).
   if (image.Comment.rfind("DWG FILE DAMAGED", 0) == 0)
-    platform::MessageBox(path + "\n" + image.Comment, MainState().TitleText, platform::MB_ICONWARNING);
+    platform::MessageBox(path + "\n" + DamageNoteText(image.Comment), MainState().TitleText, platform::MB_ICONWARNING);
   // Lines too short for the drawing are told with their count.
   if (const long shortLines = importer.ShortLines(); shortLines > 0)
     platform::MessageBox(path + "\n" + OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。") + "\n" +

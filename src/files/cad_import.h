@@ -32,6 +32,10 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path);
 /// then null; the image frees itself by the library's own code.
 std::shared_ptr<const cadlib::TciCADImage> ReadCadImage(const std::string& path, std::string& error);
 
+/// Why the library could not read a file (the text it raised), in the
+/// window's language.
+std::string CadErrorText(const std::string& what);
+
 /// The file ended before its end mark (a DXF file without its EOF group):
 /// the image holds what was read up to there.
 bool CadImageCutShort(const cadlib::TciCADImage& image);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -867,8 +869,8 @@ TEST_F(CadImportTest, ADamagedDwgImportsWhatItHoldsAndSaysSo) {
   auto doc = NewWindow();
   ImportCadImage(*doc, damaged, false, s);
   ASSERT_EQ(responder.shown.size(), 1u);
-  EXPECT_NE(responder.shown[0].text.find("DWG FILE DAMAGED: 1 OBJECT FAILS ITS CRC"), std::string::npos)
-      << responder.shown[0].text;
+  EXPECT_NE(responder.shown[0].text.find(platform::Jp("検査値の合わない図形：1個")), std::string::npos)
+      << platform::Cp932ToUtf8(responder.shown[0].text);
   EXPECT_EQ(Live(*doc).size(), Live(*whole).size());
   EXPECT_GT(Live(*doc).size(), 0u);
   responder.Reset();
@@ -952,6 +954,71 @@ TEST_F(CadImportTest, ExternalReferencesBringTheirDrawingsAsEzdxfPlacesThem) {
     std::ostringstream o;
     for (double d : want.v) o << ' ' << d;
     EXPECT_TRUE(found) << "nothing imported matches " << want.kind << o.str();
+  }
+}
+
+// Every text the CAD library's readers raise reaches the user in the
+// window's language: the reasons it names as such, every other one as a
+// damaged file. No English word is left in what is shown.
+TEST(CadErrorTexts, EveryReaderTextIsToldInJapanese) {
+  const std::string damaged = "ファイルが壊れているため読み込めませんでした。";
+  const std::string cut = "ファイルが途中で終わっているため読み込めませんでした。";
+  const struct {
+    std::string raised;
+    std::string told;  // what the text shown holds (UTF-8); empty: only "no English"
+  } cases[] = {
+      {"DWG file is cut short", cut},
+      {"DWG file header is corrupted", damaged},
+      {"DWG file header CRC does not match", damaged},
+      {"DWG file section AcDb:AcDbObjects is damaged: a page fails its checksum", damaged},
+      {"DWG file page map is damaged: its checksum does not match", damaged},
+      {"DWG file section map is corrupted", damaged},
+      {"DWG data ends inside a value", damaged},
+      {"DWG data position out of range", damaged},
+      {"DWG entity section lies outside the file", damaged},
+      {"DWG section lies outside the file", damaged},
+      {"DWG table lies outside the file", damaged},
+      {"DWG object map is corrupted", damaged},
+      {"DWG file has no objects", damaged},
+      {"Error in DWG 2007 header", damaged},
+      {"RS decoder error. DWG file is corrupted!", damaged},
+      {"Unexpected error has occurred while DWG file decompressing", damaged},
+      {"Object size out of range", damaged},
+      {"Object offset out of range", damaged},
+      {"Bad value size", damaged},
+      {"Bad modular short", damaged},
+      {"Bad handle reference", damaged},
+      {"Bad polyline vertex count", damaged},
+      {"Byte array access error", damaged},
+      {"proxy graphics: data end early", damaged},
+      {"The contour walk does not end", damaged},
+      {"File Format Error", damaged},
+      {"Invalid DWF data", "DWF"},
+      {"Cannot unpack stream", "DWF"},
+      {"There are no W2D files in this DWF package", "DWF"},
+      {"Encrypted DWG files cannot be read", "パスワード"},
+      {"Cannot open file /tmp/x/a.dxf", "ファイルを開けない"},
+      {"DXF read error on line 12: 10\r\nBad number", "行 : 12"},
+      {"std::bad_alloc", "メモリが足りない"},
+      {"Unsupported new DWG version ID: \"AC1032\"", "AC1032"},
+      {"Unsupported old DWG version ID: \"AC1001\"", "AC1001"},
+      {"entity expansion too large", damaged},
+      {"nesting too deep", damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raised);
+    const std::string told = platform::Cp932ToUtf8(CadErrorText(c.raised));
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    // No run of three Latin letters (the file's version code aside).
+    std::string rest = told;
+    for (const char* code : {"AutoCAD", "AC1032", "AC1001", "DWFx", "DWF", "W2D", "W3D", "XPS", "ZIP", "DWG"})
+      for (std::size_t at; (at = rest.find(code)) != std::string::npos;) rest.erase(at, std::strlen(code));
+    int run = 0;
+    for (char ch : rest) {
+      run = std::isalpha(static_cast<unsigned char>(ch)) ? run + 1 : 0;
+      EXPECT_LT(run, 3) << told;
+      if (run >= 3) break;
+    }
   }
 }
 

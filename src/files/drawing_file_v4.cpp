@@ -428,10 +428,14 @@ class V4Reader {
   }
   std::string FlaggedString(std::int32_t flag) { return flag == kNoString ? std::string() : ReadStringV4(in_); }
 
+  // Tags are read while four bytes remain: the one to three zero bytes a
+  // file may carry after its last record are no record (other bytes there
+  // are the start of a tag the file was cut in). After a record of a kind
+  // the format does not have, the rest is read as its bytes fall; running
+  // out there is that, not a cut, and keeps what was read.
   bool ReadRecords() {
     int record = 0;
-    while (in_.remaining() > 0) {
-      if (in_.remaining() < 4) return false;
+    while (in_.remaining() >= 4) {
       const ElementTagV4 tag = ElementTagV4::Read(in_);
       ++record;
       if (pending_ != 0 && tag.Kind != pending_) FlushPending();
@@ -440,12 +444,17 @@ class V4Reader {
       bool thick = tag.Thick;
       const int colour = ConvertColour(tag, lineType, thick);
       if (!ReadRecord(tag, colour, lineType, thick ? 2 : 1)) {
-        if (!in_.good()) return false;
         ++errors_;
         if (firstError_ == 0) firstError_ = record;
       }
-      if (!in_.good()) return false;
+      if (!in_.good()) {
+        if (errors_ == 0) return false;
+        break;
+      }
     }
+    if (errors_ == 0 && in_.good() && in_.remaining() > 0 &&
+        in_.ReadBytes(in_.remaining()).find_first_not_of('\0') != std::string::npos)
+      return false;
     FlushPending();
     return true;
   }
@@ -514,6 +523,7 @@ class V4Reader {
       }
       case 6: {
         const auto f = Floats(2 * kCurvePointsPerRecord);
+        if (!in_.good()) return true;
         const int n = std::min<int>(tag.Count, kCurvePointsPerRecord);
         StartPending(6, c, lineType, width);
         for (int i = 0; i < n; ++i) points_.push_back({f[static_cast<std::size_t>(i)], f[static_cast<std::size_t>(kCurvePointsPerRecord + i)]});
@@ -522,6 +532,7 @@ class V4Reader {
       }
       case 7: {
         const auto f = Floats(4 * kHatchSegmentsPerRecord);
+        if (!in_.good()) return true;
         const int n = std::min<int>(tag.Count, kHatchSegmentsPerRecord);
         StartPending(7, c, lineType, width);
         for (int i = 0; i < n; ++i) {

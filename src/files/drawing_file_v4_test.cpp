@@ -311,6 +311,20 @@ TEST_F(DrawingFileV4Test, UnknownKindsAreCountedAndReported) {
   EXPECT_EQ("DO4 Read Erroe... Count : 1 Lines : 2", responder().shown.back().text);
 }
 
+TEST_F(DrawingFileV4Test, AnUnknownKindWithABodyKeepsWhatCameBefore) {
+  // The body is read as tags; running out there ends the read, not the drawing.
+  auto w = Start();
+  Line(w, 0);
+  Line(w, 0);
+  Tag(w, 99, 0, 0, 0);
+  w.WriteBytes(std::string(10, '\x01'));
+  Put(Path("u.DO4"), w.data());
+  ASSERT_EQ(1, ReadDrawingV4(doc(), Path("u.DO4")));
+  EXPECT_EQ(2, doc().ElementCount);
+  ASSERT_EQ(1u, responder().shown.size());
+  EXPECT_EQ("DO4 Read Erroe... Count : 1 Lines : 3", responder().shown[0].text);
+}
+
 TEST_F(DrawingFileV4Test, ArcWithAnglesBeyondAnyTurnCountStillReads) {
   // Such angles leave nothing to take off a whole turn at a time; reading
   // them once looped for ever.
@@ -398,7 +412,9 @@ TEST_F(DrawingFileV4Test, WrongMagicMissingAndTruncatedFilesAreRefusedWithOneMes
     EXPECT_EQ(1, d->PageCount()) << "length " << n;
     EXPECT_EQ("c", d->Caption) << "length " << n;
   }
-  // Only cuts between records read: after the header, the page, the line.
+  // Only cuts between records read: after the header, the page, the line
+  // (a cut that leaves one to three bytes of the next tag is a cut: they
+  // are not the zeros a file may carry after its last record).
   EXPECT_EQ(3, accepted);
 }
 

@@ -210,6 +210,9 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
     if (line.find('%') != std::string_view::npos) {
       // A program between two "%" lines is whole only with the second.
       if (first != std::string_view::npos && line[first] == '%') {
+        // A tape's start is a "%" line of its own.
+        if (!started && line.find_first_not_of(" \t\r", first + 1) == std::string_view::npos)
+          result.ProgramForm = true;
         if (!started) framed = true;
         else if (framed) closed = true;
       }
@@ -217,6 +220,7 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
       continue;
     }
     if (first != std::string_view::npos) started = true;
+    if (first != std::string_view::npos && line[first] == '(') result.ProgramForm = true;
     if (const auto paren = line.find('('); paren != std::string_view::npos)
       line = line.substr(0, paren);
     if (const auto semi = line.find(';'); semi != std::string_view::npos) {

@@ -20,6 +20,9 @@ struct NcImportResult {
   /// closing "%", or has no "%" frame and no program end (M02 or M30): the
   /// file was cut short. What was read stays.
   bool CutShort = false;
+  /// The text has the form of a program: a "%" line of its own first, or a comment line (a
+  /// cut that leaves nothing to draw is still a cut).
+  bool ProgramForm = false;
 };
 
 /// Reads the program at `path` (a CP932 path) into `doc`. Does not fit the

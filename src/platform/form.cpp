@@ -421,6 +421,13 @@ bool Form::IsShortCut(std::uint16_t key, ShiftState shift) {
       return true;
     }
   if (mdi_parent_) return mdi_parent_->IsShortCut(key, shift);
+  // The desktop's key of a window inside a window: Ctrl+F4 closes the
+  // active child as its close box does (with the child's own question).
+  if (form_style_ == FormStyle::fsMDIForm && key == VK_F4 &&
+      (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
+    if (Form* child = ActiveMDIChild()) child->Close();
+    return true;
+  }
   return false;
 }
 

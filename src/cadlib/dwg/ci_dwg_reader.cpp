@@ -565,10 +565,12 @@ void TDwgDecoder::Read2004Sections() {
   const uint32_t sectionMapId = Le32(head + 0x5C);
 
   auto systemPage = [&](uint64_t at, std::string& out, const char* what) {
-    if (at > fileSize || fileSize - at < 20) throw EdwgError("DWG file header is corrupted");
+    // The system pages stand at the file's end: one past it is a cut.
+    if (at > fileSize || fileSize - at < 20) throw EdwgError("DWG file is cut short");
     const uint8_t* p = d + at;
     const uint32_t decomp = Le32(p + 4), comp = Le32(p + 8);
-    if (decomp > 0x4000000 || comp > fileSize - at - 20) throw EdwgError("DWG file header is corrupted");
+    if (decomp > 0x4000000) throw EdwgError("DWG file header is corrupted");
+    if (comp > fileSize - at - 20) throw EdwgError("DWG file is cut short");
     uint8_t head20[20];
     std::memcpy(head20, p, 20);
     std::memset(head20 + 16, 0, 4);

@@ -307,8 +307,9 @@ class TCADPanel {
   /// Reads a JWW drawing (see panel_jww_import.cpp): lines, arcs, points and
   /// texts, those of the blocks placed as their references place them;
   /// solids and dimensions are counted in NotRead. `errorText` is empty after a complete read or a
-  /// file that is no JWW drawing (nothing added); a damaged file gives the
-  /// reader's error text and adds nothing.
+  /// file that is no JWW drawing (nothing added); a damaged or cut file adds
+  /// nothing and gives why (in the window's language; LoadJww puts the
+  /// file's name and a line break before it).
   void LoadJww(const std::string& fileName, std::string& errorText);
   void LoadJwwBytes(std::string_view bytes, std::string& errorText);
   /// Reads an SXF feature-comment (.sfc) file (see panel_sxf_reader.cpp).

@@ -23,7 +23,7 @@ class ByteReader {
 
   void Need(std::size_t n) const {
     if (n > Left())
-      throw JwwReadError("JWW Read Error : Read beyond end of file (offset " +
+      throw JwwReadError(JwwReadError::CutShort, "JWW Read Error : Read beyond end of file (offset " +
                          std::to_string(pos_) + ")");
   }
   void Skip(std::size_t n) {
@@ -317,7 +317,7 @@ Cls ClassOf(std::string_view name) {
 template <typename R>
 void Store(std::vector<R>& v, const R& rec, std::uint32_t count, std::size_t pos) {
   if (v.size() >= count)
-    throw JwwReadError("JWW Read Error : more objects than the object count " +
+    throw JwwReadError(JwwReadError::Damaged, "JWW Read Error : more objects than the object count " +
                        std::to_string(count) + " (offset " + std::to_string(pos) + ")");
   v.push_back(rec);
 }
@@ -370,10 +370,14 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
   std::uint32_t next = 1;
   bool inBlock = false;
   std::uint32_t membersLeft = 0, membersRead = 0;
+  bool endTag = false;
   while (!r.AtEnd()) {
     const std::size_t at = r.Pos();
     const std::uint16_t tag = r.U16();
-    if (tag == 0) break;
+    if (tag == 0) {
+      endTag = true;
+      break;
+    }
     std::uint32_t index = 0;
     if (tag == 0xFFFF) {
       r.U16();  // schema number
@@ -450,6 +454,18 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
     }
     if (known != kinds.end()) ++next;
   }
+  if (endTag) return;
+  // The file ended: it must hold every object its count announces, and the
+  // members of the last block definition.
+  const std::size_t read = out.Lines.size() + out.Arcs.size() + out.Points.size() + out.Texts.size() +
+                           out.Solids.size() + out.Blocks.size() + out.Dimensions.size();
+  if (read < count)
+    throw JwwReadError(JwwReadError::CutShort, "JWW Read Error : " + std::to_string(read) + " of " +
+                                                   std::to_string(count) + " objects before the end of file");
+  if (inBlock && membersRead < membersLeft)
+    throw JwwReadError(JwwReadError::CutShort, "JWW Read Error : " + std::to_string(membersRead) + " of " +
+                                                   std::to_string(membersLeft) +
+                                                   " block members before the end of file");
 }
 
 void ReadJwwEntities(const std::string& fileName, JwwDrawing& out) {

@@ -12,10 +12,14 @@
 
 namespace qz {
 
-/// A damaged or short file: the text says what and where.
+/// A damaged or short file: the text says what and where (for a log);
+/// `Cut` tells a file that ends before what it announces from one whose
+/// contents contradict themselves.
 class JwwReadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum Reason { CutShort, Damaged };
+  JwwReadError(Reason why, const std::string& what) : std::runtime_error(what), Cut(why == CutShort) {}
+  bool Cut;
 };
 
 /// The header fields this program keeps (the others are read past).
@@ -165,7 +169,9 @@ bool ReadJwwHeaderBytes(std::string_view bytes, JWWHead& head);
 
 /// Empties `out`, then reads the header and the object stream into it. A
 /// missing file or a refused header leaves it empty; a short or damaged
-/// stream throws JwwReadError (what was read so far stays in `out`).
+/// stream throws JwwReadError (what was read so far stays in `out`). A
+/// stream that ends (without its end tag) before the object count it
+/// announces, or inside a block definition's members, is cut short.
 void ReadJwwEntities(const std::string& fileName, JwwDrawing& out);
 void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out);
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "appstate/own_texts.h"
 #include "files/cadpanel/cad_panel.h"
 #include "files/cadpanel/jww_reader.h"
 #include "platform/binary_stream.h"
@@ -238,7 +239,9 @@ void TCADPanel::LoadJwwBytes(std::string_view bytes, std::string& errorText) {
   try {
     ReadJwwEntitiesBytes(bytes, d);
   } catch (const JwwReadError& e) {
-    errorText = e.what();
+    // Why, in the window's language; the file is named by LoadJww.
+    errorText = e.Cut ? OwnLangText(0x4F0A0, "ファイルが途中で終わっているため読み込めませんでした。")
+                      : OwnLangText(0x4F000, "ファイルが壊れているため読み込めませんでした。");
     return;  // nothing is converted
   }
   AddJwwDrawing(*this, d);
@@ -250,6 +253,7 @@ void TCADPanel::LoadJww(const std::string& fileName, std::string& errorText) {
   std::string bytes;
   if (!platform::LoadFileBytes(fileName, bytes)) return;
   LoadJwwBytes(bytes, errorText);
+  if (!errorText.empty()) errorText = fileName + "\n" + errorText;
 }
 
 }  // namespace qz

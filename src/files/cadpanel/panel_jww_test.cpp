@@ -305,28 +305,50 @@ TEST(JwwReader, MappingTables) {
 }
 
 TEST(JwwReader, DamagedFilesGiveAnErrorAndAddNothing) {
+  const std::string cut = platform::Jp("ファイルが途中で終わっているため読み込めませんでした。");
+  const std::string damaged = platform::Jp("ファイルが壊れているため読み込めませんでした。");
   const std::uint32_t v = 600;
   Bytes b = Header(v);
-  b.U16(5);
+  b.U16(3);
   Stream s{v, b, {}, 1};
-  std::set<std::size_t> whole{b.s.size()};  // cuts between objects read cleanly
   s.Line(0, 0, 10, 0);
-  whole.insert(b.s.size());
   s.Text(1, 1, 2.5, 0, "abc");
-  whole.insert(b.s.size());
   s.Arc(0, 0, 10, 0, 1, 0, 1, 0);
-  b.U16(0);
-  // Cut at every length from the version on: a read past the end is an
-  // error, and nothing is converted.
-  for (std::size_t n = 8; n < b.s.size() - 2; ++n) {
+  {
+    TCADPanel whole;
+    EXPECT_EQ(Load(whole, b.s), "");  // the three objects, without an end tag
+    EXPECT_EQ(whole.GetEntityCount(), 3);
+  }
+  // Cut at every length from the version on, between two objects too:
+  // fewer objects than the count, or a read past the end, is a cut, and
+  // nothing is converted.
+  for (std::size_t n = 8; n < b.s.size(); ++n) {
     TCADPanel p;
-    const std::string err = Load(p, b.s.substr(0, n));
-    if (whole.count(n)) {
-      EXPECT_EQ(err, "") << n;
-    } else {
-      EXPECT_NE(err.find("JWW Read Error"), std::string::npos) << n;
-      EXPECT_EQ(p.GetEntityCount(), 0) << n;
-    }
+    EXPECT_EQ(Load(p, b.s.substr(0, n)), cut) << n;
+    EXPECT_EQ(p.GetEntityCount(), 0) << n;
+  }
+  // An end tag before the count is reached ends the stream as written.
+  {
+    TCADPanel p;
+    Bytes e = Header(v);
+    e.U16(3);
+    Stream u{v, e, {}, 1};
+    u.Line(0, 0, 10, 0);
+    e.U16(0);
+    EXPECT_EQ(Load(p, e.s), "");
+    EXPECT_EQ(p.GetEntityCount(), 1);
+  }
+  // A block definition whose members the file does not hold.
+  {
+    Bytes m = Header(v);
+    m.U16(1);
+    Stream u{v, m, {}, 1};
+    u.Line(0, 0, 10, 0);
+    m.U16(1);
+    u.List(3);
+    u.Line(0, 0, 1, 0);
+    TCADPanel p;
+    EXPECT_EQ(Load(p, m.s), cut);
   }
   // More objects of one class than the count at the start of the stream.
   Bytes c = Header(v);
@@ -335,7 +357,7 @@ TEST(JwwReader, DamagedFilesGiveAnErrorAndAddNothing) {
   t.Line(0, 0, 1, 0);
   t.Line(0, 0, 2, 0);
   TCADPanel p;
-  EXPECT_NE(Load(p, c.s).find("object count"), std::string::npos);
+  EXPECT_EQ(Load(p, c.s), damaged);
   EXPECT_EQ(p.GetEntityCount(), 0);
   // A string length beyond the file.
   Bytes d = Header(v);

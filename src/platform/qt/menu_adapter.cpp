@@ -6,6 +6,9 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <utility>
+#include <vector>
+
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
@@ -80,14 +83,86 @@ void FillWindowList(QMenu& menu, Form& frame) {
   }
 }
 
-// Rebuilds the menu bar when the item tree reports a change.
+// Keeps the menu bar in step with the item tree. A change of captions,
+// enabled or checked states (the common case: an action's state reaching its
+// item) is made in place on the Qt menus built before; only a change of the
+// tree's shape (items shown or hidden, added or removed) builds them anew,
+// and then the menus it replaces are given back.
 class MenuBarPeer : public ComponentPeer {
  public:
   MenuBarPeer(QMainWindow& window, MainMenu& menu, Form* form) : window_(&window), menu_(menu), form_(form) {}
+  ~MenuBarPeer() override { Retire(); }
+
   void Sync(Component&) override {
     if (!window_) return;
+    std::vector<MenuItem*> shape;
+    Shape(*menu_.Items(), shape);
+    if (shape == shape_ && built_) {
+      Update();
+      return;
+    }
+    Rebuild();
+    shape_ = std::move(shape);
+  }
+
+ private:
+  // The visible items in menu order, a null after each submenu's items.
+  static void Shape(MenuItem& parent, std::vector<MenuItem*>& out) {
+    for (int i = 0; i < parent.Count(); ++i) {
+      MenuItem* item = parent.Items(i);
+      if (!item->Visible()) continue;
+      out.push_back(item);
+      if (item->Count() > 0 && !item->IsLine()) {
+        Shape(*item, out);
+        out.push_back(nullptr);
+      }
+    }
+  }
+
+  void Update() {
+    for (auto& [item, action] : actions_) {
+      if (!action) continue;
+      const QString text = item->Count() > 0 ? ToQ(item->Caption()) : ItemText(*item);
+      if (action->text() != text) action->setText(text);
+      if (action->isEnabled() != item->Enabled()) action->setEnabled(item->Enabled());
+      if (item->Count() == 0) {
+        const bool checkable = item->Checked() || item->AutoCheck() || item->RadioItem();
+        if (action->isCheckable() != checkable) action->setCheckable(checkable);
+        if (action->isChecked() != item->Checked()) action->setChecked(item->Checked());
+      }
+    }
+  }
+
+  // Builds one menu's items, remembering which Qt action shows which item.
+  void FillTracked(QMenu& menu, MenuItem& parent) {
+    for (int i = 0; i < parent.Count(); ++i) {
+      MenuItem* item = parent.Items(i);
+      if (!item->Visible()) continue;
+      if (item->IsLine()) {
+        menu.addSeparator();
+        continue;
+      }
+      if (item->Count() > 0) {
+        QMenu* sub = menu.addMenu(ToQ(item->Caption()));
+        sub->setEnabled(item->Enabled());
+        actions_.emplace_back(item, sub->menuAction());
+        FillTracked(*sub, *item);
+        continue;
+      }
+      QAction* a = menu.addAction(ItemText(*item));
+      a->setEnabled(item->Enabled());
+      a->setCheckable(item->Checked() || item->AutoCheck() || item->RadioItem());
+      a->setChecked(item->Checked());
+      QObject::connect(a, &QAction::triggered, [item] { item->Click(); });
+      actions_.emplace_back(item, a);
+    }
+  }
+
+  void Rebuild() {
     QMenuBar* bar = window_->menuBar();
+    Retire();
     bar->clear();
+    actions_.clear();
     MenuItem* root = menu_.Items();
     for (int i = 0; i < root->Count(); ++i) {
       MenuItem* top = root->Items(i);
@@ -96,21 +171,38 @@ class MenuBarPeer : public ComponentPeer {
         QAction* a = bar->addAction(ToQ(top->Caption()));
         a->setEnabled(top->Enabled());
         QObject::connect(a, &QAction::triggered, [top] { top->Click(); });
+        actions_.emplace_back(top, a);
         continue;
       }
       QMenu* m = bar->addMenu(ToQ(top->Caption()));
       m->setEnabled(top->Enabled());
-      Fill(*m, *top);
+      menus_.emplace_back(m);
+      actions_.emplace_back(top, m->menuAction());
+      FillTracked(*m, *top);
       if (form_ && form_->WindowMenu() == top) {
         Form* frame = form_;
         QObject::connect(m, &QMenu::aboutToShow, [m, frame] { FillWindowList(*m, *frame); });
       }
     }
+    built_ = true;
   }
- private:
+
+  // The menus a rebuild replaces (with their submenus and actions) go once
+  // control is back in the event loop: one of them may be the menu whose
+  // action is running now.
+  void Retire() {
+    for (QPointer<QMenu>& m : menus_)
+      if (m) m->deleteLater();
+    menus_.clear();
+  }
+
   QPointer<QMainWindow> window_;
   MainMenu& menu_;
   Form* form_;
+  bool built_ = false;
+  std::vector<MenuItem*> shape_;
+  std::vector<std::pair<MenuItem*, QPointer<QAction>>> actions_;
+  std::vector<QPointer<QMenu>> menus_;
 };
 
 }  // namespace

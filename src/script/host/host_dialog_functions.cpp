@@ -116,9 +116,13 @@ int CheckBoxChecked(const HostCall& c) {
 
 int AddImage(const HostCall& c) {
   ScriptUserDialog& dlg = c.host.UserDialog();
-  // The name is relative to the user's Script folder and may not
-  // leave the allowed folders.
-  const std::string path = UserPath("Script\\") + c.S(2);
+  // The name is relative to the user's Script folder and may not leave the
+  // allowed folders; a full path is taken as it is (so that a message
+  // names the file it means).
+  const std::string name = c.S(2);
+  const bool full = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
+                    (name.size() > 2 && name[1] == ':' && (name[2] == '\\' || name[2] == '/'));
+  const std::string path = full ? name : UserPath("Script\\") + name;
   int code = 0;
   if (!c.host.ReadablePath(c.sender, path, code)) return code;
   std::string probe;

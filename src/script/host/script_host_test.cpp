@@ -750,8 +750,9 @@ TEST_F(HostileScripts, FilesOutsideTheAllowedFoldersAreAskedForOrRefused) {
       // Pictures only from the Script folder: a way out by "..", an
       // absolute name and a pipe are refused; a picture there is read.
       {"AddImage(0, 0, '..\\..\\outside\\secret.png');", {}, script::kErrCustom, "", "許可されたフォルダーの外"},
-      // An absolute name is still taken below the Script folder: not found there.
-      {"AddImage(0, 0, '" + P(root() / "outside" / "secret.png") + "');", {}, 0, "", ""},
+      // An absolute name is the file it names: outside, refused as such.
+      {"AddImage(0, 0, '" + P(root() / "outside" / "secret.png") + "');", {}, script::kErrCustom, "",
+       "許可されたフォルダーの外"},
       {"AddImage(0, 0, 'fifo.png'); Writeln('after');", {}, script::kErrCustom, "", "ファイルではない"},
       {"Writeln('x'); EditorSave('" + P(root() / "drawings" / "fifo.nc") + "');", {}, script::kErrCustom, "",
        "ファイルではない"},

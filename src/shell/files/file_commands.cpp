@@ -71,7 +71,7 @@ void ShowFileMissing(TMainForm& form, const std::string& path) {
                          form.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
     return;
   }
-  platform::MessageBox(GetLangText(&form, 0x20030, platform::Jp("ファイルが見つかりません。")),
+  platform::MessageBox(path + "\n" + GetLangText(&form, 0x20030, platform::Jp("ファイルが見つかりません。")),
                        form.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
 }
 

@@ -63,7 +63,7 @@ TEST_F(FileCommandsTest, OpenOfAMissingFileSaysSoAndCancelDoesNothing) {
   responder().QueueDialogText(Path("none.ra8"));
   AcFileOpenExecute(form());
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_EQ(responder().shown[0].text, "missing");
+  EXPECT_EQ(responder().shown[0].text, Path("none.ra8") + "\nmissing");  // the file named
   EXPECT_EQ(responder().shown[0].caption, "QZ");
   EXPECT_EQ(responder().shown[0].flags & platform::MB_ICONMASK, platform::MB_ICONSTOP);
   EXPECT_EQ(form().MDIChildCount(), 0);
@@ -350,7 +350,7 @@ TEST_F(FileCommandsTest, AddAppendsTheFilesPagesAndMarksTheDrawingModified) {
   responder().QueueDialogText(Path("gone.ra8"));
   add->Execute();
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_EQ(responder().shown[0].text, "missing");
+  EXPECT_EQ(responder().shown[0].text, Path("gone.ra8") + "\nmissing");
   EXPECT_EQ(doc.PageCount(), 2);
 }
 

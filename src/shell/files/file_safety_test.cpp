@@ -309,6 +309,51 @@ TEST_F(FileSafetyTest, UnknownKindsAreToldOnceAndNotSavedBack) {
   EXPECT_EQ(ActiveDrawingWindow()->ElementCount, 2);
 }
 
+// A version-4 file reads while four bytes remain: the zeros after its last
+// record are no record, and a record of a kind the format does not
+// have is counted and told, with every element read before it kept.
+TEST_F(FileSafetyTest, Version4ReadsPastPaddingAndUnknownKinds) {
+  const std::string v4 = Sample(&V4, ".DO4");
+  const std::string unknownWithBody = std::string("\x63\0\0\0", 4) + std::string(10, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* told;  // the one message, or none
+  } cases[] = {
+      {"one byte after the last record", v4 + std::string(1, '\0'), nullptr},
+      {"three bytes after the last record", v4 + std::string(3, '\0'), nullptr},
+      // Page record, five lines, the text: the unknown record is the eighth.
+      {"a record of an unknown kind with a body", v4 + unknownWithBody, "DO4 Read Erroe... Count : 1 Lines : 8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("tail.DO4");
+    WriteBytes(path, c.bytes);
+    responder().shown.clear();
+    responder().QueueDialogText(path);
+    Run("AcFileOpen");
+    TMDIChild* doc = ActiveDrawingWindow();
+    ASSERT_NE(doc, work_);
+    EXPECT_EQ(doc->Caption, Path("tail.RA8"));
+    int lines = 0, texts = 0;
+    for (int i = 0; i < doc->ElementCount; ++i) {
+      lines += doc->Elements[static_cast<std::size_t>(i)].Kind == EK_LINE;
+      texts += doc->Elements[static_cast<std::size_t>(i)].Kind == EK_TEXT;
+    }
+    EXPECT_EQ(lines, 5);
+    EXPECT_EQ(texts, 1);
+    if (c.told) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_EQ(responder().shown[0].text, c.told);
+    } else {
+      EXPECT_TRUE(responder().shown.empty());
+    }
+    doc->Modified = 0;
+    form().ActiveMDIChild()->Close();
+    platform::Application::ProcessMessages();
+  }
+}
+
 struct WriteCase {
   const char* name;
   std::function<std::string(const fs::path&)> target;  // prepares the target, gives its name

@@ -115,9 +115,11 @@ TEST_F(ForeignCommandsTest, ADamagedJwwShowsOneErrorAndLeavesTheOpenDrawingAlone
   const int before = first->ElementCount;
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  Open(Write("cut.jww", bytes.substr(0, bytes.size() - 30)));
+  const std::string cut = Write("cut.jww", bytes.substr(0, bytes.size() - 30));
+  Open(cut);
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_NE(responder().shown[0].text.find("JWW Read Error"), std::string::npos);
+  EXPECT_EQ(responder().shown[0].text,
+            platform::Utf8ToCp932(cut) + "\n" + platform::Jp("ファイルが途中で終わっているため読み込めませんでした。"));
   EXPECT_EQ(form().MDIChildCount(), 1);
   EXPECT_EQ(ActiveDrawingWindow(), first);
   EXPECT_EQ(first->ElementCount, before);
@@ -757,6 +759,89 @@ TEST_F(ForeignCommandsTest, AFailedImportSaysWhyAndLeavesNoDrawingWindow) {
     EXPECT_EQ(ActiveDrawingWindow(), nullptr);
   }
   EXPECT_EQ(form().MRUFiles.Count(), 0);
+}
+
+// Files cut or out of reach, opened as a user does: each is told by its
+// name and the true reason, in the window's language, and no window stays.
+TEST_F(ForeignCommandsTest, CutAndUnreachableFilesAreToldByNameAndTrueReason) {
+  const std::string data = QZ_SHARED_TESTDATA;
+  for (const char* f : {"/jww/jww-diff/jww-2.jww", "/dwg-dxf/2010/Arc.dwg", "/nc/linuxcnc/cds.ngc"})
+    NEED(data + f);
+  const std::string cut = "ファイルが途中で終わっているため読み込めませんでした。";
+  const std::string jww = Bytes(data + "/jww/jww-diff/jww-2.jww");
+  const std::string dwg = Bytes(data + "/dwg-dxf/2010/Arc.dwg");
+  const std::string nc = Bytes(data + "/nc/linuxcnc/cds.ngc");
+  ::symlink(Path("nothing.dxf").c_str(), Path("dangling.dxf").c_str());
+  ::symlink(Path("loop2.dxf").c_str(), Path("loop1.dxf").c_str());
+  ::symlink(Path("loop1.dxf").c_str(), Path("loop2.dxf").c_str());
+  struct Case {
+    const char* what;
+    const char* item;  // nullptr: File > Open
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // The fifth of the file's ten objects ends at byte 14,731.
+      {"a JWW drawing cut between two objects", nullptr, Write("between.jww", jww.substr(0, 14731)), cut},
+      {"a DWG 2010 drawing cut short", nullptr, Write("cut2010.dwg", dwg.substr(0, dwg.size() * 3 / 4)), cut},
+      {"an NC program cut inside its leading comments", nullptr, Write("cut.nc", nc.substr(0, nc.find(")\n", 40) + 5)),
+       cut},
+      {"a drawing that is a link to nothing", nullptr, Path("dangling.ra8"), "ファイルが見つかりません。"},
+      {"a DXF that is a link to nothing", "DXFReadExItem", Path("dangling.dxf"), "ファイルが見つかりません。"},
+      {"a DXF that is a link in a circle", "DXFReadExItem", Path("loop1.dxf"), "ファイルを開けないため読み込めませんでした。"},
+  };
+  ::symlink(Path("nothing.ra8").c_str(), Path("dangling.ra8").c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    responder().Reset();
+    if (c.item) {
+      responder().QueueDialogText(platform::Utf8ToCp932(c.path));
+      platform::DialogAnswer chooser;
+      chooser.result = LM_NEW_FILE;
+      responder().QueueDialog(chooser);
+      ClickItem(form(), c.item);
+    } else {
+      Open(c.path);
+    }
+    platform::Application::ProcessMessages();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(platform::Cp932ToUtf8(responder().shown[0].text), c.path + "\n" + c.reason);
+    EXPECT_EQ(form().MDIChildCount(), 0);
+  }
+}
+
+// 互換 > BMI読み込み of a file a changed byte has cost a record: the other
+// records are read, and the file is said to be damaged in part with the
+// count, as a cut is told; it is not remembered.
+TEST_F(ForeignCommandsTest, ABmiRecordLostToAChangedByteIsTold) {
+  const std::string line = "LINE\n LTYP 3\n STXY  0.0,0.0\n EDXY  10.0,0.0\n";
+  const std::string circle = "CIRC\n RADS  5.0\n CTRP  1.0,2.0\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a keyword one byte off", "BMI DOUBLE DATA FORMAT\n" + line + "CIRK\n RADS  5.0\n CTRP  1.0,2.0\n" + line},
+      {"a line end lost before a record", "BMI DOUBLE DATA FORMAT\n" + line.substr(0, line.size() - 1) + "X" + circle + line},
+      {"a value that does not scan", "BMI DOUBLE DATA FORMAT\n" + line + "CIRC\n RADS  5.0\n CTRP  1.0;2.0\n" + line},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    responder().Reset();
+    const std::string path = Write("damaged" + std::to_string(n++) + ".bmi", c.text);
+    responder().QueueDialogText(path);
+    ClickItem(form(), "BMIReadItem");
+    platform::Application::ProcessMessages();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(platform::Cp932ToUtf8(responder().shown[0].text),
+              path + "\nファイルの一部が壊れています。壊れていない所を読み込みました。\n壊れたレコード：1個");
+    ASSERT_EQ(form().MDIChildCount(), 1);
+    EXPECT_EQ(ElementKinds(*ActiveDrawingWindow())[EK_LINE], 2);
+    EXPECT_EQ(form().MRUFiles.Count(), 0);
+    ActiveDrawingWindow()->Modified = 0;
+    form().ActiveMDIChild()->Close();
+    platform::Application::ProcessMessages();
+  }
 }
 
 }  // namespace

@@ -47,7 +47,25 @@ PanelImportSettings PanelImportSettingsOf(const TMainForm& form) {
   return s;
 }
 
+// A file that is not there (a link to nothing too) or cannot be reached (a
+// link that leads round in a circle) is told so by its name before a
+// reader that has no words of its own for it is given it.
+static bool FileThere(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(platform::ResolvePath(path)), ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    ShowErrorText(path + "\n" + OwnLangText(0x20030, "ファイルが見つかりません。"));
+    return false;
+  }
+  if (ec) {
+    ShowErrorText(path + "\n" + OwnLangText(0x4F0C0, "ファイルを開けないため読み込めませんでした。"));
+    return false;
+  }
+  return true;
+}
+
 bool ReadIntoPanel(const std::string& path, PanelLoader load) {
+  if (!FileThere(path)) return false;
   TCADPanel& panel = MainCadPanel();
   panel.ClearEntities();
   std::string error;
@@ -143,6 +161,7 @@ bool ImportDxfPanel(TMainForm& form, TMDIChild& doc, const std::string& path, In
 // ---- through the CAD library
 
 bool ReadCad(TMainForm&, const std::string& path, IncomingData& data) {
+  if (!FileThere(path)) return false;
   std::string error;
   data.Image = ReadCadImage(path, error);
   if (data.Image) return true;
@@ -182,9 +201,13 @@ bool ImportNc(TMainForm& form, TMDIChild& doc, const std::string& path, Incoming
   // One message for the whole program, however many arcs failed.
   if (r.ArcErrors > 0) platform::MessageBox(platform::Jp("円弧半径異常"), form.TitleText, platform::MB_OK);
   if (!r.CutShort) return true;
-  // No move and neither a tape frame nor a program end: not a program.
   if (!HasElementsOnPage(doc, doc.CurrentPage)) {
-    ShowNotOfKind(path, 0xF13B10, "NCファイルではないため読み込めません。");
+    // Cut before its first move (inside its leading comments, say): a
+    // program all the same. Without a frame, a comment or a word: not one.
+    if (r.ProgramForm)
+      ShowErrorText(path + "\n" + GetLangText(&form, 0x4F0A0, platform::Jp("ファイルが途中で終わっているため読み込めませんでした。")));
+    else
+      ShowNotOfKind(path, 0xF13B10, "NCファイルではないため読み込めません。");
     return false;
   }
   ShowCutShort(form, doc, path);
@@ -208,7 +231,8 @@ bool ImportBmi(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
     s.PenText = ConfigDlg->AutoPenText;
   }
   s.FontName = form.FontComboBoxValue;
-  const bool whole = ReadBmiText(doc, data.Bytes, s);
+  int damaged = 0;
+  const bool whole = ReadBmiText(doc, data.Bytes, s, &damaged);
   FitImportedDrawing(doc);
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   // The next CAD open dialog starts in the file's folder.
@@ -220,6 +244,18 @@ bool ImportBmi(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
       std::string_view(data.Bytes).substr(0, data.Bytes.find('\n')).find("BMI DOUBLE DATA FORMAT") ==
           std::string_view::npos) {
     ShowNotOfKind(path, 0xF13B00, "BMIファイルではないため読み込めません。");
+    return false;
+  }
+  if (damaged > 0) {
+    // Told as a cut is told: what was read is shown, and the file is not
+    // remembered as a drawing.
+    std::string told = path + "\n" +
+                       GetLangText(&form, 0x4F0D0, platform::Jp("ファイルの一部が壊れています。壊れていない所を読み込みました。")) +
+                       "\n" + GetLangText(&form, 0x4F120, platform::Jp("壊れたレコード：")) + std::to_string(damaged) +
+                       platform::Jp("個");
+    if (!whole)
+      told += "\n" + GetLangText(&form, 0x4F060, platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。"));
+    ShowErrorText(told);
     return false;
   }
   if (whole) return true;

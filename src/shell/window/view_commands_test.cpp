@@ -644,5 +644,45 @@ TEST_F(ViewCommandsTest, FileButtonOfTheInputBoxHandsTheChosenFileToTheCommand) 
   EXPECT_EQ(responder().dialogs.back().first, "open");
 }
 
+// Ctrl+F4 closes the active drawing window as File > 閉じる does: the
+// same question for a changed drawing, Cancel keeps it, No closes it; with
+// the keyboard in the main window's input box as much as in the drawing.
+TEST_F(ViewCommandsTest, CtrlF4ClosesTheActiveDrawingAsFileClose) {
+  TDrawingWindow& first = NewDrawing();
+  TDrawingWindow& second = NewDrawing();
+  ASSERT_EQ(form().ActiveMDIChild(), &second);
+  second.Document().AddLine(1, 0, 1, 0, 0, 10, 0, 0);
+  second.Document().Modified = 1;
+
+  responder().Reset();
+  responder().QueueAnswer(platform::IDCANCEL);
+  Choose("FileCloseItem");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  const std::string question = responder().shown[0].text;
+
+  responder().Reset();
+  responder().QueueAnswer(platform::IDCANCEL);
+  Key(platform::VK_F4, ssCtrl);
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, question);
+  EXPECT_EQ(form().MDIChildCount(), 2);
+
+  responder().Reset();
+  responder().QueueAnswer(platform::IDNO);
+  Key(platform::VK_F4, ssCtrl);
+  EXPECT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(form().MDIChildCount(), 1);
+  EXPECT_EQ(form().ActiveMDIChild(), &first);
+
+  // An unchanged drawing closes without a word, the keys typed in the
+  // main window's input box.
+  responder().Reset();
+  form().SetActiveControl(controls().InputComboBox);
+  controls().InputComboBox->KeyDown(platform::VK_F4, ssCtrl);
+  Idle();
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(form().MDIChildCount(), 0);
+}
+
 }  // namespace
 }  // namespace qz
