@@ -24,6 +24,7 @@
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
 #include "platform/jpeg_codec.h"
+#include "platform/dialogs.h"
 #include "platform/font_map.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
@@ -546,6 +547,8 @@ class PdfWriter {
     for (const TitleFrameItem& raw : items) {
       const TitleFrameItem it = PlaceFrameItem(raw, p);
       if (gather && it.Kind != 32) continue;
+      // A frame line of no width is a damaged record: each one beeps.
+      if (!gather && raw.Width == 0) platform::Beep();
       UseFace(it.Font);
       Pen(it.LineType, it.Width);
       switch (it.Kind) {

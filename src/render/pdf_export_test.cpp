@@ -22,10 +22,13 @@
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
+#include "platform/dialogs.h"
 #include "platform/raster_canvas.h"
 #include "platform/shell_open.h"
 #include "platform/text_cp932.h"
 #include "support/comma_locale.h"
+#include "render/file_cache.h"
+#include "shell/dialogs/config_dlg.h"
 #include "support/scratch_folder.h"
 
 namespace qz {
@@ -125,6 +128,41 @@ TEST_F(PdfExportTest, PicturesAreEmbeddedWithoutTemporaryFilesOrShowTheirFrame) 
   EXPECT_EQ(std::find(t.begin(), t.end(), "image"), t.end());
   EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("line", 0) == 0; }), 4);
   EXPECT_EQ(std::count_if(t.begin(), t.end(), [&](const std::string& s) { return s == "text " + bmpPath; }), 1);
+}
+
+TEST_F(PdfExportTest, TitleFrameIsDrawnAndEachRecordOfNoWidthBeeps) {
+  // Three frame records: a line of width 2, then a line and a circle of
+  // width 0 (damaged), each with line type 0.
+  std::string b("QZTITLE V8", 11);
+  auto record = [&](int kind, int width, std::array<double, 5> d) {
+    const char head[8] = {static_cast<char>(kind), 5, 0, static_cast<char>(width), 0, 0, 0, 0};
+    b.append(head, 8);
+    b.append(8, '\0');
+    for (double v : d) {
+      char raw[8];
+      std::memcpy(raw, &v, 8);  // the build machine is little-endian
+      b.append(raw, 8);
+    }
+  };
+  record(1, 2, {0, 0, 100, 0, 0});
+  record(1, 0, {0, 10, 100, 10, 0});
+  record(2, 0, {50, 50, 10, 0, 0});
+  std::ofstream(dir / "F.WK8", std::ios::binary) << b;
+  TConfigDlg config;
+  config.TitleFolder = dir.string();
+  ConfigDlg = &config;
+  ClearFileCache();
+  window.Pages[0].Paper = 3;
+  window.Pages[0].FrameFile = "F.WK8";
+  const int beeps = platform::HeadlessResponder().beeps;
+  const auto t = Trace();
+  ConfigDlg = nullptr;
+  ClearFileCache();
+  EXPECT_EQ(platform::HeadlessResponder().beeps - beeps, 2);
+  const std::vector<std::string> expected = {"width 1", "line 0.00 0.00 283.46 0.00", "stroke",
+                                             "width 0.1", "line 0.00 28.35 283.46 28.35", "stroke",
+                                             "arc 0 180", "arc 180 360", "stroke"};
+  EXPECT_EQ(t, expected);
 }
 
 TEST_F(PdfExportTest, MultiLineTextWritesOnlyTheLinesItHas) {

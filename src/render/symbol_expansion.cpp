@@ -64,8 +64,14 @@ void ExpandSymbol(TMDIChild& window, double x, double y, double angle, double sc
     return {(px * c - py * s) * scale + x, (px * s + py * c) * scale + y};
   };
   const double dim_scale = CurrentPageDimScale(window);
+  // The records' pens go into the list as stored: the screen narrows them
+  // for thin display (and treats construction lines) when it draws the
+  // list, while printing, PDF and DXF take them whole.
+  ScreenRenderer& pen = RendererOf(window);
   for (const SymbolItem& it : items) {
-    SetDrawPen(window, keep_colour ? caller_colour : it.Color, it.LineType, it.Width);
+    *pen.PenColor = keep_colour ? caller_colour : it.Color;
+    *pen.PenLineType = it.LineType;
+    *pen.PenWidth = it.Width;
     const double* d = it.D;
     switch (it.Kind) {
       case EK_LINE: AddLineEntry(window, place(d[0], d[1]), place(d[2], d[3])); break;

@@ -191,6 +191,23 @@ TEST_F(SymbolExpansionTest, DamagedPlacementOrRecordsStillFinishOnTheScreen) {
   }
 }
 
+TEST_F(SymbolExpansionTest, RecordPensReachTheListAsStoredWhateverTheScreenShows) {
+  // Thin display narrows lines on the screen only: printing and PDF read
+  // the widths from the list. A construction-line record keeps its pen too.
+  Write("W.QS7", SymbolBytes()
+                     .Record(1, 4, 1, 3, {0, 0, 1, 0, 0})
+                     .Record(1, 5, 6, 2, {0, 0, 0, 1, 0}));
+  MainScreenSwitches().ThinDisplay = true;
+  SetDrawPen(window, 3, 0, 1);
+  ExpandSymbol(window, 0, 0, 0, 1, "W.QS7", false);
+  MainScreenSwitches().ThinDisplay = false;
+  ASSERT_EQ(DrawBufCount(window), 2);
+  const tgDrawBuf& a = DrawBufEntry(window, 0);
+  const tgDrawBuf& b = DrawBufEntry(window, 1);
+  EXPECT_EQ(std::vector<int>({a.Color, a.LineType, a.Width, b.Color, b.LineType, b.Width}),
+            std::vector<int>({4, 1, 3, 5, 6, 2}));
+}
+
 struct PenCase {
   const char* name;
   int callerColour;

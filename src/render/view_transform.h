@@ -39,8 +39,12 @@ ScreenPoint WorldToScreenExact(const TMDIChild& window, double x, double y);
 tgDPoint ScreenToWorld(const TMDIChild& window, int px, int py);
 /// Window pixel to the nearest grid point (halves away from zero).
 tgDPoint ScreenToWorldSnapped(const TMDIChild& window, int px, int py);
+/// Largest pan of a view, in pixels either way.
+inline constexpr double kMaxViewOffset = 1e9;
 /// New zoom keeping the drawing point under the window centre; outside
-/// [1e-5, 10000] beeps, changes nothing and returns false. Draws nothing.
+/// [1e-5, 10000], or when that point would lie more than kMaxViewOffset
+/// pixels from the drawing origin, beeps, changes nothing and returns
+/// false. Draws nothing.
 bool SetZoomAt(TMDIChild& window, double zoom);
 /// Outcode of a window point; a point on an edge is inside.
 std::uint8_t ClipOutcode(const TMDIChild& window, double px, double py);

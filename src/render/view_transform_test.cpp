@@ -72,6 +72,23 @@ TEST_F(ViewTransformTest, SetZoomAtKeepsTheDrawingPointUnderTheCentre) {
   }
 }
 
+TEST_F(ViewTransformTest, SetZoomAtRefusesAViewItsPanCannotHold) {
+  // A drawing 100 km from its origin (survey coordinates) at zoom 1: the
+  // pan is 3.6e8 pixels; ten times that no longer fits.
+  window.Scale = 1;
+  window.ViewOffset = {-357142857, 357142857};
+  const tgDPoint before = ScreenToWorld(window, 500, 400);
+  EXPECT_TRUE(SetZoomAt(window, 2));
+  const auto offset = window.ViewOffset;
+  EXPECT_FALSE(SetZoomAt(window, 20));
+  EXPECT_DOUBLE_EQ(window.Scale, 2);
+  EXPECT_EQ(window.ViewOffset, offset);
+  EXPECT_EQ(platform::HeadlessResponder().beeps, 1);
+  const tgDPoint after = ScreenToWorld(window, 500, 400);
+  EXPECT_NEAR(after.x, before.x, 1);
+  EXPECT_NEAR(after.y, before.y, 1);
+}
+
 TEST_F(ViewTransformTest, OutcodesTreatEdgesAsInside) {
   EXPECT_EQ(ClipOutcode(window, 1000, 800), 0);
   EXPECT_EQ(ClipOutcode(window, 0, 0), 0);

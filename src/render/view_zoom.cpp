@@ -17,12 +17,21 @@ bool SetZoomAt(TMDIChild& window, double zoom) {
     return false;
   }
   const tgDPoint w = ScreenToWorld(window, window.ViewCentre[0], window.ViewCentre[1]);
+  const double old = window.Scale;
   window.Scale = zoom;
   const ScreenPoint s = WorldToScreen(window, w.x, w.y);
-  window.ViewOffset[0] =
-      static_cast<std::int32_t>(std::trunc(window.ViewCentre[0] - (s.x - window.ViewOffset[0])));
-  window.ViewOffset[1] =
-      static_cast<std::int32_t>(std::trunc(window.ViewCentre[1] - (s.y - window.ViewOffset[1])));
+  const double ox = std::trunc(window.ViewCentre[0] - (s.x - window.ViewOffset[0]));
+  const double oy = std::trunc(window.ViewCentre[1] - (s.y - window.ViewOffset[1]));
+  // The pan is held in whole pixels within +-1e9 (so that adding the
+  // centre and a pixel stays within integers): a zoom that would put the
+  // point under the centre further off is refused like one out of range.
+  if (!(std::fabs(ox) <= kMaxViewOffset && std::fabs(oy) <= kMaxViewOffset)) {
+    window.Scale = old;
+    platform::Beep();
+    return false;
+  }
+  window.ViewOffset[0] = static_cast<std::int32_t>(ox);
+  window.ViewOffset[1] = static_cast<std::int32_t>(oy);
   return true;
 }
 
