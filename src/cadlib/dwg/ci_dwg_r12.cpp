@@ -503,6 +503,16 @@ class TR12Decoder {
             if (o & 1) g.Point(10, Point2(c, z));
             if ((o & 2) && (ver_ != acR12 || !(o & 1))) g.I16(70, c.Byte());
             if (o & 4) g.Str(1, c.String());
+            // The definition points and texts' positions (not kept: the
+            // block draws the dimension), then the extrusion: 24 bytes for
+            // each of bits 3-6, 8 for each of bits 7-11 and 13.
+            std::size_t skip = 0;
+            for (int bit = 3; bit <= 13; ++bit)
+              if (bit != 12 && (o & (1 << bit))) skip += bit <= 6 ? 24 : 8;
+            if (o & 0x4000) {
+              c.Skip(skip);
+              extrusion();
+            }
           }
           break;
         }
@@ -531,11 +541,17 @@ class TR12Decoder {
           TFPoint p{0, 0, z};
           if (!(o & 32)) p = Point2(c, z);
           g.Point(10, p);
-          if (o & 1) g.Real(40, c.Double());
-          if (o & 2) g.Real(41, c.Double());
-          if (o & 4) g.Real(42, c.Double());
+          const double startWidth = (o & 1) ? c.Double() : 0;
+          const double endWidth = (o & 2) ? c.Double() : 0;
+          const double bulge = (o & 4) ? c.Double() : 0;
+          const int vf = (o & 8) ? c.Byte() : 0;
+          // The vertices of 3D polylines and of meshes (flags 64, 128) have
+          // no width, whatever their record holds.
+          const bool wide = !(vf & 0xC0);
+          if ((o & 1) && wide) g.Real(40, startWidth);
+          if ((o & 2) && wide) g.Real(41, endWidth);
+          if (o & 4) g.Real(42, bulge);
           if (o & 8) {
-            const int vf = c.Byte();
             g.I16(70, vf);
             if (vf == 128) {
               g.I16(71, c.Word());

@@ -217,6 +217,69 @@ TEST(DwgOldRecords, ExternalReferenceBlocksKeepTheirPath) {
   }
 }
 
+// A dimension's extrusion stands behind its text and the points its
+// option bits announce (24 bytes for each of bits 3-6, 8 for each of bits
+// 7-11 and 13; bit 12 announces nothing).
+TEST(DwgOldRecords, DimensionsFindTheirExtrusionBehindTheAnnouncedPoints) {
+  struct TCase {
+    const char* what;
+    int opt;
+    std::size_t skipped;
+  } cases[] = {{"bits 3 and 7", 0x4 | 0x8 | 0x80 | 0x4000, 32},
+               {"bits 4-6, 8-11 and 13", 0x4 | 0x70 | 0xF00 | 0x2000 | 0x4000, 3 * 24 + 5 * 8},
+               {"bit 12 alone", 0x4 | 0x1000 | 0x4000, 0}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    TOldDwg f("AC1009");
+    std::string body = TOldDwg::U16(7) + std::string(40, '\0');  // no such block
+    body += TOldDwg::U16(2) + "12";
+    for (std::size_t i = 0; i < k.skipped; i += 8) body += TOldDwg::D(99);
+    body += TOldDwg::D(0) + TOldDwg::D(0) + TOldDwg::D(-1);
+    f.Finish({"0"}, TOldDwg::Record(23, 0, 0, k.opt, body), 34);
+    TciDXFConverter c;
+    LoadDWG(c, f.data);
+    TciDXFEntity* model = c.Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetCount(), 1);
+    auto* dim = dynamic_cast<TciDXFDimension*>(model->GetEntity(0));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->GetExtrusion().Z, -1);
+    EXPECT_EQ(dim->GetExtrusion().X, 0);
+  }
+}
+
+// The vertices of 3D polylines (flag 64) and of polyface meshes (flag 128)
+// have no width, whatever their record holds; a plain vertex keeps its.
+TEST(DwgOldRecords, OnlyPlainVerticesKeepTheirWidths) {
+  struct TCase {
+    int flags;
+    double want;
+  } cases[] = {{0, 2}, {64, 0}, {128, 0}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.flags);
+    TOldDwg f("AC1009");
+    const std::string xy = TOldDwg::D(1) + TOldDwg::D(1);
+    std::string vertex = xy + TOldDwg::D(2) + TOldDwg::D(3) + std::string(1, char(k.flags));
+    if (k.flags == 128) vertex += TOldDwg::U16(1) + TOldDwg::U16(2) + TOldDwg::U16(3);
+    std::string e = TOldDwg::Record(19, 0, 0, 0, "");
+    e += TOldDwg::Record(20, 0, 0, 1 | 2 | 8, vertex);
+    e += TOldDwg::Record(17, 0, 0, 0, "");
+    f.Finish({"0"}, e, 34);
+    TciDXFConverter c;
+    LoadDWG(c, f.data);
+    TciDXFEntity* model = c.Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->GetCount(), 1);
+    auto* poly = dynamic_cast<TciDXFPolyline*>(model->GetEntity(0));
+    ASSERT_NE(poly, nullptr);
+    ASSERT_EQ(poly->GetCount(), 1);
+    auto* v = dynamic_cast<TciDXFVertex*>(poly->GetEntity(0));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetStartWidth(), k.want);
+    EXPECT_EQ(v->GetEndWidth(), k.want == 0 ? 0 : 3);
+  }
+}
+
 // A drawing of AutoCAD's release 12: its records carry handles, the
 // viewport's 0x15E and the first two attribute definitions' 0xC21 and
 // 0xC22 (read from the file's bytes), and no two records share one.
