@@ -323,6 +323,20 @@ TEST_F(ScriptHostTest, ScanHoleOrdersByRadiusThenTheShortestWay) {
   EXPECT_EQ(Out(), (std::vector<std::string>{"3", "50,50,2", "0,0,3", "10,0,3", "-1,-1,-1"}));
 }
 
+// The nearest-neighbour walk starts at (0.005, 0.005): a hole centred there
+// is still a hole to drill, and its twin is still a duplicate.
+TEST_F(ScriptHostTest, ScanHoleKeepsAHoleOnTheWalksStartingPoint) {
+  doc().AddCircle(1, 0, 1, 0.005, 0.005, 2, 1);
+  doc().AddCircle(1, 0, 1, 0.005, 0.005, 2, 1);
+  doc().AddCircle(1, 0, 1, 0.005, 0.005, 4, 1);
+  ASSERT_EQ(Run("n := ScanHole(0); Writeln(IntToStr(n));"
+                "for i := 0 to n - 1 do begin HoleInfo(i, x, y, r); Writeln(FloatToStr(r)); end;",
+                "n, i: integer; x, y, r: double"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{"2", "2", "4"}));
+}
+
 TEST_F(ScriptHostTest, ContSeekFollowsACircleAndAClosedRectangle) {
   InstallContourSearch();
   const int circle = doc().AddCircle(1, 0, 1, 10, 20, 5, 1);
