@@ -453,6 +453,22 @@ TEST_F(ScriptHostTest, UserDialogPlacesItsControls) {
   EXPECT_FALSE(host_->UserDialog().Edits[0]->Visible());
 }
 
+// Tab walks the user dialog's fields in the order the form places them:
+// Edit1 to Edit10, the ten check boxes, then Edit11 to Edit20.
+TEST_F(ScriptHostTest, TabGoesThroughTenEditsTheCheckBoxesThenTheOtherEdits) {
+  ScriptUserDialog& d = host_->UserDialog();
+  std::vector<std::string> order;
+  for (int i = 0; i < d.ControlCount(); ++i) {
+    platform::Control* c = d.Controls(i);
+    if (dynamic_cast<platform::Edit*>(c) || dynamic_cast<platform::CheckBox*>(c)) order.push_back(c->Name());
+  }
+  std::vector<std::string> want;
+  for (int i = 1; i <= 10; ++i) want.push_back("Edit" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) want.push_back("CheckBox" + std::to_string(i));
+  for (int i = 11; i <= 20; ++i) want.push_back("Edit" + std::to_string(i));
+  EXPECT_EQ(order, want);
+}
+
 // The program's stop button covers nothing at any width the script gives
 // (the shipped dialogs use 250 to 260): not OK, not Cancel, not the
 // script's own controls; OK and Cancel stay where the script expects them.
