@@ -113,7 +113,7 @@ std::int32_t Search(ScriptHost& host, TMDIChild& w, std::int32_t from, bool trap
 
 // The holes of the current page and layer, ordered for drilling: by radius,
 // then nearest neighbour from (0.005, 0.005) within each radius; duplicates
-// (within 0.00005) dropped.
+// (within 0.00005 of the hole before) dropped.
 std::vector<tgHole> ScanHoles(TMDIChild& w, std::int32_t sort) {
   std::vector<tgHole> holes;
   for (std::int32_t i = 0; i < w.ElementCount; ++i) {
@@ -138,6 +138,9 @@ std::vector<tgHole> ScanHoles(TMDIChild& w, std::int32_t sort) {
       std::stable_sort(group.begin(), group.end(), [](const tgHole& a, const tgHole& b) { return a.Y < b.Y; });
     std::vector<bool> taken(group.size(), false);
     double cx = 0.005, cy = 0.005;
+    // The first hole of a group is always drilled, also one that lies on
+    // the starting point; later ones that close to the last are duplicates.
+    bool first = true;
     // Always the nearest pending hole, however far (no fixed search bound).
     for (std::size_t n = 0; n < group.size(); ++n) {
       std::size_t best = group.size();
@@ -151,7 +154,8 @@ std::vector<tgHole> ScanHoles(TMDIChild& w, std::int32_t sort) {
         }
       }
       taken[best] = true;
-      if (bestDist > 0.00005) {
+      if (first || bestDist > 0.00005) {
+        first = false;
         result.push_back(group[best]);
         cx = group[best].X;
         cy = group[best].Y;

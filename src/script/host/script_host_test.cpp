@@ -323,6 +323,20 @@ TEST_F(ScriptHostTest, ScanHoleOrdersByRadiusThenTheShortestWay) {
   EXPECT_EQ(Out(), (std::vector<std::string>{"3", "50,50,2", "0,0,3", "10,0,3", "-1,-1,-1"}));
 }
 
+// The nearest-neighbour walk starts at (0.005, 0.005): a hole centred there
+// is still a hole to drill, and its twin is still a duplicate.
+TEST_F(ScriptHostTest, ScanHoleKeepsAHoleOnTheWalksStartingPoint) {
+  doc().AddCircle(1, 0, 1, 0.005, 0.005, 2, 1);
+  doc().AddCircle(1, 0, 1, 0.005, 0.005, 2, 1);
+  doc().AddCircle(1, 0, 1, 0.005, 0.005, 4, 1);
+  ASSERT_EQ(Run("n := ScanHole(0); Writeln(IntToStr(n));"
+                "for i := 0 to n - 1 do begin HoleInfo(i, x, y, r); Writeln(FloatToStr(r)); end;",
+                "n, i: integer; x, y, r: double"),
+            0)
+      << host_->ErrorText;
+  EXPECT_EQ(Out(), (std::vector<std::string>{"2", "2", "4"}));
+}
+
 TEST_F(ScriptHostTest, ContSeekFollowsACircleAndAClosedRectangle) {
   InstallContourSearch();
   const int circle = doc().AddCircle(1, 0, 1, 10, 20, 5, 1);
@@ -437,6 +451,22 @@ TEST_F(ScriptHostTest, UserDialogPlacesItsControls) {
   ASSERT_EQ(Run(""), 0);
   EXPECT_FALSE(host_->UserDialog().Labels[0]->Visible()) << "a new run hides the controls";
   EXPECT_FALSE(host_->UserDialog().Edits[0]->Visible());
+}
+
+// Tab walks the user dialog's fields in the order the form places them:
+// Edit1 to Edit10, the ten check boxes, then Edit11 to Edit20.
+TEST_F(ScriptHostTest, TabGoesThroughTenEditsTheCheckBoxesThenTheOtherEdits) {
+  ScriptUserDialog& d = host_->UserDialog();
+  std::vector<std::string> order;
+  for (int i = 0; i < d.ControlCount(); ++i) {
+    platform::Control* c = d.Controls(i);
+    if (dynamic_cast<platform::Edit*>(c) || dynamic_cast<platform::CheckBox*>(c)) order.push_back(c->Name());
+  }
+  std::vector<std::string> want;
+  for (int i = 1; i <= 10; ++i) want.push_back("Edit" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) want.push_back("CheckBox" + std::to_string(i));
+  for (int i = 11; i <= 20; ++i) want.push_back("Edit" + std::to_string(i));
+  EXPECT_EQ(order, want);
 }
 
 // The program's stop button covers nothing at any width the script gives

@@ -25,15 +25,20 @@ ScriptUserDialog::ScriptUserDialog() : platform::Form(nullptr) {
     l->SetVisible(false);
     Labels[i] = l;
   }
-  for (std::size_t i = 0; i < Edits.size(); ++i) {
-    auto* e = new platform::Edit(this);
-    e->SetName(name("Edit", i));
-    e->SetParent(this);
-    e->SetBounds(0, 0, 50, 21);
-    e->SetText("0");
-    e->SetVisible(false);
-    Edits[i] = e;
-  }
+  // Tab goes through the controls in the order they are placed on the
+  // form: Edit1 to Edit10, then the check boxes, then Edit11 to Edit20.
+  auto addEdits = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      auto* e = new platform::Edit(this);
+      e->SetName(name("Edit", i));
+      e->SetParent(this);
+      e->SetBounds(0, 0, 50, 21);
+      e->SetText("0");
+      e->SetVisible(false);
+      Edits[i] = e;
+    }
+  };
+  addEdits(0, 10);
   for (std::size_t i = 0; i < CheckBoxes.size(); ++i) {
     auto* c = new platform::CheckBox(this);
     c->SetName(name("CheckBox", i));
@@ -42,6 +47,7 @@ ScriptUserDialog::ScriptUserDialog() : platform::Form(nullptr) {
     c->SetVisible(false);
     CheckBoxes[i] = c;
   }
+  addEdits(10, Edits.size());
   for (std::size_t i = 0; i < Images.size(); ++i) {
     auto* im = new platform::Image(this);
     im->SetName(name("Image", i));
