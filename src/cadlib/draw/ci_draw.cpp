@@ -3015,7 +3015,53 @@ bool TciCADPicture::GetIsCurLayoutShowPlot() const {
   return ShowPlotSetting && conv_ && layout_ && (layout_ != conv_->GetLayout(0) || ShowPlotForModel);
 }
 
+void TciCADPicture::DrawMatrixOnly(int width, int height, bool snaps) {
+  if (!SelectionMatrix || !conv_ || !layout_) return;
+  TciRasterDevice scratch;
+  scratch.Resize(std::max(1, width), std::max(1, height), 0);
+  if (int l, t, r, b; GetPlotSettingsRect(l, t, r, b)) scratch.SetClip(l, t, r, b);
+  scratch.SetSelection(SelectionMatrix);
+  // The walk repeats one already reported: no entity is announced again
+  // and the snap points stay those of the first.
+  struct Back {
+    TciCADPicture& p;
+    uint32_t mask;
+    std::function<void(TciDXFEntity*, const TciCADIterate&)> onEntity;
+    ~Back() {
+      p.snapMask_ = mask;
+      p.OnEntity = std::move(onEntity);
+      p.LastPixelValid = false;
+    }
+  } back{*this, snapMask_, std::move(OnEntity)};
+  OnEntity = nullptr;
+  if (!snaps) snapMask_ |= osDisabled;
+  LastPixelValid = false;
+  Drawer d(*this, scratch, conv_, false, drawMatrix_ ? &*drawMatrix_ : nullptr);
+  d.Run(layout_);
+}
+
 void TciCADPicture::Draw(TciRasterDevice& device) {
+  // No matrix drawn: the walk does not see the one set.
+  if (SelectionMode == smDisabled && SelectionMatrix) {
+    struct Back {
+      TciCADPicture& p;
+      TciSelectionMatrix* m;
+      ~Back() { p.SelectionMatrix = m; }
+    } back{*this, SelectionMatrix};
+    SelectionMatrix = nullptr;
+    Draw(device);
+    return;
+  }
+  if (SelectionMode == smMatrixOnly) {
+    visibleW_ = std::max(1, device.Width());
+    visibleH_ = std::max(1, device.Height());
+    visibleSet_ = true;
+    if (snap_->Width() != visibleW_ || snap_->Height() != visibleH_) SetupSnapMatrix();
+    else snap_->Clear();
+    LastSnapPoint = {1.7e308, 1.7e308, 0};
+    DrawMatrixOnly(visibleW_, visibleH_, !exporting_);
+    return;
+  }
   device.ResetClip();
   // Round a page shown lies grey.
   device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : GetDrawBackgroundColor()));
@@ -3042,6 +3088,10 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   drawn_ = d.drawn;
   device.ResetClip();
   device.SetSelection(nullptr);
+  if (SelectionMatrix && SelectionMatrix->IsOverflow()) {
+    SelectionMatrix->ClearFull();
+    DrawMatrixOnly(visibleW_, visibleH_, false);
+  }
   if (OnAfterDraw) OnAfterDraw(*this);
 }
 

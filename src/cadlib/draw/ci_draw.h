@@ -68,6 +68,9 @@ enum TciDXFDrawMode : uint8_t { dmNormal, dmBlack, dmGray };
 /// background is drawn in its contrast colour), as they are, or for
 /// printing on paper (as they are, on white, the foreground black).
 enum TciPrintMode : uint8_t { pntNone, pntDirectColor, pntPrint };
+/// How a drawing uses the selection matrix: not at all, along with the
+/// device, or alone (the device is left as it was).
+enum TciSelectionMode : uint8_t { smDisabled, smEnabled, smMatrixOnly };
 
 /// The standard views of a layout.
 enum TciDXFViewDirection : uint8_t {
@@ -393,6 +396,10 @@ class TciCADPicture {
   /// registered with the matrix and its pixels carry the entity's index:
   /// `GetElementInMatrix` then names the entity under a pixel.
   TciSelectionMatrix* SelectionMatrix = nullptr;
+  /// With `smDisabled` the matrix is left alone; with `smMatrixOnly` a
+  /// drawing fills only the matrix (and the snap points) and leaves the
+  /// device's pixels as they were.
+  TciSelectionMode SelectionMode = smEnabled;
   /// Called for every entity drawn, with the walk's record (selection and
   /// snap matrices hang here).
   std::function<void(TciDXFEntity*, const TciCADIterate&)> OnEntity;
@@ -508,6 +515,10 @@ class TciCADPicture {
   virtual TFPoint InternalToCommonUnits(const TFPoint& p) const { return p; }
   /// Fills the device with the background and draws the layout under the
   /// current view.
+  /// A selection matrix that overflowed (more elements than its pixels
+  /// can tell apart) is emptied and filled again by a second walk that
+  /// draws into it alone, over the whole device, collecting no snap
+  /// points.
   void Draw(TciRasterDevice& device);
   /// FitToDevice, then Draw.
   void DrawFitted(TciRasterDevice& device);
@@ -666,6 +677,10 @@ class TciCADPicture {
   TFRect drawingBox_ = BadRect();
   int drawn_ = 0;
   uint32_t snapMask_ = 0;
+  // Walks the layout into the selection matrix alone (a raster of the
+  // device's size takes the pixels); `snaps` false collects no snap
+  // points.
+  void DrawMatrixOnly(int width, int height, bool snaps);
   bool exporting_ = false;
   int rotateNesting_ = 0;
   bool visibleSet_ = false;  ///< a drawing or `SetVisibleArea` gave the visible area

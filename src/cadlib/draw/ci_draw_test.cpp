@@ -476,6 +476,81 @@ TEST(CiPicture, SelectionMatrixNamesTheEntityUnderAPixel) {
   EXPECT_EQ(d.Pixels(), with);
 }
 
+// The selection mode decides what a drawing touches: the device and the
+// matrix, the device alone, or the matrix alone (the device keeps its
+// pixels).
+TEST(CiPicture, SelectionModesDrawTheDeviceTheMatrixOrBoth) {
+  TciCADdxfImage image;
+  image.LoadFromStream(
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n5\n30\n0\n11\n10\n21\n5\n31\n0\n"
+      "0\nENDSEC\n0\nEOF\n");
+  TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+  const struct {
+    TciSelectionMode mode;
+    bool device, matrix;
+  } cases[] = {{smEnabled, true, true}, {smDisabled, true, false}, {smMatrixOnly, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    TciCADPicture pic(image);
+    TciRasterDevice d(101, 101);
+    pic.FitToDevice(101, 101);
+    d.Fill(0x123456);
+    TciSelectionMatrix m(101, 101);
+    pic.SelectionMatrix = &m;
+    pic.SelectionMode = c.mode;
+    pic.Draw(d);
+    const bool touched = std::any_of(d.Pixels().begin(), d.Pixels().end(), [](uint32_t p) { return p != 0x123456; });
+    EXPECT_EQ(touched, c.device);
+    const TciDevPoint a = pic.View.ToDevice({5, 5, 0});
+    m.SetSearchMode(smSnail);
+    EXPECT_EQ(m.GetElementInMatrix(int(std::lround(a.X)), int(std::lround(a.Y))),
+              c.matrix ? model->GetEntity(1) : nullptr);
+    EXPECT_EQ(m.GetCurrColor(), c.matrix ? 2 : 0);
+  }
+}
+
+// A matrix that overflowed while drawing (more elements than its pixels
+// tell apart) is emptied and filled again with what is in view; the
+// device keeps the drawing.
+TEST(CiPicture, OverflowedSelectionMatrixIsFilledAgain) {
+  TciCADdxfImage image;
+  image.LoadFromStream(
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n"
+      "0\nENDSEC\n0\nEOF\n");
+  TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+  TciCADPicture pic(image);
+  pic.SetObjectSnapMask(osEndPt);
+  TciRasterDevice d(101, 101);
+  pic.FitToDevice(101, 101);
+  TciSelectionMatrix m(101, 101);
+  int stale = 0;
+  for (int i = 0; i < 0xFFFFFE; ++i) m.AddElement(&stale, teEntity);
+  ASSERT_FALSE(m.IsOverflow());
+  pic.SelectionMatrix = &m;
+  int announced = 0;
+  pic.OnEntity = [&](TciDXFEntity*, const TciCADIterate&) { ++announced; };
+  pic.Draw(d);
+  EXPECT_FALSE(m.IsOverflow());
+  EXPECT_EQ(m.GetCurrColor(), 1);
+  const TciDevPoint a = pic.View.ToDevice({5, 0, 0});
+  m.SetSearchMode(smSnail);
+  EXPECT_EQ(m.GetElementInMatrix(int(std::lround(a.X)), int(std::lround(a.Y))), model->GetEntity(0));
+  EXPECT_EQ(announced, 1);
+  // The snap points of the first walk stay.
+  const TciDevPoint end = pic.View.ToDevice({10, 0, 0});
+  bool snapped = false;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      snapped = snapped || pic.SnapMatrix().GetCell(int(std::lround(end.X)) + x, int(std::lround(end.Y)) + y);
+  EXPECT_TRUE(snapped);
+  const bool drawn = std::any_of(d.Pixels().begin(), d.Pixels().end(),
+                                 [&](uint32_t p) { return p != d.Pixels().front(); });
+  EXPECT_TRUE(drawn);
+}
+
 // A Japanese text in a TrueType style is drawn with the shipped SHX font
 // and its Japanese big font: its strokes are not the question marks of
 // characters no font has.
