@@ -982,11 +982,12 @@ PanelImportResult ImportCadImage(TMDIChild& doc, const cadlib::TciCADImage& imag
   // Entities the reading made nothing of (no class in the library's model)
   // are told by their kind as those the walk left out.
   if (const cadlib::TciDXFConverter* conv = image.Converter())
-    for (const auto& [kind, count] : conv->LeftOutKinds) {
+    for (const auto& left : conv->LeftOutKinds) {
+      const std::string& kind = left.first;
       auto it = std::find_if(result.NotRead.begin(), result.NotRead.end(),
                              [&](const PanelNotRead& n) { return n.Kind == kind; });
-      if (it == result.NotRead.end()) result.NotRead.push_back({kind, count});
-      else it->Count += count;
+      if (it == result.NotRead.end()) result.NotRead.push_back({kind, left.second});
+      else it->Count += left.second;
     }
   return result;
 }
