@@ -251,7 +251,11 @@ TEST(W3DStream, AViewBecomesTheActiveViewportOrTheLastLayoutsTurn) {
   for (int layouts : {1, 3}) {
     SCOPED_TRACE(layouts);
     TciDXFConverter conv;
-    while (conv.LayoutsCount() > layouts) conv.DeleteLayout(conv.GetLayout(conv.LayoutsCount() - 1));
+    while (conv.LayoutsCount() > layouts) {
+      TciDXFLayout* taken = conv.GetLayout(conv.LayoutsCount() - 1);
+      ASSERT_TRUE(conv.DeleteLayout(taken));
+      delete taken;  // taken out, not freed
+    }
     while (conv.LayoutsCount() < layouts) conv.AddLayout("Sheet" + std::to_string(conv.LayoutsCount()));
     ASSERT_EQ(conv.LayoutsCount(), layouts);
     Tw3dParser parser;
