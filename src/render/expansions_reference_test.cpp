@@ -88,6 +88,7 @@ void BuildFixture(TMDIChild& w) {
 
 TEST(ExpansionsReference, OneOfEveryKindMatchesTheStoredImage) {
   const testing::BundledFont font;  // the same glyphs on every machine
+  MainScreenSwitches() = ScreenSwitches{};  // nothing hidden
   platform::Bitmap window_image(600, 420);
   TMDIChild window;
   ScreenRenderer renderer(window, window_image.GetCanvas());

@@ -43,6 +43,7 @@ void BuildFixture(TMDIChild& w) {
 
 TEST(RenderReference, FixtureDrawingMatchesTheStoredImage) {
   const testing::BundledFont font;  // the same glyphs on every machine
+  MainScreenSwitches() = ScreenSwitches{};  // nothing hidden
   platform::Bitmap window_image(400, 300);
   TMDIChild window;
   ScreenRenderer renderer(window, window_image.GetCanvas());

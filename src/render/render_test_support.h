@@ -25,6 +25,8 @@ class RenderTest : public ::testing::Test {
     MainScreenSwitches() = ScreenSwitches{};
     canvas.Clear();
   }
+  // The switches are program-wide: a test that turns one on leaves none on.
+  ~RenderTest() override { MainScreenSwitches() = ScreenSwitches{}; }
 
   /// The calls listed since the last Clear(), and forget them.
   std::vector<std::string> Take() {
