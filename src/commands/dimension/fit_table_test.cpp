@@ -100,6 +100,85 @@ TEST(FitTable, AgreesWithIso286ToTheMicrometre) {
   }
 }
 
+// Every one of the 650 pairs derived from ISO 286-1: the standard
+// tolerance grades IT5-IT10, the shafts' fundamental deviations, the holes'
+// mirror of them with the delta rule for K, M, N and P up to their grades,
+// js/Js halving (grades 7 and above lowered to even first), the tabulated J
+// holes and the M6 special case above 250 up to 315.
+TEST(FitTable, EveryPairFollowsTheIso286Rules) {
+  const int it[11][13] = {{}, {}, {}, {}, {}, {4, 5, 6, 8, 9, 11, 13, 15, 18, 20, 23, 25, 27},
+                          {6, 8, 9, 11, 13, 16, 19, 22, 25, 29, 32, 36, 40},
+                          {10, 12, 15, 18, 21, 25, 30, 35, 40, 46, 52, 57, 63},
+                          {14, 18, 22, 27, 33, 39, 46, 54, 63, 72, 81, 89, 97},
+                          {25, 30, 36, 43, 52, 62, 74, 87, 100, 115, 130, 140, 155},
+                          {40, 48, 58, 70, 84, 100, 120, 140, 160, 185, 210, 230, 250}};
+  struct Deviations {
+    char Letter;
+    int Values[13];
+  };
+  // Upper deviations of the shafts e-h, lower deviations of j-p (micrometres).
+  const Deviations shaft[] = {
+      {'e', {-14, -20, -25, -32, -40, -50, -60, -72, -85, -100, -110, -125, -135}},
+      {'f', {-6, -10, -13, -16, -20, -25, -30, -36, -43, -50, -56, -62, -68}},
+      {'g', {-2, -4, -5, -6, -7, -9, -10, -12, -14, -15, -17, -18, -20}},
+      {'h', {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {'j', {-2, -2, -2, -3, -4, -5, -7, -9, -11, -13, -16, -18, -20}},
+      {'k', {0, 1, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5}},
+      {'m', {2, 4, 6, 7, 8, 9, 11, 13, 15, 17, 20, 21, 23}},
+      {'n', {4, 8, 10, 12, 15, 17, 20, 23, 27, 31, 34, 37, 40}},
+      {'p', {6, 12, 15, 18, 22, 26, 32, 37, 43, 50, 56, 62, 68}}};
+  auto shaftValue = [&](char letter, int r) {
+    for (const Deviations& d : shaft)
+      if (d.Letter == letter) return d.Values[r];
+    ADD_FAILURE() << letter;
+    return 0;
+  };
+  // ISO 286-2's J holes (upper, lower), from the second range on.
+  const int j6[13][2] = {{}, {5, -3}, {5, -4}, {6, -5}, {8, -5}, {10, -6}, {13, -6},
+                         {16, -6}, {18, -7}, {22, -7}, {25, -7}, {29, -7}, {33, -7}};
+  const int j7[13][2] = {{}, {6, -6}, {8, -7}, {10, -8}, {12, -9}, {14, -11}, {18, -12},
+                         {22, -13}, {26, -14}, {30, -16}, {36, -16}, {39, -18}, {43, -20}};
+  for (int c = 0; c < kFitClassCount; ++c) {
+    const std::string cls = kFitClasses[static_cast<std::size_t>(c)];
+    const bool js = cls.size() > 2 && (cls[1] == 's');
+    const char letter = cls[0];
+    const int grade = std::atoi(cls.c_str() + (js ? 2 : 1));
+    for (int r = 0; r < kFitRangeCount; ++r) {
+      const int t = it[grade][r];
+      double upper = 0, lower = 0;
+      if (js) {
+        const double half = grade < 7 ? t / 2.0 : (t - t % 2) / 2.0;
+        upper = half;
+        lower = -half;
+      } else if (letter == 'J') {
+        if (r == 0) {
+          EXPECT_STREQ(kFitTable[c][r].Upper, "*") << cls;
+          EXPECT_STREQ(kFitTable[c][r].Lower, "*") << cls;
+          continue;
+        }
+        upper = (grade == 6 ? j6 : j7)[r][0];
+        lower = (grade == 6 ? j6 : j7)[r][1];
+      } else if (letter >= 'e' && letter <= 'h') {
+        upper = shaftValue(letter, r);
+        lower = upper - t;
+      } else if (letter >= 'j' && letter <= 'p') {
+        lower = shaftValue(letter, r);
+        upper = lower + t;
+      } else if (letter >= 'E' && letter <= 'H') {
+        lower = -shaftValue(static_cast<char>(letter - 'A' + 'a'), r);
+        upper = lower + t;
+      } else {  // K, M, N, P: the shaft's mirror plus the delta of the grade
+        const int delta = r == 0 ? 0 : t - it[grade - 1][r];
+        upper = -shaftValue(static_cast<char>(letter - 'A' + 'a'), r) + delta;
+        if (cls == "M6" && r == 10) upper = -9;
+        lower = upper - t;
+      }
+      EXPECT_DOUBLE_EQ(Micrometres(kFitTable[c][r].Upper), upper) << cls << " range " << r;
+      EXPECT_DOUBLE_EQ(Micrometres(kFitTable[c][r].Lower), lower) << cls << " range " << r;
+    }
+  }
+}
+
 TEST(FitTable, EveryEntryIsAValidLimitPair) {
   for (int c = 0; c < kFitClassCount; ++c)
     for (int r = 0; r < kFitRangeCount; ++r) {
