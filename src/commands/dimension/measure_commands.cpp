@@ -10,7 +10,6 @@
 #include "commands/command_prompts.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
-#include "commands/contour/machining_side.h"
 #include "commands/dimension/dimension_command_state.h"
 #include "commands/dimension/measure_report.h"
 #include "commands/draw_steps.h"
@@ -242,7 +241,9 @@ bool BeginContourSearch(TMDIChild& w, int event) {
     platform::Beep();
     return false;
   }
-  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, MachiningSearchSide(false), false) == 0) return false;
+  // Measuring starts the contour with the pick on its left whatever side the
+  // machining tabs set: the centroid's orientation rests on it.
+  if (StartContourSearch(w, w.PickState, w.InputPoint.x, w.InputPoint.y, PickedSide::kLeft, false) == 0) return false;
   SetInputMode(w, 0, 0);
   w.ContourMode = 1;
   w.PickState = -1;

@@ -194,6 +194,36 @@ TEST_F(MeasureWindow, AreaAndCentroidOfAPlateWithAHole) {
   EXPECT_FALSE(doc.IsDeleted(6));
 }
 
+// Measuring does not take the machining side: with the MILL tab's tool on
+// the right the centroid is the same, picked from inside or outside.
+TEST_F(MeasureWindow, TheCentroidDoesNotDependOnTheMillingSide) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  Rectangle(doc);
+  Show(w);
+  auto button = [&](const char* name) -> platform::ToolButton& {
+    platform::ToolButton* b = controls().Button(name);
+    if (!b) b = dynamic_cast<platform::ToolButton*>(form().FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return *b;
+  };
+  button("millGoButton").Click();
+  button("millToRightButton").Click();
+  ASSERT_TRUE(button("millToRightButton").Down());
+  const double picks[][2] = {{60, 0.2}, {60, -0.2}, {100.2, 30}};
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(testing::Message() << pick[0] << "," << pick[1]);
+    responder().shown.clear();
+    reports.clear();
+    StartCommand("BalanceButton");
+    ClickModel(w, pick[0], pick[1]);
+    EXPECT_TRUE(responder().shown.empty()) << LastMessage();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], Jp("重心:") + "50.00000,25.00000\r\n");
+  }
+  button("millStopButton").Click();
+}
+
 TEST_F(MeasureWindow, OpenChainIsMeasuredButHasNoArea) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();
