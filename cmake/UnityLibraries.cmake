@@ -17,7 +17,11 @@ set(QZ_UNITY_ALONE
   src/cadlib/base/ci_circles.cpp
   src/cadlib/base/ci_curve_split.cpp
   src/cadlib/draw/ci_draw.cpp
+  src/cadlib/draw/ci_draw_curves.cpp
+  src/cadlib/draw/ci_draw_fills.cpp
+  src/cadlib/draw/ci_draw_inserts.cpp
   src/cadlib/draw/ci_draw_snaps.cpp
+  src/cadlib/draw/ci_draw_texts.cpp
   src/cadlib/draw/ci_snap.cpp
   src/cadlib/dwf/ci_w3d.cpp
   src/cadlib/dwg/ci_dwg_reader.cpp

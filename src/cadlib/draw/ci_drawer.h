@@ -1,7 +1,10 @@
 #pragma once
 // The drawer: one walk of a layout onto a raster device. It turns every
-// entity into device primitives (the drawing pipeline, ci_draw.cpp) and
-// records the snap points of what it meets (ci_draw_snaps.cpp); the
+// entity into device primitives (the drawing pipeline: the walk through
+// inserts, references, viewports and clips in ci_draw_inserts.cpp, line
+// types and curves in ci_draw_curves.cpp, areas, style fills and images in
+// ci_draw_fills.cpp, texts in ci_draw_texts.cpp) and records the snap
+// points of what it meets (ci_draw_snaps.cpp); the
 // picture's snap pass runs it with `snapOnly`, drawing nothing. Inner to
 // the draw folder: the picture (ci_draw.h) is the interface.
 #include <array>

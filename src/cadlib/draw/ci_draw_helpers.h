@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers the picture's files share (ci_draw.cpp and the pipeline's
+// ci_draw_inserts, ci_draw_curves, ci_draw_fills and ci_draw_texts). Inner
+// to the draw folder.
+#include <string>
+
+#include "cadlib/base/ci_types.h"
+#include "cadlib/base/ci_vector.h"
+
+namespace cadlib::drawhelpers {
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+inline TFMatrix Compose(const TFMatrix& first, const TFMatrix& then) { return FMatXMat(first, then); }
+
+inline std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return s;
+}
+
+}  // namespace cadlib::drawhelpers
