@@ -24,8 +24,22 @@ set(QZ_UNITY_ALONE
   src/cadlib/draw/ci_draw_texts.cpp
   src/cadlib/draw/ci_snap.cpp
   src/cadlib/dwf/ci_w3d.cpp
+  src/cadlib/dwg/ci_dwg_area_entities.cpp
+  src/cadlib/dwg/ci_dwg_entities.cpp
+  src/cadlib/dwg/ci_dwg_header.cpp
+  src/cadlib/dwg/ci_dwg_objects.cpp
   src/cadlib/dwg/ci_dwg_reader.cpp
+  src/cadlib/dwg/ci_dwg_sections.cpp
+  src/cadlib/dwg/ci_dwg_tables.cpp
+  src/cadlib/dxf/ci_dxf_annotations.cpp
+  src/cadlib/dxf/ci_dxf_curves.cpp
+  src/cadlib/dxf/ci_dxf_embedded.cpp
+  src/cadlib/dxf/ci_dxf_groups.cpp
+  src/cadlib/dxf/ci_dxf_hatches.cpp
+  src/cadlib/dxf/ci_dxf_inserts.cpp
+  src/cadlib/dxf/ci_dxf_objects.cpp
   src/cadlib/dxf/ci_dxf_reader.cpp
+  src/cadlib/dxf/ci_dxf_tables.cpp
   src/cadlib/fonts/ci_shx.cpp
   src/cadlib/fonts/ci_shx_paths.cpp
   src/cadlib/fonts/ci_ttf_table.cpp
