@@ -166,12 +166,12 @@ ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double a
 /// which mills MillCam()'s circle). Leaves the tool position at A. False
 /// when the pass limit stopped the passes (the stage is still complete).
 /// `toLeft`: the tool runs left of the travel.
-bool GenerateMillContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+bool GenerateMillContourPath(const std::vector<tgCont>& path, double ax, double ay,
                              double sx, double sy, bool fullCircle, bool toLeft);
 /// The compensated twin: `path` is the contour itself, every pass switches
 /// G41/G42 (with the D word) on with its first move and G40 off with its
 /// last; lead arcs only where their radius exceeds the tool radius.
-bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+bool GenerateMillContourCompPath(const std::vector<tgCont>& path, double ax, double ay,
                                  double sx, double sy, bool fullCircle, bool toLeft);
 
 /// Writes one open-contour stage: the tool comes down at A, runs straight

@@ -259,12 +259,12 @@ ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double a
 
 namespace {
 
-bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+bool ContourPath(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                  bool fullCircle, bool comp, bool toLeft) {
   const ContourPathResult r =
       ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp, toLeft));
   if (r.MessageId != 0) {
-    DropCamStage(w);
+    DropCamStage();
     ShowDrawError(r.MessageId, r.Message);
     return false;
   }
@@ -277,14 +277,14 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
 
 }  // namespace
 
-bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+bool GenerateMillContourPath(const std::vector<tgCont>& path, double ax, double ay, double sx,
                              double sy, bool fullCircle, bool toLeft) {
-  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, false, toLeft);
+  return ContourPath(path, ax, ay, sx, sy, fullCircle, false, toLeft);
 }
 
-bool GenerateMillContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+bool GenerateMillContourCompPath(const std::vector<tgCont>& path, double ax, double ay, double sx,
                                  double sy, bool fullCircle, bool toLeft) {
-  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true, toLeft);
+  return ContourPath(path, ax, ay, sx, sy, fullCircle, true, toLeft);
 }
 
 

@@ -716,7 +716,7 @@ void StartPointStep(TMDIChild& w, int event) {
   double x = 0, y = 0;
   if (!TakeCamPoint(w, event, x, y)) return;
   EraseRubberBand(w);
-  AddCamStage(w);
+  AddCamStage();
   const PocketContour& pc = WorkContour2();
   const int command = MainState().CurrentCommand;
   const double gx = x, gy = y;
@@ -734,10 +734,10 @@ void StartPointStep(TMDIChild& w, int event) {
   else if (command == 9110) name = GetLangText(0x3214B0, Jp("ジグザグポケット 深さ "));
   else name = GetLangText(0x3214A0, Jp("ポケット 深さ "));
   if (ok) {
-    SetCamStage(w, name + ShortNumber(MillCam().Info.EndZ), CamJob().ToolX, CamJob().ToolY, gx, gy);
-    if (toolLine) AddCamStageInfo(w, ToolInfoText(MillCam().ToolIndex));
+    SetCamStage(name + ShortNumber(MillCam().Info.EndZ), CamJob().ToolX, CamJob().ToolY, gx, gy);
+    if (toolLine) AddCamStageInfo(ToolInfoText(MillCam().ToolIndex));
   } else {
-    DropCamStage(w);
+    DropCamStage();
   }
   w.Cursor = CUR_DEFAULT;
   RepaintPage(w, false);
