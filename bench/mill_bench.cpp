@@ -88,9 +88,9 @@ bool MillChain(TMDIChild& w, double ax, double ay, bool toLeft = true) {
   if (!OffsetClosedContour(path, MillCam().ToolDiameter / 2, toLeft)) return false;
   double sx = 0, sy = 0, ex = 0, ey = 0;
   ContourElementEnds(path.front(), sx, sy, ex, ey);
-  AddCamStage(w);
-  GenerateMillContourPath(w, path, ax, ay, sx, sy, false, toLeft);
-  SetCamStage(w, "contour", ax, ay, ax, ay);
+  AddCamStage();
+  GenerateMillContourPath(path, ax, ay, sx, sy, false, toLeft);
+  SetCamStage("contour", ax, ay, ax, ay);
   return true;
 }
 
@@ -236,13 +236,13 @@ void BM_WriteMillionLineProgram(benchmark::State& state) {
     state.PauseTiming();
     ClearCamStages();
     SetCamMode(2);
-    AddCamStage(win.window);
+    AddCamStage();
     std::vector<std::string>& lines = CamJob().Stages.back().Lines;
     lines.reserve(1000000);
     lines.push_back("10000T1");
     for (int i = 1; i < 1000000; ++i)
       lines.push_back("10000$X" + std::to_string(i % 1000) + ".125Y" + std::to_string(i % 777) + ".5");
-    SetCamStage(win.window, "lines", 0, 0, 0, 0);
+    SetCamStage("lines", 0, 0, 0, 0);
     state.ResumeTiming();
     benchmark::DoNotOptimize(WriteMillProgram(win.window, path));
   }
@@ -276,7 +276,7 @@ void BM_PocketOf1000EdgesWith10Islands(benchmark::State& state) {
   std::size_t lines = 0;
   for (auto _ : state) {
     ClearCamStages();
-    AddCamStage(win.window);
+    AddCamStage();
     double x = 0, y = 0;
     if (!GeneratePocketPath(x, y, true)) {
       state.SkipWithError("the pocket failed");
@@ -307,7 +307,7 @@ void BM_ZigzagPocketOf1000EdgesWith10Islands(benchmark::State& state) {
   std::size_t lines = 0;
   for (auto _ : state) {
     ClearCamStages();
-    AddCamStage(win.window);
+    AddCamStage();
     double x = 0, y = 0;
     if (!GeneratePocketPath(x, y, false)) {
       state.SkipWithError("the pocket failed");
@@ -466,14 +466,13 @@ int FamilyCommandLine(int keep, int phase) {
   using namespace pocket_family;
   MillPostImage() = MakeDefaultMillPost();
   CamJob().Format = MillPostImage().Format();
-  Window win;
   int failed = 0, refused = 0, count = 0;
   double millMs = 0, checkMs = 0, worstPatch = 0, worstGouge = 0, length = 0;
   for (const Case& c : Family(keep, phase)) {
     ++count;
     bool made = false;
     const auto t0 = std::chrono::steady_clock::now();
-    const std::vector<std::string> program = Mill(win.window, c, &made);
+    const std::vector<std::string> program = Mill(c, &made);
     const auto t1 = std::chrono::steady_clock::now();
     const testing_support::ResidualReport r = CheckCase(c, program);
     const auto t2 = std::chrono::steady_clock::now();

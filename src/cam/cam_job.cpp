@@ -52,12 +52,12 @@ void SetCamMode(int mode) {
   if (CamTab().SetCamMode) CamTab().SetCamMode(mode);
 }
 
-void AddCamStage(TMDIChild&) {
+void AddCamStage() {
   CamJob().Stages.emplace_back();
   if (CamTab().ShowInfoLines) CamTab().ShowInfoLines({});
 }
 
-void DropCamStage(TMDIChild&) {
+void DropCamStage() {
   CamJobState& j = CamJob();
   if (j.Stages.empty()) return;
   const int last = static_cast<int>(j.Stages.size()) - 1;
@@ -65,14 +65,14 @@ void DropCamStage(TMDIChild&) {
   j.Stages.pop_back();
 }
 
-void AddCamStageInfo(TMDIChild&, const std::string& text) {
+void AddCamStageInfo(const std::string& text) {
   if (CamJob().Stages.empty()) return;
   tgCamStge& s = CamJob().Stages.back();
   s.Info.push_back(text);
   if (CamTab().ShowInfoLines) CamTab().ShowInfoLines(s.Info);
 }
 
-void SetCamStage(TMDIChild&, const std::string& name, double x1, double y1, double x2, double y2) {
+void SetCamStage(const std::string& name, double x1, double y1, double x2, double y2) {
   CamJobState& j = CamJob();
   if (j.Stages.empty()) return;
   tgCamStge& s = j.Stages.back();

@@ -93,13 +93,13 @@ CamTabHooks& CamTab();
 void SetCamMode(int mode);
 
 /// Appends an empty stage and empties the information grid.
-void AddCamStage(TMDIChild& window);
+void AddCamStage();
 /// Removes the last stage (a computation that failed after AddCamStage).
-void DropCamStage(TMDIChild& window);
+void DropCamStage();
 /// Appends an information line to the last stage and shows it.
-void AddCamStageInfo(TMDIChild& window, const std::string& text);
+void AddCamStageInfo(const std::string& text);
 /// Names the last stage, stores its two points and lists it in the grid.
-void SetCamStage(TMDIChild& window, const std::string& name, double x1, double y1, double x2,
+void SetCamStage(const std::string& name, double x1, double y1, double x2,
                  double y2);
 
 /// The stage listed in grid row `row`, or -1.

@@ -30,10 +30,6 @@ std::string NcWordI(double v, const NcSettings& nc) { return "I" + FormatNcNumbe
 std::string NcWordJ(double v, const NcSettings& nc) { return "J" + FormatNcNumber(v, nc.Format); }
 std::string NcWordR(double v, const NcSettings& nc) { return "R" + FormatNcNumber(v, nc.Format); }
 
-bool NcSamePoint(double x, double y, double cx, double cy, const NcSettings& nc) {
-  return NcWordX(x, nc) == NcWordX(cx, nc) && NcWordY(y, nc) == NcWordY(cy, nc);
-}
-
 std::string NcWordInt(const char* prefix, int n) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2d", n);

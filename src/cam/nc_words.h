@@ -33,9 +33,6 @@ std::string NcWordZ(double value, const NcSettings& nc);
 std::string NcWordI(double value, const NcSettings& nc);
 std::string NcWordJ(double value, const NcSettings& nc);
 std::string NcWordR(double value, const NcSettings& nc);
-/// Whether (x, y) is written with the X and Y words of (cx, cy): a block
-/// from one to the other would move nothing.
-bool NcSamePoint(double x, double y, double cx, double cy, const NcSettings& nc);
 /// prefix + n as "%.2d".
 std::string NcWordInt(const char* prefix, int n);
 /// "M" + m1 as "%.2d" and the same for m2, each only when not 0.

@@ -40,28 +40,5 @@ TEST(NcWords, XAndYAreRelativeToTheOriginAndIntegersHaveTwoDigits) {
   EXPECT_EQ(NcRapidCode(true, nc), "G55G00");
 }
 
-// Two points are the same point of the program where their X and Y words
-// are: within half the last digit, about the origin, in either format.
-TEST(NcWords, PointsWrittenWithTheSameWordsAreTheSamePoint) {
-  NcSettings nc;
-  nc.OriginX = 0.0004;
-  struct Case {
-    double X, Y;
-    bool Point;
-    bool Same;
-  } const cases[] = {
-      {10.0004, 5, true, true},   // both X10.0 about the origin
-      {10.0006, 5, true, true},   // X10.0 and X10.001 without the origin's shift
-      {10.0010, 5, true, false},  // X10.001
-      {10.0004, 5.0006, true, false},
-      {10.0004, 5.0004, false, true},  // thousandths: 10000 and 5000
-      {10.0016, 5, false, false},
-  };
-  for (const Case& c : cases) {
-    nc.Format = {c.Point, 3};
-    EXPECT_EQ(NcSamePoint(c.X, c.Y, 10.0004, 5, nc), c.Same) << c.X << " " << c.Y << " " << c.Point;
-  }
-}
-
 }  // namespace
 }  // namespace qz

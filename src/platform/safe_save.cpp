@@ -90,6 +90,7 @@ SaveTarget CheckedNativeSaveTarget(const std::string& native) {
   if (::lstat(target.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) return checked;  // a loop of links
     if (!S_ISREG(st.st_mode)) return checked;
+    checked.replaces = true;
     // The mode bits decide, not the caller's rights: the super-user too
     // leaves a file alone that its owner made read-only.
     checked.problem = SaveProblem::kReadOnly;

@@ -22,13 +22,15 @@ bool IsValidCp932Name(std::string_view text);
 
 /// A save's target, checked once: the CP932 path it was given, the native
 /// file a save writes there (links followed: the link stays, the file it
-/// names gets the new contents) and why it cannot be written (kNone when it
-/// can). The writer and the windows that ask before a save take their
-/// answer from one check, made once per save.
+/// names gets the new contents), why it cannot be written (kNone when it
+/// can) and whether a file is there that the save replaces. The writer and
+/// the windows that ask before a save take their answer from one check,
+/// made once per save.
 struct SaveTarget {
   std::string path;
   std::string file;
   SaveProblem problem = SaveProblem::kBadName;
+  bool replaces = false;
 };
 SaveTarget CheckedSaveTarget(std::string_view path);
 /// The same for a native (UTF-8) path, without the CP932 name checks.

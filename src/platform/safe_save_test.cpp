@@ -202,5 +202,30 @@ TEST_F(SafeSaveTest, TheWriterWritesTheTargetItsOneCheckFound) {
   EXPECT_TRUE(NoTemporaries());
 }
 
+// The one check also tells whether a file is there that the save replaces
+// (the replace question asks by it): a link counts by the file it names.
+TEST_F(SafeSaveTest, TheCheckTellsWhetherASaveReplacesAFile) {
+  std::ofstream(dir_ / "there.ra8") << "old";
+  fs::create_symlink("there.ra8", dir_ / "link.ra8");
+  fs::create_symlink("gone.ra8", dir_ / "dangling.ra8");
+  fs::create_directory(dir_ / "folder.ra8");
+  struct Case {
+    const char* name;
+    SaveProblem problem;
+    bool replaces;
+  } const cases[] = {
+      {"new.ra8", SaveProblem::kNone, false},
+      {"there.ra8", SaveProblem::kNone, true},
+      {"link.ra8", SaveProblem::kNone, true},
+      {"dangling.ra8", SaveProblem::kNone, false},
+      {"folder.ra8", SaveProblem::kNotAFile, false},
+  };
+  for (const Case& c : cases) {
+    const SaveTarget target = CheckedSaveTarget((dir_ / c.name).string());
+    EXPECT_EQ(target.problem, c.problem) << c.name;
+    EXPECT_EQ(target.replaces, c.replaces) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -92,13 +92,13 @@ bool StartHoleOnChain(TMDIChild& w, const std::vector<tgCont>& chain) {
 void CutChain(TMDIChild& w, std::vector<tgCont> path) {
   if (StartHoleOnChain(w, path)) return;
   const ContourStepState& st = Step9001();
-  AddCamStage(w);
+  AddCamStage();
   const double length = GenerateCutContourPath(w, path, st.Ax, st.Ay);
-  SetCutStage(w, GetLangText(0x220150, Jp("輪郭")), st.Ax, st.Ay, length);
+  SetCutStage(GetLangText(0x220150, Jp("輪郭")), st.Ax, st.Ay, length);
   char d[16];
   std::snprintf(d, sizeof d, "D%02i ", CutOffsetNumber());
-  AddCamStageInfo(w, d + Jp("ワイヤオフセット ") + LengthText(CutWireOffset() * 1000) + "um");
-  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  AddCamStageInfo(d + Jp("ワイヤオフセット ") + LengthText(CutWireOffset() * 1000) + "um");
+  AddCamStageInfo(Jp("加工長 ") + LengthText(length));
   RepaintPage(w, false);
   ElementPrompt(w);
   MainState().CurrentStep = 1;
@@ -271,14 +271,14 @@ void UpperClosed(TMDIChild& w, std::vector<tgCont> upper) {
     MainState().CurrentStep = 4;
     return;
   }
-  AddCamStage(w);
+  AddCamStage();
   bool matched = false;
   const double length = GenerateCutTaperPath(w, lower, upper, st.Ax, st.Ay, matched);
   char angle[32];
   std::snprintf(angle, sizeof angle, "%.3f", TaperAngleOfShapes(lower, upper));
-  SetCutStage(w, GetLangText(0x221140, Jp("上下異形状 ")) + angle, st.Ax, st.Ay, length);
-  AddCamStageInfo(w, Jp("テーパー角 ") + angle);
-  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  SetCutStage(GetLangText(0x221140, Jp("上下異形状 ")) + angle, st.Ax, st.Ay, length);
+  AddCamStageInfo(Jp("テーパー角 ") + angle);
+  AddCamStageInfo(Jp("加工長 ") + LengthText(length));
   RepaintPage(w, false);
   LowerPrompt(w);
   MainState().CurrentStep = 1;
@@ -308,11 +308,11 @@ void CorelessClosed(TMDIChild& w, std::vector<tgCont> path) {
     MainState().CurrentStep = 1;
     return;
   }
-  AddCamStage(w);
+  AddCamStage();
   const double length = GenerateCutCorelessPath(w, path, st.Ax, st.Ay, dialog.Pitch());
-  SetCutStage(w, GetLangText(0x220800, Jp("コアレス")), st.Ax, st.Ay, length);
-  AddCamStageInfo(w, Jp("ピッチ ") + LengthText(dialog.Pitch() * 1000) + "um");
-  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  SetCutStage(GetLangText(0x220800, Jp("コアレス")), st.Ax, st.Ay, length);
+  AddCamStageInfo(Jp("ピッチ ") + LengthText(dialog.Pitch() * 1000) + "um");
+  AddCamStageInfo(Jp("加工長 ") + LengthText(length));
   RepaintPage(w, false);
   CorelessPrompt(w);
   MainState().CurrentStep = 1;
@@ -347,10 +347,10 @@ void AutoShapeClosed(TMDIChild& w, std::vector<tgCont> path) {
     std::vector<tgCont> chain = dx == 0 && dy == 0 ? path : ShiftedChain(whole, dx, dy);
     if (path.size() != 1 && (dx != 0 || dy != 0)) SplitContourAtPoint(chain, st.Ax + dx, st.Ay + dy);
     if (path.size() == 1 && (dx != 0 || dy != 0)) chain = ShiftedChain(path, dx, dy);
-    AddCamStage(w);
+    AddCamStage();
     const double length = GenerateCutContourPath(w, chain, st.Ax + dx, st.Ay + dy);
-    SetCutStage(w, GetLangText(0x220600, Jp("自動異形")), st.Ax + dx, st.Ay + dy, length);
-    AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+    SetCutStage(GetLangText(0x220600, Jp("自動異形")), st.Ax + dx, st.Ay + dy, length);
+    AddCamStageInfo(Jp("加工長 ") + LengthText(length));
   }
   RepaintPage(w, false);
   AutoShapePrompt(w);
@@ -397,12 +397,12 @@ void CutAutoHoleCommand(TMDIChild& w, int event) {
   for (const int i : holes) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     // The start hole in the centre, the wire inside the circle.
-    AddCamStage(w);
+    AddCamStage();
     const double length =
         GenerateCutContourPath(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.Cx, e.Arc.Cy, CutCam().ToLeft),
                                e.Arc.Cx, e.Arc.Cy);
-    SetCutStage(w, GetLangText(0x220530, Jp("自動穴 D")) + name, e.Arc.Cx, e.Arc.Cy, length);
-    AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+    SetCutStage(GetLangText(0x220530, Jp("自動穴 D")) + name, e.Arc.Cx, e.Arc.Cy, length);
+    AddCamStageInfo(Jp("加工長 ") + LengthText(length));
   }
   RepaintPage(w, false);
   prompt();
@@ -545,15 +545,15 @@ void CutOpen(TMDIChild& w, double ex, double ey) {
   // The cut begins at the chain's end nearer the start hole.
   if (PointDistance(st.Ax, st.Ay, c0x, c0y) > PointDistance(st.Ax, st.Ay, cnx, cny)) ReverseContour(path);
   const bool back = st.Kind == OpenKind::kReciprocate;
-  AddCamStage(w);
+  AddCamStage();
   const double length = GenerateCutOpenPath(w, path, st.Ax, st.Ay, ex, ey, back);
   const int id = st.Kind == OpenKind::kSingle ? 0x220320 : back ? 0x221420 : 0x220230;
   const char* name = st.Kind == OpenKind::kSingle ? "単要素" : back ? "往復" : "開輪郭";
-  SetCutStage(w, GetLangText(id, Jp(name)), st.Ax, st.Ay, length);
+  SetCutStage(GetLangText(id, Jp(name)), st.Ax, st.Ay, length);
   CamJobState& job = CamJob();
   job.Stages.back().X2 = job.ToolX;
   job.Stages.back().Y2 = job.ToolY;
-  AddCamStageInfo(w, Jp("加工長 ") + LengthText(length));
+  AddCamStageInfo(Jp("加工長 ") + LengthText(length));
   RepaintPage(w, false);
   OpenElementPrompt(w);
   MainState().CurrentStep = 1;
@@ -660,9 +660,9 @@ void CutInitialPointCommand(TMDIChild& w, int event) {
   }
   double x = 0, y = 0;
   if (!TakeCamPoint(w, event, x, y)) return;
-  AddCamStage(w);
+  AddCamStage();
   GenerateCutInitialPoint(w, x, y);
-  SetCutStage(w, GetLangText(0x220400, Jp("イニシャル")), x, y, 0);
+  SetCutStage(GetLangText(0x220400, Jp("イニシャル")), x, y, 0);
   RepaintPage(w, false);
   ShowPrompt(w, 0x220410, Jp("イニシャル点を入力して下さい"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);

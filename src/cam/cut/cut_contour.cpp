@@ -819,8 +819,8 @@ double GenerateCutTaperPath(TMDIChild&, const std::vector<tgCont>& lower, const 
   return r.Length;
 }
 
-void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, double length) {
-  SetCamStage(w, name, ax, ay, ax, ay);
+void SetCutStage(const std::string& name, double ax, double ay, double length) {
+  SetCamStage(name, ax, ay, ax, ay);
   CamJobState& j = CamJob();
   if (!j.Stages.empty()) j.Stages.back().Length = length;
   // The grid shows the length: list the row again.
@@ -829,23 +829,23 @@ void SetCutStage(TMDIChild& w, const std::string& name, double ax, double ay, do
 
 namespace {
 
-void OptionStage(TMDIChild& w, int n) {
+void OptionStage(int n) {
   if (CamJob().CamMode != 1) {
     platform::Beep();
     return;
   }
   std::string text = CutPostImage().OptionText(n);
   if (!text.empty()) text.pop_back();
-  AddCamStage(w);
+  AddCamStage();
   AppendToLastStage(ComputeCutOptionPath(n));
   const CamJobState& job = CamJob();
-  SetCutStage(w, text, job.ToolX, job.ToolY, 0);
+  SetCutStage(text, job.ToolX, job.ToolY, 0);
 }
 
 }  // namespace
 
-void AddOption1Stage(TMDIChild& w) { OptionStage(w, 1); }
-void AddOption2Stage(TMDIChild& w) { OptionStage(w, 2); }
+void AddOption1Stage() { OptionStage(1); }
+void AddOption2Stage() { OptionStage(2); }
 
 std::vector<std::string> ExpandCutProgram() {
   const CamJobState& job = CamJob();
@@ -920,9 +920,9 @@ int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, doub
     if (StartContourSearch(w, i, ax, ay, MachiningSearchSide(true), false) != 1 || FollowContour(w) != 20) continue;
     std::vector<tgCont> path = WorkContour(w);
     SplitContourAtPoint(path, ax, ay);
-    AddCamStage(w);
+    AddCamStage();
     const double length = GenerateCutContourPath(w, path, ax, ay);
-    SetCutStage(w, "contour", ax, ay, length);
+    SetCutStage("contour", ax, ay, length);
     if (!WriteCutProgram(w, out)) {
       std::fprintf(stderr, "%s: cannot write\n", out.c_str());
       return 1;

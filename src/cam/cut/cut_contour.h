@@ -180,14 +180,14 @@ double TaperAngleOfShapes(const std::vector<tgCont>& lower, const std::vector<tg
 
 /// SetCutStage: names the last stage, stores its machining length and lists
 /// it in the stage grid (from and to the start hole).
-void SetCutStage(TMDIChild& window, const std::string& name, double ax, double ay, double length);
+void SetCutStage(const std::string& name, double ax, double ay, double length);
 /// An option stage's path: one stop written as the post's option text `n`
 /// (1 or 2); the wire does not move.
 CutPathResult ComputeCutOptionPath(int n);
 /// Appends a stage whose NC line is the post's option text 1 or 2 (its last
 /// character, the block end, left out), at the wire position.
-void AddOption1Stage(TMDIChild& window);
-void AddOption2Stage(TMDIChild& window);
+void AddOption1Stage();
+void AddOption2Stage();
 
 /// The wire-cut NC program of the listed stages, in grid order.
 std::vector<std::string> ExpandCutProgram();

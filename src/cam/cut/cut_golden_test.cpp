@@ -126,7 +126,7 @@ bool GoldenOpenCut(TMDIChild& w, const Part& part, bool back) {
   double sx = 0, sy = 0, ex = 0, ey = 0;
   StartOf(open, sx, sy);
   EndOf(open, ex, ey);
-  AddCamStage(w);
+  AddCamStage();
   return GenerateCutOpenPath(w, open, sx - 8, sy - 8, ex + 8, ey + 8, back) > 0;
 }
 
@@ -135,7 +135,7 @@ bool GoldenTaperCut(TMDIChild& w, const Part& part, bool outside, double k, doub
   StartHole(part, outside, ax, ay);
   double bx = ax, by = ay;
   const testing_support::CheckLoop upper = MovedCutLoop(part.wall, k, dx, dy, bx, by);
-  AddCamStage(w);
+  AddCamStage();
   bool matched = false;
   GenerateCutTaperPath(w, SplitChain(part.wall, ax, ay), SplitChain(upper, bx, by), ax, ay, matched);
   return matched;
@@ -153,14 +153,14 @@ std::vector<CutGoldenCase> CutCases() {
        [](TMDIChild& w) {
          double ax = 0, ay = 0;
          StartHole(CutPart("star"), true, ax, ay);
-         AddCamStage(w);
+         AddCamStage();
          return GenerateCutContourPath(w, SplitChain(CutPart("star").wall, ax, ay), ax, ay) > 0;
        }},
       {"contour_keyhole_inside_g42_angle_r_words", &kG42AngleRWords,
        [](TMDIChild& w) {
          double ax = 0, ay = 0;
          StartHole(CutPart("keyhole"), false, ax, ay);
-         AddCamStage(w);
+         AddCamStage();
          return GenerateCutContourPath(w, SplitChain(CutPart("keyhole").wall, ax, ay), ax, ay) > 0;
        }},
       {"open_s_curves", &kShippedCutPost, [](TMDIChild& w) { return GoldenOpenCut(w, CutPart("S-curves"), false); }},
@@ -172,7 +172,7 @@ std::vector<CutGoldenCase> CutCases() {
        [](TMDIChild& w) {
          double ix = 0, iy = 0;
          StartHole(CutPart("slot"), false, ix, iy);
-         AddCamStage(w);
+         AddCamStage();
          return GenerateCutCorelessPath(w, SplitChain(CutPart("slot").wall, ix, iy), ix, iy, 1.5) >= 0;
        }},
       {"taper_star_moved_outside", &kShippedCutPost,
@@ -181,20 +181,20 @@ std::vector<CutGoldenCase> CutCases() {
        [](TMDIChild& w) { return GoldenTaperCut(w, CutPart("keyhole"), false, 0.97, 0.4, 0.2); }},
       {"initial_point_and_options", &kShippedCutPost,
        [](TMDIChild& w) {
-         AddCamStage(w);
+         AddCamStage();
          GenerateCutInitialPoint(w, 12.5, -3.25);
          CamJob().ToolX = 4, CamJob().ToolY = 9;
-         AddOption1Stage(w);
-         AddOption2Stage(w);
+         AddOption1Stage();
+         AddOption2Stage();
          return true;
        }},
       {"initial_point_and_options_g42_angle_r_words", &kG42AngleRWords,
        [](TMDIChild& w) {
-         AddCamStage(w);
+         AddCamStage();
          GenerateCutInitialPoint(w, 12.5, -3.25);
          CamJob().ToolX = 4, CamJob().ToolY = 9;
-         AddOption1Stage(w);
-         AddOption2Stage(w);
+         AddOption1Stage();
+         AddOption2Stage();
          return true;
        }},
   };
@@ -212,11 +212,11 @@ TEST_F(CutGolden, EveryWireCutFamilyWritesItsGoldenProgram) {
 // Outside the CUT job an option adds no stage.
 TEST_F(CutGolden, OptionsAddNothingOutsideTheCutJob) {
   ApplyCutSetting(kShippedCutPost);
-  AddOption1Stage(window_);
+  AddOption1Stage();
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   CamJob().CamMode = 0;
-  AddOption1Stage(window_);
-  AddOption2Stage(window_);
+  AddOption1Stage();
+  AddOption2Stage();
   EXPECT_EQ(CamJob().Stages.size(), 1u);
 }
 

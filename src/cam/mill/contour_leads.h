@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cam/mill/mill_contour.h"
-#include "cam/nc_words.h"
 #include "cam/tool_path.h"
 #include "document/geometry.h"
 
@@ -72,28 +71,14 @@ bool LeadsClear(const std::vector<tgCont>& programmed, const std::vector<tgCont>
 struct ContourBuilder {
   const ContourPathInput& in;
   ToolPath& path;
-  // Whether (x, y), written with the program's digits, is the current
-  // point: a block there would move nothing (the writer leaves it out; the
-  // path leaves it out too, so that the display shows what is cut).
-  bool WrittenAt(double x, double y, double cx, double cy) const {
-    NcSettings nc;
-    nc.Format = in.Format;
-    nc.OriginX = in.OriginX, nc.OriginY = in.OriginY;
-    return NcSamePoint(x, y, cx, cy, nc);
-  }
   ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
     return AddMillMove(path, kind, fx, fy, x, y, show);
   }
   void ToolCircle(double x, double y) { AddToolCircle(path, x, y); }
-  // One entry of the path; false for kinds that make nothing. A line
-  // whose end, written, is the current point makes no move.
+  // One entry of the path; false for kinds that make nothing. Whether a
+  // move prints as no move is the writer's to decide: every entry is a move.
   bool Entry(const tgCont& e, double& cx, double& cy, bool display, ToolFeedWord feed = ToolFeedWord::kNone) {
     if (e.Kind == 1) {
-      if (WrittenAt(e.G[2], e.G[3], cx, cy)) {
-        cx = e.G[2];
-        cy = e.G[3];
-        return true;
-      }
       ToolMove& m = Add(ToolMoveKind::kFeed, e.G[0], e.G[1], e.G[2], e.G[3], display);
       m.Sweep = true;
       m.Feed = feed;
@@ -104,21 +89,6 @@ struct ContourBuilder {
     if (e.Kind != 2 && e.Kind != 3) return false;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ContourElementEnds(e, x1, y1, x2, y2);
-    // An arc shorter than the program's last digit (the offset rounds a
-    // joint of two nearly straight neighbours with one) would be written
-    // with its end equal to its start, which a control cuts as a whole
-    // circle. The angles may be kept in different turns (-1.73 and 4.55
-    // for one direction): the arc's extent is taken round the circle, and
-    // one a millionth of a radian short of a whole turn is a split's empty
-    // rest.
-    double extent = std::fmod(e.G[4] - e.G[3], kTwoPi);
-    if (extent < 0) extent += kTwoPi;
-    const bool short_arc = extent < 3.0 || extent > kTwoPi - 1e-6;
-    if (short_arc && WrittenAt(x2, y2, cx, cy)) {
-      cx = x2;
-      cy = y2;
-      return true;
-    }
     ToolMove& m = Add(ToolMoveKind::kArc, cx, cy, x2, y2, display);
     m.Cx = e.G[0], m.Cy = e.G[1], m.R = e.G[2];
     m.Ccw = e.Kind == 3;

@@ -72,9 +72,9 @@ bool MillChain(TMDIChild& w, double ax, double ay, std::string& error) {
     error = "the tool would cut into the part from the approach point";
     return false;
   }
-  AddCamStage(w);
-  GenerateMillContourPath(w, path, ax, ay, sx, sy, false, true);
-  SetCamStage(w, "contour", ax, ay, ax, ay);
+  AddCamStage();
+  GenerateMillContourPath(path, ax, ay, sx, sy, false, true);
+  SetCamStage("contour", ax, ay, ax, ay);
   return true;
 }
 
@@ -172,14 +172,14 @@ bool PocketDrawing(TMDIChild& w, const DrawingMillJob& job, DrawingMillResult& r
     pc.Entries.insert(pc.Entries.end(), chains[at].begin(), chains[at].end());
     result.Chains.push_back(chains[at]);
   }
-  AddCamStage(w);
+  AddCamStage();
   double x = (wallBox[0] + wallBox[2]) / 2, y = (wallBox[1] + wallBox[3]) / 2;
   if (!GeneratePocketPath(x, y, !job.Zigzag)) {
-    DropCamStage(w);
+    DropCamStage();
     result.Error = "the pocket could not be computed";
     return false;
   }
-  SetCamStage(w, "pocket", x, y, x, y);
+  SetCamStage("pocket", x, y, x, y);
   result.Ax = x;
   result.Ay = y;
   return true;
@@ -277,13 +277,13 @@ bool MillDrawing(TMDIChild& w, const DrawingMillJob& job, DrawingMillResult& res
         double px = ax, py = ay;
         SplitPointOfFirstEntry(contour.front(), ax, ay, px, py);
         SplitContourAtPoint(contour, px, py);
-        AddCamStage(w);
+        AddCamStage();
         if (!GenerateZLevelPath(contour, levels, ax, ay, true)) {
-          DropCamStage(w);
+          DropCamStage();
           result.Error = Say("element %d: the tool does not fit its contour on the picked side", i + 1);
           return false;
         }
-        SetCamStage(w, "zlevel", ax, ay, ax, ay);
+        SetCamStage("zlevel", ax, ay, ax, ay);
       } else if (std::string why; !MillChain(w, ax, ay, why)) {
         // The picked element's contour is refused: going on to the next
         // element would mill another side of the drawing instead.

@@ -111,15 +111,15 @@ std::string StageName(int id, const char* text) {
 
 void WriteContourStage(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
                        double sy, bool fullCircle) {
-  AddCamStage(w);
+  AddCamStage();
   if (Step9104().Comp) {
-    GenerateMillContourCompPath(w, path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
-    SetCamStage(w, StageName(0x320910, "輪郭補正付 深さ "), ax, ay, ax, ay);
+    GenerateMillContourCompPath(path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
+    SetCamStage(StageName(0x320910, "輪郭補正付 深さ "), ax, ay, ax, ay);
   } else {
-    GenerateMillContourPath(w, path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
-    SetCamStage(w, StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
+    GenerateMillContourPath(path, ax, ay, sx, sy, fullCircle, Step9104().ToLeft);
+    SetCamStage(StageName(0x3207B0, "輪郭 深さ "), ax, ay, ax, ay);
   }
-  AddToolInfo(w);
+  AddToolInfo();
   // The contour's search colours and the previews go; the stage stays drawn.
   RepaintPage(w, false);
 }
@@ -231,7 +231,7 @@ bool TakeToolNumber(TMDIChild& w, int event, int badNumberId, int badDiameterId)
   return true;
 }
 
-void AddToolInfo(TMDIChild& w) { AddCamStageInfo(w, ToolInfoText(MillCam().ToolIndex)); }
+void AddToolInfo() { AddCamStageInfo(ToolInfoText(MillCam().ToolIndex)); }
 
 std::string ToolInfoText(int slot) {
   const MillPost& post = MillPostImage();
@@ -615,10 +615,10 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
         OpenPointPrompt(w, 0x320850, "終了点を入力して下さい");
         return;
       }
-      AddCamStage(w);
+      AddCamStage();
       GenerateMillOpenContourPath(path, st.Ax, st.Ay, ex, ey);
-      SetCamStage(w, StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
-      AddToolInfo(w);
+      SetCamStage(StageName(0x320860, "開輪郭 深さ "), ex, ey, ex, ey);
+      AddToolInfo();
       RepaintPage(w, false);
       OpenElementPrompt(w);
       step = 3;
@@ -679,10 +679,10 @@ void MillOpenContourCompCommand(TMDIChild& w, int event) {
         return;
       }
       EraseRubberBand(w);
-      AddCamStage(w);
+      AddCamStage();
       GenerateMillOpenContourCompPath(WorkContour(w), st.Ax, st.Ay, ex, ey);
-      SetCamStage(w, StageName(0x321030, "開輪郭補正付 深さ "), ex, ey, ex, ey);
-      AddToolInfo(w);
+      SetCamStage(StageName(0x321030, "開輪郭補正付 深さ "), ex, ey, ex, ey);
+      AddToolInfo();
       RepaintPage(w, false);
       OpenElementPrompt(w);
       step = 3;
@@ -702,11 +702,11 @@ void MillLineCommand(TMDIChild& w, int event) {
     case 4:
       if (event == CE_CONTOUR_CLOSED || event == CE_CONTOUR_OPEN) {
         w.ContourMode = 0;
-        AddCamStage(w);
+        AddCamStage();
         GenerateMillLinePath(WorkContour(w), event == CE_CONTOUR_CLOSED);
-        SetCamStage(w, StageName(0x321120, "線加工 深さ "), CamJob().ToolX, CamJob().ToolY, CamJob().ToolX,
+        SetCamStage(StageName(0x321120, "線加工 深さ "), CamJob().ToolX, CamJob().ToolY, CamJob().ToolX,
                     CamJob().ToolY);
-        AddToolInfo(w);
+        AddToolInfo();
         RepaintPage(w, false);
         LineElementPrompt(w);
         step = 3;

@@ -110,7 +110,7 @@ bool TakeToolNumber(TMDIChild& window, int event, int badNumberId, int badDiamet
 /// The tool line of a stage's information: "Tnn " and the tool's display name.
 std::string ToolInfoText(int slot);
 /// Adds the tool line of the chosen tool to the last stage's information.
-void AddToolInfo(TMDIChild& window);
+void AddToolInfo();
 
 /// millToLeftButton's state, which circles read for the tool side.
 bool& MillToLeftButtonDown();

@@ -79,8 +79,8 @@ double DirectionAngle(double fx, double fy, double tx, double ty);
 /// What a closed contour's path is computed from: the path from S round to
 /// S (the tool-centre path; the contour itself when compensated), the
 /// approach point A and S, the side, the approach, the circle of a
-/// full-circle stage, the tool, the levels, where the tool stands and what
-/// decides which moves the program's digits can tell apart.
+/// full-circle stage, the tool, the levels and where the tool stands. How
+/// the numbers print is the writer's: a path holds every move it makes.
 struct ContourPathInput {
   std::vector<tgCont> Path;
   double Ax = 0, Ay = 0, Sx = 0, Sy = 0;
@@ -100,8 +100,6 @@ struct ContourPathInput {
   bool Reverse = false;              ///< partial Z level: the chain cut the other way
   double Allowance = 0, XYStep = 0;  ///< pocket-out: the finishing allowance and the step-over
   double ToolX = 0, ToolY = 0;
-  NcNumberFormat Format;
-  double OriginX = 0, OriginY = 0;
 };
 struct ContourPathResult {
   ToolPath Path;
@@ -156,7 +154,7 @@ ContourPathResult ComputeLinePath(const ContourPathInput& input);
 /// round when `Reverse`), cut from S0 to E0, then up to `ApproachZ` and
 /// back to S0. A failed offset stops the levels (`Interfered`, `OpenOffset`).
 ContourPathResult ComputePartialZLevelPath(const ContourPathInput& input);
-/// The input of the job (MillCam(), the tool position, the number format)
+/// The input of the job (MillCam(), the tool position)
 /// with the side the command chose (`toLeft`: the tool left of the travel).
 ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                                        bool fullCircle, bool comp, bool toLeft);
@@ -166,12 +164,12 @@ ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double a
 /// which mills MillCam()'s circle). Leaves the tool position at A. False
 /// when the pass limit stopped the passes (the stage is still complete).
 /// `toLeft`: the tool runs left of the travel.
-bool GenerateMillContourPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+bool GenerateMillContourPath(const std::vector<tgCont>& path, double ax, double ay,
                              double sx, double sy, bool fullCircle, bool toLeft);
 /// The compensated twin: `path` is the contour itself, every pass switches
 /// G41/G42 (with the D word) on with its first move and G40 off with its
 /// last; lead arcs only where their radius exceeds the tool radius.
-bool GenerateMillContourCompPath(TMDIChild& window, const std::vector<tgCont>& path, double ax, double ay,
+bool GenerateMillContourCompPath(const std::vector<tgCont>& path, double ax, double ay,
                                  double sx, double sy, bool fullCircle, bool toLeft);
 
 /// Writes one open-contour stage: the tool comes down at A, runs straight

@@ -200,9 +200,10 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
     down.Axes = kAxisZ;
     down.Z = z;
     down.Code = ToolCodeWord::kAlways;
-    // Plunged at the chain's first point already: the move there would
-    // move nothing, and the cutting feed goes on the first block that does.
-    if (comp || !build.WrittenAt(c0x, c0y, ax, ay)) {
+    // Plunged at the chain's first point already, the move there prints as
+    // no move: the writer leaves it out, and the cutting feed goes on the
+    // first block that moves.
+    {
       ToolMove& m = build.Add(ToolMoveKind::kFeed, ax, ay, c0x, c0y, first);
       m.Code = ToolCodeWord::kNever;
       m.Comp = comp ? ToolComp::kOn : ToolComp::kNone;
@@ -213,9 +214,8 @@ ContourPathResult ComputeOpenContourPath(const ContourPathInput& in) {
     double cx = c0x, cy = c0y;
     for (const tgCont& e : in.Path)
       if (build.Entry(e, cx, cy, first, ToolFeedWord::kAuto) && first) build.ToolCircle(cx, cy);
-    const bool exitMoves = comp || !build.WrittenAt(ex, ey, cx, cy);
     if (first) build.ToolCircle(ex, ey);
-    if (exitMoves) {
+    {
       ToolMove& m = build.Add(ToolMoveKind::kFeed, cx, cy, ex, ey, first);
       m.Code = ToolCodeWord::kAlways;
       m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
@@ -252,19 +252,17 @@ ContourPathInput ContourPathInputOfJob(const std::vector<tgCont>& path, double a
   in.ToolRadius = Radius();
   in.StartZ = cam.Info.StartZ, in.ZStep = cam.Info.ZStep, in.EndZ = cam.Info.EndZ;
   in.ToolX = CamJob().ToolX, in.ToolY = CamJob().ToolY;
-  in.Format = CamJob().Format;
-  in.OriginX = CamJob().OriginX, in.OriginY = CamJob().OriginY;
   return in;
 }
 
 namespace {
 
-bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
+bool ContourPath(const std::vector<tgCont>& path, double ax, double ay, double sx, double sy,
                  bool fullCircle, bool comp, bool toLeft) {
   const ContourPathResult r =
       ComputeContourPath(ContourPathInputOfJob(path, ax, ay, sx, sy, fullCircle, comp, toLeft));
   if (r.MessageId != 0) {
-    DropCamStage(w);
+    DropCamStage();
     ShowDrawError(r.MessageId, r.Message);
     return false;
   }
@@ -277,14 +275,14 @@ bool ContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, doubl
 
 }  // namespace
 
-bool GenerateMillContourPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+bool GenerateMillContourPath(const std::vector<tgCont>& path, double ax, double ay, double sx,
                              double sy, bool fullCircle, bool toLeft) {
-  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, false, toLeft);
+  return ContourPath(path, ax, ay, sx, sy, fullCircle, false, toLeft);
 }
 
-bool GenerateMillContourCompPath(TMDIChild& w, const std::vector<tgCont>& path, double ax, double ay, double sx,
+bool GenerateMillContourCompPath(const std::vector<tgCont>& path, double ax, double ay, double sx,
                                  double sy, bool fullCircle, bool toLeft) {
-  return ContourPath(w, path, ax, ay, sx, sy, fullCircle, true, toLeft);
+  return ContourPath(path, ax, ay, sx, sy, fullCircle, true, toLeft);
 }
 
 

@@ -100,10 +100,10 @@ TEST_F(MillGenerator, AZLevelLeadsInAndOutLikeAContourPass) {
                                           << static_cast<int>(approach));
         MillPostImage().SetU8(3052, rOut ? 1 : 0);
         MillCam().Approach = approach;
-        AddCamStage(w);
-        EXPECT_TRUE(GenerateMillContourPath(w, path, 50, -20, sx, sy, false, toLeft));
+        AddCamStage();
+        EXPECT_TRUE(GenerateMillContourPath(path, 50, -20, sx, sy, false, toLeft));
         const std::vector<std::string> contour = PassAtDepth("-5.0");
-        AddCamStage(w);
+        AddCamStage();
         std::vector<tgCont> level = path;
         EXPECT_TRUE(GenerateZLevelPath(level, {tgHole{0, 0, -5, 0}}, 50, -20, toLeft));
         const std::vector<std::string> zlevel = PassAtDepth("-5.0");
@@ -135,8 +135,8 @@ TEST_F(MillGenerator, AnEmptyArcKeptAWholeTurnApartIsNotCutAsACircle) {
   rest.G[3] = kPi / 2;
   rest.G[4] = kPi / 2 + 2 * kPi;
   path.push_back(rest);
-  AddCamStage(w);
-  ASSERT_TRUE(GenerateMillContourPath(w, path, 50, -20, sx, sy, false, false));
+  AddCamStage();
+  ASSERT_TRUE(GenerateMillContourPath(path, 50, -20, sx, sy, false, false));
   testing_support::Backplot plot;
   std::vector<std::string> program;
   for (const std::string& l : CamJob().Stages.back().Lines)
@@ -277,8 +277,8 @@ TEST_F(MillGenerator, LeadArcsTouchThePathAndNeverCutIntoThePart) {
               ContourElementEnds(path.front(), sx, sy, u, u);
               if (std::hypot(ax - sx, ay - sy) < 0.2 * tool) continue;  // the command's own refusal
               TMDIChild w;
-              AddCamStage(w);
-              ASSERT_TRUE(GenerateMillContourPath(w, path, ax, ay, sx, sy, false, toLeft));
+              AddCamStage();
+              ASSERT_TRUE(GenerateMillContourPath(path, ax, ay, sx, sy, false, toLeft));
               const std::vector<std::string> program = LastStageProgram();
               const testing_support::ResidualReport r = testing_support::CheckResidual(program, region, options);
               ++programs;
@@ -365,10 +365,10 @@ TEST_F(MillGenerator, NoApproachPointBringsTheToolIntoThePart) {
             MillCam().ToolDiameter = part.tool;
             MillCam().Approach = approach;
             TMDIChild w;
-            AddCamStage(w);
+            AddCamStage();
             const std::size_t stages = CamJob().Stages.size();
             platform::HeadlessResponder().shown.clear();
-            if (GenerateMillContourPath(w, path, ax, ay, sx, sy, false, !part.outside)) {
+            if (GenerateMillContourPath(path, ax, ay, sx, sy, false, !part.outside)) {
               ++made;
               const testing_support::ResidualReport r = testing_support::CheckResidual(LastStageProgram(), region, options);
               EXPECT_TRUE(r.errors.empty());
@@ -456,7 +456,7 @@ TEST_F(MillGenerator, AToolAsWideAsTheGapsMillsTheWholeCombOnEitherSide) {
       ContourElementEnds(path.back(), u, u, ex, ey);
       MillCam().ToolDiameter = tool;
       TMDIChild w;
-      AddCamStage(w);
+      AddCamStage();
       ASSERT_TRUE(GenerateMillOpenContourPath(path, sx, sy - 5, ex, ey - 5));
       testing_support::Backplot plot;
       plot.Run(LastStageProgram());
@@ -498,7 +498,7 @@ TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
     double toolX, toolY;
   };
   const std::vector<Case> cases = {
-      {"contour", [&] { return GenerateMillContourPath(w, path, 50, -20, sx, sy, false, toLeft); }, 50, -20},
+      {"contour", [&] { return GenerateMillContourPath(path, 50, -20, sx, sy, false, toLeft); }, 50, -20},
       {"open contour", [&] { return GenerateMillOpenContourPath(path, 50, -20, 60, -20); }, 60, -20},
       {"compensated open contour", [&] { return GenerateMillOpenContourCompPath(path, 50, -20, 60, -20); }, 60,
        -20},
@@ -520,7 +520,7 @@ TEST_F(MillGenerator, EveryGeneratorStopsAt1001PassesAndClosesTheStage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::HeadlessResponder().shown.clear();
-    AddCamStage(w);
+    AddCamStage();
     const std::optional<bool> complete = c.generate();
     if (complete) {
       EXPECT_FALSE(*complete);

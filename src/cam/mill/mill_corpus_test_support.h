@@ -153,7 +153,7 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                           if (!OffsetClosedContour(path, 5, !outside)) return false;
                           double sx = 0, sy = 0;
                           StartOf(path, sx, sy);
-                          return GenerateMillContourPath(window, path, ax, ay, sx, sy, false, !outside);
+                          return GenerateMillContourPath(path, ax, ay, sx, sy, false, !outside);
                         },
                         !outside, ax, ay, wall});
       }
@@ -162,7 +162,7 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                         const std::vector<tgCont> path = SplitChain(wall, ax, ay);
                         double sx = 0, sy = 0;
                         StartOf(path, sx, sy);
-                        return GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false, !outside);
+                        return GenerateMillContourCompPath(path, ax, ay, sx, sy, false, !outside);
                       },
                       !outside, ax, ay, wall});
       runs.push_back({n + " Z level", [=] {

@@ -49,16 +49,16 @@ std::string HoleStageName(double endZ, const std::string& process) {
 
 // One hole stage of MillCam()'s tool and values; `process` follows the
 // stage name.
-void OneHoleStage(TMDIChild& w, const std::vector<tgHole>& holes, const std::string& process) {
-  AddCamStage(w);
+void OneHoleStage(const std::vector<tgHole>& holes, const std::string& process) {
+  AddCamStage();
   GenerateHoleStage(holes);
   const MillPost& post = MillPostImage();
   const int slot = MillCam().ToolIndex;
   const int cycle = HoleCycleCode(post, slot);
-  SetCamStage(w, HoleStageName(MillCam().Info.EndZ, process), holes.front().X, holes.front().Y,
+  SetCamStage(HoleStageName(MillCam().Info.EndZ, process), holes.front().X, holes.front().Y,
               holes.back().X, holes.back().Y);
-  AddCamStageInfo(w, ToolInfoText(slot));
-  AddCamStageInfo(w, "G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
+  AddCamStageInfo(ToolInfoText(slot));
+  AddCamStageInfo("G" + std::to_string(cycle) + " " + Jp("穴数 ") + std::to_string(holes.size()));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
       return;
     }
   if (process < 0) {
-    OneHoleStage(w, holes, "");
+    OneHoleStage(holes, "");
   } else {
     const MillCamState kept = MillCam();
     const double top = CamJob().MillBaseZ;
@@ -97,7 +97,7 @@ void FinishHoles(TMDIChild& w, const std::vector<tgHole>& holes) {
       cam.Info.RapidZ = top + s.RPoint;
       cam.Info.ZStep = s.ZStep > 0 ? s.ZStep : post.ZStep(cam.ToolIndex);
       cam.Depth = std::fabs(cam.Info.EndZ);
-      OneHoleStage(w, holes, name);
+      OneHoleStage(holes, name);
     }
     MillCam() = kept;
   }

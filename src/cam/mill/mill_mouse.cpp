@@ -71,11 +71,11 @@ void OnePointStep(TMDIChild& w, int event) {
       return;
     }
     EraseRubberBand(w);
-    AddCamStage(w);
+    AddCamStage();
     GenerateMillPointsPath();
-    SetCamStage(w, GetLangText(0x321230, Jp("マウスミル 深さ ")) + ShortNumber(MillCam().Info.EndZ),
+    SetCamStage(GetLangText(0x321230, Jp("マウスミル 深さ ")) + ShortNumber(MillCam().Info.EndZ),
                 CamJob().ToolX, CamJob().ToolY, CamJob().ToolX, CamJob().ToolY);
-    AddToolInfo(w);
+    AddToolInfo();
     CommandStep(w, CE_START);
     return;
   }

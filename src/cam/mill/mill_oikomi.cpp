@@ -107,13 +107,13 @@ void DashedArrow(TMDIChild& w, double ax, double ay) {
   DrawArrowSegment(w, CamJob().ToolX, CamJob().ToolY, ax, ay);
 }
 
-void FinishStage(TMDIChild& w, bool ok, int id, const char* name, double ax, double ay) {
+void FinishStage(bool ok, int id, const char* name, double ax, double ay) {
   if (!ok) {
-    DropCamStage(w);
+    DropCamStage();
     return;
   }
-  SetCamStage(w, GetLangText(id, Jp(name)), ax, ay, CamJob().ToolX, CamJob().ToolY);
-  AddToolInfo(w);
+  SetCamStage(GetLangText(id, Jp(name)), ax, ay, CamJob().ToolX, CamJob().ToolY);
+  AddToolInfo();
 }
 
 }  // namespace
@@ -288,10 +288,10 @@ void MillOikomiCommand(TMDIChild& w, int event) {
           ElementPrompt(w);
           return;
         }
-        AddCamStage(w);
+        AddCamStage();
         DashedArrow(w, x, y);
         const bool ok = GenerateOikomiCirclePath(e.Arc.Cx, e.Arc.Cy, e.Arc.R, x, y, MillToLeftButtonDown());
-        FinishStage(w, ok, 0x321350, "追い込み加工（円）", x, y);
+        FinishStage(ok, 0x321350, "追い込み加工（円）", x, y);
         RepaintPage(w, false);
         ElementPrompt(w);
         return;
@@ -305,12 +305,12 @@ void MillOikomiCommand(TMDIChild& w, int event) {
     case 7:
       if (event == CE_CONTOUR_CLOSED) {
         w.ContourMode = 0;
-        AddCamStage(w);
+        AddCamStage();
         DashedArrow(w, st.Ax, st.Ay);
         std::vector<tgCont>& contour = WorkContour(w);
         SplitContourAtPoint(contour, st.Ax, st.Ay);
         const bool ok = GenerateOikomiShapePath(contour, st.Ax, st.Ay, st.ToLeft);
-        FinishStage(w, ok, 0x321330, "追い込み加工（異形）", st.Ax, st.Ay);
+        FinishStage(ok, 0x321330, "追い込み加工（異形）", st.Ax, st.Ay);
         RepaintPage(w, false);
         ElementPrompt(w);
       } else if (event == CE_CONTOUR_OPEN) {

@@ -16,7 +16,6 @@
 #include "cam/mill/mill_contour.h"
 #include "cam/mill/mill_path_writer.h"
 #include "cam/mill/mill_post.h"
-#include "cam/nc_words.h"
 #include "cam/tool_path.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
@@ -117,19 +116,12 @@ struct PathState {
 struct PathBuilder {
   const PocketPathInput& in;
   ToolPath& path;
-  NcSettings Nc() const {
-    NcSettings nc;
-    nc.Format = in.Format;
-    nc.OriginX = in.OriginX, nc.OriginY = in.OriginY;
-    return nc;
-  }
-  // Whether a move from the current position to (x, y) is too short for
-  // the program's digits: no longer than the last digit, or written with
-  // the very words of the current position (a block that would move
-  // nothing, or a whole circle for an arc).
+  // Whether a move from the current position to (x, y) is no longer than
+  // the program's last digit. A longer one that still prints as no move
+  // (rounded to the words of the current position) is the writer's to
+  // leave out.
   bool TooShort(const PathState& s, double x, double y) const {
-    if (PointDistance(s.X, s.Y, x, y) <= in.MinimumMove) return true;
-    return NcSamePoint(x, y, s.X, s.Y, Nc());
+    return PointDistance(s.X, s.Y, x, y) <= in.MinimumMove;
   }
   ToolMove& Add(ToolMoveKind kind, double fx, double fy, double x, double y, bool show) {
     ToolMove m;
@@ -264,10 +256,9 @@ struct PathBuilder {
         default: break;
       }
     }
-    // Back to A for the next level, unless the level ended there: a rapid
-    // written with the words of where the tool stands moves nothing.
-    if (!NcSamePoint(ax, ay, s.X, s.Y, Nc()))
-      Add(ToolMoveKind::kRapid, s.X, s.Y, ax, ay, true).Code = ToolCodeWord::kAlways;
+    // Back to A for the next level (the writer leaves it out where the
+    // level ended there).
+    Add(ToolMoveKind::kRapid, s.X, s.Y, ax, ay, true).Code = ToolCodeWord::kAlways;
   }
 };
 
@@ -458,9 +449,6 @@ PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double
   in.ToolX = CamJob().ToolX;
   in.ToolY = CamJob().ToolY;
   in.MinimumMove = MinimumMove();
-  in.Format = CamJob().Format;
-  in.OriginX = CamJob().OriginX;
-  in.OriginY = CamJob().OriginY;
   return in;
 }
 
@@ -716,7 +704,7 @@ void StartPointStep(TMDIChild& w, int event) {
   double x = 0, y = 0;
   if (!TakeCamPoint(w, event, x, y)) return;
   EraseRubberBand(w);
-  AddCamStage(w);
+  AddCamStage();
   const PocketContour& pc = WorkContour2();
   const int command = MainState().CurrentCommand;
   const double gx = x, gy = y;
@@ -734,10 +722,10 @@ void StartPointStep(TMDIChild& w, int event) {
   else if (command == 9110) name = GetLangText(0x3214B0, Jp("ジグザグポケット 深さ "));
   else name = GetLangText(0x3214A0, Jp("ポケット 深さ "));
   if (ok) {
-    SetCamStage(w, name + ShortNumber(MillCam().Info.EndZ), CamJob().ToolX, CamJob().ToolY, gx, gy);
-    if (toolLine) AddCamStageInfo(w, ToolInfoText(MillCam().ToolIndex));
+    SetCamStage(name + ShortNumber(MillCam().Info.EndZ), CamJob().ToolX, CamJob().ToolY, gx, gy);
+    if (toolLine) AddCamStageInfo(ToolInfoText(MillCam().ToolIndex));
   } else {
-    DropCamStage(w);
+    DropCamStage();
   }
   w.Cursor = CUR_DEFAULT;
   RepaintPage(w, false);

@@ -35,9 +35,7 @@ struct PocketPathInput {
   bool Helical = false;       ///< each level entered along a helix
   double HelicalFactor = 1;   ///< its radius in tool radii (0.5-5)
   double ToolX = 0, ToolY = 0;  ///< where the tool comes from
-  double MinimumMove = 0.001;   ///< the program's last digit
-  NcNumberFormat Format;        ///< the program's numbers
-  double OriginX = 0, OriginY = 0;
+  double MinimumMove = 0.001;   ///< moves no longer than this are left out
 };
 enum class PocketPathStatus {
   kOk,
@@ -54,7 +52,7 @@ struct PocketPathResult {
 /// The pocket as a tool path, from its inputs alone (no window, no job).
 PocketPathResult ComputePocketPath(const PocketPathInput& input);
 /// The input of the job: WorkContour2(), MillCam(), the helical button, the
-/// tool position and the number format.
+/// tool position and the shortest move the post's digits write.
 PocketPathInput PocketPathInputOfJob(bool contourParallel, double startX, double startY);
 
 /// Computes the pocket of WorkContour2() and writes the last stage's NC

@@ -194,11 +194,11 @@ void MillPartialZLevelCommand(TMDIChild& w, int event) {
       EraseRubberBand(w);
       std::vector<tgCont>& contour = WorkContour(w);
       const bool reverse = RunsBackwards(contour, st.Sx, st.Sy, ex, ey);
-      AddCamStage(w);
+      AddCamStage();
       const bool ok = GeneratePartialZLevelPath(contour, CamJob().Holes, st.Sx, st.Sy, ex, ey, reverse);
-      SetCamStage(w, ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
+      SetCamStage(ok ? GetLangText(0x320600, Jp("部分等高線")) : GetLangText(0x320670, Jp("部分等高線 失敗")),
                   CamJob().ToolX, CamJob().ToolY, st.Sx, st.Sy);
-      AddToolInfo(w);
+      AddToolInfo();
       RepaintPage(w, false);
       PartialContourPrompt(w);
       return;
@@ -293,11 +293,11 @@ void MillZLevelCommand(TMDIChild& w, int event) {
           step = 5;
           return;
         }
-        AddCamStage(w);
+        AddCamStage();
         const bool ok = GenerateZLevelPath(contour, CamJob().Holes, st.Ax, st.Ay, st.ToLeft);
-        SetCamStage(w, ok ? GetLangText(0x320500, Jp("等高線")) : GetLangText(0x3205b0, Jp("等高線 失敗")),
+        SetCamStage(ok ? GetLangText(0x320500, Jp("等高線")) : GetLangText(0x3205b0, Jp("等高線 失敗")),
                     CamJob().ToolX, CamJob().ToolY, st.Ax, st.Ay);
-        AddToolInfo(w);
+        AddToolInfo();
         RepaintPage(w, false);
         StartContourPrompt(w);
       } else if (event == CE_CONTOUR_OPEN) {

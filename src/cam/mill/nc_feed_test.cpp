@@ -114,7 +114,7 @@ TEST_F(NcFeed, EveryCutOfEveryFamilyPocketRunsAtTheCuttingFeed) {
   int milled = 0;
   for (const Case& c : Family(1, 0)) {
     bool made = false;
-    const std::vector<std::string> program = Mill(window_, c, &made);
+    const std::vector<std::string> program = Mill(c, &made);
     if (!made) continue;
     ++milled;
     const FeedReport r = Check(program);
@@ -145,7 +145,7 @@ TEST_F(NcFeed, PocketsOfThePartsCutAtTheCuttingFeedOnEveryLevelWhateverThePlunge
             const std::vector<tgCont> e = Entries(k == 0 ? part.wall : part.islands[k - 1]);
             pc.Entries.insert(pc.Entries.end(), e.begin(), e.end());
           }
-          AddCamStage(window_);
+          AddCamStage();
           double x = part.startX, y = part.startY;
           ASSERT_TRUE(GeneratePocketPath(x, y, cp));
           const FeedReport r = Check(LastStage());
@@ -166,7 +166,7 @@ TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
     for (const GeneratorRun& run : runs) {
       SCOPED_TRACE(::testing::Message() << run.name << ", plunge F" << zFeed);
       Tool10(zFeed);
-      AddCamStage(window_);
+      AddCamStage();
       if (!run.generate()) {
         // Refused only where the tool, coming down at the approach point,
         // would cut into the part: the residual check's plunge reading
@@ -199,8 +199,8 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
     ASSERT_TRUE(OffsetClosedContour(path, 5, false));
     double sx = 0, sy = 0;
     StartOf(path, sx, sy);
-    AddCamStage(window_);
-    ASSERT_TRUE(GenerateMillContourPath(window_, path, 99.99995, -20, sx, sy, false, false));
+    AddCamStage();
+    ASSERT_TRUE(GenerateMillContourPath(path, 99.99995, -20, sx, sy, false, false));
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
     EXPECT_EQ(r.Cuts, 3 * 10);  // approach, four sides, four corners and the exit on each level
@@ -212,7 +212,7 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
     double sx = 0, sy = 0, ex = 0, ey = 0;
     StartOf(path, sx, sy);
     EndOf(path, ex, ey);
-    AddCamStage(window_);
+    AddCamStage();
     ASSERT_TRUE(GenerateMillOpenContourPath(path, sx, sy, ex, ey));
     const std::vector<std::string> program = LastStage();
     const FeedReport r = Check(program);
@@ -228,7 +228,7 @@ TEST_F(NcFeed, NoProgramCutsABlockThatMovesNothing) {
     path.insert(path.begin(), path.front());
     path[0].G[2] = path[0].G[0] + 0.0004;  // a first entry of 0.0004 along the chain
     path[1].G[0] = path[0].G[2];
-    AddCamStage(window_);
+    AddCamStage();
     ASSERT_TRUE(GenerateMillLinePath(path, false));
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
@@ -257,7 +257,7 @@ TEST_F(NcFeed, DrillingCyclesFeedAtThePlungeFeed) {
     cam.Material = 0;
     cam.Info = MillInfoValues{std::to_string(t.number), 3, 0, 0, 2, -10, 1, t.zFeed};
     ASSERT_EQ(HoleCycleCode(MillPostImage(), cam.ToolIndex), t.cycle);
-    AddCamStage(window_);
+    AddCamStage();
     GenerateHoleStage(holes);
     const FeedReport r = Check(LastStage());
     EXPECT_TRUE(r.Faults.empty()) << r.Describe();
@@ -298,7 +298,7 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
     cam.ToolDiameter = post.Dia(35);
     cam.Material = 0;
     cam.Info = MillInfoValues{"36", 3, 0, 0, 2, -8, 1, 120};
-    AddCamStage(window_);
+    AddCamStage();
     GenerateHoleStage(holes);
     const std::vector<std::string> program = LastStage();
     // The spindle speed as the program gives it.

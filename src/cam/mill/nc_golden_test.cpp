@@ -86,7 +86,7 @@ Part MillPart(const std::string& name) {
 }
 
 // The pocket of a part (wall and islands) from its start point.
-bool GoldenPocket(TMDIChild& window, const Part& part, bool contourParallel, bool helical) {
+bool GoldenPocket(const Part& part, bool contourParallel, bool helical) {
   CamTab().HelicalDown = [helical] { return helical; };
   PocketContour& pc = WorkContour2();
   pc.Entries.clear();
@@ -96,14 +96,14 @@ bool GoldenPocket(TMDIChild& window, const Part& part, bool contourParallel, boo
     const std::vector<tgCont> e = Entries(k == 0 ? part.wall : part.islands[k - 1]);
     pc.Entries.insert(pc.Entries.end(), e.begin(), e.end());
   }
-  AddCamStage(window);
+  AddCamStage();
   double x = part.startX, y = part.startY;
   return GeneratePocketPath(x, y, contourParallel);
 }
 
 // A closed contour of a part's wall, from beside its first edge outside or
 // inside, offset by the tool's radius or compensated by the control.
-bool GoldenContour(TMDIChild& window, const Part& part, bool outside, MillApproach approach, bool compensated) {
+bool GoldenContour(const Part& part, bool outside, MillApproach approach, bool compensated) {
   double ax = 0, ay = 0;
   BesideFirstEdge(part.wall, outside ? -20 : 8, ax, ay);
   MillCam().Approach = approach;
@@ -112,84 +112,84 @@ bool GoldenContour(TMDIChild& window, const Part& part, bool outside, MillApproa
   if (!compensated && !OffsetClosedContour(path, 5, toLeft)) return false;
   double sx = 0, sy = 0;
   StartOf(path, sx, sy);
-  AddCamStage(window);
-  return compensated ? GenerateMillContourCompPath(window, path, ax, ay, sx, sy, false, toLeft)
-                     : GenerateMillContourPath(window, path, ax, ay, sx, sy, false, toLeft);
+  AddCamStage();
+  return compensated ? GenerateMillContourCompPath(path, ax, ay, sx, sy, false, toLeft)
+                     : GenerateMillContourPath(path, ax, ay, sx, sy, false, toLeft);
 }
 
 struct GoldenCase {
   const char* file;
-  std::function<bool(TMDIChild&)> make;  // false: the generator refused
+  std::function<bool()> make;  // false: the generator refused
 };
 
 std::vector<GoldenCase> MillCases() {
   return {
       {"contour_slot_outside_line_approach",
-       [](TMDIChild& w) { return GoldenContour(w, MillPart("slot"), true, MillApproach::kLine, false); }},
+       [] { return GoldenContour(MillPart("slot"), true, MillApproach::kLine, false); }},
       {"contour_keyhole_inside_arc_in_and_out",
-       [](TMDIChild& w) { return GoldenContour(w, MillPart("keyhole"), false, MillApproach::kArcInOut, false); }},
+       [] { return GoldenContour(MillPart("keyhole"), false, MillApproach::kArcInOut, false); }},
       {"contour_compensated_star_outside_arc_in",
-       [](TMDIChild& w) { return GoldenContour(w, MillPart("star"), true, MillApproach::kArcIn, true); }},
+       [] { return GoldenContour(MillPart("star"), true, MillApproach::kArcIn, true); }},
       {"circle_compensated_inside_arc_in_and_out",
-       [](TMDIChild& w) {
+       [] {
          MillCamState& cam = MillCam();
          cam.Approach = MillApproach::kArcInOut;
          cam.CircleX = 10, cam.CircleY = 5, cam.CircleDrawnR = 30, cam.CircleR = 30;
-         AddCamStage(w);
-         return GenerateMillContourCompPath(w, {}, 15, 5, 40, 5, true, true);
+         AddCamStage();
+         return GenerateMillContourCompPath({}, 15, 5, 40, 5, true, true);
        }},
       {"pocket_contour_parallel_keyhole_helical",
-       [](TMDIChild& w) { return GoldenPocket(w, MillPart("keyhole"), true, true); }},
+       [] { return GoldenPocket(MillPart("keyhole"), true, true); }},
       {"pocket_zigzag_islands",
-       [](TMDIChild& w) { return GoldenPocket(w, MillPart("islands 1.05 D apart"), false, false); }},
+       [] { return GoldenPocket(MillPart("islands 1.05 D apart"), false, false); }},
       {"pocket_concentric_ring",
-       [](TMDIChild& w) {
+       [] {
          PocketContour& pc = WorkContour2();
          pc.Entries = Entries(Circle(0, 0, 50));
          const std::vector<tgCont> inner = Entries(Circle(0, 0, 20));
          pc.Entries.insert(pc.Entries.end(), inner.begin(), inner.end());
          pc.ChainStarts = {0, 1};
-         AddCamStage(w);
+         AddCamStage();
          return GenerateConcentricPocketPath(35, 0);
        }},
       {"pocket_out_circle",
-       [](TMDIChild& w) {
-         AddCamStage(w);
+       [] {
+         AddCamStage();
          return GenerateOikomiCirclePath(0, 0, 20, 3, -4, true);
        }},
       {"pocket_out_slot",
-       [](TMDIChild& w) {
+       [] {
          const Part slot = MillPart("slot");
          double ix = 0, iy = 0;
          BesideFirstEdge(slot.wall, 8, ix, iy);
          std::vector<tgCont> path = SplitChain(slot.wall, ix, iy);
-         AddCamStage(w);
+         AddCamStage();
          return GenerateOikomiShapePath(path, ix, iy, true);
        }},
       {"z_level_s_curves_outside_arc_in",
-       [](TMDIChild& w) {
+       [] {
          const Part part = MillPart("S-curves");
          double ax = 0, ay = 0;
          BesideFirstEdge(part.wall, -20, ax, ay);
          MillCam().Approach = MillApproach::kArcIn;
          std::vector<tgCont> path = SplitChain(part.wall, ax, ay);
-         AddCamStage(w);
+         AddCamStage();
          return GenerateZLevelPath(path, {{0, 0, 0, 0}, {0, 1, -3, 0}, {0, 2, -6, 0}}, ax, ay, false);
        }},
       {"z_level_partial_slot_reversed_r_words",
-       [](TMDIChild& w) {
+       [] {
          MillPostImage().SetU8(3052, 1);  // arcs as R words
          const std::vector<tgCont> open = OpenChain(MillPart("slot").wall);
          std::vector<tgCont> path = open;
          double sx = 0, sy = 0, ex = 0, ey = 0;
          StartOf(open, sx, sy);
          EndOf(open, ex, ey);
-         AddCamStage(w);
+         AddCamStage();
          return GeneratePartialZLevelPath(path, {{0, 0, 0, 0}, {0, -2, -3, 0}, {0, 1.5, -5, 0}}, ex + 8, ey,
                                           sx - 8, sy, true);
        }},
       {"drilling_cycles",
-       [](TMDIChild& w) {
+       [] {
          // The centre drill, a drill, the tap, the reamer, the boring bar and
          // an end mill (no cycle of its own) on the same three holes.
          for (const int tool : {31, 33, 36, 37, 38, 8}) {
@@ -198,40 +198,40 @@ std::vector<GoldenCase> MillCases() {
            cam.ToolIndex = tool - 1;
            cam.ToolDiameter = MillPostImage().Dia(cam.ToolIndex);
            cam.Info = MillInfoValues{std::to_string(tool), 3, 0, 0, 2, -10, 1, 154};
-           AddCamStage(w);
+           AddCamStage();
            GenerateHoleStage({{0, 10, 10, 0}, {0, 30, 10, 0}, {0, 30, 40, 0}});
          }
          return true;
        }},
       {"open_chain_s_curves_offset",
-       [](TMDIChild& w) {
+       [] {
          std::vector<tgCont> path = OpenChain(MillPart("S-curves").wall);
          if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
          double sx = 0, sy = 0, ex = 0, ey = 0;
          StartOf(path, sx, sy);
          EndOf(path, ex, ey);
-         AddCamStage(w);
+         AddCamStage();
          return GenerateMillOpenContourPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
        }},
       {"open_chain_star_compensated",
-       [](TMDIChild& w) {
+       [] {
          const std::vector<tgCont> path = OpenChain(MillPart("star").wall);
          double sx = 0, sy = 0, ex = 0, ey = 0;
          StartOf(path, sx, sy);
          EndOf(path, ex, ey);
-         AddCamStage(w);
+         AddCamStage();
          return GenerateMillOpenContourCompPath(path, sx - 8, sy - 8, ex + 8, ey + 8);
        }},
       {"line_milling_keyhole_closed",
-       [](TMDIChild& w) {
-         AddCamStage(w);
+       [] {
+         AddCamStage();
          return GenerateMillLinePath(Entries(MillPart("keyhole").wall), true);
        }},
       {"mouse_milling_rapid_between",
-       [](TMDIChild& w) {
+       [] {
          // Kind 1: a rapid to the point, 0: a cut.
          CamJob().Holes = {{0, 0, 0, 0}, {0, 30, 0, 0}, {0, 30, 20, 0}, {1, 0, 20, 0}, {0, -10, 5, 0}};
-         AddCamStage(w);
+         AddCamStage();
          GenerateMillPointsPath();
          CamJob().Holes.clear();
          return true;
@@ -243,7 +243,7 @@ TEST_F(NcGolden, EveryGeneratorFamilyWritesItsGoldenProgram) {
   for (const GoldenCase& c : MillCases()) {
     SCOPED_TRACE(c.file);
     Fresh();
-    EXPECT_TRUE(c.make(window_));
+    EXPECT_TRUE(c.make());
     testing::ExpectMatchesGolden(MillJobLines(), kMillGolden / (std::string(c.file) + ".nc"));
   }
 }

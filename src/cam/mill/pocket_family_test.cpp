@@ -34,7 +34,7 @@ class PocketFamily : public ::testing::Test {
   bool Check(const Case& c) {
     SCOPED_TRACE(Name(c));
     bool made = false;
-    const std::vector<std::string> program = Mill(window_, c, &made);
+    const std::vector<std::string> program = Mill(c, &made);
     const ResidualReport r = CheckCase(c, program);
     EXPECT_TRUE(r.errors.empty()) << testing_support::DescribeResidual(r);
     if (!made) {
@@ -149,7 +149,7 @@ TEST_F(PocketFamily, ZigzagRowsAreLevel) {
     const Case c{{"rectangle", Rect(0, 0, 90, 56), IslandSets(5)[2]}, 10, step, false};
     SCOPED_TRACE(Name(c));
     bool made = false;
-    const std::vector<std::string> program = Mill(window_, c, &made);
+    const std::vector<std::string> program = Mill(c, &made);
     ASSERT_TRUE(made);
     EXPECT_TRUE(Check(c));
     // Every straight cut longer than two diameters keeps its Y.

@@ -130,7 +130,7 @@ inline std::string Name(const Case& c) {
 
 // The pocket of the case at depth 3 in one level, milled in the window;
 // the stage's NC lines. `made` tells whether the generator gave a path.
-inline std::vector<std::string> Mill(TMDIChild& window, const Case& c, bool* made) {
+inline std::vector<std::string> Mill(const Case& c, bool* made) {
   MillCamState& cam = MillCam();
   cam.ToolNumber = 1;
   cam.ToolIndex = 0;
@@ -147,7 +147,7 @@ inline std::vector<std::string> Mill(TMDIChild& window, const Case& c, bool* mad
   }
   ClearCamStages();
   SetCamMode(2);
-  AddCamStage(window);
+  AddCamStage();
   double x = c.hasStart ? c.startX : 5 + c.diameter, y = c.hasStart ? c.startY : 5 + c.diameter;
   *made = GeneratePocketPath(x, y, c.contourParallel);
   std::vector<std::string> lines;

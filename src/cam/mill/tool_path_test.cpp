@@ -239,6 +239,138 @@ TEST(ToolPathData, TheWriterLeavesOutAMoveThatWouldPrintAsNoMove) {
   EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
 }
 
+// Whether a move is printed is decided by the writer from the words it
+// prints: a block whose X and Y words are those last written (about the
+// origin, rounded to the post's digits, with or without the decimal
+// point) is left out.
+TEST(ToolPathData, TheWriterTellsANoMoveByTheWordsItPrints) {
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  struct Case {
+    double X, Y;
+    bool Point;
+    bool Same;
+  } const cases[] = {
+      {10.0004, 5, true, true},   // both X10.0 about the origin
+      {10.0006, 5, true, true},   // X10.0 and X10.001 without the origin's shift
+      {10.0010, 5, true, false},  // X10.001
+      {10.0004, 5.0006, true, false},
+      {10.0004, 5.0004, false, true},  // thousandths: 10000 and 5000
+      {10.0016, 5, false, false},
+  };
+  for (const Case& c : cases) {
+    ToolPath path;
+    AddMillOpening(path, 0, 0, 10.0004, 5, true);
+    AddMillLevel(path, 10.0004, 5, -1);
+    AddMillMove(path, ToolMoveKind::kFeed, 10.0004, 5, c.X, c.Y, true).Feed = ToolFeedWord::kAuto;
+    AddMillMove(path, ToolMoveKind::kFeed, c.X, c.Y, 30, 5, true).Feed = ToolFeedWord::kAuto;
+    NcSettings nc;
+    nc.Format = {c.Point, 3};
+    nc.OriginX = 0.0004;
+    const std::vector<std::string> program = Motion(MillPathLines(path, post, tool, nc));
+    // The opening's rapid, speed and Z, the plunge, then one or two cuts.
+    ASSERT_GE(program.size(), 5u);
+    EXPECT_EQ(program.size() - 4, c.Same ? 1u : 2u) << c.X << " " << c.Y << " " << c.Point;
+    EXPECT_NE(program[4].find("F"), std::string::npos) << "the feed goes on the first cut written";
+  }
+}
+
+// The motion blocks of a program that move nothing: a line or rapid to
+// where the tool is, an arc that ends where it starts (read as a whole
+// circle); none of the paths below asks for a whole circle.
+int BlocksThatMoveNothing(const std::vector<std::string>& program) {
+  testing_support::Backplot plot;
+  plot.Run(program);
+  EXPECT_TRUE(plot.Errors.empty());
+  int n = 0;
+  for (const auto& m : plot.Moves) n += m.X1 == m.X2 && m.Y1 == m.Y2 && m.Z1 == m.Z2;
+  return n;
+}
+
+// Whether a path holds a move of `kind` from (fx, fy) to (x, y).
+bool HasMove(const ToolPath& path, ToolMoveKind kind, double fx, double fy, double x, double y) {
+  for (const ToolMove& m : path.Moves)
+    if (m.Kind == kind && std::hypot(m.FromX - fx, m.FromY - fy) < 1e-9 && std::hypot(m.X - x, m.Y - y) < 1e-9)
+      return true;
+  return false;
+}
+
+// The generators make every move they need, also one too short for the
+// program's digits; the writer alone leaves out what would print as no move,
+// whichever generator made it: a contour's entry of 0.3 micrometres and its
+// corner rounded with a radius of 0.2 micrometres, an open chain whose
+// start and end points are a fraction of the last digit from its ends, a
+// pocket's way back to its start point from the corner a level ended in.
+TEST(ToolPathData, TheWriterLeavesOutANoMoveWhicheverGeneratorMadeIt) {
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 9, tool.T = "10", tool.RapidZ = 3, tool.ZFeed = 154;
+  auto line = [](double x1, double y1, double x2, double y2) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = x1, e.G[1] = y1, e.G[2] = x2, e.G[3] = y2;
+    return e;
+  };
+  const double kPi = 3.141592653589793;
+  tgCont corner;
+  corner.Kind = 3;
+  corner.G[0] = 0.0002, corner.G[1] = 29.9998, corner.G[2] = 0.0002, corner.G[3] = kPi / 2, corner.G[4] = kPi;
+  {
+    ContourPathInput in;
+    in.Path = {line(25, 0, 50, 0),   line(50, 0, 50, 0.0003),     line(50, 0.0003, 50, 30),
+               line(50, 30, 0.0002, 30), corner, line(0, 29.9998, 0, 0), line(0, 0, 25, 0)};
+    in.Ax = 25, in.Ay = -10, in.Sx = 25, in.Sy = 0;
+    in.ToLeft = false;
+    in.ToolRadius = 5;
+    in.StartZ = 0, in.ZStep = 2, in.EndZ = -2;
+    const ContourPathResult r = ComputeContourPath(in);
+    ASSERT_EQ(r.MessageId, 0);
+    EXPECT_TRUE(HasMove(r.Path, ToolMoveKind::kFeed, 50, 0, 50, 0.0003));
+    EXPECT_TRUE(HasMove(r.Path, ToolMoveKind::kArc, 0.0002, 30, 0, 29.9998));
+    const std::vector<std::string> program = Written(r.Path, post, tool);
+    EXPECT_EQ(BlocksThatMoveNothing(program), 0) << testing::PrintToString(program);
+    EXPECT_EQ(std::count(program.begin(), program.end(), "X50.0Y30.0"), 1);
+    const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 154);
+    EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+  }
+  {
+    ContourPathInput in;
+    in.Path = {line(10, 10, 50, 10), line(50, 10, 50, 30)};
+    in.Ax = 10, in.Ay = 10.0002, in.Ex = 50.0001, in.Ey = 30;
+    in.ToolX = -20, in.ToolY = -20;
+    in.ToolRadius = 5;
+    in.StartZ = 0, in.ZStep = 2, in.EndZ = -4, in.RapidZ = 3, in.InitZ = 50;
+    const ContourPathResult r = ComputeOpenContourPath(in);
+    EXPECT_TRUE(HasMove(r.Path, ToolMoveKind::kFeed, 10, 10.0002, 10, 10));
+    EXPECT_TRUE(HasMove(r.Path, ToolMoveKind::kFeed, 50, 30, 50.0001, 30));
+    const std::vector<std::string> program = Written(r.Path, post, tool);
+    EXPECT_EQ(BlocksThatMoveNothing(program), 0) << testing::PrintToString(program);
+    // Two passes of two cuts each, the cutting feed on the first of each.
+    EXPECT_EQ(std::count_if(program.begin(), program.end(),
+                            [](const std::string& l) { return l.find("X50.0") != std::string::npos; }),
+              4);
+    const testing_support::FeedReport feeds = testing_support::CheckFeeds(program, post.Feed(9, 0), 154);
+    EXPECT_TRUE(feeds.Faults.empty()) << feeds.Describe();
+  }
+  {
+    PocketPathInput in;
+    in.Contour.Entries = Entries(Rect(0, 0, 60, 40));
+    in.Contour.ChainStarts = {0};
+    in.ToolRadius = 5;
+    in.XYStep = 6;
+    in.StartX = 5.0002, in.StartY = 5.0001;
+    in.StartZ = 0, in.ZStep = 2, in.EndZ = -4, in.RapidZ = 3;
+    in.ToolX = -20, in.ToolY = -20;
+    const PocketPathResult r = ComputePocketPath(in);
+    ASSERT_EQ(r.Status, PocketPathStatus::kOk);
+    // Each level ends in the corner beside the start point, and goes back.
+    EXPECT_TRUE(HasMove(r.Path, ToolMoveKind::kRapid, 5, 5, 5.0002, 5.0001));
+    const std::vector<std::string> program = Written(r.Path, post, tool);
+    EXPECT_EQ(BlocksThatMoveNothing(program), 0) << testing::PrintToString(program);
+  }
+}
+
 // A circle cleared outwards from a start hole at its centre, from its
 // inputs alone: the program leaves nothing of the circle and cuts nothing
 // outside it, at its feeds; the display's cuts are cuts of the program.

@@ -1,6 +1,7 @@
 #pragma once
 // ContourRunState: the contour search's values that belong to the program
-// run: the repair tolerance and the working contour of each drawing window. The files name them through
+// run: the repair tolerance (the working contour is each drawing window's
+// own, see WorkContour). The files name them through
 // references into ContourRun(); tests start from ResetContourRun(), which
 // also drops the search under way (contour_search.cpp keeps its working
 // memory there).

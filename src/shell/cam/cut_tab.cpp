@@ -92,9 +92,9 @@ void OptionButton(TMainForm& form, int n) {
                            platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
     return;
   if (n == 1)
-    AddOption1Stage(*w);
+    AddOption1Stage();
   else
-    AddOption2Stage(*w);
+    AddOption2Stage();
   RepaintPage(*w, false);
 }
 

@@ -772,7 +772,7 @@ class MillRectangle : public MillWindow {
   // and returns its lines without the prefix.
   // `rOut` and `atcMode` go into the post the job has loaded.
   std::vector<std::string> Mill(MillApproach approach, double zStep = 5, bool rOut = false, int atcMode = 0) {
-    TMDIChild& doc = NewDrawing();
+    NewDrawing();
     Button("millGoButton").Click();
     EXPECT_EQ(CamJob().CamMode, 2);
     MillPostImage().SetU8(3052, rOut ? 1 : 0);
@@ -803,8 +803,8 @@ class MillRectangle : public MillWindow {
     ContourElementEnds(path.front(), sx, sy, ex, ey);
     EXPECT_NEAR(sx, 50, 1e-9);
     EXPECT_NEAR(sy, -5, 1e-9);
-    AddCamStage(doc);
-    GenerateMillContourPath(doc, path, 50, -20, sx, sy, false, false);
+    AddCamStage();
+    GenerateMillContourPath(path, 50, -20, sx, sy, false, false);
     std::vector<std::string> lines;
     for (const std::string& l : CamJob().Stages.back().Lines) {
       EXPECT_EQ(l.substr(0, 5), "10009");
@@ -866,7 +866,7 @@ TEST_F(MillRectangle, PassesStopAt1001WithTheMessageAndTheClosingBlock) {
 // Compensated: the contour's own coordinates, G42 with the D word on the way
 // in and G40 on the way out, on every pass.
 TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
-  TMDIChild& doc = NewDrawing();
+  NewDrawing();
   Button("millGoButton").Click();
   MillCamState& cam = MillCam();
   cam.ToolNumber = 10;
@@ -888,8 +888,8 @@ TEST_F(MillRectangle, CompensatedMillingWritesTheContourWithG42AndG40) {
   // A beyond the tool's radius from the contour (nearer, the tool would
   // come down into the part).
   SplitContourAtPoint(path, 50, -6);
-  AddCamStage(doc);
-  GenerateMillContourCompPath(doc, path, 50, -6, 50, 0, false, false);
+  AddCamStage();
+  GenerateMillContourCompPath(path, 50, -6, 50, 0, false, false);
   cam.G41 = true;
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   std::vector<std::string> lines = StageWords(CamJob().Stages.size() - 1);

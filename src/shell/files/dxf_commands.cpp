@@ -151,11 +151,7 @@ void DXFWriteItemClick(TMainForm& form) {
   // once, the question and the writer take its answer.
   const platform::SaveTarget target = platform::CheckedSaveTarget(path);
   if (SaveTargetRefused(target)) return;
-  if (platform::FileExists(path) &&
-      platform::MessageBox(path + platform::Jp("\n上書きしますか"), form.TitleText,
-                           platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
-          platform::IDYES)
-    return;
+  if (!MayReplace(form, target, platform::Jp("\n上書きしますか"))) return;
   DxfExportSettings settings;
   if (ConfigDlg) {
     settings.WriteTitle = ConfigDlg->DxfWriteTitle != 0;

@@ -23,6 +23,7 @@
 #include "platform/graphic_controls.h"
 #include "platform/menus.h"
 #include "platform/paths.h"
+#include "platform/safe_save.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
@@ -75,15 +76,6 @@ void ShowFileMissing(TMainForm& form, const std::string& path) {
                        form.TitleText, platform::MB_OK | platform::MB_ICONSTOP);
 }
 
-// Asks before a file is replaced; true when it may be written.
-bool MayReplace(TMainForm& form, const std::string& path, const std::string& question) {
-  if (!platform::FileExists(path)) return true;
-  // No is the default: Enter keeps the file.
-  return platform::MessageBox(path + question, form.TitleText,
-                              platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
-         platform::IDYES;
-}
-
 // The version-7 and version-4 exports share their steps.
 void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
                         int (*write)(TMDIChild&, const platform::SaveTarget&)) {
@@ -102,7 +94,7 @@ void ExportOlderVersion(TMainForm& form, const char* ext, const char* filter,
   // The target is checked once; the question and the writer take its answer.
   const platform::SaveTarget target = platform::CheckedSaveTarget(path);
   if (SaveTargetRefused(target)) return;
-  if (!MayReplace(form, path, platform::Jp("\n上書きしますか"))) return;
+  if (!MayReplace(form, target, platform::Jp("\n上書きしますか"))) return;
   // An export is not a save: the drawing stays as modified as it was.
   TMDIChild& doc = window->Document();
   const std::uint8_t modified = doc.Modified;
@@ -329,6 +321,14 @@ bool SaveDrawingWindow(TMainForm& form, TDrawingWindow& window) {
   return true;
 }
 
+bool MayReplace(TMainForm& form, const platform::SaveTarget& target, const std::string& question) {
+  if (!target.replaces) return true;
+  // No is the default: Enter keeps the file.
+  return platform::MessageBox(target.path + question, form.TitleText,
+                              platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+         platform::IDYES;
+}
+
 void AcFileSaveExecute(TMainForm& form) {
   TDrawingWindow* window = ActiveWindow();
   if (!window) {
@@ -360,7 +360,7 @@ bool SaveDrawingWindowAs(TMainForm& form, TDrawingWindow& window) {
   // the target is checked once, the question and the writer take its answer.
   const platform::SaveTarget target = platform::CheckedSaveTarget(path);
   if (SaveTargetRefused(target)) return false;
-  if (!MayReplace(form, path, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
+  if (!MayReplace(form, target, "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"))))
     return false;
   // A failed write has said why; the window keeps its name, so nothing
   // points at a file that was not written.

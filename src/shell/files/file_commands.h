@@ -9,6 +9,7 @@
 namespace platform {
 class OpenDialog;
 class SaveDialog;
+struct SaveTarget;
 }  // namespace platform
 
 namespace qz {
@@ -62,6 +63,10 @@ bool SaveDrawingWindow(TMainForm& form, TDrawingWindow& window);
 /// before replacing a file, writes version 8 and takes the name as the
 /// caption. True when written.
 bool SaveDrawingWindowAs(TMainForm& form, TDrawingWindow& window);
+/// Asks whether the file a save replaces may go (No the default) and true
+/// when the save may go on. The question is asked by the save's one target
+/// check (`target.replaces`), never by looking at the path again.
+bool MayReplace(TMainForm& form, const platform::SaveTarget& target, const std::string& question);
 /// Save: SaveDrawingWindow of the active drawing window (beeps with none).
 void AcFileSaveExecute(TMainForm& form);
 /// Enabled while a drawing window is open and modified.

@@ -10,6 +10,7 @@
 #include "platform/actions.h"
 #include "platform/menus.h"
 #include "platform/paths.h"
+#include "platform/safe_save.h"
 #include "shell/window/built_main_window_fixture.h"
 
 namespace qz {
@@ -143,6 +144,28 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAndTakesTheNewName) {
   auto check = std::make_unique<TMDIChild>();
   ASSERT_EQ(ReadDrawingV8(*check, existing), 1);
   EXPECT_EQ(LiveElements(*check), 1);
+}
+
+// Save As, the exports and the DXF output check their target once; the
+// replace question goes by that check's answer, not by a second look at
+// the path (which may have changed in between).
+TEST_F(FileCommandsTest, TheReplaceQuestionGoesByTheSavesOneCheck) {
+  const std::string taken = WriteSample("taken.ra8", 1);
+  const std::string free = Path("free.ra8");
+  const platform::SaveTarget onTaken = platform::CheckedSaveTarget(taken);
+  const platform::SaveTarget onFree = platform::CheckedSaveTarget(free);
+  std::filesystem::remove(taken);
+  WriteSample("free.ra8", 2);
+
+  responder().QueueAnswer(platform::IDNO);
+  EXPECT_FALSE(MayReplace(form(), onTaken, "\nreplace?"));
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, taken + "\nreplace?");
+  EXPECT_TRUE(MayReplace(form(), onFree, "\nreplace?"));
+  EXPECT_EQ(responder().shown.size(), 1u) << "no file where the check found none";
+  responder().QueueAnswer(platform::IDYES);
+  EXPECT_TRUE(MayReplace(form(), onTaken, "\nreplace?"));
+  EXPECT_EQ(responder().shown.size(), 2u);
 }
 
 TEST_F(FileCommandsTest, SaveWritesToTheCaptionWithoutAQuestion) {
