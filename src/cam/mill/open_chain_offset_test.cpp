@@ -226,8 +226,9 @@ TEST(OpenChainGaps, AGapTheToolDoesNotFitIsToldAndAnExactFitIsNot) {
     double w;
     bool told;
   };
-  const Width widths[] = {{6, false},     {6 - 0.000015, false}, {6 - 0.00003, true}, {6 - 0.0001, true},
-                          {6 - 0.001, true}, {5.9, true},         {4, true},           {6.5, false}};
+  const Width widths[] = {{6, false},         {6 - 0.000015, false}, {6 - 0.00002, true}, {6 - 0.00003, true},
+                          {6 - 0.0001, true}, {6 - 0.001, true},     {5.9, true},         {4, true},
+                          {6.5, false}};
   for (const double x0 : {0.0, 123.456, -1000.3, 5e4 + 0.1})
     for (const Width& wc : widths)
       for (const bool above : {true, false}) {
