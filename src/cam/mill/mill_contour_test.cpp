@@ -588,7 +588,7 @@ TEST_F(MillGenerator, AnOutsideNotchAsWideAsTheToolIsMilledWhereverTheChainIsSpl
 // slot, wherever the comb lies, is taken alike: the contour is offset, the
 // start point accepted, and the program, read back by the cut simulation
 // and the interpreter, cuts nothing outside the comb and comes up every
-// slot to 3 below its top.
+// slot to 3 below its top. Z levels of it are made alike.
 TEST_F(MillGenerator, AStartPointTouchingBothWallsOfASlotIsTakenInEverySlotWhereverTheCombLies) {
   const double pts[][2] = {{0, 0},   {54, 0},  {54, 10}, {48, 10}, {48, 20}, {42, 20}, {42, 10},
                            {36, 10}, {36, 20}, {30, 20}, {30, 10}, {24, 10}, {24, 20}, {18, 20},
@@ -613,6 +613,16 @@ TEST_F(MillGenerator, AStartPointTouchingBothWallsOfASlotIsTakenInEverySlotWhere
       std::vector<tgCont> path(drawn.begin() + static_cast<std::ptrdiff_t>(top), drawn.end());
       path.insert(path.end(), drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(top));
       SplitContourAtPoint(path, ax, ay);
+      // Z levels of the contour, the tool centre 3 inside at both.
+      ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, false, true);
+      in.Levels = {{3, -2}, {3, -5}};
+      const ContourPathResult z = ComputeZLevelPath(in);
+      EXPECT_FALSE(z.Interfered);
+      EXPECT_EQ(z.MessageId, 0);
+      int levels = 0;
+      for (const ToolMove& m : z.Path.Moves) levels += m.Kind == ToolMoveKind::kLevel;
+      EXPECT_EQ(levels, 2);
+      // The contour itself.
       ASSERT_TRUE(OffsetClosedContour(path, 3, true));
       double sx = 0, sy = 0, u = 0;
       ContourElementEnds(path.front(), sx, sy, u, u);
