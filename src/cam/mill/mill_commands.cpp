@@ -591,7 +591,19 @@ void MillOpenContourCommand(TMDIChild& w, int event) {
       const std::vector<tgCont> original = WorkContour(w);
       std::vector<tgCont> path = original;
       const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
-      if (!OffsetOpenChain(path, d)) {
+      // Where the tool cannot pass along the chain, or would pass over a
+      // gap it does not fit, nothing is written.
+      const OpenOffsetResult offset = OffsetOpenChainQuiet(path, d);
+      if (offset == OpenOffsetResult::kToolCannotPass ||
+          (offset == OpenOffsetResult::kDone && ToolBridgesAGap(original, path, d))) {
+        ShowDrawError(0x3207C0, "工具が干渉します。");
+        OpenElementPrompt(w);
+        step = 3;
+        return;
+      }
+      if (offset != OpenOffsetResult::kDone) {
+        const std::string message = OpenOffsetMessage(offset);
+        if (!message.empty()) ShowErrorText(Jp(message.c_str()));
         OpenElementPrompt(w);
         step = 3;
         return;

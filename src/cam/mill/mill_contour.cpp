@@ -320,6 +320,32 @@ kernel::Contour WithoutSplits(kernel::Contour c) {
   return c;
 }
 
+// How much shorter than the radius an exact fit's offset is made, and how
+// much longer its loops must be to count as reaching more.
+constexpr double kExactFitEase = 1e-6;
+constexpr double kReachesMore = 0.05;
+
+double RegionsLength(const std::vector<kernel::Region>& regions) {
+  double length = 0;
+  auto add = [&](const kernel::Contour& loop) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const kernel::ContourVertex &a = loop[i], &b = loop[(i + 1) % loop.size()];
+      const double chord = PointDistance(a.x, a.y, b.x, b.y);
+      if (a.bulge == 0) {
+        length += chord;
+        continue;
+      }
+      const double sweep = 4 * std::atan(std::fabs(a.bulge));
+      length += chord * sweep / (2 * std::sin(sweep / 2));
+    }
+  };
+  for (const kernel::Region& r : regions) {
+    add(r.outer);
+    for (const kernel::Contour& island : r.islands) add(island);
+  }
+  return length;
+}
+
 }  // namespace
 
 bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* status) {
@@ -331,17 +357,34 @@ bool OffsetClosedContour(std::vector<tgCont>& path, double d, bool toLeft, int* 
   const bool inside = ccw == toLeft;
   kernel::Region region;
   region.outer = c;
-  kernel::RegionsResult result = kernel::OffsetRegion(region, inside ? -d : d, true);
   // The contour's pieces meet within the contour search's joining
   // distance, not the kernel's: where the tool fits a part of the region
   // only just (the corners of a keyhole's neck on its head's circle), a
   // gap of a nanometre between a piece's end and the next one's start
   // loses that part. Where nothing comes out, the offset is made again
   // with the kernel's pocket tolerance (1e-5), which takes such gaps.
-  for (const double tolerance : {1e-7, 1e-5}) {
-    if (result.status == kernel::GeometryStatus::kOk && !result.regions.empty()) break;
-    if (result.status != kernel::GeometryStatus::kOk && result.status != kernel::GeometryStatus::kFailed) break;
-    result = kernel::OffsetRegion(region, inside ? -d : d, true, kernel::GeometryTolerance{tolerance});
+  auto offsetBy = [&](double distance) {
+    kernel::RegionsResult r = kernel::OffsetRegion(region, inside ? -distance : distance, true);
+    for (const double tolerance : {1e-7, 1e-5}) {
+      if (r.status == kernel::GeometryStatus::kOk && !r.regions.empty()) break;
+      if (r.status != kernel::GeometryStatus::kOk && r.status != kernel::GeometryStatus::kFailed) break;
+      r = kernel::OffsetRegion(region, inside ? -distance : distance, true, kernel::GeometryTolerance{tolerance});
+    }
+    return r;
+  };
+  kernel::RegionsResult result = offsetBy(d);
+  // A gap exactly as wide as the tool (a comb's slots, a neck): the
+  // kernel's offset by the radius itself either keeps the line the tool
+  // centre runs down there, loses it, or fails, by the rounding of where
+  // the contour lies and where it starts. The offset by a radius short of
+  // it by the exact-fit tolerance is taken where the offset by the radius
+  // fails or reaches less: an exact fit is milled, wherever it lies.
+  if (d > 2 * kExactFitEase) {
+    const bool failed = result.status != kernel::GeometryStatus::kOk || result.regions.empty();
+    kernel::RegionsResult eased = offsetBy(d - kExactFitEase);
+    if (eased.status == kernel::GeometryStatus::kOk && !eased.regions.empty() &&
+        (failed || RegionsLength(eased.regions) > RegionsLength(result.regions) + kReachesMore))
+      result = std::move(eased);
   }
   if (status) *status = static_cast<int>(result.status);
   if (result.status != kernel::GeometryStatus::kOk || result.regions.empty()) return false;

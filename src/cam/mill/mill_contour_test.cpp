@@ -581,5 +581,77 @@ TEST_F(MillGenerator, AnOutsideNotchAsWideAsTheToolIsMilledWhereverTheChainIsSpl
   }
 }
 
+
+// A pocket comb milled round its inside with a D6: four slots 6 wide and
+// 10 deep above a bar, the chain picked on a slot's top and the start
+// point in that slot's middle, where the tool touches both walls. Every
+// slot, wherever the comb lies, is taken alike: the contour is offset, the
+// start point accepted, and the program, read back by the cut simulation
+// and the interpreter, cuts nothing outside the comb and comes up every
+// slot to 3 below its top. Z levels of it are made alike.
+TEST_F(MillGenerator, AStartPointTouchingBothWallsOfASlotIsTakenInEverySlotWhereverTheCombLies) {
+  const double pts[][2] = {{0, 0},   {54, 0},  {54, 10}, {48, 10}, {48, 20}, {42, 20}, {42, 10},
+                           {36, 10}, {36, 20}, {30, 20}, {30, 10}, {24, 10}, {24, 20}, {18, 20},
+                           {18, 10}, {12, 10}, {12, 20}, {6, 20},  {6, 10},  {0, 10}};
+  MillCam().ToolDiameter = 6;
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, std::pair{0.1, 0.2}, std::pair{123.456, -41.1},
+                               std::pair{-1000.3, 7.7}, std::pair{50000.01, -0.3}}) {
+    testing_support::CheckLoop loop;
+    for (const auto& p : pts) loop.push_back({x0 + p[0], y0 + p[1], 0});
+    testing_support::CheckRegion region;
+    region.wall = loop;
+    testing_support::ResidualOptions options;
+    options.tool_radius = 3;
+    options.cut_z = -5;
+    options.surface_z = 0;
+    options.cell = 1.0;  // only gouges are looked at
+    const std::vector<tgCont> drawn = LeadEntries(loop);
+    for (int slot = 0; slot < 4; ++slot) {
+      SCOPED_TRACE(::testing::Message() << "comb at " << x0 << "," << y0 << ", slot " << slot);
+      const std::size_t top = 16 - 4 * static_cast<std::size_t>(slot);  // from (12 + 12k, 20) to (6 + 12k, 20)
+      const double ax = x0 + 9 + 12 * slot, ay = y0 + 15;
+      std::vector<tgCont> path(drawn.begin() + static_cast<std::ptrdiff_t>(top), drawn.end());
+      path.insert(path.end(), drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(top));
+      SplitContourAtPoint(path, ax, ay);
+      // Z levels of the contour, the tool centre 3 inside at both.
+      ContourPathInput in = ContourPathInputOfJob(path, ax, ay, ax, ay, false, false, true);
+      in.Levels = {{3, -2}, {3, -5}};
+      const ContourPathResult z = ComputeZLevelPath(in);
+      EXPECT_FALSE(z.Interfered);
+      EXPECT_EQ(z.MessageId, 0);
+      int levels = 0;
+      for (const ToolMove& m : z.Path.Moves) levels += m.Kind == ToolMoveKind::kLevel;
+      EXPECT_EQ(levels, 2);
+      // The contour itself.
+      ASSERT_TRUE(OffsetClosedContour(path, 3, true));
+      double sx = 0, sy = 0, u = 0;
+      ContourElementEnds(path.front(), sx, sy, u, u);
+      EXPECT_NEAR(sx, ax, 1e-4);
+      EXPECT_NEAR(sy, y0 + 17, 1e-4);
+      TMDIChild w;
+      AddCamStage(w);
+      platform::HeadlessResponder().shown.clear();
+      ASSERT_TRUE(GenerateMillContourPath(w, path, ax, ay, sx, sy, false, true));
+      EXPECT_TRUE(platform::HeadlessResponder().shown.empty());
+      const std::vector<std::string> program = LastStageProgram();
+      const testing_support::ResidualReport r = testing_support::CheckResidual(program, region, options);
+      EXPECT_TRUE(r.errors.empty());
+      EXPECT_LT(r.gouge, 0.003) << testing_support::DescribeResidual(r);
+      EXPECT_LT(r.plunge_gouge, 1e-9) << testing_support::DescribeResidual(r);  // touching both walls
+      testing_support::Backplot plot;
+      plot.Run(program);
+      ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+      for (int k = 0; k < 4; ++k) {
+        double reach = 1e9;
+        for (const testing_support::PlotMove& m : plot.Moves)
+          if (m.G != 0 && m.Z1 < 0 && m.Z2 < 0)
+            for (const auto& [x, y] : testing_support::Backplot::Sample(m, 0.01))
+              reach = std::min(reach, std::hypot(x - (x0 + 9 + 12 * k), y - (y0 + 17)));
+        EXPECT_LT(reach, 0.02) << "slot " << k << " not milled to its top";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qz

@@ -486,6 +486,45 @@ OpenOffsetResult OffsetLeft(std::vector<tgCont>& chain, double d) {
   return r;
 }
 
+// The unit tangents of an entry's travel at its start and at its end.
+void Tangents(const tgCont& e, Pt& start, Pt& end) {
+  if (e.Kind == 1) {
+    const double l = Dist(TravelStart(e), TravelEnd(e));
+    start = end = l > 0 ? Pt{(e.G[2] - e.G[0]) / l, (e.G[3] - e.G[1]) / l} : Pt{};
+  } else if (e.Kind == 3) {
+    start = {-std::sin(e.G[3]), std::cos(e.G[3])};
+    end = {-std::sin(e.G[4]), std::cos(e.G[4])};
+  } else {
+    start = {std::sin(e.G[4]), -std::cos(e.G[4])};
+    end = {std::sin(e.G[3]), -std::cos(e.G[3])};
+  }
+}
+
+// The foot of p on the entry when it lies inside it (not at or beyond an
+// end): where a tool centre at p stands square to the piece.
+bool FootInside(const tgCont& e, Pt p, Pt& foot) {
+  constexpr double kMargin = 1e-6;
+  if (e.Kind == 1) {
+    const double dx = e.G[2] - e.G[0], dy = e.G[3] - e.G[1], l = std::hypot(dx, dy);
+    if (l < 2 * kMargin) return false;
+    const double t = ((p.x - e.G[0]) * dx + (p.y - e.G[1]) * dy) / l;
+    if (t <= kMargin || t >= l - kMargin) return false;
+    foot = {e.G[0] + t * dx / l, e.G[1] + t * dy / l};
+    return true;
+  }
+  if (!IsArc(e)) return false;
+  const double l = Dist({e.G[0], e.G[1]}, p);
+  if (l < kTiny || e.G[2] < kTiny) return false;
+  double a = AngleFrom(e.G[0], e.G[1], p) - e.G[3];
+  a -= kTwoPi * std::floor(a / kTwoPi);
+  const double margin = kMargin / e.G[2];
+  if (a <= margin || a >= e.G[4] - e.G[3] - margin) return false;
+  foot = {e.G[0] + e.G[2] * (p.x - e.G[0]) / l, e.G[1] + e.G[2] * (p.y - e.G[1]) / l};
+  return true;
+}
+
+Box PointBox(Pt p) { return {p.x, p.y, p.x, p.y}; }
+
 }  // namespace
 
 bool ChainCrossesItself(const std::vector<tgCont>& chain) {
@@ -507,6 +546,72 @@ OpenOffsetResult OffsetOpenChainQuiet(std::vector<tgCont>& chain, double d) {
   Reverse(turned);
   chain.swap(turned);
   return r;
+}
+
+bool ToolBridgesAGap(const std::vector<tgCont>& chain, const std::vector<tgCont>& path, double d) {
+  if (chain.size() < 3 || path.size() < 2 || !(std::fabs(d) >= kTiny)) return false;
+  // Looked at with the tool on the left of the travel.
+  std::vector<tgCont> c = chain, p = path;
+  if (d < 0) {
+    Reverse(c);
+    Reverse(p);
+    d = -d;
+  }
+  const double reach = d + kReachSlack;
+  const std::size_t n = c.size();
+  std::vector<Box> boxes;
+  for (const tgCont& e : c) boxes.push_back(BoxOf(e));
+  // The pieces the tool runs along somewhere: a point of the path stands
+  // square to a point inside the piece, the distance away.
+  std::vector<bool> followed(n, false);
+  for (const tgCont& e : p) {
+    if (e.Kind != 1 && !IsArc(e)) continue;
+    const Box eb = BoxOf(e);
+    constexpr int kSamples = 32;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (followed[i] || BoxGap(eb, boxes[i]) > reach) continue;
+      for (int k = 0; k <= kSamples && !followed[i]; ++k) {
+        const double t = static_cast<double>(k) / kSamples;
+        Pt q;
+        if (e.Kind == 1) {
+          q = {e.G[0] + t * (e.G[2] - e.G[0]), e.G[1] + t * (e.G[3] - e.G[1])};
+        } else {
+          q = ArcPoint(e.G[0], e.G[1], e.G[2], e.G[3] + t * (e.G[4] - e.G[3]));
+        }
+        Pt foot;
+        if (FootInside(c[i], q, foot) && Dist(q, foot) <= reach) followed[i] = true;
+      }
+    }
+  }
+  // The convex corners: the chain turns away from the tool there.
+  std::vector<bool> convex(n, false);  // convex[v]: between pieces v - 1 and v
+  for (std::size_t v = 1; v < n; ++v) {
+    Pt s0, e0, s1, e1;
+    Tangents(c[v - 1], s0, e0);
+    Tangents(c[v], s1, e1);
+    convex[v] = e0.x * s1.y - e0.y * s1.x < -1e-9;
+  }
+  // At every joint of the path, the convex corners and arcs the tool stands
+  // on, in the chain's order: first piece after each, last piece before.
+  for (std::size_t k = 1; k < p.size(); ++k) {
+    const Pt at = TravelStart(p[k]);
+    std::vector<std::pair<std::size_t, std::size_t>> contacts;  // the pieces after and before it
+    for (std::size_t i = 0; i < n; ++i) {
+      if (BoxGap(PointBox(at), boxes[i]) > reach) continue;
+      if (i > 0 && convex[i] && Dist(at, TravelStart(c[i])) <= reach) contacts.push_back({i, i - 1});
+      Pt foot;
+      if (c[i].Kind == 2 && FootInside(c[i], at, foot) && Dist(at, foot) <= reach) contacts.push_back({i + 1, i - 1});
+    }
+    for (std::size_t a = 0; a < contacts.size(); ++a)
+      for (std::size_t b = 0; b < contacts.size(); ++b) {
+        const std::size_t first = contacts[a].first, last = contacts[b].second;
+        if (contacts[b].second + 1 == 0 || first > last || last - first + 1 < 3 || last >= n) continue;
+        bool bridged = true;
+        for (std::size_t i = first; i <= last && bridged; ++i) bridged = !followed[i];
+        if (bridged) return true;
+      }
+  }
+  return false;
 }
 
 const char* OpenOffsetMessage(OpenOffsetResult result) {

@@ -37,6 +37,16 @@ const char* OpenOffsetMessage(OpenOffsetResult result);
 /// Whether an entry crosses a later one that is not its neighbour.
 bool ChainCrossesItself(const std::vector<tgCont>& chain);
 
+/// Whether the tool, running `path` (the chain offset by `d` as
+/// OffsetOpenChainQuiet gives it), passes over a gap it does not fit: at
+/// a joint of the path it stands on two convex corners (or convex arcs) of
+/// the chain with at least three pieces between them that it runs along
+/// nowhere, the walls and floor of the gap it cannot come down into. A
+/// detail of an inside corner (a chamfer, a step, a notch of two pieces)
+/// is passed over as the corner itself is, and a gap exactly as wide as
+/// the tool is milled.
+bool ToolBridgesAGap(const std::vector<tgCont>& chain, const std::vector<tgCont>& path, double d);
+
 /// OffsetOpenChainQuiet, and a failure shown with its message; true on
 /// success.
 bool OffsetOpenChain(std::vector<tgCont>& chain, double d);

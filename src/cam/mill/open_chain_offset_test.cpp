@@ -183,6 +183,119 @@ TEST(OpenChainOffsetCorners, ConvexCornersAreRoundedAndConcaveOnesTrimmed) {
   EXPECT_EQ(same[1].G[3], 10);
 }
 
+// A comb of four gaps 10 deep, each and the teeth between them `w` wide,
+// from a tooth's top at x0: from above the tool meets the gaps, from below
+// the teeth's insides.
+std::vector<tgCont> Comb(double w, double x0) {
+  std::vector<tgCont> c;
+  double x = x0;
+  for (int gap = 0; gap < 4; ++gap) {
+    c.push_back(Line(x, 10, x + w, 10));
+    c.push_back(Line(x + w, 10, x + w, 0));
+    c.push_back(Line(x + w, 0, x + 2 * w, 0));
+    c.push_back(Line(x + 2 * w, 0, x + 2 * w, 10));
+    x += 2 * w;
+  }
+  c.push_back(Line(x, 10, x + w, 10));
+  return c;
+}
+
+// Whether the tool would pass over a gap it does not fit (the offset
+// refusing it, or its path passing over a gap), the tool on the left for
+// a positive d.
+bool Told(const std::vector<tgCont>& chain, double d, std::vector<tgCont>& path) {
+  path = chain;
+  const OpenOffsetResult r = OffsetOpenChainQuiet(path, d);
+  if (r == OpenOffsetResult::kToolCannotPass) {
+    path.clear();  // nothing offered
+    return true;
+  }
+  EXPECT_EQ(r, OpenOffsetResult::kDone);
+  return ToolBridgesAGap(chain, path, d);
+}
+
+// A D6 along combs whose gaps are 6 wide, or a little narrower, from above
+// and from below, wherever the comb lies: a gap the tool does not fit,
+// however little, is told, and the path it would have run (read by the
+// tests' own check) never comes down into the gaps; an exact fit, within
+// a hundredth of a micrometre on the radius, is not told and the tool
+// comes down to every floor. The same on both sides and at every place.
+TEST(OpenChainGaps, AGapTheToolDoesNotFitIsToldAndAnExactFitIsNot) {
+  const double r = 3;
+  struct Width {
+    double w;
+    bool told;
+  };
+  const Width widths[] = {{6, false},         {6 - 0.000015, false}, {6 - 0.00002, true}, {6 - 0.00003, true},
+                          {6 - 0.0001, true}, {6 - 0.001, true},     {5.9, true},         {4, true},
+                          {6.5, false}};
+  for (const double x0 : {0.0, 123.456, -1000.3, 5e4 + 0.1})
+    for (const Width& wc : widths)
+      for (const bool above : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << "x0 " << x0 << " w " << wc.w << (above ? " above" : " below"));
+        const std::vector<tgCont> comb = Comb(wc.w, x0);
+        std::vector<tgCont> path;
+        const bool told = Told(comb, above ? r : -r, path);
+        EXPECT_EQ(told, wc.told);
+        if (path.empty()) continue;  // refused: nothing offered
+        const OpenPathReport report = testing::CheckOpenPath(Pieces(comb), Pieces(path));
+        // The floors: from above the gaps' (y 0), from below the teeth's
+        // insides (y 10), the three whole ones.
+        const std::vector<PathPiece> offered = Pieces(path);
+        for (int k = 0; k < 3; ++k) {
+          const double fx = x0 + wc.w * (above ? 1.5 + 2 * k : 2.5 + 2 * k), fy = above ? 0 : 10;
+          const double reach = testing::ChainDistance(offered, fx, fy);
+          if (wc.told)
+            EXPECT_GT(reach, r + 5) << "floor " << k;
+          else
+            EXPECT_NEAR(reach, r, 0.002) << "floor " << k;
+        }
+        if (!wc.told) {
+          EXPECT_GE(report.Nearest, r - 0.002) << report.NearestAt;
+          EXPECT_FALSE(report.Crosses) << report.CrossingAt;
+        }
+      }
+}
+
+// The details of inside corners smaller than the tool, passed over as the
+// corner itself is, are not told; the path keeps the radius from them.
+TEST(OpenChainGaps, InsideCornerDetailsSmallerThanTheToolAreNotTold) {
+  struct Case {
+    const char* name;
+    std::vector<tgCont> chain;
+    double d;
+    bool told;
+  };
+  const Case cases[] = {
+      {"chamfered corner", {Line(0, 20, 0, 1), Line(0, 1, 1, 0), Line(1, 0, 20, 0)}, 3, false},
+      {"rounded corner", {Line(0, 20, 0, 1), Arc(1, 1, 1, kPi, 1.5 * kPi, true), Line(1, 0, 20, 0)}, 3, false},
+      {"small steps", Steps(), 8, false},
+      {"small steps below", Steps(), -8, false},
+      {"notch of two walls", {Line(0, 10, 10, 10), Line(10, 10, 12, 0), Line(12, 0, 14, 10), Line(14, 10, 24, 10)},
+       3, false},
+      {"notch of three walls", {Line(0, 10, 10, 10), Line(10, 10, 11, 0), Line(11, 0, 13, 0), Line(13, 0, 14, 10),
+                                Line(14, 10, 24, 10)},
+       3, true},
+      {"slot with a round floor", {Line(-10, 10, 0, 10), Line(0, 10, 0, 2), Arc(2, 2, 2, kPi, 2 * kPi, true),
+                                   Line(4, 2, 4, 10), Line(4, 10, 14, 10)},
+       3, true},
+      {"slot between rounded edges", {Line(-10, 10, -1, 10), Arc(-1, 9, 1, 0, 0.5 * kPi, false), Line(0, 9, 0, 0),
+                                      Line(0, 0, 4, 0), Line(4, 0, 4, 9), Arc(5, 9, 1, 0.5 * kPi, kPi, false),
+                                      Line(5, 10, 14, 10)},
+       3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tgCont> path;
+    EXPECT_EQ(Told(c.chain, c.d, path), c.told);
+    if (c.told || path.empty()) continue;
+    const OpenPathReport report = testing::CheckOpenPath(Pieces(c.chain), Pieces(path));
+    ASSERT_GT(report.Points, 100u);
+    EXPECT_GE(report.Nearest, std::fabs(c.d) - 0.002) << report.NearestAt;
+    EXPECT_FALSE(report.Crosses) << report.CrossingAt;
+  }
+}
+
 // The refusal is told with the offset's message, once.
 TEST(OpenChainOffsetMessages, ARefusalShowsTheOffsetFailure) {
   platform::HeadlessResponder().shown.clear();

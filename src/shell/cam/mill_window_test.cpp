@@ -2055,8 +2055,9 @@ std::vector<testing::PathPiece> ChainPieces(const std::vector<const tgDrawBase*>
 }
 
 // Open-contour milling of a U 10 mm wide: a 12 mm tool cannot pass between
-// its walls and is refused with the offset's message, no stage made; an
-// 8 mm tool runs 4 mm from every wall without crossing its own path.
+// its walls and is refused with the message of a tool that does not fit,
+// no stage made; an 8 mm tool runs 4 mm from every wall without crossing
+// its own path.
 TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClear) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
@@ -2072,7 +2073,7 @@ TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClea
   responder().shown.clear();
   Type("15,25");
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭オフセットに失敗しました。")), std::string::npos);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x3207C0, Jp("工具が干渉します。")));
   EXPECT_TRUE(CamJob().Stages.empty());
   EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
 
@@ -2099,6 +2100,71 @@ TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClea
   EXPECT_LE(r.Farthest, 4 + 0.001);
   EXPECT_FALSE(r.Crosses) << r.CrossingAt;
   EXPECT_TRUE(r.StartsLeft);
+}
+
+// Two combs of four gaps 10 deep, the gaps and the teeth between them 6
+// wide in one and 5.999 in the other, milled as open chains from above
+// with a D6: the narrower comb's gaps the tool does not fit, and nothing
+// of it is written, with the message of a tool that does not fit; the
+// other is milled, the tool coming down to every floor and, read back by
+// the tests' interpreter, nowhere nearer the comb than its radius.
+TEST_F(MillWindow, AnOpenChainWhoseGapsTheToolDoesNotFitIsToldAndAnExactFitIsMilled) {
+  TMDIChild& doc = NewDrawing();
+  auto comb = [&](double w, double x0) {
+    std::vector<testing::PathPiece> pieces;
+    auto line = [&](double x1, double y1, double x2, double y2) {
+      doc.AddLine(1, 0, 1, x1, y1, x2, y2, 1);
+      pieces.push_back({false, x1, y1, x2, y2});
+    };
+    double x = x0;
+    for (int gap = 0; gap < 4; ++gap, x += 2 * w) {
+      line(x, 10, x + w, 10);
+      line(x + w, 10, x + w, 0);
+      line(x + w, 0, x + 2 * w, 0);
+      line(x + 2 * w, 0, x + 2 * w, 10);
+    }
+    line(x, 10, x + w, 10);
+    return pieces;
+  };
+  comb(5.999, 0);
+  const std::vector<testing::PathPiece> fits = comb(6, 100);
+  Surface().Repaint();
+  Begin("millOpenContButton", "6", "5", {{"EditZStep", "5"}});
+  ClickAt(3, 11);  // the first tooth's top, from above
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  Type("-10,20");
+  responder().shown.clear();
+  Type("64,20");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x3207C0, Jp("工具が干渉します。")));
+  EXPECT_TRUE(CamJob().Stages.empty());
+  EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
+
+  ClickAt(103, 11);
+  Type("90,20");
+  responder().shown.clear();
+  Type("164,20");
+  EXPECT_TRUE(responder().shown.empty());
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  Backplot plot;
+  std::vector<std::string> words;
+  for (const std::string& l : StageWords(0))
+    if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
+  plot.Run(words);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::vector<std::pair<double, double>> centre;
+  for (const auto& m : plot.Moves)
+    if (m.G != 0 && m.Z1 < 0 && m.Z2 < 0)
+      for (const auto& p : Backplot::Sample(m, 0.01)) centre.push_back(p);
+  ASSERT_FALSE(centre.empty());
+  double nearest = 1e9;
+  for (const auto& [x, y] : centre) nearest = std::min(nearest, testing::ChainDistance(fits, x, y));
+  EXPECT_GT(nearest, 3 - 0.001);
+  for (int gap = 0; gap < 4; ++gap) {
+    double floor = 1e9;
+    for (const auto& [x, y] : centre) floor = std::min(floor, std::hypot(x - (109 + 12 * gap), y - 3));
+    EXPECT_LT(floor, 0.02) << "gap " << gap << " not milled to its floor";
+  }
 }
 
 // Three steps 5 high and 5 deep milled on their stepped side with a D16
