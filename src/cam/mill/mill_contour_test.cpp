@@ -628,10 +628,9 @@ TEST_F(MillGenerator, AStartPointTouchingBothWallsOfASlotIsTakenInEverySlotWhere
       ContourElementEnds(path.front(), sx, sy, u, u);
       EXPECT_NEAR(sx, ax, 1e-4);
       EXPECT_NEAR(sy, y0 + 17, 1e-4);
-      TMDIChild w;
-      AddCamStage(w);
+      AddCamStage();
       platform::HeadlessResponder().shown.clear();
-      ASSERT_TRUE(GenerateMillContourPath(w, path, ax, ay, sx, sy, false, true));
+      ASSERT_TRUE(GenerateMillContourPath(path, ax, ay, sx, sy, false, true));
       EXPECT_TRUE(platform::HeadlessResponder().shown.empty());
       const std::vector<std::string> program = LastStageProgram();
       const testing_support::ResidualReport r = testing_support::CheckResidual(program, region, options);
