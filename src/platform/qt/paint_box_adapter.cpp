@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,8 +47,17 @@ class PaintBoxWidget : public QWidget {
   }
   // Asks for a paint when the image changed since it was last shown; an
   // unchanged image is not shown again (an idle window costs nothing).
+  // Asked once per change: a surface that Qt does not paint (a drawing
+  // window wholly behind a maximised one, a minimised main window) would
+  // otherwise be asked again after every turn of the event loop, each
+  // request waking the loop at once for the next, and the program would
+  // spin at full load until the surface came into sight again. Once in
+  // sight, Qt paints it, and the paint shows the whole image.
   void ShowOutsideDrawing() {
-    if (isVisible() && canvas_->DrawCount() != shown_) update();
+    const std::uint64_t drawn = canvas_->DrawCount();
+    if (!isVisible() || drawn == shown_ || drawn == asked_) return;
+    asked_ = drawn;
+    update();
   }
   Canvas* canvas() { return canvas_.get(); }
   void RequestRepaint() {
@@ -73,6 +83,8 @@ class PaintBoxWidget : public QWidget {
   std::unique_ptr<RasterCanvas> canvas_;
   bool needs_paint_ = true;
   std::uint64_t shown_ = ~std::uint64_t{0};
+  // The drawing a paint was last asked for outside a paint event.
+  std::uint64_t asked_ = ~std::uint64_t{0};
 };
 
 class PaintBoxAdapter : public ControlAdapter {
