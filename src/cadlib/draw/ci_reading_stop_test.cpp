@@ -61,7 +61,9 @@ TEST(ReadingStop, AStopAskedWhileReadingKeepsTheEntitiesReadAndTheDrawingIsUsabl
   const fs::path corpus = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf";
   // The DWG reader decodes its objects in the first half of its reading and
   // reads their groups in the second: a stop at 10 % ends the decoding, one
-  // at 75 % the reading of the groups.
+  // at 75 % the reading of the groups. Most of 2000/TS1.dwg's groups are
+  // the embedded bytes of its OLE frame, its last entity: its stop comes
+  // just after the reading of the groups has begun.
   // A file without a draw-order table keeps the model's entities in the
   // order they were read, so those kept are the first ones; with one, the
   // order of the whole reading is the table's.
@@ -71,7 +73,7 @@ TEST(ReadingStop, AStopAskedWhileReadingKeepsTheEntitiesReadAndTheDrawingIsUsabl
     bool prefix;
   } const cases[] = {
       {"example_r13.dxf", 30, true},   {"example_2000.dxf", 15, false}, {"example_r13.dwg", 10, false},  
-      {"example_r13.dwg", 75, false},  {"2000/TS1.dwg", 75, false},
+      {"example_r13.dwg", 75, false},  {"2000/TS1.dwg", 52, false},
   };
   int checked = 0;
   for (const Case& c : cases) {

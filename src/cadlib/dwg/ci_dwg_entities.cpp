@@ -828,7 +828,8 @@ void TDwgDecoder::ReadOle(TObj& o, TEntity& e, int) {
   TdwgBits& b = o.b;
   TGroups& g = e.Body;
   // OLE frames: the 128-byte head of their data gives the corners, the
-  // tile mode and the aspect byte; the data is not kept (nothing here
+  // tile mode and the aspect byte; the embedded object's bytes behind it
+  // are handed on as stored (the frame keeps them, though nothing here
   // draws OLE contents).
   e.Name = "OLE2FRAME";
   const int oleType = b.BS() & 0xFF;
@@ -852,6 +853,9 @@ void TDwgDecoder::ReadOle(TObj& o, TEntity& e, int) {
   g.I32(90, length - 128);
   g.Binary(310, head.substr(0, 127));
   g.Binary(310, head.substr(127));
+  std::string data(std::size_t(length - 128), '\0');
+  for (char& c : data) c = char(b.RC());
+  for (std::size_t at = 0; at < data.size(); at += 127) g.Binary(310, data.substr(at, 127));
   g.Str(1, "OLE");  // the end of the data
 }
 

@@ -808,6 +808,29 @@ TEST(DwgCorpus, TextStylesTakeTheirTrueTypeFaceFromTheirAcadData) {
   EXPECT_GE(faces, 4) << "the styles of 2013/gh109_1 with a TrueType face";
 }
 
+// The OLE frame of a drawing keeps the embedded object's bytes: the DWG
+// hands on what its DXF twin carries.
+TEST(DwgCorpus, OleFrameKeepsTheBytesItsDxfTwinCarries) {
+  const fs::path dwg = CorpusDir() / "2000" / "TS1.dwg";
+  fs::path twin = dwg;
+  twin.replace_extension(".dxf");
+  if (!fs::exists(dwg) || !fs::exists(twin)) GTEST_SKIP() << "no OLE sample";
+  auto frameOf = [](TciDXFConverter& conv) -> TciDXFOle2Frame* {
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (auto* f = dynamic_cast<TciDXFOle2Frame*>(model->GetEntity(i))) return f;
+    return nullptr;
+  };
+  TciDXFConverter fromDxf, fromDwg;
+  LoadDXF(fromDxf, ReadAll(twin));
+  LoadDWG(fromDwg, ReadAll(dwg));
+  ASSERT_TRUE(frameOf(fromDxf));
+  ASSERT_TRUE(frameOf(fromDwg));
+  ASSERT_GT(frameOf(fromDxf)->Data.size(), 1000u);
+  EXPECT_TRUE(frameOf(fromDwg)->Data == frameOf(fromDxf)->Data)
+      << frameOf(fromDwg)->Data.size() << " bytes from the DWG, " << frameOf(fromDxf)->Data.size() << " from the DXF";
+}
+
 // A shape of a DWG file names only its number and its style: the name
 // comes from the style's shape file, found along the SHX search path. The
 // twin's name is the truth; the shape file here holds that name at the

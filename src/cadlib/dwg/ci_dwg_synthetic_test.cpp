@@ -1491,6 +1491,31 @@ TEST(DwgSynthetic, OleFramesAndBlockReferencesByTheirClassNames) {
   EXPECT_DOUBLE_EQ(insert->Point.Y, 4);
 }
 
+// An OLE frame keeps the embedded object's bytes that follow the 128-byte
+// head of its data, as stored; a frame whose data is the head alone keeps
+// none.
+TEST(DwgSynthetic, OleFramesKeepTheEmbeddedObjectsBytes) {
+  std::string object("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  for (int i = 0; object.size() < 1000; ++i) object += char(i % 251);
+  for (const std::string& payload : {object, std::string()}) {
+    const SynthObject ole{506, [&payload](TBitWriter& w) {
+                            w.BS(2), w.BS(0), w.BL(int32_t(128 + payload.size()));
+                            std::string head(128, '\0');
+                            double corner[3] = {6, 4, 0};
+                            std::memcpy(&head[50], corner, sizeof corner);
+                            for (char ch : head) w.RC(uint8_t(ch));
+                            for (char ch : payload) w.RC(uint8_t(ch));
+                            w.RC(0);
+                          }};
+    TLoaded dwg(DwgFile({ole}));
+    ASSERT_EQ(dwg.ents.size(), 1u) << payload.size();
+    auto* frame = dynamic_cast<TciDXFOle2Frame*>(dwg.ents[0]);
+    ASSERT_NE(frame, nullptr) << payload.size();
+    EXPECT_EQ(frame->Data, payload);
+    EXPECT_DOUBLE_EQ(frame->Point1.X, 6);
+  }
+}
+
 }  // namespace
 }  // namespace cadlib
 

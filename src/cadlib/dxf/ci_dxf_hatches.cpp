@@ -246,8 +246,10 @@ class TdxfHatch : public TdxfEntity {
           g->SetGradientAngle(R().GetFloat() * 57.29577951308232);
         break;
       case 461:
-        // A gradient moved off its centre.
-        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity)) g->Unshifted = R().GetFloat() == 0;
+        // A gradient moved off its centre; a shift of a millionth or less is
+        // none (writers leave such dust where they mean 0).
+        if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))
+          g->Unshifted = std::fabs(R().GetFloat()) < 0.000001;
         break;
       case 470:
         if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))

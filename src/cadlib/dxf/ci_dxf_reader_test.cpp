@@ -684,6 +684,31 @@ TEST(DxfKinds, HatchPathsPatternAndSolidFill) {
   EXPECT_EQ(s->PolygonCount(), 1);
 }
 
+// A gradient's shift (461) below a millionth keeps it centred, in a hatch
+// and in the solid fill a hatch becomes.
+TEST(DxfKinds, AGradientShiftBelowAMillionthIsCentred) {
+  struct Case {
+    const char* shift;
+    bool centred;
+  } const cases[] = {{"0", true}, {"0.0000009", true}, {"-1e-9", true}, {"0.000001", false}, {"0.5", false}};
+  for (const Case& c : cases) {
+    for (const char* fill : {"0", "1"}) {
+      SCOPED_TRACE(std::string(c.shift) + (fill[0] == '1' ? " solid" : " pattern"));
+      const std::string hatch = std::string("0 HATCH 10 0 20 0 30 0 2 G 70 ") + fill +
+                                " 71 0 91 1 92 1 93 3 72 1 10 0 20 0 11 4 21 0 72 1 10 4 20 0 11 0 21 3 "
+                                "72 1 10 0 20 3 11 0 21 0 97 0 75 0 76 1 98 0 450 1 451 0 460 0 461 " +
+                                c.shift + " 452 0 462 1 453 2 463 0 421 255 463 1 421 65280 470 SPHERICAL";
+      TciDXFConverter conv;
+      LoadDXF(conv, EntitiesFile("", hatch));
+      TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+      ASSERT_EQ(model->GetCount(), 1);
+      auto* g = dynamic_cast<TciCADGradientPolygon*>(model->GetEntity(0));
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->Unshifted, c.centred);
+    }
+  }
+}
+
 TEST(DxfKinds, TheHatchesOfADrawingShareOneBudgetOfWork) {
   const std::string hatch =
       "0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "

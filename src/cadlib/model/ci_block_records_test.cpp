@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -138,11 +139,51 @@ TEST(SpaceBlocks, AttributeDefinitionFlagFollowsTheDefinitions) {
   c.LoadBlock(b);
   EXPECT_FALSE(b->GetFlags() & 2);
   b->SetFlags(b->GetFlags() & ~2);
-  b->AddEntity(attdef(0));
+  b->IsLoaded = false;  // a loaded block takes no entity
+  ASSERT_GE(b->AddEntity(attdef(0)), 0);
   b->SetFlags(b->GetFlags() & ~2);
-  b->IsLoaded = false;
   c.LoadBlock(b);
   EXPECT_TRUE(b->GetFlags() & 2);
+}
+
+// A loaded block is complete: an ordinary one refuses new entities (by
+// AddEntity and InsertEntity, leaving its entities as they were) until it
+// is cleared, while a layout's space block keeps taking them.
+TEST(SpaceBlocks, ALoadedOrdinaryBlockRefusesNewEntities) {
+  TciDXFConverter c;
+  c.InitializeSectionsBegin();
+  TciDXFBlock* b = c.AddBlock("BOLT");
+  ASSERT_NE(b, nullptr);
+  auto* first = new TciDXFLine;
+  ASSERT_EQ(b->AddEntity(first), 0);
+  c.LoadBlock(b);
+  ASSERT_TRUE(b->IsLoaded);
+  auto late = std::make_unique<TciDXFLine>();
+  if (b->AddEntity(late.get()) != -1) {
+    late.release();  // the block holds it now
+    FAIL() << "a loaded block took an entity by AddEntity";
+  }
+  if (b->InsertEntity(0, late.get())) {
+    late.release();
+    FAIL() << "a loaded block took an entity by InsertEntity";
+  }
+  ASSERT_EQ(b->GetCount(), 1);
+  EXPECT_EQ(b->GetEntity(0), first);
+  EXPECT_EQ(late->GetOwner(), nullptr);
+
+  ASSERT_GE(c.LayoutsCount(), 2);
+  for (int i = 0; i < c.LayoutsCount(); ++i) {
+    TciDXFBlock* space = c.GetLayout(i)->GetPaperSpaceBlock();
+    c.LoadBlock(space);
+    ASSERT_TRUE(space->IsLoaded) << i;
+    auto* line = new TciDXFLine;
+    EXPECT_GE(space->AddEntity(line), 0) << i;
+    EXPECT_EQ(line->GetOwner(), space) << i;
+  }
+
+  b->Clear(true);
+  EXPECT_FALSE(b->IsLoaded);
+  EXPECT_EQ(b->AddEntity(late.release()), 0);
 }
 
 TEST(SpaceBlocks, BlockNamesAndAnExistingBlockOfTheName) {

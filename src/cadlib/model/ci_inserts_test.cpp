@@ -373,7 +373,9 @@ TEST(NestedInserts, BoxOfArraysInsideArraysAndAGroupAsEzdxfSeesIt) {
   ASSERT_EQ(n1->GetCount(), 5);
   auto* group = new TciDXFGroup;
   while (n1->GetCount() > 1) group->AddEntity(n1->DeleteEntity(1));
+  n1->IsLoaded = false;  // a loaded block takes no entity: opened, filled, loaded again
   ASSERT_GE(n1->AddEntity(group), 0);
+  c->LoadBlock(n1);
 
   const TFRect box = image.CurrentLayout()->GetPaperSpaceBlock()->GetBox();
   EXPECT_NEAR(box.Left, l, 1e-9);
@@ -533,10 +535,11 @@ TEST(NestedInserts, WhatLiesDeeperThanTheLimitCountsForNothing) {
     i->Loaded(&c);
     return i;
   };
-  for (int k = 0; k < 70; ++k) {
+  // From the deepest up: a block is filled before the insert that loads it.
+  for (int k = 69; k >= 0; --k) {
     auto* l = new TciDXFLine;
     l->Point1 = {1, 0, 0};
-    chain[std::size_t(k)]->AddEntity(l);
+    ASSERT_GE(chain[std::size_t(k)]->AddEntity(l), 0);
     l->Loaded(&c);
     if (k + 1 < 70) insertOf(chain[std::size_t(k)], chain[std::size_t(k) + 1], {1, 0, 0});
   }

@@ -1001,7 +1001,8 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   bool IsLoaded = false;
   /// Marks the block loaded; a record without a handle takes one.
   void LoadedInternal(TciDXFConverter* conv) override;
-  /// Refuses an insert that would make the block contain itself.
+  /// Refuses an insert that would make the block contain itself, and any
+  /// entity once the block is loaded, unless it is a layout's space block.
   bool InsertEntity(int index, TciDXFEntity* e) override;
   /// The group's clear; the block is unloaded again.
   void Clear(bool free) override;

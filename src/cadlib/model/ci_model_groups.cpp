@@ -339,6 +339,16 @@ void TciDXFBlock::Clear(bool free) {
 }
 
 bool TciDXFBlock::InsertEntity(int index, TciDXFEntity* e) {
+  // A loaded block is complete: its box, its attribute flag and the inserts
+  // that drew it stand for what it holds. Only a layout's space block keeps
+  // taking entities (the drawing is edited there).
+  if (IsLoaded) {
+    TciDXFConverter* conv = GetConverter();
+    bool space = false;
+    for (int i = 0; conv && !space && i < conv->LayoutsCount(); ++i)
+      space = conv->GetLayout(i) && conv->GetLayout(i)->SpaceBlock() == this;
+    if (!space) return false;
+  }
   if (auto* ins = dynamic_cast<TciDXFInsert*>(e)) {
     TciDXFBlock* b = ins->GetBlock();
     if (b && (b == this || b->Refers(this))) return false;

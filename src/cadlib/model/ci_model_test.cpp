@@ -398,13 +398,18 @@ struct NestedModel {
   TciDXFBlock *B, *C;
   TciDXFLine *top, *inB, *inC;
   TciDXFInsert *outer, *inner;
-  NestedModel() {
+  /// `moreInC` and `moreInB` add to C and B once their own entities are in,
+  /// before an insert loads the block (a loaded block takes no more).
+  explicit NestedModel(const std::function<void(TciDXFBlock*)>& moreInC = nullptr,
+                       const std::function<void(TciDXFBlock*)>& moreInB = nullptr) {
     C = c.AddBlock("C");
     inC = AddLine(C, {0, 0, 0}, {0, 1, 0});
+    if (moreInC) moreInC(C);
     B = c.AddBlock("B");
     B->BasePoint = {1, 0, 0};
     inB = AddLine(B, {1, 0, 0}, {2, 0, 0});
     inner = AddInsert(B, C, {3, 0, 0});
+    if (moreInB) moreInB(B);
     top = AddLine(Model(c), {0, 0, 0}, {1, 1, 0});
     outer = AddInsert(Model(c), B, {10, 10, 0});
     outer->Scale = {2, 2, 1};
@@ -557,17 +562,19 @@ TEST(Model, EntityColourResolution) {
     TciDXFBlock* in = c.AddBlock("IN");
     TciDXFLine* e = AddLine(in, {0, 0, 0}, {1, 0, 0}, c.LayerByName("0"));
     e->SetColorCAD(k.entity);
-    TciDXFEntity* host = Model(c);
-    if (k.nested) {
-      TciDXFBlock* mid = c.AddBlock("MID");
-      TciDXFInsert* o = AddInsert(Model(c), mid, {});
-      o->SetColorCAD(k.outer);
-      o->SetLayer(c.LayerByName(k.outerLayer));
-      host = mid;
-    }
-    TciDXFInsert* i = AddInsert(host, in, {});
+    // The inner insert first: a block is filled before an insert of it
+    // loads it.
+    TciDXFBlock* mid = k.nested ? c.AddBlock("MID") : nullptr;
+    TciDXFInsert* i = AddInsert(mid ? static_cast<TciDXFEntity*>(mid) : Model(c), in, {});
+    ASSERT_NE(i, nullptr) << k.what;
     i->SetColorCAD(k.inner);
     i->SetLayer(c.LayerByName(k.innerLayer));
+    if (mid) {
+      TciDXFInsert* o = AddInsert(Model(c), mid, {});
+      ASSERT_NE(o, nullptr) << k.what;
+      o->SetColorCAD(k.outer);
+      o->SetLayer(c.LayerByName(k.outerLayer));
+    }
     EXPECT_EQ(ColorInWalk(c, e), k.expected) << k.what;
   }
 }
@@ -679,7 +686,11 @@ TEST(Model, BlockCyclesAreRefused) {
   self->SetBlock(a);
   EXPECT_EQ(a->AddEntity(self), -1);  // a block inserting itself
   delete self;
-  ASSERT_NE(AddInsert(a, b, {}), nullptr);
+  // A -> B, not loaded: B is still open for entities, so what refuses
+  // the inserts below is the cycle.
+  auto* ab = new TciDXFInsert;
+  ASSERT_TRUE(ab->SetBlock(b));
+  ASSERT_GE(a->AddEntity(ab), 0);
   auto* back = new TciDXFInsert;
   back->SetBlock(a);
   EXPECT_EQ(b->AddEntity(back), -1);  // B -> A -> B
@@ -712,7 +723,15 @@ TEST(Model, WalkAndBoxesEndOnACycleMadeBehindTheChecks) {
 }
 
 TEST(Model, XMLRoundTripKeepsTheDrawing) {
-  NestedModel m;
+  // Block C holds a vertex behind its line.
+  NestedModel m([](TciDXFBlock* c) {
+    auto* vertex = new TciDXFVertex;
+    vertex->Point = {4, 5, 0};
+    vertex->SetBulge(0.25);
+    vertex->SetEndWidth(2);
+    ASSERT_GE(c->AddEntity(vertex), 0);
+    vertex->Loaded(c->GetConverter());
+  });
   TciDXFLineType* dashed = m.c.AddLineType("DASHED", {0.5, -0.25, 0, -0.25});
   TciDXFLayer* red = m.c.LayerByName("Red");
   red->SetColorCAD(MakeColorCAD(acIndexColor, 1));
@@ -749,12 +768,6 @@ TEST(Model, XMLRoundTripKeepsTheDrawing) {
   ellipse->EndAngle = 180;
   Model(m.c)->AddEntity(ellipse);
   ellipse->Loaded(&m.c);
-  auto* vertex = new TciDXFVertex;
-  vertex->Point = {4, 5, 0};
-  vertex->SetBulge(0.25);
-  vertex->SetEndWidth(2);
-  m.c.BlockByName("C")->AddEntity(vertex);
-  vertex->Loaded(&m.c);
 
   std::string xml = m.c.SaveToXML();
   TciDXFConverter back;
@@ -1354,8 +1367,8 @@ TEST(Model, InsertPlacementAndTheRecordAroundNestedInserts) {
   ExpectPoint(v[0].P2, -4, 1);
 
   // The record after an inner insert is the one before it.
-  NestedModel m;
-  TciDXFLine* after = AddLine(m.B, {5, 0, 0}, {6, 0, 0});
+  TciDXFLine* after = nullptr;
+  NestedModel m(nullptr, [&after](TciDXFBlock* b) { after = AddLine(b, {5, 0, 0}, {6, 0, 0}); });
   m.inner->SetColorCAD(MakeColorCAD(acIndexColor, 4));
   TciCADIterate rec;
   m.c.Params = &rec;
@@ -1533,7 +1546,8 @@ TEST(Model, DuplicateAndMissingHandlesAreRenumbered) {
   uint64_t seed = m.c.HandleSeed();
   m.inC->SetHandle(m.inB->GetHandle());  // two lines share a handle
   auto* fresh = new TciDXFLine;          // never registered: no handle
-  m.C->AddEntity(fresh);
+  m.C->IsLoaded = false;                 // opened again to take it unloaded
+  ASSERT_GE(m.C->AddEntity(fresh), 0);
   std::vector<std::string> report;
   EXPECT_EQ(m.c.CheckEqualHandles(&report), 2);
   ASSERT_EQ(report.size(), 2u);
