@@ -697,6 +697,11 @@ TEST_F(MillWindow, ContourOffsetSaysWhyNothingComesOut) {
   for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   const double eight[][4] = {{200, 0, 240, 40}, {240, 40, 240, 0}, {240, 0, 200, 40}, {200, 40, 200, 0}};
   for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  // A contour one of whose corners, (200, 170), touches the middle of its
+  // bottom side: no element ends there, so it closes without a branch.
+  const double touching[][4] = {
+      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
+  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   Surface().Repaint();
   struct Case {
     const char* name;
@@ -2360,8 +2365,9 @@ void AddArcFromTo(TMDIChild& doc, double px, double py, double qx, double qy, do
 // through it and ends open there, whichever triangle is picked, on either
 // side, with a small or a large tool. A figure eight whose sides cross
 // between their ends closes without a branch and is refused as a contour
-// that crosses itself. Neither is said to be a tool that does not fit, and
-// nothing is written.
+// that crosses itself, and so is a contour one of whose corners touches the
+// middle of another side. Neither is said to be a tool that does not fit,
+// and nothing is written.
 TEST_F(MillWindow, ContoursMeetingThemselvesAreRefusedForWhatTheyAre) {
   TMDIChild& doc = NewDrawing();
   // Straight: V (100, 50), the small triangle to the left, the large one
@@ -2379,6 +2385,11 @@ TEST_F(MillWindow, ContoursMeetingThemselvesAreRefusedForWhatTheyAre) {
   // A figure eight whose diagonals cross at (200, 130).
   const double eight[][4] = {{180, 110, 220, 150}, {220, 150, 220, 110}, {220, 110, 180, 150}, {180, 150, 180, 110}};
   for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  // A contour one of whose corners, (200, 170), touches the middle of its
+  // bottom side: no element ends there, so it closes without a branch.
+  const double touching[][4] = {
+      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
+  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   Surface().Repaint();
   struct Case {
     const char* name;
@@ -2399,6 +2410,8 @@ TEST_F(MillWindow, ContoursMeetingThemselvesAreRefusedForWhatTheyAre) {
       {"arcs, large triangle, inside", "20", {160, 250}, "145,250", open, {82.605, 265.211}},
       {"crossing eight, outside", "10", {220, 130}, "240,130", crossing, {0, 0}},
       {"crossing eight, inside", "2", {220, 130}, "215,130", crossing, {0, 0}},
+      {"corner on a side, outside", "10", {220, 190}, "240,190", crossing, {0, 0}},
+      {"corner on a side, inside", "2", {220, 190}, "215,185", crossing, {0, 0}},
   };
   Button("millGoButton").Click();
   ASSERT_EQ(CamJob().CamMode, 2);
