@@ -9,6 +9,7 @@
 #include "kernel/curve/curve_pair_intersect.h"
 #include "kernel/curve/curve_query.h"
 #include "kernel/curve/kernel_curve.h"
+#include "kernel/loop/edge_marks.h"
 #include "kernel/loop/loop_orientation.h"
 #include "kernel/pocket/pocket.h"
 #include "kernel/pocket_rest.h"
@@ -603,6 +604,10 @@ PocketResult PocketRegionInPlace(const Region& region, const PocketSettings& set
   const ScopedBaseTolerance scope(PocketTolerance(region, tolerance.distance, settings.tool_radius + settings.allowance));
   ProfilePtr profile(ProfileOfRegion(region));
   if (!profile) return {GeometryStatus::kFailed, {}};
+  // Every edge is marked as the drawn boundary's: islands come as further
+  // loops of the one profile. (Arcs meeting tangentially are not relinked
+  // first: design-notes.md, "Pocket profiles".)
+  MarkOuterBoundary(profile.get());
   // The tool-centre region: a kernel offset to the right of a
   // counter-clockwise outer loop grows it, so the radius goes in negated.
   ProfileListPtr centres;

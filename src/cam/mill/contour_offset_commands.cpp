@@ -131,14 +131,6 @@ int AddEntries(TMDIChild& w, const std::vector<tgCont>& entries) {
 
 void Restart(TMDIChild& w) { CommandStep(w, CE_START); }
 
-// Whether a closed chain crosses itself: any two entries that are not
-// neighbours, the last and the first being neighbours too.
-bool ClosedChainCrossesItself(const std::vector<tgCont>& chain) {
-  if (chain.size() < 4) return false;
-  return ChainCrossesItself(std::vector<tgCont>(chain.begin() + 1, chain.end())) ||
-         ChainCrossesItself(std::vector<tgCont>(chain.begin(), chain.end() - 1));
-}
-
 // Steps 0 to 2 of both commands; true when the event was theirs.
 bool CommonSteps(TMDIChild& w, int event, int pickPrompt, int amountPrompt, bool corner) {
   int& step = MainState().CurrentStep;

@@ -150,8 +150,12 @@ void ContourCase(TMDIChild& w) {
   w.ContourMode = 0;
   SplitContourAtPoint(path, st.Ax, st.Ay);
   const double d = MillCam().ToolDiameter / 2 + MillCam().Info.Thick;
-  if (!st.Comp && !OffsetClosedContour(path, d, st.ToLeft)) {
-    ShowDrawError(0x3207C0, "工具が干渉します。");
+  int status = 0;
+  if (!st.Comp && !OffsetClosedContour(path, d, st.ToLeft, &status)) {
+    // A contour that crosses or touches itself has no side for the tool;
+    // that is said as such, not as a tool that does not fit.
+    if (status == 5 || ClosedChainCrossesItself(path)) ShowDrawError(0x181850, "輪郭が交差しています。");
+    else ShowDrawError(0x3207C0, "工具が干渉します。");
     w.Cursor = CUR_DEFAULT;
     CommandStep(w, CE_START);
     return;

@@ -105,6 +105,7 @@ struct ContourPathResult {
   ToolPath Path;
   bool TooManyLevels = false;  ///< stopped after 1001 passes (0x3207D0)
   bool Interfered = false;     ///< Z level: a level's offset failed, the levels stop there (0x3207C0)
+  bool Crossing = false;       ///< Z level: that offset failed because the contour crosses or touches itself (0x181850)
   std::vector<tgCont> LastContour;  ///< Z level: the last level's contour
   OpenOffsetResult OpenOffset = OpenOffsetResult::kDone;  ///< partial Z level: the failed offset's reason
   int MessageId = 0;              ///< pocket-out, contour: why nothing is made (0: made), with

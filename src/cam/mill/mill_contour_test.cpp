@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_post.h"
@@ -22,17 +23,29 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
+#include "support/language_texts.h"
 #include "support/open_path_check.h"
 #include "support/residual_check.h"
 
 namespace qz {
 namespace {
 
+// The program's own milling texts, so that a message shown says which
+// one it is (without them every id reads as the missing-text mark).
+struct MillTexts : MainWindowState {
+  MillTexts() {
+    testing::LoadLanguageTexts(MessageTable, "mill");
+    testing::LoadLanguageTexts(MessageTable, "mill-leads");
+  }
+};
+
 // The job, the post and the milling values are the program
 // run's own: a test leaves them as it found them.
 class MillGenerator : public ::testing::Test {
  protected:
   void SetUp() override {
+    installed_ = InstalledMainState;
+    InstalledMainState = &texts_;
     MillPostImage() = MakeDefaultMillPost();
     MillCamState& cam = MillCam();
     cam.ToolNumber = 10;
@@ -43,6 +56,7 @@ class MillGenerator : public ::testing::Test {
     CamJob().Stages.clear();
   }
   void TearDown() override {
+    InstalledMainState = installed_;
     MillPostImage() = post_;
     MillCam() = cam_;
     CamJob() = job_;
@@ -77,6 +91,8 @@ class MillGenerator : public ::testing::Test {
   }
 
  private:
+  MillTexts texts_;
+  MainWindowState* installed_ = nullptr;
   MillPost post_ = MillPostImage();
   MillCamState cam_ = MillCam();
   CamJobState job_ = CamJob();
@@ -380,7 +396,7 @@ TEST_F(MillGenerator, NoApproachPointBringsTheToolIntoThePart) {
             EXPECT_EQ(CamJob().Stages.size(), stages - 1);  // no stage of it
             ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
             EXPECT_EQ(platform::HeadlessResponder().shown[0].text,
-                      GetLangText(kApproachCutsId, platform::Jp(kApproachCutsText)));
+                      platform::Jp(kApproachCutsText));
             char at[120];
             std::snprintf(at, sizeof at, "G90G00X%.4fY%.4fZ3.", ax, ay);
             char to[80];
@@ -424,6 +440,31 @@ TEST_F(MillGenerator, AZLevelApproachIsCheckedAtEveryLevel) {
       EXPECT_TRUE(r.Path.Moves.empty());
     }
   }
+}
+
+// Z levels of a contour that meets itself (a figure eight whose diagonals
+// cross, a corner touching the middle of another side): the offset of the
+// first level cannot be made, and that is said as a contour crossing
+// itself, not as a tool that does not fit.
+TEST_F(MillGenerator, ZLevelsOfAContourMeetingItselfSayItCrossesItself) {
+  const struct {
+    const char* name;
+    testing_support::CheckLoop loop;
+  } shapes[] = {
+      {"figure eight", {{0, 0, 0}, {40, 40, 0}, {40, 0, 0}, {0, 40, 0}}},
+      {"corner on a side", {{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {20, 0, 0}, {0, 40, 0}}},
+  };
+  for (const auto& shape : shapes)
+    for (const bool toLeft : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << shape.name << " left " << toLeft);
+      std::vector<tgCont> path = LeadEntries(shape.loop);
+      TMDIChild w;
+      AddCamStage(w);
+      platform::HeadlessResponder().shown.clear();
+      EXPECT_FALSE(GenerateZLevelPath(path, {tgHole{0, 3, -2, 0}}, 60, 20, toLeft));
+      ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+      EXPECT_EQ(platform::HeadlessResponder().shown[0].text, platform::Jp("輪郭が交差しています。"));
+    }
 }
 
 // A comb of 3 mm teeth and 3 mm gaps milled as an open chain from either

@@ -26,6 +26,7 @@ struct ZLevelPlan {
   std::vector<std::vector<tgCont>> contours;
   std::vector<LeadArcs> leads;
   bool interfered = false, clear = true;
+  bool crossing = false;  // the offset failed because the contour crosses or touches itself
 };
 
 ZLevelPlan PlanZLevels(const ContourPathInput& in) {
@@ -35,11 +36,13 @@ ZLevelPlan PlanZLevels(const ContourPathInput& in) {
   for (const auto& [offset, levelZ] : in.Levels) {
     (void)levelZ;
     std::vector<tgCont> contour = in.Path;
-    const bool moved =
-        !(std::fabs(offset) > 0.00005) || OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft);
+    int status = 0;
+    const bool moved = !(std::fabs(offset) > 0.00005) ||
+                       OffsetClosedContour(contour, std::fabs(offset), (offset > 0) == toLeft, &status);
     plan.contours.push_back(contour);
     if (!moved) {
       plan.interfered = true;
+      plan.crossing = status == 5 || ClosedChainCrossesItself(in.Path);
       break;
     }
     double sx = 0, sy = 0, u = 0;
@@ -79,6 +82,7 @@ ContourPathResult ComputeZLevelPath(const ContourPathInput& in) {
     result.LastContour = contour;
     if (k == plan.leads.size()) {
       result.Interfered = true;
+      result.Crossing = plan.crossing;
       break;
     }
     double sx = 0, sy = 0, u = 0;
@@ -131,7 +135,8 @@ bool GenerateZLevelPath(std::vector<tgCont>& contour, const std::vector<tgHole>&
   }
   AddMillPathToStage(r.Path);
   if (!levels.empty()) contour = r.LastContour;
-  if (r.Interfered) ShowDrawError(0x3207C0, "工具が干渉します。");
+  if (r.Crossing) ShowDrawError(0x181850, "輪郭が交差しています。");
+  else if (r.Interfered) ShowDrawError(0x3207C0, "工具が干渉します。");
   CamJob().ToolX = ax;
   CamJob().ToolY = ay;
   return !r.Interfered;

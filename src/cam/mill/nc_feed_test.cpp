@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 #include "cam/cam_job.h"
 #include "cam/mill/mill_commands.h"
 #include "cam/mill/mill_contour.h"
@@ -30,6 +31,7 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
+#include "support/language_texts.h"
 #include "support/residual_check.h"
 
 namespace qz {
@@ -320,6 +322,15 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
 // lacks, a times sign with nothing after it) is told before anything is
 // written: its feed would be a guess.
 TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
+  // The program's own text, so that the message shown says which one it is.
+  struct Texts : MainWindowState {
+    Texts() {
+      testing::LoadLanguageTexts(MessageTable, "mill-leads");
+      InstalledMainState = this;
+    }
+    ~Texts() { InstalledMainState = installed; }
+    MainWindowState* installed = InstalledMainState;
+  } texts;
   const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}};
   for (const char* description : {"TAP", "M9 TAP", "M10x TAP", "ねじ切り"}) {
     SCOPED_TRACE(description);
@@ -337,8 +348,7 @@ TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
     FinishHoles(window_, holes);
     EXPECT_EQ(CamJob().Stages.size(), stages);
     ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
-    EXPECT_EQ(platform::HeadlessResponder().shown[0].text,
-              GetLangText(kTapPitchUnreadId, platform::Jp(kTapPitchUnreadText)));
+    EXPECT_EQ(platform::HeadlessResponder().shown[0].text, platform::Jp(kTapPitchUnreadText));
   }
 }
 

@@ -534,6 +534,12 @@ bool ChainCrossesItself(const std::vector<tgCont>& chain) {
   return false;
 }
 
+bool ClosedChainCrossesItself(const std::vector<tgCont>& chain) {
+  if (chain.size() < 4) return false;
+  return ChainCrossesItself(std::vector<tgCont>(chain.begin() + 1, chain.end())) ||
+         ChainCrossesItself(std::vector<tgCont>(chain.begin(), chain.end() - 1));
+}
+
 OpenOffsetResult OffsetOpenChainQuiet(std::vector<tgCont>& chain, double d) {
   if (chain.empty()) return OpenOffsetResult::kFailed;
   if (!(std::fabs(d) >= kTiny)) return OpenOffsetResult::kTooSmall;

@@ -36,6 +36,9 @@ const char* OpenOffsetMessage(OpenOffsetResult result);
 
 /// Whether an entry crosses a later one that is not its neighbour.
 bool ChainCrossesItself(const std::vector<tgCont>& chain);
+/// Whether a closed chain crosses itself: any two entries that are not
+/// neighbours, the last and the first being neighbours too.
+bool ClosedChainCrossesItself(const std::vector<tgCont>& chain);
 
 /// Whether the tool, running `path` (the chain offset by `d` as
 /// OffsetOpenChainQuiet gives it), passes over a gap it does not fit: at

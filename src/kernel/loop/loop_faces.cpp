@@ -222,14 +222,10 @@ KernelList* LoopFaces(const KernelLoop* a, const KernelLoop* b, KernelList* out)
   }
   UpdateLoopClosed(ca);
   UpdateLoopClosed(cb);
-  KernelList* la = pa->loops;
-  KernelList* lb = pb->loops;
-  RemoveShortEdges(&la);
-  RemoveShortEdges(&lb);
-  SnapProfileJunctions(pa, pb);
-  SnapProfileJunctions(pb, pa);
-  UpdateLoopBox(ca);
-  UpdateLoopBox(cb);
+  // Healed as the booleans heal their operands: short edges out, b's edge
+  // ends onto a (100 x base), then the junctions of each onto the other,
+  // so that boundaries a hair apart give no sliver faces.
+  HealBooleanOperands(pa, pb);
   KernelList* scratch = ListCreate();
   if (scratch) CrossLoops(ca, cb, 0, 0, scratch);
   ListDestroy(scratch);

@@ -56,5 +56,41 @@ TEST(LoopFaces, DisjointCoincidentAndOverlappingLoops) {
   EXPECT_EQ(LoopLiveCount(), loops);
 }
 
+// A second loop lying a few base tolerances off the first (more than the
+// junction snap of 10 x base, less than the edge-end snap of 100 x base) is
+// healed onto it: the stretches the two then share bound no face, so no
+// sliver face a hair wide is traced between them.
+TEST(LoopFaces, NearlyCoincidentLoopsGiveNoSliverFaces) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  const double hair = 5e-8;
+  const struct {
+    const char* name;
+    test::Points second;
+    std::vector<double> areas;
+  } cases[] = {
+      {"bottom a hair inside the top side", test::Rect(2, 10 - hair, 8, 15), {130}},
+      {"bottom a hair above the top side", test::Rect(2, 10 + hair, 8, 15), {130}},
+      {"left side a hair beside the right side", test::Rect(10 + hair, 0, 15, 10), {150}},
+      {"corner a hair inside a corner", test::Rect(10 - hair, 10 - hair, 15, 15), {100, 25}},
+  };
+  const int32_t edges = EdgeLiveCount(), loops = LoopLiveCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelLoop* first = test::PolygonLoop(test::Rect(0, 0, 10, 10));
+    KernelLoop* second = test::PolygonLoop(c.second);
+    KernelList* out = LoopFaces(first, second, nullptr);
+    const auto areas = FaceAreas(out);
+    auto want = c.areas;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(areas.size(), want.size()) << ::testing::PrintToString(areas);
+    for (size_t i = 0; i < want.size() && i < areas.size(); ++i) EXPECT_NEAR(areas[i], want[i], 1e-6);
+    ListDestroyWith(out, FreeProfileData);
+    FreeLoop(first);
+    FreeLoop(second);
+  }
+  EXPECT_EQ(EdgeLiveCount(), edges);
+  EXPECT_EQ(LoopLiveCount(), loops);
+}
+
 }  // namespace
 }  // namespace kernel

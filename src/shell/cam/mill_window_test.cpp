@@ -21,6 +21,7 @@
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
+#include "commands/contour/contour_search.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
@@ -696,6 +697,11 @@ TEST_F(MillWindow, ContourOffsetSaysWhyNothingComesOut) {
   for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   const double eight[][4] = {{200, 0, 240, 40}, {240, 40, 240, 0}, {240, 0, 200, 40}, {200, 40, 200, 0}};
   for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  // A contour one of whose corners, (200, 170), touches the middle of its
+  // bottom side: no element ends there, so it closes without a branch.
+  const double touching[][4] = {
+      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
+  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   Surface().Repaint();
   struct Case {
     const char* name;
@@ -2407,6 +2413,89 @@ TEST_F(MillWindow, AStartPointTheToolWouldCutFromIsAskedForAgain) {
     const testing_support::ResidualReport r =
         testing_support::CheckResidual({at, "G01Z-5.", "G01X50.Y25."}, KeyholeRegion(), tool);
     EXPECT_GT(r.gouge, 1) << testing_support::DescribeResidual(r);
+  }
+}
+
+// The short arc from p to q (counter-clockwise about a centre on the left
+// of p -> q, `h` from the chord's middle).
+void AddArcFromTo(TMDIChild& doc, double px, double py, double qx, double qy, double h) {
+  const double mx = (px + qx) / 2, my = (py + qy) / 2, len = std::hypot(qx - px, qy - py);
+  const double cx = mx - h * (qy - py) / len, cy = my + h * (qx - px) / len;
+  doc.AddArc(1, 0, 1, cx, cy, std::hypot(px - cx, py - cy), std::atan2(py - cy, px - cx),
+             std::atan2(qy - cy, qx - cx), 1);
+}
+
+// Closed contours that meet themselves. Two triangles of different sizes
+// sharing a vertex, the sides there lines or arcs: the branch picked at
+// that vertex leaves the others found, so the chain cannot come back
+// through it and ends open there, whichever triangle is picked, on either
+// side, with a small or a large tool. A figure eight whose sides cross
+// between their ends closes without a branch and is refused as a contour
+// that crosses itself, and so is a contour one of whose corners touches the
+// middle of another side. Neither is said to be a tool that does not fit,
+// and nothing is written.
+TEST_F(MillWindow, ContoursMeetingThemselvesAreRefusedForWhatTheyAre) {
+  TMDIChild& doc = NewDrawing();
+  // Straight: V (100, 50), the small triangle to the left, the large one
+  // to the right.
+  const double lines[][4] = {{100, 50, 60, 30}, {60, 30, 60, 70},   {60, 70, 100, 50},
+                             {100, 50, 160, 90}, {160, 90, 160, 10}, {160, 10, 100, 50}};
+  for (const auto& l : lines) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  // Round: the same shape 200 higher, every side meeting V an arc.
+  doc.AddLine(1, 0, 1, 60, 230, 60, 270, 1);
+  doc.AddLine(1, 0, 1, 160, 290, 160, 210, 1);
+  AddArcFromTo(doc, 60, 230, 100, 250, 40);
+  AddArcFromTo(doc, 100, 250, 60, 270, 40);
+  AddArcFromTo(doc, 100, 250, 160, 210, 60);
+  AddArcFromTo(doc, 160, 290, 100, 250, 60);
+  // A figure eight whose diagonals cross at (200, 130).
+  const double eight[][4] = {{180, 110, 220, 150}, {220, 150, 220, 110}, {220, 110, 180, 150}, {180, 150, 180, 110}};
+  for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  // A contour one of whose corners, (200, 170), touches the middle of its
+  // bottom side: no element ends there, so it closes without a branch.
+  const double touching[][4] = {
+      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
+  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  Surface().Repaint();
+  struct Case {
+    const char* name;
+    const char* tool;
+    tgDPoint pick;
+    const char* start;
+    const char* message;
+    tgDPoint branch;  // (0, 0): no branch is asked for
+  };
+  const char* open = "輪郭が異常です。";
+  const char* crossing = "輪郭が交差しています。";
+  const Case cases[] = {
+      {"lines, small triangle, outside", "10", {60, 50}, "40,50", open, {130, 70}},
+      {"lines, small triangle, inside", "2", {60, 50}, "70,50", open, {130, 30}},
+      {"lines, large triangle, outside", "20", {160, 50}, "180,50", open, {80, 60}},
+      {"lines, large triangle, inside", "10", {160, 50}, "150,50", open, {80, 40}},
+      {"arcs, small triangle, outside", "2", {60, 250}, "40,250", open, {124.453, 221.679}},
+      {"arcs, large triangle, inside", "20", {160, 250}, "145,250", open, {82.605, 265.211}},
+      {"crossing eight, outside", "10", {220, 130}, "240,130", crossing, {0, 0}},
+      {"crossing eight, inside", "2", {220, 130}, "215,130", crossing, {0, 0}},
+      {"corner on a side, outside", "10", {220, 190}, "240,190", crossing, {0, 0}},
+      {"corner on a side, inside", "2", {220, 190}, "215,185", crossing, {0, 0}},
+  };
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Command("millContButton", c.tool, "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
+    ASSERT_EQ(Prompt(), Jp("輪郭加工要素を選択して下さい"));
+    ClickAt(c.pick.x, c.pick.y);
+    ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    responder().shown.clear();
+    Type(c.start);
+    if (c.branch.x != 0) {
+      ASSERT_EQ(Prompt(), Jp("進行要素を選択して下さい(中止=ESC)"));
+      ClickAt(c.branch.x, c.branch.y);
+    }
+    EXPECT_TRUE(CamJob().Stages.empty());
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, Jp(c.message));
   }
 }
 
