@@ -458,8 +458,7 @@ TEST_F(MillGenerator, ZLevelsOfAContourMeetingItselfSayItCrossesItself) {
     for (const bool toLeft : {false, true}) {
       SCOPED_TRACE(::testing::Message() << shape.name << " left " << toLeft);
       std::vector<tgCont> path = LeadEntries(shape.loop);
-      TMDIChild w;
-      AddCamStage(w);
+      AddCamStage();
       platform::HeadlessResponder().shown.clear();
       EXPECT_FALSE(GenerateZLevelPath(path, {tgHole{0, 3, -2, 0}}, 60, 20, toLeft));
       ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
