@@ -162,8 +162,9 @@ bool PictureInfoFromBytes(std::string_view path, std::string_view bytes, Picture
       const std::int32_t height = I32(bytes, 22);
       if (height == INT32_MIN) return false;
       got.Height = std::abs(height);  // top-down pictures store a negative height
-      const double dpi = I32(bytes, 38) * 0.001 * 25.4;
-      got.Dpi = dpi < 10 || dpi > 10000 ? 96 : static_cast<std::int32_t>(dpi);
+      // Pixels per metre to whole dots per inch, then the range check.
+      const auto dpi = static_cast<std::int32_t>(I32(bytes, 38) * 0.001 * 25.4);
+      got.Dpi = dpi < 10 || dpi > 10000 ? 96 : dpi;
     }
     // The headers give the size; the pixels must be there as well, or the
     // picture would be drawn from pixels the file does not hold.

@@ -50,6 +50,8 @@ TEST(PictureInfo, ResolutionAndSizeFromTheHeaderOrTheDecodedJpeg) {
       {"a.BmP", BmpFile(10, 20, 2835), true, 72, 10, 20},
       {"a.bmp", BmpFile(10, 20, 0), true, 96, 10, 20},
       {"a.bmp", BmpFile(10, 20, 400000), true, 96, 10, 20},  // 10160 DPI
+      {"a.bmp", BmpFile(10, 20, 393710), true, 10000, 10, 20},  // 10000.2 DPI, truncated first
+      {"a.bmp", BmpFile(10, 20, 394), true, 10, 10, 20},        // 10.0076 DPI
       {"a.bmp", BmpFile(1, 1, 3780), true, 96, 1, 1},
       {"a.bmp", BmpFile(60000, 1, 3780), true, 96, 60000, 1},
       {"a.bmp", BmpFile(7, -5, 3780), true, 96, 7, 5},  // top-down

@@ -454,6 +454,7 @@ void ChangeAllNoteSizesCommand(TMDIChild& w, int event) {
       }
       const double size = BoxSize();
       bool recorded = false;
+      if (w.Hooks.SetBusyCursor) w.Hooks.SetBusyCursor(true);
       for (std::int32_t i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
         if (w.IsDeleted(i) || e.Kind != EK_TEXT || e.Page != w.CurrentPage) continue;
@@ -462,6 +463,7 @@ void ChangeAllNoteSizesCommand(TMDIChild& w, int event) {
         e.Text.Size = size;
         RedrawElementOf(w, i, e.Color);
       }
+      if (w.Hooks.SetBusyCursor) w.Hooks.SetBusyCursor(false);
       if (recorded) {
         w.EndUndoStep();
         w.Modified = 1;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "appstate/dialog_seams.h"
 #include "commands/dimension/dim_values.h"
@@ -134,9 +135,12 @@ TEST_F(Notes, AllSizesOnTheCurrentPageOnlyAfterYes) {
   EXPECT_EQ(Prompt(), "注記サイズすべて変更しますか ｙ/ｎ");
   CommandStep(doc(), CE_NO);
   EXPECT_DOUBLE_EQ(el(a).Text.Size, 5);
+  std::vector<bool> busy;
+  doc().Hooks.SetBusyCursor = [&busy](bool on) { busy.push_back(on); };
   Start(5130);
   CommandStep(doc(), CE_YES);
   EXPECT_DOUBLE_EQ(el(a).Text.Size, 9);
+  EXPECT_EQ(busy, (std::vector<bool>{true, false})) << "the hourglass while the page is walked";
 }
 
 TEST_F(Notes, BalloonDiameterAndArrowChanges) {

@@ -427,7 +427,6 @@ void ScaleSymbolCommand(TMDIChild& w, int event) {
       }
       const double s = std::fabs(w.InputNumber);
       if (s < 0.01 || s > 100) {
-        platform::Beep();
         ShowErrorText(platform::Jp("倍率設定範囲は 0.01～100 倍です。"));
         return;
       }

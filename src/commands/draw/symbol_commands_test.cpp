@@ -166,8 +166,10 @@ TEST_F(Symbols, MovedScaledRotatedAndTurned) {
 
   Start(3020);
   for (double bad : {0.005, 0.0, 150.0}) {
+    const int beeps = Beeps();
     Number(bad);
     EXPECT_EQ(Messages().back(), "倍率設定範囲は 0.01～100 倍です。") << bad;
+    EXPECT_EQ(Beeps(), beeps + 1) << "one beep with the message, " << bad;
   }
   Number(-2);
   Pick(s, 50, 60);

@@ -449,6 +449,27 @@ TEST_F(ToolDialogsWindow, TracingRefusesPicturesTooSmallTooLargeOrEmptyAndAddsNo
   }
 }
 
+TEST_F(ToolDialogsWindow, TracingATooSmallPictureAfterAnotherSendsNeitherPicture) {
+  WriteSketch(Path("sketch.bmp"));
+  platform::Bitmap small(3, 3);
+  ASSERT_TRUE(small.SaveToFile(platform::ToNativePath(Path("small.bmp"))));
+  const int windows = form().MDIChildCount();
+  responder().QueueModal([&](platform::Form& f) {
+    responder().QueueDialogText(Path("sketch.bmp"));
+    In<platform::Button>(f, "OpenButton")->Click();
+    responder().QueueDialogText(Path("small.bmp"));
+    In<platform::Button>(f, "OpenButton")->Click();
+    EXPECT_EQ(f.Caption(), "small.bmp");
+    const int beeps = responder().beeps;
+    In<platform::Button>(f, "SendButton")->Click();
+    EXPECT_EQ(responder().beeps, beeps + 1) << "nothing of this picture to send";
+    In<platform::Button>(f, "CloseButton")->Click();
+    return platform::mrNone;
+  });
+  Choose("TraceItem");
+  EXPECT_EQ(form().MDIChildCount(), windows) << "no drawing named after the small picture";
+}
+
 TEST_F(ToolDialogsWindow, DialogControlsDoNotShadowTheMainWindowsOwn) {
   // The dialogs belong to the main window; a look-up of a main-window
   // control by name must still find the main window's.

@@ -165,6 +165,9 @@ void TTraceDlg::OpenButtonClick() {
   ContButton->SetDown(true);
   OriginalView->SetPicture(bmp, bmp->Width(), bmp->Height());
   Original = GreyOf(*bmp);
+  // The extraction of the picture before is no longer the one to send: a
+  // picture too small to extract leaves nothing to send under its name.
+  Vector = GreyPicture{};
   PictureOpen = true;
   UpdateVectorView();
   ShowViews(true);
