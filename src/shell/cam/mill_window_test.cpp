@@ -1974,6 +1974,32 @@ TEST_F(MillWindow, DraggingAStageRowReordersTheProgram) {
   EXPECT_LT(b, c);
 }
 
+// A click on a stage's name highlights that stage and gives the keys back
+// to the drawing, so that End and Esc reach the running command; 工程表示
+// does the same. A click in the first column without Shift does nothing.
+TEST_F(MillWindow, ClickingAStageHighlightsItAndGivesTheKeysBackToTheDrawing) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ClickAt(50, 0);
+  Type("50,-30");
+  ASSERT_EQ(CamJob().GridRows.size(), 2u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  platform::PaintBox& surface = *DrawingWindowOf(doc)->PaintBox1;
+  CamJob().HighlightedStage = -1;
+  grid->SetFocus();
+  grid->ClickCell(0, 1);
+  EXPECT_EQ(CamJob().HighlightedStage, -1);
+  EXPECT_TRUE(grid->Focused());
+  grid->ClickCell(1, 1);
+  EXPECT_EQ(CamJob().HighlightedStage, StageOfRow(1));
+  EXPECT_TRUE(surface.Focused()) << "the stage grid keeps the keys";
+  grid->SetFocus();
+  Button("millShowPathButton").Click();
+  EXPECT_TRUE(surface.Focused()) << "工程表示 keeps the keys";
+}
+
 // Partial Z-level milling: an open chain moved 5 towards its clicked side
 // at every level, cut from the start point's end to the end point, with a
 // retract to the approach height and a rapid back between levels; the
