@@ -8,11 +8,13 @@
 #include "commands/command_protocol.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
+#include "platform/graphic_controls.h"
 #include "platform/page_control.h"
 #include "platform/string_grid.h"
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
+#include "shell/drawing/drawing_window.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/page_layer_panels.h"
 
@@ -125,6 +127,10 @@ void ClearWorkOffsetsClick(TMainForm& form) {
 }
 
 }  // namespace
+
+void FocusDrawingWindow(TMDIChild& w) {
+  if (TDrawingWindow* window = DrawingWindowOf(w)) window->PaintBox1->SetFocus();
+}
 
 TMDIChild* ActiveDrawing() {
   MainWindowControls* c = MainControls();
@@ -240,6 +246,8 @@ void ConnectStageGrid(TMainForm&, platform::StringGrid& grid, int mode) {
     if (!w || g->Tag() <= 0) return;
     CamJob().SelectedRow = row;
     HighlightCamStage(*w, StageOfRow(row));
+    // The keys go back to the drawing, where the running command takes them.
+    FocusDrawingWindow(*w);
   };
   grid.OnDragOver = [g](platform::Component*, platform::Component* source, int, int, platform::DragState,
                         bool& accept) { accept = source == g; };
