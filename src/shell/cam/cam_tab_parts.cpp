@@ -16,6 +16,7 @@
 #include "render/render_state.h"
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/command_actions.h"
+#include "shell/window/command_input.h"
 #include "shell/window/page_layer_panels.h"
 
 namespace qz {
@@ -129,7 +130,14 @@ void ClearWorkOffsetsClick(TMainForm& form) {
 }  // namespace
 
 void FocusDrawingWindow(TMDIChild& w) {
-  if (TDrawingWindow* window = DrawingWindowOf(w)) window->PaintBox1->SetFocus();
+  // The active drawing takes the keys as after the input box (its focus
+  // marks follow); another drawing only its paint box.
+  MainWindowControls* c = MainControls();
+  if (c && c->ActiveChild == &w) {
+    FocusInputBox(false);
+  } else if (TDrawingWindow* window = DrawingWindowOf(w)) {
+    window->PaintBox1->SetFocus();
+  }
 }
 
 TMDIChild* ActiveDrawing() {

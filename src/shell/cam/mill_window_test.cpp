@@ -35,6 +35,7 @@
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
 #include "shell/window/command_actions.h"
+#include "shell/window/command_input.h"
 #include "shell/drawing/drawing_input.h"
 #include "shell/drawing/drawing_window.h"
 #include "shell/dialogs/config_dlg.h"
@@ -1988,6 +1989,8 @@ TEST_F(MillWindow, ClickingAStageHighlightsItAndGivesTheKeysBackToTheDrawing) {
   ASSERT_NE(grid, nullptr);
   platform::PaintBox& surface = *DrawingWindowOf(doc)->PaintBox1;
   CamJob().HighlightedStage = -1;
+  // Typing in the input box, then a click on the grid.
+  FocusInputBox(true);
   grid->SetFocus();
   grid->ClickCell(0, 1);
   EXPECT_EQ(CamJob().HighlightedStage, -1);
@@ -1995,6 +1998,7 @@ TEST_F(MillWindow, ClickingAStageHighlightsItAndGivesTheKeysBackToTheDrawing) {
   grid->ClickCell(1, 1);
   EXPECT_EQ(CamJob().HighlightedStage, StageOfRow(1));
   EXPECT_TRUE(surface.Focused()) << "the stage grid keeps the keys";
+  EXPECT_FALSE(form().Controls->InputBoxFocused);
   grid->SetFocus();
   Button("millShowPathButton").Click();
   EXPECT_TRUE(surface.Focused()) << "工程表示 keeps the keys";
