@@ -8,12 +8,15 @@
 #include "commands/command_protocol.h"
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
+#include "platform/graphic_controls.h"
 #include "platform/page_control.h"
 #include "platform/string_grid.h"
 #include "platform/tool_bar.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
+#include "shell/drawing/drawing_window.h"
 #include "shell/window/command_actions.h"
+#include "shell/window/command_input.h"
 #include "shell/window/page_layer_panels.h"
 
 namespace qz {
@@ -125,6 +128,17 @@ void ClearWorkOffsetsClick(TMainForm& form) {
 }
 
 }  // namespace
+
+void FocusDrawingWindow(TMDIChild& w) {
+  // The active drawing takes the keys as after the input box (its focus
+  // marks follow); another drawing only its paint box.
+  MainWindowControls* c = MainControls();
+  if (c && c->ActiveChild == &w) {
+    FocusInputBox(false);
+  } else if (TDrawingWindow* window = DrawingWindowOf(w)) {
+    window->PaintBox1->SetFocus();
+  }
+}
 
 TMDIChild* ActiveDrawing() {
   MainWindowControls* c = MainControls();
@@ -240,6 +254,8 @@ void ConnectStageGrid(TMainForm&, platform::StringGrid& grid, int mode) {
     if (!w || g->Tag() <= 0) return;
     CamJob().SelectedRow = row;
     HighlightCamStage(*w, StageOfRow(row));
+    // The keys go back to the drawing, where the running command takes them.
+    FocusDrawingWindow(*w);
   };
   grid.OnDragOver = [g](platform::Component*, platform::Component* source, int, int, platform::DragState,
                         bool& accept) { accept = source == g; };

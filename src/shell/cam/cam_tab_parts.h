@@ -31,6 +31,9 @@ T* FindNamed(TMainForm& form, const std::string& name) {
 /// The active drawing window, or null.
 TMDIChild* ActiveDrawing();
 
+/// Gives the keyboard to the drawing window of `w` (its paint box).
+void FocusDrawingWindow(TMDIChild& w);
+
 /// A button of a machining tab: its hint and caption the language text.
 platform::ToolButton* MakeCamTabButton(TMainForm& form, platform::Control* parent, const char* name, int hintId,
                                        const char* hint);

@@ -211,6 +211,7 @@ void InstallMillTab(TMainForm& form, bool fillPostLists) {
         RepaintPage(*w, false);
         MainScreenSwitches().CamSessionMode = 2;
         DrawCamStage(*w, StageOfRow(grid->Row()), false);
+        FocusDrawingWindow(*w);
       };
   // The automatic hole search without its limit.
   MakeCamTabButton(form, buttons, "millAutoAreaOffButton", 0x320400, "自動穴範囲解除")->OnClick =

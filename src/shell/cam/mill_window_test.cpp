@@ -36,6 +36,7 @@
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
 #include "shell/window/command_actions.h"
+#include "shell/window/command_input.h"
 #include "shell/drawing/drawing_input.h"
 #include "shell/drawing/drawing_window.h"
 #include "shell/dialogs/config_dlg.h"
@@ -1978,6 +1979,35 @@ TEST_F(MillWindow, DraggingAStageRowReordersTheProgram) {
   ASSERT_NE(c, std::string::npos);
   EXPECT_LT(a, b);
   EXPECT_LT(b, c);
+}
+
+// A click on a stage's name highlights that stage and gives the keys back
+// to the drawing, so that End and Esc reach the running command; 工程表示
+// does the same. A click in the first column without Shift does nothing.
+TEST_F(MillWindow, ClickingAStageHighlightsItAndGivesTheKeysBackToTheDrawing) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  MillPlate(doc);
+  ClickAt(50, 0);
+  Type("50,-30");
+  ASSERT_EQ(CamJob().GridRows.size(), 2u);
+  auto* grid = dynamic_cast<platform::StringGrid*>(form().FindComponent("MillGrid"));
+  ASSERT_NE(grid, nullptr);
+  platform::PaintBox& surface = *DrawingWindowOf(doc)->PaintBox1;
+  CamJob().HighlightedStage = -1;
+  // Typing in the input box, then a click on the grid.
+  FocusInputBox(true);
+  grid->SetFocus();
+  grid->ClickCell(0, 1);
+  EXPECT_EQ(CamJob().HighlightedStage, -1);
+  EXPECT_TRUE(grid->Focused());
+  grid->ClickCell(1, 1);
+  EXPECT_EQ(CamJob().HighlightedStage, StageOfRow(1));
+  EXPECT_TRUE(surface.Focused()) << "the stage grid keeps the keys";
+  EXPECT_FALSE(form().Controls->InputBoxFocused);
+  grid->SetFocus();
+  Button("millShowPathButton").Click();
+  EXPECT_TRUE(surface.Focused()) << "工程表示 keeps the keys";
 }
 
 // Partial Z-level milling: an open chain moved 5 towards its clicked side

@@ -246,6 +246,9 @@ void PageGridClickCell(TMainForm& form, int row, int col, platform::ShiftState s
       to.DrawScale = from.DrawScale;
       to.DimScale = from.DimScale;
       to.FrameFile = from.FrameFile;
+      // A change of the drawing: Save is offered and closing asks, as
+      // after storing the same values with PageUpdatingButton.
+      doc->Modified = 1;
       doc->ShowPageProperties();
       EndEnvCopyMode(form);
       GridTail(*doc);

@@ -325,7 +325,11 @@ TEST_F(PageLayerPanelsTest, PageSettingsCopyTakesPaperFrameAndScalesOnly) {
   pages().ClickCell(1, 2);
   Get<platform::MenuItem>("PageEnvCopyItem")->Click();
   EXPECT_EQ(pages().Cursor(), kPageEnvCursor);
+  doc_->Modified = 0;
   pages().ClickCell(0, 0);
+  // The page's paper, frame and scales are the drawing's: Save and the
+  // close question know of the change.
+  EXPECT_EQ(doc_->Modified, 1);
   const tgPage& p = doc_->Pages[2];
   EXPECT_EQ(p.Paper, 1);
   EXPECT_EQ(p.DrawScale, 5);
