@@ -286,6 +286,7 @@ TScVariant* TScPasScript::RunScriptProc(TProcedure* proc, TVariableList& params)
   const char* probe = static_cast<const char*>(__builtin_frame_address(0));
   RunScope scope(*this, runDepth_, stackBase_, probe);
   ClearError();
+  Pace();  // the host may have set its hook or limits since the last look
   auto fail22 = [&](int pos) -> TScVariant* {
     ClearError();
     Error.ErrorCode = 22;
@@ -444,6 +445,7 @@ TScVariant* TScPasScript::DoClassConstructor(TScValueList& withList, TTypeRec* c
 
 TScVariant* TScPasScript::RunScriptConstructor(TTypeRec* cls, TProcedure* method, TVariableList& params) {
   ClearError();
+  Pace();
   if (!method) {
     Error.ErrorCode = 3;
     Error.ErrorPos = -1;
