@@ -678,6 +678,9 @@ done:
 #undef QZ_BOUND_BINARY
 #undef QZ_BOUND_NEXT
 
+// The for loop runs its bound body's steps too.
+template bool TScPasScript::EvalSteps<false>(const TBoundStep* p, const TBoundStep* end, std::int64_t& out);
+
 bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
                             std::vector<std::uint8_t>& kinds, int depth) {
   // kinds: per stack place, 1 for a boolean. What EvalIntegers refuses
