@@ -1416,9 +1416,11 @@ std::size_t TScPasScript::InPlaceItems(const TCompiledStmt& s, const TCompiledSt
   return n;
 }
 
-inline bool TScPasScript::RunBlockInPlace(const TCompiledStmt& block, const TCompiledStmt* const* items,
-                                          std::size_t n, TScValueList& withList, TVariableList* locals,
-                                          int blockState, bool& stackSeen) {
+// Inlined into the loops that run it: one call less per pass.
+[[gnu::always_inline]] inline bool TScPasScript::RunBlockInPlace(const TCompiledStmt& block,
+                                                                 const TCompiledStmt* const* items, std::size_t n,
+                                                                 TScValueList& withList, TVariableList* locals,
+                                                                 int blockState, bool& stackSeen) {
   // As RunLoopBlock and RunItems: the nesting, the stack asked once per
   // loop, each statement after its run line from its steps while its
   // binding holds, otherwise as RunItems runs it.
@@ -1430,14 +1432,14 @@ inline bool TScPasScript::RunBlockInPlace(const TCompiledStmt& block, const TCom
   }
   for (std::size_t k = 0; k < n; ++k) {
     const TCompiledStmt& c = *items[k];
-    Parser.SetCurrentIndex(c.Start);
+    Parser.MoveTo(c.Start);
     if (ExecRunLine()) return false;
     if (const TBoundFrame* f = BoundFor(c, locals)) {
       std::int64_t v = 0;
       TScVariant* target = nullptr;
       if (EvalSteps<false>(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
           (target = c.BoundIndex < 0 ? c.BoundTarget : BoundStore(c, *f)) != nullptr) {
-        Parser.SetCurrentIndex(c.End);
+        Parser.MoveTo(c.End);
         target->N.i32 = static_cast<std::int32_t>(v);
         continue;
       }
@@ -1446,7 +1448,7 @@ inline bool TScPasScript::RunBlockInPlace(const TCompiledStmt& block, const TCom
     if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
     if (Error.ErrorCode != 0) return false;
   }
-  Parser.SetCurrentIndex(blockState == kRepeatBlock ? block.Until : block.End - 1);
+  Parser.MoveTo(blockState == kRepeatBlock ? block.Until : block.End - 1);
   if (blockState != kRepeatBlock) Parser.Next();
   return true;
 }
@@ -1462,7 +1464,7 @@ inline bool TScPasScript::ConditionInPlace(const TCompiledStmt& s, TScValueList&
     }
     std::int64_t v = 0;
     if (EvalSteps<false>(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
-      Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.CondExpr)].EndIndex);
+      Parser.MoveTo(compiled_[static_cast<std::size_t>(s.CondExpr)].EndIndex);
       value = v != 0;
       return true;
     }
@@ -1543,7 +1545,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       const TCompiledStmt* inPlace[kMaxInPlace];
       std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
       while (value) {
-        Parser.SetCurrentIndex(body.Start);
+        Parser.MoveTo(body.Start);
         if (ExecRunLine()) return false;
         if (inPlaceCount) {
           if (!RunBlockInPlace(body, inPlace, inPlaceCount, withList, locals, kCompoundBlock, blockStackSeen))
@@ -1578,7 +1580,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
           EnterBound(scope, s, locals);
           inPlaceCount = InPlaceItems(s, s, locals, inPlace);
         }
-        Parser.SetCurrentIndex(s.Start);
+        Parser.MoveTo(s.Start);
         if (ExecRunLine()) return false;
         if (!(inPlaceCount ? RunBlockInPlace(s, inPlace, inPlaceCount, withList, locals, kRepeatBlock, blockStackSeen)
                            : RunLoopBlock(s, withList, locals, kRepeatBlock, blockStackSeen)))
