@@ -31,6 +31,7 @@ void TScPasScript::RunScript() {
   // address says nothing about how deep the host stack is.
   const char* probe = static_cast<const char*>(__builtin_frame_address(0));
   RunScope scope(*this, runDepth_, stackBase_, probe);
+  const PaceOuterRun pace(*this);
   stopRequested_.store(false);
   steps_ = 0;
   StartMemoryWatch();
@@ -285,8 +286,8 @@ TScVariant* TScPasScript::RunScriptProc(TProcedure* proc, TVariableList& params)
   // address says nothing about how deep the host stack is.
   const char* probe = static_cast<const char*>(__builtin_frame_address(0));
   RunScope scope(*this, runDepth_, stackBase_, probe);
+  const PaceOuterRun pace(*this);
   ClearError();
-  Pace();  // the host may have set its hook or limits since the last look
   auto fail22 = [&](int pos) -> TScVariant* {
     ClearError();
     Error.ErrorCode = 22;
@@ -445,7 +446,6 @@ TScVariant* TScPasScript::DoClassConstructor(TScValueList& withList, TTypeRec* c
 
 TScVariant* TScPasScript::RunScriptConstructor(TTypeRec* cls, TProcedure* method, TVariableList& params) {
   ClearError();
-  Pace();
   if (!method) {
     Error.ErrorCode = 3;
     Error.ErrorPos = -1;

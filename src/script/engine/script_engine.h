@@ -819,6 +819,21 @@ class TScPasScript {
   // RunLineWanted, or one never raised when there is no hook; a hook
   // without the flag is due at every statement).
   void Pace();
+  // Paces the run from the host's fields as they are when it starts; when
+  // the outermost run ends, every statement is looked at until the next
+  // Pace (a host lets go of its flag once the run is over).
+  struct PaceOuterRun {
+    TScPasScript& Engine;
+    explicit PaceOuterRun(TScPasScript& engine) : Engine(engine) { engine.Pace(); }
+    ~PaceOuterRun() {
+      if (Engine.runDepth_ == 1) {
+        Engine.quietUntil_ = 0;
+        Engine.lookWanted_ = &Engine.neverWanted_;
+      }
+    }
+    PaceOuterRun(const PaceOuterRun&) = delete;
+    PaceOuterRun& operator=(const PaceOuterRun&) = delete;
+  };
   std::uint64_t quietUntil_ = 0;
   const std::atomic<bool>* lookWanted_ = &neverWanted_;
   std::atomic<bool> neverWanted_{false};
