@@ -31,6 +31,7 @@ void TScPasScript::RunScript() {
   // address says nothing about how deep the host stack is.
   const char* probe = static_cast<const char*>(__builtin_frame_address(0));
   RunScope scope(*this, runDepth_, stackBase_, probe);
+  const PaceOuterRun pace(*this);
   stopRequested_.store(false);
   steps_ = 0;
   StartMemoryWatch();
@@ -285,6 +286,7 @@ TScVariant* TScPasScript::RunScriptProc(TProcedure* proc, TVariableList& params)
   // address says nothing about how deep the host stack is.
   const char* probe = static_cast<const char*>(__builtin_frame_address(0));
   RunScope scope(*this, runDepth_, stackBase_, probe);
+  const PaceOuterRun pace(*this);
   ClearError();
   auto fail22 = [&](int pos) -> TScVariant* {
     ClearError();

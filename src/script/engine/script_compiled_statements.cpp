@@ -88,6 +88,7 @@ enum BoundCode : std::uint8_t {
   kLine,
   kStore,
   kCallEnd,
+  kEnd,  // the end of an expression's steps
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
 constexpr std::size_t kMaxBoundStack = 32;
@@ -483,42 +484,6 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
   return true;
 }
 
-// One dispatch per step: its code and where its operand comes from.
-#define QZ_BOUND_CASE(code, src) case (code) << 2 | (src)
-// A binary step for each place its right side may come from (its left
-// side is then the loaded value, or off the stack when the right side is
-// the loaded value); `rule` sets acc from a and b (ua, ub unsigned) or
-// answers false.
-#define QZ_BOUND_BINARY(code, rule)                                   \
-  QZ_BOUND_CASE(code, kFromStack) : {                                  \
-    const std::int64_t a = stack[--top], b = acc;                      \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                \
-    rule;                                                              \
-    continue;                                                          \
-  }                                                                    \
-  QZ_BOUND_CASE(code, kFromInteger) : {                                \
-    const std::int64_t a = acc, b = p->V->N.i32;                       \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                \
-    rule;                                                              \
-    continue;                                                          \
-  }                                                                    \
-  QZ_BOUND_CASE(code, kFromBoolean) : {                                \
-    const std::int64_t a = acc, b = p->V->N.u8 ? 1 : 0;                \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                \
-    rule;                                                              \
-    continue;                                                          \
-  }                                                                    \
-  QZ_BOUND_CASE(code, kFromLiteral) : {                                \
-    const std::int64_t a = acc, b = p->Imm;                            \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                \
-    rule;                                                              \
-    continue;                                                          \
-  }
-
 namespace {
 
 // div and mod on 32 bits; the lowest Integer by -1 wraps to itself.
@@ -534,89 +499,187 @@ inline bool BoundDivide(bool quotient, std::int64_t a, std::int64_t b, std::int6
   return true;
 }
 
+// The rows of the jump table below follow the codes' order.
+static_assert(kLoad == 0 && kSpill == 1 && kNegate == 2 && kAdd == 3 && kSubtract == 4 && kMultiply == 5 &&
+              kBitAnd == 6 && kBitOr == 7 && kBitXor == 8 && kIntDiv == 9 && kIntMod == 10 && kBoolAnd == 11 &&
+              kBoolOr == 12 && kBoolXor == 13 && kGreater == 14 && kLess == 15 && kEqual == 16 &&
+              kNotEqual == 17 && kGreaterEqual == 18 && kLessEqual == 19 && kElement == 20 && kCallBegin == 21 &&
+              kArgument == 22 && kUnspill == 23 && kZero == 24 && kLine == 25 && kStore == 26 && kCallEnd == 27 &&
+              kEnd == 28);
+static_assert(kFromStack == 0 && kFromInteger == 1 && kFromBoolean == 2 && kFromLiteral == 3);
+
 }  // namespace
+
+// Each step jumps straight to the next step's code (Op: its place in a
+// table of the codes' places), one jump per step's end rather than one
+// shared by all steps, so the processor foresees each jump from the step
+// before it; the end step ends the evaluation.
+#define QZ_BOUND_NEXT() goto* kJump[(++p)->Op]
+// A binary step for each place its right side may come from (its left
+// side is then the loaded value, or off the stack when the right side is
+// the loaded value); `rule` sets acc from a and b (ua, ub unsigned) or
+// answers false.
+#define QZ_BOUND_BINARY(name, rule)                                                              \
+  name##_stack : {                                                                               \
+    const std::int64_t a = stack[--top], b = acc;                                                \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                                          \
+    rule;                                                                                        \
+    QZ_BOUND_NEXT();                                                                             \
+  }                                                                                              \
+  name##_integer : {                                                                             \
+    const std::int64_t a = acc, b = p->V->N.i32;                                                 \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                                          \
+    rule;                                                                                        \
+    QZ_BOUND_NEXT();                                                                             \
+  }                                                                                              \
+  name##_boolean : {                                                                             \
+    const std::int64_t a = acc, b = p->V->N.u8 ? 1 : 0;                                          \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                                          \
+    rule;                                                                                        \
+    QZ_BOUND_NEXT();                                                                             \
+  }                                                                                              \
+  name##_literal : {                                                                             \
+    const std::int64_t a = acc, b = p->Imm;                                                      \
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
+    (void)ua, (void)ub;                                                                          \
+    rule;                                                                                        \
+    QZ_BOUND_NEXT();                                                                             \
+  }
+#define QZ_BOUND_ROW(name) &&name##_stack, &&name##_integer, &&name##_boolean, &&name##_literal
 
 template <bool Calls>
 bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::int64_t& out) {
+  // Per code (the rows, in BoundCode's order), per place of its operand.
+  static const void* const kJump[] = {
+      &&refused,   &&load_integer, &&load_boolean, &&load_literal,  // kLoad
+      &&spill,     &&refused,      &&refused,      &&refused,       // kSpill
+      &&negate,    &&refused,      &&refused,      &&refused,       // kNegate
+      QZ_BOUND_ROW(add),           QZ_BOUND_ROW(subtract),       QZ_BOUND_ROW(multiply),
+      QZ_BOUND_ROW(bit_and),       QZ_BOUND_ROW(bit_or),         QZ_BOUND_ROW(bit_xor),
+      QZ_BOUND_ROW(int_div),       QZ_BOUND_ROW(int_mod),        QZ_BOUND_ROW(bool_and),
+      QZ_BOUND_ROW(bool_or),       QZ_BOUND_ROW(bool_xor),       QZ_BOUND_ROW(greater),
+      QZ_BOUND_ROW(less),          QZ_BOUND_ROW(equal),          QZ_BOUND_ROW(not_equal),
+      QZ_BOUND_ROW(greater_equal), QZ_BOUND_ROW(less_equal),
+      &&element,     &&refused,          &&refused,          &&refused,  // kElement
+      &&call_begin,  &&refused,          &&refused,          &&refused,  // kCallBegin
+      &&refused,     &&argument_integer, &&argument_boolean, &&refused,  // kArgument
+      &&unspill,     &&refused,          &&refused,          &&refused,  // kUnspill
+      &&zero,        &&refused,          &&refused,          &&refused,  // kZero
+      &&line,        &&refused,          &&refused,          &&refused,  // kLine
+      &&refused,     &&store_integer,    &&store_boolean,    &&refused,  // kStore
+      &&call_end,    &&refused,          &&refused,          &&refused,  // kCallEnd
+      &&done,        &&refused,          &&refused,          &&refused,  // kEnd
+  };
+  static_assert(sizeof kJump / sizeof kJump[0] == (kEnd + 1) * 4);
+  (void)end;  // the steps end in their end step
   std::int64_t stack[kMaxBoundStack];
   int top = 0;
   std::int64_t acc = 0;
   [[maybe_unused]] TCallFrame* open = nullptr;  // the bound call running
-  for (; p != end; ++p) {
-    switch (p->Code << 2 | p->Src) {
-      QZ_BOUND_CASE(kLoad, kFromInteger) : acc = p->V->N.i32; continue;
-      QZ_BOUND_CASE(kLoad, kFromBoolean) : acc = p->V->N.u8 ? 1 : 0; continue;
-      QZ_BOUND_CASE(kLoad, kFromLiteral) : acc = p->Imm; continue;
-      QZ_BOUND_CASE(kSpill, kFromStack) : stack[top++] = acc; continue;
-      QZ_BOUND_CASE(kNegate, kFromStack) : acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc)); continue;
-      QZ_BOUND_CASE(kElement, kFromStack) : {
-        // Out of range or of another kind: the way that reports it.
-        const TScValueList* items = p->V->List();
-        if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) return false;
-        const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
-        if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
-        acc = item->N.i32;
-        continue;
-      }
-      QZ_BOUND_BINARY(kAdd, acc = static_cast<std::int32_t>(ua + ub))
-      QZ_BOUND_BINARY(kSubtract, acc = static_cast<std::int32_t>(ua - ub))
-      QZ_BOUND_BINARY(kMultiply, acc = static_cast<std::int32_t>(ua * ub))
-      QZ_BOUND_BINARY(kBitAnd, acc = static_cast<std::int32_t>(ua & ub))
-      QZ_BOUND_BINARY(kBitOr, acc = static_cast<std::int32_t>(ua | ub))
-      QZ_BOUND_BINARY(kBitXor, acc = static_cast<std::int32_t>(ua ^ ub))
-      QZ_BOUND_BINARY(kIntDiv, if (!BoundDivide(true, a, b, acc)) return false)
-      QZ_BOUND_BINARY(kIntMod, if (!BoundDivide(false, a, b, acc)) return false)
-      QZ_BOUND_BINARY(kBoolAnd, acc = (a && b) ? 1 : 0)
-      QZ_BOUND_BINARY(kBoolOr, acc = (a || b) ? 1 : 0)
-      QZ_BOUND_BINARY(kBoolXor, acc = (a != b) ? 1 : 0)
-      QZ_BOUND_BINARY(kGreater, acc = a > b ? 1 : 0)
-      QZ_BOUND_BINARY(kLess, acc = a < b ? 1 : 0)
-      QZ_BOUND_BINARY(kEqual, acc = a == b ? 1 : 0)
-      QZ_BOUND_BINARY(kNotEqual, acc = a != b ? 1 : 0)
-      QZ_BOUND_BINARY(kGreaterEqual, acc = a >= b ? 1 : 0)
-      QZ_BOUND_BINARY(kLessEqual, acc = a <= b ? 1 : 0)
-      default:
-        // The steps of a bound call, apart: the steps of anything else
-        // dispatch without them.
-        if constexpr (Calls) {
-          switch (p->Code << 2 | p->Src) {
-            QZ_BOUND_CASE(kCallBegin, kFromStack) : {
-              TCallFrame* frame = callFrames_[static_cast<std::size_t>(p->Imm)].get();
-              if (frame->InUse) return false;  // nothing of it ran: the compiled way makes its own
-              frame->InUse = true;
-              open = frame;
-              continue;
-            }
-            QZ_BOUND_CASE(kCallEnd, kFromStack) : open->InUse = false; open = nullptr; continue;
-            QZ_BOUND_CASE(kLine, kFromStack) :
-              Parser.SetCurrentIndex(p->Imm);
-              if (ExecRunLine()) {
-                open->InUse = false;
-                return false;
-              }
-              continue;
-            QZ_BOUND_CASE(kArgument, kFromInteger) :
-              const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc);
-              continue;
-            QZ_BOUND_CASE(kArgument, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
-            QZ_BOUND_CASE(kUnspill, kFromStack) : acc = stack[--top]; continue;
-            QZ_BOUND_CASE(kZero, kFromStack) : const_cast<TScVariant*>(p->V)->N.f80 = 0.0L; continue;
-            QZ_BOUND_CASE(kStore, kFromInteger) :
-              const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc);
-              continue;
-            QZ_BOUND_CASE(kStore, kFromBoolean) : const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0; continue;
-            default: break;
-          }
-        }
-        return false;
-    }
+  goto* kJump[p->Op];
+load_integer:
+  acc = p->V->N.i32;
+  QZ_BOUND_NEXT();
+load_boolean:
+  acc = p->V->N.u8 ? 1 : 0;
+  QZ_BOUND_NEXT();
+load_literal:
+  acc = p->Imm;
+  QZ_BOUND_NEXT();
+spill:
+  stack[top++] = acc;
+  QZ_BOUND_NEXT();
+negate:
+  acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc));
+  QZ_BOUND_NEXT();
+element: {
+  // Out of range or of another kind: the way that reports it.
+  const TScValueList* items = p->V->List();
+  if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) return false;
+  const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
+  if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
+  acc = item->N.i32;
+  QZ_BOUND_NEXT();
+}
+  QZ_BOUND_BINARY(add, acc = static_cast<std::int32_t>(ua + ub))
+  QZ_BOUND_BINARY(subtract, acc = static_cast<std::int32_t>(ua - ub))
+  QZ_BOUND_BINARY(multiply, acc = static_cast<std::int32_t>(ua * ub))
+  QZ_BOUND_BINARY(bit_and, acc = static_cast<std::int32_t>(ua & ub))
+  QZ_BOUND_BINARY(bit_or, acc = static_cast<std::int32_t>(ua | ub))
+  QZ_BOUND_BINARY(bit_xor, acc = static_cast<std::int32_t>(ua ^ ub))
+  QZ_BOUND_BINARY(int_div, if (!BoundDivide(true, a, b, acc)) return false)
+  QZ_BOUND_BINARY(int_mod, if (!BoundDivide(false, a, b, acc)) return false)
+  QZ_BOUND_BINARY(bool_and, acc = (a && b) ? 1 : 0)
+  QZ_BOUND_BINARY(bool_or, acc = (a || b) ? 1 : 0)
+  QZ_BOUND_BINARY(bool_xor, acc = (a != b) ? 1 : 0)
+  QZ_BOUND_BINARY(greater, acc = a > b ? 1 : 0)
+  QZ_BOUND_BINARY(less, acc = a < b ? 1 : 0)
+  QZ_BOUND_BINARY(equal, acc = a == b ? 1 : 0)
+  QZ_BOUND_BINARY(not_equal, acc = a != b ? 1 : 0)
+  QZ_BOUND_BINARY(greater_equal, acc = a >= b ? 1 : 0)
+  QZ_BOUND_BINARY(less_equal, acc = a <= b ? 1 : 0)
+  // The steps of a bound call: only where the statement has some.
+call_begin: {
+  if constexpr (!Calls) return false;
+  TCallFrame* frame = callFrames_[static_cast<std::size_t>(p->Imm)].get();
+  if (frame->InUse) return false;  // nothing of it ran: the compiled way makes its own
+  frame->InUse = true;
+  open = frame;
+  QZ_BOUND_NEXT();
+}
+call_end:
+  if constexpr (!Calls) return false;
+  open->InUse = false;
+  open = nullptr;
+  QZ_BOUND_NEXT();
+line:
+  if constexpr (!Calls) return false;
+  Parser.SetCurrentIndex(p->Imm);
+  if (ExecRunLine()) {
+    open->InUse = false;
+    return false;
   }
+  QZ_BOUND_NEXT();
+argument_integer:
+  if constexpr (!Calls) return false;
+  const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc);
+  QZ_BOUND_NEXT();
+argument_boolean:
+  if constexpr (!Calls) return false;
+  const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0;
+  QZ_BOUND_NEXT();
+unspill:
+  if constexpr (!Calls) return false;
+  acc = stack[--top];
+  QZ_BOUND_NEXT();
+zero:
+  if constexpr (!Calls) return false;
+  const_cast<TScVariant*>(p->V)->N.f80 = 0.0L;
+  QZ_BOUND_NEXT();
+store_integer:
+  if constexpr (!Calls) return false;
+  const_cast<TScVariant*>(p->V)->N.i32 = static_cast<std::int32_t>(acc);
+  QZ_BOUND_NEXT();
+store_boolean:
+  if constexpr (!Calls) return false;
+  const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0;
+  QZ_BOUND_NEXT();
+refused:
+  return false;
+done:
   out = acc;
   return true;
 }
 
+#undef QZ_BOUND_ROW
 #undef QZ_BOUND_BINARY
-#undef QZ_BOUND_CASE
+#undef QZ_BOUND_NEXT
+
+// The for loop runs its bound body's steps too.
+template bool TScPasScript::EvalSteps<false>(const TBoundStep* p, const TBoundStep* end, std::int64_t& out);
 
 bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
                             std::vector<std::uint8_t>& kinds, int depth) {
@@ -858,6 +921,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
         FoldLoadedLeftSides(f.Steps, steps);
         begin = static_cast<std::int32_t>(steps);
         end = static_cast<std::int32_t>(f.Steps.size());
+        f.Steps.push_back({kEnd, kFromStack, 0, nullptr});
         if (called > 0) s.BoundCalls = true;
         return true;
       }
@@ -937,6 +1001,7 @@ TScPasScript::TBoundFrame* TScPasScript::BindLoop(const TCompiledStmt& s, TVaria
   f.Bindings.clear();
   BindStmt(f, s, locals, 0);
   PlaceRealSteps(f);
+  for (TBoundStep& step : f.Steps) step.Op = static_cast<std::uint8_t>(step.Code << 2 | step.Src);
   return &f;
 }
 
@@ -1335,6 +1400,78 @@ bool TScPasScript::RunLoopBlock(const TCompiledStmt& block, TScValueList& withLi
   return RunItems(block, withList, locals, blockState);
 }
 
+std::size_t TScPasScript::InPlaceItems(const TCompiledStmt& s, const TCompiledStmt& block, TVariableList* locals,
+                                       const TCompiledStmt** items) {
+  const TBoundFrame* f = BoundFor(s, locals);
+  if (!f || s.BoundCond < 0 || s.BoundCalls || s.CondExpr < 0 || block.Items.empty() ||
+      block.Items.size() > kMaxInPlace)
+    return 0;
+  std::size_t n = 0;
+  for (const std::int32_t k : block.Items) {
+    const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
+    if (c.K != TCompiledStmt::Simple || c.BoundGen != f->Gen || !c.BoundTarget || c.BoundSource || c.BoundCalls)
+      return 0;
+    items[n++] = &c;
+  }
+  return n;
+}
+
+// Inlined into the loops that run it: one call less per pass.
+[[gnu::always_inline]] inline bool TScPasScript::RunBlockInPlace(const TCompiledStmt& block,
+                                                                 const TCompiledStmt* const* items, std::size_t n,
+                                                                 TScValueList& withList, TVariableList* locals,
+                                                                 int blockState, bool& stackSeen) {
+  // As RunLoopBlock and RunItems: the nesting, the stack asked once per
+  // loop, each statement after its run line from its steps while its
+  // binding holds, otherwise as RunItems runs it.
+  const TNesting nesting(*this);
+  if (!nesting.Entered) return false;
+  if (!stackSeen) {
+    if (StackExhausted()) return false;
+    stackSeen = true;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const TCompiledStmt& c = *items[k];
+    Parser.MoveTo(c.Start);
+    if (ExecRunLine()) return false;
+    if (const TBoundFrame* f = BoundFor(c, locals)) {
+      std::int64_t v = 0;
+      TScVariant* target = nullptr;
+      if (EvalSteps<false>(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
+          (target = c.BoundIndex < 0 ? c.BoundTarget : BoundStore(c, *f)) != nullptr) {
+        Parser.MoveTo(c.End);
+        target->N.i32 = static_cast<std::int32_t>(v);
+        continue;
+      }
+    }
+    if (!RunSimpleAfterRunLine(c, withList, locals)) return false;
+    if (Parser.CurrentIndex() != c.End) return RunStatements(withList, locals, blockState);
+    if (Error.ErrorCode != 0) return false;
+  }
+  Parser.MoveTo(blockState == kRepeatBlock ? block.Until : block.End - 1);
+  if (blockState != kRepeatBlock) Parser.Next();
+  return true;
+}
+
+inline bool TScPasScript::ConditionInPlace(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals,
+                                           TScVariant*& cond, std::uint8_t stop, bool& value, bool& stackSeen) {
+  // Condition's bound way, without calls; anything else goes Condition's
+  // way (the steps change nothing, so they may be run again there).
+  if (const TBoundFrame* f = BoundFor(s, locals)) {
+    if (!stackSeen) {
+      if (StackExhausted()) return false;
+      stackSeen = true;
+    }
+    std::int64_t v = 0;
+    if (EvalSteps<false>(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
+      Parser.MoveTo(compiled_[static_cast<std::size_t>(s.CondExpr)].EndIndex);
+      value = v != 0;
+      return true;
+    }
+  }
+  return Condition(s, withList, locals, cond, stop, value, &stackSeen);
+}
+
 bool TScPasScript::RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
   if (s.Target >= 0 && withList.empty()) {
     const TFastCalc r = AssignNode(s, locals);
@@ -1405,15 +1542,26 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       }
       const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(s.Then)];
       TBoundScope scope{bound_, boundDepth_, bound_};
+      const TCompiledStmt* inPlace[kMaxInPlace];
+      std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
       while (value) {
-        Parser.SetCurrentIndex(body.Start);
+        Parser.MoveTo(body.Start);
         if (ExecRunLine()) return false;
+        if (inPlaceCount) {
+          if (!RunBlockInPlace(body, inPlace, inPlaceCount, withList, locals, kCompoundBlock, blockStackSeen))
+            return false;
+          if (!ConditionInPlace(s, withList, locals, cond.v, CSTII_do, value, condStackSeen)) return false;
+          continue;
+        }
         if (body.K == TCompiledStmt::Block) {
           if (!RunLoopBlock(body, withList, locals, kCompoundBlock, blockStackSeen)) return false;
         } else if (!RunEntered(body, withList, locals, false)) {
           return false;
         }
-        if (!scope.tried && withList.empty()) EnterBound(scope, s, locals);
+        if (!scope.tried && withList.empty()) {
+          EnterBound(scope, s, locals);
+          if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
+        }
         if (!Condition(s, withList, locals, cond.v, CSTII_do, value, &condStackSeen)) return false;
       }
       Parser.SetCurrentIndex(body.Start);
@@ -1425,11 +1573,18 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       TBoundScope scope{bound_, boundDepth_, bound_};
       // Each pass asks the stack from the same frames: once is enough.
       bool blockStackSeen = false, condStackSeen = false;
+      const TCompiledStmt* inPlace[kMaxInPlace];
+      std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
       for (bool first = true;; first = false) {
-        if (!first && !scope.tried && withList.empty()) EnterBound(scope, s, locals);
-        Parser.SetCurrentIndex(s.Start);
+        if (!first && !scope.tried && withList.empty()) {
+          EnterBound(scope, s, locals);
+          inPlaceCount = InPlaceItems(s, s, locals, inPlace);
+        }
+        Parser.MoveTo(s.Start);
         if (ExecRunLine()) return false;
-        if (!RunLoopBlock(s, withList, locals, kRepeatBlock, blockStackSeen)) return false;
+        if (!(inPlaceCount ? RunBlockInPlace(s, inPlace, inPlaceCount, withList, locals, kRepeatBlock, blockStackSeen)
+                           : RunLoopBlock(s, withList, locals, kRepeatBlock, blockStackSeen)))
+          return false;
         if (Parser.CurrTokenID() != CSTII_until) {
           RunError(this, 33);
           return false;
@@ -1442,7 +1597,9 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
           if (GetBoolean(cond.v)) return true;
           continue;
         }
-        if (!Condition(s, withList, locals, cond.v, CSTI_SemiColon, value, &condStackSeen)) return false;
+        if (!(inPlaceCount ? ConditionInPlace(s, withList, locals, cond.v, CSTI_SemiColon, value, condStackSeen)
+                           : Condition(s, withList, locals, cond.v, CSTI_SemiColon, value, &condStackSeen)))
+          return false;
         if (value) return true;
       }
     }

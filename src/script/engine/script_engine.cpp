@@ -3,6 +3,7 @@
 #include "script/engine/script_engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -442,6 +443,7 @@ std::size_t TScPasScript::HeapInUse() {
 void TScPasScript::StartMemoryWatch() {
   heapBase_ = MemoryLimit ? HeapInUse() : 0;
   nextHeapCheck_ = kHeapCheckSteps;
+  Pace();
 }
 
 bool TScPasScript::MemoryExhausted(std::size_t more) {
@@ -453,8 +455,20 @@ bool TScPasScript::MemoryExhausted(std::size_t more) {
   return true;
 }
 
-bool TScPasScript::ExecRunLineChecked() {
-  ++steps_;
+void TScPasScript::Pace() {
+  std::uint64_t until = std::numeric_limits<std::uint64_t>::max();
+  if (stepLimit_ != 0 && stepLimit_ < until) until = stepLimit_ + 1;
+  if (MemoryLimit != 0 && nextHeapCheck_ < until) until = nextHeapCheck_;
+  if (OnRunLine && !RunLineWanted) until = 0;
+  quietUntil_ = until;
+  lookWanted_ = OnRunLine && RunLineWanted ? RunLineWanted : &neverWanted_;
+}
+
+bool TScPasScript::ExecRunLineCounted() {
+  struct PaceAfter {
+    TScPasScript& e;
+    ~PaceAfter() { e.Pace(); }
+  } paceAfter{*this};
   // The heap is looked at every few thousand statements; values that grow
   // by large steps ask before they grow (MemoryExhausted with their size).
   if (MemoryLimit != 0 && steps_ >= nextHeapCheck_) {

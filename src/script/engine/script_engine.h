@@ -99,7 +99,10 @@ class TScPasScript {
   void RequestStop() { stopRequested_.store(true); }
   /// Most statements (run-line points) a run may execute; 0 means no limit.
   /// Past the limit the run ends with kErrOutOfMemory.
-  void SetStepLimit(std::uint64_t steps) { stepLimit_ = steps; }
+  void SetStepLimit(std::uint64_t steps) {
+    stepLimit_ = steps;
+    Pace();
+  }
   /// Most bytes a run may add to the process heap (strings, lists, arrays
   /// and whatever the host's functions keep for it); 0: no bound. Past it
   /// the run ends with kErrOutOfMemory.
@@ -154,17 +157,18 @@ class TScPasScript {
   /// Call after renaming records of Procedures in place.
   void ProceduresRenamed() { procBloomSize_ = static_cast<std::size_t>(-1); }
   bool ExecRunLine() {
-    // Nothing to look at between statements: only counted. Nor while the
-    // host wants no look and the heap is not due to be looked at.
-    if (stepLimit_ == 0 && !stopRequested_.load(std::memory_order_relaxed) &&
-        (MemoryLimit == 0 || steps_ + 1 < nextHeapCheck_) &&
-        (!OnRunLine || (RunLineWanted && !RunLineWanted->load(std::memory_order_relaxed)))) {
-      ++steps_;
+    // Only counted while nothing is due: the step limit and the next look
+    // at the heap not reached (quietUntil_), no stop asked, and a host hook
+    // that runs only on its flag with the flag lowered.
+    if (++steps_ < quietUntil_ && !stopRequested_.load(std::memory_order_relaxed) &&
+        !lookWanted_->load(std::memory_order_relaxed))
       return false;
-    }
-    return ExecRunLineChecked();
+    return ExecRunLineCounted();
   }
-  bool ExecRunLineChecked();
+  // The statement counted: the limits, the stop and the host's hook
+  // looked at, then what the next statements may pass over worked out
+  // again (Pace).
+  bool ExecRunLineCounted();
   bool SetArrayLength(TScVariant* arr, int n);
 
   // ---- Operations shared with the libraries ----
@@ -522,9 +526,16 @@ class TScPasScript {
   // the host's OnRunLine) counts in touch_, and the next bound statement
   // checks every slot again (a slot that changed ends the binding; the
   // statements then go the compiled way).
+  // An expression's steps end in a step of their own (kEnd); Op, the
+  // place of the step's code in EvalSteps' table, is set once the loop is
+  // bound.
   struct TBoundStep {
+    TBoundStep() = default;
+    TBoundStep(std::uint8_t code, std::uint8_t src, std::int32_t imm, const TScVariant* v)
+        : Code(code), Src(src), Imm(imm), V(v) {}
     std::uint8_t Code = 0;
     std::uint8_t Src = 0;  // where its operand comes from: a value, Imm, or the stack
+    std::uint8_t Op = 0;
     std::int32_t Imm = 0;
     const TScVariant* V = nullptr;
   };
@@ -607,7 +618,8 @@ class TScPasScript {
       }
     }
   };
-  // EvalIntegers on bound steps (their kinds were checked when bound);
+  // EvalIntegers on bound steps from p to their end step `end` (their
+  // kinds were checked when bound);
   // false for a division by zero or an element out of range, which the
   // compiled way reports, or, with the error recorded, for a run line of a
   // bound call's body that ended the run (the statement then fails).
@@ -636,6 +648,20 @@ class TScPasScript {
   // A loop's block with RunEntered's checks, the stack asked once per loop.
   bool RunLoopBlock(const TCompiledStmt& block, TScValueList& withList, TVariableList* locals, int blockState,
                     bool& stackSeen);
+  // A bound loop whose condition binds without calls and whose block holds
+  // only bound Integer assignments without calls runs the block in place:
+  // its statements listed once (at most kMaxInPlace), each run from its
+  // steps while its binding holds (otherwise the way RunItems takes), the
+  // condition evaluated from its steps the same way.
+  static constexpr std::size_t kMaxInPlace = 16;
+  // The block's statements into `items` when loop s and they run in place;
+  // 0 when not.
+  std::size_t InPlaceItems(const TCompiledStmt& s, const TCompiledStmt& block, TVariableList* locals,
+                           const TCompiledStmt** items);
+  bool RunBlockInPlace(const TCompiledStmt& block, const TCompiledStmt* const* items, std::size_t n,
+                       TScValueList& withList, TVariableList* locals, int blockState, bool& stackSeen);
+  bool ConditionInPlace(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, TScVariant*& cond,
+                        std::uint8_t stop, bool& value, bool& stackSeen);
   bool BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
   // A call of a script function bound as its call site's frame's values:
@@ -786,6 +812,31 @@ class TScPasScript {
   std::size_t heapBase_ = 0;
   std::uint64_t nextHeapCheck_ = 0;
   void StartMemoryWatch();
+  // What ExecRunLine may pass over, from the step limit, MemoryLimit,
+  // OnRunLine and RunLineWanted as they are when a run or a call from the
+  // host starts and at each statement that is looked at: the step count up
+  // to which nothing is due, and the flag that asks for a look (the host's
+  // RunLineWanted, or one never raised when there is no hook; a hook
+  // without the flag is due at every statement).
+  void Pace();
+  // Paces the run from the host's fields as they are when it starts; when
+  // the outermost run ends, every statement is looked at until the next
+  // Pace (a host lets go of its flag once the run is over).
+  struct PaceOuterRun {
+    TScPasScript& Engine;
+    explicit PaceOuterRun(TScPasScript& engine) : Engine(engine) { engine.Pace(); }
+    ~PaceOuterRun() {
+      if (Engine.runDepth_ == 1) {
+        Engine.quietUntil_ = 0;
+        Engine.lookWanted_ = &Engine.neverWanted_;
+      }
+    }
+    PaceOuterRun(const PaceOuterRun&) = delete;
+    PaceOuterRun& operator=(const PaceOuterRun&) = delete;
+  };
+  std::uint64_t quietUntil_ = 0;
+  const std::atomic<bool>* lookWanted_ = &neverWanted_;
+  std::atomic<bool> neverWanted_{false};
   const char* stackBase_ = nullptr;
   int runDepth_ = 0;
   int typeDepth_ = 0;

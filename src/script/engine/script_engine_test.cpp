@@ -1139,6 +1139,15 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, z, n: Integer; begin i := 3; z := 0; n := 0; while i > -2 do begin n := n + (12 div i) * 2; i := i - 1; end; end.",
       "var i, z, n: Integer; begin i := 3; z := 0; n := 0; repeat i := i - 1; n := n + 1 until (n div i) > 5; end.",
       "var i, z, n: Integer; begin i := 7; z := 0; n := 0; for i := 1 to (i div z) do n := n + 1; end.",
+      // a for whose body is a field or element assignment failing at a later pass: an element past
+      // the array's end, a division by zero
+      "var a: array of Integer; i: Integer; begin SetArrayLength(a, 4); for i := 0 to 6 do a[i] := a[i mod 4] + i; end.",
+      "type TR = record X, Y: Integer; end; var r: TR; i: Integer; begin r.X := 1;"
+      " for i := 3 downto -1 do r.X := r.X + 12 div i; end.",
+      // a repeat whose block assigns record fields and elements in place, then fails in its condition
+      "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
+      " begin SetArrayLength(a, 4); i := 3; repeat r.X := r.X + i; a[i mod 4] := r.X - a[(i + 1) mod 4]; r.Y := r.Y + a[i mod 4];"
+      " i := i - 1; until r.Y div i > 40; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1186,6 +1195,55 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
     EXPECT_EQ(lines, static_cast<int>(walkedLines.size()));
     EXPECT_EQ(NumberBitsOfGlobals(quiet.Engine), NumberBitsOfGlobals(walked.Engine));
     EXPECT_EQ(NumberBitsOfGlobals(hosted.Engine), NumberBitsOfGlobals(walked.Engine));
+  }
+}
+
+TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheTokenWalkSeesIt) {
+  // The hook sets a global at its k-th call (as a window message that runs
+  // script code may): loops whose statements run from bound values read the
+  // new value from the next statement on, whether the host says values may
+  // have changed or every hook counts as a change.
+  const char* texts[] = {
+      "var i, n: Integer; begin n := 0; i := 0; while i < 30 do begin n := n + i mod 7; i := i + 1; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(i)); end.",
+      "var i, n: Integer; begin n := 0; i := 0; repeat n := n + i mod 7; i := i + 1; until i > 30;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(i)); end.",
+      "type TR = record X: Integer; end; var r: TR; i, n: Integer; a: array of Integer;"
+      " begin SetArrayLength(a, 4); n := 3; r.X := 0; for i := 1 to 20 do r.X := r.X + n; for i := 1 to 20 do a[n mod 4] := a[n mod 4] + i;"
+      " WriteLn(IntToStr(r.X) + ' ' + IntToStr(a[3]) + ' ' + IntToStr(n)); end.",
+  };
+  for (const char* text : texts) {
+    for (const bool keeps : {false, true}) {
+      for (int k = 4; k <= 61; k += 3) {
+        SCOPED_TRACE(testing::Message() << text << " call " << k << (keeps ? " keeping values" : ""));
+        auto hook = [k, keeps](int& calls) {
+          return [&calls, k, keeps](void*, TScPasScript* e, int) {
+            if (++calls == k) {
+              e->GetVariable("N")->N.i32 = 100;
+              if (keeps) e->ValuesMayHaveChanged();
+            }
+            return 0;
+          };
+        };
+        int walkedCalls = 0, compiledCalls = 0;
+        TestHost walked;
+        walked.Engine.CompileExpressions = false;
+        walked.Engine.OnRunLine = hook(walkedCalls);
+        TestHost compiled;
+        compiled.Engine.OnRunLine = hook(compiledCalls);
+        compiled.Engine.RunLineKeepsValues = keeps;
+        ASSERT_EQ(walked.Run(text), 0);
+        ASSERT_EQ(compiled.Run(text), 0);
+        EXPECT_EQ(compiled.Output, walked.Output);
+        EXPECT_EQ(compiledCalls, walkedCalls);
+        // The change reached the result.
+        TestHost plain;
+        plain.Engine.CompileExpressions = false;
+        ASSERT_EQ(plain.Run(text), 0);
+        ASSERT_LE(k, walkedCalls);
+        EXPECT_NE(walked.Output, plain.Output);
+      }
+    }
   }
 }
 
@@ -1290,7 +1348,12 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " Result := Result * k; n := n + 1; end; function H(k: Integer): Integer; begin n := n - k; Result := k * 2; end;"
       "begin n := 0; x := 1; for i := 1 to 4 do x := x + G(i, x) / 2; i := 0;"
       " while i < 4 do begin n := H(i) + n; i := i + 1; end; WriteLn(FloatToStr(x) + ' ' + IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames}) {
+  // For loops whose body is a record field or an array element.
+  const char* selected =
+      "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
+      " begin SetArrayLength(a, 4); r.X := 0; for i := 1 to 6 do r.X := r.X + i mod 3; for i := 0 to 7 do a[i mod 4] := a[i mod 4] + r.X;"
+      " WriteLn(IntToStr(r.X + a[1])); end.";
+  for (const char* text : {calls, flat, frames, selected}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);

@@ -1,5 +1,6 @@
 // The forms and controls library driven from scripts, with the platform's
 // headless controls standing in for the windows.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
@@ -102,6 +103,50 @@ TEST(ScriptForms, EventsRunScriptProcedures) {
   SetBoolean(host.Engine.GetVariable("allow"), true);
   form->Close();
   EXPECT_FALSE(form->Visible());
+}
+
+TEST(ScriptForms, AHookOrFlagTheHostSetsAfterTheRunServesTheEventsRunAfterIt) {
+  // The run ends without a hook; the host then sets one, later a flag in
+  // front of it, then lets the flag go: each event procedure run after
+  // that is announced as the fields stand when it starts.
+  TestHost host;
+  ASSERT_EQ(host.Run("var f: TForm; e: TEdit; n: Integer;\n"
+                     "procedure EditDbl(Sender: TObject); begin n := n + 1; n := n * 2; WriteLn(IntToStr(n)); end;\n"
+                     "begin f := TForm.Create; e := TEdit.Create(f); e.OnDblClick := @EditDbl; n := 0; end."),
+            0)
+      << host.Engine.GetErrorPos();
+  platform::Control* edit = ControlOf(host, "e");
+  ASSERT_NE(edit, nullptr);
+  int calls = 0;
+  std::atomic<bool> wanted{false};
+  host.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+    ++calls;
+    wanted = false;
+    return 0;
+  };
+  edit->DblClick();
+  const int everyStatement = calls;
+  EXPECT_GE(everyStatement, 3);  // the procedure's three statements at least
+  calls = 0;
+  {
+    std::atomic<bool> flag{false};
+    host.Engine.RunLineWanted = &flag;
+    edit->DblClick();
+    EXPECT_EQ(calls, 0);  // lowered: not looked at
+    flag = true;
+    edit->DblClick();
+    EXPECT_EQ(calls, everyStatement);  // raised all along (the hook lowers another flag)
+    calls = 0;
+    host.Engine.RunLineWanted = &wanted;
+    wanted = true;
+    edit->DblClick();
+    EXPECT_EQ(calls, 1);  // raised once, lowered by the hook
+    host.Engine.RunLineWanted = nullptr;
+  }
+  calls = 0;
+  edit->DblClick();
+  EXPECT_EQ(calls, everyStatement);
+  EXPECT_EQ(host.Output, "2\n6\n14\n30\n62\n");
 }
 
 TEST(ScriptForms, MethodsNeedAConstructedControlAndEverythingGoesAtCleanup) {

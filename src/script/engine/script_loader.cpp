@@ -100,6 +100,7 @@ void TScPasScript::LoadData() {
   MainOffset = -1;
   stopRequested_.store(false);
   steps_ = 0;
+  Pace();
   slotCache_.clear();
   procCache_.clear();
   exprCache_.clear();

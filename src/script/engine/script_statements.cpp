@@ -592,6 +592,9 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   TBoundScope scope{bound_, boundDepth_, bound_};  // the body bound after its first pass
   const TCompiledStmt* simple = nullptr;  // the body's compiled form, found once
   bool simpleFound = false;
+  // The body's bound Integer assignment run in place (looked at once, when
+  // first bound).
+  bool inPlaceTried = false, inPlace = false, stackSeen = false;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -653,8 +656,43 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         }
         if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
       }
-      if (node && i != from) EnterBound(scope, *node, locals);
-      if (!(node ? RunEntered(*node, withList, locals, false) : RunBody(withList, locals, false))) {
+      if (node && i != from) {
+        EnterBound(scope, *node, locals);
+        if (!inPlaceTried) {
+          inPlaceTried = true;
+          inPlace = node->K == TCompiledStmt::Simple && node->BoundTarget && !node->BoundSource && !node->BoundCalls;
+        }
+      }
+      if (inPlace) {
+        // A bound Integer assignment without calls: what RunEntered and
+        // AssignNode's bound way do, in place (the stack asked once per
+        // loop: from the same frame it answers the same).
+        const TNesting nesting(*this);
+        if (!nesting.Entered || (!stackSeen && StackExhausted())) {
+          ok = false;
+          break;
+        }
+        stackSeen = true;
+        if (ExecRunLine()) {
+          ok = false;
+          break;
+        }
+        bool done = false;
+        if (const TBoundFrame* f = BoundFor(*node, locals)) {
+          std::int64_t v = 0;
+          TScVariant* target = nullptr;
+          if (EvalSteps<false>(f->Steps.data() + node->BoundExpr, f->Steps.data() + node->BoundExprEnd, v) &&
+              (target = node->BoundIndex < 0 ? node->BoundTarget : BoundStore(*node, *f)) != nullptr) {
+            Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(node->Expr)].EndIndex);
+            target->N.i32 = static_cast<std::int32_t>(v);
+            done = true;
+          }
+        }
+        if (!done && !RunSimpleAfterRunLine(*node, withList, locals)) {
+          ok = false;
+          break;
+        }
+      } else if (!(node ? RunEntered(*node, withList, locals, false) : RunBody(withList, locals, false))) {
         ok = false;
         break;
       }

@@ -67,6 +67,9 @@ class TScPascalParser {
   }
   int CurrentIndex() const { return cur_; }
   void SetCurrentIndex(int index) { cur_ = index >= 0 && index < static_cast<int>(tokens_.size()) ? index : -1; }
+  /// SetCurrentIndex of an index known to be a token's (one a compiled
+  /// statement found in this token list).
+  void MoveTo(int index) { cur_ = index; }
   const std::vector<TSCToken>& Tokens() const { return tokens_; }
 
   bool GetData(std::string& image) const;
