@@ -119,11 +119,18 @@ int GetPaperIndex(const std::string& blockName) {
   if (s.compare(0, paper.size(), paper) != 0) return -1;
   std::string rest = s.substr(paper.size());
   if (rest.empty()) return 1;
-  std::size_t i = (rest[0] == '-' || rest[0] == '+') ? 1 : 0;
-  if (i == rest.size() || rest.size() > 10) return -1;
-  for (std::size_t k = i; k < rest.size(); ++k)
+  // A block name comes from the file: a number too long for a layout
+  // index is no index, it never throws or wraps; nor does a negative one
+  // reach the model's or the first paper layout's index.
+  std::size_t i = rest[0] == '+' ? 1 : 0;
+  if (i == rest.size()) return -1;
+  long long n = 0;
+  for (std::size_t k = i; k < rest.size(); ++k) {
     if (!std::isdigit(static_cast<unsigned char>(rest[k]))) return -1;
-  return std::stoi(rest) + 2;
+    n = n * 10 + (rest[k] - '0');
+    if (n > 2147483645LL) return -1;
+  }
+  return int(n) + 2;
 }
 
 std::string GetSaveResultStr(int code) {

@@ -23,7 +23,12 @@ TEST(Tables, DwgVersionTexts) {
 TEST(Tables, PaperIndexAndResults) {
   struct Case { const char* name; int index; } cases[] = {
       {"$paper_space3", 5}, {"*Paper_Space", 1}, {"*PAPER_SPACEX", -1}, {"*MODEL_SPACE", 0},
-      {"MODEL_SPACE", -1}, {"*paper_space0", 2}, {"", -1}};
+      {"MODEL_SPACE", -1}, {"*paper_space0", 2}, {"", -1},
+      // Numbers no layout index holds, and signs that would reach the
+      // model's index, are no paper index.
+      {"*Paper_Space9999999999", -1}, {"*Paper_Space2147483647", -1},
+      {"*Paper_Space99999999999999999999", -1}, {"*Paper_Space-2", -1}, {"*Paper_Space+", -1},
+      {"*Paper_Space2147483645", 2147483647}};
   for (const Case& c : cases) EXPECT_EQ(GetPaperIndex(c.name), c.index) << c.name;
   EXPECT_EQ(GetSaveResultStr(0), "OK");
   EXPECT_EQ(GetSaveResultStr(1), "Error");

@@ -289,7 +289,12 @@ void TciCADPicture::SetCurrentLayout(TciDXFLayout* layout) {
   if (conv_ && layout_) {
     for (int i = 0; i < conv_->LayoutsCount(); ++i)
       if (conv_->GetLayout(i) == layout_) {
-        layoutBox_ = modeltext::Union(CornersBox(LayoutExtents(conv_, layout_), GetRealImageMatrix()), MeasureLayout());
+        // With texts or dimensions hidden, the drawing's own extents would
+        // still hold them: the box is what the picture draws.
+        layoutBox_ = textVisible_ && dimensionsVisible_
+                         ? modeltext::Union(CornersBox(LayoutExtents(conv_, layout_), GetRealImageMatrix()),
+                                            MeasureLayout())
+                         : MeasureLayout();
         break;
       }
   }
@@ -333,6 +338,18 @@ double TciCADPicture::AbsHeight() const {
   if (!UsePlotSetting && clippingRect_) return std::fabs(clippingRect_->Bottom - clippingRect_->Top);
   const TFRect e = UsePlotSetting ? GetDrawingExtents() : extents_;
   return e.Top - e.Bottom;
+}
+
+void TciCADPicture::SetTextVisible(bool on) {
+  if (on == textVisible_) return;
+  textVisible_ = on;
+  GetExtents();
+}
+
+void TciCADPicture::SetDimensionsVisible(bool on) {
+  if (on == dimensionsVisible_) return;
+  dimensionsVisible_ = on;
+  GetExtents();
 }
 
 void TciCADPicture::SetFonts(TciSHXFontList* fonts) {

@@ -229,8 +229,13 @@ class TciCADPicture {
   uint32_t GetDefaultColor() const { return defaultColor_ ? *defaultColor_ : contrastColor_; }
   void SetDefaultColor(uint32_t color) { defaultColor_ = color & 0xFFFFFF; }
   TciDXFDrawMode DrawMode = dmNormal;
-  bool TextVisible = true;
-  bool DimensionsVisible = true;
+  /// Texts (single-line, multi-line, attributes, tolerance frames) and
+  /// dimensions shown. A change refits the extents: what is hidden takes
+  /// no room in the picture.
+  bool GetTextVisible() const { return textVisible_; }
+  void SetTextVisible(bool on);
+  bool GetDimensionsVisible() const { return dimensionsVisible_; }
+  void SetDimensionsVisible(bool on);
   /// Line weights as pen widths (at `PixelsPerMillimetre`); off: every
   /// line is one pixel wide.
   bool ShowLineWeight = true;
@@ -683,6 +688,8 @@ class TciCADPicture {
   void DrawMatrixOnly(int width, int height, bool snaps);
   bool exporting_ = false;
   int rotateNesting_ = 0;
+  bool textVisible_ = true;
+  bool dimensionsVisible_ = true;
   bool visibleSet_ = false;  ///< a drawing or `SetVisibleArea` gave the visible area
   std::optional<TFRect> clippingRect_;
   int8_t millimetres_ = -1;

@@ -209,7 +209,7 @@ int Drawer::Entity(TciDXFEntity* e) {
   if (!e->GetVisibility() || !LayerShown(e, true)) return 0;
   xf_ = Xf::From(Compose(rec_.Matrix, view_));
   if (e->IsInsert()) {
-    if (!pic_.DimensionsVisible && e->GetEntType() == ekDimension) return 0;
+    if (!pic_.GetDimensionsVisible() && e->GetEntType() == ekDimension) return 0;
     if (e->GetEntType() == ekInsert) {
       auto* insert = static_cast<TciDXFInsert*>(e);
       if (insert->GetBlock() && insert->GetBlock()->IsBlockByXRef() && DrawXRef(insert)) return 0;
@@ -535,14 +535,14 @@ void Drawer::DrawEntity(TciDXFEntity* e) {
     case ekText:
     case ekAttdef:
     case ekAttrib:
-      if (pic_.TextVisible) DrawText(static_cast<TciDXFText*>(e));
+      if (pic_.GetTextVisible()) DrawText(static_cast<TciDXFText*>(e));
       return;
     case ekMText:
-      if (pic_.TextVisible) DrawMText(static_cast<TciDXFMText*>(e));
+      if (pic_.GetTextVisible()) DrawMText(static_cast<TciDXFMText*>(e));
       return;
     case ekShape: DrawShape(static_cast<TciDXFShape*>(e)); return;
     case ekTolerance:
-      if (pic_.TextVisible) DrawTolerance(static_cast<TciDXFTolerance*>(e));
+      if (pic_.GetTextVisible()) DrawTolerance(static_cast<TciDXFTolerance*>(e));
       return;
     case ekPolyPolygon:
     case ekGradientPolygon:

@@ -195,6 +195,20 @@ void Drawer::SnapPoints(TciDXFEntity* e) {
       Snap(o->Point1, osEndPt);
       return;
     }
+    case ekFlatPoly: {
+      // The points the pen stops at: the first, then each one more than
+      // 1.5 pixels across or down from the last such point.
+      auto* f = static_cast<TciFlatEntity*>(e);
+      TciDevPoint last{};
+      for (int i = 0; i < f->PCount(); ++i) {
+        const TFPoint p = f->GetXY(i);
+        const TciDevPoint q = xf_(p);
+        if (i > 0 && !(std::fabs(q.X - last.X) > 1.5 || std::fabs(q.Y - last.Y) > 1.5)) continue;
+        Snap(p, osEndPt);
+        last = q;
+      }
+      return;
+    }
     case ekFlatHatch:
     case ekFlatPoly3D: {
       auto* f = static_cast<TciFlatEntity*>(e);

@@ -3,6 +3,7 @@
 // mask switches off. The expectations are the entities' own geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -514,6 +515,37 @@ TEST(CiPictureGradients, FlatHatchesFillEachGroupOfPolygons) {
     EXPECT_EQ(at(p.X, p.Y), 0xFFFF0000u) << p.X << ", " << p.Y;
   for (const TF2DPoint& p : {TF2DPoint{20, 50}, TF2DPoint{50, 50}, TF2DPoint{50, 5}})
     EXPECT_EQ(at(p.X, p.Y), 0xFFFFFFFFu) << p.X << ", " << p.Y;
+}
+
+// A flat polyline of a DWF or W2D drawing offers the points its pen stops
+// at: each of its polylines' points but those within 1.5 pixels of the
+// last one offered.
+TEST(CiPictureSnapsFlat, AFlatPolylineOffersThePointsItsPenStopsAt) {
+  TciDXFConverter conv;
+  auto* f = new TciFlatPoly;
+  f->AddSegmentPoint({0, 0, 0}, true);
+  f->AddSegmentPoint({50, 0, 0}, false);
+  f->AddSegmentPoint({50.4, 0.3, 0}, false);  // under a pixel on: held back
+  f->AddSegmentPoint({50, 50, 0}, false);
+  f->AddSegmentPoint({100, 50, 0}, true);     // a second polyline
+  f->AddSegmentPoint({100, 100, 0}, false);
+  conv.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(f);
+  TciCADPicture pic(&conv);
+  pic.SetObjectSnapMask(osEndPt | osCenter);
+  TciRasterDevice d(240, 240);
+  pic.DrawFitted(d);
+  std::vector<std::pair<double, double>> got;
+  const TciSnapMatrix& m = pic.SnapMatrix();
+  for (int x = 0; x < m.Width(); ++x)
+    for (int y = 0; y < m.Height(); ++y)
+      if (const TSnapData* r = m.GetCell(x, y)) {
+        EXPECT_EQ(r->Entity, f);
+        EXPECT_EQ(r->Modes, uint32_t(osEndPt));
+        got.push_back({r->Point.X, r->Point.Y});
+      }
+  std::sort(got.begin(), got.end());
+  const std::vector<std::pair<double, double>> expected{{0, 0}, {50, 0}, {50, 50}, {100, 50}, {100, 100}};
+  EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ int TciRotateImage::DoImageEnt(TciDXFImageEnt* image) {
   const TFPoint p = GetPoint(image->Point), u = GetPoint(image->Point1()), v = GetPoint(image->Point2());
   double a1 = GetAngleByPoints(p, u, false, 1e-9), a2 = GetAngleByPoints(p, v, false, 1e-9);
   if (IsDrawGDI(a1, a2)) return 1;
-  if (std::fabs(a1 - double(90 * (std::llround(a1) / 90))) <= 1e-9) image->DoRotate(GetConverter(), 360 - a1);
+  // A quarter turn within the library's tolerance, relative for the larger
+  // angles.
+  if (IsEqual(a1, double(90 * (std::llround(a1) / 90)), 1e-9)) image->DoRotate(GetConverter(), 360 - a1);
   return 1;
 }
 

@@ -112,6 +112,9 @@ TEST(CiIterator, ImagesShownTurnedByAQuarterAreTurnedBack) {
       {{0, -1, 0}, {1, 0, 0}, true},
       {{r, r, 0}, {-r, r, 0}, false},
       {{1, 0, 0}, {0, 1, 0}, false},
+      // Off the quarter by 5e-8 degrees: within the relative tolerance at
+      // 90 degrees (9e-8), so turned like the exact one.
+      {{std::sin(5e-8 * M_PI / 180), -std::cos(5e-8 * M_PI / 180), 0}, {1, 0, 0}, true},
   };
   for (const Case& c : cases) {
     Drawing d;

@@ -183,8 +183,8 @@ TEST(CiPictureXRefs, AnAddedDrawingShowsItsTextsAndDimensionsAsThePictureDoes) {
     pic.SetFonts(&fonts);
     pic.IsWithoutBorder = true;
     // Hidden before the drawing is added: the added drawing takes it.
-    pic.TextVisible = false;
-    pic.DimensionsVisible = false;
+    pic.SetTextVisible(false);
+    pic.SetDimensionsVisible(false);
     TciDXFInsert* insert = ex ? pic.AddScaledDXFEx(Dxf(added), "parts.dxf", 1, {100, 0, 0}, {0, 0, 1})
                               : pic.AddScaledDXF(Dxf(added), "parts.dxf", {1, 1, 1}, {100, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(insert);
@@ -194,14 +194,45 @@ TEST(CiPictureXRefs, AnAddedDrawingShowsItsTextsAndDimensionsAsThePictureDoes) {
     EXPECT_EQ(AddedInkIn(pic, d, 99, -45, 141, -19), 0) << "a hidden dimension was drawn";
     EXPECT_GT(AddedInkIn(pic, d, 0, -61, 200, -59), 0) << "the host's line";
     // Shown again: both follow.
-    pic.TextVisible = true;
+    pic.SetTextVisible(true);
     pic.DrawFitted(d);
     EXPECT_GT(AddedInkIn(pic, d, 99, 1, 130, 11), 0) << "the text";
     EXPECT_EQ(AddedInkIn(pic, d, 99, -45, 141, -19), 0) << "the dimension stays hidden";
-    pic.DimensionsVisible = true;
+    pic.SetDimensionsVisible(true);
     pic.DrawFitted(d);
     EXPECT_GT(AddedInkIn(pic, d, 99, -45, 141, -19), 0) << "the dimension";
   }
+}
+
+// Hiding texts or dimensions refits the picture: what is hidden takes no
+// room, and shown again it does.
+TEST(CiPictureProperties, HiddenTextsAndDimensionsLeaveTheExtents) {
+  // A line from (0, 0) to (10, 5), a text 10 high at (1000, 0) and a
+  // dimension of 40 whose line runs along y = -510.
+  auto image = Dxf(
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"
+      "0\nTEXT\n8\n0\n10\n1000\n20\n0\n30\n0\n40\n10\n1\nHHH\n"
+      "0\nDIMENSION\n8\n0\n10\n40\n20\n-510\n30\n0\n11\n20\n21\n-510\n31\n0\n70\n32\n"
+      "13\n0\n23\n-500\n33\n0\n14\n40\n24\n-500\n34\n0\n"
+      "0\nENDSEC\n0\nEOF\n");
+  TciCADPicture pic(*image);
+  pic.IsWithoutBorder = true;
+  pic.GetExtents();
+  auto box = [&pic] { return pic.GetDrawingExtents(); };
+  EXPECT_GT(box().Right, 1000);
+  EXPECT_LT(box().Bottom, -505);
+  pic.SetTextVisible(false);
+  EXPECT_LT(box().Right, 45) << "the hidden text still widens the picture";
+  EXPECT_LT(box().Bottom, -505) << "the dimension is shown";
+  pic.SetDimensionsVisible(false);
+  EXPECT_NEAR(box().Left, 0, 1);
+  EXPECT_NEAR(box().Right, 10, 1);
+  EXPECT_NEAR(box().Bottom, 0, 1) << "the hidden dimension still lowers the picture";
+  EXPECT_NEAR(box().Top, 5, 1);
+  pic.SetTextVisible(true);
+  EXPECT_GT(box().Right, 1000);
+  EXPECT_GT(box().Bottom, -1);
 }
 
 TEST(CiPictureCoords, PositionsOnThePictureGiveDrawingPoints) {

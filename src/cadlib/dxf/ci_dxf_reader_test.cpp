@@ -422,6 +422,24 @@ TEST(DxfLoad, BlockRecordsNameTheirBlocksAndSpaces) {
   EXPECT_TRUE(found);
 }
 
+// A paper block whose number no layout index holds is an ordinary block:
+// the read goes on and the model's line is kept.
+TEST(DxfLoad, APaperBlockNumberedBeyondAnyIndexKeepsTheDrawing) {
+  for (const char* name : {"*Paper_Space9999999999", "*Paper_Space-2"}) {
+    std::string text = std::string("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n") + name +
+                       "\n70\n0\n10\n0\n20\n0\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n7\n21\n8\n0\nENDSEC\n0\nEOF\n";
+    TciDXFConverter conv;
+    ASSERT_NO_THROW(LoadDXF(conv, text)) << name;
+    ASSERT_GE(conv.LayoutsCount(), 1) << name;
+    TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_TRUE(model) << name;
+    EXPECT_EQ(Upper(model->GetName()), "*MODEL_SPACE") << name;
+    ASSERT_EQ(model->GetCount(), 1) << name;
+    EXPECT_TRUE(conv.BlockByName(name)) << name;
+  }
+}
+
 // Two layout objects naming one paper block (a damaged or doubled OBJECTS
 // section): the layout is ordered once and no other layout is lost, so each
 // layout is held (and later freed) exactly once.

@@ -797,7 +797,10 @@ bool TciSHXFont::RunShape(int index, double& X, double& Y, double& Scale, bool v
       case 11: {
         if (!have(5)) { truncated = true; break; }
         const double so = u8(), eo = u8();
-        const double r = (256.0 * u8() + u8()) * Scale;
+        // Two reads in one expression would be unsequenced: high byte first.
+        const double rh = u8();
+        const double rl = u8();
+        const double r = (256.0 * rh + rl) * Scale;
         const uint8_t s = u8();
         if (skip) break;
         const bool cw = (s & 0x80) != 0;
