@@ -107,6 +107,18 @@ TEST(ScriptTokens, NavigationAndImage) {
   }
   EXPECT_EQ(q.GetToken(), "AB");
   EXPECT_FALSE(q.SetData(image.substr(0, 4 + 5 + 4 + 1)));  // cut inside the first token's text
+
+  // Released tokens leave no current token behind: the readers answer as
+  // for an empty list instead of reading a token that is gone.
+  p.SetCurrTokenPos(4);
+  ASSERT_EQ(p.GetToken(), "CD");
+  p.Clear();
+  EXPECT_TRUE(p.Tokens().empty());
+  EXPECT_EQ(p.CurrTokenID(), CSTI_EOF);
+  EXPECT_EQ(p.GetToken(), "");
+  EXPECT_EQ(p.GetCurrTokenPos(), 0);
+  p.Next();
+  EXPECT_EQ(p.CurrTokenID(), CSTI_EOF);
 }
 
 TEST(ScriptTokens, ListGrowthAndHash) {

@@ -48,7 +48,12 @@ std::string_view KeywordName(std::uint8_t token);
 class TScPascalParser {
  public:
   bool SetText(std::string_view text, TSCParserError& error);
-  void Clear() { tokens_.clear(); }
+  /// Releases the tokens; with them goes the current token (an index into
+  /// no tokens would read one that is gone).
+  void Clear() {
+    tokens_.clear();
+    cur_ = -1;
+  }
   void Next() {
     if (cur_ >= 0 && cur_ + 1 < static_cast<int>(tokens_.size())) ++cur_;
     else cur_ = -1;
