@@ -458,6 +458,9 @@ namespace dwg {
 // classes this reader passes over.
 int TDwgDecoder::CodeOfType(int type) const {
   if (type == 498) return 83;
+  // 54 and 55 are no object type of the format: images and their
+  // definitions come only as classes.
+  if (type == 54 || type == 55) return 0;
   if (type < 500) return type;
   auto c = classes_.find(type);
   if (c == classes_.end()) return 0;
