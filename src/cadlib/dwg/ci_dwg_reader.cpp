@@ -1,5 +1,7 @@
 #include "cadlib/dwg/ci_dwg_reader_internal.h"
 
+#include "cadlib/base/ci_tables.h"
+
 namespace cadlib {
 namespace dwg {
 
@@ -456,6 +458,9 @@ namespace dwg {
 // classes this reader passes over.
 int TDwgDecoder::CodeOfType(int type) const {
   if (type == 498) return 83;
+  // 54 and 55 are no object type of the format: images and their
+  // definitions come only as classes.
+  if (type == 54 || type == 55) return 0;
   if (type < 500) return type;
   auto c = classes_.find(type);
   if (c == classes_.end()) return 0;
@@ -591,6 +596,11 @@ int TDwgDecoder::Code2007ByClassName(const TdwgBits& b, uint64_t start, int type
 
 std::string TDwgDecoder::Run() {
   if (ver_ < acR13) return DwgR12ToBinaryDxf(file_, ver_);
+  // 2004 and later: the low byte of the security flags at offset 24 has
+  // bit 0 set when the drawing's data are encrypted with a password; none
+  // of it can be read. A file that is only signed reads as any other.
+  if (ver_ > acR2000 && file_.size() >= 25 && (uint8_t(file_[24]) & 1))
+    throw EdwgError(sEncryptedByPassword);
   if (ver_ <= acR2000) {
     ReadLocators();
   } else if (ver_ == acR2007) {

@@ -991,6 +991,34 @@ TEST(DwgCorpus, DamagedPagesAreFoundByTheirChecksums) {
   }
 }
 
+// 2004 and later: bit 0 of the security flags (offset 24) marks a drawing
+// whose data are encrypted by a password; it is refused before anything is
+// read. A file only signed (bit 2) reads as before.
+TEST(DwgCorpus, FilesEncryptedByPasswordAreRefused) {
+  for (const char* name : {"2004/Arc.dwg", "2007/Arc.dwg", "2010/Line.dwg", "2013/circle.dwg"}) {
+    const fs::path p = CorpusDir() / name;
+    if (!fs::exists(p)) continue;
+    SCOPED_TRACE(name);
+    const std::string data = ReadAll(p);
+    ASSERT_EQ(data[24], 0);
+    std::string locked = data;
+    locked[24] = 1;
+    TciDXFConverter conv;
+    try {
+      LoadDWG(conv, locked);
+      ADD_FAILURE() << "an encrypted file was read";
+    } catch (const EdwgError& e) {
+      EXPECT_EQ(std::string(e.what()), "Encrypted by password");
+    }
+    std::string signedOnly = data;
+    signedOnly[24] = 4;
+    TciDXFConverter plain, sign;
+    LoadDWG(plain, data);
+    EXPECT_NO_THROW(LoadDWG(sign, signedOnly));
+    ExpectSameModel(Model(sign), Model(plain), false);
+  }
+}
+
 TEST(DwgCorpus, TheImageClassIsChosenByExtension) {
   EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("a/b.DWG").get()), nullptr);
   EXPECT_NE(dynamic_cast<TciCADdwgImage*>(CreateCADImageFor("c.dwt").get()), nullptr);

@@ -1422,7 +1422,8 @@ TEST(DwgSynthetic, R14DimensionArrowsByNameDimcenAndDimalt) {
 
 // An image definition whose class version is its class's number keeps its
 // values as code/value pairs (behind 103 bits); one of class version 0 in
-// the plain order. Both give their file name.
+// the plain order. Both give their file name. An object of type 55, which
+// the format does not have, is no image definition.
 TEST(DwgSynthetic, ImageDefinitionsInBothTheirForms) {
   const SynthObject pairs{505,
                           [](TBitWriter& w) {
@@ -1443,7 +1444,13 @@ TEST(DwgSynthetic, ImageDefinitionsInBothTheirForms) {
                             w.BL(0), w.P2RD(32, 16), w.TV("logo.bmp"), w.B(true), w.RC(0), w.P2RD(1, 1);
                           },
                           false, nullptr, 0x30};
-  TLoaded dwg(DwgFile({pairs, plain}));
+  // The internal number of the class is no object type of the file.
+  const SynthObject numbered{55,
+                             [](TBitWriter& w) {
+                               w.BL(0), w.P2RD(32, 16), w.TV("numbered.bmp"), w.B(true), w.RC(0), w.P2RD(1, 1);
+                             },
+                             false, nullptr, 0x30};
+  TLoaded dwg(DwgFile({pairs, plain, numbered}));
   TciDXFEntity* defs = dwg.conv.GetSection(csImageDefs);
   ASSERT_NE(defs, nullptr);
   std::map<std::string, int> got;
@@ -1452,6 +1459,7 @@ TEST(DwgSynthetic, ImageDefinitionsInBothTheirForms) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got.count("C:\\maps\\site.png"), 1u);
   EXPECT_EQ(got.count("logo.bmp"), 1u);
+  EXPECT_EQ(got.count("numbered.bmp"), 0u);
 }
 
 // Objects of the classes OLE2FRAME and ACIDBLOCKREFERENCE are read as the
