@@ -295,7 +295,8 @@ void WriteDxfCurve(DxfOut& o, const TMDIChild& doc, const tgDrawBase& e) {
   const tgDPoint* p = doc.CurveBlocks[block].p;
   std::vector<tgDPoint> list;
   int first = 1, last = n - 1;
-  if (e.Curve.Closed && n >= 3) {
+  if (e.Curve.Closed) {
+    // n spans, the last one back to the first point (two points: there and back).
     list.push_back(p[n - 2]);
     list.push_back(p[n - 1]);
     for (int i = 0; i < n; ++i) list.push_back(p[i]);

@@ -118,6 +118,33 @@ TEST_F(DxfWriterTest, SplitShapesAndHiddenClasses) {
   EXPECT_EQ(Count(t, "TEXT"), 2);                // multi-line texts are still written
 }
 
+TEST_F(DxfWriterTest, CurvesAreTwentyLinesASpanAndAClosedOneReturnsToItsStart) {
+  // n points: n - 1 spans open, n spans closed (as the screen draws them),
+  // two points included.
+  const tgDPoint pts[4] = {{0, 0}, {5, 5}, {10, 0}, {15, 5}};
+  struct Case {
+    int points;
+    std::uint8_t closed;
+    int lines;
+  };
+  for (const Case c : {Case{2, 0, 20}, Case{2, 1, 40}, Case{4, 0, 60}, Case{4, 1, 80}}) {
+    SCOPED_TRACE(std::to_string(c.points) + (c.closed ? " closed" : " open"));
+    TMDIChild d(RecordingHooks());
+    d.AddCurve(1, 0, 1, pts, c.points, c.closed, 0);
+    settings_.WriteTitle = false;
+    TCADPanel panel;
+    std::string error;
+    panel.LoadDxfBytes(DxfFileText(d, settings_), error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(panel.GetEntityCount(), c.lines);
+    double x1, y1, x2, y2;
+    ASSERT_TRUE(panel.GetLine(c.lines - 1, x1, y1, x2, y2));
+    const tgDPoint end = c.closed ? pts[0] : pts[c.points - 1];
+    EXPECT_NEAR(x2, end.x, 1e-9);
+    EXPECT_NEAR(y2, end.y, 1e-9);
+  }
+}
+
 TEST_F(DxfWriterTest, FullEllipseEndsExactlyAtItsEnd) {
   doc().AddEllipse(1, 0, 1, 0, 0, 0, 8, 4, 0, 2 * kPi, 0);
   settings_.WriteTitle = false;

@@ -326,8 +326,10 @@ void TCADPanel::AddRadiusDim(int term, int color, double x1, double y1, double x
 void TCADPanel::AddRadiusDim2(int term, int color, double x1, double y1, double x2, double y2,
                               double radius, double offset, std::string_view text,
                               std::string_view layer) {
+  const std::int32_t before = count_;
   AddRadiusDim(term, color, x1, y1, x2, y2, radius, offset, text, layer);
-  if (count_ > 0) entities_[static_cast<std::size_t>(count_ - 1)].Kind = PK_RADIUS_DIM2;
+  // A full store takes nothing: the entity before stays what it is.
+  if (count_ > before) entities_[static_cast<std::size_t>(count_ - 1)].Kind = PK_RADIUS_DIM2;
 }
 
 void TCADPanel::AddAngularDim(int term1, int term2, double x1, double y1, double x2, double y2,

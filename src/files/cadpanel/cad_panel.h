@@ -335,8 +335,11 @@ class TCADPanel {
   /// A version-4 drawing (".do4") with its "QZTITLE V4" frame: page 0 only
   /// when `page0Only` (the open dialog's way), else also the geometry and
   /// texts of the other pages. Each page's entities go to the layer of its
-  /// page name. An unknown record kind or short data ends the reading;
-  /// `errorText` is set only for a file that cannot be opened.
+  /// page name. An unknown record kind or short data ends the reading,
+  /// what was read stays; a file that ends inside a record sets
+  /// `errorText` to "DO4 Read Error Line is : " and the number of points,
+  /// lines, circles and arcs handed over, one that cannot be opened to its
+  /// name and "Is Not Found...".
   void LoadDo4Preview(const std::string& fileName, bool page0Only, std::string& errorText);
   /// The same on the bytes of a file already in memory.
   void LoadDo4PreviewBytes(std::string_view bytes, bool page0Only);

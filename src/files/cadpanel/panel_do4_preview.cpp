@@ -31,13 +31,19 @@ class Do4Preview {
   Do4Preview(TCADPanel& panel, platform::BinaryReader& in, bool page0Only)
       : panel_(panel), in_(in), page0Only_(page0Only) {}
 
-  void Run() {
+  /// Returns the error text: empty after a whole read (a kind the format
+  /// does not have also ends the reading without one); for a file that
+  /// ends inside a record, "DO4 Read Error Line is : " and the number of
+  /// points, lines, circles and arcs handed to the panel before.
+  std::string Run() {
     panel_.DimScale = 1.0;
     in_.Skip(kMagicSize + kTripleBlock + kHeaderBlock);
     while (in_.good() && in_.remaining() >= 4) {
       const ElementTagV4 tag = ElementTagV4::Read(in_);
-      if (!Record(tag)) return;
+      if (!Record(tag)) break;
     }
+    if (in_.good()) return {};
+    return "DO4 Read Error Line is : " + std::to_string(handed_);
   }
 
  private:
@@ -55,23 +61,23 @@ class Do4Preview {
       case kV4PageRecord: return PageRecord(tag.Page);
       case 0: {
         const auto d = Doubles<2>();
-        if (draw && Good(d)) panel_.AddPoint(colour, layer, d[0], d[1]);
+        if (draw && Good(d)) panel_.AddPoint(colour, layer, d[0], d[1]), ++handed_;
         return true;
       }
       case 1: {
         const auto d = Doubles<4>();
-        if (draw && Good(d)) panel_.AddLine(lt, width, d[0], d[1], d[2], d[3], colour, layer);
+        if (draw && Good(d)) panel_.AddLine(lt, width, d[0], d[1], d[2], d[3], colour, layer), ++handed_;
         return true;
       }
       case 2: {
         const auto d = Doubles<3>();
         in_.Skip(16);
-        if (draw && Good(d)) panel_.AddCircle(lt, width, d[0], d[1], d[2], colour, layer);
+        if (draw && Good(d)) panel_.AddCircle(lt, width, d[0], d[1], d[2], colour, layer), ++handed_;
         return true;
       }
       case 3: {
         const auto d = Doubles<5>();
-        if (draw && Good(d)) panel_.AddArc(lt, width, d[0], d[1], d[2], d[3], d[4], colour, layer);
+        if (draw && Good(d)) panel_.AddArc(lt, width, d[0], d[1], d[2], d[3], d[4], colour, layer), ++handed_;
         return true;
       }
       case 4: {  // symbol: read, not drawn
@@ -250,17 +256,19 @@ class Do4Preview {
   platform::BinaryReader& in_;
   bool page0Only_;
   std::array<std::string, 256> names_;
+  long handed_ = 0;  // points, lines, circles and arcs handed to the panel
 };
 
 }  // namespace
 
 void TCADPanel::LoadDo4Preview(const std::string& fileName, bool page0Only, std::string& errorText) {
+  errorText.clear();
   platform::BinaryReader in;
   if (!platform::FileExists(fileName) || !in.OpenFile(fileName)) {
     errorText = fileName + " Is Not Found...";
     return;
   }
-  Do4Preview(*this, in, page0Only).Run();
+  errorText = Do4Preview(*this, in, page0Only).Run();
 }
 
 void TCADPanel::LoadDo4PreviewBytes(std::string_view bytes, bool page0Only) {

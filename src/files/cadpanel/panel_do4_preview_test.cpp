@@ -61,12 +61,12 @@ class Do4PreviewTest : public FilesTest {
     FilesTest::SetUp();
     panel_.TitlePath = dir_.string() + "/";
   }
-  void Load(const Do4File& f, bool page0Only) {
+  void Load(const Do4File& f, bool page0Only, const std::string& expectedError = "") {
     Put(Path("d.do4"), f.w.data());
     panel_.ClearEntities();
-    std::string error;
+    std::string error = "left from before";
     panel_.LoadDo4Preview(Path("d.do4"), page0Only, error);
-    EXPECT_EQ("", error);
+    EXPECT_EQ(expectedError, error);
   }
   int CountKind(int kind) const {
     int n = 0;
@@ -185,12 +185,30 @@ TEST_F(Do4PreviewTest, UnknownKindsAndShortDataEndTheReadingKeepingWhatWasRead) 
   Load(f, true);
   EXPECT_EQ(1, panel_.GetEntityCount());
 
+  // A file that ends inside a record keeps what was read and says how many
+  // points, lines, circles and arcs came before; a few bytes after the last
+  // whole record (fewer than a tag) are no fault.
   Do4File cut;
-  cut.Tag(2, 0).D({0, 0, 5});
+  cut.Tag(1, 0).D({0, 0, 5, 5});
+  cut.Tag(0, 0).D({1, 1});
+  cut.Tag(1, 3).D({0, 0, 9, 9});  // another page: read, not handed over
+  cut.Tag(32, 0).F({0, 0, 0, 3}).Flags({0}).S("A");  // a text: not counted
   cut.Tag(1, 0).D({0, 0});  // cut short inside the body
-  Load(cut, true);
+  Load(cut, true, "DO4 Read Error Line is : 2");
+  EXPECT_EQ(3, panel_.GetEntityCount());
+  EXPECT_EQ(PK_LINE, panel_.Entity(0).Kind);
+
+  Do4File cutPage;
+  cutPage.Tag(1, 0).D({0, 0, 5, 5});
+  cutPage.Tag(255, 0);
+  cutPage.w.WriteU8(3);  // the page record ends after its first byte
+  Load(cutPage, true, "DO4 Read Error Line is : 1");
+
+  Do4File padded;
+  padded.Tag(1, 0).D({0, 0, 5, 5});
+  padded.w.WriteU8(0), padded.w.WriteU8(0), padded.w.WriteU8(0);
+  Load(padded, true);
   EXPECT_EQ(1, panel_.GetEntityCount());
-  EXPECT_EQ(PK_CIRCLE, panel_.Entity(0).Kind);
 
   std::string error;
   panel_.LoadDo4Preview(Path("missing.do4"), true, error);
