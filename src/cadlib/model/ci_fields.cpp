@@ -69,12 +69,13 @@ void TciDXFField::LoadedInternal(TciDXFConverter* conv) {
     e = TrimRightBlanks(e.substr(0, f));
     FormatFlag = true;
   }
-  const auto a = FieldCode.find(EvaluatorId);
+  // An empty id names nothing in the code: the expression stays whole.
+  const auto a = EvaluatorId.empty() ? std::string::npos : FieldCode.find(EvaluatorId);
   if (a != std::string::npos) {
     // The position is that in the code; the expression lost only its
     // leading blanks, as the code is read from its first character on.
-    const std::size_t lead = FieldCode.find_first_not_of(' ');
-    const std::size_t from = a + EvaluatorId.size() - (lead == std::string::npos ? 0 : lead);
+    const std::size_t lead = std::min(FieldCode.find_first_not_of(' '), a);
+    const std::size_t from = a + EvaluatorId.size() - lead;
     e = from < e.size() ? e.substr(from) : std::string();
     const auto b = e.find_first_not_of(' ');
     e = b == std::string::npos ? std::string() : e.substr(b);

@@ -63,6 +63,10 @@ TEST(Fields, LoadingMakesThePartsAgreeWithTheCode) {
       {"AcSm", "\\AcSm Sheet.Number \\f \"%tc1\"", "%tc1", "\\AcSm Sheet.Number \\f \"%tc1\"", "Sheet.Number", true},
       // "\f" inside the code is no format flag.
       {"AcVar", "\\AcVar a\\fb", "", "\\AcVar a\\fb", "a\\fb", false},
+      // Without an evaluator id the whole code, blanks trimmed, is the
+      // expression; an id met after leading blanks still cuts right after it.
+      {"", "  Sheet (1)", "", "  Sheet (1)", "Sheet (1)", false},
+      {"AcVar", "  \\AcVar  Date", "", "  \\AcVar  Date", "Date", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

@@ -269,6 +269,9 @@ int TciDXFImageEnt::ToXMLNode(TciNode* node, uint32_t modes) {
   node->AddAttribNV("VVector", PointText(VVector));
   node->AddAttribNV("Size", PointText(Size));
   n += 3;
+  // The clip boundary as the wipeout writes it: read back, the image shows
+  // the same part of its picture.
+  n += ClipBoundaryToXML(node, (modes & xmCallHelp) != 0, ClipType, 1, ClippingOn, ClipVertices);
   if (def_ || (modes & xmCallHelp)) {
     node->AddAttribNV("ImageDef", def_ ? def_->GetName() : "");
     ++n;
@@ -288,6 +291,7 @@ int TciDXFImageEnt::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
     defName_ = v;
     return 0;
   }
+  if (isChild && name == "Calc") return CalcFromXML(node);
   if (name == "FileName") {
     auto pic = std::make_shared<platform::Bitmap>();
     if (LoadPictureFromDisk(*pic, v)) {
@@ -296,7 +300,52 @@ int TciDXFImageEnt::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
     }
     return 0;
   }
-  return -1;
+  return ClipBoundaryFromXML(name, node, isChild, report, ClipType, ClippingOn, ClipVertices);
+}
+
+int TciDXFImageEnt::CalcFromXML(TciNodeSample* node) {
+  // The element's attributes by name; absent ones are "not given".
+  auto text = [&](const char* attr, std::string& out) {
+    TciNodeSample* a = node->GetAttributeByName(attr);
+    if (!a) return false;
+    out = AttrText(a);
+    return true;
+  };
+  std::string v;
+  double kind = -1;
+  if (!text("Calc", v) || !TextDouble(v, kind)) return 1;
+  const bool sized = Size.X * Size.Y != 0;
+  if (kind == 0) {
+    // The vectors from the corners at the end of the width and the height.
+    std::string s1, s2;
+    TFPoint p1, p2;
+    const bool has1 = text("Point1", s1), has2 = text("Point2", s2);
+    if ((has1 && !TextPoint(s1, p1)) || (has2 && !TextPoint(s2, p2))) return 1;
+    if (!has1 || !has2 || !sized) return 0;
+    UVector = {(p1.X - Point.X) / Size.X, (p1.Y - Point.Y) / Size.X, 0};
+    VVector = {(p2.X - Point.X) / Size.Y, (p2.Y - Point.Y) / Size.Y, 0};
+    return 0;
+  }
+  if (kind == 1) {
+    // The vectors from the width and the height in drawing units, turned
+    // by the angle.
+    std::string sw, sh, sa;
+    double w = 0, h = 0, angle = 0;
+    const bool hasW = text("Width", sw), hasH = text("Height", sh), hasA = text("Angle", sa);
+    if ((hasW && !TextDouble(sw, w)) || (hasH && !TextDouble(sh, h)) || (hasA && !TextDouble(sa, angle)))
+      return 1;
+    if (!hasW || !hasH) return 0;
+    UVector = {1, 0, 0};
+    VVector = {0, 1, 0};
+    if (!sized) return 0;
+    if (angle != 0) {
+      UVector = RotateFPoint(UVector, angle);
+      VVector = RotateFPoint(VVector, angle);
+    }
+    UVector = Mul(UVector, w / Size.X);
+    VVector = Mul(VVector, h / Size.Y);
+  }
+  return 0;
 }
 
 int TciDXFImageEnt::GroupCountEntities() const {

@@ -162,10 +162,16 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   void LoadedInternal(TciDXFConverter* conv) override;
   TFRect GetBox() const override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
+  /// Reads "UVector", "VVector", "Size", "ImageDef", "FileName" (a picture
+  /// of its own, whose pixels give the size) and the element "Calc", which
+  /// works the vectors out after the size: with "Calc" 0 from the corners
+  /// "Point1" and "Point2" at the end of the width and the height, with 1
+  /// from "Width" and "Height" in drawing units turned by "Angle".
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
 
  private:
+  int CalcFromXML(TciNodeSample* node);
   void SetPicture(std::shared_ptr<platform::Bitmap> picture);
   void FreeLittle();
   TciDXFImageDef* def_ = nullptr;

@@ -387,6 +387,84 @@ TEST(RasterImages, AMonochromePictureIsInvertedOnABlackBackgroundOnly) {
   }
 }
 
+// The "Calc" element of an image's XML works its vectors out from the
+// size read before it: from the corners at the end of the width and the
+// height, or from a width and a height in drawing units and an angle.
+TEST(RasterImages, XmlCalcWorksTheVectorsOutFromTheSize) {
+  struct TCase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> calc;
+    const char* size;
+    TFPoint u, v;
+    int result;
+  };
+  const TFPoint unitU{1, 0, 0}, unitV{0, 1, 0}, keptU{7, 7, 0}, keptV{8, 8, 0};
+  const TCase cases[] = {
+      {"corners", {{"Calc", "0"}, {"Point1", "22,10,3"}, {"Point2", "-6,13,0"}}, "10,4,1",
+       {2, 0.5, 0}, {-2, 2, 0}, 0},
+      {"corners without a size", {{"Calc", "0"}, {"Point1", "22,5,0"}, {"Point2", "2,13,0"}}, "0,4,1",
+       keptU, keptV, 0},
+      {"one corner", {{"Calc", "0"}, {"Point1", "22,5,0"}}, "10,4,1", keptU, keptV, 0},
+      {"width and height", {{"Calc", "1"}, {"Width", "20"}, {"Height", "2"}}, "10,4,1",
+       {2, 0, 0}, {0, 0.5, 0}, 0},
+      {"turned by 90", {{"Calc", "1"}, {"Width", "20"}, {"Height", "2"}, {"Angle", "90"}}, "10,4,1",
+       {0, 2, 0}, {-0.5, 0, 0}, 0},
+      {"width without a height", {{"Calc", "1"}, {"Width", "20"}}, "10,4,1", keptU, keptV, 0},
+      {"width and height without a size", {{"Calc", "1"}, {"Width", "20"}, {"Height", "2"}}, "10,0,1",
+       unitU, unitV, 0},
+      {"a bad width", {{"Calc", "1"}, {"Width", "wide"}, {"Height", "2"}}, "10,4,1", keptU, keptV, 1},
+      {"no way given", {{"Width", "20"}, {"Height", "2"}}, "10,4,1", keptU, keptV, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TciNode node;
+    node.AddAttribNV("Point", "2,5,0");
+    node.AddAttribNV("UVector", "7,7,0");
+    node.AddAttribNV("VVector", "8,8,0");
+    node.AddAttribNV("Size", c.size);
+    TciNode* calc = node.AddChildNV("Calc", "");
+    for (const auto& [name, value] : c.calc) calc->AddAttribNV(name, value);
+    TciDXFImageEnt image;
+    EXPECT_EQ(image.FromXML(&node, nullptr), c.result);
+    if (c.result != 0) continue;
+    EXPECT_NEAR(image.UVector.X, c.u.X, 1e-12);
+    EXPECT_NEAR(image.UVector.Y, c.u.Y, 1e-12);
+    EXPECT_NEAR(image.UVector.Z, 0, 1e-12);
+    EXPECT_NEAR(image.VVector.X, c.v.X, 1e-12);
+    EXPECT_NEAR(image.VVector.Y, c.v.Y, 1e-12);
+  }
+}
+
+// An image read back from its XML shows the same part of its picture:
+// the clip boundary (kind, switch and points) comes back with it, a
+// boundary of kind 0 too (an image is made with kind 1).
+TEST(RasterImages, XmlKeepsTheClipBoundary) {
+  for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+    SCOPED_TRACE(int(kind));
+    TciDXFImageEnt image;
+    image.Size = {10, 5, 1};
+    image.ClipType = kind;
+    image.ClippingOn = kind != 1;
+    image.ClipVertices = {{-0.5, -0.5}, {9.5, -0.5}, {4.5, 4.5}};
+    TciNode node;
+    image.ToXMLNode(&node, 0);
+    TciDXFImageEnt back;
+    ASSERT_EQ(back.FromXML(&node, nullptr), 0);
+    EXPECT_EQ(back.ClipType, kind);
+    EXPECT_EQ(back.ClippingOn, kind != 1);
+    ASSERT_EQ(back.ClipVertices.size(), 3u);
+    EXPECT_EQ(back.ClipVertices[2].X, 4.5);
+    EXPECT_EQ(back.ClipVertices[2].Y, 4.5);
+    back.LoadedInternal(nullptr);
+    image.LoadedInternal(nullptr);
+    ASSERT_EQ(back.PolyPoints.size(), image.PolyPoints.size());
+    for (std::size_t i = 0; i < image.PolyPoints.size(); ++i) {
+      EXPECT_EQ(back.PolyPoints[i].X, image.PolyPoints[i].X) << i;
+      EXPECT_EQ(back.PolyPoints[i].Y, image.PolyPoints[i].Y) << i;
+    }
+  }
+}
+
 TEST(RasterImages, FixedAnswersAndTheReducedCopySet) {
   TciDXFImageEnt e;
   e.SetImage(Checker(8, 8));

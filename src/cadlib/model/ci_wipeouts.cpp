@@ -85,19 +85,24 @@ int TciCADWipeout::ToXMLNode(TciNode* node, uint32_t modes) {
   node->AddAttribNV("Height", DoubleText(GetHeight()));
   n += 5;
   // The clip outline, which the drawing needs to show the same area.
-  if (ClipType != 0 || help) {
-    node->AddAttribNV("Mode", std::to_string(ClipType));
+  return n + ClipBoundaryToXML(node, help, ClipType, 0, ClippingOn, ClipVertices);
+}
+
+int ClipBoundaryToXML(TciNode* node, bool help, uint8_t kind, uint8_t madeKind, bool clippingOn,
+                      const std::vector<TF2DPoint>& clip) {
+  int n = 0;
+  if (kind != madeKind || help) {
+    node->AddAttribNV("Mode", std::to_string(kind));
     ++n;
   }
-  if (ClippingOn || help) {
-    node->AddAttribNV("ClippingOn", ClippingOn ? "True" : "False");
+  if (clippingOn || help) {
+    node->AddAttribNV("ClippingOn", clippingOn ? "True" : "False");
     ++n;
   }
-  if (!ClipVertices.empty() || help) {
+  if (!clip.empty() || help) {
     TciNode* vs = node->AddChildNV("Vertexes", "");
-    vs->AddAttribNV("Count", std::to_string(ClipVertices.size()));
-    for (const TF2DPoint& p : ClipVertices)
-      vs->AddChildNV("Vertex", "")->AddAttribNV("Point", PointText({p.X, p.Y, 0}));
+    vs->AddAttribNV("Count", std::to_string(clip.size()));
+    for (const TF2DPoint& p : clip) vs->AddChildNV("Vertex", "")->AddAttribNV("Point", PointText({p.X, p.Y, 0}));
     ++n;
   }
   return n;
@@ -113,23 +118,31 @@ int TciCADWipeout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool
     if (name == "VVector") return TextPoint(v, VVector) ? 0 : 1;
     if (name == "Size") return TextPoint(v, Size) ? 0 : 1;
     if (name == "Width" || name == "Height") return 0;  // follow from the vectors and the size
+  }
+  return ClipBoundaryFromXML(name, node, isChild, report, ClipType, ClippingOn, ClipVertices);
+}
+
+int ClipBoundaryFromXML(const std::string& name, TciNodeSample* node, bool isChild, TciNode* report, uint8_t& kind,
+                        bool& clippingOn, std::vector<TF2DPoint>& clip) {
+  if (!isChild) {
+    const std::string v = AttrText(node);
     if (name == "Mode") {
       char* end = nullptr;
       long k = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || *end || k < 0 || k > 255) return 1;
-      ClipType = uint8_t(k);
+      kind = uint8_t(k);
       return 0;
     }
     if (name == "ClippingOn") {
-      if (SameText(v, "true") || v == "1") ClippingOn = true;
-      else if (SameText(v, "false") || v == "0") ClippingOn = false;
+      if (SameText(v, "true") || v == "1") clippingOn = true;
+      else if (SameText(v, "false") || v == "0") clippingOn = false;
       else return 1;
       return 0;
     }
     return -1;
   }
   if (name != "Vertexes") return -1;
-  ClipVertices.clear();
+  clip.clear();
   for (int i = 0; i < node->GetChildNodeCount(); ++i) {
     TciNodeSample* c = node->GetChildNode(i);
     if (!c || c->GetNodeType() != ntElement) continue;
@@ -140,7 +153,7 @@ int TciCADWipeout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool
     }
     TFPoint p;
     if (!TextPoint(AttrText(pa), p)) return 1;
-    ClipVertices.push_back({p.X, p.Y});
+    clip.push_back({p.X, p.Y});
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 // image (a corner, a vector per pixel along the width and the height, a
 // size in pixels) with an outline given in pixel coordinates.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cadlib/model/ci_model.h"
@@ -63,6 +64,17 @@ class TciCADWipeout : public TciCADBasePolyline {
 /// The outline is closed by its nature, never by a point added here.
 std::vector<TFPoint> ClipOutline(const TFPoint& point, const TFPoint& u, const TFPoint& v, double height,
                                  uint8_t kind, const std::vector<TF2DPoint>& clip);
+
+/// The clip boundary in XML, as wipeouts and images keep it: "Mode" (the
+/// kind, when not the one the entity is made with), "ClippingOn" (when
+/// set) and the child "Vertexes" (when there are points); all three in the
+/// help mode. The count of what was written is the answer.
+int ClipBoundaryToXML(TciNode* node, bool help, uint8_t kind, uint8_t madeKind, bool clippingOn,
+                      const std::vector<TF2DPoint>& clip);
+/// Reads one of them: 0 read, 1 a bad value, -1 a name that is none of
+/// them.
+int ClipBoundaryFromXML(const std::string& name, TciNodeSample* node, bool isChild, TciNode* report, uint8_t& kind,
+                        bool& clippingOn, std::vector<TF2DPoint>& clip);
 
 /// Makes the wipeout known to the drawing's XML reading.
 void RegisterWipeoutClasses();
