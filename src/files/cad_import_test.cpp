@@ -314,6 +314,19 @@ TEST_F(CadImportTest, EmptyDrawingAndBlockCycles) {
   EXPECT_EQ(Live(*doc).size(), 2u);
 }
 
+// A drawing kept in paper space ($TILEMODE 0) brings in what its first
+// sheet holds, and its model when that sheet is empty.
+TEST_F(CadImportTest, ADrawingKeptOnAnEmptySheetBringsInItsModel) {
+  const std::string header = "0\nSECTION\n2\nHEADER\n9\n$TILEMODE\n70\n0\n0\nENDSEC\n";
+  const std::string modelLine = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n";
+  const std::string paperLines = "0\nLINE\n67\n1\n8\n0\n10\n0\n20\n0\n11\n0\n21\n3\n" +
+                                 std::string("0\nLINE\n67\n1\n8\n0\n10\n1\n20\n0\n11\n1\n21\n3\n");
+  for (const auto& [entities, count] : {std::pair{modelLine, 1u}, std::pair{modelLine + paperLines, 2u}}) {
+    auto doc = Import(header + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(Live(*doc).size(), count);
+  }
+}
+
 // "code value ..." pairs (values without blanks) as DXF lines.
 std::string Groups(const std::string& pairs) {
   std::istringstream in(pairs);

@@ -279,6 +279,30 @@ TEST(CiXrefs, TwoReferencesToOneFileShareItsDrawing) {
   EXPECT_NEAR(lines[2].X, 205, 1e-12);
 }
 
+// A change of the parts of curves reaches the referenced drawings too.
+TEST(CiXrefs, AChangedCountOfCurvePartsReachesTheReferencedDrawing) {
+  qz::testing::ScratchFolder dir("xref");
+  WriteDrawing(dir / "host.dxf", 0, {"b.dxf"});
+  {
+    std::ofstream f(dir / "b.dxf");
+    f << "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n30\n0\n40\n1\n"
+         "0\nENDSEC\n0\nEOF\n";
+  }
+  auto image = Load(dir / "host.dxf");
+  TciDXFConverter* conv = image->Converter();
+  TciDXFXref* x = Ref(conv, 0)->GetXrefEntity();
+  ASSERT_NE(x, nullptr);
+  TciDXFConverter* xconv = x->XConverter();
+  ASSERT_NE(xconv, nullptr);
+  auto* circle = dynamic_cast<TciCADBasePolyline*>(xconv->GetLayout(0)->SpaceBlock()->GetEntity(0));
+  ASSERT_NE(circle, nullptr);
+  conv->SetNumberOfPartsInCircle(8);
+  EXPECT_EQ(xconv->CircleParts, 8);
+  EXPECT_EQ(circle->PolyPoints.size(), 9u);
+  conv->SetNumberOfPartsInSpline(7);
+  EXPECT_EQ(xconv->SplineParts, 7);
+}
+
 TEST(CiXrefs, AddingADrawingAsAReferenceReusesTheBlockOfItsName) {
   qz::testing::ScratchFolder dir("xref");
   WriteDrawing(dir / "b.dxf", 5, {});

@@ -977,13 +977,18 @@ void TciCADImage::Progress(TciProgressStage stage, int percent, const std::strin
 
 TciDXFLayout* TciCADImage::CurrentLayout() const {
   if (conv_->LayoutsCount() < 2) return conv_->GetLayout(0);
-  if (conv_->HeadVars.TileMode == 0) return conv_->GetLayout(1);
-  // A drawing laid out on paper alone (an R12 DWG does not give its
-  // TILEMODE) shows its first paper layout rather than an empty model.
   auto count = [](TciDXFLayout* l) {
     TciDXFBlock* b = l ? l->GetPaperSpaceBlock() : nullptr;
     return b ? b->GetCount() : 0;
   };
+  // A drawing kept in paper space shows its first paper layout, unless
+  // that sheet is empty while the model holds something: then the model,
+  // rather than a blank sheet.
+  if (conv_->HeadVars.TileMode == 0)
+    return count(conv_->GetLayout(1)) == 0 && count(conv_->GetLayout(0)) > 0 ? conv_->GetLayout(0)
+                                                                               : conv_->GetLayout(1);
+  // A drawing laid out on paper alone (an R12 DWG does not give its
+  // TILEMODE) shows its first paper layout rather than an empty model.
   if (count(conv_->GetLayout(0)) == 0 && count(conv_->GetLayout(1)) > 0) return conv_->GetLayout(1);
   return conv_->GetLayout(0);
 }

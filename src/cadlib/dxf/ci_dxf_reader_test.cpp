@@ -71,6 +71,42 @@ class GroupProbe {
   dxf::TdxfReader r_;
 };
 
+// ezdxf writes a drawing kept in paper space ($TILEMODE 0) with a line in
+// the model and, when asked, a line on "Layout1".
+const char kPaperLayoutsScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.header['$TILEMODE'] = 0
+doc.modelspace().add_line((0, 0), (10, 0))
+if sys.argv[3] == '1':
+    doc.layout('Layout1').add_line((0, 0), (0, 5))
+doc.saveas(out)
+)";
+
+// A drawing kept in paper space shows its first paper layout, but its
+// model when that sheet is empty, rather than nothing. The standard tables
+// and styles are there after a reading whatever the file gave.
+TEST(DxfReading, AnEmptySheetShowsTheModelAndTheStandardTablesStay) {
+  for (const auto& [firstPaperDrawn, shown] : {std::pair{"1", "Layout1"}, std::pair{"0", "Model"}}) {
+    SCOPED_TRACE(firstPaperDrawn);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kPaperLayoutsScript, {firstPaperDrawn});
+    EZDXF_MADE_OR_SKIP(made);
+    auto image = citest::Load(made.file);
+    EXPECT_EQ(image->CurrentLayout()->GetName(), shown);
+    EXPECT_EQ(image->CurrentLayout()->GetPaperSpaceBlock()->GetCount(), 1);
+  }
+  // A file of entities alone.
+  TciDXFConverter conv;
+  LoadDXF(conv, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1.5\n0\nENDSEC\n0\nEOF\n");
+  for (const char* t : {"LTYPE", "LAYER", "STYLE", "DIMSTYLE", "BLOCK_RECORD", "VPORT"})
+    EXPECT_NE(conv.Table(t, false), nullptr) << t;
+  ASSERT_NE(conv.Table("STYLE", false)->FindEntByName("STANDARD"), nullptr);
+  auto* dim = dynamic_cast<TciDXFDimensionStyle*>(conv.Table("DIMSTYLE", false)->FindEntByName("STANDARD"));
+  ASSERT_NE(dim, nullptr);
+  EXPECT_EQ(dim->GetTXSTY(), conv.Table("STYLE", false)->FindEntByName("STANDARD"));
+}
+
 TEST(DxfGroups, TextValuesAsTheirKindsAndAsText) {
   {
     GroupProbe p("  10\n 1.5e2\n0\nEOF\n");

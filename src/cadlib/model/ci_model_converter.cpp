@@ -300,7 +300,9 @@ void TciDXFConverter::SetNumberOfPartsInSpline(int n) {
   for (int i = 0; blocks_ && i < blocks_->GetCount(); ++i) {
     TciDXFEntity* b = blocks_->GetEntity(i);
     for (int k = 0; b && k < b->GetCount(); ++k)
-      if (TciDXFEntity* e = b->GetEntity(k); e && e->GetEntType() == ekSpline) e->Loaded(this);
+      // A reference hands the new count to its own drawing as it loads.
+      if (TciDXFEntity* e = b->GetEntity(k); e && (e->GetEntType() == ekSpline || e->GetEntType() == ekXRef))
+        e->Loaded(this);
   }
 }
 
@@ -691,9 +693,20 @@ void TciDXFConverter::InitializeSectionsEnd() {
       }
       Loads(t);
     }
+  // The current text and dimension styles, and the standard ones, are
+  // there after every reading; a dimension style without a text style
+  // takes the one $DIMTXSTY names.
+  StyleByName(HeadVars.TextStyle);
+  const std::string dimStyle = HeadVars.DimStyle.empty() ? std::string("STANDARD") : HeadVars.DimStyle;
+  if (TciDXFDimensionStyle* d = DimensionStyleByName(dimStyle); d && !d->GetTXSTY())
+    d->SetTXSTY(StyleByName(HeadVars.DimTextStyle));
+  StyleByName("STANDARD");
+  DimensionStyleByName("STANDARD");
+  // The six standard tables, made when the file gave none.
   TciDXFTable* layers = Table("LAYER", true);
   Loads(lt);
   Loads(layers);
+  for (const char* name : {"STYLE", "DIMSTYLE", "BLOCK_RECORD", "VPORT"}) Loads(Table(name, true));
   TciDXFLineType* cont = LTypeByName("CONTINUOUS");
   for (int i = 0; i < layers->GetCount(); ++i)
     if (TciDXFEntity* l = layers->GetEntity(i))
@@ -706,7 +719,8 @@ void TciDXFConverter::ReLoadEntities() {
   for (int i = 0; i < blocks_->GetCount(); ++i) {
     TciDXFEntity* b = blocks_->GetEntity(i);
     for (int k = 0; b && k < b->GetCount(); ++k)
-      if (dynamic_cast<TciCADBasePolyline*>(b->GetEntity(k))) b->GetEntity(k)->Loaded(this);
+      if (TciDXFEntity* e = b->GetEntity(k); dynamic_cast<TciCADBasePolyline*>(e) || (e && e->GetEntType() == ekXRef))
+        e->Loaded(this);
   }
 }
 
