@@ -1,5 +1,6 @@
 #include "cam/cam_job.h"
 
+#include <array>
 #include <cmath>
 
 #include "cam/cam_state.h"
@@ -15,6 +16,8 @@ namespace qz {
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kHighlightPen = PAL_HIT;
+// The arrows that lead from one wire-cut stage to the next.
+constexpr int kLinkPen = 12;
 }  // namespace
 
 CamJobState& CamJob() { return CamRunValue<CamJobState, struct CamJobTag>(); }
@@ -164,7 +167,24 @@ void DrawCamStage(TMDIChild& window, int stage, bool highlight) {
 
 void DrawCamStages(TMDIChild& window) {
   const CamJobState& j = CamJob();
-  for (const int stage : j.GridRows) DrawCamStage(window, stage, stage == j.HighlightedStage);
+  double fromX = j.OriginX, fromY = j.OriginY;
+  for (const int stage : j.GridRows) {
+    if (stage < 0 || stage >= static_cast<int>(j.Stages.size())) continue;
+    if (j.CamMode == 1) {
+      const tgCamStge& s = j.Stages[static_cast<std::size_t>(stage)];
+      SetDrawPen(window, kLinkPen, 1, 1);
+      DrawArrowSegment(window, fromX, fromY, s.X1, s.Y1);
+      fromX = s.X2;
+      fromY = s.Y2;
+    }
+    DrawCamStage(window, stage, stage == j.HighlightedStage);
+  }
+}
+
+void DrawCamSearchRange(TMDIChild& window) {
+  const std::array<double, 4>& r = CamJob().SearchRange;
+  SetDrawPen(window, 2, 1, 1);
+  DrawRect(window, r[0], r[2], r[1], r[3]);
 }
 
 void HighlightCamStage(TMDIChild& window, int stage) {

@@ -115,8 +115,12 @@ void DrawCamSegment(TMDIChild& window, const tgClData& s);
 /// Draws the segments of stage `stage` in their pens, or all in the
 /// highlight colour.
 void DrawCamStage(TMDIChild& window, int stage, bool highlight);
-/// Draws every listed stage (the repaint's machining display).
+/// Draws every listed stage (the repaint's machining display). In a CUT
+/// job each stage is led to by a dashed arrow: the first from the origin,
+/// each further one from where the stage before left the wire.
 void DrawCamStages(TMDIChild& window);
+/// Draws the hole search range as a dashed rectangle (pen 2).
+void DrawCamSearchRange(TMDIChild& window);
 /// Repaints the page with stage `stage` highlighted and shows its
 /// information lines.
 void HighlightCamStage(TMDIChild& window, int stage);

@@ -25,7 +25,10 @@
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
 #include "render/rubber_band.h"
+#include "render/screen_pen.h"
 #include "render/screen_primitives.h"
+#include "render/screen_text.h"
+#include "render/tool_path_arrows.h"
 
 namespace qz {
 
@@ -299,6 +302,27 @@ void GenerateHoleStage(const std::vector<tgHole>& holes) {
   AddMillPathToStage(ComputeHolePath(in));
   CamJob().ToolX = holes.back().X;
   CamJob().ToolY = holes.back().Y;
+}
+
+void DrawMillPointMarks(TMDIChild& w) {
+  constexpr int kMarkPen = 12;
+  const std::vector<tgHole>& points = CamJob().Holes;
+  switch (MainState().CurrentCommand) {
+    case 9101:
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        DrawLabel(w, points[i].X, points[i].Y, 15, kMarkPen, std::to_string(i + 1));
+        MarkHolePoint(w, points[i].X, points[i].Y, kMarkPen);
+      }
+      break;
+    case 9114:
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        SetDrawPen(w, kMarkPen, points[i].Flag ? 1 : 0, 1);
+        DrawToolSweep(w, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, MillCam().ToolDiameter * 0.5);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 // 9101: hole positions one by one (a circle or arc gives its centre, any

@@ -42,6 +42,12 @@ void FinishHoles(TMDIChild& window, const std::vector<tgHole>& holes);
 /// Orders hole positions by nearest neighbour from (x, y).
 std::vector<tgHole> OrderHolesFrom(std::vector<tgHole> holes, double x, double y);
 
+/// The repaint's marks of the points a MILL command is gathering: during
+/// manual holes (9101) each hole numbered from 1 with its mark, during mouse
+/// milling (9114) the tool's sweep from each point to the next (dashed to a
+/// point given as a rapid move). Nothing during other commands.
+void DrawMillPointMarks(TMDIChild& window);
+
 void MillManualHoleCommand(TMDIChild& window, int event);
 void MillAutoHoleCommand(TMDIChild& window, int event);
 void MillHoleAreaCommand(TMDIChild& window, int event);

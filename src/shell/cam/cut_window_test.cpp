@@ -238,6 +238,33 @@ TEST_F(CutWindow, AClosedContourIsCutFromItsStartHoleIntoAFileAndTheEditor) {
   CheckWirePath(file, false);
 }
 
+// A listed stage is led to by a dashed arrow from the origin to its start
+// hole, and the search range is outlined, by every repaint of the job.
+TEST_F(CutWindow, StagesAreLedToFromTheOriginAndTheSearchRangeIsOutlined) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  Button("cutGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 1);
+  Button("cutAutoAreaButton").Click();
+  Type("-20,-30");
+  Type("80,60");
+  Button("cutCloseContButton").Click();
+  ClickAt(10, 0);
+  Type("20,-15");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  Surface().Repaint();
+  // Dashed lines: count the samples along each with ink beside them.
+  const auto inked = [&](double x1, double y1, double x2, double y2) {
+    int n = 0;
+    for (int i = 1; i < 20; ++i) n += InkAt(x1 + (x2 - x1) * i / 20, y1 + (y2 - y1) * i / 20);
+    return n;
+  };
+  EXPECT_GE(inked(0, 0, 20, -15), 5) << "the arrow from the origin to the start hole";
+  EXPECT_GE(inked(-20, 60, 80, 60), 5) << "the top of the search range";
+  EXPECT_GE(inked(80, -30, 80, 60), 5) << "its right side";
+  EXPECT_EQ(inked(-10, 45, 60, 45), 0) << "nothing drawn between them";
+}
+
 // A die: the start hole inside, the travel with the hole on its right and
 // the wire offset to the right (G42), so the wire runs inside.
 TEST_F(CutWindow, ADieIsCutInsideWithTheRightHandButtons) {

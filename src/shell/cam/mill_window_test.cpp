@@ -1788,6 +1788,35 @@ TEST_F(MillJob, MouseMillingFollowsThePointsGivenWithFeedAndRapidMoves) {
   EXPECT_EQ(rapidsAtDepth, 2);
 }
 
+// The points a hole or mouse-milling command has gathered are drawn by every
+// repaint until End writes the stage: a zoom or a pan in between loses none
+// of them (each hole's mark, the tool's sweep between mouse points).
+TEST_F(MillJob, GatheredPointsAreDrawnAgainByARepaint) {
+  struct Case {
+    const char* button;
+    std::vector<const char*> points;
+    std::vector<tgDPoint> inked;
+  };
+  const std::vector<Case> cases = {
+      {"millHandHoleButton", {"20,30", "60,30"}, {{20, 30}, {60, 30}}},
+      {"millMouseButton", {"50,50", "90,50"}, {{60, 50}, {80, 50}}},
+  };
+  TMDIChild& doc = NewDrawing();
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Command(c.button, "10", "2", {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "1"}});
+    for (const char* p : c.points) Type(p);
+    ASSERT_EQ(CamJob().Holes.size(), c.points.size());
+    Surface().Repaint();
+    for (const tgDPoint& p : c.inked) EXPECT_TRUE(InkAt(p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_FALSE(InkAt(40, 70)) << "nothing drawn away from the points";
+    DrawingWindowOf(doc)->Input().KeyDown(platform::VK_ESCAPE, 0);
+  }
+}
+
 // The stage End writes is drawn from its display segments by the repaint
 // that listing it brings: the dashed return between passes from the last
 // point to the first shows at once.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cam/cam_job.h"
+#include "cam/mill/mill_holes.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/contour/contour_search.h"
@@ -180,7 +181,11 @@ DrawingInput::DrawingInput(TMDIChild& window) : Component(nullptr), Window(windo
       }
   };
   RendererOf(window).Hooks.HighlightContour = [](TMDIChild& w) { HighlightContour(w); };
-  RendererOf(window).Hooks.DrawCamPaths = [](TMDIChild& w) { DrawCamStages(w); };
+  RendererOf(window).Hooks.DrawCamPaths = [](TMDIChild& w) {
+    DrawCamStages(w);
+    if (CamJob().CamMode == 2) DrawMillPointMarks(w);
+    DrawCamSearchRange(w);
+  };
   // The show handler: the letter shortcuts follow the main window's switch.
   if (MainWindowControls* c = MainControls())
     EnableShortCutActions(c->Button("KbdShortCutButton")->Down());
