@@ -19,15 +19,16 @@ Visit(F...) -> Visit<F...>;
 int PageSide(double mm, int pixels) { return mm > 0 ? int(std::lround(mm * 96 / 25.4)) : pixels; }
 
 // The size a target takes for a source of sw x sh: its own, the source's
-// when it has none, the missing side by the source's aspect.
+// when it has none, the missing side by the source's aspect, rounded to
+// the nearest pixel (halves away from zero, as the system's MulDiv).
 void TargetSize(int sw, int sh, int& tw, int& th) {
   if (tw <= 0 && th <= 0) {
     tw = sw;
     th = sh;
   } else if (tw <= 0) {
-    tw = int(int64_t(th) * sw / sh);
+    tw = int(std::llround(double(th) * sw / sh));
   } else if (th <= 0) {
-    th = int(int64_t(tw) * sh / sw);
+    th = int(std::llround(double(tw) * sh / sw));
   }
 }
 

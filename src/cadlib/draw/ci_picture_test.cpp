@@ -554,6 +554,7 @@ TEST(CiPictureGraphics, AssignedGraphicsFillTheirTargetBySizeRules) {
       {"no size: the source's", 0, 0, 4, 2},
       {"width only: height by the aspect", 10, 0, 10, 5},
       {"height only: width by the aspect", 0, 3, 6, 3},
+      {"width only: a half pixel rounds up", 5, 0, 5, 3},
       {"its own size kept", 8, 8, 8, 8},
   };
   for (const Case& c : cases) {
