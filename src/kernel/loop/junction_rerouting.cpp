@@ -156,7 +156,7 @@ bool SnapJunctionToCurves(KernelEdge* before, KernelEdge* after, const KernelLis
       MoveEdgeEnd(before, &foot);
       MoveEdgeStart(after, &foot);
       if (RerouteJunction(before, after, c, &q, tolerance, out)) return true;
-      return false;
+      // This edge cannot take the junction: the next one near it may.
     }
   return false;
 }

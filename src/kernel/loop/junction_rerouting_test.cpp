@@ -142,5 +142,34 @@ TEST_F(JunctionRerouting, SecondCrossingOfTheEdgeMovedToTheFootFollowsTheOther) 
   FreeEdge(c);
 }
 
+// The junction (0, 0) of a V lies 0.05 from two edges of the other boundary:
+// the bottom one, which neither edge of the V crosses even with the
+// junction moved onto it, and then the right one, which the V's second edge
+// crosses. The search goes on past the first edge and reroutes the junction
+// along the second.
+TEST_F(JunctionRerouting, SearchGoesOnPastAnEdgeThatCannotTakeTheJunction) {
+  const Point2 top_left{-10, 5}, tip{0, 0}, top_right{10, 5};
+  KernelEdge* before = NewEdge(nullptr, NewLineCurve(&top_left, &tip), 1);
+  KernelEdge* after = NewEdge(nullptr, NewLineCurve(&tip, &top_right), 1);
+  KernelList* other = ListOf(PolygonLoop({{-5, -0.05}, {0.05, -0.05}, {0.05, 5}}, false));
+  KernelList* out = ListCreate();
+  ASSERT_TRUE(SnapJunctionToCurves(before, after, other, 0.1, out));
+  ASSERT_EQ(ListCount(out), 3);
+  // The V's first edge, a stretch along x = 0.05, the V's second edge: in
+  // a chain whose joints lie on that side.
+  Point2 end, start;
+  for (ListNode* n = ListFirst(out); n->next; n = n->next) {
+    ASSERT_TRUE(EdgeEndPoint(static_cast<const KernelEdge*>(n->data), &end));
+    ASSERT_TRUE(EdgeStartPoint(static_cast<const KernelEdge*>(n->next->data), &start));
+    EXPECT_NEAR(end.x, start.x, 1e-9);
+    EXPECT_NEAR(end.y, start.y, 1e-9);
+    EXPECT_NEAR(end.x, 0.05, 1e-9);
+  }
+  ListDestroyWith(out, FreeEdgeData);
+  ListDestroyWith(other, FreeLoopData);
+  FreeEdge(before);
+  FreeEdge(after);
+}
+
 }  // namespace
 }  // namespace kernel
