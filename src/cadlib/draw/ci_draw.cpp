@@ -899,14 +899,27 @@ TciDistanceUnits TciCADPicture::Measurement() const {
 TFMatrix TciCADPicture::GetUCS() const {
   TFMatrix m = cnstIdentityMat;
   if (!conv_) return m;
+  // Paper space is drawn in world coordinates: the model's user system
+  // does not apply there.
+  if (layout_ && !layout_->GetIsModel()) return m;
   const TciHeadVarStruct& v = conv_->HeadVars;
+  TFPoint origin = v.UCSOrigin, xDir = v.UCSXDir, yDir = v.UCSYDir;
+  // The active view's own system, when it says it has one (VPORT group 65);
+  // looked up without making the record.
+  if (TciDXFTable* t = conv_->Table("VPORT", false))
+    if (t->FindEntByName("*ACTIVE"))
+      if (TciDXFVport* vp = conv_->GetActiveVPort(); vp && vp->UCSVP) {
+        origin = vp->UCSOrigin;
+        xDir = vp->UCSXDir;
+        yDir = vp->UCSYDir;
+      }
   auto unit = [](TFPoint p, const TFPoint& fallback) {
     const double l = std::sqrt(p.X * p.X + p.Y * p.Y + p.Z * p.Z);
     if (!(l > 1e-12) || !std::isfinite(l)) return fallback;
     return TFPoint{p.X / l, p.Y / l, p.Z / l};
   };
-  const TFPoint x = unit(v.UCSXDir, {1, 0, 0});
-  TFPoint y = unit(v.UCSYDir, {0, 1, 0});
+  const TFPoint x = unit(xDir, {1, 0, 0});
+  TFPoint y = unit(yDir, {0, 1, 0});
   TFPoint z{x.Y * y.Z - x.Z * y.Y, x.Z * y.X - x.X * y.Z, x.X * y.Y - x.Y * y.X};
   if (!(z.X * z.X + z.Y * z.Y + z.Z * z.Z > 1e-24)) {
     // Parallel axes: the drawing's own ones.
@@ -914,7 +927,7 @@ TFMatrix TciCADPicture::GetUCS() const {
   }
   z = unit(z, {0, 0, 1});
   y = {z.Y * x.Z - z.Z * x.Y, z.Z * x.X - z.X * x.Z, z.X * x.Y - z.Y * x.X};
-  const TFPoint rows[4] = {x, y, z, v.UCSOrigin};
+  const TFPoint rows[4] = {x, y, z, origin};
   for (int i = 0; i < 4; ++i) m.M[i][0] = rows[i].X, m.M[i][1] = rows[i].Y, m.M[i][2] = rows[i].Z;
   return m;
 }

@@ -323,8 +323,8 @@ class TciCADPicture {
   /// byte (the special codes opaque).
   uint32_t GetGDIPlusColor(uint32_t color) const;
 
-  // The user coordinate system of the drawing ($UCSORG, $UCSXDIR,
-  // $UCSYDIR; the layouts keep none of their own).
+  // The user system of the current layout: on paper the world's; in the model the
+  // active view's when it carries one, else the drawing's ($UCSORG, $UCSXDIR, $UCSYDIR).
   /// Rows: the X, Y and Z axes (unit vectors, Z = X x Y) and the origin.
   TFMatrix GetUCS() const;
   /// A world point into the user coordinates: its offset from the origin

@@ -364,6 +364,45 @@ TEST(CiPictureUnits, PointsIntoTheUserCoordinatesAndBack) {
   }
 }
 
+// Whose user system applies: a paper layout is drawn in world coordinates;
+// in the model the active view's own system, when it carries one, comes
+// before the drawing's.
+TEST(CiPictureUnits, TheUserCoordinatesFollowTheLayoutAndTheActiveView) {
+  struct Case {
+    const char* Name;
+    bool Paper, ViewHasUcs;
+    TFPoint Ucs;
+  } cases[] = {
+      {"model, the drawing's system", false, false, {5, 0, 0}},
+      {"model, the active view's system", false, true, {3, -3, 0}},
+      {"paper, the world's", true, true, {10, 25, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TciDXFConverter conv;
+    conv.HeadVars.UCSOrigin = {10, 20, 0};
+    conv.HeadVars.UCSXDir = {0, 1, 0};
+    conv.HeadVars.UCSYDir = {-1, 0, 0};
+    TciDXFVport* view = conv.GetActiveVPort();
+    ASSERT_NE(view, nullptr);
+    view->UCSOrigin = {7, 28, 0};
+    view->UCSXDir = {1, 0, 0};
+    view->UCSYDir = {0, 1, 0};
+    view->UCSVP = c.ViewHasUcs;
+    ASSERT_GE(conv.LayoutsCount(), 2);
+    TciCADPicture pic(&conv);
+    pic.SetCurrentLayout(conv.GetLayout(c.Paper ? 1 : 0));
+    TFPoint p{10, 25, 0};
+    pic.TransformToUCS(p);
+    EXPECT_NEAR(p.X, c.Ucs.X, 1e-9);
+    EXPECT_NEAR(p.Y, c.Ucs.Y, 1e-9);
+    EXPECT_NEAR(p.Z, c.Ucs.Z, 1e-9);
+    pic.TransformToWorldCS(p);
+    EXPECT_NEAR(p.X, 10, 1e-9);
+    EXPECT_NEAR(p.Y, 25, 1e-9);
+  }
+}
+
 // With line weights shown, a line of no weight of its own takes the null
 // width.
 TEST(CiPictureUnits, LinesWithoutWeightTakeTheNullWidth) {
