@@ -202,7 +202,7 @@ void InstallMillTab(TMainForm& form, bool fillPostLists) {
   }
   MakeCamTabButton(form, buttons, "millDeleteButton", 0x321700, "工程削除")->OnClick =
       [&form](platform::Component*) { DeleteSelectedStage(form, "MillGrid", 0x321710, 0x321720); };
-  MakeCamTabButton(form, buttons, "millShowPathButton", 0x321800, "工程表示")->OnClick =
+  MakeCamTabButton(form, buttons, "millShowPathButton", 0x321800, "他行程非表示")->OnClick =
       [&form](platform::Component*) {
         auto* grid = FindNamed<platform::StringGrid>(form, "MillGrid");
         TMDIChild* w = ActiveDrawing();
