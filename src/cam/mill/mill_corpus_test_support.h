@@ -131,9 +131,9 @@ struct GeneratorRun {
 // Every other generator of the MILL tab on the parts: contours outside and
 // inside with every approach, compensated, pocket-out, Z levels, open
 // chains (offset, compensated, line milling, partial Z level) and the
-// concentric pocket, each milled into the last stage of `window`'s job
+// concentric pocket, each milled into the last stage of the job
 // with the tool the caller set.
-inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
+inline std::vector<GeneratorRun> GeneratorRuns() {
   std::vector<GeneratorRun> runs;
   for (const Part& part : Parts()) {
     const CheckLoop& wall = part.wall;
@@ -147,7 +147,7 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
       for (const MillApproach approach : {MillApproach::kLine, MillApproach::kArcIn, MillApproach::kArcInOut}) {
         runs.push_back({n + " contour " + (outside ? "outside" : "inside") + " approach " +
                             std::to_string(static_cast<int>(approach)),
-                        [=, &window] {
+                        [=] {
                           MillCam().Approach = approach;
                           std::vector<tgCont> path = SplitChain(wall, ax, ay);
                           if (!OffsetClosedContour(path, 5, !outside)) return false;
@@ -157,7 +157,7 @@ inline std::vector<GeneratorRun> GeneratorRuns(TMDIChild& window) {
                         },
                         !outside, ax, ay, wall});
       }
-      runs.push_back({n + " compensated contour", [=, &window] {
+      runs.push_back({n + " compensated contour", [=] {
                         MillCam().Approach = MillApproach::kLine;
                         const std::vector<tgCont> path = SplitChain(wall, ax, ay);
                         double sx = 0, sy = 0;

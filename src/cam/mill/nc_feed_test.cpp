@@ -163,7 +163,7 @@ TEST_F(NcFeed, PocketsOfThePartsCutAtTheCuttingFeedOnEveryLevelWhateverThePlunge
 // concentric pocket, each with a plunge feed below and above the cutting
 // feed. The arc approaches are read for their feeds only.
 TEST_F(NcFeed, EveryGeneratorCutsAtTheCuttingFeedAndPlungesAtThePlungeFeed) {
-  const std::vector<GeneratorRun> runs = GeneratorRuns(window_);
+  const std::vector<GeneratorRun> runs = GeneratorRuns();
   for (const int zFeed : {154, 900})
     for (const GeneratorRun& run : runs) {
       SCOPED_TRACE(::testing::Message() << run.name << ", plunge F" << zFeed);
