@@ -102,7 +102,7 @@ void ElementPrompt(TMDIChild& w) {
 void StartPointPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x320770, Jp("開始点を入力して下さい"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
-  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);
 }
 
 std::string StageName(int id, const char* text) {
@@ -514,7 +514,7 @@ void OpenElementPrompt(TMDIChild& w) {
 void OpenPointPrompt(TMDIChild& w, int id, const char* text) {
   ShowPrompt(w, id, Jp(text));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
-  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);
 }
 
 // The search of an open contour ended: a closed chain is refused and

@@ -578,7 +578,7 @@ void PickPrompt(TMDIChild& w) {
 void StartPointPrompt(TMDIChild& w) {
   ShowPrompt(w, 0x321490, Jp("開始点を入力して下さい。"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
-  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START);
+  RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);
 }
 
 void IslandQuestion(TMDIChild& w) {

@@ -2558,5 +2558,54 @@ TEST_F(MillWindow, ContoursMeetingThemselvesAreRefusedForWhatTheyAre) {
   }
 }
 
+
+// The tool circle of the start-point prompt is on screen from the prompt on
+// and follows the cursor: after the cursor's moves the window shows what a
+// repaint shows, the page and one circle at the cursor, none left behind.
+TEST_F(MillWindow, TheToolCircleOfTheStartPointPromptLeavesNoCircleBehindWhenTheCursorMoves) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  Begin("millContButton", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "2"}});
+  ClickAt(50, 0);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  const double r = MillPostImage().Dia(9) / 2;
+  ASSERT_GT(r, 1);
+  // Into the plate, well away from its edges.
+  for (const double x : {50.0, 30.0}) {
+    const ScreenPoint p = WorldToScreen(doc, x, 30);
+    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  }
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const int width = Surface().Width(), height = Surface().Height();
+  const auto image = [&] {
+    std::vector<platform::TColor> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<platform::TColor> moved = image();
+  Surface().Repaint();
+  const std::vector<platform::TColor> repainted = image();
+  // The picked edge itself is left out: taking its highlight away redraws
+  // it over the circle, which the circle's own erasing cannot give back.
+  const double edgeY = WorldToScreen(doc, 50, 0).y;
+  int differing = 0;
+  for (std::size_t i = 0; i < moved.size(); ++i)
+    differing += moved[i] != repainted[i] && std::fabs(static_cast<double>(i / width) - edgeY) > 3;
+  EXPECT_EQ(differing, 0);
+  // The circle is there, about the cursor.
+  const platform::TColor background = canvas.GetPixel(2, height - 3);
+  int inked = 0;
+  for (int k = 0; k < 16; ++k) {
+    const double a = k * 3.141592653589793 / 8;
+    const ScreenPoint p = WorldToScreen(doc, 30 + r * std::cos(a), 30 + r * std::sin(a));
+    bool ink = false;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        ink = ink || canvas.GetPixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy) != background;
+    inked += ink;
+  }
+  EXPECT_GE(inked, 14);
+}
 }  // namespace
 }  // namespace qz
