@@ -252,6 +252,53 @@ TEST_F(LoopPieces, MarkSidesFromProbesAgainstThePartnersLoop) {
   for (KernelLoop* l : {square, across, above}) FreeLoop(l);
 }
 
+// On a closed loop whose only marks sit at its closing point, the probe
+// before the first and after the last fall back to the middle of the last
+// and of the first edge.
+TEST_F(LoopPieces, ProbesAtTheClosingPointUseTheMiddleOfTheEdgesThere) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  const CurveParam start{0, 1}, end{1, 1};
+  AddCrossMark(EdgeAt(a, 0), &start, nullptr, nullptr, 1, nullptr);
+  AddCrossMark(EdgeAt(a, 3), &end, nullptr, nullptr, 1, nullptr);
+  Point2 before{-1, -1}, after{-1, -1};
+  ASSERT_TRUE(ProbeBeforeMark(ListFirst(a->marks), &before));
+  ASSERT_TRUE(ProbeAfterMark(ListLast(a->marks), &after));
+  EXPECT_NEAR(before.x, 0, 1e-12);
+  EXPECT_NEAR(before.y, 5, 1e-12);
+  EXPECT_NEAR(after.x, 5, 1e-12);
+  EXPECT_NEAR(after.y, 0, 1e-12);
+  FreeLoop(a);
+}
+
+// Sides against a profile: a closed first loop by ray parity, swapped for a
+// clockwise one; an open one by the side of the nearest edge's direction.
+TEST_F(LoopPieces, PointSidesAgainstProfiles) {
+  const struct {
+    const char* name;
+    std::vector<Point2> points;
+    bool closed;
+    Point2 at;
+    int side;
+  } rows[] = {
+      {"inside, counter-clockwise", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {5, 5}, 0},
+      {"outside, counter-clockwise", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {15, 5}, 1},
+      {"on the boundary", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {10, 5}, 2},
+      {"inside, clockwise", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true, {5, 5}, 1},
+      {"left of an open chain", {{0, 0}, {10, 0}, {10, 5}}, false, {5, 1}, 0},
+      {"right of an open chain", {{0, 0}, {10, 0}, {10, 5}}, false, {5, -1}, 1},
+      {"left of its second edge", {{0, 0}, {10, 0}, {10, 5}}, false, {9, 3}, 0},
+      {"on an open chain", {{0, 0}, {10, 0}, {10, 5}}, false, {5, 0}, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    KernelList* loops = ListCreate();
+    ListAppend(loops, PolygonLoop(r.points, r.closed));
+    KernelProfile* profile = NewProfile(loops);
+    EXPECT_EQ(ClassifyPointAgainstProfile(profile, &r.at), r.side);
+    FreeProfile(profile);
+  }
+}
+
 TEST_F(LoopPieces, MarkLoopEndsWithoutProfilePairsTheEnds) {
   KernelLoop* open = PolygonLoop({{0, 0}, {10, 0}, {10, 5}}, false);
   MarkLoopEnds(open, nullptr);
