@@ -158,6 +158,32 @@ TEST(CornerJoin, ArcsTurningBackMeetHalfWay) {
   FreeCurve(a2);
 }
 
+// Two arcs that run on in the same sense with a gap between them go to the
+// biarc join, which is made between their fixed ends. Here (both curve the
+// same way, joint tangents along the mean direction) its equations have no
+// solution: the joint is the midpoint of the joined ends, (1, 0.25), put on
+// the larger circle (equal radii: the second's, about (0, 0.5)). Each arc
+// keeps its fixed end.
+TEST(CornerJoin, ArcsRunningOnGoToTheBiarcJoin) {
+  const Point2 s1{0, -1}, e1{1, 0}, s2{1, 0.5}, e2{0, 1.5};
+  KernelCurve* a1 = NewArcCurveByBulge(&s1, &e1, std::tan(kPi / 8));  // arrives going up
+  KernelCurve* a2 = NewArcCurveByBulge(&s2, &e2, std::tan(kPi / 8));  // leaves going up
+  ASSERT_EQ(JoinCurveEnds(a1, 1, a2, 1), 1);
+  const double k = std::hypot(1, 0.25);
+  const Point2 joint{1 / k, 0.5 - 0.25 / k};
+  const Point2 x = End(a1), y = Start(a2);
+  EXPECT_NEAR(x.x, joint.x, 1e-12);
+  EXPECT_NEAR(x.y, joint.y, 1e-12);
+  EXPECT_NEAR(y.x, joint.x, 1e-12);
+  EXPECT_NEAR(y.y, joint.y, 1e-12);
+  EXPECT_NEAR(Start(a1).x, 0, 1e-12);
+  EXPECT_NEAR(Start(a1).y, -1, 1e-12);
+  EXPECT_NEAR(End(a2).x, 0, 1e-12);
+  EXPECT_NEAR(End(a2).y, 1.5, 1e-12);
+  FreeCurve(a1);
+  FreeCurve(a2);
+}
+
 // Whether a short sub-arc counts as flat, and when the whole record is
 // straightened instead: by its bulge times its chord (h) against the coarse
 // tolerance.

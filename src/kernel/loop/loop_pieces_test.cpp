@@ -252,6 +252,28 @@ TEST_F(LoopPieces, MarkSidesFromProbesAgainstThePartnersLoop) {
   for (KernelLoop* l : {square, across, above}) FreeLoop(l);
 }
 
+// A stretch run out and back closes on its start but holds no area: the
+// assembly drops it. A stretch of no length is never a piece, whatever its
+// classes.
+TEST_F(LoopPieces, PiecesOfNoAreaOrNoLengthGiveNoLoop) {
+  KernelLoop* back = PolygonLoop({{0, 0}, {10, 0}, {0, 0}}, false);
+  const CurveParam start{0, 1}, end{1, 1}, mid{0.5, 1};
+  CrossMark* a = AddCrossMark(EdgeAt(back, 0), &start, nullptr, nullptr, 8, nullptr);
+  CrossMark* b = AddCrossMark(EdgeAt(back, 1), &end, nullptr, nullptr, 2, nullptr);
+  ASSERT_TRUE(PieceRuleLeft(a, b));
+  KernelList* pieces = ListCreate();
+  ListAppend(pieces, NewLoopPiece(a, b));
+  KernelList* out = AssembleLoops(pieces, nullptr);
+  EXPECT_EQ(ListCount(out), 0);
+  EXPECT_EQ(ListCount(pieces), 0);
+  ListDestroy(out);
+  ListDestroy(pieces);
+  CrossMark* c = AddCrossMark(EdgeAt(back, 0), &mid, nullptr, nullptr, 8, nullptr);
+  CrossMark* d = AddCrossMark(EdgeAt(back, 0), &mid, nullptr, nullptr, 2, nullptr);
+  for (PieceRule rule : {PieceRuleLeft, PieceRuleLeftOrSame, PieceRuleUnion}) EXPECT_FALSE(rule(c, d));
+  FreeLoop(back);
+}
+
 // On a closed loop whose only marks sit at its closing point, the probe
 // before the first and after the last fall back to the middle of the last
 // and of the first edge.
