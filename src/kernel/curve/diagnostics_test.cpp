@@ -39,16 +39,17 @@ TEST(Diagnostics, NumbersLineUpBySign) {
 
 // The readers take what is typed on standard input, and 0 once it runs dry.
 TEST(Diagnostics, ReadersTakeNumbersFromStandardInput) {
+  // Standard input is put back afterwards (closed again when it was closed).
+  const int saved = dup(0);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const std::string typed = "1.5 -2\n-7 0.25e1 3";
   ASSERT_EQ(write(fds[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   close(fds[1]);
-  std::fflush(stdin);
-  const int saved = dup(0);
-  ASSERT_GE(saved, 0);
-  dup2(fds[0], 0);
-  close(fds[0]);
+  if (fds[0] != 0) {
+    dup2(fds[0], 0);
+    close(fds[0]);
+  }
   clearerr(stdin);
   Point2 p{9, 9};
   ReadPoint(&p);
@@ -57,8 +58,12 @@ TEST(Diagnostics, ReadersTakeNumbersFromStandardInput) {
   const int32_t j = ReadInt();
   const double dry = ReadReal();
   const int32_t dry_int = ReadInt();
-  dup2(saved, 0);
-  close(saved);
+  if (saved >= 0) {
+    dup2(saved, 0);
+    close(saved);
+  } else {
+    close(0);
+  }
   clearerr(stdin);
   EXPECT_EQ(p.x, 1.5);
   EXPECT_EQ(p.y, -2);
