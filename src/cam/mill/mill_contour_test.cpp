@@ -795,3 +795,88 @@ TEST(SplitAtTheApproachPoint, TheChainStartsAndEndsAtTheFoot) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// The depths a path plunges to, in order.
+std::vector<double> PlungeDepths(const ToolPath& path) {
+  std::vector<double> z;
+  for (const ToolMove& m : path.Moves)
+    if (m.Kind == ToolMoveKind::kPlunge) z.push_back(m.Z);
+  return z;
+}
+
+// The depth passes: each a Z step below the one before, the end Z where a
+// step passes it. The closed contour's passes end at z within 0.00005 of
+// the end Z; the open contour, line and mouse milling take a z equal to
+// the end Z at four decimals as the end Z itself.
+TEST(DepthPasses, StepDownToTheEndZAsEachGeneratorRoundsIt) {
+  tgCont line;
+  line.Kind = 1;
+  line.G[0] = 0, line.G[1] = 0, line.G[2] = 40, line.G[3] = 0;
+  auto closed = [&](double start, double end, double step) {
+    ContourPathInput in;
+    in.FullCircle = true;
+    in.CircleX = 0, in.CircleY = 0, in.CircleR = 15, in.CircleDrawnR = 10;
+    in.Ax = 0, in.Ay = 30, in.Sx = 0, in.Sy = 15;
+    in.ToolRadius = 5;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    const ContourPathResult r = ComputeContourPath(in);
+    EXPECT_EQ(r.MessageId, 0);
+    return PlungeDepths(r.Path);
+  };
+  auto open = [&](double start, double end, double step) {
+    ContourPathInput in;
+    in.Path = {line};
+    in.Ax = -10, in.Ay = 5, in.Ex = 50, in.Ey = 5;
+    in.ToolRadius = 5, in.RapidZ = 3, in.InitZ = 100;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    return PlungeDepths(ComputeOpenContourPath(in).Path);
+  };
+  auto lineMilling = [&](double start, double end, double step) {
+    ContourPathInput in;
+    in.Path = {line};
+    in.ToolRadius = 5, in.RapidZ = 3, in.InitZ = 100;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    return PlungeDepths(ComputeLinePath(in).Path);
+  };
+  auto mouse = [&](double start, double end, double step) {
+    PointsPathInput in;
+    tgHole a{}, b{};
+    b.X = 10;
+    in.Points = {a, b};
+    in.ToolRadius = 5, in.InitZ = 100;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    return PlungeDepths(ComputeMillPointsPath(in).Path);
+  };
+  struct Case {
+    const char* name;
+    double start, end, step;
+    std::vector<double> closedDepths, roundedDepths;
+  };
+  const std::vector<Case> cases = {
+      {"steps of 2 down to -5", 0, -5, 2, {-2, -4, -5}, {-2, -4, -5}},
+      {"a start at the end Z: one pass there", -5, -5, 2, {-5}, {-5}},
+      {"a start below the end Z: one pass at the end Z", -6, -5, 2, {-5}, {-5}},
+      {"within 0.00005 of the end: no further pass", 0, -5, 4.99996, {-4.99996}, {-5}},
+      {"equal at four decimals", 0, -1.00004, 0.5, {-0.5, -1}, {-0.5, -1.00004}},
+      {"a remainder of 0.00006: one more pass", 0, -5, 4.99994, {-4.99994, -5}, {-4.99994, -5}},
+  };
+  const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+    if (got.size() != want.size()) return false;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      if (std::fabs(got[i] - want[i]) > 1e-9) return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(near(closed(c.start, c.end, c.step), c.closedDepths));
+    EXPECT_TRUE(near(open(c.start, c.end, c.step), c.roundedDepths));
+    EXPECT_TRUE(near(lineMilling(c.start, c.end, c.step), c.roundedDepths));
+    EXPECT_TRUE(near(mouse(c.start, c.end, c.step), c.roundedDepths));
+  }
+}
+
+}  // namespace
+}  // namespace qz
