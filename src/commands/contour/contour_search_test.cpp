@@ -9,6 +9,7 @@
 
 #include "commands/command_test_fixture.h"
 #include "platform/dialogs.h"
+#include "render/view_transform.h"
 
 namespace qz::testing {
 namespace {
@@ -149,6 +150,26 @@ TEST_F(ContourSearch, AClickOnADrawingWhoseSearchAnotherReplacedStopsIt) {
   EXPECT_EQ(doc().ContourMode, 0);
   EXPECT_EQ(Chain().size(), 1u);
   ForgetWorkContour(other);
+}
+
+// A chain's free end outside the window comes to the window's centre; one
+// inside leaves the view where it is.
+TEST_F(ContourSearch, AnOpenEndOutsideTheWindowIsBroughtToItsCentre) {
+  AddLine(0, 0, 10, 0);
+  AddLine(10, 0, 100000, 0);
+  const ScreenPoint far = WorldToScreen(doc(), 100000, 0);
+  ASSERT_NE(ClipOutcode(doc(), far.x, far.y), 0);
+  EXPECT_EQ(Run(0, 5, 1), CE_CONTOUR_OPEN);
+  const ScreenPoint end = WorldToScreen(doc(), 100000, 0);
+  EXPECT_NEAR(end.x, doc().ViewCentre[0], 1);
+  EXPECT_NEAR(end.y, doc().ViewCentre[1], 1);
+
+  const int near = AddLine(100000, 20, 100001, 20);
+  const ScreenPoint shown = WorldToScreen(doc(), 100001, 20);
+  ASSERT_EQ(ClipOutcode(doc(), shown.x, shown.y), 0);
+  const auto view = doc().ViewOffset;
+  EXPECT_EQ(Run(near, 100000.5, 21), CE_CONTOUR_OPEN);
+  EXPECT_EQ(doc().ViewOffset, view);
 }
 
 // With notes asked for, a line of the chain after the first carries the
