@@ -68,6 +68,27 @@ TEST(BulgeSegment, EveryPointLiesOnTheCircle) {
   EXPECT_NEAR(tangent.x, d[1].x, 1e-13);
 }
 
+// A point that stays on a circle about C has (P - C) . P' = 0 and, taking
+// derivatives of that, (P - C) . P'' + P' . P' = 0 and
+// (P - C) . P''' + 3 P' . P'' = 0: the higher derivatives of the rational
+// form are held to these, for both senses and more than a half circle.
+TEST(BulgeSegment, HigherDerivativesKeepThePointOnItsCircle) {
+  for (double b : {0.7, -0.4, 1.5, -3.0}) {
+    const BulgeSegment s = Seg(2, 1, b, -3, 4);
+    Point2 c;
+    SegmentCentre(&s, &c);
+    for (double t : {0.0, 0.2, 0.5, 0.9, 1.0}) {
+      Point2 d[4];
+      ASSERT_EQ(SegmentEvaluate(&s, t, 3, d), 1);
+      const Point2 r{d[0].x - c.x, d[0].y - c.y};
+      const double scale = 1 + VectorLengthSquared(&d[1]) + VectorLength(&d[1]) * VectorLength(&d[2]);
+      EXPECT_NEAR(VectorDot(&r, &d[1]) / scale, 0, 1e-13) << b << " " << t;
+      EXPECT_NEAR((VectorDot(&r, &d[2]) + VectorDot(&d[1], &d[1])) / scale, 0, 1e-13) << b << " " << t;
+      EXPECT_NEAR((VectorDot(&r, &d[3]) + 3 * VectorDot(&d[1], &d[2])) / scale, 0, 1e-13) << b << " " << t;
+    }
+  }
+}
+
 struct ProjectCase {
   std::string name;
   double bulge;
