@@ -166,9 +166,20 @@ double SegmentAngleAt(const BulgeSegment* s, double t) {
 }
 
 double SegmentParamAtAngle(const BulgeSegment* s, double angle) {
-  const double alpha = BulgeToAngle(s->bulge);
-  if (angle > alpha) return 1 + BulgeAngleToParam(angle - alpha, 1 / s->bulge);
-  return BulgeAngleToParam(angle, s->bulge);
+  // A clockwise segment sweeps its angles the other way round: its angle
+  // (as SegmentAngleAt gives it, 2 pi less the swept amount, or the swept
+  // amount negative) is read as that of its mirror image, which runs
+  // counter-clockwise through the same parameters. Taken as they stand,
+  // every angle of a clockwise segment lies above its negative included
+  // angle and would be sent to the rest of the circle.
+  double b = s->bulge;
+  if (b < 0) {
+    b = -b;
+    angle = angle <= 0 ? -angle : kTwoPi - angle;
+  }
+  const double alpha = BulgeToAngle(b);
+  if (angle > alpha) return 1 + BulgeAngleToParam(angle - alpha, 1 / b);
+  return BulgeAngleToParam(angle, b);
 }
 
 bool SegmentProjectPoint(const BulgeSegment* seg, const Point2* p, double* t_out, Point2* foot) {

@@ -89,6 +89,28 @@ TEST(BulgeSegment, HigherDerivativesKeepThePointOnItsCircle) {
   }
 }
 
+// The parameter at a swept angle, in both senses: on the segment the angle
+// SegmentAngleAt gives leads back to its parameter (a clockwise angle also
+// when given negative); on the rest of the circle the angle is swept from
+// the start, the included angle and then the rest's own angle.
+TEST(BulgeSegment, ParamAtAngleUndoesTheSweptAngleInBothSenses) {
+  for (double b : {0.5, -0.5, 2.0, -2.0}) {
+    const BulgeSegment s = Seg(1, 0, b, 0, 1);
+    const double alpha = BulgeToAngle(b);
+    for (double t : {0.0, 0.25, 0.5, 0.9, 1.3, 1.7}) {
+      double angle = SegmentAngleAt(&s, t);  // a direction angle, 0 .. 2 pi
+      if (t > 1) {
+        angle = alpha + (b < 0 ? angle - kTwoPi : angle);
+        if (angle < 0) angle += kTwoPi;
+      }
+      EXPECT_NEAR(SegmentParamAtAngle(&s, angle), t, 1e-12) << b << " " << t;
+      if (b < 0 && t > 0 && t <= 1) {
+        EXPECT_NEAR(SegmentParamAtAngle(&s, angle - kTwoPi), t, 1e-12) << b << " " << t;
+      }
+    }
+  }
+}
+
 struct ProjectCase {
   std::string name;
   double bulge;
