@@ -111,6 +111,51 @@ TEST(BulgeSegment, ParamAtAngleUndoesTheSweptAngleInBothSenses) {
   }
 }
 
+// A segment cut to its part a..b and extended again over a..b is the segment
+// it was cut from; the parameter of an arc is not proportional to its angle,
+// so a proportional stretch of the part would leave the circle's other
+// points as ends. Where the part is more than half a circle another,
+// lesser segment may hold it too: its part a..b is the same part.
+TEST(BulgeSegment, ExtendToRangeUndoesTheSubRange) {
+  const struct {
+    const char* name;
+    double bulge, a, b;
+  } cases[] = {
+      {"straight", 0, 0.2, 0.7},
+      {"counter_clockwise", 0.6, 0.2, 0.7},
+      {"clockwise_reversed_range", -0.8, 0.9, 0.3},
+      {"nearly_straight", 1e-7, 0.1, 0.45},
+      {"half_circle_middle_part", 1, 0.4, 0.6},
+      {"range_beyond_the_ends", 0.3, -0.2, 1.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BulgeSegment s = Seg(1.3, -2.2, c.bulge, -3.1, 4.4);
+    BulgeSegment part, whole;
+    SegmentSubRange(&s, c.a, c.b, &part);
+    ASSERT_NE(SegmentExtendToRange(&part, c.a, c.b, &whole), nullptr);
+    EXPECT_NEAR(whole.sx, s.sx, 1e-12);
+    EXPECT_NEAR(whole.sy, s.sy, 1e-12);
+    EXPECT_NEAR(whole.ex, s.ex, 1e-12);
+    EXPECT_NEAR(whole.ey, s.ey, 1e-12);
+    EXPECT_NEAR(whole.bulge, s.bulge, 1e-12 * (1 + std::fabs(s.bulge)));
+  }
+  // More than a half circle: the segment found has the same part a..b.
+  const BulgeSegment big = Seg(1, 0, 2.5, -1, 1);
+  BulgeSegment part, whole, again;
+  SegmentSubRange(&big, 0.3, 0.9, &part);
+  ASSERT_NE(SegmentExtendToRange(&part, 0.3, 0.9, &whole), nullptr);
+  SegmentSubRange(&whole, 0.3, 0.9, &again);
+  EXPECT_NEAR(again.sx, part.sx, 1e-12);
+  EXPECT_NEAR(again.ey, part.ey, 1e-12);
+  EXPECT_NEAR(again.bulge, part.bulge, 1e-12);
+  // No segment turns far enough to hold a nearly whole circle as a hundredth
+  // of itself, and an empty range holds nothing.
+  const BulgeSegment nearly_whole = Seg(1, 0, 10, 0, 1);
+  EXPECT_EQ(SegmentExtendToRange(&nearly_whole, 0, 0.01, &whole), nullptr);
+  EXPECT_EQ(SegmentExtendToRange(&big, 0.5, 0.5, &whole), nullptr);
+}
+
 struct ProjectCase {
   std::string name;
   double bulge;
