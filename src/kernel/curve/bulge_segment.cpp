@@ -316,9 +316,8 @@ BulgeSegment* SegmentExtendToRange(const BulgeSegment* s, double a, double b, Bu
   // On an arc it is not. The point at t of a segment of bulge e lies
   // 2 atan(e (2 t - 1)) round from that segment's middle, so its part a..b
   // turns through 2 (atan(e db) - atan(e da)) (da = 2 a - 1, db = 2 b - 1),
-  // and that must be half this segment's included angle times two: with
-  // this segment's half-angle sine and cosine s and g,
-  // s da db e^2 - g (db - da) e + s = 0.
+  // which must be this segment's included angle: with this segment's
+  // half-angle sine and cosine s and g, s da db e^2 - g (db - da) e + s = 0.
   const Geo q = GeoOf(s);
   const double da = 2 * a - 1, db = 2 * b - 1;
   const double half = 2 * std::atan(s->bulge);
