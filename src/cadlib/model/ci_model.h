@@ -1604,7 +1604,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// direction and twist.
   void SetActiveVPort(TciDXFVport* vport);
   /// False without an active record; true, the record dropped, when its
-  /// view height is 0 or `size` / height is below 1e-10.
+  /// view height is 0 or `size` / height is below 1e-10; false when the
+  /// record stays.
   bool CheckActiveVPort(double size);
   /// The active VPORT record's view direction ((0, 0, 1) when no record
   /// can be had); `SetVPort` sets it.
