@@ -1066,6 +1066,9 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   Drawer d(*this, device, conv_, false, drawMatrix_ ? &*drawMatrix_ : nullptr);
   d.Run(layout_);
   drawn_ = d.drawn;
+  // The turn made since the last drawing goes to the layout.
+  layout_->RotationAngle += RotationAngle;
+  RotationAngle = 0;
   device.ResetClip();
   device.SetSelection(nullptr);
   if (SelectionMatrix && SelectionMatrix->IsOverflow()) {

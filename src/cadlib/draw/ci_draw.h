@@ -469,6 +469,10 @@ class TciCADPicture {
   /// twist of its active viewport ("*ACTIVE" of VPORT; the identity
   /// without one).
   void SetDefaultViewPort();
+  /// The drawing forgets an active viewport whose view the picture's
+  /// height does not fit (a view height of 0, or `AbsHeight` below 1e-10 of
+  /// it): true when it did; false when the view stays or there is none.
+  bool CheckActiveVPort() const { return conv_ && conv_->CheckActiveVPort(AbsHeight()); }
   /// A viewport entity (not added to the drawing) showing the view of the
   /// model as the picture shows it: the model's box under its rotation,
   /// centred on the drawing point under the middle of the visible area
@@ -651,7 +655,8 @@ class TciCADPicture {
   /// A rotation other than quarter turns about the screen axis was made
   /// since the view was last reset.
   bool IsRotated = false;
-  /// Degrees turned about the screen axis.
+  /// Degrees turned about the screen axis since the last drawing; `Draw`
+  /// adds them to the layout's `RotationAngle` and starts again from 0.
   double RotationAngle = 0;
 
  private:

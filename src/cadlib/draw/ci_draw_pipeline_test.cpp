@@ -291,9 +291,9 @@ TEST(CiPipeline, AHugeCircleIsDrawnWithTheMostChords) {
   EXPECT_EQ(offRow, 0);
 }
 
-// A dashed line and an empty or flattened text are never a pixel: their
-// gaps and their nothing stand.
-TEST(CiPipeline, DashedLinesAndEmptyTextsAreNotOnePixel) {
+// A dashed line, an insert and an empty or flattened text are never a
+// pixel: their gaps, their blocks and their nothing stand.
+TEST(CiPipeline, DashedLinesInsertsAndEmptyTextsAreNotOnePixel) {
   TciCADdxfImage image;
   image.LoadFromStream(
       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n"
@@ -307,6 +307,10 @@ TEST(CiPipeline, DashedLinesAndEmptyTextsAreNotOnePixel) {
   ASSERT_FALSE(model->GetEntity(0)->GetLines()->IsSolid());
   EXPECT_FALSE(model->GetEntity(0)->IsOnePixelOptimisationValid());
   EXPECT_TRUE(model->GetEntity(1)->IsOnePixelOptimisationValid());
+  // An insert with a continuous pen neither: its block is walked.
+  TciDXFInsert insert;
+  ASSERT_TRUE(insert.GetLines()->IsSolid());
+  EXPECT_FALSE(insert.IsOnePixelOptimisationValid());
   // Texts: only a measured one (its box is then its size) that shows
   // something.
   TciCADdxfImage texts;

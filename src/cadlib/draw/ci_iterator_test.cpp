@@ -10,6 +10,7 @@
 
 #include "cadlib/draw/ci_draw.h"
 #include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_viewports.h"
 #include "cadlib/base/ci_test_support.h"
 #include "cadlib/base/ci_vector.h"
 
@@ -126,6 +127,43 @@ TEST(CiIterator, ImagesShownTurnedByAQuarterAreTurnedBack) {
     EXPECT_NEAR(d.image->UVector.X, want.X, 1e-9);
     EXPECT_NEAR(d.image->UVector.Y, want.Y, 1e-9);
   }
+}
+
+// The picture measures the active viewport by its own height: a view it
+// does not fit is forgotten.
+TEST(CiPictureView, AnActiveViewportThePictureDoesNotFitIsForgotten) {
+  Drawing d;
+  TciCADPicture pic(&d.conv);
+  const double h = pic.AbsHeight();
+  ASSERT_GT(h, 0);
+  TciDXFVport* active = d.conv.GetActiveVPort();
+  ASSERT_NE(active, nullptr);
+  active->ViewHeight = 10 * h;
+  d.conv.SetActiveVPort(active);
+  EXPECT_FALSE(pic.CheckActiveVPort());
+  active->ViewHeight = 1e11 * h;
+  d.conv.SetActiveVPort(active);
+  EXPECT_TRUE(pic.CheckActiveVPort());
+  EXPECT_FALSE(pic.CheckActiveVPort()) << "nothing left to forget";
+}
+
+// Each drawing hands the turn made since the last one on to the layout.
+TEST(CiPictureRotation, ADrawingAddsItsTurnToTheLayout) {
+  Drawing d;
+  TciCADPicture pic(&d.conv);
+  TciDXFLayout* layout = pic.CurrentLayout();
+  ASSERT_NE(layout, nullptr);
+  TciRasterDevice device(40, 40);
+  pic.Rotate(axisZ, 30);
+  pic.Rotate(axisZ, 15);
+  pic.Draw(device);
+  EXPECT_DOUBLE_EQ(layout->RotationAngle, 45);
+  EXPECT_EQ(pic.RotationAngle, 0);
+  pic.Draw(device);
+  EXPECT_DOUBLE_EQ(layout->RotationAngle, 45);
+  pic.Rotate(axisZ, -90);
+  pic.Draw(device);
+  EXPECT_DOUBLE_EQ(layout->RotationAngle, -45);
 }
 
 TEST(CiPictureRotation, TurnsAndStandardViews) {

@@ -605,8 +605,24 @@ void TciDXFConverter::SetActiveVPort(TciDXFVport* vport) {
 bool TciDXFConverter::CheckActiveVPort(double size) {
   if (!activeVPort_) return false;
   const double h = activeVPort_->ViewHeight;
-  if (h == 0 || size / h < 1e-10) SetActiveVPort(nullptr);
+  // A view kept answers false: only a dropped view is reported.
+  if (h != 0 && !(size / h < 1e-10)) return false;
+  SetActiveVPort(nullptr);
   return true;
+}
+
+TFPoint TciDXFConverter::GetVPort() {
+  TciDXFVport* v = GetActiveVPort();
+  return v ? v->GetViewDirection() : TFPoint{0, 0, 1};
+}
+
+void TciDXFConverter::SetVPort(const TFPoint& direction) {
+  if (TciDXFVport* v = GetActiveVPort()) v->SetViewDirection(direction);
+}
+
+bool TciDXFConverter::GetIs3D() {
+  const TFPoint d = GetVPort();
+  return d.X != 0 || d.Y != 0;
 }
 
 // ---- reloading what uses a changed definition ----

@@ -411,10 +411,26 @@ TEST(CiConverterView, TheActiveVportIsTheActiveRecordUnlessOneIsSet) {
   conv.SetActiveVPort(active);
   EXPECT_TRUE(conv.CheckActiveVPort(1));
   EXPECT_FALSE(conv.CheckActiveVPort(1));
+  // A view the drawing fits is kept, and that answers false.
   active->ViewHeight = 10;
   conv.SetActiveVPort(active);
-  EXPECT_TRUE(conv.CheckActiveVPort(1));
-  EXPECT_TRUE(conv.CheckActiveVPort(1));
+  EXPECT_FALSE(conv.CheckActiveVPort(1));
+  EXPECT_FALSE(conv.CheckActiveVPort(1e-9));
+  EXPECT_TRUE(conv.CheckActiveVPort(1e-12));
+  conv.SetActiveVPort(active);
+  // The view direction is the active record's; off the Z axis the
+  // drawing is seen in 3D.
+  EXPECT_EQ(conv.GetVPort().Z, 1);
+  EXPECT_FALSE(conv.GetIs3D());
+  for (const TFPoint d : {TFPoint{1, 0, 0}, TFPoint{0, -1, 1}}) {
+    conv.SetVPort(d);
+    EXPECT_EQ(active->GetViewDirection().X, d.X);
+    EXPECT_EQ(active->GetViewDirection().Y, d.Y);
+    EXPECT_TRUE(conv.GetIs3D());
+  }
+  conv.SetVPort({0, 0, -1});
+  EXPECT_FALSE(conv.GetIs3D());
+  conv.SetVPort({0, 0, 1});
   // The view-twist matrix follows the record set.
   active->ViewTwistAngle = 90;
   active->SetViewDirection({0, 0, 1});

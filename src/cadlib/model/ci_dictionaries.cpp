@@ -108,7 +108,7 @@ void TciDXFPlotSettings::SetName(const std::string& n) {
 }
 
 void TciDXFPlotSettings::ResetForDefaultValue(const TciPlotSettingsData* data) {
-  data_ = data ? *data : cnstDefaultPlotSettingsData();
+  data_ = data ? *data : ciDefaultPlotSettingsData();
 }
 
 void TciDXFPlotSettings::SetCustomPrintScale(const TciPlotScale& s) {

@@ -106,7 +106,9 @@ class TciDXFPlotSettings : public TciDXFOwneredItem {
   void SetName(const std::string& n) override;
   TciPlotSettingsData& GetPlotData() { return data_; }
   const TciPlotSettingsData& GetPlotData() const { return data_; }
-  /// The record takes Data, or the defaults without one.
+  /// The record takes Data, or without one the A4 page of
+  /// `ciDefaultPlotSettingsData` (a new record starts from the other preset,
+  /// `cnstDefaultPlotSettingsData`).
   void ResetForDefaultValue(const TciPlotSettingsData* data);
   TciPlotScale GetCustomPrintScale() const { return {data_.RealWorldUnits, data_.DrawingUnits}; }
   void SetCustomPrintScale(const TciPlotScale& s);

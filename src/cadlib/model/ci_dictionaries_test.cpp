@@ -80,8 +80,17 @@ TEST(PlotSettings, NameIsThePageSetupNameAndResetTakesTheDefaults) {
   p.SetName("Setup A");
   EXPECT_EQ(p.GetPlotData().PageSetupName, "Setup A");
   p.GetPlotData().MarginLeft = 9;
+  // A reset without a record takes the A4 page, not the values a new
+  // record starts with.
   p.ResetForDefaultValue(nullptr);
-  EXPECT_EQ(p.GetPlotData().MarginLeft, 0);
+  const TciPlotSettingsData& a4 = p.GetPlotData();
+  EXPECT_EQ(a4.PaperSize, "ISO_A4_(297.00_x_210.00_MM)");
+  EXPECT_EQ(a4.MarginLeft, 20);
+  EXPECT_EQ(a4.MarginTop, 7.5);
+  EXPECT_EQ(a4.PaperSizeWH.X, 210);
+  EXPECT_EQ(a4.PaperSizeWH.Y, 297);
+  EXPECT_EQ(a4.Rotation, pr90DegreesCounterCW);
+  EXPECT_EQ(a4.StdScaleType, 0);
   TciPlotSettingsData other;
   other.PaperSize = "ISO_A3";
   p.ResetForDefaultValue(&other);

@@ -1055,6 +1055,8 @@ class TciDXFInsert : public TciDXFObjectEntity {
   TClass ClassType() const override { return StaticClass(); }
   TciEntityKind GetEntType() const override { return ekInsert; }
   bool IsInsert() const override { return true; }
+  /// An insert is never one pixel: its block is walked whatever its size.
+  bool IsOnePixelOptimisationValid() const override { return false; }
   TciDXFInsert() = default;
   ~TciDXFInsert() override;
   TciDXFInsert(const TciDXFInsert&) = delete;
@@ -1206,6 +1208,10 @@ class TciDXFLayout : public TciDXFOwneredItem {
   TFPoint UCSYDir{0, 0, 0};
   /// The turn of the layout's space (identity unless a reader sets one).
   TFMatrix RotMatrix = cnstIdentityMat;
+  /// Degrees the pictures showing the layout have turned it about the
+  /// screen axis: each drawing adds what its picture turned since the
+  /// last one.
+  double RotationAngle = 0;
 
  private:
   mutable TciDXFBlock* block_ = nullptr;
@@ -1598,8 +1604,16 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// direction and twist.
   void SetActiveVPort(TciDXFVport* vport);
   /// False without an active record; true, the record dropped, when its
-  /// view height is 0 or `size` / height is below 1e-10.
+  /// view height is 0 or `size` / height is below 1e-10; false when the
+  /// record stays.
   bool CheckActiveVPort(double size);
+  /// The active VPORT record's view direction ((0, 0, 1) when no record
+  /// can be had); `SetVPort` sets it.
+  TFPoint GetVPort();
+  void SetVPort(const TFPoint& direction);
+  /// The drawing is seen from off its Z axis: the view direction has an X
+  /// or a Y.
+  bool GetIs3D();
   const TFMatrix& ViewTwistMatrix() const { return viewTwist_; }
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
