@@ -137,7 +137,11 @@ int DropEndIntersections(const CurveParam* end, int side, KernelList* list, int 
 int CurveSelfIntersections(const KernelCurve* c, KernelList* list) {
   if (!c || c->kind != kCurvePcurve || !c->geometry) return 0;
   int n = PcurveChainSelfIntersect(static_cast<const Pcurve*>(c->geometry), list);
-  return DropClosing(c, 1, list, n);
+  // A closed polyline's first and last segments meet at its closing vertex,
+  // which the pairs of segments report as (0, end): a joint, not a crossing.
+  // The self-pairs are recorded with the smaller parameter first, so the
+  // end parameter is the second one.
+  return DropClosing(c, 2, list, n);
 }
 
 int IntersectCurveGeometry(const KernelCurve* a, const KernelCurve* b, KernelList* list) {

@@ -174,6 +174,37 @@ TEST_F(CurvePairIntersect, GenericFiltersRangesAndHandlesPolylines) {
   for (KernelCurve* k : {square, through_vertex, across}) FreeCurve(k);
 }
 
+// A closed polyline meets itself only where it crosses itself: its closing
+// vertex is a joint of its first and last segments.
+TEST_F(CurvePairIntersect, ClosedPolylineDoesNotCrossItselfAtItsClosingVertex) {
+  const Point2 square[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const Point2 bow[5] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}};
+  KernelCurve* plain = NewPcurveCurveFromPoints(square, 5);
+  KernelCurve* crossed = NewPcurveCurveFromPoints(bow, 5);
+  struct Case {
+    const KernelCurve* c;
+    int crossings;
+  };
+  for (const Case& k : {Case{plain, 0}, Case{crossed, 1}}) {
+    for (int way = 0; way < 3; ++way) {
+      const int n = way == 0   ? CurveSelfIntersections(k.c, list_)
+                    : way == 1 ? IntersectCurves(k.c, k.c, 0, 0, list_)
+                               : IntersectCurvesGeneric(k.c, k.c, list_);
+      EXPECT_EQ(n, k.crossings) << "way " << way;
+      EXPECT_EQ(ListCount(list_), k.crossings) << "way " << way;
+      if (k.crossings == 1 && ListCount(list_) == 1) {
+        EXPECT_NEAR(Rec(0)->x, 5, 1e-12);
+        EXPECT_NEAR(Rec(0)->y, 5, 1e-12);
+        EXPECT_EQ(Rec(0)->code, 1);
+      }
+      ListForEach(list_, FreeIntersectionRecord);
+      ListClear(list_);
+    }
+  }
+  FreeCurve(plain);
+  FreeCurve(crossed);
+}
+
 TEST_F(CurvePairIntersect, ArcEndingAtTheSeamGetsParameterTwo) {
   const Point2 o{0, 0}, l0{1, -1}, l1{1, 1};
   KernelCurve* circle = NewCircleCurve(&o, 1);
