@@ -298,6 +298,8 @@ int IntersectCurvesToArrays(const KernelCurve* a, const KernelCurve* b, double* 
   if (!a || !b || !BoxesOverlap(&a->box, &b->box)) return 0;
   const int n = IntersectCurveGeometryArrays(a, b, ta, tb, points, codes, markers);
   if (n <= 0) return n;
+  MoveSeamParams(a, ta, n);
+  MoveSeamParams(b, tb, n);
   return KeepIntersectionsInRanges(a, b, ta, tb, points, codes, n);
 }
 

@@ -215,6 +215,46 @@ TEST_F(CurvePairIntersect, ArcEndingAtTheSeamGetsParameterTwo) {
   for (KernelCurve* k : {circle, line}) FreeCurve(k);
 }
 
+// An arc whose range runs up to the end of its circle (1.5..2 here) holds the
+// circle's start point (1, 0) at parameter 2: a line or a circle through that
+// point meets the arc there, in every form of the crossing, as the unbounded
+// crossing with its range filter finds it.
+TEST_F(CurvePairIntersect, ArcRangeEndingAtTheSeamMeetsCurvesThere) {
+  const Point2 o{0, 0}, l0{0.5, -1}, l1{1.5, 1};
+  KernelCurve* arc = NewCircleCurve(&o, 1);
+  SetCurveRangeT(arc, 1.5, 2);
+  KernelCurve* line = NewLineCurve(&l0, &l1);
+  KernelCurve* circle = NewCircleCurve(&l1, std::hypot(0.5, 1.0));  // through (1, 0)
+  for (KernelCurve* other : {line, circle}) {
+    for (int order = 0; order < 2; ++order) {
+      KernelCurve* first = order == 0 ? arc : other;
+      KernelCurve* second = order == 0 ? other : arc;
+      const int generic = IntersectCurvesGeneric(first, second, list_);
+      ListForEach(list_, FreeIntersectionRecord);
+      ListClear(list_);
+      const int n = IntersectCurves(first, second, 0, 0, list_);
+      EXPECT_EQ(n, generic) << order;
+      int at_seam = 0;
+      for (int i = 0; i < n; ++i) {
+        const CurveParam& on_arc = order == 0 ? Rec(i)->first : Rec(i)->second;
+        if (std::fabs(Rec(i)->x - 1) < 1e-9 && std::fabs(Rec(i)->y) < 1e-9) {
+          ++at_seam;
+          EXPECT_EQ(on_arc.t, 2.0) << order;
+        }
+      }
+      EXPECT_EQ(at_seam, 1) << order;
+      ListForEach(list_, FreeIntersectionRecord);
+      ListClear(list_);
+      double ta[4], tb[4];
+      Point2 p[4];
+      int32_t codes[4];
+      uint8_t markers[4];
+      EXPECT_EQ(IntersectCurvesToArrays(first, second, ta, tb, p, codes, markers), n) << order;
+    }
+  }
+  for (KernelCurve* k : {arc, line, circle}) FreeCurve(k);
+}
+
 // The array form used by the loop crossing gives what the list form gives an
 // empty list, over every ordered pair of a set of lines and arcs that cross,
 // touch, share stretches, meet at the seam of a circle and meet themselves.
