@@ -52,6 +52,20 @@ void MoveSeamParams(const KernelCurve* c, double* t, int n) {
     if (std::fabs(t[i]) <= coarse) t[i] = 2.0;
 }
 
+// The same for the arc side (1 first, 2 second) of the last n records that a
+// polyline routine made against the arc's whole circle.
+void MoveSeamRecords(const KernelCurve* c, int side, KernelList* list, int n) {
+  const double base = BaseTolerance(), coarse = CoarseTolerance();
+  if (c->kind != kCurveArc || !(c->start.t > base && c->end.t >= 2 - base)) return;
+  ListNode* node = ListLast(list);
+  for (int i = 0; i < n && node; ++i, node = node->prev) {
+    CurveIntersection* r = RecordOf(node);
+    if (!r) continue;
+    CurveParam& p = side == 1 ? r->first : r->second;
+    if (std::fabs(p.t) <= coarse) p = {2.0, 2};
+  }
+}
+
 void RemoveRecordNode(KernelList* list, ListNode* node) {
   KernelFree(node->data);
   node->data = nullptr;
@@ -163,6 +177,7 @@ int IntersectCurveGeometry(const KernelCurve* a, const KernelCurve* b, KernelLis
       else
         n = PcurveChainIntersectArc(p, &static_cast<const ArcRecord*>(b->geometry)->segment, 1, w);
       n = DropClosing(a, 1, w, n);
+      MoveSeamRecords(b, 2, w, n);
     } else if (pb && IsLineOrArc(a)) {
       const auto* p = static_cast<const Pcurve*>(b->geometry);
       if (a->kind == kCurveLine)
@@ -171,6 +186,7 @@ int IntersectCurveGeometry(const KernelCurve* a, const KernelCurve* b, KernelLis
         n = PcurveChainIntersectArc(p, &static_cast<const ArcRecord*>(a->geometry)->segment, 1, w);
       SwapIntersectionParams(w, n);
       n = DropClosing(b, 2, w, n);
+      MoveSeamRecords(a, 1, w, n);
     }
     ListConcat(list, w);
     ListDestroy(w);

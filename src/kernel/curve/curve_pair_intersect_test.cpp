@@ -225,7 +225,13 @@ TEST_F(CurvePairIntersect, ArcRangeEndingAtTheSeamMeetsCurvesThere) {
   SetCurveRangeT(arc, 1.5, 2);
   KernelCurve* line = NewLineCurve(&l0, &l1);
   KernelCurve* circle = NewCircleCurve(&l1, std::hypot(0.5, 1.0));  // through (1, 0)
-  for (KernelCurve* other : {line, circle}) {
+  const Point2 bent[3] = {l0, l1, {3, 1}};
+  KernelCurve* polyline = NewPcurveCurveFromPoints(bent, 3);
+  // The unbounded crossing of the line finds both its meetings with the circle.
+  EXPECT_EQ(IntersectCurvesGeneric(arc, line, list_), 2);
+  ListForEach(list_, FreeIntersectionRecord);
+  ListClear(list_);
+  for (KernelCurve* other : {line, circle, polyline}) {
     for (int order = 0; order < 2; ++order) {
       KernelCurve* first = order == 0 ? arc : other;
       KernelCurve* second = order == 0 ? other : arc;
@@ -249,10 +255,12 @@ TEST_F(CurvePairIntersect, ArcRangeEndingAtTheSeamMeetsCurvesThere) {
       Point2 p[4];
       int32_t codes[4];
       uint8_t markers[4];
-      EXPECT_EQ(IntersectCurvesToArrays(first, second, ta, tb, p, codes, markers), n) << order;
+      if (other != polyline) {
+        EXPECT_EQ(IntersectCurvesToArrays(first, second, ta, tb, p, codes, markers), n) << order;
+      }
     }
   }
-  for (KernelCurve* k : {arc, line, circle}) FreeCurve(k);
+  for (KernelCurve* k : {arc, line, circle, polyline}) FreeCurve(k);
 }
 
 // The array form used by the loop crossing gives what the list form gives an
