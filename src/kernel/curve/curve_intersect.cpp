@@ -52,6 +52,20 @@ void MoveSeamParams(const KernelCurve* c, double* t, int n) {
     if (std::fabs(t[i]) <= coarse) t[i] = 2.0;
 }
 
+// The same for the arc side (1 first, 2 second) of the last n records that a
+// polyline routine made against the arc's whole circle.
+void MoveSeamRecords(const KernelCurve* c, int side, KernelList* list, int n) {
+  const double base = BaseTolerance(), coarse = CoarseTolerance();
+  if (c->kind != kCurveArc || !(c->start.t > base && c->end.t >= 2 - base)) return;
+  ListNode* node = ListLast(list);
+  for (int i = 0; i < n && node; ++i, node = node->prev) {
+    CurveIntersection* r = RecordOf(node);
+    if (!r) continue;
+    CurveParam& p = side == 1 ? r->first : r->second;
+    if (std::fabs(p.t) <= coarse) p = {2.0, 2};
+  }
+}
+
 void RemoveRecordNode(KernelList* list, ListNode* node) {
   KernelFree(node->data);
   node->data = nullptr;
@@ -137,7 +151,11 @@ int DropEndIntersections(const CurveParam* end, int side, KernelList* list, int 
 int CurveSelfIntersections(const KernelCurve* c, KernelList* list) {
   if (!c || c->kind != kCurvePcurve || !c->geometry) return 0;
   int n = PcurveChainSelfIntersect(static_cast<const Pcurve*>(c->geometry), list);
-  return DropClosing(c, 1, list, n);
+  // A closed polyline's first and last segments meet at its closing vertex,
+  // which the pairs of segments report as (0, end): a joint, not a crossing.
+  // The self-pairs are recorded with the smaller parameter first, so the
+  // end parameter is the second one.
+  return DropClosing(c, 2, list, n);
 }
 
 int IntersectCurveGeometry(const KernelCurve* a, const KernelCurve* b, KernelList* list) {
@@ -159,6 +177,7 @@ int IntersectCurveGeometry(const KernelCurve* a, const KernelCurve* b, KernelLis
       else
         n = PcurveChainIntersectArc(p, &static_cast<const ArcRecord*>(b->geometry)->segment, 1, w);
       n = DropClosing(a, 1, w, n);
+      MoveSeamRecords(b, 2, w, n);
     } else if (pb && IsLineOrArc(a)) {
       const auto* p = static_cast<const Pcurve*>(b->geometry);
       if (a->kind == kCurveLine)
@@ -167,6 +186,7 @@ int IntersectCurveGeometry(const KernelCurve* a, const KernelCurve* b, KernelLis
         n = PcurveChainIntersectArc(p, &static_cast<const ArcRecord*>(a->geometry)->segment, 1, w);
       SwapIntersectionParams(w, n);
       n = DropClosing(b, 2, w, n);
+      MoveSeamRecords(a, 1, w, n);
     }
     ListConcat(list, w);
     ListDestroy(w);
@@ -294,6 +314,8 @@ int IntersectCurvesToArrays(const KernelCurve* a, const KernelCurve* b, double* 
   if (!a || !b || !BoxesOverlap(&a->box, &b->box)) return 0;
   const int n = IntersectCurveGeometryArrays(a, b, ta, tb, points, codes, markers);
   if (n <= 0) return n;
+  MoveSeamParams(a, ta, n);
+  MoveSeamParams(b, tb, n);
   return KeepIntersectionsInRanges(a, b, ta, tb, points, codes, n);
 }
 

@@ -148,6 +148,31 @@ TEST_F(CurveLists, FilletOfTwoLinesAtRightAngles) {
   for (KernelCurve* k : {a, b, parallel}) FreeCurve(k);
 }
 
+// Two lines leaving a corner at an angle phi: the circle of radius r touches
+// both r cot(phi / 2) from the corner, also in a narrow corner, where the
+// tangent points lie far out and the clamped steps alone would not get there.
+TEST_F(CurveLists, FilletOfTwoLinesAtAnyAngle) {
+  const Point2 o{0, 0}, x{10, 0};
+  const double r = 0.5;
+  for (const double degrees : {10.0, 60.0, 150.0}) {
+    const double phi = degrees * kPi / 180;
+    const Point2 y{10 * std::cos(phi), 10 * std::sin(phi)};
+    KernelCurve* a = NewLineCurve(&o, &x);
+    KernelCurve* b = NewLineCurve(&o, &y);
+    Point2 fa{0, 0}, fb{0, 0}, c{0, 0};
+    CurveParam pa, pb;
+    EXPECT_TRUE(FilletCurves(a, b, r, &pa, &pb, &fa, &fb, &c)) << degrees;
+    const double along = r / std::tan(phi / 2);
+    EXPECT_NEAR(fa.x, along, 1e-9) << degrees;
+    EXPECT_NEAR(fa.y, 0, 1e-9) << degrees;
+    EXPECT_NEAR(std::hypot(fb.x, fb.y), along, 1e-9) << degrees;
+    EXPECT_NEAR(c.x, along, 1e-9) << degrees;
+    EXPECT_NEAR(c.y, r, 1e-9) << degrees;
+    FreeCurve(a);
+    FreeCurve(b);
+  }
+}
+
 TEST_F(CurveLists, FilletBetweenALineAndAnArcAtACommonEnd) {
   // A line running down to (0, 1) where a clockwise quarter of the unit
   // circle starts: a left turn of 45 degrees; the fillet of radius 0.2 lies

@@ -40,6 +40,16 @@ bool InWidened(double t, double lo, double hi) {
   return kept;
 }
 
+// An arc range that runs up to the end of its circle without starting at its
+// beginning holds the circle's start point at parameter 2; the full-circle
+// routines give that point as 0, which the range would throw away.
+[[gnu::always_inline]] inline void SeamParamsToEnd(double lo, double hi, double* t, int n) {
+  const double base = BaseTolerance(), coarse = CoarseTolerance();
+  if (!(lo > base && hi >= 2 - base)) return;
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(t[i]) <= coarse) t[i] = 2.0;
+}
+
 }  // namespace
 
 bool SameLineRecords(const LineRecord* l1, const LineRecord* l2) {
@@ -176,6 +186,7 @@ namespace {
     n = IntersectLineArc(l, arc, tl, ta, pts, codes, nullptr);
   }
   if (n <= 0) return 0;
+  SeamParamsToEnd(c, d, ta, n);
   return KeepInRanges(n, a, b, c, d, tl, ta, pts, codes);
 }
 
@@ -192,6 +203,8 @@ namespace {
     n = IntersectArcs(a1, a2, t1, t2, pts, codes, nullptr);
   if (!no_overlap && n < 0) return OverlapCircleArcs(a1, a, b, a2, c, d, t1, t2, pts, codes);
   if (n <= 0) return 0;
+  SeamParamsToEnd(a, b, t1, n);
+  SeamParamsToEnd(c, d, t2, n);
   return KeepInRanges(n, a, b, c, d, t1, t2, pts, codes);
 }
 

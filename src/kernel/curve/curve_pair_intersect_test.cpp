@@ -174,6 +174,37 @@ TEST_F(CurvePairIntersect, GenericFiltersRangesAndHandlesPolylines) {
   for (KernelCurve* k : {square, through_vertex, across}) FreeCurve(k);
 }
 
+// A closed polyline meets itself only where it crosses itself: its closing
+// vertex is a joint of its first and last segments.
+TEST_F(CurvePairIntersect, ClosedPolylineDoesNotCrossItselfAtItsClosingVertex) {
+  const Point2 square[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const Point2 bow[5] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}};
+  KernelCurve* plain = NewPcurveCurveFromPoints(square, 5);
+  KernelCurve* crossed = NewPcurveCurveFromPoints(bow, 5);
+  struct Case {
+    const KernelCurve* c;
+    int crossings;
+  };
+  for (const Case& k : {Case{plain, 0}, Case{crossed, 1}}) {
+    for (int way = 0; way < 3; ++way) {
+      const int n = way == 0   ? CurveSelfIntersections(k.c, list_)
+                    : way == 1 ? IntersectCurves(k.c, k.c, 0, 0, list_)
+                               : IntersectCurvesGeneric(k.c, k.c, list_);
+      EXPECT_EQ(n, k.crossings) << "way " << way;
+      EXPECT_EQ(ListCount(list_), k.crossings) << "way " << way;
+      if (k.crossings == 1 && ListCount(list_) == 1) {
+        EXPECT_NEAR(Rec(0)->x, 5, 1e-12);
+        EXPECT_NEAR(Rec(0)->y, 5, 1e-12);
+        EXPECT_EQ(Rec(0)->code, 1);
+      }
+      ListForEach(list_, FreeIntersectionRecord);
+      ListClear(list_);
+    }
+  }
+  FreeCurve(plain);
+  FreeCurve(crossed);
+}
+
 TEST_F(CurvePairIntersect, ArcEndingAtTheSeamGetsParameterTwo) {
   const Point2 o{0, 0}, l0{1, -1}, l1{1, 1};
   KernelCurve* circle = NewCircleCurve(&o, 1);
@@ -182,6 +213,54 @@ TEST_F(CurvePairIntersect, ArcEndingAtTheSeamGetsParameterTwo) {
   ASSERT_EQ(IntersectCurveGeometry(circle, line, list_), 1);
   EXPECT_DOUBLE_EQ(Rec(0)->first.t, 2.0);
   for (KernelCurve* k : {circle, line}) FreeCurve(k);
+}
+
+// An arc whose range runs up to the end of its circle (1.5..2 here) holds the
+// circle's start point (1, 0) at parameter 2: a line or a circle through that
+// point meets the arc there, in every form of the crossing, as the unbounded
+// crossing with its range filter finds it.
+TEST_F(CurvePairIntersect, ArcRangeEndingAtTheSeamMeetsCurvesThere) {
+  const Point2 o{0, 0}, l0{0.5, -1}, l1{1.5, 1};
+  KernelCurve* arc = NewCircleCurve(&o, 1);
+  SetCurveRangeT(arc, 1.5, 2);
+  KernelCurve* line = NewLineCurve(&l0, &l1);
+  KernelCurve* circle = NewCircleCurve(&l1, std::hypot(0.5, 1.0));  // through (1, 0)
+  const Point2 bent[3] = {l0, l1, {3, 1}};
+  KernelCurve* polyline = NewPcurveCurveFromPoints(bent, 3);
+  // The unbounded crossing of the line finds both its meetings with the circle.
+  EXPECT_EQ(IntersectCurvesGeneric(arc, line, list_), 2);
+  ListForEach(list_, FreeIntersectionRecord);
+  ListClear(list_);
+  for (KernelCurve* other : {line, circle, polyline}) {
+    for (int order = 0; order < 2; ++order) {
+      KernelCurve* first = order == 0 ? arc : other;
+      KernelCurve* second = order == 0 ? other : arc;
+      const int generic = IntersectCurvesGeneric(first, second, list_);
+      ListForEach(list_, FreeIntersectionRecord);
+      ListClear(list_);
+      const int n = IntersectCurves(first, second, 0, 0, list_);
+      EXPECT_EQ(n, generic) << order;
+      int at_seam = 0;
+      for (int i = 0; i < n; ++i) {
+        const CurveParam& on_arc = order == 0 ? Rec(i)->first : Rec(i)->second;
+        if (std::fabs(Rec(i)->x - 1) < 1e-9 && std::fabs(Rec(i)->y) < 1e-9) {
+          ++at_seam;
+          EXPECT_EQ(on_arc.t, 2.0) << order;
+        }
+      }
+      EXPECT_EQ(at_seam, 1) << order;
+      ListForEach(list_, FreeIntersectionRecord);
+      ListClear(list_);
+      double ta[4], tb[4];
+      Point2 p[4];
+      int32_t codes[4];
+      uint8_t markers[4];
+      if (other != polyline) {
+        EXPECT_EQ(IntersectCurvesToArrays(first, second, ta, tb, p, codes, markers), n) << order;
+      }
+    }
+  }
+  for (KernelCurve* k : {arc, line, circle, polyline}) FreeCurve(k);
 }
 
 // The array form used by the loop crossing gives what the list form gives an

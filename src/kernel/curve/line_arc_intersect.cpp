@@ -36,6 +36,15 @@ bool RangeOnStoredSegment(double t0, double t1) {
   return t0 >= -BaseTolerance() && t1 <= 1 + BaseTolerance();
 }
 
+// A range that runs up to the end of its circle without starting at its
+// beginning holds the circle's start point at 2, where the full-circle
+// crossings give 0.
+void SeamParamsToEnd(double lo, double hi, double* t, int n) {
+  if (!(lo > BaseTolerance() && hi >= 2 - BaseTolerance())) return;
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(t[i]) <= CoarseTolerance()) t[i] = 2.0;
+}
+
 }  // namespace
 
 int IntersectLineRecords(const LineRecord* l1, const LineRecord* l2, double* t, double* u, Point2* point,
@@ -200,6 +209,7 @@ int IntersectLineArcWithin(const LineRecord* l, double t0, double t1, const ArcR
   if (RangeOnStoredSegment(u0, u1)) n = IntersectSegmentWithLine(&a->segment, l, ta, tl, points, codes);
   else n = IntersectLineArc(l, a, tl, ta, points, codes, nullptr);
   if (n < 0) return n;
+  SeamParamsToEnd(u0, u1, ta, n);
   return FilterRanges(n, t0, t1, u0, u1, tl, ta, points, codes);
 }
 
@@ -210,6 +220,8 @@ int IntersectArcsWithin(const ArcRecord* a1, double t0, double t1, const ArcReco
     n = IntersectSegments(&a1->segment, &a2->segment, ta, tb, points, codes);
   else n = IntersectArcs(a1, a2, ta, tb, points, codes, nullptr);
   if (n < 0) return n;
+  SeamParamsToEnd(t0, t1, ta, n);
+  SeamParamsToEnd(u0, u1, tb, n);
   return FilterRanges(n, t0, t1, u0, u1, ta, tb, points, codes);
 }
 

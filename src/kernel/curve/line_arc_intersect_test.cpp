@@ -47,6 +47,20 @@ TEST(LineArcIntersect, LineWithCircle) {
   EXPECT_EQ(IntersectLineArcWithin(&low, 0, 1, &circle, 0, 1, o.a, o.b, o.p, o.code), 0);
   ASSERT_EQ(IntersectLineArcWithin(&low, 0, 1, &circle, 0, 2, o.a, o.b, o.p, o.code), 2);
   EXPECT_GT(o.b[0], 1);
+  // A range up to the end of the circle holds its start point (2, 0) at 2;
+  // the line also crosses the range at (1.2, -1.6).
+  const LineRecord slanted{1, -2, 3, 2};
+  ASSERT_EQ(IntersectLineArcWithin(&slanted, 0, 1, &circle, 1.5, 2, o.a, o.b, o.p, o.code), 2);
+  const int seam = std::fabs(o.p[0].x - 2) < 1e-12 ? 0 : 1;
+  EXPECT_NEAR(o.p[seam].x, 2, 1e-12);
+  EXPECT_EQ(o.b[seam], 2);
+  EXPECT_NEAR(o.p[1 - seam].x, 1.2, 1e-12);
+  const Point2 through_start{3, 2};
+  ArcRecord other;
+  MakeCircle(&through_start, std::sqrt(5.0), &other);
+  ASSERT_EQ(IntersectArcsWithin(&circle, 1.5, 2, &other, 0, 2, o.a, o.b, o.p, o.code), 1);
+  EXPECT_EQ(o.a[0], 2);
+  EXPECT_NEAR(o.p[0].y, 0, 1e-12);
 }
 
 TEST(LineArcIntersect, Circles) {

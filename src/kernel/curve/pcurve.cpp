@@ -103,15 +103,15 @@ const Point2* PcurveSetStartPoint(PcurvePiece* piece, const Point2* p) {
 
 void PcurveSetCapacity(PcurvePiece* piece, int32_t value) { piece->capacity = value; }
 void PcurveSetVertexCount(PcurvePiece* piece, int32_t value) { piece->count = value; }
-int32_t PcurveVertexCount(const PcurvePiece* piece) { return piece->count; }
-int32_t PcurveCapacity(const PcurvePiece* piece) { return piece->capacity; }
+int32_t PcurveVertexCount(const PcurvePiece* piece) { return piece ? piece->count : 0; }
+int32_t PcurveCapacity(const PcurvePiece* piece) { return piece ? piece->capacity : 0; }
 
 double* PcurveVertices(const PcurvePiece* piece) {
   return piece && piece->count > 0 ? piece->vertices : nullptr;
 }
 
 BulgeSegment* PcurveLastSegment(const PcurvePiece* piece) {
-  return piece->count > 1 ? PcurveSegment(piece, piece->count - 2) : nullptr;
+  return piece && piece->count > 1 ? PcurveSegment(piece, piece->count - 2) : nullptr;
 }
 
 BulgeSegment* PcurveSegmentByIndex(const PcurvePiece* piece, int32_t* k) {

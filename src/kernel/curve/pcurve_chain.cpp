@@ -86,31 +86,35 @@ void FreePcurve(Pcurve* p) {
 }
 
 int32_t PcurveTotalVertices(const Pcurve* p) {
+  if (!p) return 0;
   int32_t total = std::max(p->piece.count - 1, 0);
   for (ListNode* n = ListFirst(p->further); n; n = n->next) total += std::max(PieceOf(n)->count - 1, 0);
   return total + 1;
 }
 
 PcurvePiece* PcurveFirstPiece(Pcurve* p) {
+  if (!p) return nullptr;
   if (p->piece.count >= 1) return &p->piece;
   ListNode* n = ListFirst(p->further);
   return n ? PieceOf(n) : nullptr;
 }
 
 PcurvePiece* PcurveLastPiece(Pcurve* p) {
+  if (!p) return nullptr;
   ListNode* n = ListLast(p->further);
   if (n && PieceOf(n)->count >= 1) return PieceOf(n);
   return p->piece.count >= 1 ? &p->piece : nullptr;
 }
 
 double* PcurveFirstVertices(const Pcurve* p) {
+  if (!p) return nullptr;
   if (p->piece.count >= 1) return p->piece.vertices;
   ListNode* n = ListFirst(p->further);
   return n ? PieceOf(n)->vertices : nullptr;
 }
 
 BulgeSegment* PcurveSegmentAt(const Pcurve* p, int32_t i) {
-  if (i < 0) return nullptr;
+  if (!p || i < 0) return nullptr;
   BulgeSegment* found = nullptr;
   WalkPieces(p, [&](const PcurvePiece* piece, int32_t) {
     found = PcurveSegmentByIndex(piece, &i);
@@ -134,16 +138,19 @@ bool PcurveChainArcData(const Pcurve* p, int32_t i, Point2* centre, Point2* end,
 }
 
 BulgeSegment* PcurveFinalSegment(const Pcurve* p) {
+  if (!p) return nullptr;
   ListNode* n = ListLast(p->further);
   if (n && PieceOf(n)->count > 1) return PcurveLastSegment(PieceOf(n));
   return PcurveLastSegment(&p->piece);
 }
 
 bool PcurveChainStartPoint(const Pcurve* p, Point2* out) {
+  if (!p) return false;
   return WalkPieces(p, [out](const PcurvePiece* piece, int32_t) { return PcurveStartPoint(piece, out); });
 }
 
 bool PcurveChainEndPoint(const Pcurve* p, Point2* out) {
+  if (!p) return false;
   for (ListNode* n = ListLast(p->further); n; n = n->prev)
     if (PcurveEndPoint(PieceOf(n), out)) return true;
   return PcurveEndPoint(&p->piece, out);

@@ -104,6 +104,30 @@ TEST(Pcurve, SubRangeAcrossSegments) {
   FreePcurve(p);
 }
 
+// Accessors take a missing polyline or piece and answer with nothing.
+TEST(PcurveChain, AccessorsOfAMissingPolylineAnswerNothing) {
+  Point2 p{7, 7};
+  int32_t k = 0;
+  EXPECT_EQ(PcurveVertexCount(nullptr), 0);
+  EXPECT_EQ(PcurveCapacity(nullptr), 0);
+  EXPECT_EQ(PcurveVertices(nullptr), nullptr);
+  EXPECT_EQ(PcurveLastSegment(nullptr), nullptr);
+  EXPECT_EQ(PcurveSegmentByIndex(nullptr, &k), nullptr);
+  EXPECT_FALSE(PcurveStartPoint(nullptr, &p));
+  EXPECT_FALSE(PcurveEndPoint(nullptr, &p));
+  EXPECT_FALSE(PcurveIsClosed(nullptr));
+  EXPECT_EQ(PcurveTotalVertices(nullptr), 0);
+  EXPECT_EQ(PcurveFirstPiece(nullptr), nullptr);
+  EXPECT_EQ(PcurveLastPiece(nullptr), nullptr);
+  EXPECT_EQ(PcurveFirstVertices(nullptr), nullptr);
+  EXPECT_EQ(PcurveSegmentAt(nullptr, 0), nullptr);
+  EXPECT_EQ(PcurveFinalSegment(nullptr), nullptr);
+  EXPECT_FALSE(PcurveChainStartPoint(nullptr, &p));
+  EXPECT_FALSE(PcurveChainEndPoint(nullptr, &p));
+  EXPECT_EQ(PcurveChainIsClosed(nullptr), 0);
+  EXPECT_EQ(p.x, 7);  // nothing written
+}
+
 TEST(PcurveChain, PiecesShareTheRunningNumbering) {
   const Point2 a[3] = {{0, 0}, {1, 0}, {2, 0}};
   const Point2 b[4] = {{2, 0}, {3, 0}, {4, 0}, {5, 1}};
