@@ -206,6 +206,40 @@ TEST(ProxyGraphics, CirclesArcsAndShells) {
   EXPECT_EQ(face->GetPolyFaceIndex(3), 3);
 }
 
+TEST(ProxyGraphics, RecordsReadToTheirEndLeaveTheNextRecordInStep) {
+  // Kinds without a decoder, and kinds read only in part, are stepped over
+  // by their size: the line after each still starts where it should.
+  struct Case {
+    const char* what;
+    int kind;
+    std::string body;
+  };
+  const std::string odd("\x01\x02\x03\x04\x05\x06\x07", 7);
+  const Case cases[] = {
+      {"a kind without a decoder", 99, odd},
+      {"an empty record of such a kind", 12, ""},
+      {"a shell with bytes behind its faces",
+       9, Stream().Begin(9).Int(3).Pt(0, 0).Pt(1, 0).Pt(0, 1).Int(4).Int(3).Int(0).Int(1).Int(2).End().Data().substr(16) +
+              odd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stream s;
+    s.Begin(6).Int(2).Pt(0, 0).Pt(1, 0).End();
+    s.Begin(c.kind).Raw(c.body).End();
+    s.Begin(6).Int(2).Pt(7, 8).Pt(9, 10).End();
+    Decoded d(s.Data());
+    ASSERT_TRUE(d.whole);
+    ASSERT_GE(d.entities.size(), 2u);
+    auto* last = d.At<TciDXFLine>(d.entities.size() - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Point.X, 7);
+    EXPECT_EQ(last->Point.Y, 8);
+    EXPECT_EQ(last->Point1.X, 9);
+    EXPECT_EQ(last->Point1.Y, 10);
+  }
+}
+
 TEST(ProxyGraphics, TextsOfBothCharacterForms) {
   auto wide = [](Stream& s, std::initializer_list<int> units) {
     for (int u : units) s.Short(u);
