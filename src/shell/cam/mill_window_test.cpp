@@ -2607,5 +2607,70 @@ TEST_F(MillWindow, TheToolCircleOfTheStartPointPromptLeavesNoCircleBehindWhenThe
   }
   EXPECT_GE(inked, 14);
 }
+
+// A Z-level start point the picked element does not take is asked for again
+// with the tool circle following the cursor anew: after the cursor's moves
+// the window shows what a repaint shows, no circle left where the refused
+// point was asked for. A point the element takes then writes the stage.
+TEST_F(MillJob, ARefusedZLevelStartPointLeavesNoToolCircleBehind) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
+  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
+  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
+  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
+  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millMountButton").Click();
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("10");
+  ClickAt(5, -5);
+  ASSERT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
+  ClickAt(40, 20);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  const auto moveTo = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  };
+  moveTo(40, 35);
+  responder().shown.clear();
+  Type("70,5");  // beyond the end of the picked line
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("アプローチ点")), std::string::npos);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  EXPECT_TRUE(CamJob().Stages.empty());
+  moveTo(30, 35);
+  moveTo(45, 30);
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const int width = Surface().Width(), height = Surface().Height();
+  const auto image = [&] {
+    std::vector<platform::TColor> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<platform::TColor> moved = image();
+  Surface().Repaint();
+  const std::vector<platform::TColor> repainted = image();
+  // Inside the square, clear of its sides (the search's colours and the
+  // section's level marks elsewhere are not the circle's to keep).
+  const ScreenPoint low = WorldToScreen(doc, 22, 48), high = WorldToScreen(doc, 58, 22);
+  int differing = 0;
+  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
+    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      differing += moved[i] != repainted[i];
+    }
+  EXPECT_EQ(differing, 0);
+  // The one circle is there, the tool's (radius 5) about the cursor.
+  EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
+  Type("40,5");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("等高線"));
+}
 }  // namespace
 }  // namespace qz
