@@ -34,6 +34,7 @@
 #include "platform/string_grid.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "render/screen_pen.h"
 #include "render/view_transform.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/command_input.h"
@@ -2671,6 +2672,46 @@ TEST_F(MillJob, ARefusedZLevelStartPointLeavesNoToolCircleBehind) {
   Type("40,5");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("等高線"));
+}
+
+// A circle picked as a pocket's wall or island runs no contour search: it is
+// shown in the pick colour at once, and the pocket's repaint takes it away.
+TEST_F(MillJob, APocketCirclePickedIsShownInThePickColourUntilThePocketIsWritten) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
+  doc.AddCircle(1, 0, 1, 50, 50, 10, 1);
+  Surface().Repaint();
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const platform::TColor picked = PaletteColor(20);
+  // Whether the circle about (50, 50) of radius r shows the pick colour on
+  // its left and its bottom (away from the tool circle at the cursor).
+  const auto shownPicked = [&](double r) {
+    int n = 0;
+    for (const auto& [x, y] : {std::pair{50 - r, 50.0}, std::pair{50.0, 50 - r}}) {
+      const ScreenPoint p = WorldToScreen(doc, x, y);
+      bool hit = false;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          hit = hit || canvas.GetPixel(static_cast<int>(std::lround(p.x)) + dx,
+                                       static_cast<int>(std::lround(p.y)) + dy) == picked;
+      n += hit;
+    }
+    return n == 2;
+  };
+  ASSERT_FALSE(shownPicked(30));
+  Begin("millPock2Button", "10", "5",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  ClickAt(50, 80);
+  EXPECT_TRUE(shownPicked(30));
+  EXPECT_FALSE(shownPicked(10));
+  Key('y');
+  ClickAt(50, 60);
+  EXPECT_TRUE(shownPicked(10));
+  Key('n');
+  Type("65,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_FALSE(shownPicked(30));
+  EXPECT_FALSE(shownPicked(10));
 }
 }  // namespace
 }  // namespace qz
