@@ -745,7 +745,7 @@ void PocketSteps(TMDIChild& w, int event, bool island) {
     WorkContour2().Entries.clear();
     WorkContour2().ChainStarts.clear();
   }
-  if (ToolDepthDialogSteps(w, event, 3, PickPrompt)) return;
+  if (ToolDepthDialogSteps(w, event, 3, PickPrompt, kPocketToolDepthTexts)) return;
   if (step == 3 && island && AtIslandPrompt() && (event == CE_END || event == CE_VALUE)) {
     w.InputText.clear();
     event = CE_NO;

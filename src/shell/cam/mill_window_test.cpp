@@ -18,6 +18,7 @@
 #include "cam/cam_job.h"
 #include "cam/mill/mill_contour.h"
 #include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
@@ -2712,6 +2713,45 @@ TEST_F(MillJob, APocketCirclePickedIsShownInThePickColourUntilThePocketIsWritten
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_FALSE(shownPicked(30));
   EXPECT_FALSE(shownPicked(10));
+}
+
+// The pocket commands ask for the tool and the depth, and refuse them, with
+// their own language texts: a language file that words them apart from the
+// other milling commands' is heard.
+TEST_F(MillJob, PocketToolAndDepthStepsSpeakWithThePocketsOwnTexts) {
+  struct OwnTexts {
+    std::vector<MainWindowState::tgMessageBuf> kept = MainState().MessageTable;
+    ~OwnTexts() { MainState().MessageTable = kept; }
+  } restore;
+  const std::vector<std::pair<int, std::string>> own = {
+      {0x321410, "pocket tool?"}, {0x321430, "pocket tool number bad"}, {0x321440, "pocket depth?"},
+      {0x321450, "pocket depth bad"}};
+  for (const auto& [id, text] : own) {
+    bool found = false;
+    for (auto& entry : MainState().MessageTable)
+      if (entry.Id == id) entry.Text = text, found = true;
+    if (!found) MainState().MessageTable.push_back({id, text});
+  }
+  NewDrawing();
+  Button("millGoButton").Click();
+  for (const char* button : {"millPockButton", "millZigzagPockButton", "millPock2Button"}) {
+    SCOPED_TRACE(button);
+    Button(button).Click();
+    EXPECT_EQ(Prompt(), "pocket tool?");
+    responder().shown.clear();
+    Type("0");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, "pocket tool number bad");
+    Type("10");
+    EXPECT_EQ(Prompt(), "pocket depth?");
+    responder().shown.clear();
+    Type("2000");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, "pocket depth bad");
+  }
+  // The contour command keeps the milling commands' own.
+  Button("millContButton").Click();
+  EXPECT_EQ(Prompt(), GetLangText(0x320710, Jp("工具番号を入力して下さい")));
 }
 }  // namespace
 }  // namespace qz
