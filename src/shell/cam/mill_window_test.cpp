@@ -2753,5 +2753,52 @@ TEST_F(MillJob, PocketToolAndDepthStepsSpeakWithThePocketsOwnTexts) {
   Button("millContButton").Click();
   EXPECT_EQ(Prompt(), GetLangText(0x320710, Jp("工具番号を入力して下さい")));
 }
+
+// Start points and elements the pocket-out refuses, each with its message
+// and no stage, the command back at the element prompt with the same tool
+// (10 mm), step-over 4 and allowance 2; a start point it takes then mills.
+TEST_F(MillJob, PocketOutRefusesWhatItCannotMillAndSaysWhy) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
+  doc.AddCircle(1, 0, 1, 150, 50, 5, 1);  // as wide as the tool
+  doc.AddCircle(1, 0, 1, 250, 50, 6, 1);  // wider, but not by the allowance
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
+  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
+  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  Surface().Repaint();
+  Begin("millOikomiButton", "10", "2",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "2"}});
+  struct Case {
+    const char* name;
+    tgDPoint pick;
+    const char* start;
+    int id;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"outside the circle on its finishing ring", {50, 70}, "77,50", 0x3207A0, "アプローチ位置が近すぎます。"},
+      {"a circle as wide as the tool", {150, 55}, "150,50", 0x321340, "加工円に対して開始穴径が大きすぎます。"},
+      {"no room for the tool and the allowance", {250, 56}, "250,50", 0x3207C0, "工具が干渉します。"},
+      {"a start point on the circle", {50, 70}, "30,50", 0x320780, "アプローチ点 を 変更して下さい"},
+      {"within step-over and allowance of the contour", {20, 0}, "20,5", 0x3207A0, "アプローチ位置が近すぎます。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Prompt(), Jp("追い込み加工要素を選択して下さい"));
+    ClickAt(c.pick.x, c.pick.y);
+    ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    responder().shown.clear();
+    Type(c.start);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, GetLangText(c.id, Jp(c.message)));
+    EXPECT_TRUE(CamJob().Stages.empty());
+  }
+  ASSERT_EQ(Prompt(), Jp("追い込み加工要素を選択して下さい"));
+  ClickAt(20, 0);
+  Type("20,10");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("追い込み加工（異形）"));
+}
 }  // namespace
 }  // namespace qz
