@@ -2800,5 +2800,59 @@ TEST_F(MillJob, PocketOutRefusesWhatItCannotMillAndSaysWhy) {
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   EXPECT_EQ(CamJob().Stages[0].Name, Jp("追い込み加工（異形）"));
 }
+
+// 7170 on a slot 40 long with ends of radius 5, picked inside: the ends run
+// counter-clockwise and shrink, so 6 would turn them inside out (the
+// negative-radius message, nothing added, the next element asked for); 0
+// copies the slot onto itself; above 100 is refused and asked for again.
+TEST_F(MillWindow, CornerOffsetRefusesArcsTurnedInsideOutAndCopiesAtZero) {
+  TMDIChild& doc = NewDrawing();
+  const double pi = 3.141592653589793;
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddArc(1, 0, 1, 40, 5, 5, -pi / 2, pi / 2, 1);
+  doc.AddLine(1, 0, 1, 40, 10, 0, 10, 1);
+  doc.AddArc(1, 0, 1, 0, 5, 5, pi / 2, 3 * pi / 2, 1);
+  Surface().Repaint();
+  const int drawn = doc.ElementCount;
+  Button("ContOffset2Button").Click();
+  ClickAt(20, 1);
+  ASSERT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+  responder().shown.clear();
+  Type("101");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x181950, Jp("オフセット量が範囲外です。")));
+  EXPECT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+  responder().shown.clear();
+  Type("6");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x181960, Jp("円弧の半径が負になる要素があります。")));
+  EXPECT_EQ(doc.ElementCount, drawn);
+  EXPECT_EQ(Prompt(), Jp("輪郭オフセット要素を選択して下さい"));
+  ClickAt(20, 1);
+  Type("0");
+  ASSERT_EQ(doc.ElementCount, 2 * drawn);
+  // Each copy lies on an element it was copied from.
+  for (int i = drawn; i < doc.ElementCount; ++i) {
+    const tgDrawBase& copy = doc.Elements[static_cast<std::size_t>(i)];
+    bool onOriginal = false;
+    for (int j = 0; j < drawn; ++j) {
+      const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(j)];
+      if (e.Kind != copy.Kind) continue;
+      if (e.Kind == EK_LINE) {
+        const bool same = std::hypot(e.Line.X1 - copy.Line.X1, e.Line.Y1 - copy.Line.Y1) < 1e-6 &&
+                          std::hypot(e.Line.X2 - copy.Line.X2, e.Line.Y2 - copy.Line.Y2) < 1e-6;
+        const bool turned = std::hypot(e.Line.X1 - copy.Line.X2, e.Line.Y1 - copy.Line.Y2) < 1e-6 &&
+                            std::hypot(e.Line.X2 - copy.Line.X1, e.Line.Y2 - copy.Line.Y1) < 1e-6;
+        onOriginal = onOriginal || same || turned;
+      } else {
+        const double turn = std::remainder(e.Arc.StartAngle - copy.Arc.StartAngle, 2 * pi);
+        onOriginal = onOriginal || (std::hypot(e.Arc.Cx - copy.Arc.Cx, e.Arc.Cy - copy.Arc.Cy) < 1e-6 &&
+                                    std::fabs(e.Arc.R - copy.Arc.R) < 1e-6 && std::fabs(turn) < 1e-6 &&
+                                    std::fabs(std::remainder(e.Arc.EndAngle - copy.Arc.EndAngle, 2 * pi)) < 1e-6);
+      }
+    }
+    EXPECT_TRUE(onOriginal) << i;
+  }
+}
 }  // namespace
 }  // namespace qz
