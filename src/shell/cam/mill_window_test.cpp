@@ -2854,5 +2854,55 @@ TEST_F(MillWindow, CornerOffsetRefusesArcsTurnedInsideOutAndCopiesAtZero) {
     EXPECT_TRUE(onOriginal) << i;
   }
 }
+
+// The island pocket with tool number 10.7 takes tool 10. The same contour
+// picked as wall and island is refused as duplicate elements and the picks
+// start again; the same circle picked twice is not compared, and reaches the
+// concentric-circle pocket, which finds no ring between the two.
+TEST_F(MillJob, IslandPocketRefusesAContourPickedTwiceAndTheRinglessCircles) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
+  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
+  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  doc.AddCircle(1, 0, 1, 100, 50, 20, 1);
+  Surface().Repaint();
+  Begin("millPock2Button", "10.7", "5",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  EXPECT_EQ(MillCam().ToolNumber, 10);
+  EXPECT_EQ(MillCam().ToolDiameter, MillPostImage().Dia(9));
+  struct Case {
+    const char* name;
+    tgDPoint pick;
+    bool startPoint;  // the start point is asked for before the refusal
+    int id;
+    const char* message;
+  };
+  const Case cases[] = {{"a contour twice", {20, 0}, false, 0x321530, "重複要素があります"},
+                        {"a circle twice", {100, 70}, true, 0x321405, "同心円の半径差が少な過ぎます。"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+    ClickAt(c.pick.x, c.pick.y);
+    Key('y');
+    ASSERT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+    ClickAt(c.pick.x, c.pick.y);
+    responder().shown.clear();
+    Key('n');
+    if (c.startPoint) {
+      ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+      Type("100,50");
+    }
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, GetLangText(c.id, Jp(c.message)));
+    EXPECT_TRUE(CamJob().Stages.empty());
+  }
+  // Picked once, the circle is pocketed.
+  ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(100, 70);
+  Key('n');
+  Type("100,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+}
 }  // namespace
 }  // namespace qz
