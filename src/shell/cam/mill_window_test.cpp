@@ -2904,5 +2904,64 @@ TEST_F(MillJob, IslandPocketRefusesAContourPickedTwiceAndTheRinglessCircles) {
   Type("100,50");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
 }
+
+// The chains the Z-level commands refuse, each with its message and the
+// same chain asked for again: a closed section; for the start contour of
+// Z-level milling an open chain, of partial Z-level milling a closed one or
+// a single element. A chain each takes is then asked its start point.
+TEST_F(MillJob, ZLevelCommandsRefuseTheWrongChainsAndAskAgain) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);  // the section
+  const double square[][4] = {{20, 20, 60, 20}, {60, 20, 60, 50}, {60, 50, 20, 50}, {20, 50, 20, 20}};
+  for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  doc.AddLine(1, 0, 1, 100, 0, 140, 0, 1);  // an open chain of two
+  doc.AddLine(1, 0, 1, 140, 0, 140, 30, 1);
+  doc.AddLine(1, 0, 1, 100, 60, 140, 60, 1);  // alone
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  const auto start = [&](const char* button) {
+    Button(button).Click();
+    responder().QueueModal([](platform::Form& f) {
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("10");
+  };
+  struct Refusal {
+    const char* name;
+    tgDPoint pick;
+    const char* point;  // a start point typed before the search, or none
+    int id;
+    const char* message;
+    const char* prompt;  // asked again
+  };
+  const auto refuse = [&](const Refusal& c) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Prompt(), Jp(c.prompt));
+    responder().shown.clear();
+    ClickAt(c.pick.x, c.pick.y);
+    if (c.point) Type(c.point);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, GetLangText(c.id, Jp(c.message)));
+    EXPECT_EQ(Prompt(), Jp(c.prompt));
+    EXPECT_TRUE(CamJob().Stages.empty());
+  };
+  start("millMountButton");
+  refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
+  ClickAt(5, -5);
+  refuse({"open start contour", {120, 0}, "120,-10", 0x3205a0, "輪郭が異常です。", "等高線開始輪郭要素を選択して下さい"});
+  ClickAt(40, 20);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+
+  start("millOpenMountButton");
+  refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
+  ClickAt(5, -5);
+  const char* again = "部分等高線開始輪郭要素を選択して下さい";
+  refuse({"closed start contour", {40, 20}, nullptr, 0x320620, "輪郭が閉じています。", again});
+  refuse({"a single element", {120, 60}, nullptr, 0x320630, "輪郭を構成するには、2本以上の連続要素が必要です。", again});
+  ClickAt(120, 1);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+}
 }  // namespace
 }  // namespace qz
