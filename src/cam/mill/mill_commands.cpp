@@ -99,7 +99,10 @@ void ElementPrompt(TMDIChild& w) {
   SetRepeatValue(false, 0);
 }
 
+// The start-point prompt with the tool circle at the cursor; a circle still
+// shown from a refused point goes first, so none stays behind.
 void StartPointPrompt(TMDIChild& w) {
+  EraseRubberBand(w);
   ShowPrompt(w, 0x320770, Jp("開始点を入力して下さい"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);

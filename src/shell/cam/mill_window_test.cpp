@@ -2963,5 +2963,51 @@ TEST_F(MillJob, ZLevelCommandsRefuseTheWrongChainsAndAskAgain) {
   ClickAt(120, 1);
   EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
 }
+
+// The contour command's start point refused by the picked element is asked
+// for again with the tool circle following the cursor anew: none is left
+// where the refused point was asked for.
+TEST_F(MillWindow, ARefusedContourStartPointLeavesNoToolCircleBehind) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  Begin("millContButton", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
+  ClickAt(50, 0);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  const auto moveTo = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  };
+  moveTo(50, 30);
+  responder().shown.clear();
+  Type("120,-10");  // beyond the end of the picked line
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x320780, Jp("アプローチ点を変更して下さい。")));
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  moveTo(30, 30);
+  moveTo(60, 20);
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const int width = Surface().Width(), height = Surface().Height();
+  const auto image = [&] {
+    std::vector<platform::TColor> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<platform::TColor> moved = image();
+  Surface().Repaint();
+  const std::vector<platform::TColor> repainted = image();
+  // Inside the plate, clear of its sides.
+  const ScreenPoint low = WorldToScreen(doc, 3, 57), high = WorldToScreen(doc, 77, 3);
+  int differing = 0;
+  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
+    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      differing += moved[i] != repainted[i];
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
+  Type("50,-20");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+}
 }  // namespace
 }  // namespace qz
