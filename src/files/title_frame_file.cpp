@@ -160,7 +160,11 @@ bool ReadTitleFrame(std::string_view name, std::vector<TitleFrameItem>& items) {
 
 TitleFrameItem PlaceFrameItem(const TitleFrameItem& item, const tgPage& page) {
   TitleFrameItem p = item;
-  const double s = page.DrawScale, t = page.DimScale;
+  // A page read from a file may hold a scale of 0 (or a drawing scale
+  // below 0): such a scale stands as 1, as the screen's paper outline
+  // takes it, so no placed value divides by nothing.
+  const double s = page.DrawScale > 0 ? page.DrawScale : 1.0;
+  const double t = page.DimScale != 0 ? page.DimScale : 1.0;
   auto place = [&](int i) {
     p.D[i] = item.D[i] / s + page.FrameX;
     p.D[i + 1] = item.D[i + 1] / s + page.FrameY;

@@ -69,6 +69,17 @@ TEST_F(TitleFrameTest, RegisteredPageReadsBackAndPlacesOnThePage) {
   EXPECT_EQ(20.0, line.D[3]);
   EXPECT_EQ(1.0, PlaceFrameItem(items[2], page).D[2]);
   EXPECT_EQ(0.5, PlaceFrameItem(items[4], page).D[3]);
+
+  // A page whose scales cannot divide (a file may hold them) places the
+  // frame as at scale 1, for the screen, the printer, PDF and DXF alike.
+  for (const auto& [draw, dim] : {std::pair{0.0, 0.0}, std::pair{-2.0, 0.0}}) {
+    tgPage odd;
+    odd.DrawScale = draw, odd.DimScale = dim, odd.FrameX = 10, odd.FrameY = 20;
+    const TitleFrameItem placed = PlaceFrameItem(items[1], odd);
+    EXPECT_EQ(10.0, placed.D[0]);
+    EXPECT_EQ(110.0, placed.D[2]);
+    EXPECT_EQ(4.0, PlaceFrameItem(items[4], odd).D[3]);
+  }
 }
 
 TEST_F(TitleFrameTest, RecordRulesOfVersion8) {

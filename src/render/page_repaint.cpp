@@ -58,12 +58,8 @@ bool Hidden(const tgDrawBase& e) {
 
 void DrawFrameItems(TMDIChild& w, const tgPage& page, int colour,
                     const std::vector<TitleFrameItem>& items) {
-  // A scale that cannot divide stands as 1, as for the paper outline.
-  tgPage placed_on = page;
-  placed_on.DrawScale = DrawScaleOf(page);
-  if (placed_on.DimScale == 0) placed_on.DimScale = 1.0;
   for (const TitleFrameItem& item : items) {
-    const TitleFrameItem p = PlaceFrameItem(item, placed_on);
+    const TitleFrameItem p = PlaceFrameItem(item, page);
     SetDrawPen(w, colour, p.LineType, p.Width);
     switch (p.Kind) {
       case EK_POINT:

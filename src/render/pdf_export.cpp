@@ -26,6 +26,7 @@
 #include "platform/jpeg_codec.h"
 #include "platform/dialogs.h"
 #include "platform/font_map.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
 #include "render/display_list.h"
@@ -921,6 +922,11 @@ bool PutContents(HPDF_Page page, const std::string& raw, bool compress) {
 
 PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
                          std::vector<std::string>* trace, bool compress) {
+  return WritePdf(window, platform::CheckedSaveTarget(path), settings, trace, compress);
+}
+
+PdfExportResult WritePdf(TMDIChild& window, const platform::SaveTarget& target, const PrintSettings& settings,
+                         std::vector<std::string>* trace, bool compress) {
   PdfExportResult result;
   if (window.CurrentPage < 0 || static_cast<std::size_t>(window.CurrentPage) >= window.Pages.size()) {
     result.error = "the drawing has no current page";
@@ -996,7 +1002,8 @@ PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSe
   bytes.resize(size);
   if (std::any_of(wr.faces.begin(), wr.faces.end(), [](const auto& f) { return f.second.utf8; }))
     bytes = WithIdentityToUnicode(std::move(bytes));
-  if (!platform::SaveFileBytes(path, bytes)) {
+  platform::AtomicFileWriter file;
+  if (!(file.Open(target) && file.Write(bytes) && file.Commit())) {
     result.error = "the file could not be written";
     return result;
   }

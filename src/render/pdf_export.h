@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/safe_save.h"
 #include "render/print_renderer.h"
 
 namespace qz {
@@ -33,6 +34,9 @@ struct PdfExportResult {
 /// `trace`, when given, receives one line per drawing call ("dash 7 3",
 /// "width 1", "arc 0 180", "stroke", "text ...") for tests and diagnostics.
 PdfExportResult WritePdf(TMDIChild& window, std::string_view path, const PrintSettings& settings,
+                         std::vector<std::string>* trace = nullptr, bool compress = true);
+/// The same into a target the caller has checked (and asked about) once.
+PdfExportResult WritePdf(TMDIChild& window, const platform::SaveTarget& target, const PrintSettings& settings,
                          std::vector<std::string>* trace = nullptr, bool compress = true);
 
 /// Writes `value` at `out` as the PDF library writes a number into a page's

@@ -161,7 +161,12 @@ ContourPathResult ComputeContourPath(const ContourPathInput& in) {
       m.Comp = comp ? ToolComp::kOff : ToolComp::kNone;
       m.Feed = comp ? ToolFeedWord::kNone : ToolFeedWord::kAlways;
       m.Pen = comp ? 11 : kPen;
-      if (first) build.ToolCircle(lead.q2x, lead.q2y);
+      // Compensated, the tool circle where the exit arc ends takes the
+      // colour of the exit line (compensation off) that starts there.
+      if (first) {
+        build.ToolCircle(lead.q2x, lead.q2y);
+        if (comp) out.Moves.back().Pen = 11;
+      }
     }
     if (LastDepthPass(z, in.EndZ)) break;
     if (++count > 1000) {

@@ -754,3 +754,189 @@ TEST_F(MillGenerator, ZLevelSectionsGiveTheirLevelsTopDown) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+tgDrawBase LineElement(double x1, double y1, double x2, double y2) {
+  tgDrawBase e{};
+  e.Kind = EK_LINE;
+  e.Line = {x1, y1, x2, y2};
+  return e;
+}
+
+tgDrawBase ArcElement(int kind, double cx, double cy, double r, double a0, double a1) {
+  tgDrawBase e{};
+  e.Kind = static_cast<std::uint8_t>(kind);
+  e.Arc = {cx, cy, r, a0, a1};
+  return e;
+}
+
+// Where an approach point may lie for the picked element: beside a line
+// (its foot strictly inside it), off a circle's circumference, and for an
+// arc at its centre or in a direction inside it at least 0.1 degree from
+// its ends.
+TEST(ApproachPointOfAnElement, IsTakenOnlyWhereTheToolCanComeDownBesideIt) {
+  const double quarter = std::acos(-1.0) / 2;
+  auto polar = [](double degrees, double r) {
+    const double a = DegToRad(degrees);
+    return std::pair<double, double>{r * std::cos(a), r * std::sin(a)};
+  };
+  struct Case {
+    const char* name;
+    tgDrawBase element;
+    std::pair<double, double> point;
+    bool fits;
+  };
+  const tgDrawBase line = LineElement(0, 0, 10, 0);
+  const tgDrawBase circle = ArcElement(EK_CIRCLE, 0, 0, 10, 0, 4 * quarter);
+  const tgDrawBase arc = ArcElement(EK_ARC, 0, 0, 10, 0, quarter);
+  const std::vector<Case> cases = {
+      {"above a line's middle", line, {5, 3}, true},
+      {"above a line's first end (foot at 0)", line, {0, 3}, false},
+      {"above a line's second end (foot at 1)", line, {10, -3}, false},
+      {"beyond a line's end", line, {-1, 3}, false},
+      {"anywhere beside a line too short to tell", LineElement(0, 0, 0.005, 0), {100, 100}, true},
+      {"on a circle", circle, {10, 0}, false},
+      {"just off a circle", circle, {10.0001, 0}, true},
+      {"a circle's centre", circle, {0, 0}, true},
+      {"outside a circle", circle, {25, 5}, true},
+      {"an arc's centre", arc, {0, 0}, true},
+      {"inside an arc's directions", arc, polar(45, 4), true},
+      {"a degree from an arc's end", arc, polar(89, 30), true},
+      {"within 0.1 degree of an arc's start", arc, polar(0.05, 12), false},
+      {"outside an arc's directions", arc, polar(180, 10), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ApproachPointFits(c.element, c.point.first, c.point.second), c.fits) << c.name;
+}
+
+// A closed chain split at the foot of a point starts and ends there: its
+// first entry is cut at the foot and the part before it goes to the end.
+TEST(SplitAtTheApproachPoint, TheChainStartsAndEndsAtTheFoot) {
+  const double pi = std::acos(-1.0);
+  tgCont line;
+  line.Kind = 1;
+  line.G[0] = 0, line.G[1] = 0, line.G[2] = 10, line.G[3] = 0;
+  std::vector<tgCont> chain{line};
+  SplitContourAtPoint(chain, 4, 3);
+  ASSERT_EQ(chain.size(), 2u);
+  EXPECT_EQ(std::vector<double>(chain[0].G, chain[0].G + 4), (std::vector<double>{4, 0, 10, 0}));
+  EXPECT_EQ(std::vector<double>(chain[1].G, chain[1].G + 4), (std::vector<double>{0, 0, 4, 0}));
+  // Arcs keep their angles counter-clockwise; the split angle is the
+  // point's direction, or the middle when the point is the centre.
+  struct ArcCase {
+    int kind;
+    double px, py, first3, first4, last3, last4;
+  };
+  const ArcCase arcs[] = {
+      {3, 0, 5, pi / 2, pi, 0, pi / 2},   // counter-clockwise from 0: the rest of the way first
+      {2, 0, 5, 0, pi / 2, pi / 2, pi},   // clockwise from pi: down to the foot first
+      {3, 0, 0, pi / 2, pi, 0, pi / 2},   // the centre: the middle
+  };
+  for (const ArcCase& a : arcs) {
+    tgCont arc;
+    arc.Kind = a.kind;
+    arc.G[0] = 0, arc.G[1] = 0, arc.G[2] = 2, arc.G[3] = 0, arc.G[4] = pi;
+    std::vector<tgCont> c{arc};
+    SplitContourAtPoint(c, a.px, a.py);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_NEAR(c[0].G[3], a.first3, 1e-12) << a.kind;
+    EXPECT_NEAR(c[0].G[4], a.first4, 1e-12) << a.kind;
+    EXPECT_NEAR(c[1].G[3], a.last3, 1e-12) << a.kind;
+    EXPECT_NEAR(c[1].G[4], a.last4, 1e-12) << a.kind;
+    double sx = 0, sy = 0, ex = 0, ey = 0, u = 0;
+    ContourElementEnds(c[0], sx, sy, u, u);
+    ContourElementEnds(c[1], u, u, ex, ey);
+    EXPECT_NEAR(sx, ex, 1e-12);
+    EXPECT_NEAR(sy, ey, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// The depths a path plunges to, in order.
+std::vector<double> PlungeDepths(const ToolPath& path) {
+  std::vector<double> z;
+  for (const ToolMove& m : path.Moves)
+    if (m.Kind == ToolMoveKind::kPlunge) z.push_back(m.Z);
+  return z;
+}
+
+// The depth passes: each a Z step below the one before, the end Z where a
+// step passes it. The closed contour's passes end at z within 0.00005 of
+// the end Z; the open contour, line and mouse milling take a z equal to
+// the end Z at four decimals as the end Z itself.
+TEST(DepthPasses, StepDownToTheEndZAsEachGeneratorRoundsIt) {
+  tgCont line;
+  line.Kind = 1;
+  line.G[0] = 0, line.G[1] = 0, line.G[2] = 40, line.G[3] = 0;
+  auto closed = [&](double start, double end, double step) {
+    ContourPathInput in;
+    in.FullCircle = true;
+    in.CircleX = 0, in.CircleY = 0, in.CircleR = 15, in.CircleDrawnR = 10;
+    in.Ax = 0, in.Ay = 30, in.Sx = 0, in.Sy = 15;
+    in.ToolRadius = 5;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    const ContourPathResult r = ComputeContourPath(in);
+    EXPECT_EQ(r.MessageId, 0);
+    return PlungeDepths(r.Path);
+  };
+  auto open = [&](double start, double end, double step) {
+    ContourPathInput in;
+    in.Path = {line};
+    in.Ax = -10, in.Ay = 5, in.Ex = 50, in.Ey = 5;
+    in.ToolRadius = 5, in.RapidZ = 3, in.InitZ = 100;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    return PlungeDepths(ComputeOpenContourPath(in).Path);
+  };
+  auto lineMilling = [&](double start, double end, double step) {
+    ContourPathInput in;
+    in.Path = {line};
+    in.ToolRadius = 5, in.RapidZ = 3, in.InitZ = 100;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    return PlungeDepths(ComputeLinePath(in).Path);
+  };
+  auto mouse = [&](double start, double end, double step) {
+    PointsPathInput in;
+    tgHole a{}, b{};
+    b.X = 10;
+    in.Points = {a, b};
+    in.ToolRadius = 5, in.InitZ = 100;
+    in.StartZ = start, in.EndZ = end, in.ZStep = step;
+    return PlungeDepths(ComputeMillPointsPath(in).Path);
+  };
+  struct Case {
+    const char* name;
+    double start, end, step;
+    std::vector<double> closedDepths, roundedDepths;
+  };
+  const std::vector<Case> cases = {
+      {"steps of 2 down to -5", 0, -5, 2, {-2, -4, -5}, {-2, -4, -5}},
+      {"a start at the end Z: one pass there", -5, -5, 2, {-5}, {-5}},
+      {"a start below the end Z: one pass at the end Z", -6, -5, 2, {-5}, {-5}},
+      {"within 0.00005 of the end: no further pass", 0, -5, 4.99996, {-4.99996}, {-5}},
+      {"equal at four decimals", 0, -1.00004, 0.5, {-0.5, -1}, {-0.5, -1.00004}},
+      {"a remainder of 0.00006: one more pass", 0, -5, 4.99994, {-4.99994, -5}, {-4.99994, -5}},
+  };
+  const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+    if (got.size() != want.size()) return false;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      if (std::fabs(got[i] - want[i]) > 1e-9) return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(near(closed(c.start, c.end, c.step), c.closedDepths));
+    EXPECT_TRUE(near(open(c.start, c.end, c.step), c.roundedDepths));
+    EXPECT_TRUE(near(lineMilling(c.start, c.end, c.step), c.roundedDepths));
+    EXPECT_TRUE(near(mouse(c.start, c.end, c.step), c.roundedDepths));
+  }
+}
+
+}  // namespace
+}  // namespace qz

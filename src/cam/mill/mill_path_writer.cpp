@@ -124,7 +124,7 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
                                        const NcSettings& nc) {
   std::vector<std::string> lines;
   Out line{Prefix(tool), lines};
-  const std::string feed = "F" + std::to_string(post.Feed(tool.ToolIndex, tool.Material));
+  const std::string feed = NcWordInt("F", post.Feed(tool.ToolIndex, tool.Material));
   const std::string zFeed = NcWordInt("F", tool.ZFeed);
   int motion = -1;
   bool needFeed = true;

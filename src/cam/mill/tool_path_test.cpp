@@ -199,6 +199,48 @@ TEST(ToolPathData, AContourIsComputedWithoutAWindowThenWrittenAndDrawn) {
   EXPECT_GT(DrawnCutsTheProgramMakes(ToolPathSegments(r.Path), program, 5), 7);
 }
 
+// Compensated with arcs in and out: the lead-in line is drawn in the colour
+// of compensation on, the exit line and the tool circle where the exit arc
+// ends in that of compensation off, the rest in the stage's colour.
+TEST(ToolPathData, ACompensatedPassDrawsItsLeadsInTheColoursOfCompensationOnAndOff) {
+  const CheckLoop plate = RoundedRect(0, 0, 100, 50, 8);
+  const double ax = 50, ay = -25;
+  ContourPathInput in;
+  in.Path = Entries(plate);
+  SplitContourAtPoint(in.Path, ax, ay);
+  in.Ax = ax, in.Ay = ay;
+  double u = 0;
+  ContourElementEnds(in.Path.front(), in.Sx, in.Sy, u, u);
+  in.Comp = true;
+  in.ToLeft = false;
+  in.Approach = MillApproach::kArcInOut;
+  in.ToolRadius = 5;
+  in.StartZ = 0, in.ZStep = 5, in.EndZ = -5;
+  const ContourPathResult r = ComputeContourPath(in);
+  ASSERT_EQ(r.MessageId, 0);
+  // Where the exit arc ends: the start of the line back to A.
+  double qx = 0, qy = 0;
+  int exits = 0;
+  for (const ToolMove& m : r.Path.Moves)
+    if (m.Comp == ToolComp::kOff) {
+      qx = m.FromX, qy = m.FromY;
+      ++exits;
+    }
+  ASSERT_EQ(exits, 1);
+  ASSERT_GT(std::hypot(qx - in.Sx, qy - in.Sy), 1) << "no exit arc";
+  std::vector<std::pair<int, int>> leads;  // type and pen of the lines from and to A, the circle at the exit
+  for (const tgClData& s : ToolPathSegments(r.Path)) {
+    const bool fromA = s.V[0] == ax && s.V[1] == ay, toA = s.V[2] == ax && s.V[3] == ay;
+    if (s.Type == 1 && (fromA || toA)) leads.emplace_back(1, s.Pen);
+    if (s.Type == 100 && std::hypot(s.V[0] - qx, s.V[1] - qy) < 1e-9) leads.emplace_back(100, s.Pen);
+    if (s.Type == 100 && !(s.V[0] == ax && s.V[1] == ay) && std::hypot(s.V[0] - qx, s.V[1] - qy) >= 1e-9) {
+      EXPECT_EQ(s.Pen, 12);
+    }
+  }
+  const std::vector<std::pair<int, int>> expected = {{1, 1}, {1, 11}, {100, 11}};
+  EXPECT_EQ(leads, expected);
+}
+
 // The program of a path through the shipped post, in the post's number
 // format about the origin 0.
 std::vector<std::string> Written(const ToolPath& path, const MillPost& post, const MillToolWords& tool) {

@@ -387,6 +387,13 @@ int StartContourSearch(TMDIChild& w, int element, double x, double y, PickedSide
 
 int ContourSearchStep(TMDIChild& w, double x, double y) {
   SearchState& s = State();
+  // One search runs at a time: a window whose search another window's has
+  // replaced has nothing left to follow (the candidates are the other
+  // drawing's elements).
+  if (s.Window != &w) {
+    w.ContourMode = 0;
+    return CE_CONTOUR_STOPPED;
+  }
   s.Tolerance = MainState().CurrentCommand == kRepairCommand ? RepairTolerance : kTolerance;
   if (w.ContourMode == 2) {
     int best = -1;
@@ -414,6 +421,10 @@ int ContourSearchStep(TMDIChild& w, double x, double y) {
 
 int FollowContour(TMDIChild& w) {
   SearchState& s = State();
+  if (s.Window != &w) {
+    w.ContourMode = 0;
+    return CE_CONTOUR_STOPPED;
+  }
   s.Tolerance = kTolerance;
   for (;;) {
     GatherBranches();

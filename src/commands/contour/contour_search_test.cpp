@@ -9,6 +9,7 @@
 
 #include "commands/command_test_fixture.h"
 #include "platform/dialogs.h"
+#include "render/view_transform.h"
 
 namespace qz::testing {
 namespace {
@@ -66,6 +67,8 @@ TEST_F(ContourSearch, ThePickSideDecidesTheDirectionOfLinesAndArcs) {
   Run(arc, 52, 52);  // inside
   EXPECT_EQ(Chain()[0].Kind, 3);
   Run(arc, 50 + 10 * std::cos(kPi / 4), 50 + 10 * std::sin(kPi / 4) + 1);  // outside
+  EXPECT_EQ(Chain()[0].Kind, 2);
+  Run(arc, 50, 60);  // on the arc's circle: outside
   EXPECT_EQ(Chain()[0].Kind, 2);
   EXPECT_EQ(StartContourSearch(doc(), AddCircle(0, 50, 5), 0, 50, PickedSide::kLeft, false), -1);
 }
@@ -126,6 +129,86 @@ TEST_F(ContourSearch, TheRightSideTurnsTheFirstElementTheOtherWay) {
   ASSERT_EQ(StartContourSearch(doc(), 0, 5, 1, PickedSide::kRight, false), 1);  // picked on its left
   EXPECT_EQ(Chain()[0].G[0], 10);
   EXPECT_EQ(Chain()[0].G[2], 0);
+}
+
+// One search runs at a time: a drawing left waiting at a branch while a
+// search in another drawing branched too takes no candidate of the other
+// drawing's on its next click; its search is over.
+TEST_F(ContourSearch, AClickOnADrawingWhoseSearchAnotherReplacedStopsIt) {
+  AddLine(0, 0, 10, 0);
+  AddLine(10, 0, 10, 10);
+  AddLine(10, 0, 20, 0);
+  EXPECT_EQ(Run(0, 5, 1), 22);
+  TMDIChild other(Hooks());
+  for (int i = 0; i < 20; ++i) other.AddLine(0, 0, 1, 100 + i, 0, 100 + i + 1, 0, 1);
+  other.AddLine(0, 0, 1, 120, 0, 120, 10, 1);  // a branch at (120, 0)
+  other.AddLine(0, 0, 1, 120, 0, 130, 0, 1);
+  ASSERT_EQ(StartContourSearch(other, 19, 119.5, 1, PickedSide::kLeft, false), 1);
+  other.ContourMode = 1;
+  ASSERT_EQ(ContourSearchStep(other, 119.5, 1), 22);
+  EXPECT_EQ(ContourSearchStep(doc(), 18, 0.5), CE_CONTOUR_STOPPED);
+  EXPECT_EQ(doc().ContourMode, 0);
+  EXPECT_EQ(Chain().size(), 1u);
+  ForgetWorkContour(other);
+}
+
+// A chain's free end outside the window comes to the window's centre; one
+// inside leaves the view where it is.
+TEST_F(ContourSearch, AnOpenEndOutsideTheWindowIsBroughtToItsCentre) {
+  AddLine(0, 0, 10, 0);
+  AddLine(10, 0, 100000, 0);
+  const ScreenPoint far = WorldToScreen(doc(), 100000, 0);
+  ASSERT_NE(ClipOutcode(doc(), far.x, far.y), 0);
+  EXPECT_EQ(Run(0, 5, 1), CE_CONTOUR_OPEN);
+  const ScreenPoint end = WorldToScreen(doc(), 100000, 0);
+  EXPECT_NEAR(end.x, doc().ViewCentre[0], 1);
+  EXPECT_NEAR(end.y, doc().ViewCentre[1], 1);
+
+  const int near = AddLine(100000, 20, 100001, 20);
+  const ScreenPoint shown = WorldToScreen(doc(), 100001, 20);
+  ASSERT_EQ(ClipOutcode(doc(), shown.x, shown.y), 0);
+  const auto view = doc().ViewOffset;
+  EXPECT_EQ(Run(near, 100000.5, 21), CE_CONTOUR_OPEN);
+  EXPECT_EQ(doc().ViewOffset, view);
+}
+
+// With notes asked for, a line of the chain after the first carries the
+// first leader note (in element order) whose leader point lies within 0.01
+// of it, on the current page, on a shown layer, not deleted; a note whose
+// text holds a double-byte character gives none, and no later note is
+// looked for on that line.
+TEST_F(ContourSearch, LinesOfTheChainCarryTheLeaderNoteOnThem) {
+  const int first = AddLine(0, 0, 10, 0);
+  AddLine(10, 0, 10, 10);
+  AddLine(10, 10, 0, 10);
+  AddLine(0, 10, 0, 0);
+  auto note = [&](double x, double y, const char* text) {
+    return doc().AddLeaderText(0, 1, {x, y, x + 5, y + 5}, text, 0, 0, 1);
+  };
+  note(5, -0.01, "ON FIRST");                   // the first entry carries none
+  const int right = note(10.01, 5, "RIGHT");     // 0.01 off the right side
+  note(10.02, 6, "FAR");                         // beyond reach
+  note(5, 10.005, "\x8a\xdb");                    // a double-byte text on the top...
+  note(6, 10, "TOP");                            // ...so this one is not looked for
+  const int hidden = note(0, 5, "HIDDEN");       // on the left side, but on a hidden layer
+  const int layer = doc().AddLayer("L1");
+  doc().Elements[static_cast<std::size_t>(hidden)].Layer = static_cast<std::int16_t>(layer);
+  doc().SetLayerShown(layer, 0);
+  const int deleted = note(0, 4, "DELETED");
+  doc().SetDeleted(deleted, true);
+
+  ASSERT_EQ(StartContourSearch(doc(), first, 5, 1, PickedSide::kLeft, true), 1);
+  doc().ContourMode = 1;
+  ASSERT_EQ(ContourSearchStep(doc(), 5, 1), CE_CONTOUR_CLOSED);
+  std::vector<int> notes;
+  for (const tgCont& entry : Chain()) notes.push_back(entry.Note);
+  EXPECT_EQ(notes, (std::vector<int>{-1, right, -1, -1}));
+
+  // Without notes asked for, none.
+  ASSERT_EQ(StartContourSearch(doc(), first, 5, 1, PickedSide::kLeft, false), 1);
+  doc().ContourMode = 1;
+  ASSERT_EQ(ContourSearchStep(doc(), 5, 1), CE_CONTOUR_CLOSED);
+  for (const tgCont& entry : Chain()) EXPECT_EQ(entry.Note, -1);
 }
 
 // A ring of 3,000 lines whose elements are stored in shuffled order and

@@ -7,6 +7,31 @@
 namespace kernel {
 namespace {
 
+// The segment index is the integer part of t truncated towards zero (the
+// loop code reads it as the polyline segment t falls in), and a positive
+// contact code is a multiplicity whose parity tells crossing from touching.
+TEST(CurveRecords, SegmentIndexTruncatesAndContactCodesGoByParity) {
+  const struct {
+    double t;
+    int32_t j;
+  } indexes[] = {{1.999, 1}, {-0.5, 0}, {2.0, 2}, {0.0, 0}, {-1.5, -1}};
+  for (const auto& c : indexes) {
+    CurveParam p{c.t, 99};
+    EXPECT_EQ(SetParamSegmentIndex(&p), c.j) << c.t;
+    EXPECT_EQ(p.j, c.j) << c.t;
+  }
+  const struct {
+    int32_t code;
+    bool crossing, touching, coincident;
+  } codes[] = {{1, true, false, false},  {2, false, true, false},  {3, true, false, false},
+               {4, false, true, false},  {-1, false, false, true}, {-2, false, false, true}};
+  for (const auto& c : codes) {
+    EXPECT_EQ(IsCrossingCode(c.code), c.crossing) << c.code;
+    EXPECT_EQ(IsTouchingCode(c.code), c.touching) << c.code;
+    EXPECT_EQ(IsCoincidenceCode(c.code), c.coincident) << c.code;
+  }
+}
+
 TEST(CurveBox, OverlapUsesCoarseMargin) {
   const CurveBox a{0, 0, 1, 1};
   const CurveBox touching{1, 0, 2, 1};

@@ -37,6 +37,29 @@ TEST(Derivatives, RationalSpeedOffset) {
   EXPECT_FALSE(OffsetPointDerivatives(stopped, 1, 0, o));
 }
 
+// Orders above 1 go through the binomial sum: the homogeneous quadratic
+// (t, t^2, 1 + t) is the point (t / (1 + t), t^2 / (1 + t)), whose
+// derivatives are known in closed form.
+TEST(Derivatives, RationalHigherOrdersFollowTheQuotientRule) {
+  const Homogeneous c[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 0}};
+  for (double t : {0.0, 0.5, 2.0}) {
+    Homogeneous h[4];
+    QuadraticDerivatives(c, t, 3, h);
+    EXPECT_EQ(h[3].w, 0);
+    Point2 p[4];
+    ASSERT_TRUE(RationalDerivatives(h, 3, p));
+    const double w = 1 + t;
+    const Point2 want[4] = {{t / w, t * t / w},
+                            {1 / (w * w), 1 - 1 / (w * w)},
+                            {-2 / (w * w * w), 2 / (w * w * w)},
+                            {6 / (w * w * w * w), -6 / (w * w * w * w)}};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(p[k].x, want[k].x, 1e-14) << "t " << t << " order " << k;
+      EXPECT_NEAR(p[k].y, want[k].y, 1e-14) << "t " << t << " order " << k;
+    }
+  }
+}
+
 TEST(Derivatives, CircleOffsetMatchesConcentricCircle) {
   // Unit circle (cos t, sin t), counter-clockwise: the right side is outside.
   const double t = 0.7;

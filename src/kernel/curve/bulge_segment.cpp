@@ -166,9 +166,20 @@ double SegmentAngleAt(const BulgeSegment* s, double t) {
 }
 
 double SegmentParamAtAngle(const BulgeSegment* s, double angle) {
-  const double alpha = BulgeToAngle(s->bulge);
-  if (angle > alpha) return 1 + BulgeAngleToParam(angle - alpha, 1 / s->bulge);
-  return BulgeAngleToParam(angle, s->bulge);
+  // A clockwise segment sweeps its angles the other way round: its angle
+  // (as SegmentAngleAt gives it, 2 pi less the swept amount, or the swept
+  // amount negative) is read as that of its mirror image, which runs
+  // counter-clockwise through the same parameters. Taken as they stand,
+  // every angle of a clockwise segment lies above its negative included
+  // angle and would be sent to the rest of the circle.
+  double b = s->bulge;
+  if (b < 0) {
+    b = -b;
+    angle = angle <= 0 ? -angle : kTwoPi - angle;
+  }
+  const double alpha = BulgeToAngle(b);
+  if (angle > alpha) return 1 + BulgeAngleToParam(angle - alpha, 1 / b);
+  return BulgeAngleToParam(angle, b);
 }
 
 bool SegmentProjectPoint(const BulgeSegment* seg, const Point2* p, double* t_out, Point2* foot) {
@@ -299,7 +310,65 @@ bool SegmentSubRangeEnds(const BulgeSegment* s, double t0, double t1, Point2* st
 
 BulgeSegment* SegmentExtendToRange(const BulgeSegment* s, double a, double b, BulgeSegment* out) {
   if (std::fabs(b - a) <= BaseTolerance()) return nullptr;
-  return SegmentSubRange(s, -a / (b - a), (1 - a) / (b - a), out);
+  // A straight segment's parameter is proportional to the length: the
+  // whole runs from -a / (b - a) to (1 - a) / (b - a) of this one.
+  if (IsStraight(s)) return SegmentSubRange(s, -a / (b - a), (1 - a) / (b - a), out);
+  // On an arc it is not. The point at t of a segment of bulge e lies
+  // 2 atan(e (2 t - 1)) round from that segment's middle, so its part a..b
+  // turns through 2 (atan(e db) - atan(e da)) (da = 2 a - 1, db = 2 b - 1),
+  // which must be this segment's included angle: with this segment's
+  // half-angle sine and cosine s and g, s da db e^2 - g (db - da) e + s = 0.
+  const Geo q = GeoOf(s);
+  const double da = 2 * a - 1, db = 2 * b - 1;
+  const double half = 2 * std::atan(s->bulge);
+  double roots[2];
+  int n = 0;
+  const double qa = q.s * da * db, qb = -q.g * (db - da), qc = q.s;
+  if (std::fabs(qa) <= BaseTolerance() * (std::fabs(qb) + std::fabs(qc))) {
+    if (std::fabs(qb) > BaseTolerance()) roots[n++] = -qc / qb;
+  } else {
+    const double disc = qb * qb - 4 * qa * qc;
+    if (disc >= 0) {
+      // The small root of a nearly straight arc without cancellation.
+      const double h = -0.5 * (qb + std::copysign(std::sqrt(disc), qb));
+      roots[n++] = h / qa;
+      if (h != 0) roots[n++] = qc / h;
+    }
+  }
+  // A root whose part a..b turns the same way and as far (the other may turn
+  // half a circle less or more); when both do, two segments of the circle
+  // have this one as that part, and the lesser is taken.
+  const double fit = 1e-9 * (1 + std::fabs(half));
+  double e = 0;
+  bool found = false;
+  for (int i = 0; i < n; ++i) {
+    if (std::fabs(std::atan(roots[i] * db) - std::atan(roots[i] * da) - half) > fit) continue;
+    if (!found || std::fabs(roots[i]) < std::fabs(e)) e = roots[i];
+    found = true;
+  }
+  // None when no segment of one circle has this one as that part (it would
+  // have to turn through a whole circle or more).
+  if (!found) return nullptr;
+  // The whole's ends lie the turns 2 (-atan(e) - atan(e da)) and
+  // 2 (atan(e) - atan(e da)) on from this one's start. A turn f from a point
+  // with unit tangent u ends 2 k sin(f / 2) along u turned by f / 2, k the
+  // signed radius: no centre is needed, which lies far off a nearly
+  // straight arc.
+  const double k = GeoWithChord(s).c * (1 + s->bulge * s->bulge) / (4 * s->bulge);
+  Point2 u;
+  SegmentStartTangent(s, &u);
+  VectorNormalize(&u, &u);
+  const double turns[2] = {-2 * (std::atan(e) + std::atan(e * da)), 2 * (std::atan(e) - std::atan(e * da))};
+  const Point2 start = SegmentStart(s);
+  Point2 ends[2];
+  for (int i = 0; i < 2; ++i) {
+    const double f = turns[i];
+    Point2 along;
+    VectorRotateCosSin(&u, std::cos(f / 2), std::sin(f / 2), &along);
+    VectorAddScaled(&start, &along, 2 * k * std::sin(f / 2), &ends[i]);
+  }
+  *out = {ends[0].x, ends[0].y, e, ends[1].x, ends[1].y};
+  return out;
 }
 
 BulgeSegment* SegmentSplitHalf(const BulgeSegment* s, BulgeSegment* first, BulgeSegment* second) {

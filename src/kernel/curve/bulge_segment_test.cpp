@@ -68,6 +68,94 @@ TEST(BulgeSegment, EveryPointLiesOnTheCircle) {
   EXPECT_NEAR(tangent.x, d[1].x, 1e-13);
 }
 
+// A point that stays on a circle about C has (P - C) . P' = 0 and, taking
+// derivatives of that, (P - C) . P'' + P' . P' = 0 and
+// (P - C) . P''' + 3 P' . P'' = 0: the higher derivatives of the rational
+// form are held to these, for both senses and more than a half circle.
+TEST(BulgeSegment, HigherDerivativesKeepThePointOnItsCircle) {
+  for (double b : {0.7, -0.4, 1.5, -3.0}) {
+    const BulgeSegment s = Seg(2, 1, b, -3, 4);
+    Point2 c;
+    SegmentCentre(&s, &c);
+    for (double t : {0.0, 0.2, 0.5, 0.9, 1.0}) {
+      Point2 d[4];
+      ASSERT_EQ(SegmentEvaluate(&s, t, 3, d), 1);
+      const Point2 r{d[0].x - c.x, d[0].y - c.y};
+      const double scale = 1 + VectorLengthSquared(&d[1]) + VectorLength(&d[1]) * VectorLength(&d[2]);
+      EXPECT_NEAR(VectorDot(&r, &d[1]) / scale, 0, 1e-13) << b << " " << t;
+      EXPECT_NEAR((VectorDot(&r, &d[2]) + VectorDot(&d[1], &d[1])) / scale, 0, 1e-13) << b << " " << t;
+      EXPECT_NEAR((VectorDot(&r, &d[3]) + 3 * VectorDot(&d[1], &d[2])) / scale, 0, 1e-13) << b << " " << t;
+    }
+  }
+}
+
+// The parameter at a swept angle, in both senses: on the segment the angle
+// SegmentAngleAt gives leads back to its parameter (a clockwise angle also
+// when given negative); on the rest of the circle the angle is swept from
+// the start, the included angle and then the rest's own angle.
+TEST(BulgeSegment, ParamAtAngleUndoesTheSweptAngleInBothSenses) {
+  for (double b : {0.5, -0.5, 2.0, -2.0}) {
+    const BulgeSegment s = Seg(1, 0, b, 0, 1);
+    const double alpha = BulgeToAngle(b);
+    for (double t : {0.0, 0.25, 0.5, 0.9, 1.3, 1.7}) {
+      double angle = SegmentAngleAt(&s, t);  // a direction angle, 0 .. 2 pi
+      if (t > 1) {
+        angle = alpha + (b < 0 ? angle - kTwoPi : angle);
+        if (angle < 0) angle += kTwoPi;
+      }
+      EXPECT_NEAR(SegmentParamAtAngle(&s, angle), t, 1e-12) << b << " " << t;
+      if (b < 0 && t > 0 && t <= 1) {
+        EXPECT_NEAR(SegmentParamAtAngle(&s, angle - kTwoPi), t, 1e-12) << b << " " << t;
+      }
+    }
+  }
+}
+
+// A segment cut to its part a..b and extended again over a..b is the segment
+// it was cut from; the parameter of an arc is not proportional to its angle,
+// so a proportional stretch of the part would leave the circle's other
+// points as ends. Where the part is more than half a circle another,
+// lesser segment may hold it too: its part a..b is the same part.
+TEST(BulgeSegment, ExtendToRangeUndoesTheSubRange) {
+  const struct {
+    const char* name;
+    double bulge, a, b;
+  } cases[] = {
+      {"straight", 0, 0.2, 0.7},
+      {"counter_clockwise", 0.6, 0.2, 0.7},
+      {"clockwise_reversed_range", -0.8, 0.9, 0.3},
+      {"nearly_straight", 1e-7, 0.1, 0.45},
+      {"half_circle_middle_part", 1, 0.4, 0.6},
+      {"range_beyond_the_ends", 0.3, -0.2, 1.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BulgeSegment s = Seg(1.3, -2.2, c.bulge, -3.1, 4.4);
+    BulgeSegment part, whole;
+    SegmentSubRange(&s, c.a, c.b, &part);
+    ASSERT_NE(SegmentExtendToRange(&part, c.a, c.b, &whole), nullptr);
+    EXPECT_NEAR(whole.sx, s.sx, 1e-12);
+    EXPECT_NEAR(whole.sy, s.sy, 1e-12);
+    EXPECT_NEAR(whole.ex, s.ex, 1e-12);
+    EXPECT_NEAR(whole.ey, s.ey, 1e-12);
+    EXPECT_NEAR(whole.bulge, s.bulge, 1e-12 * (1 + std::fabs(s.bulge)));
+  }
+  // More than a half circle: the segment found has the same part a..b.
+  const BulgeSegment big = Seg(1, 0, 2.5, -1, 1);
+  BulgeSegment part, whole, again;
+  SegmentSubRange(&big, 0.3, 0.9, &part);
+  ASSERT_NE(SegmentExtendToRange(&part, 0.3, 0.9, &whole), nullptr);
+  SegmentSubRange(&whole, 0.3, 0.9, &again);
+  EXPECT_NEAR(again.sx, part.sx, 1e-12);
+  EXPECT_NEAR(again.ey, part.ey, 1e-12);
+  EXPECT_NEAR(again.bulge, part.bulge, 1e-12);
+  // No segment turns far enough to hold a nearly whole circle as a hundredth
+  // of itself, and an empty range holds nothing.
+  const BulgeSegment nearly_whole = Seg(1, 0, 10, 0, 1);
+  EXPECT_EQ(SegmentExtendToRange(&nearly_whole, 0, 0.01, &whole), nullptr);
+  EXPECT_EQ(SegmentExtendToRange(&big, 0.5, 0.5, &whole), nullptr);
+}
+
 struct ProjectCase {
   std::string name;
   double bulge;

@@ -113,6 +113,102 @@ TEST(CornerJoin, SetCurveEndsOfLinesAndArcs) {
   FreeCurve(arc);
 }
 
+// A line whose arc's fixed end runs parallel to it: only the arc is
+// rebuilt, from its fixed end to the line's joined end; the line keeps its
+// record.
+TEST(CornerJoin, ArcWithItsFixedEndAlongTheLineIsAimedAtTheLinesEnd) {
+  const Point2 a{-5, -1}, b{0, -1}, s{1, 1}, e{2, 0};
+  KernelCurve* l = NewLineCurve(&a, &b);
+  // A quarter of the circle about (2, 1), counter-clockwise from its left to
+  // its lowest point: its tangent there is (1, 0), along the line, and the
+  // line misses the circle.
+  KernelCurve* arc = NewArcCurveByBulge(&s, &e, std::tan(kPi / 8));
+  ASSERT_EQ(JoinCurveEnds(l, 1, arc, 1), 1);
+  EXPECT_EQ(End(l).x, 0);
+  EXPECT_EQ(End(l).y, -1);
+  EXPECT_NEAR(Start(arc).x, 0, 1e-12);
+  EXPECT_NEAR(Start(arc).y, -1, 1e-12);
+  EXPECT_NEAR(End(arc).x, 2, 1e-12);
+  EXPECT_NEAR(End(arc).y, 0, 1e-12);
+  // It still arrives at its fixed end along the line's direction.
+  Point2 p, t;
+  ArcPointAt(static_cast<ArcRecord*>(arc->geometry), 1, &p, &t);
+  EXPECT_GT(t.x, 0);
+  EXPECT_NEAR(t.y / t.x, 0, 1e-12);
+  FreeCurve(l);
+  FreeCurve(arc);
+}
+
+// Two arcs whose joined ends turn straight back on each other meet at the
+// midpoint of those ends; each keeps its fixed end.
+TEST(CornerJoin, ArcsTurningBackMeetHalfWay) {
+  const Point2 s1{0, -1}, e1{1, 0}, s2{1.5, 0}, e2{2.5, -1};
+  KernelCurve* a1 = NewArcCurveByBulge(&s1, &e1, std::tan(kPi / 8));  // arrives going up
+  KernelCurve* a2 = NewArcCurveByBulge(&s2, &e2, std::tan(kPi / 8));  // leaves going down
+  ASSERT_EQ(JoinCurveEnds(a1, 1, a2, 1), 1);
+  EXPECT_NEAR(End(a1).x, 1.25, 1e-12);
+  EXPECT_NEAR(End(a1).y, 0, 1e-12);
+  EXPECT_NEAR(Start(a2).x, 1.25, 1e-12);
+  EXPECT_NEAR(Start(a2).y, 0, 1e-12);
+  EXPECT_NEAR(Start(a1).x, 0, 1e-12);
+  EXPECT_NEAR(Start(a1).y, -1, 1e-12);
+  EXPECT_NEAR(End(a2).x, 2.5, 1e-12);
+  EXPECT_NEAR(End(a2).y, -1, 1e-12);
+  FreeCurve(a1);
+  FreeCurve(a2);
+}
+
+// Two arcs that run on in the same sense with a gap between them go to the
+// biarc join, which is made between their fixed ends. Here (both curve the
+// same way, joint tangents along the mean direction) its equations have no
+// solution: the joint is the midpoint of the joined ends, (1, 0.25), put on
+// the larger circle (equal radii: the second's, about (0, 0.5)). Each arc
+// keeps its fixed end.
+TEST(CornerJoin, ArcsRunningOnGoToTheBiarcJoin) {
+  const Point2 s1{0, -1}, e1{1, 0}, s2{1, 0.5}, e2{0, 1.5};
+  KernelCurve* a1 = NewArcCurveByBulge(&s1, &e1, std::tan(kPi / 8));  // arrives going up
+  KernelCurve* a2 = NewArcCurveByBulge(&s2, &e2, std::tan(kPi / 8));  // leaves going up
+  ASSERT_EQ(JoinCurveEnds(a1, 1, a2, 1), 1);
+  const double k = std::hypot(1, 0.25);
+  const Point2 joint{1 / k, 0.5 - 0.25 / k};
+  const Point2 x = End(a1), y = Start(a2);
+  EXPECT_NEAR(x.x, joint.x, 1e-12);
+  EXPECT_NEAR(x.y, joint.y, 1e-12);
+  EXPECT_NEAR(y.x, joint.x, 1e-12);
+  EXPECT_NEAR(y.y, joint.y, 1e-12);
+  EXPECT_NEAR(Start(a1).x, 0, 1e-12);
+  EXPECT_NEAR(Start(a1).y, -1, 1e-12);
+  EXPECT_NEAR(End(a2).x, 0, 1e-12);
+  EXPECT_NEAR(End(a2).y, 1.5, 1e-12);
+  FreeCurve(a1);
+  FreeCurve(a2);
+}
+
+// Whether a short sub-arc counts as flat, and when the whole record is
+// straightened instead: by its bulge times its chord (h) against the coarse
+// tolerance.
+TEST(ArcOperations, ShortAndFlatSubArcs) {
+  const struct {
+    double chord, h, length;  // h in coarse tolerances
+    int result;
+    bool straightened;
+  } rows[] = {
+      {1e-3, 0.5, 1, 1, false},   // below the tolerance: flat
+      {1e-3, -1.5, 1, 1, false},  // clockwise: flat whatever its depth
+      {1e-3, 1.5, 1, 0, true},    // between one and two tolerances: straightened
+      {1e-3, 3, 1, 0, false},     // too deep: left alone
+      {2, 0.5, 1, 0, false},      // longer than the length
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "chord " << r.chord << ", h " << r.h);
+    ArcRecord a;
+    const Point2 s{0, 0}, e{r.chord, 0};
+    MakeArcByBulge(&s, &e, r.h * CoarseTolerance() / r.chord, &a);
+    EXPECT_EQ(ArcRangeShortAndFlat(&a, 0, 1, r.length), r.result);
+    EXPECT_EQ(a.segment.bulge == 0, r.straightened);
+  }
+}
+
 // A walk along a clockwise arc lands where the same walk along its mirror
 // image (counter-clockwise) lands: from any parameter, either way, and a
 // walk past an end fails at that end.
@@ -172,6 +268,29 @@ TEST(ArcOperations, BiarcRadiiKeepOnlyNonNegativeSolutions) {
   EXPECT_NEAR(x[0], 1, 1e-12);
   EXPECT_NEAR(y[0], 1, 1e-12);
   EXPECT_EQ(SolveBiarcRadii(1, 0, 0, -1, 0, 0, 0, x, y), 0);
+}
+
+// Arcs whose joint tangents both run along the mean direction leave the
+// biarc equations without a solution: the joint is the midpoint of A and B
+// put on the larger circle.
+TEST(ArcOperations, BiarcWithoutSolutionJoinsOnTheLargerCircle) {
+  ArcRecord small, large;
+  const Point2 s1{0, -1}, e1{1, 0}, s2{5, -2}, e2{7, 0};
+  MakeArcByBulge(&s1, &e1, std::tan(kPi / 8), &small);  // about (0, 0), radius 1
+  MakeArcByBulge(&s2, &e2, std::tan(kPi / 8), &large);  // about (5, 0), radius 2
+  const Point2 a{2, -1}, b{4, -1}, along{1, 0};
+  ASSERT_EQ(ArcBiarcJoin(&small, 0, 1, &a, &along, &large, 0, 1, &b, &along), 1);
+  const double k = 2 / std::sqrt(5.0);
+  const Point2 x{5 - 2 * k, -k};
+  EXPECT_NEAR(small.segment.ex, x.x, 1e-12);
+  EXPECT_NEAR(small.segment.ey, x.y, 1e-12);
+  EXPECT_NEAR(large.segment.sx, x.x, 1e-12);
+  EXPECT_NEAR(large.segment.sy, x.y, 1e-12);
+  // Each keeps its point at the given parameter.
+  EXPECT_NEAR(small.segment.sx, 0, 1e-12);
+  EXPECT_NEAR(small.segment.sy, -1, 1e-12);
+  EXPECT_NEAR(large.segment.ex, 5, 1e-12);
+  EXPECT_NEAR(large.segment.ey, -2, 1e-12);
 }
 
 TEST(ArcOperations, FitThroughPointsKeepsTheBulge) {

@@ -46,6 +46,22 @@ void PrintPoint(FILE* f, const Point2* p) {
   PrintReal(f, p->y);
 }
 
+double ReadReal() {
+  double v = 0;
+  return std::scanf("%lf", &v) == 1 ? v : 0.0;
+}
+
+int32_t ReadInt() {
+  int v = 0;
+  return std::scanf("%d", &v) == 1 ? static_cast<int32_t>(v) : 0;
+}
+
+void ReadPoint(Point2* out) {
+  if (!out) return;
+  out->x = ReadReal();
+  out->y = ReadReal();
+}
+
 void DumpLine(const LineRecord* l, double t0, double t1, FILE* f) {
   const Point2 a{l->sx + t0 * (l->ex - l->sx), l->sy + t0 * (l->ey - l->sy)};
   const Point2 b{l->sx + t1 * (l->ex - l->sx), l->sy + t1 * (l->ey - l->sy)};

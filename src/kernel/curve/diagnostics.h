@@ -26,6 +26,12 @@ void PrintTab(FILE* f);
 void PrintTabs(FILE* f, int32_t count);
 void PrintNewline(FILE* f);
 void PrintPoint(FILE* f, const Point2* p);
+/// Numbers typed on standard input in the formats above ("%lf", "%d"),
+/// for a kernel driven from a console; 0 when nothing can be read.
+double ReadReal();
+int32_t ReadInt();
+/// x, then y.
+void ReadPoint(Point2* out);
 /// Curve dumps (curve first, then the stream).
 void PrintCurve(const KernelCurve* c, FILE* f);
 void PrintArcCurve(const KernelCurve* c, FILE* f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -33,6 +35,43 @@ TEST(Diagnostics, NumbersLineUpBySign) {
   EXPECT_EQ(Capture([](FILE* f) { PrintBool(f, 1); PrintBool(f, 0); }), " TRUEFALSE");
   EXPECT_EQ(Capture([](FILE* f) { PrintTabs(f, 0); PrintTabs(f, -3); }), "");
   EXPECT_EQ(Capture([](FILE* f) { PrintTabs(f, 2); }), "\t\t");
+}
+
+// The readers take what is typed on standard input, and 0 once it runs dry.
+TEST(Diagnostics, ReadersTakeNumbersFromStandardInput) {
+  // Standard input is put back afterwards (closed again when it was closed).
+  const int saved = dup(0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string typed = "1.5 -2\n-7 0.25e1 3";
+  ASSERT_EQ(write(fds[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  close(fds[1]);
+  if (fds[0] != 0) {
+    dup2(fds[0], 0);
+    close(fds[0]);
+  }
+  clearerr(stdin);
+  Point2 p{9, 9};
+  ReadPoint(&p);
+  const int32_t i = ReadInt();
+  const double r = ReadReal();
+  const int32_t j = ReadInt();
+  const double dry = ReadReal();
+  const int32_t dry_int = ReadInt();
+  if (saved >= 0) {
+    dup2(saved, 0);
+    close(saved);
+  } else {
+    close(0);
+  }
+  clearerr(stdin);
+  EXPECT_EQ(p.x, 1.5);
+  EXPECT_EQ(p.y, -2);
+  EXPECT_EQ(i, -7);
+  EXPECT_EQ(r, 2.5);
+  EXPECT_EQ(j, 3);
+  EXPECT_EQ(dry, 0);
+  EXPECT_EQ(dry_int, 0);
 }
 
 TEST(Diagnostics, TextIsNeverAFormat) {

@@ -34,9 +34,9 @@ KernelLoop* CopyLoopStartingNear(const KernelLoop* loop, const Point2* point, Po
 }
 
 KernelLoop* CopyLoopStartingAt(const KernelLoop* loop, const EdgePosition* position) {
-  if (!position) return nullptr;
   KernelLoop* c = PlainCopy(loop);
-  if (!c) return nullptr;
+  // No position: the loop starts where it did.
+  if (!c || !position) return c;
   KernelEdge* e = MatchingEdge(loop, position->edge, c);
   if (!e || !RestartLoopAt(c, e, &position->param)) {
     FreeLoop(c);
@@ -64,8 +64,15 @@ KernelLoop* CopyLoopOpenAtBridge(const KernelLoop* loop) {
       return nullptr;
     }
   }
-  KernelLoop* copy = NewLoop(nullptr, edges);
-  if (!copy) ListDestroyWith(edges, FreeEdgeData);
+  // A loop of the bridge alone leaves nothing to copy.
+  KernelLoop* copy = ListFirst(edges) ? NewLoop(nullptr, edges) : nullptr;
+  if (!copy) {
+    ListDestroyWith(edges, FreeEdgeData);
+    return nullptr;
+  }
+  // As any copy: the loop's flags, and its origin the loop's or the loop.
+  copy->flags = loop->flags;
+  copy->parent = loop->parent ? loop->parent : const_cast<KernelLoop*>(loop);
   return copy;
 }
 

@@ -62,5 +62,35 @@ TEST(LoopCopies, ChangedCopiesLeaveTheSourceAlone) {
   FreeLoop(square);
 }
 
+// Every copy of the family is a `CopyLoop` copy: the loop's flags, and the
+// loop as its origin. A position left out restarts nothing; a loop that is
+// all bridge has nothing left to copy.
+TEST(LoopCopies, CopiesKeepTheLoopsFlagsAndOrigin) {
+  KernelLoop* square = test::PolygonLoop(test::Rect(0, 0, 10, 10));
+  square->flags = 0x40;
+  test::Edge(square, 2)->flags |= kEdgeBridge;
+  KernelLoop* line = test::PolygonLoop({{0, 0}, {10, 0}}, false);
+  test::Edge(line, 0)->flags |= kEdgeBridge;
+  const int32_t live = LoopLiveCount();
+  KernelLoop* open = CopyLoopOpenAtBridge(square);
+  KernelLoop* at = CopyLoopStartingAt(square, nullptr);
+  for (const KernelLoop* c : {open, at}) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->flags, 0x40u);
+    EXPECT_EQ(c->parent, square);
+  }
+  // Opened at the top side: from the left side round to the right side.
+  EXPECT_EQ(test::Start(open).x, 0);
+  EXPECT_EQ(test::Start(open).y, 10);
+  EXPECT_EQ(test::Start(at).x, 0);
+  EXPECT_EQ(test::Start(at).y, 0);
+  FreeLoop(open);
+  FreeLoop(at);
+  EXPECT_EQ(CopyLoopOpenAtBridge(line), nullptr);
+  EXPECT_EQ(LoopLiveCount(), live);
+  FreeLoop(line);
+  FreeLoop(square);
+}
+
 }  // namespace
 }  // namespace kernel

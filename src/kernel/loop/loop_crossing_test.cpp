@@ -194,5 +194,76 @@ TEST(CrossLoops, EdgePairSweepGivesTheMarksOfThePlainDoubleLoop) {
   }
 }
 
+// Two chains along one line in opposite directions: the shared stretch's
+// first end (in the first chain's direction) gets 128 and its partner 256,
+// the second end the reverse.
+TEST(CrossLoops, StretchSharedTheOtherWayIsMarkedAtBothEnds) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}}, false);
+  KernelLoop* b = PolygonLoop({{8, 0}, {2, 0}}, false);
+  KernelList* scratch = ListCreate();
+  CrossLoops(a, b, 0, 0, scratch);
+  EXPECT_EQ(ListCount(scratch), 0);
+  ListDestroy(scratch);
+  const auto marks = MarksOf({a});
+  ASSERT_EQ(marks[0].size(), 2u);
+  EXPECT_NEAR(marks[0][0].x, 2, 1e-12);
+  EXPECT_EQ(marks[0][0].flags, 128u);
+  EXPECT_NEAR(marks[0][1].x, 8, 1e-12);
+  EXPECT_EQ(marks[0][1].flags, 256u);
+  for (ListNode* n = ListFirst(a->marks); n; n = n->next) {
+    const auto* m = static_cast<const CrossMark*>(n->data);
+    ASSERT_NE(m->partner, nullptr);
+    EXPECT_EQ(m->partner->flags, m->flags == 128u ? 256u : 128u);
+  }
+  FreeLoop(a);
+  FreeLoop(b);
+}
+
+// The kind a single intersection record gets: dropped before the second
+// curve's range unless the crossing is generic; at the end of one chain and
+// the start of the next with the chains continuing each other, the kinds of
+// a continuation (4 and 8: before right, after left), else a crossing by the
+// sense of the tangents or the end of a shared stretch.
+TEST(CrossLoops, KindOfOneIntersectionRecord) {
+  const struct {
+    const char* name;
+    Point2 at;
+    CurveParam p1, p2;
+    int32_t code;
+    int end_flags;
+    uint8_t generic;
+    int marks;  // made (0 or 1)
+    uint32_t flags, partner_flags;
+  } rows[] = {
+      {"before the second range", {10, -5}, {1, 1}, {-0.5, 1}, 1, 0, 0, 0, 0, 0},
+      {"before it, generic", {10, -5}, {1, 1}, {-0.5, 1}, 1, 0, 1, 1, 2 | 16, 4 | 8},
+      {"crossing", {10, 0}, {1, 1}, {0, 1}, 1, 0, 0, 1, 2 | 16, 4 | 8},
+      {"crossing, chains continue", {10, 0}, {1, 1}, {0, 1}, 1, kLoopsContinue, 0, 1, 4 | 8, 2 | 16},
+      {"contact, chains continue", {10, 0}, {1, 1}, {0, 1}, 0, kLoopsContinue, 0, 1, 4 | 8, 2 | 16},
+      // The first end of a stretch: an after class, opposite as the
+      // tangents do not point the same way.
+      {"end of a shared stretch", {10, 0}, {1, 1}, {0, 1}, 0, 0, 0, 1, 128, 256},
+      {"end to end", {10, 0}, {1, 1}, {0, 1}, -1, 0, 0, 1, 1, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}}, false);
+    KernelLoop* b = PolygonLoop({{10, 0}, {10, 10}}, false);
+    const CurveIntersection rec{r.at.x, r.at.y, 0, r.p1, r.p2, r.code, 0};
+    int count = 1;
+    MarkIntersection(test::Edge(a, 0), test::Edge(b, 0), &rec, r.end_flags, r.generic, &count, 0);
+    EXPECT_EQ(count, r.marks);
+    ASSERT_EQ(ListCount(a->marks), r.marks);
+    if (r.marks) {
+      const auto* m = static_cast<const CrossMark*>(ListFirstData(a->marks));
+      EXPECT_EQ(m->flags, r.flags);
+      ASSERT_NE(m->partner, nullptr);
+      EXPECT_EQ(m->partner->flags, r.partner_flags);
+    }
+    FreeLoop(a);
+    FreeLoop(b);
+  }
+}
+
 }  // namespace
 }  // namespace kernel

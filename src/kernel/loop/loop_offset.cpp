@@ -173,7 +173,9 @@ uint8_t ClassifyCorner(KernelEdge* e, KernelEdge* f, Point2* tin, Point2* tout) 
     code = kCornerLeft;
   } else if (cross < -base) {
     code = kCornerRight;
-  } else if (dot >= 0) {
+  } else if (cross == -base || dot >= 0) {
+    // The lower bound itself counts as smooth, whichever way the tangents
+    // point; only a reversal strictly inside the band is left to curvature.
     code = kCornerSmooth;
   } else {
     double k1, k2;

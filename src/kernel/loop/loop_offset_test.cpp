@@ -107,6 +107,20 @@ TEST_F(LoopOffset, CollinearAndReversedLinesAtAJoint) {
   first = static_cast<KernelEdge*>(ListFirstData(back->edges));
   EXPECT_EQ(ClassifyCorner(first, static_cast<KernelEdge*>(ListLastData(back->edges)), nullptr, nullptr),
             kCornerRight);
+  // Turning back with a cross product of exactly minus the base tolerance
+  // is smooth, not a reversal left to curvature (which would give a right
+  // turn here).
+  {
+    const double base = std::ldexp(1.0, -30);
+    ScopedBaseTolerance scope(base);
+    KernelLoop* edge_of_band = PolygonLoop({{0, 0}, {8, 0}, {0, -8 * base}}, false);
+    first = static_cast<KernelEdge*>(ListFirstData(edge_of_band->edges));
+    Point2 tin, tout;
+    EXPECT_EQ(ClassifyCorner(first, NextEdge(first), &tin, &tout), kCornerSmooth);
+    EXPECT_EQ(tin.x * tout.y - tin.y * tout.x, -base);  // the band's edge exactly
+    EXPECT_LT(tin.x * tout.x + tin.y * tout.y, 0);
+    FreeLoop(edge_of_band);
+  }
   FreeLoop(straight);
   FreeLoop(back);
 }
@@ -213,6 +227,60 @@ TEST_F(LoopOffset, PointOnOffsetBySideAndVertexArc) {
   EXPECT_EQ(PointOnOffset(empty, 1, nullptr, &left), 1);
   FreeLoop(empty);
   FreeLoop(source);
+}
+
+// Which way the stretch before a single mark of an offset chain is read:
+// by the mark's own class, as on the offset on or right after a half-turn
+// cap, else by the on-offset test of a point before the mark. The chain
+// starts with a cap round (0, 0) and runs along (0, 0)-(10, 0); the source
+// runs along y = 1, so the offset by 1 to its right lies on y = 0.
+TEST_F(LoopOffset, StretchBeforeAMarkOfAnOffsetChain) {
+  KernelLoop* source = PolygonLoop({{-10, 1}, {10, 1}}, false);
+  const struct {
+    const char* name;
+    int edge;
+    double t;
+    uint32_t flags;
+    double d;
+    int expected;
+  } rows[] = {
+      {"on the cap", 0, 0.5, 0, -1, 1},
+      {"right after the cap", 1, 0, 0, -1, 1},
+      {"probe on the offset", 1, 0.5, 0, 1, 1},
+      {"probe off the offset", 1, 0.5, 0, -1, 0},
+      {"classed off", 1, 0.5, 2, 1, 0},
+      {"classed on", 1, 0.5, 4, -1, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Point2 o{0, 0}, e{10, 0}, in{-1, 0}, out{1, 0};
+    KernelList* edges = ListCreate();
+    KernelEdge* cap = NewEdge(nullptr, NewCornerCurve(&o, &in, &out), 1);
+    cap->flags = kEdgeFirstCap;
+    ListAppend(edges, cap);
+    ListAppend(edges, NewEdge(nullptr, NewLineCurve(&o, &e), 1));
+    KernelLoop* chain = NewLoop(nullptr, edges);
+    const CurveParam at{r.t, r.edge == 0 ? 0 : 1};
+    CrossMark* m = AddCrossMark(test::Edge(chain, r.edge), &at, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(m, nullptr);
+    m->flags = r.flags;
+    EXPECT_EQ(OffsetBeforeTest(ListFirst(chain->marks), source, r.d, nullptr), r.expected);
+    FreeLoop(chain);
+  }
+  FreeLoop(source);
+}
+
+// A closed raw offset loop with a single crossing loses it, with its partner.
+TEST_F(LoopOffset, LoneMarkOfAClosedOffsetLoopGoes) {
+  KernelLoop* source = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  KernelLoop* ring = PolygonLoop({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}}, true);
+  KernelLoop* other = PolygonLoop({{5, -5}, {5, 5}}, false);
+  const CurveParam p{0.5, 1};
+  CrossMark* m = AddCrossMark(test::Edge(ring, 0), &p, test::Edge(other, 0), &p, 16, nullptr);
+  ClassifyOffsetMark(ListFirst(ring->marks), source, 1, nullptr);
+  EXPECT_NE(m->flags & kMarkDiscard, 0u);
+  EXPECT_NE(m->partner->flags & kMarkDiscard, 0u);
+  for (KernelLoop* l : {source, ring, other}) FreeLoop(l);
 }
 
 int ListIndexOf(const KernelList* list, const void* data) {

@@ -88,6 +88,72 @@ TEST_F(LoopPieces, CoincidentMarksNeedNeighbouringEdges) {
   FreeLoop(a);
 }
 
+// Two unclassified marks at the closing point of a loop, the one on its last
+// edge first: which goes is decided by where the first one's partner lies.
+// The pass never pairs the list's last mark with its first.
+TEST_F(LoopPieces, CoincidentMarksAtTheClosingPoint) {
+  const CurveParam end{1, 1}, start{0, 1}, mid{0.5, 1};
+  for (const bool partnered : {false, true}) {
+    SCOPED_TRACE(partnered ? "partner in the middle of a chain" : "no partner");
+    KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    KernelLoop* b = PolygonLoop({{20, 0}, {30, 0}, {30, 10}, {20, 10}}, false);
+    CrossMark* on_last = AddCrossMark(EdgeAt(a, 3), &end, partnered ? EdgeAt(b, 1) : nullptr, &mid, 1, nullptr);
+    CrossMark* on_first = AddCrossMark(EdgeAt(a, 0), &start, nullptr, nullptr, 1, nullptr);
+    ASSERT_EQ(ListFirstData(a->marks), on_last);
+    EXPECT_FALSE(DropCoincidentMarks(a));
+    ASSERT_EQ(ListCount(a->marks), 1);
+    // Without a partner the mark on the last edge goes; with one on neither
+    // end of its chain the other does.
+    EXPECT_EQ(ListFirstData(a->marks), partnered ? on_last : on_first);
+    FreeLoop(a);
+    FreeLoop(b);
+  }
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  AddCrossMark(EdgeAt(a, 0), &start, nullptr, nullptr, 1, nullptr);
+  AddCrossMark(EdgeAt(a, 1), &mid, nullptr, nullptr, 1, nullptr);
+  AddCrossMark(EdgeAt(a, 3), &end, nullptr, nullptr, 1, nullptr);
+  EXPECT_TRUE(DropCoincidentMarks(a));
+  EXPECT_EQ(ListCount(a->marks), 3);
+  FreeLoop(a);
+}
+
+// The next piece of a chain: the first (in list order) whose start lies
+// within the snap distance of the chain's end, else the nearest start
+// within the accept distance (the first of equals), else none.
+TEST_F(LoopPieces, NearestPieceStartSnapsThenAccepts) {
+  const double c = CoarseTolerance(), accept = 100 * c, snap = 0.1 * c;
+  const struct {
+    const char* name;
+    std::vector<double> starts;  // x of each piece's start; y is 0
+    int expected;                // index, -1 for none
+  } rows[] = {
+      {"first within the snap distance", {50 * c, 0.05 * c, 0.01 * c}, 1},
+      {"nearest, first of equals", {50 * c, 30 * c, 30 * c, 60 * c}, 1},
+      {"none within the accept distance", {150 * c, 101 * c}, -1},
+      {"at the accept distance", {150 * c, 100 * c}, 1},
+      {"no pieces", {}, -1},
+  };
+  const Point2 end{0, 0};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<LoopPiece> pieces(r.starts.size());
+    KernelList* list = ListCreate();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      pieces[i] = LoopPiece{};
+      pieces[i].start_point = {r.starts[i], 0};
+      ListAppend(list, &pieces[i]);
+    }
+    const ListNode* n = NearestPieceStart(list, &end, accept, snap);
+    if (r.expected < 0) {
+      EXPECT_EQ(n, nullptr);
+    } else {
+      ASSERT_NE(n, nullptr);
+      EXPECT_EQ(n->data, &pieces[static_cast<size_t>(r.expected)]);
+    }
+    ListDestroy(list);
+  }
+}
+
 TEST_F(LoopPieces, EmptyOverlapDisappearsWithPartners) {
   KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
   KernelLoop* b = PolygonLoop({{5, -5}, {5, 5}}, false);
@@ -161,6 +227,98 @@ TEST_F(LoopPieces, PointSidesAgainstLoops) {
   EXPECT_EQ(ClassifyPointAgainstLoop(open, &in), 0);  // left of the open loop's direction
   EXPECT_EQ(ClassifyPointAgainstProfile(nullptr, &in), 0);
   for (KernelLoop* l : {ccw, cw, open}) FreeLoop(l);
+}
+
+// Marks without classes take their sides from probe points before and after
+// them, against their partners' loop: a chain across a counter-clockwise
+// square enters it (right, then left: 4 and 8) and leaves it (2 and 16); the
+// marks of a chain that passes above it have the outside (right) on both
+// sides and are discarded.
+TEST_F(LoopPieces, MarkSidesFromProbesAgainstThePartnersLoop) {
+  KernelLoop* square = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  KernelLoop* across = PolygonLoop({{-5, 5}, {15, 5}}, false);
+  KernelLoop* above = PolygonLoop({{-5, 15}, {15, 15}}, false);
+  const CurveParam first{0.25, 1}, second{0.75, 1}, q{0.5, 1};
+  AddCrossMark(EdgeAt(across, 0), &first, EdgeAt(square, 3), &q, 0, nullptr);
+  AddCrossMark(EdgeAt(across, 0), &second, EdgeAt(square, 1), &q, 0, nullptr);
+  AddCrossMark(EdgeAt(above, 0), &first, EdgeAt(square, 2), &q, 0, nullptr);
+  AddCrossMark(EdgeAt(above, 0), &second, EdgeAt(square, 2), &q, 0, nullptr);
+  ClassifyLoopMarks(across, nullptr);
+  ClassifyLoopMarks(above, nullptr);
+  EXPECT_EQ(static_cast<CrossMark*>(ListFirstData(across->marks))->flags, 4u | 8u);
+  EXPECT_EQ(static_cast<CrossMark*>(ListLastData(across->marks))->flags, 2u | 16u);
+  for (ListNode* n = ListFirst(above->marks); n; n = n->next)
+    EXPECT_EQ(static_cast<CrossMark*>(n->data)->flags, 4u | 16u | kMarkDiscard);
+  for (KernelLoop* l : {square, across, above}) FreeLoop(l);
+}
+
+// A stretch run out and back closes on its start but holds no area: the
+// assembly drops it. A stretch of no length is never a piece, whatever its
+// classes.
+TEST_F(LoopPieces, PiecesOfNoAreaOrNoLengthGiveNoLoop) {
+  KernelLoop* back = PolygonLoop({{0, 0}, {10, 0}, {0, 0}}, false);
+  const CurveParam start{0, 1}, end{1, 1}, mid{0.5, 1};
+  CrossMark* a = AddCrossMark(EdgeAt(back, 0), &start, nullptr, nullptr, 8, nullptr);
+  CrossMark* b = AddCrossMark(EdgeAt(back, 1), &end, nullptr, nullptr, 2, nullptr);
+  ASSERT_TRUE(PieceRuleLeft(a, b));
+  KernelList* pieces = ListCreate();
+  ListAppend(pieces, NewLoopPiece(a, b));
+  KernelList* out = AssembleLoops(pieces, nullptr);
+  EXPECT_EQ(ListCount(out), 0);
+  EXPECT_EQ(ListCount(pieces), 0);
+  ListDestroy(out);
+  ListDestroy(pieces);
+  CrossMark* c = AddCrossMark(EdgeAt(back, 0), &mid, nullptr, nullptr, 8, nullptr);
+  CrossMark* d = AddCrossMark(EdgeAt(back, 0), &mid, nullptr, nullptr, 2, nullptr);
+  for (PieceRule rule : {PieceRuleLeft, PieceRuleLeftOrSame, PieceRuleUnion}) EXPECT_FALSE(rule(c, d));
+  FreeLoop(back);
+}
+
+// On a closed loop whose only marks sit at its closing point, the probe
+// before the first and after the last fall back to the middle of the last
+// and of the first edge.
+TEST_F(LoopPieces, ProbesAtTheClosingPointUseTheMiddleOfTheEdgesThere) {
+  KernelLoop* a = PolygonLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  const CurveParam start{0, 1}, end{1, 1};
+  AddCrossMark(EdgeAt(a, 0), &start, nullptr, nullptr, 1, nullptr);
+  AddCrossMark(EdgeAt(a, 3), &end, nullptr, nullptr, 1, nullptr);
+  Point2 before{-1, -1}, after{-1, -1};
+  ASSERT_TRUE(ProbeBeforeMark(ListFirst(a->marks), &before));
+  ASSERT_TRUE(ProbeAfterMark(ListLast(a->marks), &after));
+  EXPECT_NEAR(before.x, 0, 1e-12);
+  EXPECT_NEAR(before.y, 5, 1e-12);
+  EXPECT_NEAR(after.x, 5, 1e-12);
+  EXPECT_NEAR(after.y, 0, 1e-12);
+  FreeLoop(a);
+}
+
+// Sides against a profile: a closed first loop by ray parity, swapped for a
+// clockwise one; an open one by the side of the nearest edge's direction.
+TEST_F(LoopPieces, PointSidesAgainstProfiles) {
+  const struct {
+    const char* name;
+    std::vector<Point2> points;
+    bool closed;
+    Point2 at;
+    int side;
+  } rows[] = {
+      {"inside, counter-clockwise", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {5, 5}, 0},
+      {"outside, counter-clockwise", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {15, 5}, 1},
+      {"on the boundary", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {10, 5}, 2},
+      {"inside, clockwise", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true, {5, 5}, 1},
+      {"left of an open chain", {{0, 0}, {10, 0}, {10, 5}}, false, {5, 1}, 0},
+      {"right of an open chain", {{0, 0}, {10, 0}, {10, 5}}, false, {5, -1}, 1},
+      {"left of its second edge", {{0, 0}, {10, 0}, {10, 5}}, false, {9, 3}, 0},
+      {"on an open chain", {{0, 0}, {10, 0}, {10, 5}}, false, {5, 0}, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    KernelList* loops = ListCreate();
+    ListAppend(loops, PolygonLoop(r.points, r.closed));
+    KernelProfile* profile = NewProfile(loops);
+    EXPECT_EQ(ClassifyPointAgainstProfile(profile, &r.at), r.side);
+    FreeProfile(profile);
+  }
 }
 
 TEST_F(LoopPieces, MarkLoopEndsWithoutProfilePairsTheEnds) {

@@ -36,7 +36,8 @@ class OrientedLoop {
     if (++asked_ == 5) bands_.emplace(std::vector<const KernelLoop*>{loop_}, 2 * CoarseTolerance());
     const int r = bands_ ? LoopCrossingParityBanded(loop_, *bands_, p) : LoopCrossingParity(loop_, p);
     if (r > 1) return r;
-    return orientation_ == 1 ? 1 - r : r;
+    // An open loop, or one of no area, has no inside: read as clockwise.
+    return orientation_ == 0 ? r : 1 - r;
   }
 
  private:

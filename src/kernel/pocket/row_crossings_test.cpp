@@ -72,6 +72,33 @@ TEST(RowCrossings, VertexTouchesAndNotches) {
   }
 }
 
+// The rows keep the stretches PointInLoop calls inside: a clockwise loop
+// stands for what lies outside its curve, and an open loop (three sides of
+// the square) has no inside at all.
+TEST(RowCrossings, InsideFollowsTheLoopsOrientation) {
+  struct Case {
+    const char* name;
+    test::Points loop;
+    bool closed;
+    int crossings;
+  };
+  const Case cases[] = {
+      {"counter_clockwise", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, 20},
+      {"clockwise", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true, 0},
+      {"open", {{0, 10}, {0, 0}, {10, 0}, {10, 10}}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelLoop* loop = PolygonLoop(c.loop, c.closed);
+    const Point2 origin{5, 5.5};
+    CrossingSet* set = LoopRowCrossings(loop, &origin, 1, 0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->count, c.crossings) << "rows at y = 0.5 .. 9.5 cross both sides";
+    FreeCrossingSet(set);
+    FreeLoop(loop);
+  }
+}
+
 TEST(RowCrossings, RefusesBadSpacing) {
   KernelLoop* sq = PolygonLoop(Rect(0, 0, 10, 10));
   EXPECT_EQ(LoopRowCrossings(sq, nullptr, 0, 0), nullptr);

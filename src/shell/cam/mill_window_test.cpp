@@ -310,6 +310,26 @@ TEST_F(MillWindow, ACircleIsMilledWithOneWholeCircleBlockPerPass) {
   EXPECT_TRUE(ccw);
 }
 
+// The dialog's feeds go into the program as every integer word does, with
+// two digits at least: a feed of 5 is "F05", a plunge feed of 7 "F07".
+TEST_F(MillWindow, FeedsBelowTenTypedInTheDialogAreWrittenWithTwoDigits) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
+  Surface().Repaint();
+  Begin("millContButton", "10", "5",
+        {{"EditF", "5"}, {"EditZF", "7"}, {"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
+  ClickAt(50, 80);
+  Type("50,100");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  const std::vector<std::string> lines = StageWords(0);
+  const auto at = std::find(lines.begin(), lines.end(), "$G01Z-5.0F07");
+  ASSERT_NE(at, lines.end());
+  const std::vector<std::string> expected = {"$G01Z-5.0F07", "$X50.0Y85.0F05", "$G02I0.0J-35.0", "$G01X50.0Y100.0",
+                                             "$G00Z100.0"};
+  ASSERT_GE(static_cast<std::size_t>(lines.end() - at), expected.size());
+  EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
 // A keyhole part (a 10 mm neck under an R15 head) milled round the outside
 // with a D20 and arcs in and out, from an approach point beside the neck
 // and aslant to it, where the offset trims the neck away: the arcs touch

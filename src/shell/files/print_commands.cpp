@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/mdi_child.h"
+#include "files/native_element_io.h"
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
@@ -17,6 +18,7 @@
 #include "platform/menus.h"
 #include "platform/paths.h"
 #include "platform/print_job.h"
+#include "platform/safe_save.h"
 #include "platform/shell_open.h"
 #include "platform/status_bar.h"
 #include "platform/tool_bar.h"
@@ -659,13 +661,18 @@ std::function<std::string(const std::string& path)>& PdfViewerOpener() {
 namespace {
 
 void WritePdfFile(TMDIChild& window, const std::string& path) {
-  if (platform::FileExists(path) &&
+  // The target is checked once: a name that cannot be written is refused
+  // with its reason before the replace question, and the question and the
+  // writer take that check's answer, as the other exports do.
+  const platform::SaveTarget target = platform::CheckedSaveTarget(path);
+  if (SaveTargetRefused(target)) return;
+  if (target.replaces &&
       platform::MessageBox(path + "\n\x8f\xe3\x8f\x91\x82\xab\x82\xb5\x82\xdc\x82\xb7\x82\xa9",  // 上書きしますか
                            MainForm ? MainForm->TitleText : std::string(),
                            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
           platform::IDYES)
     return;
-  const PdfExportResult r = WritePdf(window, path, CurrentPrintSettings());
+  const PdfExportResult r = WritePdf(window, target, CurrentPrintSettings());
   if (!r.ok) {
     ShowErrorText(Lang(0x141F0) + "\n" + path + "\n(" + r.error + ")");
     return;

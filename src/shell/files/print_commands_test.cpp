@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/mdi_child.h"
+#include "files/native_element_io.h"
 #include "platform/application.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
@@ -421,13 +422,30 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   EXPECT_EQ(bytes, "old");
   EXPECT_EQ(opened.size(), 1u);
 
-  // A folder that does not exist: reported, nothing opened.
+  // A folder that does not exist: refused with its reason before anything
+  // is asked or written, nothing opened.
   responder().shown.clear();
   responder().QueueDialogText(Path("no/such/dir/x.pdf"));
   Pick("PDFItem");
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_NE(responder().shown[0].text.find(GetLangText(MainForm, 0x141F0)), std::string::npos);
+  EXPECT_NE(responder().shown[0].text.find(SaveTargetProblemText(Path("no/such/dir/x.pdf"))), std::string::npos);
+  EXPECT_FALSE(SaveTargetProblemText(Path("no/such/dir/x.pdf")).empty());
   EXPECT_EQ(opened.size(), 1u);
+
+  // A file that may not be written: refused with its reason, not asked
+  // whether to replace it (a Yes could only fail).
+  std::filesystem::permissions(pdf + ".PDF", std::filesystem::perms::owner_read);
+  if (platform::CheckSaveTarget(pdf + ".PDF") != platform::SaveProblem::kNone) {  // not as root
+    responder().shown.clear();
+    responder().QueueDialogText(pdf + ".PDF");
+    Pick("PDFItem");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(SaveTargetProblemText(pdf + ".PDF")), std::string::npos)
+        << responder().shown[0].text;
+    platform::LoadFileBytes(pdf + ".PDF", bytes);
+    EXPECT_EQ(bytes, "old");
+  }
+  std::filesystem::permissions(pdf + ".PDF", std::filesystem::perms::owner_all);
 }
 
 // Tools > PDF作成 on a desktop with no PDF viewer (the desktop's opener,
