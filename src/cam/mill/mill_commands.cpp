@@ -99,7 +99,10 @@ void ElementPrompt(TMDIChild& w) {
   SetRepeatValue(false, 0);
 }
 
+// The start-point prompt with the tool circle at the cursor; a circle still
+// shown from a refused point goes first, so none stays behind.
 void StartPointPrompt(TMDIChild& w) {
+  EraseRubberBand(w);
   ShowPrompt(w, 0x320770, Jp("開始点を入力して下さい"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);
@@ -385,22 +388,23 @@ void MillStart(TMDIChild& w, int event) {
 // Steps 0 to 2 of the milling commands: tool number, depth and the
 // milling-operation dialog of `kind`; then `elementPrompt` and step 3.
 // True when the step was one of these.
-bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPrompt)(TMDIChild&)) {
+bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPrompt)(TMDIChild&),
+                          const ToolDepthTextIds& texts) {
   int& step = MainState().CurrentStep;
   MillCamState& cam = MillCam();
   switch (step) {
     case 0:
       CamJob().ToolX = CamJob().OriginX;
       CamJob().ToolY = CamJob().OriginY;
-      ShowPrompt(w, 0x320710, Jp("工具番号を入力して下さい"));
+      ShowPrompt(w, texts.ToolPrompt, Jp("工具番号を入力して下さい"));
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, cam.ToolNumber);
       FillInputList(IL_TOOLS);
       step = 1;
       return true;
     case 1: {
-      if (!TakeToolNumber(w, event, 0x320730, 0x320720)) return true;
-      ShowPrompt(w, 0x320740, Jp("加工深さを入力してください"));
+      if (!TakeToolNumber(w, event, texts.BadNumber, texts.BadDiameter)) return true;
+      ShowPrompt(w, texts.DepthPrompt, Jp("加工深さを入力してください"));
       SetInputMode(w, 0, IF_NUMBER);
       SetRepeatValue(true, cam.Depth);
       FillInputList(IL_EMPTY);
@@ -414,7 +418,7 @@ bool ToolDepthDialogSteps(TMDIChild& w, int event, int kind, void (*elementPromp
       }
       const double n = w.InputNumber;
       if (!(n >= 0) || n > 1000) {
-        ShowDrawError(0x320750, "深さの値がおかしい。");
+        ShowDrawError(texts.BadDepth, "深さの値がおかしい。");
         return true;
       }
       cam.Depth = std::fabs(n);

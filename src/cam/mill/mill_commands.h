@@ -85,11 +85,21 @@ void WriteMillProgramAsked(TMDIChild& window);
 /// no input.
 bool InMillJob(TMDIChild& window);
 
+/// The language-text ids of the tool and depth steps: the milling commands'
+/// own, or a command family's (the pockets have their own texts).
+struct ToolDepthTextIds {
+  int ToolPrompt = 0x320710, BadDiameter = 0x320720, BadNumber = 0x320730, DepthPrompt = 0x320740,
+      BadDepth = 0x320750;
+};
+/// The pocket commands' (9108, 9109, 9110).
+inline constexpr ToolDepthTextIds kPocketToolDepthTexts{0x321410, 0x321420, 0x321430, 0x321440, 0x321450};
+
 /// Steps 0 to 2 of every milling command: tool number, depth and the
 /// milling-operation dialog of `kind` (0 contour, 1 compensated, 2 holes, 3
 /// pockets, 4 Z-level); then `elementPrompt` and step 3. True when the
-/// event was one of these steps.
-bool ToolDepthDialogSteps(TMDIChild& window, int event, int kind, void (*elementPrompt)(TMDIChild&));
+/// event was one of these steps. Prompts and messages by the ids of `texts`.
+bool ToolDepthDialogSteps(TMDIChild& window, int event, int kind, void (*elementPrompt)(TMDIChild&),
+                          const ToolDepthTextIds& texts = {});
 
 /// The milling-operation dialog of `kind` for the chosen tool and depth:
 /// true on OK; cancelled, the command starts over and false.

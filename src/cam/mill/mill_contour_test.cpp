@@ -692,6 +692,66 @@ TEST_F(MillGenerator, AStartPointTouchingBothWallsOfASlotIsTakenInEverySlotWhere
   }
 }
 
+// The levels of a Z-level section: its top end point, every Z step below it
+// and its bottom once; at each level the point of the first entry in chain
+// order that the level line meets (of an arc's two, the one of smaller x
+// when it lies on the arc); refused where a lower level's x is smaller.
+TEST_F(MillGenerator, ZLevelSectionsGiveTheirLevelsTopDown) {
+  const auto line = [](double x1, double y1, double x2, double y2) {
+    tgCont e;
+    e.Kind = 1;
+    e.G[0] = x1, e.G[1] = y1, e.G[2] = x2, e.G[3] = y2;
+    return e;
+  };
+  const double deg = kPi / 180, h = 5 * std::sin(20 * deg), w = 5 * std::cos(20 * deg);
+  // The upper arc of the circle of radius 5 about the origin, from 160
+  // degrees clockwise to 20 degrees: it bulges 5 - h above its end points.
+  tgCont arc;
+  arc.Kind = 2;
+  arc.G[0] = 0, arc.G[1] = 0, arc.G[2] = 5, arc.G[3] = 20 * deg, arc.G[4] = 160 * deg;
+  using Levels = std::vector<std::pair<double, double>>;
+  struct Case {
+    const char* name;
+    std::vector<tgCont> section;
+    double step;
+    bool ok;
+    Levels levels;  // (x, z), top first
+  };
+  const std::vector<Case> cases = {
+      {"vertical, step 3", {line(5, 0, 5, -10)}, 3, true, {{5, 0}, {5, -3}, {5, -6}, {5, -9}, {5, -10}}},
+      {"vertical, step 2.5: no bottom twice", {line(5, 0, 5, -10)}, 2.5, true,
+       {{5, 0}, {5, -2.5}, {5, -5}, {5, -7.5}, {5, -10}}},
+      {"step above the height: top and bottom", {line(5, 0, 5, -10)}, 20, true, {{5, 0}, {5, -10}}},
+      {"x growing downwards", {line(5, 0, 8, -10)}, 5, true, {{5, 0}, {6.5, -5}, {8, -10}}},
+      {"x shrinking downwards", {line(8, 0, 5, -10)}, 5, false, {{8, 0}, {6.5, -5}, {5, -10}}},
+      {"a vee: the first entry in chain order", {line(0, 0, 2, -10), line(2, -10, 6, 0)}, 5, true,
+       {{0, 0}, {1, -5}, {2, -10}}},
+      {"the same vee the other way", {line(6, 0, 2, -10), line(2, -10, 0, 0)}, 5, false,
+       {{6, 0}, {4, -5}, {2, -10}}},
+      {"an arc above its end points, then a wall", {arc, line(w, h, w, -5)}, 3, true,
+       {{-w, h}, {w, h - 3}, {w, h - 6}, {w, -5}}},
+      {"horizontal only: no level", {line(0, 0, 10, 0)}, 3, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDIChild w;
+    std::vector<tgHole> levels = {tgHole{0, 99, 99, 0}};
+    platform::HeadlessResponder().shown.clear();
+    EXPECT_EQ(CheckZLevelSection(w, c.section, c.step, levels), c.ok);
+    ASSERT_EQ(levels.size(), c.levels.size());
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+      EXPECT_NEAR(levels[k].X, c.levels[k].first, 1e-9) << k;
+      EXPECT_NEAR(levels[k].Y, c.levels[k].second, 1e-9) << k;
+    }
+    if (c.ok) {
+      EXPECT_TRUE(platform::HeadlessResponder().shown.empty());
+    } else {
+      ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
+      EXPECT_EQ(platform::HeadlessResponder().shown[0].text, GetLangText(0x3205c0, platform::Jp("断面が影になっています。")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qz
 

@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kPen = 12;
 constexpr std::size_t kMaxEntries = 4999;
+constexpr int kPickedCircleColour = 20;
 
 std::string ShortNumber(double v) {
   char buf[64];
@@ -669,6 +670,9 @@ void PickStep(TMDIChild& w, int event) {
     c.G[2] = picked->Arc.R;
     pc.ChainStarts.push_back(pc.Entries.size());
     pc.Entries.push_back(c);
+    // A circle runs no search to colour it: it is shown picked here, until
+    // the pocket's repaint.
+    RedrawElementOf(w, w.PickState, kPickedCircleColour);
     Collected(w);
     return;
   }
@@ -741,7 +745,7 @@ void PocketSteps(TMDIChild& w, int event, bool island) {
     WorkContour2().Entries.clear();
     WorkContour2().ChainStarts.clear();
   }
-  if (ToolDepthDialogSteps(w, event, 3, PickPrompt)) return;
+  if (ToolDepthDialogSteps(w, event, 3, PickPrompt, kPocketToolDepthTexts)) return;
   if (step == 3 && island && AtIslandPrompt() && (event == CE_END || event == CE_VALUE)) {
     w.InputText.clear();
     event = CE_NO;

@@ -72,7 +72,10 @@ void StartContourPrompt(TMDIChild& w) {
   MainState().CurrentStep = 4;
 }
 
+// The start-point prompt with the tool circle at the cursor; a circle still
+// shown from a refused point goes first, so none stays behind.
 void ApproachPrompt(TMDIChild& w) {
+  EraseRubberBand(w);
   ShowPrompt(w, 0x320580, Jp("開始点を入力して下さい"));
   SetInputMode(w, kPointPickMask, kPointInputFlags);
   RubberToolCircle(w, w.InputPoint.x, w.InputPoint.y, MillCam().ToolDiameter / 2, RB_START | RB_DRAW);

@@ -372,5 +372,42 @@ TEST(FeedCheck, ALiftOverLessThanTheRadiusBackToTheSameDepthIsAFault) {
   }
 }
 
+// With the helical entry on, the post's factor is brought within 0.5 to 5
+// (below to 1, above to 5) and kept so; the helix runs round the plunge
+// point at the tool radius times that factor. With it off the factor is
+// left as it is.
+TEST_F(NcFeed, TheHelicalFactorIsBroughtIntoRangeAndKept) {
+  Tool10(154);
+  PocketContour& pc = WorkContour2();
+  tgCont circle;
+  circle.Kind = 0;
+  circle.G[0] = 0, circle.G[1] = 0, circle.G[2] = 80;
+  pc.Entries = {circle};
+  pc.ChainStarts = {0};
+  const struct {
+    double given, used;
+  } cases[] = {{0.3, 1.0}, {0.5, 0.5}, {2, 2}, {5, 5}, {7, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    CamTab().HelicalDown = [] { return true; };
+    MillCam().HelicalFactor = c.given;
+    const PocketPathInput in = PocketPathInputOfJob(true, 0, 0);
+    EXPECT_EQ(in.HelicalFactor, c.used);
+    EXPECT_EQ(MillCam().HelicalFactor, c.used);
+    const PocketPathResult r = ComputePocketPath(in);
+    ASSERT_EQ(r.Status, PocketPathStatus::kOk);
+    const auto helix = std::find_if(r.Path.Moves.begin(), r.Path.Moves.end(),
+                                    [](const ToolMove& m) { return m.Kind == ToolMoveKind::kHelix; });
+    ASSERT_NE(helix, r.Path.Moves.end());
+    EXPECT_NEAR(helix->X - helix->FromX, 5 * c.used, 1e-9);
+    EXPECT_NEAR(helix->Y, helix->FromY, 1e-9);
+
+    CamTab().HelicalDown = [] { return false; };
+    MillCam().HelicalFactor = c.given;
+    PocketPathInputOfJob(true, 0, 0);
+    EXPECT_EQ(MillCam().HelicalFactor, c.given);
+  }
+}
+
 }  // namespace
 }  // namespace qz

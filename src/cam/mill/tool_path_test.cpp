@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -460,6 +461,62 @@ TEST(ToolPathData, APocketOutIsComputedWithoutAWindowThenWrittenAndDrawn) {
   const ContourPathResult refused = ComputeOikomiCirclePath(tight);
   EXPECT_EQ(refused.MessageId, 0x3207C0);
   EXPECT_TRUE(refused.Path.Moves.empty());
+}
+
+// A start point outside a closed contour: the rings work on its outer side,
+// each the contour moved a step-over farther out (3, 5, 7, 9 and 11 from a
+// 40 x 20 rectangle for a tool of radius 3, the last 1 from A), every pass
+// from the outermost in to the finishing ring, and back to A.
+TEST(ToolPathData, APocketOutFromOutsideAContourClearsItsOuterSide) {
+  const double corners[5][2] = {{40, 0}, {0, 0}, {0, 20}, {40, 20}, {40, 0}};  // clockwise: outside on the left
+  std::vector<tgCont> path(4);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    path[i].Kind = 1;
+    path[i].G[0] = corners[i][0], path[i].G[1] = corners[i][1];
+    path[i].G[2] = corners[i + 1][0], path[i].G[3] = corners[i + 1][1];
+  }
+  SplitContourAtPoint(path, 20, -12);
+  ContourPathInput in;
+  in.Path = path;
+  in.Ax = 20, in.Ay = -12;
+  in.ToLeft = true;
+  in.ToolRadius = 3;
+  in.XYStep = 2;
+  in.StartZ = 0, in.ZStep = 2, in.EndZ = -4;
+  in.ToolX = -30, in.ToolY = -30;
+  const ContourPathResult r = ComputeOikomiShapePath(in);
+  ASSERT_EQ(r.MessageId, 0);
+  const MillPost post = MakeDefaultMillPost();
+  MillToolWords tool;
+  tool.ToolIndex = 5, tool.T = "06", tool.RapidZ = 3, tool.ZFeed = 154;
+  const std::vector<std::string> program = Written(r.Path, post, tool);
+  const auto outside = [](double x, double y) {
+    return std::hypot(std::max({-x, 0.0, x - 40}), std::max({-y, 0.0, y - 20}));
+  };
+  testing_support::Backplot plot;
+  plot.Run(program);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  double nearest = 1e9, farthest = 0;
+  std::vector<double> ringStarts;  // how far out each pass's rings begin, in order
+  std::set<double> depths;
+  for (const auto& m : plot.Moves) {
+    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 > -1) continue;
+    const bool atA = (m.X1 == 20 && m.Y1 == -12) || (m.X2 == 20 && m.Y2 == -12);
+    if (!atA)
+      for (const auto& [x, y] : testing_support::Backplot::Sample(m, 0.25)) {
+        nearest = std::min(nearest, outside(x, y));
+        farthest = std::max(farthest, outside(x, y));
+      }
+    if (m.G == 1 && m.X1 == m.X2 && m.X1 == 20 && m.Y2 < 0 && m.Y2 != -12) ringStarts.push_back(-m.Y2);
+    depths.insert(m.Z1);
+  }
+  EXPECT_NEAR(nearest, 3, 0.001);
+  EXPECT_NEAR(farthest, 11, 0.001);
+  const std::vector<double> pass = {11, 9, 7, 5, 3};
+  std::vector<double> both = pass;
+  both.insert(both.end(), pass.begin(), pass.end());
+  EXPECT_EQ(ringStarts, both);
+  EXPECT_EQ(depths, (std::set<double>{-2, -4}));
 }
 
 // Holes from their inputs alone: the writer calls the tool's canned cycle

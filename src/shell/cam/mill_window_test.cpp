@@ -18,6 +18,7 @@
 #include "cam/cam_job.h"
 #include "cam/mill/mill_contour.h"
 #include "appstate/language_table.h"
+#include "appstate/main_window_state.h"
 #include "cam/mill/mill_pocket.h"
 #include "cam/mill/mill_post.h"
 #include "cam/mill/nc_backplot_test_support.h"
@@ -34,6 +35,7 @@
 #include "platform/string_grid.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "render/screen_pen.h"
 #include "render/view_transform.h"
 #include "shell/window/command_actions.h"
 #include "shell/window/command_input.h"
@@ -2626,6 +2628,406 @@ TEST_F(MillWindow, TheToolCircleOfTheStartPointPromptLeavesNoCircleBehindWhenThe
     inked += ink;
   }
   EXPECT_GE(inked, 14);
+}
+
+// A Z-level start point the picked element does not take is asked for again
+// with the tool circle following the cursor anew: after the cursor's moves
+// the window shows what a repaint shows, no circle left where the refused
+// point was asked for. A point the element takes then writes the stage.
+TEST_F(MillJob, ARefusedZLevelStartPointLeavesNoToolCircleBehind) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
+  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
+  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
+  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
+  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  Button("millMountButton").Click();
+  responder().QueueModal([](platform::Form& f) {
+    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
+    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+    return platform::mrNone;
+  });
+  Type("10");
+  ClickAt(5, -5);
+  ASSERT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
+  ClickAt(40, 20);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  const auto moveTo = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  };
+  moveTo(40, 35);
+  responder().shown.clear();
+  Type("70,5");  // beyond the end of the picked line
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("アプローチ点")), std::string::npos);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  EXPECT_TRUE(CamJob().Stages.empty());
+  moveTo(30, 35);
+  moveTo(45, 30);
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const int width = Surface().Width(), height = Surface().Height();
+  const auto image = [&] {
+    std::vector<platform::TColor> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<platform::TColor> moved = image();
+  Surface().Repaint();
+  const std::vector<platform::TColor> repainted = image();
+  // Inside the square, clear of its sides (the search's colours and the
+  // section's level marks elsewhere are not the circle's to keep).
+  const ScreenPoint low = WorldToScreen(doc, 22, 48), high = WorldToScreen(doc, 58, 22);
+  int differing = 0;
+  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
+    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      differing += moved[i] != repainted[i];
+    }
+  EXPECT_EQ(differing, 0);
+  // The one circle is there, the tool's (radius 5) about the cursor.
+  EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
+  Type("40,5");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("等高線"));
+}
+
+// A circle picked as a pocket's wall or island runs no contour search: it is
+// shown in the pick colour at once, and the pocket's repaint takes it away.
+TEST_F(MillJob, APocketCirclePickedIsShownInThePickColourUntilThePocketIsWritten) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
+  doc.AddCircle(1, 0, 1, 50, 50, 10, 1);
+  Surface().Repaint();
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const platform::TColor picked = PaletteColor(20);
+  // Whether the circle about (50, 50) of radius r shows the pick colour on
+  // its left and its bottom (away from the tool circle at the cursor).
+  const auto shownPicked = [&](double r) {
+    int n = 0;
+    for (const auto& [x, y] : {std::pair{50 - r, 50.0}, std::pair{50.0, 50 - r}}) {
+      const ScreenPoint p = WorldToScreen(doc, x, y);
+      bool hit = false;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          hit = hit || canvas.GetPixel(static_cast<int>(std::lround(p.x)) + dx,
+                                       static_cast<int>(std::lround(p.y)) + dy) == picked;
+      n += hit;
+    }
+    return n == 2;
+  };
+  ASSERT_FALSE(shownPicked(30));
+  Begin("millPock2Button", "10", "5",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  ClickAt(50, 80);
+  EXPECT_TRUE(shownPicked(30));
+  EXPECT_FALSE(shownPicked(10));
+  Key('y');
+  ClickAt(50, 60);
+  EXPECT_TRUE(shownPicked(10));
+  Key('n');
+  Type("65,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_FALSE(shownPicked(30));
+  EXPECT_FALSE(shownPicked(10));
+}
+
+// The pocket commands ask for the tool and the depth, and refuse them, with
+// their own language texts: a language file that words them apart from the
+// other milling commands' is heard.
+TEST_F(MillJob, PocketToolAndDepthStepsSpeakWithThePocketsOwnTexts) {
+  struct OwnTexts {
+    std::vector<MainWindowState::tgMessageBuf> kept = MainState().MessageTable;
+    ~OwnTexts() { MainState().MessageTable = kept; }
+  } restore;
+  const std::vector<std::pair<int, std::string>> own = {
+      {0x321410, "pocket tool?"}, {0x321430, "pocket tool number bad"}, {0x321440, "pocket depth?"},
+      {0x321450, "pocket depth bad"}};
+  for (const auto& [id, text] : own) {
+    bool found = false;
+    for (auto& entry : MainState().MessageTable)
+      if (entry.Id == id) entry.Text = text, found = true;
+    if (!found) MainState().MessageTable.push_back({id, text});
+  }
+  NewDrawing();
+  Button("millGoButton").Click();
+  for (const char* button : {"millPockButton", "millZigzagPockButton", "millPock2Button"}) {
+    SCOPED_TRACE(button);
+    Button(button).Click();
+    EXPECT_EQ(Prompt(), "pocket tool?");
+    responder().shown.clear();
+    Type("0");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, "pocket tool number bad");
+    Type("10");
+    EXPECT_EQ(Prompt(), "pocket depth?");
+    responder().shown.clear();
+    Type("2000");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, "pocket depth bad");
+  }
+  // The contour command keeps the milling commands' own.
+  Button("millContButton").Click();
+  EXPECT_EQ(Prompt(), GetLangText(0x320710, Jp("工具番号を入力して下さい")));
+}
+
+// Start points and elements the pocket-out refuses, each with its message
+// and no stage, the command back at the element prompt with the same tool
+// (10 mm), step-over 4 and allowance 2; a start point it takes then mills.
+TEST_F(MillJob, PocketOutRefusesWhatItCannotMillAndSaysWhy) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
+  doc.AddCircle(1, 0, 1, 150, 50, 5, 1);  // as wide as the tool
+  doc.AddCircle(1, 0, 1, 250, 50, 6, 1);  // wider, but not by the allowance
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
+  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
+  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  Surface().Repaint();
+  Begin("millOikomiButton", "10", "2",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "2"}});
+  struct Case {
+    const char* name;
+    tgDPoint pick;
+    const char* start;
+    int id;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"outside the circle on its finishing ring", {50, 70}, "77,50", 0x3207A0, "アプローチ位置が近すぎます。"},
+      {"a circle as wide as the tool", {150, 55}, "150,50", 0x321340, "加工円に対して開始穴径が大きすぎます。"},
+      {"no room for the tool and the allowance", {250, 56}, "250,50", 0x3207C0, "工具が干渉します。"},
+      {"a start point on the circle", {50, 70}, "30,50", 0x320780, "アプローチ点 を 変更して下さい"},
+      {"within step-over and allowance of the contour", {20, 0}, "20,5", 0x3207A0, "アプローチ位置が近すぎます。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Prompt(), Jp("追い込み加工要素を選択して下さい"));
+    ClickAt(c.pick.x, c.pick.y);
+    ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+    responder().shown.clear();
+    Type(c.start);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, GetLangText(c.id, Jp(c.message)));
+    EXPECT_TRUE(CamJob().Stages.empty());
+  }
+  ASSERT_EQ(Prompt(), Jp("追い込み加工要素を選択して下さい"));
+  ClickAt(20, 0);
+  Type("20,10");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("追い込み加工（異形）"));
+}
+
+// 7170 on a slot 40 long with ends of radius 5, picked inside: the ends run
+// counter-clockwise and shrink, so 6 would turn them inside out (the
+// negative-radius message, nothing added, the next element asked for); 0
+// copies the slot onto itself; above 100 is refused and asked for again.
+TEST_F(MillWindow, CornerOffsetRefusesArcsTurnedInsideOutAndCopiesAtZero) {
+  TMDIChild& doc = NewDrawing();
+  const double pi = 3.141592653589793;
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddArc(1, 0, 1, 40, 5, 5, -pi / 2, pi / 2, 1);
+  doc.AddLine(1, 0, 1, 40, 10, 0, 10, 1);
+  doc.AddArc(1, 0, 1, 0, 5, 5, pi / 2, 3 * pi / 2, 1);
+  Surface().Repaint();
+  const int drawn = doc.ElementCount;
+  Button("ContOffset2Button").Click();
+  ClickAt(20, 1);
+  ASSERT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+  responder().shown.clear();
+  Type("101");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x181950, Jp("オフセット量が範囲外です。")));
+  EXPECT_EQ(Prompt(), Jp("オフセット量を入力して下さい"));
+  responder().shown.clear();
+  Type("6");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x181960, Jp("円弧の半径が負になる要素があります。")));
+  EXPECT_EQ(doc.ElementCount, drawn);
+  EXPECT_EQ(Prompt(), Jp("輪郭オフセット要素を選択して下さい"));
+  ClickAt(20, 1);
+  Type("0");
+  ASSERT_EQ(doc.ElementCount, 2 * drawn);
+  // Each copy lies on an element it was copied from.
+  for (int i = drawn; i < doc.ElementCount; ++i) {
+    const tgDrawBase& copy = doc.Elements[static_cast<std::size_t>(i)];
+    bool onOriginal = false;
+    for (int j = 0; j < drawn; ++j) {
+      const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(j)];
+      if (e.Kind != copy.Kind) continue;
+      if (e.Kind == EK_LINE) {
+        const bool same = std::hypot(e.Line.X1 - copy.Line.X1, e.Line.Y1 - copy.Line.Y1) < 1e-6 &&
+                          std::hypot(e.Line.X2 - copy.Line.X2, e.Line.Y2 - copy.Line.Y2) < 1e-6;
+        const bool turned = std::hypot(e.Line.X1 - copy.Line.X2, e.Line.Y1 - copy.Line.Y2) < 1e-6 &&
+                            std::hypot(e.Line.X2 - copy.Line.X1, e.Line.Y2 - copy.Line.Y1) < 1e-6;
+        onOriginal = onOriginal || same || turned;
+      } else {
+        const double turn = std::remainder(e.Arc.StartAngle - copy.Arc.StartAngle, 2 * pi);
+        onOriginal = onOriginal || (std::hypot(e.Arc.Cx - copy.Arc.Cx, e.Arc.Cy - copy.Arc.Cy) < 1e-6 &&
+                                    std::fabs(e.Arc.R - copy.Arc.R) < 1e-6 && std::fabs(turn) < 1e-6 &&
+                                    std::fabs(std::remainder(e.Arc.EndAngle - copy.Arc.EndAngle, 2 * pi)) < 1e-6);
+      }
+    }
+    EXPECT_TRUE(onOriginal) << i;
+  }
+}
+
+// The island pocket with tool number 10.7 takes tool 10. The same contour
+// picked as wall and island is refused as duplicate elements and the picks
+// start again; the same circle picked twice is not compared, and reaches the
+// concentric-circle pocket, which finds no ring between the two.
+TEST_F(MillJob, IslandPocketRefusesAContourPickedTwiceAndTheRinglessCircles) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
+  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
+  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
+  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  doc.AddCircle(1, 0, 1, 100, 50, 20, 1);
+  Surface().Repaint();
+  Begin("millPock2Button", "10.7", "5",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
+  EXPECT_EQ(MillCam().ToolNumber, 10);
+  EXPECT_EQ(MillCam().ToolDiameter, MillPostImage().Dia(9));
+  struct Case {
+    const char* name;
+    tgDPoint pick;
+    bool startPoint;  // the start point is asked for before the refusal
+    int id;
+    const char* message;
+  };
+  const Case cases[] = {{"a contour twice", {20, 0}, false, 0x321530, "重複要素があります"},
+                        {"a circle twice", {100, 70}, true, 0x321405, "同心円の半径差が少な過ぎます。"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+    ClickAt(c.pick.x, c.pick.y);
+    Key('y');
+    ASSERT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+    ClickAt(c.pick.x, c.pick.y);
+    responder().shown.clear();
+    Key('n');
+    if (c.startPoint) {
+      ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+      Type("100,50");
+    }
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, GetLangText(c.id, Jp(c.message)));
+    EXPECT_TRUE(CamJob().Stages.empty());
+  }
+  // Picked once, the circle is pocketed.
+  ASSERT_EQ(Prompt(), Jp("ポケット加工要素を選択して下さい"));
+  ClickAt(100, 70);
+  Key('n');
+  Type("100,50");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+}
+
+// The chains the Z-level commands refuse, each with its message and the
+// same chain asked for again: a closed section; for the start contour of
+// Z-level milling an open chain, of partial Z-level milling a closed one or
+// a single element. A chain each takes is then asked its start point.
+TEST_F(MillJob, ZLevelCommandsRefuseTheWrongChainsAndAskAgain) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);  // the section
+  const double square[][4] = {{20, 20, 60, 20}, {60, 20, 60, 50}, {60, 50, 20, 50}, {20, 50, 20, 20}};
+  for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  doc.AddLine(1, 0, 1, 100, 0, 140, 0, 1);  // an open chain of two
+  doc.AddLine(1, 0, 1, 140, 0, 140, 30, 1);
+  doc.AddLine(1, 0, 1, 100, 60, 140, 60, 1);  // alone
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  const auto start = [&](const char* button) {
+    Button(button).Click();
+    responder().QueueModal([](platform::Form& f) {
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("10");
+  };
+  struct Refusal {
+    const char* name;
+    tgDPoint pick;
+    const char* point;  // a start point typed before the search, or none
+    int id;
+    const char* message;
+    const char* prompt;  // asked again
+  };
+  const auto refuse = [&](const Refusal& c) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Prompt(), Jp(c.prompt));
+    responder().shown.clear();
+    ClickAt(c.pick.x, c.pick.y);
+    if (c.point) Type(c.point);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_EQ(responder().shown[0].text, GetLangText(c.id, Jp(c.message)));
+    EXPECT_EQ(Prompt(), Jp(c.prompt));
+    EXPECT_TRUE(CamJob().Stages.empty());
+  };
+  start("millMountButton");
+  refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
+  ClickAt(5, -5);
+  refuse({"open start contour", {120, 0}, "120,-10", 0x3205a0, "輪郭が異常です。", "等高線開始輪郭要素を選択して下さい"});
+  ClickAt(40, 20);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+
+  start("millOpenMountButton");
+  refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
+  ClickAt(5, -5);
+  const char* again = "部分等高線開始輪郭要素を選択して下さい";
+  refuse({"closed start contour", {40, 20}, nullptr, 0x320620, "輪郭が閉じています。", again});
+  refuse({"a single element", {120, 60}, nullptr, 0x320630, "輪郭を構成するには、2本以上の連続要素が必要です。", again});
+  ClickAt(120, 1);
+  EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+}
+
+// The contour command's start point refused by the picked element is asked
+// for again with the tool circle following the cursor anew: none is left
+// where the refused point was asked for.
+TEST_F(MillWindow, ARefusedContourStartPointLeavesNoToolCircleBehind) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  Begin("millContButton", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
+  ClickAt(50, 0);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  const auto moveTo = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(doc, x, y);
+    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+  };
+  moveTo(50, 30);
+  responder().shown.clear();
+  Type("120,-10");  // beyond the end of the picked line
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, GetLangText(0x320780, Jp("アプローチ点を変更して下さい。")));
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
+  moveTo(30, 30);
+  moveTo(60, 20);
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const int width = Surface().Width(), height = Surface().Height();
+  const auto image = [&] {
+    std::vector<platform::TColor> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<platform::TColor> moved = image();
+  Surface().Repaint();
+  const std::vector<platform::TColor> repainted = image();
+  // Inside the plate, clear of its sides.
+  const ScreenPoint low = WorldToScreen(doc, 3, 57), high = WorldToScreen(doc, 77, 3);
+  int differing = 0;
+  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
+    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      differing += moved[i] != repainted[i];
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
+  Type("50,-20");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
 }
 }  // namespace
 }  // namespace qz
