@@ -122,7 +122,14 @@ double AddDimensionLine(TMDIChild& window, tgDPoint p1, tgDPoint p2, tgDPoint t,
   }
   const TextAngle ta = ReadableTextAngle(p1, p2);
   const tgDPoint u = UnitFromTo(p1, p2);
-  const int side = FootSideOfSegment(p1.x, p1.y, p2.x, p2.y, t.x, t.y);
+  int side = FootSideOfSegment(p1.x, p1.y, p2.x, p2.y, t.x, t.y);
+  // The ends belong to the segment within the drawing's tolerance: a text
+  // started on an extension line keeps its heads inside, however the foot
+  // of that line was rounded (cos of a right angle is not exactly 0).
+  if (side != 0) {
+    const tgDPoint end = side < 0 ? p1 : p2;
+    if (std::fabs((t.x - end.x) * u.x + (t.y - end.y) * u.y) <= kGeomTolerance) side = 0;
+  }
   double v = z.ArrowLength;
   if (side == 0) {
     AddLineEntry(window, p1, p2);

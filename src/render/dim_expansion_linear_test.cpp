@@ -28,6 +28,35 @@ TEST_F(LinearDimTest, WorkedExampleGivesTheListedEntries) {
                            "X 8,10.5 0 3.2 20"}));
 }
 
+// A text started exactly on an extension line (a grid point) lies within
+// the span: the dimension line from foot to foot and both heads inside, their
+// bases an arrow length within the span, for a horizontal dimension (whose
+// feet carry the rounding of cos(pi/2)) as for a vertical one.
+TEST_F(LinearDimTest, TextOnAnExtensionLineKeepsTheHeadsInside) {
+  struct Case {
+    const char* name;
+    tgDrawBase record;
+    std::vector<std::string> lineAndHeads;
+  };
+  const Case cases[] = {
+      {"horizontal_first", Linear(50, 70, 50, 0, 100, 50, kHalfPi),
+       {"L 50,70 100,70", "T11 50,70 52.5,69.5 52.5,70.5", "T11 100,70 97.5,69.5 97.5,70.5"}},
+      {"horizontal_second", Linear(150, 70, 50, 0, 150, 50, kHalfPi),
+       {"L 150,70 50,70", "T11 147.5,69.5 147.5,70.5 150,70", "T11 50,70 52.5,69.5 52.5,70.5"}},
+      {"vertical_first", Linear(70, 50, 0, 50, 0, 100, 0),
+       {"L 70,50 70,100", "T11 69.5,52.5 70,50 70.5,52.5", "T11 69.5,97.5 70,100 70.5,97.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpandLinearDim(window, c.record, "50", "", "");
+    std::vector<std::string> got = EntriesOf("L");
+    ASSERT_FALSE(got.empty());
+    got.erase(got.begin(), got.end() - 1);  // the dimension line follows the extensions
+    for (const std::string& h : EntriesOf("T11")) got.push_back(h);
+    EXPECT_EQ(got, c.lineAndHeads);
+  }
+}
+
 struct ExtensionCase {
   const char* name;
   tgDrawBase record;
