@@ -466,8 +466,8 @@ class TciCADPicture {
 
   // The drawing's default views.
   /// The model layout's view becomes the drawing's own: the direction and
-  /// twist of its active viewport ("*ACTIVE" of VPORT; the identity
-  /// without one).
+  /// twist of its active viewport (the VPORT entry the model layout names,
+  /// else the first "*ACTIVE" one; the identity without one).
   void SetDefaultViewPort();
   /// A viewport entity (not added to the drawing) showing the view of the
   /// model as the picture shows it: the model's box under its rotation,
