@@ -173,13 +173,9 @@ TciCADPicture::TciCADPicture(const TciCADImage& image, TciSHXFontList* fonts) : 
 // paths): nil for a file that could not be read.
 namespace {
 
-TciDXFVport* ActiveVPort(TciDXFConverter* conv) {
-  TciDXFTable* t = conv ? conv->Table("VPORT", false) : nullptr;
-  if (!t) return nullptr;
-  for (int i = 0; i < t->GetCount(); ++i)
-    if (auto* v = dynamic_cast<TciDXFVport*>(t->GetEntity(i)); v && Upper(v->GetName()) == "*ACTIVE") return v;
-  return nullptr;
-}
+// The drawing's own view: the VPORT entry the model layout names, else
+// the first "*ACTIVE" one (none is made).
+TciDXFVport* ActiveVPort(TciDXFConverter* conv) { return ModelViewVPort(conv); }
 
 }  // namespace
 

@@ -466,8 +466,8 @@ class TciCADPicture {
 
   // The drawing's default views.
   /// The model layout's view becomes the drawing's own: the direction and
-  /// twist of its active viewport ("*ACTIVE" of VPORT; the identity
-  /// without one).
+  /// twist of its active viewport (the VPORT entry the model layout names,
+  /// else the first "*ACTIVE" one; the identity without one).
   void SetDefaultViewPort();
   /// The drawing forgets an active viewport whose view the picture's
   /// height does not fit (a view height of 0, or `AbsHeight` below 1e-10 of

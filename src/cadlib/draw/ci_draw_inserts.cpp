@@ -255,17 +255,31 @@ int Drawer::Entity(TciDXFEntity* e) {
   return 0;
 }
 
-// The entity becomes the element of the pixels it paints in the selection
-// matrix. A proxy is registered as a whole: until its `Finish` the pixels
-// of its graphics name it (they register no element of their own); a
-// proxy inside one is a graphic like the others.
+// The pixels an entity paints name, in the selection matrix, the object of
+// the layout a click on them picks: what a block puts on the layout (an
+// insert's contents, nested ones too, and its attributes) names the
+// outermost insert; the wires of a solid body name the body; the graphics
+// of a proxy name the proxy (until its `Finish`). Anything else names
+// itself. An object whose pixels follow one another registers once: the
+// pieces after the first take its index.
 void Drawer::Register(TciDXFEntity* e) {
-  if (complex_) {
-    pic_.SelectionMatrix->AddElement(nullptr, teEntity);
-    return;
+  TciDXFEntity* whole = e;
+  if (rec_.Insert) {
+    const TciDXFInsert* outer = rec_.Insert;
+    for (int depth = 0; outer->OuterInsert() && depth < cnstMaxInsertDepth; ++depth) outer = outer->OuterInsert();
+    whole = const_cast<TciDXFInsert*>(outer);
+  } else if (complex_) {
+    whole = complex_;
+  } else if (auto* body = dynamic_cast<TciDXFACISEntity*>(e->GetOwner())) {
+    whole = body;
   }
-  pic_.SelectionMatrix->AddElement(e, teEntity);
-  if (dynamic_cast<TciDXFProxy*>(e)) complex_ = e;
+  TciSelectionMatrix* sel = pic_.SelectionMatrix;
+  const int last = sel->GetCurrColor() - 1;
+  if (whole != e && last >= 0 && sel->GetElement(last) == whole && sel->CurrentColor() == uint32_t(last))
+    sel->AddElement(nullptr, teEntity);
+  else
+    sel->AddElement(whole, teEntity);
+  if (!rec_.Insert && !complex_ && dynamic_cast<TciDXFProxy*>(e)) complex_ = e;
 }
 
 // ---- external references ----

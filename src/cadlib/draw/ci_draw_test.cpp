@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/acis/ci_acis.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/draw/ci_png_test_support.h"
 #include "cadlib/model/ci_polylines.h"
@@ -509,6 +511,78 @@ TEST(CiPicture, SelectionModesDrawTheDeviceTheMatrixOrBoth) {
               c.matrix ? model->GetEntity(1) : nullptr);
     EXPECT_EQ(m.GetCurrColor(), c.matrix ? 2 : 0);
   }
+}
+
+// Made with ezdxf: block PAIR (lines y = 0 and y = 5, x 0 to 10) inserted
+// at the origin; block OUTER holding an insert of PAIR, inserted at
+// (0, 20); a line from (0, 40) to (10, 40); the ACIS solid of a drawing of
+// another program (handle 21D of the file given; about x 27 to 29, y 26 to
+// 28), which the walk draws as its wires.
+const char kPickedWholeScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+pair = doc.blocks.new('PAIR')
+pair.add_line((0, 0), (10, 0))
+pair.add_line((0, 5), (10, 5))
+doc.blocks.new('OUTER').add_blockref('PAIR', (0, 0))
+msp.add_blockref('PAIR', (0, 0))
+msp.add_blockref('OUTER', (0, 20))
+msp.add_line((0, 40), (10, 40))
+msp.add_3dsolid().sat = ezdxf.readfile(sys.argv[3]).entitydb.get('21D').sat
+doc.saveas(sys.argv[1])
+)";
+
+// A click picks the object of the layout: a point on a block's line names
+// the insert (the outermost one of nested inserts), a plain line names
+// itself, and the solid's wires name the solid; so in both modes that
+// fill the matrix and with both searches.
+TEST(CiPicture, SelectionMatrixNamesTheWholeObjectAClickBelongsTo) {
+  const citest::EzdxfMade made =
+      citest::MakeWithEzdxf(kPickedWholeScript, {(fs::path(kTestData) / "dwg-dxf/2000/TS1.dxf").string()});
+  EZDXF_MADE_OR_SKIP(made);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciDXFBlock* model = image.CurrentLayout()->GetPaperSpaceBlock();
+  TciDXFEntity *pair = nullptr, *outer = nullptr, *line = nullptr, *solid = nullptr;
+  for (int i = 0; i < model->GetCount(); ++i) {
+    TciDXFEntity* e = model->GetEntity(i);
+    if (auto* insert = dynamic_cast<TciDXFInsert*>(e); insert && insert->GetBlock())
+      (insert->GetBlock()->GetName() == "PAIR" ? pair : outer) = e;
+    else if (e->GetEntType() == ekLine) line = e;
+    else if (dynamic_cast<TciDXFACISEntity*>(e)) solid = e;
+  }
+  ASSERT_TRUE(pair && outer && line && solid);
+  ASSERT_NE(pair, outer);
+  ASSERT_GT(solid->GetCount(), 0) << "the solid is drawn as its wires";
+  const struct {
+    TFPoint at;
+    TciDXFEntity* picked;
+  } points[] = {{{5, 0, 0}, pair}, {{5, 5, 0}, pair}, {{5, 25, 0}, outer}, {{5, 20, 0}, outer}, {{5, 40, 0}, line}};
+  for (TciSelectionMode mode : {smEnabled, smMatrixOnly})
+    for (TciSearchMode search : {smPoint, smSnail}) {
+      SCOPED_TRACE(std::to_string(int(mode)) + " " + std::to_string(int(search)));
+      TciCADPicture pic(image);
+      TciRasterDevice d(301, 301);
+      pic.FitToDevice(301, 301);
+      TciSelectionMatrix m(301, 301);
+      pic.SelectionMatrix = &m;
+      pic.SelectionMode = mode;
+      pic.Draw(d);
+      m.SetSearchMode(search);
+      for (const auto& p : points) {
+        const TciDevPoint at = pic.View.ToDevice(p.at);
+        EXPECT_EQ(m.GetElementInMatrix(int(std::lround(at.X)), int(std::lround(at.Y))), p.picked)
+            << p.at.X << ", " << p.at.Y;
+      }
+      // The pixels name the four objects and nothing they are drawn of.
+      std::vector<void*> shown;
+      m.GetElementsVis(shown, false, teEntity);
+      std::sort(shown.begin(), shown.end());
+      std::vector<void*> objects{pair, outer, line, solid};
+      std::sort(objects.begin(), objects.end());
+      EXPECT_EQ(shown, objects);
+    }
 }
 
 // A matrix that overflowed while drawing (more elements than its pixels

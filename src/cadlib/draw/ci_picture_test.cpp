@@ -375,6 +375,84 @@ TEST(CiPictureViews, TheDrawingsOwnViewComesFromItsActiveViewport) {
   EXPECT_NEAR(std::fabs(pic.GetRealImagePoint({1, 0, 0}).Z), 1, 1e-9);
 }
 
+// Two "*ACTIVE" VPORT entries made with ezdxf: the first centred on
+// (5, 0), 10 high, untwisted; the second centred on (100, 50), 40 high,
+// twisted 30 degrees. The model layout's last active viewport (331) is
+// the second, the first, nothing, or the handle of the line (no VPORT
+// entry), as the script's argument says. The report holds the handles
+// of both entries.
+const char kTwoActiveViewsScript[] = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+line = msp.add_line((0, 0), (10, 0))
+first = doc.viewports.get_config('*Active')[0]
+first.dxf.center = (5, 0)
+first.dxf.height = 10
+second = doc.viewports.new('*Active')
+second.dxf.center = (100, 50)
+second.dxf.height = 40
+second.dxf.view_twist = 30
+named = {'second': second.dxf.handle, 'first': first.dxf.handle, 'line': line.dxf.handle}.get(sys.argv[3])
+if named:
+    doc.layouts.get('Model').dxf_layout.dxf.viewport_handle = named
+doc.saveas(sys.argv[1])
+open(sys.argv[2], 'w').write('%d %d' % (int(first.dxf.handle, 16), int(second.dxf.handle, 16)))
+)";
+
+std::vector<TciDXFVport*> ActiveEntries(TciDXFConverter& conv) {
+  std::vector<TciDXFVport*> out;
+  if (TciDXFTable* t = conv.Table("VPORT", false))
+    for (int i = 0; i < t->GetCount(); ++i)
+      if (auto* v = dynamic_cast<TciDXFVport*>(t->GetEntity(i)); v && citest::Upper(v->GetName()) == "*ACTIVE")
+        out.push_back(v);
+  return out;
+}
+
+// Every "*ACTIVE" entry is kept; the drawing opens in the one the model
+// layout names (the picture's view turns by its twist, so the turned
+// extents follow it), else in the first. A copy through XML keeps both
+// entries apart and the choice.
+TEST(CiPictureViews, TheModelLayoutNamesWhichActiveViewTheDrawingOpensIn) {
+  const struct {
+    const char* named;
+    bool second;
+  } cases[] = {{"second", true}, {"first", false}, {"none", false}, {"line", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kTwoActiveViewsScript, {c.named});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers.size(), 2u);
+    const uint64_t first = uint64_t(made.numbers[0]), second = uint64_t(made.numbers[1]);
+    TciCADdxfImage image;
+    image.LoadFromStream(made.dxf);
+    TciDXFConverter* conv = image.Converter();
+    std::vector<uint64_t> kept;
+    for (const TciDXFVport* v : ActiveEntries(*conv)) kept.push_back(v->GetHandle());
+    EXPECT_EQ(kept, (std::vector<uint64_t>{first, second}));
+    TciDXFVport* active = conv->GetActiveVPort();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->GetHandle(), c.second ? second : first);
+    EXPECT_NEAR(active->ViewCenterPoint.X, c.second ? 100 : 5, 1e-9);
+    EXPECT_NEAR(active->ViewHeight, c.second ? 40 : 10, 1e-9);
+    TciCADPicture pic(image);
+    pic.SetDefaultViewPort();
+    // The line from (0, 0) to (10, 0) under the view's twist.
+    const TFPoint x = pic.GetRealImagePoint({10, 0, 0}), o = pic.GetRealImagePoint({0, 0, 0});
+    const double turned = std::atan2(x.Y - o.Y, x.X - o.X) * 180 / citest::kPi;
+    EXPECT_NEAR(std::fabs(turned), c.second ? 30 : 0, 1e-6);
+    EXPECT_NEAR(pic.LayoutBox().Top - pic.LayoutBox().Bottom, c.second ? 5 : 0, 1e-6);
+
+    TciDXFConverter copy;
+    ASSERT_TRUE(copy.LoadFromXML(conv->SaveToXML(), nullptr));
+    std::vector<std::pair<uint64_t, double>> views;
+    for (const TciDXFVport* v : ActiveEntries(copy)) views.emplace_back(v->GetHandle(), v->ViewHeight);
+    EXPECT_EQ(views, (std::vector<std::pair<uint64_t, double>>{{first, 10}, {second, 40}}));
+    ASSERT_TRUE(copy.GetActiveVPort());
+    EXPECT_EQ(copy.GetActiveVPort()->GetHandle(), c.second ? second : first);
+  }
+}
+
 // Counts the brackets round the rotation changes.
 struct CountingPicture : TciCADPicture {
   using TciCADPicture::TciCADPicture;

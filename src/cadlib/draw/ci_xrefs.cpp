@@ -582,7 +582,7 @@ TciDXFVport* TciDXFConverter::GetActiveVPort() {
   if (activeVPort_ && !(t && t->IndexOfEntity(activeVPort_) >= 0)) SetActiveVPort(nullptr);
   if (activeVPort_) return activeVPort_;
   t = Table("VPORT", true);
-  auto* v = dynamic_cast<TciDXFVport*>(t->FindEntByName("*ACTIVE"));
+  TciDXFVport* v = ModelViewVPort(this);
   if (!v) {
     v = new TciDXFVport;
     v->SetName("*ACTIVE");

@@ -83,10 +83,36 @@ void TDwgDecoder::ReadLayout(TObj& o, uint64_t handle) {
     l.Name = o.Text();
     b.BS();  // flags
     l.TabOrder = b.BS();
+    // The UCS, limits, insertion base, elevation, orthographic view and
+    // extents come before the number of the layout's viewports (2004 on);
+    // a layout whose data end early keeps no list.
+    int32_t viewports = 0;
+    try {
+      b.P3BD();
+      b.P2RD();
+      b.P2RD();
+      for (int i = 0; i < 3; ++i) b.P3BD();
+      b.BD();
+      b.BS();
+      b.P3BD();
+      b.P3BD();
+      if (R2004()) viewports = b.BS();
+    } catch (const EdwgError&) {
+      viewports = 0;
+    }
     ObjectHandles(o);
     if (R2004()) o.h.H();  // plot view
     if (R2007()) o.h.H();  // visual style
     l.Record = o.h.H().Absolute(handle);
+    try {
+      l.ActiveViewport = o.h.H().Absolute(handle);
+      o.h.H();  // base UCS
+      o.h.H();  // named UCS
+      if (viewports > 0 && uint64_t(viewports) * 8 <= o.h.Remaining())
+        for (int32_t i = 0; i < viewports; ++i) l.Viewports.push_back(o.h.H().Absolute(handle));
+    } catch (const EdwgError&) {
+      l.Viewports.clear();
+    }
     layouts_.push_back(l);
   } catch (const EdwgError&) {
     // A layout that does not read keeps the name the model gives it.
@@ -344,6 +370,10 @@ void TDwgDecoder::EmitLayouts(TGroups& g) {
     g.Str(1, l.Name);
     g.I16(71, l.TabOrder);
     g.Handle(330, l.Record);
+    if (l.ActiveViewport != 0) g.Handle(331, l.ActiveViewport);
+    // The order of the layout's viewports, which DXF has no group for:
+    // 332, read only from a DWG file's groups.
+    for (uint64_t h : l.Viewports) g.Handle(332, h);
   }
 }
 

@@ -427,6 +427,63 @@ TEST(DwgObjects, PaperLayoutsKeepTheirOwnBlocksAndViewports) {
   if (layouts == 0) GTEST_SKIP() << "no samples with paper layouts";
 }
 
+// The layouts hand on their last active viewport (331) as the DXF twin
+// has it, and (2004 on) their stored list of viewports (332), which
+// numbers the viewports: the twin's viewport ID (69) less one. The
+// drawing opens in the VPORT entry the model layout names.
+TEST(DwgObjects, LayoutsHandOnTheirActiveViewportAndTheirListOfViewports) {
+  int lists = 0;
+  for (const char* name : {"2004/material", "2013/gh109_1", "2000/Leader", "2007/Arc"}) {
+    const fs::path dwg = CorpusDir() / (std::string(name) + ".dwg");
+    const fs::path dxf = CorpusDir() / (std::string(name) + ".dxf");
+    if (!fs::exists(dwg) || !fs::exists(dxf)) continue;
+    SCOPED_TRACE(name);
+    const auto mine = EntitiesOf(DwgGroups(dwg), "LAYOUT", {1, 331, 332});
+    const auto twinGroups = TextGroups(ReadAll(dxf));
+    const auto twin = EntitiesOf(twinGroups, "LAYOUT", {1, 331});
+    // Each twin viewport's ID by its handle.
+    std::map<std::string, int> ids;
+    for (const Entity& v : EntitiesOf(twinGroups, "VIEWPORT", {5, 69}))
+      if (v.size() == 2) ids[v[0].text] = std::atoi(v[1].text.c_str());
+    TciDXFConverter conv;
+    LoadDWG(conv, ReadAll(dwg));
+    ASSERT_EQ(mine.size(), twin.size());
+    for (const Entity& t : twin) {
+      std::string layout, active;
+      for (const Group& g : t) (g.code == 1 ? layout : active) = g.text;
+      SCOPED_TRACE(layout);
+      const Entity* m = nullptr;
+      for (const Entity& e : mine)
+        for (const Group& g : e)
+          if (g.code == 1 && g.text == layout) m = &e;
+      ASSERT_TRUE(m);
+      std::string handedActive;
+      std::vector<std::string> list;
+      for (const Group& g : *m)
+        if (g.code == 331) handedActive = g.text;
+        else if (g.code == 332) list.push_back(g.text);
+      auto hex = [](const std::string& h) { return h.empty() ? 0 : std::stoull(h, nullptr, 16); };
+      EXPECT_EQ(hex(handedActive), hex(active));
+      if (layout == "Model") {
+        ASSERT_TRUE(conv.GetActiveVPort());
+        EXPECT_EQ(conv.GetActiveVPort()->GetHandle(), hex(active));
+      }
+      if (list.empty()) continue;
+      ++lists;
+      std::map<uint64_t, int32_t> numbers;
+      for (int i = 0; i < conv.LayoutsCount(); ++i)
+        if (TciDXFBlock* b = conv.GetLayout(i)->GetPaperSpaceBlock())
+          for (int k = 0; k < b->GetCount(); ++k)
+            if (auto* v = dynamic_cast<TciDXFViewport*>(b->GetEntity(k))) numbers[v->GetHandle()] = v->Number;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(ids[list[i]], int(i) + 1) << list[i];
+        EXPECT_EQ(numbers[hex(list[i])], int32_t(i)) << list[i];
+      }
+    }
+  }
+  if (lists == 0) GTEST_SKIP() << "no samples with lists of viewports";
+}
+
 // Image and wipeout settings objects: handle, frame flag (70), quality
 // (71) and units (72) as the twin DXF gives them, found by a scan of its
 // OBJECTS section.

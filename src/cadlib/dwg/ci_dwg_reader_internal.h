@@ -178,6 +178,10 @@ struct TLayout {
   uint64_t Record = 0;
   uint64_t Handle = 0;
   TciPlotSettingsData Plot = cnstDefaultPlotSettingsData();
+  // The last active viewport (of the model layout: a VPORT entry) and the
+  // layout's viewports in the order the file lists them (2004 on).
+  uint64_t ActiveViewport = 0;
+  std::vector<uint64_t> Viewports;
 };
 
 // Codes of the objects read for the dictionaries beside the file's own

@@ -81,10 +81,17 @@ class TdxfLayoutObj : public TdxfEntity {
       name = R().GetString();
     } else if (c == 71) {
       tab = R().GetInt();
+    } else if (c == 331 && !inBraces) {
+      active = uint64_t(R().GetHandle());
+    } else if (c == 332 && !inBraces && R().DwgSource) {
+      // The DWG reader hands on the layout's list of its viewports.
+      viewports.push_back(uint64_t(R().GetHandle()));
     }
   }
   std::string name;
   int tab = 0;
+  uint64_t active = 0;
+  std::vector<uint64_t> viewports;
   bool inPlot = false;
   std::shared_ptr<TciPlotSettingsData> plot;
   void Commit() override {
@@ -97,6 +104,8 @@ class TdxfLayoutObj : public TdxfEntity {
     info.Plot = plot;
     // The UCS: origin (13), X direction (16), Y direction (17).
     info.UCS = {points[3], points[6], points[7]};
+    info.ActiveViewport = active;
+    info.Viewports = std::move(viewports);
     R().LayoutInfos().push_back(info);
   }
 };

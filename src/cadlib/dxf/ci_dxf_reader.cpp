@@ -811,6 +811,10 @@ void TdxfReader::CompleteLayouts() {
     l->UCSOrigin = info.UCS[0];
     l->UCSXDir = info.UCS[1];
     l->UCSYDir = info.UCS[2];
+    l->ActiveViewportHandle = info.ActiveViewport;
+    // Viewports are numbered in the order the layout lists them (a DWG
+    // file's); the others later by their handles.
+    if (!info.Viewports.empty()) NumberViewportsByList(b, info.Viewports);
     // Two layout objects may name the same block record: the layout is
     // ordered once, or the reordering below would put it in two slots and
     // drop another layout.
@@ -829,6 +833,9 @@ void TdxfReader::CompleteLayouts() {
   // The first paper layout's space is not known from the file.
   if (spaceBlocks_.size() > 1)
     if (TciDXFLayout* paper = layoutOf(spaceBlocks_[1])) paper->CADSpace = csUndefined;
+  // The drawing opens in the view the model layout names, else in the
+  // first "*ACTIVE" one.
+  if (TciDXFVport* v = ModelViewVPort(conv_)) conv_->SetActiveVPort(v);
 }
 
 void TdxfReader::Read() {

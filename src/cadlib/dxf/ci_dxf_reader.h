@@ -144,6 +144,12 @@ class TdxfReader {
     std::shared_ptr<TciPlotSettingsData> Plot;
     /// The layout's UCS: origin, X and Y directions (zero when not given).
     std::array<TFPoint, 3> UCS{};
+    /// The last active viewport (331): for the model layout the VPORT
+    /// entry its view shows; 0 when not given.
+    uint64_t ActiveViewport = 0;
+    /// The layout's viewports in the order the file stores them (DWG
+    /// files only: DXF has no group for the list).
+    std::vector<uint64_t> Viewports;
   };
   std::vector<TLayoutInfo>& LayoutInfos() { return layouts_; }
   /// Arrow blocks of dimension styles by block-record handle (341 to

@@ -35,6 +35,7 @@
 #include "cadlib/base/ci_test_support.h"
 #include "cadlib/model/ci_text_measure.h"
 #include "cadlib/model/ci_texts.h"
+#include "cadlib/model/ci_viewports.h"
 #include "cadlib/base/ci_vector.h"
 #include "cadlib/model/ci_wipeouts.h"
 #include "platform/shell_open.h"
@@ -506,6 +507,44 @@ TEST(DxfLoad, TwoLayoutObjectsOfOneBlockKeepEveryLayoutOnce) {
   }
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(blocks.size(), 3u);
+}
+
+// A paper layout's viewports (handles 40 to 43 in the block) are numbered
+// in the order of the list the DWG reader hands on with the layout (332);
+// a DXF file has no such list, so its 332 groups are not taken and the
+// viewports go by handle. Handles the list names outside the block are
+// passed over.
+TEST(DxfLoad, ViewportsAreNumberedByTheListAReadDwgGivesItsLayout) {
+  std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n"
+                     "0\nBLOCK_RECORD\n5\n1F\n2\n*Model_Space\n"
+                     "0\nBLOCK_RECORD\n5\n20\n2\n*Paper_Space\n"
+                     "0\nENDTAB\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nBLOCKS\n"
+                     "0\nBLOCK\n330\n1F\n2\n*Model_Space\n0\nENDBLK\n"
+                     "0\nBLOCK\n330\n20\n2\n*Paper_Space\n";
+  for (const char* h : {"41", "43", "40", "42"})
+    text += std::string("0\nVIEWPORT\n5\n") + h + "\n8\n0\n10\n50\n20\n50\n40\n20\n41\n20\n45\n10\n";
+  text += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n"
+          "0\nLAYOUT\n5\n30\n100\nAcDbLayout\n1\nSheet\n71\n1\n330\n20\n"
+          "332\n42\n332\n99\n332\n40\n332\n43\n332\n40\n"
+          "0\nENDSEC\n0\nEOF\n";
+  const struct {
+    bool dwg;
+    std::vector<int32_t> numbers;  // of the viewports 40, 41, 42, 43
+  } cases[] = {{true, {1, 3, 0, 2}}, {false, {0, 1, 2, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dwg ? "from a DWG file" : "a DXF file");
+    TciDXFConverter conv;
+    LoadDXF(conv, text, nullptr, c.dwg);
+    std::map<uint64_t, int32_t> numbers;
+    for (int i = 0; i < conv.LayoutsCount(); ++i)
+      if (TciDXFBlock* b = conv.GetLayout(i)->GetPaperSpaceBlock())
+        for (int k = 0; k < b->GetCount(); ++k)
+          if (auto* v = dynamic_cast<TciDXFViewport*>(b->GetEntity(k))) numbers[v->GetHandle()] = v->Number;
+    std::vector<int32_t> got;
+    for (uint64_t h : {0x40, 0x41, 0x42, 0x43}) got.push_back(numbers.count(h) ? numbers[h] : -9);
+    EXPECT_EQ(got, c.numbers);
+  }
 }
 
 // The layout an image shows: paper when TILEMODE is 0, and also when the

@@ -37,13 +37,16 @@ class TdxfPenTableItem : public TdxfEntity {
     TdxfEntity::ReadProperty();
     // Dimension styles carry their handle under 105.
     if (R().Code() == 105) handle = uint64_t(R().GetHandle());
-    // A name is read once; entries without one (shape files) are each kept.
-    if (R().Code() == 2 && owner && owner->entity && !existing && !Trim(strings[2]).empty()) {
+    // A name is read once; entries without one (shape files) are each kept,
+    // and so are those a table keeps several of under one name.
+    if (R().Code() == 2 && owner && owner->entity && !existing && !Trim(strings[2]).empty() &&
+        !KeepsEveryEntryOf(Trim(strings[2]))) {
       existing = owner->entity->FindEntByName(Trim(strings[2]));
       if (existing) attached = true;
     }
   }
   void SetLayerByName(const std::string&) override {}
+  virtual bool KeepsEveryEntryOf(const std::string& /*name*/) const { return false; }
   void Commit() override {
     if (existing) {
       // A second entry of a name is read and dropped.
@@ -351,10 +354,13 @@ class TdxfBlock : public TdxfEntity {
 
 // ---- geometric entities
 
-// VPORT table entries: saved views with their UCS.
+// VPORT table entries: saved views with their UCS. The tiles of the
+// model's view all bear the name "*ACTIVE": each is kept (the model
+// layout names the one shown, 331).
 class TdxfVport : public TdxfPenTableItem {
  public:
   TdxfVport() { points[6].Z = 1; }
+  bool KeepsEveryEntryOf(const std::string& name) const override { return Upper(name) == "*ACTIVE"; }
   void ReadProperty() override {
     TdxfPenTableItem::ReadProperty();
     const int c = R().Code();

@@ -1212,6 +1212,10 @@ class TciDXFLayout : public TciDXFOwneredItem {
   /// screen axis: each drawing adds what its picture turned since the
   /// last one.
   double RotationAngle = 0;
+  /// The handle of the layout's last active viewport as the file gives it
+  /// (0: none given). The model layout's names the VPORT entry whose view
+  /// the drawing opens in, among several "*ACTIVE" ones.
+  uint64_t ActiveViewportHandle = 0;
 
  private:
   mutable TciDXFBlock* block_ = nullptr;
@@ -1597,8 +1601,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// library's search settings (`bSearchSHXPaths`, `sSHXSearchPaths`) and
   /// default font (`sDefaultSHXFont`).
   TciSHXFontList* GetSHXFonts();
-  /// The active VPORT record: the one set, else "*ACTIVE" of the VPORT
-  /// table (made when missing).
+  /// The active VPORT record: the one set, else the one the model layout
+  /// names, else the first "*ACTIVE" of the VPORT table (made when
+  /// missing).
   TciDXFVport* GetActiveVPort();
   /// Sets it (nil drops it); the view-twist matrix follows its view
   /// direction and twist.

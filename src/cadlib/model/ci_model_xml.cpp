@@ -6,7 +6,9 @@
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_model_text.h"
+#include "cadlib/model/ci_viewports.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,6 +103,9 @@ void TciDXFEntity::ToXMLSubEntities(TciNode* node, uint32_t modes) {
 }
 
 int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
+  // The VPORT entries read from this list: a table keeps several of one
+  // name ("*ACTIVE"), so a second node of a name is an entry of its own.
+  std::vector<const TciDXFEntity*> views;
   for (int i = 0; i < node->GetChildNodeCount(); ++i) {
     TciNodeSample* c = node->GetChildNode(i);
     if (c->GetNodeType() != ntElement) continue;
@@ -118,8 +123,11 @@ int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
       TciDXFEntity* byName = FindEntByName(AttrText(na));
       if (byName && (byName->GetNodeName() == c->GetName() || IsA(byName, GetClassByXMLName(c->GetName()))))
         found = byName;
+      if (found && dynamic_cast<TciDXFVport*>(found) && std::find(views.begin(), views.end(), found) != views.end())
+        found = nullptr;
     }
     if (found) {
+      if (dynamic_cast<TciDXFVport*>(found)) views.push_back(found);
       found->SetConverter(GetConverter());
       if (auto* b = dynamic_cast<TciDXFBlock*>(found)) b->IsLoaded = false;
       found->FromXML(static_cast<TciNode*>(c), report);
@@ -135,14 +143,18 @@ int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
       continue;
     }
     e->SetConverter(GetConverter());
+    const bool view = dynamic_cast<TciDXFVport*>(e) != nullptr;
     if (AddEntity(e) < 0) {
       // Named items are added once their name is known.
       if (e->FromXML(static_cast<TciNode*>(c), report) != 0 || AddEntity(e) < 0) delete e;
+      else if (view) views.push_back(e);
       continue;
     }
     if (e->FromXML(static_cast<TciNode*>(c), report) != 0) {
       RemoveEntity(e);
       delete e;
+    } else if (view) {
+      views.push_back(e);
     }
   }
   return 0;
@@ -571,6 +583,10 @@ int TciDXFLayout::ToXMLNode(TciNode* node, uint32_t modes) {
       node->AddAttribNV(name, PointText(*p));
       ++n;
     }
+  if (help || ActiveViewportHandle != 0) {
+    node->AddAttribNV("ActiveViewport", HandleText(ActiveViewportHandle));
+    ++n;
+  }
   return n;
 }
 
@@ -588,6 +604,7 @@ int TciDXFLayout::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool 
                  : type.Id == GetXMLId("UCSYDir") ? &UCSYDir
                                                   : nullptr;
   if (ucs) return TextPoint(AttrText(node), *ucs) ? 0 : 1;
+  if (type.Id == GetXMLId("ActiveViewport")) return TextHandle(AttrText(node), ActiveViewportHandle) ? 0 : 1;
   return -1;
 }
 

@@ -56,7 +56,9 @@ const char* const kXMLNames[] = {
     "TableStyle", "BlockRecord", "RowHeights", "ColWidths", "Cell",
     // Fields and the texts that show them.
     "FieldHandle", "FieldCode", "EvaluatorId", "Expression", "Format", "FormatFlag", "ObjectIds", "ChildFields",
-    "CachedValue", "FieldData"};
+    "CachedValue", "FieldData",
+    // The layout's last active viewport.
+    "ActiveViewport"};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -129,7 +131,8 @@ TciDataType GetXMLIdDataType(TciXMLId id) {
     put(dtColorCAD, {"Color", "CEColor", "DimClrD", "DimClrE", "DimClrT", "FillColor", "GradientColor1",
                      "GradientColor2"});
     put(dtEntHandle, {"Handle", "HandleSave"});
-    put(dtHandle, {"ClippingBoundaryHandle", "ImageDef", "TableStyle", "BlockRecord", "FieldHandle"});
+    put(dtHandle,
+        {"ClippingBoundaryHandle", "ImageDef", "TableStyle", "BlockRecord", "FieldHandle", "ActiveViewport"});
     put(dtList, {"SubEntities", "Attribs", "Lines", "HEADER", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS",
                  "Pattren", "Pattrens", "Boundary", "Boundaries", "Vertexes", "Properties", "CellStyle", "Params",
                  "Cell", "CachedValue", "FieldData"});

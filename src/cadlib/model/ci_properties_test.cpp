@@ -58,7 +58,8 @@ TEST(ModelObjects, NamesAndDescriptions) {
   EXPECT_EQ(GetXMLId("xrefpath"), xmlXrefPath);
   EXPECT_STREQ(GetXMLIdName(xmlXrefPath), "XrefPath");
   EXPECT_EQ(GetXMLIdDataType(xmlXrefPath), dtString);
-  EXPECT_STREQ(GetXMLIdName(TciXMLId(GetXMLId("FieldData") + 1)), "");
+  EXPECT_STREQ(GetXMLIdName(TciXMLId(GetXMLId("ActiveViewport") + 1)), "");
+  EXPECT_EQ(GetXMLIdDataType(GetXMLId("ActiveViewport")), dtHandle);
 }
 
 TEST(ModelObjects, RegistriesAndPropertyLists) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 #include "cadlib/model/ci_ext_data.h"
@@ -286,11 +287,44 @@ int TciDXFViewport::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
 void NumberViewports(TciDXFEntity* block) {
   if (!block) return;
   std::vector<TciDXFViewport*> list;
+  int32_t next = 0;
   for (int i = 0; i < block->GetCount(); ++i)
-    if (auto* v = dynamic_cast<TciDXFViewport*>(block->GetEntity(i))) list.push_back(v);
+    if (auto* v = dynamic_cast<TciDXFViewport*>(block->GetEntity(i))) {
+      if (v->Number < 0) list.push_back(v);
+      else next = std::max(next, v->Number + 1);
+    }
   std::stable_sort(list.begin(), list.end(),
                    [](const TciDXFViewport* a, const TciDXFViewport* b) { return a->GetHandle() < b->GetHandle(); });
-  for (std::size_t i = 0; i < list.size(); ++i) list[i]->Number = int32_t(i);
+  for (TciDXFViewport* v : list) v->Number = next++;
+}
+
+void NumberViewportsByList(TciDXFEntity* block, const std::vector<uint64_t>& handles) {
+  if (!block) return;
+  std::map<uint64_t, TciDXFViewport*> byHandle;
+  for (int i = 0; i < block->GetCount(); ++i)
+    if (auto* v = dynamic_cast<TciDXFViewport*>(block->GetEntity(i)); v && v->GetHandle() != 0)
+      byHandle.emplace(v->GetHandle(), v);
+  int32_t counter = -1;
+  for (uint64_t h : handles) {
+    auto it = byHandle.find(h);
+    // A handle listed twice keeps its first place.
+    if (it == byHandle.end() || !it->second) continue;
+    it->second->Number = ++counter;
+    it->second = nullptr;
+  }
+}
+
+TciDXFVport* ModelViewVPort(TciDXFConverter* conv) {
+  TciDXFTable* t = conv ? conv->Table("VPORT", false) : nullptr;
+  if (!t) return nullptr;
+  if (conv->LayoutsCount() > 0)
+    if (TciDXFLayout* model = conv->GetLayout(0); model && model->ActiveViewportHandle != 0)
+      for (int i = 0; i < t->GetCount(); ++i)
+        if (auto* v = dynamic_cast<TciDXFVport*>(t->GetEntity(i)); v && v->GetHandle() == model->ActiveViewportHandle)
+          return v;
+  for (int i = 0; i < t->GetCount(); ++i)
+    if (auto* v = dynamic_cast<TciDXFVport*>(t->GetEntity(i)); v && Upper(v->GetName()) == "*ACTIVE") return v;
+  return nullptr;
 }
 
 // ---- saved views ----

@@ -97,8 +97,18 @@ class TciDXFViewport : public TciDXFPenLine {
   bool walking_ = false;
 };
 
-/// Numbers the viewports of a block from 0 by their handles.
+/// Numbers the viewports of a block that have no number yet by their
+/// handles, after the highest number given (from 0 when none has one; a
+/// reader may have numbered some from the layout's stored list).
 void NumberViewports(TciDXFEntity* block);
+/// Numbers the viewports of the block in the order of the handles given
+/// (a layout's stored list), from 0; handles that name no viewport of
+/// the block are passed over. The block's other viewports keep theirs.
+void NumberViewportsByList(TciDXFEntity* block, const std::vector<uint64_t>& handles);
+/// The VPORT entry the drawing's view is: the one the model layout names
+/// (its last active viewport), else the first "*ACTIVE" entry; null when
+/// the table has neither. Makes nothing.
+TciDXFVport* ModelViewVPort(TciDXFConverter* conv);
 
 /// A saved model-space view (an entry of the VPORT table).
 class TciDXFVport : public TciDXFOwneredItem {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,39 @@ TEST(Viewports, AWindowShowsTheModelScaledClippedAndWithItsFrozenLayers) {
   EXPECT_FALSE(s.conv.ClipActive);
   EXPECT_FALSE(s.hide->FrozenInViewport);
   EXPECT_TRUE(s.line->GetVisible());
+}
+
+// A layout's stored list numbers its viewports in the list's order
+// (handles that name no viewport of the block, or one listed again, are
+// passed over); viewports the list leaves out are numbered by handle
+// after the listed ones once loaded. Without a list, handle order.
+TEST(Viewports, NumberedInTheOrderOfTheLayoutsListElseByHandle) {
+  const struct {
+    const char* name;
+    std::vector<uint64_t> list;
+    std::vector<int32_t> numbers;  // of the viewports 0x20, 0x30, 0x40, 0x50
+  } cases[] = {
+      {"no list", {}, {0, 1, 2, 3}},
+      {"the whole list", {0x40, 0x20, 0x50, 0x30}, {1, 3, 0, 2}},
+      {"a partial list", {0x50, 0x30}, {2, 1, 3, 0}},
+      {"strangers and repeats", {0x99, 0x40, 0x40, 0x5, 0x20}, {1, 2, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sheet s;
+    std::vector<TciDXFViewport*> vps;
+    for (uint64_t h : {0x50, 0x20, 0x40, 0x30}) {
+      TciDXFViewport* v = s.AddViewport(s.paper, h);
+      v->PSpaceWidth = v->PSpaceHeight = 10;
+      vps.push_back(v);
+    }
+    std::sort(vps.begin(), vps.end(), [](auto* a, auto* b) { return a->GetHandle() < b->GetHandle(); });
+    NumberViewportsByList(s.paper, c.list);
+    for (TciDXFViewport* v : vps) s.conv.Loads(v);
+    std::vector<int32_t> numbers;
+    for (TciDXFViewport* v : vps) numbers.push_back(v->Number);
+    EXPECT_EQ(numbers, c.numbers);
+  }
 }
 
 TEST(Viewports, OneInTheModelSpaceIsAlwaysOff) {
