@@ -43,6 +43,7 @@
 #include "shell/drawing/drawing_window.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/window/main_form.h"
+#include "shell/cam/mill_window_test_support.h"
 #include "shell/drawing/draw_window_fixture.h"
 #include "support/open_path_check.h"
 #include "support/residual_check.h"
@@ -53,17 +54,15 @@ namespace {
 using platform::Jp;
 using testing_support::Backplot;
 
-class MillWindow : public testing_support::DrawWindowTest {
+class MillWindow : public testing_support::MillWindowTest {
  protected:
-  // A job left running must not reach the next test (a page click, for
-  // one, restarts the command only outside a job).
-  void TearDown() override {
-    testing_support::DrawWindowTest::TearDown();
-    CamJob() = CamJobState{};
-    CamTab() = CamTabHooks{};
-    MillCam() = MillCamState{};
+  // A contour one of whose corners, (200, 170), touches the middle of its
+  // bottom side: no element ends there, so it closes without a branch.
+  static void DrawTouchingContour(TMDIChild& doc) {
+    const double touching[][4] = {
+        {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
+    for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   }
-
   // A 100 x 60 rectangle whose top right corner is an arc of radius 20.
   void DrawPlate(TMDIChild& doc) {
     doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
@@ -720,11 +719,7 @@ TEST_F(MillWindow, ContourOffsetSaysWhyNothingComesOut) {
   for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   const double eight[][4] = {{200, 0, 240, 40}, {240, 40, 240, 0}, {240, 0, 200, 40}, {200, 40, 200, 0}};
   for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
-  // A contour one of whose corners, (200, 170), touches the middle of its
-  // bottom side: no element ends there, so it closes without a branch.
-  const double touching[][4] = {
-      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
-  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  DrawTouchingContour(doc);
   Surface().Repaint();
   struct Case {
     const char* name;
@@ -940,16 +935,6 @@ TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {
 // interpreter.
 class MillJob : public MillWindow {
  protected:
-  std::vector<std::string> WriteProgram(const char* name) {
-    const std::string path = Path(name);
-    responder().QueueDialogText(path);
-    Button("millStopButton").Click();
-    EXPECT_EQ(CamJob().CamMode, 0);
-    std::ifstream in(path);
-    std::vector<std::string> file;
-    for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
-    return file;
-  }
   void Key(char c) { DrawingWindowOf(*ActiveDrawingWindow())->Input().FormKeyPress(c); }
   // The cutting moves at depth, sampled.
   static std::vector<std::pair<double, double>> CutPoints(const Backplot& plot, double below) {
@@ -1942,10 +1927,7 @@ TEST_F(MillJob, ZLevelMillingCutsTheStartContourAtEveryLevelOfTheSection) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
   doc.AddLine(1, 0, 1, 12, 0, 9, -10, 1);
-  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
-  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
-  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
-  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  DrawZLevelSquare(doc);
   Surface().Repaint();
   Button("millGoButton").Click();
   Button("millMountButton").Click();
@@ -2532,11 +2514,7 @@ TEST_F(MillWindow, ContoursMeetingThemselvesAreRefusedForWhatTheyAre) {
   // A figure eight whose diagonals cross at (200, 130).
   const double eight[][4] = {{180, 110, 220, 150}, {220, 150, 220, 110}, {220, 110, 180, 150}, {180, 150, 180, 110}};
   for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
-  // A contour one of whose corners, (200, 170), touches the middle of its
-  // bottom side: no element ends there, so it closes without a branch.
-  const double touching[][4] = {
-      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
-  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  DrawTouchingContour(doc);
   Surface().Repaint();
   struct Case {
     const char* name;
@@ -2593,21 +2571,12 @@ TEST_F(MillWindow, TheToolCircleOfTheStartPointPromptLeavesNoCircleBehindWhenThe
   const double r = MillPostImage().Dia(9) / 2;
   ASSERT_GT(r, 1);
   // Into the plate, well away from its edges.
-  for (const double x : {50.0, 30.0}) {
-    const ScreenPoint p = WorldToScreen(doc, x, 30);
-    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  }
+  for (const double x : {50.0, 30.0}) MoveCursorTo(doc, x, 30);
   platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
   const int width = Surface().Width(), height = Surface().Height();
-  const auto image = [&] {
-    std::vector<platform::TColor> pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
-    return pixels;
-  };
-  const std::vector<platform::TColor> moved = image();
+  const std::vector<platform::TColor> moved = SurfaceImage(doc);
   Surface().Repaint();
-  const std::vector<platform::TColor> repainted = image();
+  const std::vector<platform::TColor> repainted = SurfaceImage(doc);
   // The picked edge itself is left out: taking its highlight away redraws
   // it over the circle, which the circle's own erasing cannot give back.
   const double edgeY = WorldToScreen(doc, 50, 0).y;
@@ -2637,57 +2606,26 @@ TEST_F(MillWindow, TheToolCircleOfTheStartPointPromptLeavesNoCircleBehindWhenThe
 TEST_F(MillJob, ARefusedZLevelStartPointLeavesNoToolCircleBehind) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
-  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
-  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
-  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
-  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  DrawZLevelSquare(doc);
   Surface().Repaint();
   Button("millGoButton").Click();
-  Button("millMountButton").Click();
-  responder().QueueModal([](platform::Form& f) {
-    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("10");
+  StartZLevel("millMountButton");
   ClickAt(5, -5);
   ASSERT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
   ClickAt(40, 20);
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
-  const auto moveTo = [&](double x, double y) {
-    const ScreenPoint p = WorldToScreen(doc, x, y);
-    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  };
-  moveTo(40, 35);
+  MoveCursorTo(doc, 40, 35);
   responder().shown.clear();
   Type("70,5");  // beyond the end of the picked line
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(Jp("アプローチ点")), std::string::npos);
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
   EXPECT_TRUE(CamJob().Stages.empty());
-  moveTo(30, 35);
-  moveTo(45, 30);
-  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
-  const int width = Surface().Width(), height = Surface().Height();
-  const auto image = [&] {
-    std::vector<platform::TColor> pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
-    return pixels;
-  };
-  const std::vector<platform::TColor> moved = image();
-  Surface().Repaint();
-  const std::vector<platform::TColor> repainted = image();
+  MoveCursorTo(doc, 30, 35);
+  MoveCursorTo(doc, 45, 30);
   // Inside the square, clear of its sides (the search's colours and the
   // section's level marks elsewhere are not the circle's to keep).
-  const ScreenPoint low = WorldToScreen(doc, 22, 48), high = WorldToScreen(doc, 58, 22);
-  int differing = 0;
-  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
-    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-      differing += moved[i] != repainted[i];
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(PixelsARepaintChanges(doc, {22, 48}, {58, 22}), 0);
   // The one circle is there, the tool's (radius 5) about the cursor.
   EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
   Type("40,5");
@@ -2932,22 +2870,12 @@ TEST_F(MillJob, IslandPocketRefusesAContourPickedTwiceAndTheRinglessCircles) {
 TEST_F(MillJob, ZLevelCommandsRefuseTheWrongChainsAndAskAgain) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);  // the section
-  const double square[][4] = {{20, 20, 60, 20}, {60, 20, 60, 50}, {60, 50, 20, 50}, {20, 50, 20, 20}};
-  for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  DrawZLevelSquare(doc);
   doc.AddLine(1, 0, 1, 100, 0, 140, 0, 1);  // an open chain of two
   doc.AddLine(1, 0, 1, 140, 0, 140, 30, 1);
   doc.AddLine(1, 0, 1, 100, 60, 140, 60, 1);  // alone
   Surface().Repaint();
   Button("millGoButton").Click();
-  const auto start = [&](const char* button) {
-    Button(button).Click();
-    responder().QueueModal([](platform::Form& f) {
-      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
-      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-      return platform::mrNone;
-    });
-    Type("10");
-  };
   struct Refusal {
     const char* name;
     tgDPoint pick;
@@ -2967,14 +2895,14 @@ TEST_F(MillJob, ZLevelCommandsRefuseTheWrongChainsAndAskAgain) {
     EXPECT_EQ(Prompt(), Jp(c.prompt));
     EXPECT_TRUE(CamJob().Stages.empty());
   };
-  start("millMountButton");
+  StartZLevel("millMountButton");
   refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
   ClickAt(5, -5);
   refuse({"open start contour", {120, 0}, "120,-10", 0x3205a0, "輪郭が異常です。", "等高線開始輪郭要素を選択して下さい"});
   ClickAt(40, 20);
   EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
 
-  start("millOpenMountButton");
+  StartZLevel("millOpenMountButton");
   refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
   ClickAt(5, -5);
   const char* again = "部分等高線開始輪郭要素を選択して下さい";
@@ -2993,38 +2921,16 @@ TEST_F(MillWindow, ARefusedContourStartPointLeavesNoToolCircleBehind) {
   Begin("millContButton", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
   ClickAt(50, 0);
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
-  const auto moveTo = [&](double x, double y) {
-    const ScreenPoint p = WorldToScreen(doc, x, y);
-    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  };
-  moveTo(50, 30);
+  MoveCursorTo(doc, 50, 30);
   responder().shown.clear();
   Type("120,-10");  // beyond the end of the picked line
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, GetLangText(0x320780, Jp("アプローチ点を変更して下さい。")));
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
-  moveTo(30, 30);
-  moveTo(60, 20);
-  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
-  const int width = Surface().Width(), height = Surface().Height();
-  const auto image = [&] {
-    std::vector<platform::TColor> pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
-    return pixels;
-  };
-  const std::vector<platform::TColor> moved = image();
-  Surface().Repaint();
-  const std::vector<platform::TColor> repainted = image();
+  MoveCursorTo(doc, 30, 30);
+  MoveCursorTo(doc, 60, 20);
   // Inside the plate, clear of its sides.
-  const ScreenPoint low = WorldToScreen(doc, 3, 57), high = WorldToScreen(doc, 77, 3);
-  int differing = 0;
-  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
-    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-      differing += moved[i] != repainted[i];
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(PixelsARepaintChanges(doc, {3, 57}, {77, 3}), 0);
   EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
   Type("50,-20");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
