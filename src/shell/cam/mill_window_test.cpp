@@ -1536,10 +1536,7 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   TMDIChild& doc = NewDrawing();
   doc.AddCircle(1, 0, 1, 50, 50, 10, 1);
   doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
-  doc.AddLine(1, 0, 1, 150, 0, 158, 0, 1);
-  doc.AddLine(1, 0, 1, 158, 0, 158, 8, 1);
-  doc.AddLine(1, 0, 1, 158, 8, 150, 8, 1);
-  doc.AddLine(1, 0, 1, 150, 8, 150, 0, 1);
+  DrawRectangle(doc, 150, 0, 158, 8);
   Surface().Repaint();
   Begin("millPock2Button", "10", "5",
         {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
@@ -1633,10 +1630,7 @@ TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheEntryLimitSt
 // its start between passes.
 TEST_F(MillJob, LineMillingRunsTheToolCentreAlongTheChainItself) {
   TMDIChild& doc = NewDrawing();
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
-  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
-  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 40);
   doc.AddLine(1, 0, 1, 60, 0, 90, 0, 1);
   doc.AddLine(1, 0, 1, 90, 0, 90, 30, 1);
   Surface().Repaint();
@@ -1864,10 +1858,7 @@ TEST_F(MillJob, MouseMillingShowsItsStageWhenEndWritesIt) {
 TEST_F(MillJob, PocketOutClearsFromTheStartHoleOutwardsRingByRing) {
   TMDIChild& doc = NewDrawing();
   doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
-  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
-  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 20);
   Surface().Repaint();
   Begin("millOikomiButton", "10", "2",
         {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
@@ -2720,10 +2711,7 @@ TEST_F(MillJob, PocketOutRefusesWhatItCannotMillAndSaysWhy) {
   doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
   doc.AddCircle(1, 0, 1, 150, 50, 5, 1);  // as wide as the tool
   doc.AddCircle(1, 0, 1, 250, 50, 6, 1);  // wider, but not by the allowance
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
-  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
-  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 20);
   Surface().Repaint();
   Begin("millOikomiButton", "10", "2",
         {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "2"}});
@@ -2819,10 +2807,7 @@ TEST_F(MillWindow, CornerOffsetRefusesArcsTurnedInsideOutAndCopiesAtZero) {
 // concentric-circle pocket, which finds no ring between the two.
 TEST_F(MillJob, IslandPocketRefusesAContourPickedTwiceAndTheRinglessCircles) {
   TMDIChild& doc = NewDrawing();
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
-  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
-  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 40);
   doc.AddCircle(1, 0, 1, 100, 50, 20, 1);
   Surface().Repaint();
   Begin("millPock2Button", "10.7", "5",

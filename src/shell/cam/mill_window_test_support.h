@@ -1,8 +1,8 @@
 #pragma once
 // The MILL tab as a user runs it in the real main window: the job reset
-// after each test, the program written by the stop button, the Z-level
-// commands' square and their start, and the window's pixels compared with
-// what a repaint draws.
+// after each test, the program written by the stop button, rectangles
+// drawn side by side, the Z-level commands' square and their start, and the
+// window's pixels compared with what a repaint draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,11 +47,16 @@ class MillWindowTest : public DrawWindowTest {
     return file;
   }
 
-  // The 40 x 30 square from (20, 20) to (60, 50) the Z-level commands mill.
-  static void DrawZLevelSquare(TMDIChild& doc) {
-    const double square[][4] = {{20, 20, 60, 20}, {60, 20, 60, 50}, {60, 50, 20, 50}, {20, 50, 20, 20}};
-    for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  // The four sides of the rectangle from (x0, y0) to (x1, y1), one line
+  // each, counter-clockwise from the bottom left when x0 < x1 and y0 < y1.
+  static void DrawRectangle(TMDIChild& doc, double x0, double y0, double x1, double y1) {
+    doc.AddLine(1, 0, 1, x0, y0, x1, y0, 1);
+    doc.AddLine(1, 0, 1, x1, y0, x1, y1, 1);
+    doc.AddLine(1, 0, 1, x1, y1, x0, y1, 1);
+    doc.AddLine(1, 0, 1, x0, y1, x0, y0, 1);
   }
+  // The 40 x 30 rectangle from (20, 20) to (60, 50) the Z-level commands mill.
+  static void DrawZLevelSquare(TMDIChild& doc) { DrawRectangle(doc, 20, 20, 60, 50); }
 
   // A Z-level command of the running job: its button, tool 10, and the
   // milling dialog confirmed with a Z step of 3.
