@@ -111,6 +111,25 @@ class MillWindow : public testing_support::MillWindowTest {
     for (const std::string& l : CamJob().Stages[stage].Lines) words.push_back(l.substr(5));
     return words;
   }
+  // The motion words of a stage's lines (those the tool moves by, the '$'
+  // cut off).
+  static std::vector<std::string> StageMotion(std::size_t stage) {
+    std::vector<std::string> words;
+    for (const std::string& l : StageWords(stage))
+      if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
+    return words;
+  }
+  // The cutting moves of a plot below Z 0 at one height as path pieces, the
+  // lead-in from `a` and the lead-out to `b` left out.
+  static std::vector<testing::PathPiece> CutPieces(const Backplot& plot, tgDPoint a, tgDPoint b) {
+    std::vector<testing::PathPiece> path;
+    for (const auto& m : plot.Moves) {
+      if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
+      if ((m.X1 == a.x && m.Y1 == a.y) || (m.X2 == b.x && m.Y2 == b.y)) continue;
+      path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
+    }
+    return path;
+  }
   // The F word of tool 10 for the first material, at `percent` of it (the
   // plunge feed of the dialog's Z-feed rate).
   static std::string Tool10Feed(int percent = 100) {
@@ -2143,17 +2162,9 @@ TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClea
   Type("15,25");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   Backplot plot;
-  std::vector<std::string> words;
-  for (const std::string& l : StageWords(0))
-    if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
-  plot.Run(words);
+  plot.Run(StageMotion(0));
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
-  std::vector<testing::PathPiece> path;
-  for (const auto& m : plot.Moves) {
-    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
-    if ((m.X1 == -5 && m.Y1 == 25) || (m.X2 == 15 && m.Y2 == 25)) continue;  // lead-in and lead-out
-    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
-  }
+  const std::vector<testing::PathPiece> path = CutPieces(plot, {-5, 25}, {15, 25});
   ASSERT_FALSE(path.empty());
   const testing::OpenPathReport r = testing::CheckOpenPath(u, path);
   EXPECT_GE(r.Nearest, 4 - 0.001) << r.NearestAt;
@@ -2207,10 +2218,7 @@ TEST_F(MillWindow, AnOpenChainWhoseGapsTheToolDoesNotFitIsToldAndAnExactFitIsMil
   EXPECT_TRUE(responder().shown.empty());
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   Backplot plot;
-  std::vector<std::string> words;
-  for (const std::string& l : StageWords(0))
-    if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
-  plot.Run(words);
+  plot.Run(StageMotion(0));
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
   std::vector<std::pair<double, double>> centre;
   for (const auto& m : plot.Moves)
@@ -2246,18 +2254,11 @@ TEST_F(MillWindow, AnOpenStairMilledWithAToolWiderThanItsStepsGoesRoundTheCorner
   Type("30,35");
   EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
   ASSERT_EQ(CamJob().Stages.size(), 1u);
-  std::vector<std::string> program;
-  for (const std::string& l : StageWords(0))
-    if (!l.empty() && l[0] == '$') program.push_back(l.substr(1));
+  const std::vector<std::string> program = StageMotion(0);
   Backplot plot;
   plot.Run(program);
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
-  std::vector<testing::PathPiece> path;
-  for (const auto& m : plot.Moves) {
-    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
-    if ((m.X1 == -15 && m.Y1 == 20) || (m.X2 == 30 && m.Y2 == 35)) continue;  // lead-in and lead-out
-    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
-  }
+  const std::vector<testing::PathPiece> path = CutPieces(plot, {-15, 20}, {30, 35});
   ASSERT_FALSE(path.empty());
   const testing::OpenPathReport r = testing::CheckOpenPath(stair, path);
   EXPECT_GE(r.Nearest, 8 - 0.001) << r.NearestAt;
