@@ -18,6 +18,7 @@ struct Arrays {
   double t1[4], t2[4];
   Point2 p[4];
   int32_t code[4];
+  uint8_t marker[4];
 };
 
 class CurvePairIntersect : public ::testing::Test {
@@ -29,6 +30,11 @@ class CurvePairIntersect : public ::testing::Test {
   void TearDown() override {
     ListDestroyWith(list_, FreeIntersectionRecord);
     EXPECT_EQ(CurvePoolLiveCount(), curves_);
+  }
+  // Frees the crossings found so far and empties the list.
+  void ClearRecords() {
+    ListForEach(list_, FreeIntersectionRecord);
+    ListClear(list_);
   }
   const CurveIntersection* Rec(int i) const {
     ListNode* n = ListFirst(list_);
@@ -99,8 +105,7 @@ TEST_F(CurvePairIntersect, LineTangentToArcAndArcBeyondItsSegment) {
   KernelCurve* low = NewLineCurve(&l0, &l1);
   EXPECT_EQ(IntersectCurves(tangent, circle, 0, 0, list_), 1);
   EXPECT_EQ(Rec(0)->code, 2);
-  ListForEach(list_, FreeIntersectionRecord);
-  ListClear(list_);
+  ClearRecords();
   // The line below the centre meets the rest of the circle (parameters above 1).
   EXPECT_EQ(IntersectCurves(circle, low, 0, 0, list_), 2);
   EXPECT_GT(Rec(0)->first.t, 1);
@@ -118,8 +123,7 @@ TEST_F(CurvePairIntersect, QuarterArcsOfOneCircle) {
   EXPECT_EQ(Rec(0)->code, -1);
   EXPECT_NEAR(Rec(0)->x, 0, 1e-12);
   EXPECT_NEAR(Rec(0)->y, 1, 1e-12);
-  ListForEach(list_, FreeIntersectionRecord);
-  ListClear(list_);
+  ClearRecords();
   EXPECT_EQ(IntersectCurves(q1, same, 0, 0, list_), 2);
   EXPECT_EQ(Rec(0)->code, -2);
   EXPECT_EQ(Rec(1)->code, -2);
@@ -152,8 +156,7 @@ TEST_F(CurvePairIntersect, GenericFiltersRangesAndHandlesPolylines) {
   KernelCurve* through_vertex = NewLineCurve(&v0, &v1);
   KernelCurve* across = NewLineCurve(&h0, &h1);
   EXPECT_EQ(IntersectCurvesGeneric(square, across, list_), 2);
-  ListForEach(list_, FreeIntersectionRecord);
-  ListClear(list_);
+  ClearRecords();
   // The line through the closing vertex is met once, whichever curve comes first.
   for (int order = 0; order < 2; ++order) {
     const int n = order == 0 ? IntersectCurvesGeneric(square, through_vertex, list_)
@@ -162,15 +165,11 @@ TEST_F(CurvePairIntersect, GenericFiltersRangesAndHandlesPolylines) {
     ASSERT_EQ(ListCount(list_), 1);
     EXPECT_NEAR(Rec(0)->x, 0, 1e-12);
     EXPECT_NEAR(Rec(0)->y, 0, 1e-12);
-    ListForEach(list_, FreeIntersectionRecord);
-    ListClear(list_);
+    ClearRecords();
   }
-  double ta[4], tb[4];
-  Point2 p[4];
-  int32_t codes[4];
-  uint8_t markers[4];
-  EXPECT_EQ(IntersectCurveGeometryArrays(across, across, ta, tb, p, codes, markers), -25);
-  EXPECT_EQ(IntersectCurveGeometryArrays(across, square, ta, tb, p, codes, markers), -4);
+  Arrays a;
+  EXPECT_EQ(IntersectCurveGeometryArrays(across, across, a.t1, a.t2, a.p, a.code, a.marker), -25);
+  EXPECT_EQ(IntersectCurveGeometryArrays(across, square, a.t1, a.t2, a.p, a.code, a.marker), -4);
   for (KernelCurve* k : {square, through_vertex, across}) FreeCurve(k);
 }
 
@@ -197,8 +196,7 @@ TEST_F(CurvePairIntersect, ClosedPolylineDoesNotCrossItselfAtItsClosingVertex) {
         EXPECT_NEAR(Rec(0)->y, 5, 1e-12);
         EXPECT_EQ(Rec(0)->code, 1);
       }
-      ListForEach(list_, FreeIntersectionRecord);
-      ListClear(list_);
+      ClearRecords();
     }
   }
   FreeCurve(plain);
@@ -229,15 +227,13 @@ TEST_F(CurvePairIntersect, ArcRangeEndingAtTheSeamMeetsCurvesThere) {
   KernelCurve* polyline = NewPcurveCurveFromPoints(bent, 3);
   // The unbounded crossing of the line finds both its meetings with the circle.
   EXPECT_EQ(IntersectCurvesGeneric(arc, line, list_), 2);
-  ListForEach(list_, FreeIntersectionRecord);
-  ListClear(list_);
+  ClearRecords();
   for (KernelCurve* other : {line, circle, polyline}) {
     for (int order = 0; order < 2; ++order) {
       KernelCurve* first = order == 0 ? arc : other;
       KernelCurve* second = order == 0 ? other : arc;
       const int generic = IntersectCurvesGeneric(first, second, list_);
-      ListForEach(list_, FreeIntersectionRecord);
-      ListClear(list_);
+      ClearRecords();
       const int n = IntersectCurves(first, second, 0, 0, list_);
       EXPECT_EQ(n, generic) << order;
       int at_seam = 0;
@@ -249,14 +245,10 @@ TEST_F(CurvePairIntersect, ArcRangeEndingAtTheSeamMeetsCurvesThere) {
         }
       }
       EXPECT_EQ(at_seam, 1) << order;
-      ListForEach(list_, FreeIntersectionRecord);
-      ListClear(list_);
-      double ta[4], tb[4];
-      Point2 p[4];
-      int32_t codes[4];
-      uint8_t markers[4];
+      ClearRecords();
+      Arrays a;
       if (other != polyline) {
-        EXPECT_EQ(IntersectCurvesToArrays(first, second, ta, tb, p, codes, markers), n) << order;
+        EXPECT_EQ(IntersectCurvesToArrays(first, second, a.t1, a.t2, a.p, a.code, a.marker), n) << order;
       }
     }
   }
@@ -296,8 +288,7 @@ TEST_F(CurvePairIntersect, RecordsFormMatchesTheListForm) {
           EXPECT_EQ(found[i].marker, Rec(i)->marker);
         }
         contacts += n;
-        ListForEach(list_, FreeIntersectionRecord);
-        ListClear(list_);
+        ClearRecords();
       }
   EXPECT_GT(contacts, 40);
   CurveIntersection found[4];

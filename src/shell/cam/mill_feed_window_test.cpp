@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,31 +20,16 @@
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "shell/drawing/drawing_input.h"
+#include "shell/cam/mill_window_test_support.h"
 #include "shell/drawing/drawing_window.h"
-#include "shell/drawing/draw_window_fixture.h"
 
 namespace qz {
 namespace {
 
 using platform::Jp;
 
-class MillFeedWindow : public testing_support::DrawWindowTest {
+class MillFeedWindow : public testing_support::MillWindowTest {
  protected:
-  void TearDown() override {
-    testing_support::DrawWindowTest::TearDown();
-    CamJob() = CamJobState{};
-    CamTab() = CamTabHooks{};
-    MillCam() = MillCamState{};
-  }
-  std::vector<std::string> WriteProgram(const char* name) {
-    const std::string path = Path(name);
-    responder().QueueDialogText(path);
-    Button("millStopButton").Click();
-    std::ifstream in(path);
-    std::vector<std::string> file;
-    for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
-    return file;
-  }
   static platform::Edit& Edit(platform::Form& f, const char* name) {
     return *dynamic_cast<platform::Edit*>(f.FindComponent(name));
   }
@@ -157,19 +141,10 @@ TEST_F(MillFeedWindow, ACircleAsZLevelStartContourIsRefusedAtThePick) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 5, 0, 5, -6, 1);
   doc.AddCircle(1, 0, 1, 100, 30, 15, 1);
-  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
-  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
-  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
-  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  DrawZLevelSquare(doc);
   Surface().Repaint();
   Button("millGoButton").Click();
-  Button("millMountButton").Click();
-  responder().QueueModal([](platform::Form& f) {
-    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("10");
+  StartZLevel("millMountButton");
   ClickAt(5, -3);
   ASSERT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
   responder().shown.clear();

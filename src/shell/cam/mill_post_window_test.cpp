@@ -80,6 +80,25 @@ class MillPostWindow : public testing_support::ProgramWindowTest {
     EXPECT_NE(c, nullptr) << name;
     return *c;
   }
+  using Boxes = std::vector<std::pair<const char*, const char*>>;
+  // A new post to be saved as REFUSED.MP8, the boxes `set` typed into its
+  // editor and OK pressed: the second message told is `message`, and no
+  // file is written.
+  void ExpectNewPostRefused(const Boxes& set, const char* message) {
+    const std::string made = Path("Post/REFUSED.MP8");
+    responder().QueueDialogText(made);
+    responder().QueueAnswer(platform::IDYES);
+    responder().QueueModal([&set](platform::Form& f) {
+      for (const auto& [box, text] : set) Edit(f, box).SetText(text);
+      return platform::mrOk;
+    });
+    responder().QueueModal(platform::mrCancel);
+    responder().shown.clear();
+    PostButton().Click();
+    ASSERT_EQ(responder().shown.size(), 2u);
+    EXPECT_EQ(responder().shown[1].text, Jp(message));
+    EXPECT_FALSE(std::filesystem::exists(made));
+  }
 };
 
 TEST_F(MillPostWindow, ANewPostIsEditedSavedAndOpenedAgain) {
@@ -244,19 +263,7 @@ TEST_F(MillPostWindow, BadMachineAndToolFieldsAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Field);
-    const std::string made = Path("Post/REFUSED.MP8");
-    responder().QueueDialogText(made);
-    responder().QueueAnswer(platform::IDYES);
-    responder().QueueModal([&c](platform::Form& f) {
-      Edit(f, c.Field).SetText(c.Text);
-      return platform::mrOk;
-    });
-    responder().QueueModal(platform::mrCancel);
-    responder().shown.clear();
-    PostButton().Click();
-    ASSERT_EQ(responder().shown.size(), 2u);
-    EXPECT_EQ(responder().shown[1].text, Jp(c.Message));
-    EXPECT_FALSE(std::filesystem::exists(made));
+    ASSERT_NO_FATAL_FAILURE(ExpectNewPostRefused({{c.Field, c.Text}}, c.Message));
   }
 }
 
@@ -317,7 +324,6 @@ TEST_F(MillPostWindow, MachiningProcessesAreEditedAndTheirOtherBytesKept) {
 
 // Process steps no post may hold keep the editor open with their message.
 TEST_F(MillPostWindow, BadProcessStepsAreRefused) {
-  using Boxes = std::vector<std::pair<const char*, const char*>>;
   const struct {
     Boxes Set;
     const char* Message;
@@ -337,19 +343,7 @@ TEST_F(MillPostWindow, BadProcessStepsAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Message);
-    const std::string made = Path("Post/REFUSED.MP8");
-    responder().QueueDialogText(made);
-    responder().QueueAnswer(platform::IDYES);
-    responder().QueueModal([&c](platform::Form& f) {
-      for (const auto& [box, text] : c.Set) Edit(f, box).SetText(text);
-      return platform::mrOk;
-    });
-    responder().QueueModal(platform::mrCancel);
-    responder().shown.clear();
-    PostButton().Click();
-    ASSERT_EQ(responder().shown.size(), 2u);
-    EXPECT_EQ(responder().shown[1].text, Jp(c.Message));
-    EXPECT_FALSE(std::filesystem::exists(made));
+    ASSERT_NO_FATAL_FAILURE(ExpectNewPostRefused(c.Set, c.Message));
   }
 }
 

@@ -43,6 +43,7 @@
 #include "shell/drawing/drawing_window.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/window/main_form.h"
+#include "shell/cam/mill_window_test_support.h"
 #include "shell/drawing/draw_window_fixture.h"
 #include "support/open_path_check.h"
 #include "support/residual_check.h"
@@ -53,17 +54,15 @@ namespace {
 using platform::Jp;
 using testing_support::Backplot;
 
-class MillWindow : public testing_support::DrawWindowTest {
+class MillWindow : public testing_support::MillWindowTest {
  protected:
-  // A job left running must not reach the next test (a page click, for
-  // one, restarts the command only outside a job).
-  void TearDown() override {
-    testing_support::DrawWindowTest::TearDown();
-    CamJob() = CamJobState{};
-    CamTab() = CamTabHooks{};
-    MillCam() = MillCamState{};
+  // A contour one of whose corners, (200, 170), touches the middle of its
+  // bottom side: no element ends there, so it closes without a branch.
+  static void DrawTouchingContour(TMDIChild& doc) {
+    const double touching[][4] = {
+        {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
+    for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   }
-
   // A 100 x 60 rectangle whose top right corner is an arc of radius 20.
   void DrawPlate(TMDIChild& doc) {
     doc.AddLine(1, 0, 1, 0, 0, 100, 0, 1);
@@ -111,6 +110,25 @@ class MillWindow : public testing_support::DrawWindowTest {
     std::vector<std::string> words;
     for (const std::string& l : CamJob().Stages[stage].Lines) words.push_back(l.substr(5));
     return words;
+  }
+  // The motion words of a stage's lines (those the tool moves by, the '$'
+  // cut off).
+  static std::vector<std::string> StageMotion(std::size_t stage) {
+    std::vector<std::string> words;
+    for (const std::string& l : StageWords(stage))
+      if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
+    return words;
+  }
+  // The cutting moves of a plot below Z 0 at one height as path pieces, the
+  // lead-in from `a` and the lead-out to `b` left out.
+  static std::vector<testing::PathPiece> CutPieces(const Backplot& plot, tgDPoint a, tgDPoint b) {
+    std::vector<testing::PathPiece> path;
+    for (const auto& m : plot.Moves) {
+      if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
+      if ((m.X1 == a.x && m.Y1 == a.y) || (m.X2 == b.x && m.Y2 == b.y)) continue;
+      path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
+    }
+    return path;
   }
   // The F word of tool 10 for the first material, at `percent` of it (the
   // plunge feed of the dialog's Z-feed rate).
@@ -720,11 +738,7 @@ TEST_F(MillWindow, ContourOffsetSaysWhyNothingComesOut) {
   for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
   const double eight[][4] = {{200, 0, 240, 40}, {240, 40, 240, 0}, {240, 0, 200, 40}, {200, 40, 200, 0}};
   for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
-  // A contour one of whose corners, (200, 170), touches the middle of its
-  // bottom side: no element ends there, so it closes without a branch.
-  const double touching[][4] = {
-      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
-  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  DrawTouchingContour(doc);
   Surface().Repaint();
   struct Case {
     const char* name;
@@ -940,16 +954,6 @@ TEST_F(MillRectangle, WithoutAToolChangerTheLengthLineIsG92) {
 // interpreter.
 class MillJob : public MillWindow {
  protected:
-  std::vector<std::string> WriteProgram(const char* name) {
-    const std::string path = Path(name);
-    responder().QueueDialogText(path);
-    Button("millStopButton").Click();
-    EXPECT_EQ(CamJob().CamMode, 0);
-    std::ifstream in(path);
-    std::vector<std::string> file;
-    for (std::string l; std::getline(in, l);) file.push_back(l.substr(0, l.find('\r')));
-    return file;
-  }
   void Key(char c) { DrawingWindowOf(*ActiveDrawingWindow())->Input().FormKeyPress(c); }
   // The cutting moves at depth, sampled.
   static std::vector<std::pair<double, double>> CutPoints(const Backplot& plot, double below) {
@@ -1551,10 +1555,7 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   TMDIChild& doc = NewDrawing();
   doc.AddCircle(1, 0, 1, 50, 50, 10, 1);
   doc.AddCircle(1, 0, 1, 50, 50, 30, 1);
-  doc.AddLine(1, 0, 1, 150, 0, 158, 0, 1);
-  doc.AddLine(1, 0, 1, 158, 0, 158, 8, 1);
-  doc.AddLine(1, 0, 1, 158, 8, 150, 8, 1);
-  doc.AddLine(1, 0, 1, 150, 8, 150, 0, 1);
+  DrawRectangle(doc, 150, 0, 158, 8);
   Surface().Repaint();
   Begin("millPock2Button", "10", "5",
         {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
@@ -1648,10 +1649,7 @@ TEST_F(MillJob, ACircleOfHundredthMillimetreLinesIsPocketedUnlessTheEntryLimitSt
 // its start between passes.
 TEST_F(MillJob, LineMillingRunsTheToolCentreAlongTheChainItself) {
   TMDIChild& doc = NewDrawing();
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
-  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
-  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 40);
   doc.AddLine(1, 0, 1, 60, 0, 90, 0, 1);
   doc.AddLine(1, 0, 1, 90, 0, 90, 30, 1);
   Surface().Repaint();
@@ -1879,10 +1877,7 @@ TEST_F(MillJob, MouseMillingShowsItsStageWhenEndWritesIt) {
 TEST_F(MillJob, PocketOutClearsFromTheStartHoleOutwardsRingByRing) {
   TMDIChild& doc = NewDrawing();
   doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
-  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
-  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 20);
   Surface().Repaint();
   Begin("millOikomiButton", "10", "2",
         {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "0"}});
@@ -1942,10 +1937,7 @@ TEST_F(MillJob, ZLevelMillingCutsTheStartContourAtEveryLevelOfTheSection) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
   doc.AddLine(1, 0, 1, 12, 0, 9, -10, 1);
-  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
-  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
-  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
-  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  DrawZLevelSquare(doc);
   Surface().Repaint();
   Button("millGoButton").Click();
   Button("millMountButton").Click();
@@ -2170,17 +2162,9 @@ TEST_F(MillWindow, AnOpenChainTheToolCannotPassIsRefusedAndOneItFitsIsMilledClea
   Type("15,25");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   Backplot plot;
-  std::vector<std::string> words;
-  for (const std::string& l : StageWords(0))
-    if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
-  plot.Run(words);
+  plot.Run(StageMotion(0));
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
-  std::vector<testing::PathPiece> path;
-  for (const auto& m : plot.Moves) {
-    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
-    if ((m.X1 == -5 && m.Y1 == 25) || (m.X2 == 15 && m.Y2 == 25)) continue;  // lead-in and lead-out
-    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
-  }
+  const std::vector<testing::PathPiece> path = CutPieces(plot, {-5, 25}, {15, 25});
   ASSERT_FALSE(path.empty());
   const testing::OpenPathReport r = testing::CheckOpenPath(u, path);
   EXPECT_GE(r.Nearest, 4 - 0.001) << r.NearestAt;
@@ -2234,10 +2218,7 @@ TEST_F(MillWindow, AnOpenChainWhoseGapsTheToolDoesNotFitIsToldAndAnExactFitIsMil
   EXPECT_TRUE(responder().shown.empty());
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   Backplot plot;
-  std::vector<std::string> words;
-  for (const std::string& l : StageWords(0))
-    if (!l.empty() && l[0] == '$') words.push_back(l.substr(1));
-  plot.Run(words);
+  plot.Run(StageMotion(0));
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
   std::vector<std::pair<double, double>> centre;
   for (const auto& m : plot.Moves)
@@ -2273,18 +2254,11 @@ TEST_F(MillWindow, AnOpenStairMilledWithAToolWiderThanItsStepsGoesRoundTheCorner
   Type("30,35");
   EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
   ASSERT_EQ(CamJob().Stages.size(), 1u);
-  std::vector<std::string> program;
-  for (const std::string& l : StageWords(0))
-    if (!l.empty() && l[0] == '$') program.push_back(l.substr(1));
+  const std::vector<std::string> program = StageMotion(0);
   Backplot plot;
   plot.Run(program);
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
-  std::vector<testing::PathPiece> path;
-  for (const auto& m : plot.Moves) {
-    if (m.G == 0 || m.Z1 != m.Z2 || m.Z1 >= 0) continue;
-    if ((m.X1 == -15 && m.Y1 == 20) || (m.X2 == 30 && m.Y2 == 35)) continue;  // lead-in and lead-out
-    path.push_back({m.G >= 2, m.X1, m.Y1, m.X2, m.Y2, m.Cx, m.Cy, m.G == 3});
-  }
+  const std::vector<testing::PathPiece> path = CutPieces(plot, {-15, 20}, {30, 35});
   ASSERT_FALSE(path.empty());
   const testing::OpenPathReport r = testing::CheckOpenPath(stair, path);
   EXPECT_GE(r.Nearest, 8 - 0.001) << r.NearestAt;
@@ -2532,11 +2506,7 @@ TEST_F(MillWindow, ContoursMeetingThemselvesAreRefusedForWhatTheyAre) {
   // A figure eight whose diagonals cross at (200, 130).
   const double eight[][4] = {{180, 110, 220, 150}, {220, 150, 220, 110}, {220, 110, 180, 150}, {180, 150, 180, 110}};
   for (const auto& l : eight) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
-  // A contour one of whose corners, (200, 170), touches the middle of its
-  // bottom side: no element ends there, so it closes without a branch.
-  const double touching[][4] = {
-      {180, 170, 220, 170}, {220, 170, 220, 210}, {220, 210, 200, 170}, {200, 170, 180, 210}, {180, 210, 180, 170}};
-  for (const auto& l : touching) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  DrawTouchingContour(doc);
   Surface().Repaint();
   struct Case {
     const char* name;
@@ -2593,21 +2563,12 @@ TEST_F(MillWindow, TheToolCircleOfTheStartPointPromptLeavesNoCircleBehindWhenThe
   const double r = MillPostImage().Dia(9) / 2;
   ASSERT_GT(r, 1);
   // Into the plate, well away from its edges.
-  for (const double x : {50.0, 30.0}) {
-    const ScreenPoint p = WorldToScreen(doc, x, 30);
-    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  }
+  for (const double x : {50.0, 30.0}) MoveCursorTo(doc, x, 30);
   platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
   const int width = Surface().Width(), height = Surface().Height();
-  const auto image = [&] {
-    std::vector<platform::TColor> pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
-    return pixels;
-  };
-  const std::vector<platform::TColor> moved = image();
+  const std::vector<platform::TColor> moved = SurfaceImage(doc);
   Surface().Repaint();
-  const std::vector<platform::TColor> repainted = image();
+  const std::vector<platform::TColor> repainted = SurfaceImage(doc);
   // The picked edge itself is left out: taking its highlight away redraws
   // it over the circle, which the circle's own erasing cannot give back.
   const double edgeY = WorldToScreen(doc, 50, 0).y;
@@ -2637,57 +2598,26 @@ TEST_F(MillWindow, TheToolCircleOfTheStartPointPromptLeavesNoCircleBehindWhenThe
 TEST_F(MillJob, ARefusedZLevelStartPointLeavesNoToolCircleBehind) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);
-  doc.AddLine(1, 0, 1, 20, 20, 60, 20, 1);
-  doc.AddLine(1, 0, 1, 60, 20, 60, 50, 1);
-  doc.AddLine(1, 0, 1, 60, 50, 20, 50, 1);
-  doc.AddLine(1, 0, 1, 20, 50, 20, 20, 1);
+  DrawZLevelSquare(doc);
   Surface().Repaint();
   Button("millGoButton").Click();
-  Button("millMountButton").Click();
-  responder().QueueModal([](platform::Form& f) {
-    dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
-    dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-    return platform::mrNone;
-  });
-  Type("10");
+  StartZLevel("millMountButton");
   ClickAt(5, -5);
   ASSERT_EQ(Prompt(), Jp("等高線開始輪郭要素を選択して下さい"));
   ClickAt(40, 20);
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
-  const auto moveTo = [&](double x, double y) {
-    const ScreenPoint p = WorldToScreen(doc, x, y);
-    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  };
-  moveTo(40, 35);
+  MoveCursorTo(doc, 40, 35);
   responder().shown.clear();
   Type("70,5");  // beyond the end of the picked line
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_NE(responder().shown[0].text.find(Jp("アプローチ点")), std::string::npos);
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
   EXPECT_TRUE(CamJob().Stages.empty());
-  moveTo(30, 35);
-  moveTo(45, 30);
-  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
-  const int width = Surface().Width(), height = Surface().Height();
-  const auto image = [&] {
-    std::vector<platform::TColor> pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
-    return pixels;
-  };
-  const std::vector<platform::TColor> moved = image();
-  Surface().Repaint();
-  const std::vector<platform::TColor> repainted = image();
+  MoveCursorTo(doc, 30, 35);
+  MoveCursorTo(doc, 45, 30);
   // Inside the square, clear of its sides (the search's colours and the
   // section's level marks elsewhere are not the circle's to keep).
-  const ScreenPoint low = WorldToScreen(doc, 22, 48), high = WorldToScreen(doc, 58, 22);
-  int differing = 0;
-  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
-    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-      differing += moved[i] != repainted[i];
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(PixelsARepaintChanges(doc, {22, 48}, {58, 22}), 0);
   // The one circle is there, the tool's (radius 5) about the cursor.
   EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
   Type("40,5");
@@ -2782,10 +2712,7 @@ TEST_F(MillJob, PocketOutRefusesWhatItCannotMillAndSaysWhy) {
   doc.AddCircle(1, 0, 1, 50, 50, 20, 1);
   doc.AddCircle(1, 0, 1, 150, 50, 5, 1);  // as wide as the tool
   doc.AddCircle(1, 0, 1, 250, 50, 6, 1);  // wider, but not by the allowance
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 20, 1);
-  doc.AddLine(1, 0, 1, 40, 20, 0, 20, 1);
-  doc.AddLine(1, 0, 1, 0, 20, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 20);
   Surface().Repaint();
   Begin("millOikomiButton", "10", "2",
         {{"EditStartZ", "0"}, {"EditEndZ", "-2"}, {"EditZStep", "2"}, {"EditXYStep", "4"}, {"EditThick", "2"}});
@@ -2881,10 +2808,7 @@ TEST_F(MillWindow, CornerOffsetRefusesArcsTurnedInsideOutAndCopiesAtZero) {
 // concentric-circle pocket, which finds no ring between the two.
 TEST_F(MillJob, IslandPocketRefusesAContourPickedTwiceAndTheRinglessCircles) {
   TMDIChild& doc = NewDrawing();
-  doc.AddLine(1, 0, 1, 0, 0, 40, 0, 1);
-  doc.AddLine(1, 0, 1, 40, 0, 40, 40, 1);
-  doc.AddLine(1, 0, 1, 40, 40, 0, 40, 1);
-  doc.AddLine(1, 0, 1, 0, 40, 0, 0, 1);
+  DrawRectangle(doc, 0, 0, 40, 40);
   doc.AddCircle(1, 0, 1, 100, 50, 20, 1);
   Surface().Repaint();
   Begin("millPock2Button", "10.7", "5",
@@ -2932,22 +2856,12 @@ TEST_F(MillJob, IslandPocketRefusesAContourPickedTwiceAndTheRinglessCircles) {
 TEST_F(MillJob, ZLevelCommandsRefuseTheWrongChainsAndAskAgain) {
   TMDIChild& doc = NewDrawing();
   doc.AddLine(1, 0, 1, 5, 0, 5, -10, 1);  // the section
-  const double square[][4] = {{20, 20, 60, 20}, {60, 20, 60, 50}, {60, 50, 20, 50}, {20, 50, 20, 20}};
-  for (const auto& l : square) doc.AddLine(1, 0, 1, l[0], l[1], l[2], l[3], 1);
+  DrawZLevelSquare(doc);
   doc.AddLine(1, 0, 1, 100, 0, 140, 0, 1);  // an open chain of two
   doc.AddLine(1, 0, 1, 140, 0, 140, 30, 1);
   doc.AddLine(1, 0, 1, 100, 60, 140, 60, 1);  // alone
   Surface().Repaint();
   Button("millGoButton").Click();
-  const auto start = [&](const char* button) {
-    Button(button).Click();
-    responder().QueueModal([](platform::Form& f) {
-      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("3");
-      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
-      return platform::mrNone;
-    });
-    Type("10");
-  };
   struct Refusal {
     const char* name;
     tgDPoint pick;
@@ -2967,14 +2881,14 @@ TEST_F(MillJob, ZLevelCommandsRefuseTheWrongChainsAndAskAgain) {
     EXPECT_EQ(Prompt(), Jp(c.prompt));
     EXPECT_TRUE(CamJob().Stages.empty());
   };
-  start("millMountButton");
+  StartZLevel("millMountButton");
   refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
   ClickAt(5, -5);
   refuse({"open start contour", {120, 0}, "120,-10", 0x3205a0, "輪郭が異常です。", "等高線開始輪郭要素を選択して下さい"});
   ClickAt(40, 20);
   EXPECT_EQ(Prompt(), Jp("開始点を入力して下さい"));
 
-  start("millOpenMountButton");
+  StartZLevel("millOpenMountButton");
   refuse({"closed section", {40, 20}, nullptr, 0x320550, "断面が閉じています。", "工具中心経路断面を選択して下さい"});
   ClickAt(5, -5);
   const char* again = "部分等高線開始輪郭要素を選択して下さい";
@@ -2993,38 +2907,16 @@ TEST_F(MillWindow, ARefusedContourStartPointLeavesNoToolCircleBehind) {
   Begin("millContButton", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}});
   ClickAt(50, 0);
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
-  const auto moveTo = [&](double x, double y) {
-    const ScreenPoint p = WorldToScreen(doc, x, y);
-    Surface().MouseMove(0, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
-  };
-  moveTo(50, 30);
+  MoveCursorTo(doc, 50, 30);
   responder().shown.clear();
   Type("120,-10");  // beyond the end of the picked line
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, GetLangText(0x320780, Jp("アプローチ点を変更して下さい。")));
   ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい"));
-  moveTo(30, 30);
-  moveTo(60, 20);
-  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
-  const int width = Surface().Width(), height = Surface().Height();
-  const auto image = [&] {
-    std::vector<platform::TColor> pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) pixels.push_back(canvas.GetPixel(x, y));
-    return pixels;
-  };
-  const std::vector<platform::TColor> moved = image();
-  Surface().Repaint();
-  const std::vector<platform::TColor> repainted = image();
+  MoveCursorTo(doc, 30, 30);
+  MoveCursorTo(doc, 60, 20);
   // Inside the plate, clear of its sides.
-  const ScreenPoint low = WorldToScreen(doc, 3, 57), high = WorldToScreen(doc, 77, 3);
-  int differing = 0;
-  for (int y = static_cast<int>(low.y); y <= static_cast<int>(high.y); ++y)
-    for (int x = static_cast<int>(low.x); x <= static_cast<int>(high.x); ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-      differing += moved[i] != repainted[i];
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(PixelsARepaintChanges(doc, {3, 57}, {77, 3}), 0);
   EXPECT_TRUE(InkAt(doc.InputPoint.x + 5, doc.InputPoint.y));
   Type("50,-20");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
