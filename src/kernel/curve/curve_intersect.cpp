@@ -46,10 +46,7 @@ int GeometryArrays(const KernelCurve* a, const KernelCurve* b, double* ta, doubl
 // An arc range that runs up to the end of its circle without starting at its
 // beginning meets the circle's parameter 0 at 2 instead.
 void MoveSeamParams(const KernelCurve* c, double* t, int n) {
-  const double base = BaseTolerance(), coarse = CoarseTolerance();
-  if (c->kind != kCurveArc || !(c->start.t > base && c->end.t >= 2 - base)) return;
-  for (int i = 0; i < n && i < 2; ++i)
-    if (std::fabs(t[i]) <= coarse) t[i] = 2.0;
+  if (c->kind == kCurveArc) SeamParamsToEnd(c->start.t, c->end.t, t, n < 2 ? n : 2);
 }
 
 // The same for the arc side (1 first, 2 second) of the last n records that a

@@ -40,16 +40,6 @@ bool InWidened(double t, double lo, double hi) {
   return kept;
 }
 
-// An arc range that runs up to the end of its circle without starting at its
-// beginning holds the circle's start point at parameter 2; the full-circle
-// routines give that point as 0, which the range would throw away.
-[[gnu::always_inline]] inline void SeamParamsToEnd(double lo, double hi, double* t, int n) {
-  const double base = BaseTolerance(), coarse = CoarseTolerance();
-  if (!(lo > base && hi >= 2 - base)) return;
-  for (int i = 0; i < n; ++i)
-    if (std::fabs(t[i]) <= coarse) t[i] = 2.0;
-}
-
 }  // namespace
 
 bool SameLineRecords(const LineRecord* l1, const LineRecord* l2) {

@@ -36,15 +36,6 @@ bool RangeOnStoredSegment(double t0, double t1) {
   return t0 >= -BaseTolerance() && t1 <= 1 + BaseTolerance();
 }
 
-// A range that runs up to the end of its circle without starting at its
-// beginning holds the circle's start point at 2, where the full-circle
-// crossings give 0.
-void SeamParamsToEnd(double lo, double hi, double* t, int n) {
-  if (!(lo > BaseTolerance() && hi >= 2 - BaseTolerance())) return;
-  for (int i = 0; i < n; ++i)
-    if (std::fabs(t[i]) <= CoarseTolerance()) t[i] = 2.0;
-}
-
 }  // namespace
 
 int IntersectLineRecords(const LineRecord* l1, const LineRecord* l2, double* t, double* u, Point2* point,

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <cmath>
+
+#include "kernel/base/tolerances.h"
 #include "kernel/curve/arc_record.h"
 #include "kernel/curve/line_record.h"
 
@@ -28,5 +31,16 @@ int IntersectArcsWithin(const ArcRecord* a1, double t0, double t1, const ArcReco
 int OverlapArcs(const ArcRecord* a1, double t0, double t1, const ArcRecord* a2, double u0, double u1, double* ta,
                 double* tb, Point2* points, int32_t* codes);
 bool ArcOverlapAccept(const double* ta, const double* tb, int32_t code, int k);
+
+// An arc range lo..hi that runs up to the end of its circle without
+// starting at its beginning holds the circle's start point at parameter 2,
+// where the full-circle crossings give 0: the first n parameters of t near 0
+// become 2.
+inline void SeamParamsToEnd(double lo, double hi, double* t, int n) {
+  const double base = BaseTolerance(), coarse = CoarseTolerance();
+  if (!(lo > base && hi >= 2 - base)) return;
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(t[i]) <= coarse) t[i] = 2.0;
+}
 
 }  // namespace kernel
