@@ -4,7 +4,9 @@
 // 500 / 2,000 / 8,000 lines (the lines above it scanned once before, as
 // scrolling down has done), and one keystroke at line 1 with the repaint it
 // causes, the view at the top and at the end. Targets: a screenful at 8,000
-// lines under 2 ms, a keystroke at line 1 of 8,000 under 5 ms.
+// lines under 2 ms, a keystroke at line 1 of 8,000 under 5 ms. Also a
+// script's output written line by line with Writeln into the editor tab's
+// editor (10,000 to 150,000 lines; target: 150,000 lines under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "platform/qt/widgetset.h"
 #include "platform/text_editor.h"
 #include "script/host/script_highlighter.h"
+#include "script/host/script_host.h"
 
 namespace {
 
@@ -111,6 +114,30 @@ void BM_KeystrokeAtLineOneViewAtTop(benchmark::State& state) { Keystroke(state, 
 void BM_KeystrokeAtLineOneViewAtEnd(benchmark::State& state) { Keystroke(state, true); }
 BENCHMARK(BM_KeystrokeAtLineOneViewAtTop)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAtLineOneViewAtEnd)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// A script writing `lines` lines of output, as an NC-generating script does,
+// into an editor shown in its window (the editor tab has no highlighter).
+void BM_WritelnLines(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  auto form = std::make_unique<platform::Form>();
+  form->SetClientSize(1000, 700);
+  auto* ed = new platform::TextEditor(form.get());
+  ed->SetParent(form.get());
+  ed->SetBounds(0, 0, 1000, 700);
+  form->ShowForm();
+  QApplication::processEvents();
+  qz::ScriptHost host;
+  host.Hooks.Editor = [ed] { return ed; };
+  host.Hooks.ProcessMessages = [] { QApplication::processEvents(); };
+  const std::string script = "program Out; var i: integer; begin InitEditor('OUT.NC'); for i := 1 to " +
+                             std::to_string(lines) +
+                             " do Writeln('N' + IntToStr(i) + ' G01 X' + IntToStr(i mod 100) + '.5 Y-20.25'); end.";
+  for (auto _ : state) {
+    if (host.Run(script) != 0 || ed->LineCount() != lines) state.SkipWithError("the script did not write its lines");
+  }
+  state.counters["lines"] = ed->LineCount();
+}
+BENCHMARK(BM_WritelnLines)->Arg(10000)->Arg(40000)->Arg(150000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

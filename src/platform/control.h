@@ -109,7 +109,11 @@ class Control : public Component {
 
   // --- focus ---------------------------------------------------------------
   bool TabStop() const { return tab_stop_; }
-  void SetTabStop(bool v) { tab_stop_ = v; }
+  void SetTabStop(bool v) {
+    if (tab_stop_ == v) return;
+    tab_stop_ = v;
+    SyncPeer();
+  }
   /// Visible, enabled and on a form.
   bool CanFocus() const;
   /// Makes this the focused control of its form (OnExit of the old one,

@@ -639,6 +639,10 @@ void TextEditor::ResetLineCaches() {
 }
 
 void TextEditor::ReplaceText(int pos, int len, const std::string& s) {
+  if (len == 0 && pos == static_cast<int>(text_.size()) && line_starts_valid_) {
+    AppendText(s);
+    return;
+  }
   // The lines before the edited one keep their ranges; the line the edit
   // starts in may be joined to the one before (a break cut in half), so
   // that one is scanned again too.
@@ -673,6 +677,28 @@ void TextEditor::ReplaceText(int pos, int len, const std::string& s) {
   }
   ranges_ = std::move(moved);
   ranges_known_ = known;
+}
+
+// Text added at the end (a script writing its output line by line): the
+// line starts and the highlighter's ranges of the lines before grow by what
+// was added, so writing n lines costs what they hold, not n times the text.
+void TextEditor::AppendText(const std::string& s) {
+  const std::size_t old_size = text_.size();
+  const int old_count = static_cast<int>(line_starts_.size());
+  text_ += s;
+  if (text_.empty()) return;
+  if (line_starts_.empty()) line_starts_.push_back(0);
+  // A break may straddle the join (a "\r" at the end, a "\n" added).
+  const std::size_t from = old_size > 0 ? old_size - 1 : 0;
+  for (std::size_t p = text_.find("\r\n", from); p != std::string::npos; p = text_.find("\r\n", p + 2))
+    line_starts_.push_back(static_cast<int>(p) + 2);
+  if (ranges_.empty()) return;
+  // The range at the start of a line depends on the lines before it only:
+  // those of every old line stay right, the last one's text grew.
+  const int count = static_cast<int>(line_starts_.size());
+  ranges_known_ = std::min(ranges_known_, std::max(0, old_count - 1));
+  ranges_.resize(static_cast<std::size_t>(std::max(count, 1)), kRangeUnknown);
+  ranges_trusted_ = ranges_trusted_end_ = kNothingTrusted;
 }
 
 std::vector<HighlightToken> TextEditor::LineTokens(int i) const {

@@ -220,6 +220,8 @@ class TextEditor : public Control {
   /// after it are kept where their lines moved to and trusted again once a
   /// rescan from the edit reaches a line whose range agrees.
   void ReplaceText(int pos, int len, const std::string& s);
+  /// ReplaceText's case of text added at the end, in time of what is added.
+  void AppendText(const std::string& s);
   /// Forgets the line index and every line's range (a new text or highlighter).
   void ResetLineCaches();
   /// The start offset of every line, made again after a change.

@@ -189,6 +189,41 @@ TEST_F(TextEditorTest, HighlightingAfterEditsIsWhatAFreshScanGives) {
   }
 }
 
+// Lines added at the end one by one (a script's Writeln), with the caret
+// elsewhere, lines read between them and edits mixed in: the lines, the
+// caret-free text and the highlighting are what a fresh load of the same
+// text gives (the end grows the line index by what was added).
+TEST_F(TextEditorTest, LinesAddedAtTheEndAreWhatAFreshLoadGives) {
+  DepthHighlighter h;
+  ed->SetHighlighter(&h);
+  ed->SetAllText("first (* open");
+  qz::testing_support::XorShift rnd(99);
+  const char* pieces[] = {"G01 X1", "(* c", "d *) e", "", "a\r\nb", "tail\r", "\nhead", "*)", "(*"};
+  for (int step = 0; step < 600; ++step) {
+    if (rnd.Next(0, 10) == 0) {
+      // An edit somewhere before the end.
+      const int n = static_cast<int>(ed->AllText().size());
+      const int at = ed->CharStart(static_cast<int>(rnd.Next(0, n + 1)));
+      ed->SetSelection(at, at);
+      ed->SetSelText("x");
+    } else {
+      ed->AddLine(pieces[static_cast<int>(rnd.Next(0, 9))]);
+    }
+    TextEditor fresh(&form);
+    DepthHighlighter h2;
+    fresh.SetHighlighter(&h2);
+    fresh.SetAllText(ed->AllText());
+    ASSERT_EQ(ed->LineCount(), fresh.LineCount()) << "step " << step;
+    for (int k = 0; k < 3; ++k) {
+      const int line = static_cast<int>(rnd.Next(0, ed->LineCount()));
+      ASSERT_EQ(ed->Line(line), fresh.Line(line)) << "step " << step;
+      ASSERT_EQ(TokenText(ed->LineTokens(line)), TokenText(fresh.LineTokens(line))) << "step " << step << " line " << line;
+    }
+  }
+  ed->Undo();  // the last change comes back off whole
+  EXPECT_TRUE(ed->CanRedo());
+}
+
 TEST_F(TextEditorTest, AnEditRescansOnlyUntilTheLineRangesAgreeAgain) {
   CountingHighlighter h;
   ed->SetHighlighter(&h);

@@ -31,6 +31,7 @@
 #include "shell/window/main_form.h"
 #include "shell/window/program_start.h"
 #include "shell/drawing/drawing_input.h"
+#include "script/host/script_host.h"
 
 namespace fs = std::filesystem;
 using namespace qz;
@@ -92,6 +93,8 @@ void MenuRows(const platform::MenuItem& item, int depth, std::string& rows) {
 // The key that starts a command button from the drawing window (the
 // one-letter keys of the shortcut switch, F12), else its action's key.
 platform::ShortCut KeyOf(const platform::ToolButton& b) {
+  // A user's script button has no name: no entry of the table is its.
+  if (b.Name().empty()) return b.GetAction() ? b.GetAction()->GetShortCut() : 0;
   for (const ShortCutEntry& e : ShortCutTable())
     if (e.ButtonName == b.Name() && e.ShortCut) return e.ShortCut;
   return b.GetAction() ? b.GetAction()->GetShortCut() : 0;
@@ -110,6 +113,14 @@ std::vector<std::string> StepsOf(TMainForm& form, platform::ToolButton& b) {
   platform::ComboBox* box = form.Controls->InputComboBox;
   if (!bar || !box) return steps;
   auto prompt = [&] { return platform::Cp932ToUtf8(bar->Panels()[1]->Text()); };
+  // Commands that work on the trapped elements show their steps with
+  // something trapped, as a user starts them.
+  bool trapped = false;
+  for (int i = 0; i < w->ElementCount && !trapped; ++i) trapped = !w->IsDeleted(i) && w->Elements[i].Trapped;
+  if (!trapped) {
+    const std::int32_t line = w->AddLine(1, 0, 1, 10, 10, 40, 10, 1);
+    if (line >= 0) w->Elements[line].Trapped = 1;
+  }
   bar->Panels()[1]->SetText("");
   platform::HeadlessResponder().Reset();
   b.Click();
@@ -139,6 +150,55 @@ std::vector<std::string> StepsOf(TMainForm& form, platform::ToolButton& b) {
   if (auto* a = dynamic_cast<platform::Action*>(form.FindComponent("AcEscape"))) a->Execute();
   platform::Application::ProcessMessages();
   return steps;
+}
+
+// The script tab's buttons run no command with steps of its own: what
+// each does, in words (a user's script button shows the prompts its script
+// gives, which the script decides).
+std::vector<std::string> ScriptTabSteps(const platform::ToolButton& b) {
+  const std::string name = b.Name();
+  if (name == "ScriptEditButton") return {"スクリプトエディタを開きます。スクリプトが実行中なら止めてから開きます（F8）。"};
+  if (name == "ScriptLoadButton") return {"スクリプトファイル（*.PAS）を選んでエディタに読み込みます。"};
+  if (name == "ScriptRunButton") return {"エディタのスクリプトをアクティブな図面に対して実行します（F9）。エラーがあるとエディタがその行を示して開きます。"};
+  if (name == "ScriptStopButton") return {"実行中のスクリプトを止めます（Esc）。"};
+  std::string file = platform::Cp932ToUtf8(b.Caption());
+  if (const std::size_t slash = file.find_last_of("/\\"); slash != std::string::npos) file = file.substr(slash + 1);
+  return {"スクリプト「" + file + "」を実行します。案内はスクリプトが出します。"};
+}
+
+bool OnScriptTab(const platform::Control& c) {
+  for (const platform::Control* p = &c; p; p = p->Parent())
+    if (p->Name() == "ScriptTab") return true;
+  return false;
+}
+
+// The page on the script language and the functions the program gives to
+// scripts, each with its declaration as scripts call it.
+std::string ScriptLanguagePage() {
+  std::string body =
+      "<p>スクリプトは Pascal に似た言語で書き、スクリプト タブの［実行］（F9）でアクティブな図面に対して実行します。"
+      "1 回の実行で描いたものは元に戻す（Ctrl+Z）1 回で取り消せます。実行中は Esc か［停止］で止まります。</p>\n"
+      "<h2>言語</h2>\n<ul>\n"
+      "<li>プログラム：<code>program 名前; var 宣言 begin 文; ... end.</code>（<code>program</code> 行は省けます）。</li>\n"
+      "<li>型：<code>Integer</code>、<code>Double</code>、<code>string</code>、<code>Boolean</code>、<code>Char</code>、"
+      "<code>array of 型</code>（長さは <code>SetArrayLength</code>）、<code>record</code>、クラス。</li>\n"
+      "<li>文：代入 <code>:=</code>、<code>if ... then ... else</code>、<code>for i := 1 to n do</code>（<code>downto</code>）、"
+      "<code>while ... do</code>、<code>repeat ... until</code>、<code>case ... of</code>、<code>try ... except/finally ... end</code>、"
+      "<code>begin ... end</code>、<code>exit</code>、<code>break</code>、<code>continue</code>。</li>\n"
+      "<li>手続きと関数：<code>procedure 名前(引数: 型);</code>、<code>function 名前(引数: 型): 型;</code>、結果は "
+      "<code>Result</code>。<code>var</code> 引数は呼び出し側の変数を変えます。再帰もできます。</li>\n"
+      "<li>演算子：<code>+ - * / div mod</code>、<code>= &lt;&gt; &lt; &lt;= &gt; &gt;=</code>、<code>and or not xor</code>、"
+      "文字列の連結は <code>+</code>。</li>\n"
+      "<li>注釈：<code>{ ... }</code>、<code>(* ... *)</code>、<code>//</code> から行末まで。大文字と小文字は区別しません。</li>\n"
+      "<li>ファイルを読み書きできるのは図面・DXF・NC の各フォルダと Script フォルダだけで、ほかは確認のうえ書き込みます。"
+      "フォルダを付けない名前は Script フォルダのファイルです。</li>\n"
+      "</ul>\n<p>文字列と数値の標準関数（<code>IntToStr</code>、<code>StrToInt</code>、<code>FloatToStr</code>、<code>Copy</code>、"
+      "<code>Pos</code>、<code>Length</code>、<code>Sin</code>、<code>Sqrt</code> など）も使えます。</p>\n"
+      "<h2>プログラムの関数</h2>\n<table>\n<tr><th>宣言</th></tr>\n";
+  std::vector<std::string> declarations;
+  for (const ScriptHost::Declaration& d : ScriptHost::Declarations()) declarations.push_back(std::string(d.Text));
+  for (const std::string& d : declarations) body += "<tr><td><code>" + Esc(platform::Cp932ToUtf8(d)) + "</code></td></tr>\n";
+  return body + "</table>\n";
 }
 
 std::string StepsCell(const std::vector<std::string>& steps) {
@@ -216,7 +276,7 @@ int main(int argc, char** argv) {
         const std::string hint = platform::Cp932ToUtf8(b->Hint());
         rows += "<tr id=\"" + b->Name() + "\"><td>" + Esc(hint.substr(0, hint.find('|'))) + "</td><td>" +
                 Key(KeyOf(*b)) + "</td>";
-        if (prompts) rows += "<td>" + StepsCell(StepsOf(form, *b)) + "</td>";
+        if (prompts) rows += "<td>" + StepsCell(OnScriptTab(*b) ? ScriptTabSteps(*b) : StepsOf(form, *b)) + "</td>";
         rows += "</tr>\n";
       }
       const std::string title = Shown(page->Caption()) + (prompts ? " タブ" : " タブ（ツールパネル）");
@@ -235,6 +295,8 @@ int main(int argc, char** argv) {
   index += "</ul>\n<h2>ツールパネル</h2>\n<ul>\n";
   tabPages(form.ToolPanelTabs, false);
   index += "</ul>\n";
+  WritePage(out / "Help" / "script.html", "スクリプト言語とプログラムの関数", ScriptLanguagePage());
+  index += "<h2>スクリプト</h2>\n<ul>\n<li><a href=\"Help/script.html\">スクリプト言語とプログラムの関数</a></li>\n</ul>\n";
   {
     std::ofstream o(out / "QZCAD8.html", std::ios::binary);
     o << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"UTF-8\">\n<title>QZCAD8 ヘルプ</title>\n"

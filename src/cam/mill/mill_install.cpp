@@ -42,7 +42,8 @@ void InstallMillCommands() {
   SetStateFunction("ContourOffsetCommand", &ContourOffsetCommand);
   SetStateFunction("ContourOffsetCornerCommand", &ContourOffsetCornerCommand);
   Seams().CamMode = [] { return CamJob().CamMode; };
-  // A CUT job's commands choose their side themselves; other searches stay on the left.
+  // The MILL job's side button; the CUT tab adds its own job's side (its
+  // buttons live there), other searches stay on the left.
   Seams().ToolOnLeft = [] { return CamJob().CamMode != 2 || MillToLeftButtonDown(); };
   Seams().HoleListEmpty = [] { return CamJob().Holes.empty(); };
   Seams().ClearHoleList = [] { CamJob().Holes.clear(); };

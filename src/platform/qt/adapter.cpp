@@ -1,5 +1,7 @@
 #include "platform/qt/adapter.h"
 
+#include <functional>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -273,8 +275,15 @@ void ControlAdapter::SyncCommon() {
     widget_->setVisible(c.Visible());
   }
   widget_->setEnabled(c.Enabled());
-  widget_->setToolTip(c.ShowHint() || !c.Hint().empty() ? ToQ(GetShortHint(c.Hint())) : QString());
+  KeepTabStop();
+  // The looks are set again only when they changed: an editor's text
+  // written line by line syncs once a line.
   const FontSpec& fs = c.Font();
+  if (looks_.valid && looks_.font == fs && looks_.color == c.Color() && looks_.hint == c.Hint() &&
+      looks_.show_hint == c.ShowHint() && looks_.cursor == c.Cursor())
+    return;
+  looks_ = {true, fs, c.Color(), c.Hint(), c.ShowHint(), c.Cursor()};
+  widget_->setToolTip(c.ShowHint() || !c.Hint().empty() ? ToQ(GetShortHint(c.Hint())) : QString());
   QFont font = widget_->font();
   if (!fs.Name.empty()) font.setFamily(WidgetFamily(fs.Name));
   if (fs.Size > 0) font.setPointSize(fs.Size);
@@ -296,6 +305,51 @@ void ControlAdapter::SyncCommon() {
   }
   if (c.Cursor() != crDefault) widget_->setCursor(ToQCursor(c.Cursor()));
   else widget_->unsetCursor();
+}
+
+namespace {
+// Runs `apply` after the widget has taken a polish or a style change (a
+// style gives buttons its own focus policy then, over the one set before).
+class AfterRestyle : public QObject {
+ public:
+  explicit AfterRestyle(std::function<void()> apply) : apply_(std::move(apply)) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::Polish && t != QEvent::StyleChange) return false;
+    // The widget's own handling first (QObject::event is public and
+    // dispatches to the widget's), then ours; the event is spent.
+    static_cast<QObject*>(watched)->event(e);
+    apply_();
+    return true;
+  }
+
+ private:
+  std::function<void()> apply_;
+};
+}  // namespace
+
+void ControlAdapter::KeepTabStop() {
+  // A control out of the Tab order (TabStop off) still takes the focus by
+  // a click; Tab and Shift+Tab pass it by. The widget's own policy is taken
+  // once; a style that sets it again later is followed by this again.
+  if (dynamic_cast<Form*>(&control_)) return;
+  if (!focus_policy_taken_) {
+    own_focus_policy_ = widget_->focusPolicy();
+    focus_policy_taken_ = true;
+    if (own_focus_policy_ & Qt::TabFocus) {
+      restyle_filter_ = new AfterRestyle([this] {
+        if (!widget_) return;
+        own_focus_policy_ = static_cast<Qt::FocusPolicy>(widget_->focusPolicy() | (own_focus_policy_ & Qt::TabFocus));
+        KeepTabStop();
+      });
+      restyle_filter_->setParent(widget_);
+      widget_->installEventFilter(restyle_filter_);
+    }
+  }
+  if (!(own_focus_policy_ & Qt::TabFocus)) return;
+  const Qt::FocusPolicy wanted = control_.TabStop() ? own_focus_policy_
+                                                    : static_cast<Qt::FocusPolicy>(own_focus_policy_ & ~Qt::TabFocus);
+  if (widget_->focusPolicy() != wanted) widget_->setFocusPolicy(wanted);
 }
 
 void ControlAdapter::RouteInput(QWidget* w, bool mouse, bool keys, bool mouse_passes) {

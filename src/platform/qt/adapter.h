@@ -70,6 +70,22 @@ class ControlAdapter : public ComponentPeer {
   QPointer<QWidget> widget_;
   InputFilter* filter_ = nullptr;
   bool syncing_ = false;
+  /// The widget's own focus policy, taken at its first sync: the Tab part
+  /// of it follows the control's TabStop.
+  Qt::FocusPolicy own_focus_policy_ = Qt::NoFocus;
+  bool focus_policy_taken_ = false;
+  QObject* restyle_filter_ = nullptr;  ///< owned by the widget
+  /// What SyncCommon last gave the widget's font, colours, hint and cursor.
+  struct Looks {
+    bool valid = false;
+    FontSpec font;
+    std::uint32_t color = 0;
+    std::string hint;
+    bool show_hint = false;
+    int cursor = 0;
+  } looks_;
+  /// The widget's Tab focus as the control's TabStop says.
+  void KeepTabStop();
   // The children of a hidden control get their widgets once it is first
   // shown: a start then builds only what the window shows (the sheets
   // behind the front tabs of a page control wait).

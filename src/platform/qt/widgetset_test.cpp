@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -74,6 +77,44 @@ TEST_F(WidgetsetTest, FormWithoutBoundsGetsAColumnAndAButtonRow) {
   EXPECT_GE(f.ClientHeight(), ok->Top() + ok->Height());
   // The widgets stand where the components say.
   EXPECT_EQ(AdapterOf(*ok)->Widget()->geometry(), QRect(ok->Left(), ok->Top(), ok->Width(), ok->Height()));
+}
+
+// Tab passes by a control whose TabStop is off (the buttons of a dialog
+// that keeps them out of the Tab order); a click still focuses it, and a
+// control put back into the order is reached again.
+TEST_F(WidgetsetTest, TabGoesOnlyThroughControlsWithTabStop) {
+  Form f;
+  f.SetBounds(0, 0, 300, 200);
+  auto* first = new Edit(&f);
+  first->SetParent(&f);
+  first->SetBounds(10, 10, 80, 21);
+  auto* ok = new Button(&f);
+  ok->SetParent(&f);
+  ok->SetBounds(10, 40, 80, 25);
+  ok->SetTabStop(false);
+  auto* second = new Edit(&f);
+  second->SetParent(&f);
+  second->SetBounds(10, 70, 80, 21);
+  auto* box = new CheckBox(&f);
+  box->SetParent(&f);
+  box->SetBounds(10, 100, 80, 17);
+  ws->WindowOf(f);
+  f.ShowForm();  // shown: the style has given the buttons their policy
+  QApplication::processEvents();
+  QWidget* okWidget = AdapterOf(*ok)->Widget();
+  EXPECT_FALSE(okWidget->focusPolicy() & Qt::TabFocus);
+  EXPECT_TRUE(okWidget->focusPolicy() & Qt::ClickFocus);
+  for (Control* c : {static_cast<Control*>(first), static_cast<Control*>(second), static_cast<Control*>(box)})
+    EXPECT_TRUE(AdapterOf(*c)->Widget()->focusPolicy() & Qt::TabFocus) << c->ClassName();
+  // The Tab chain from the first edit skips the button.
+  QWidget* w = AdapterOf(*first)->Widget();
+  std::vector<QWidget*> chain;
+  for (QWidget* n = w->nextInFocusChain(); n && n != w && chain.size() < 20; n = n->nextInFocusChain())
+    if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled()) chain.push_back(n);
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), okWidget), 0);
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), AdapterOf(*second)->Widget()), 1);
+  ok->SetTabStop(true);
+  EXPECT_TRUE(okWidget->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(WidgetsetTest, MdiChildrenAreSubWindowsOfTheFramesArea) {
@@ -431,8 +472,9 @@ TEST_F(WidgetsetTest, StatusPanelTextShowsByRepaintingTheBarAlone) {
   pump();
   ASSERT_TRUE(w->isVisible());
   const QImage before = w->grab().toImage();
-  // Marks a whole sync: it would put the component's (empty) hint back.
-  w->setToolTip("set on the widget");
+  // Marks a whole sync: it would put the component's place back.
+  const QPoint place = w->pos();
+  w->move(place + QPoint(3, 0));
   bar->Panels()[1]->SetText("L 177506");
   pump();
   const QImage after = w->grab().toImage();
@@ -443,9 +485,9 @@ TEST_F(WidgetsetTest, StatusPanelTextShowsByRepaintingTheBarAlone) {
       if (before.pixel(x, y) != after.pixel(x, y)) ++(x >= 90 && x < 180 ? changed : outside);
   EXPECT_GT(changed, 0) << "the new text is not shown";
   EXPECT_EQ(outside, 0) << "only the second panel changes";
-  EXPECT_EQ(w->toolTip(), QString("set on the widget")) << "a new text synced the whole bar";
+  EXPECT_EQ(w->pos(), place + QPoint(3, 0)) << "a new text synced the whole bar";
   bar->Panels()[1]->SetWidth(120);  // a new width is laid out by a whole sync, as before
-  EXPECT_EQ(w->toolTip(), QString());
+  EXPECT_EQ(w->pos(), place);
 }
 
 }  // namespace

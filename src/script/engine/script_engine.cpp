@@ -205,10 +205,10 @@ TProcedure* TScPasScript::AddClassFunction(TRegisteredProc method, void* object,
 bool TScPasScript::RemoveFunction(TProcedure* proc) {
   for (std::size_t i = Procedures.size(); i-- > 0;)
     if (Procedures[i] == proc) {
-      // The list owns its procedures (PM_Clear deletes them): a removed one
-      // is freed here.
+      // The list owns the procedures it holds (PM_Clear deletes them); a
+      // removed one is the caller's from here on, as the caller may still
+      // hold it (to add it again or release it itself).
       Procedures.erase(Procedures.begin() + static_cast<std::ptrdiff_t>(i));
-      delete proc;
       return true;
     }
   return false;

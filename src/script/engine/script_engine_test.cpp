@@ -380,6 +380,27 @@ TEST(ScriptInterface, RegistrationAndHandlers) {
   EXPECT_EQ(host.Engine.GetInheritedProc(host.Engine.GetFunction("tobject.classname")), nullptr);
 }
 
+// A removed procedure leaves the engine's list but is not released: it is
+// the caller's, who may still read it and releases it (it was freed, and
+// the caller's release freed it twice).
+TEST(ScriptInterface, ARemovedFunctionIsTheCallersToRelease) {
+  TestHost host;
+  TProcedure* removed = nullptr;
+  host.Engine.OnUses = [&](void*, TScPasScript* e, const std::string&) {
+    RegisterStdLib(e, false);
+    TProcedure* p = e->AddFunction(nullptr, "procedure Gone(a, b: Integer)", nullptr);
+    EXPECT_TRUE(e->RemoveFunction(p));
+    EXPECT_FALSE(e->RemoveFunction(p)) << "only what the list holds is removed";
+    removed = p;
+    return 0;
+  };
+  EXPECT_NE(host.Run("begin Gone(1, 2); end."), 0) << "a removed procedure is no longer known";
+  EXPECT_EQ(host.Engine.GetFunction("gone"), nullptr);
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(removed->Info().Params.size(), 2u);
+  delete removed;
+}
+
 TEST(ScriptInterface, TypesResourcesAndUnits) {
   TestHost host;
   host.Engine.SetText("begin end.");

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "script/engine/script_engine.h"
+#include "platform/text_cp932.h"
 #include "script/engine/script_text.h"
 
 namespace qz::script {
@@ -64,7 +65,7 @@ int StdLibProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* params, 
   if (n == "STRTOINT") {
     std::int32_t v = 0;
     if (!StrToIntStrict(str(0), v)) {
-      e->RunError2(e, kErrCustom, "'" + str(0) + "' is not a valid integer value");
+      e->RunError2(e, kErrCustom, "'" + str(0) + "' " + platform::Jp("は整数ではありません"));
       return kErrCustom;
     }
     SetInteger(res, v);

@@ -122,7 +122,7 @@ int AddImage(const HostCall& c) {
   const std::string name = c.S(2);
   const bool full = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
                     (name.size() > 2 && name[1] == ':' && (name[2] == '\\' || name[2] == '/'));
-  const std::string path = full ? name : UserPath("Script\\") + name;
+  const std::string path = full ? name : UserPath("Script/") + name;
   int code = 0;
   if (!c.host.ReadablePath(c.sender, path, code)) return code;
   std::string probe;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/mdi_child.h"
+#include "platform/atomic_file.h"
 #include "platform/binary_stream.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
@@ -496,13 +497,19 @@ int EditorGetCaption(const HostCall& c) {
 int EditorSave(const HostCall& c) {
   platform::TextEditor* ed = EditorOf(c.host);
   // The path is used as given (no shell, no expansion) when it lies in
-  // an allowed folder or the user agrees; a file that cannot be written
-  // ends the run.
+  // an allowed folder or the user agrees; a bare or relative name is one
+  // in the user's Script folder. A file that cannot be written ends the
+  // run with its path and the reason.
   int code = 0;
-  const std::optional<std::string> path = c.host.WritablePath(c.sender, c.S(0), code);
+  const std::optional<std::string> path = c.host.WritablePath(c.sender, ScriptHost::InScriptFolder(c.S(0)), code);
   if (!path) return code;
   const std::string data = (ed && !ed->AllText().empty()) ? ed->AllText() + "\r\n" : std::string();
-  if (!platform::SaveFileBytes(*path, data)) return c.host.Abort();
+  platform::AtomicFileWriter file;
+  if (!(file.Open(*path) && file.Write(data) && file.Commit())) {
+    const int error = file.error();
+    file.Abort();
+    return c.host.EndWithWriteFailure(c.sender, *path, error);
+  }
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "appstate/main_window_state.h"
 #include "appstate/settings_state.h"
 #include "document/mdi_child.h"
+#include "files/native_element_io.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
@@ -377,6 +378,22 @@ std::optional<std::string> ScriptHost::WritablePath(script::TScPasScript* engine
     return std::nullopt;
   }
   return target;
+}
+
+std::string ScriptHost::InScriptFolder(const std::string& path) {
+  if (path.empty()) return path;
+  const bool full = path[0] == '/' || path[0] == '\\' || path[0] == '~' ||
+                    (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'));
+  return full ? path : UserPath("Script/") + path;
+}
+
+int ScriptHost::EndWithWriteFailure(script::TScPasScript* engine, const std::string& path, int error) {
+  const std::string reason = SaveFailureReason(error);
+  engine->RunError2(engine, script::kErrCustom,
+                    GetLangText(0x1A2090, platform::Jp("ファイルに書き込めません")) + ": " +
+                        platform::FromNativePath(platform::ToNativePath(path)) +
+                        (reason.empty() ? std::string() : " " + reason));
+  return script::kErrCustom;
 }
 
 std::string ScriptHost::StopCaption() { return GetLangText(0x1A2000, platform::Jp("スクリプト停止")); }

@@ -147,6 +147,13 @@ class ScriptHost {
   /// Nothing when refused or stopped (`code` then holds the handler's result).
   std::optional<std::string> WritablePath(script::TScPasScript* engine, const std::string& path, int& code);
 
+  /// A script's file name as the host uses it: a full path as it is, a
+  /// bare or relative name inside the user's Script folder.
+  static std::string InScriptFolder(const std::string& path);
+  /// Ends the run with the message that `path` could not be written and
+  /// why (`error`, an errno value); returns the handler's result.
+  int EndWithWriteFailure(script::TScPasScript* engine, const std::string& path, int error);
+
   /// The caption of the stop button of the boxes.
   static std::string StopCaption();
 

@@ -189,8 +189,8 @@ TEST_F(ScriptHostTest, EditorSaveWritesThePathAsGivenAndAnUnwritableOneEndsTheRu
   std::ifstream in(file, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(data, "G00\r\n");
-  EXPECT_NE(Run("EditorSave('" + (dir / "missing" / "x.txt").string() + "');"), 0);
-  EXPECT_TRUE(host_->AbnormalEnd);
+  EXPECT_EQ(Run("EditorSave('" + (dir / "missing" / "x.txt").string() + "');"), script::kErrCustom);
+  EXPECT_NE(host_->ErrorText.find((dir / "missing" / "x.txt").string()), std::string::npos) << host_->ErrorText;
 }
 
 TEST_F(ScriptHostTest, DrawingFunctionsAddRotateAndRefuse) {
@@ -821,6 +821,46 @@ TEST_F(HostileScripts, FilesOutsideTheAllowedFoldersAreAskedForOrRefused) {
   }
 }
 
+// What a script's file functions say and where they write: a bare name of
+// EditorSave is a file of the Script folder (it went to the program's start
+// folder, after a question naming the bare name); a file that cannot be
+// written is told in Japanese with its path and why (only "Abnormal End"
+// was shown); a missing picture is named as the system writes the path, and
+// StrToInt of no number stops with a Japanese text.
+TEST_F(HostileScripts, FileFunctionsNameThePathAndTheReasonInJapanese) {
+  namespace fs = std::filesystem;
+  const fs::path script = root() / "prog" / "Script";
+  responder().Reset();
+  ASSERT_EQ(Run("Writeln('G00'); EditorSave('bare.nc');"), 0) << host_->ErrorText;
+  EXPECT_TRUE(responder().shown.empty()) << "the Script folder is an allowed one";
+  EXPECT_TRUE(fs::is_regular_file(script / "bare.nc"));
+  ASSERT_EQ(Run("Writeln('G01'); EditorSave('sub/../rel.nc');"), 0) << host_->ErrorText;
+  EXPECT_TRUE(fs::is_regular_file(script / "rel.nc"));
+
+  const std::string missing = P(root() / "drawings" / "no-folder" / "x.nc");
+  EXPECT_EQ(Run("Writeln('x'); EditorSave('" + missing + "');"), script::kErrCustom);
+  EXPECT_FALSE(host_->AbnormalEnd) << "a told failure, not the bare Abnormal End";
+  EXPECT_NE(host_->ErrorText.find(Jp("ファイルに書き込めません")), std::string::npos) << host_->ErrorText;
+  EXPECT_NE(host_->ErrorText.find(missing), std::string::npos) << host_->ErrorText;
+  if (::geteuid() != 0) {
+    fs::create_directories(root() / "drawings" / "locked");
+    fs::permissions(root() / "drawings" / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(Run("Writeln('x'); EditorSave('" + P(root() / "drawings" / "locked" / "x.nc") + "');"),
+              script::kErrCustom);
+    EXPECT_NE(host_->ErrorText.find(Jp("書き込みの権限がありません。")), std::string::npos) << host_->ErrorText;
+    fs::permissions(root() / "drawings" / "locked", fs::perms::owner_all);
+  }
+
+  responder().Reset();
+  ASSERT_EQ(Run("InitDlg; AddImage(0, 0, 'gone.png');"), 0) << host_->ErrorText;
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_EQ(responder().shown[0].text, P(script / "gone.png") + " Not Found");
+
+  EXPECT_EQ(Run("i := StrToInt('abc');", "i: Integer"), script::kErrCustom);
+  EXPECT_EQ(host_->ErrorText.find("is not a valid"), std::string::npos) << host_->ErrorText;
+  EXPECT_NE(host_->ErrorText.find("'abc'"), std::string::npos) << host_->ErrorText;
+}
+
 // Links are followed one component at a time, also a link whose target does
 // not exist yet (writing through it would create the target): a path that
 // only looks as if it lay inside an allowed folder is treated as outside.
@@ -1053,16 +1093,48 @@ TEST(ScriptHighlighter, AnswersTheEditorOptions) {
   EXPECT_EQ(h.GetTokenAttribute(), nullptr);
 }
 
+// The dialog shown again starts at its first field, whichever field the
+// user left it in (values typed in order went into the wrong fields), and
+// OK and Cancel stay out of the Tab order.
+TEST_F(ScriptHostTest, TheUserDialogStartsAtItsFirstFieldEachTime) {
+  std::vector<std::string> focused;
+  for (int run = 0; run < 2; ++run)
+    responder().QueueModal([&](platform::Form& f) {
+      auto& dlg = dynamic_cast<ScriptUserDialog&>(f);
+      focused.push_back(dlg.ActiveControl() ? dlg.ActiveControl()->Name() : "");
+      EXPECT_FALSE(dlg.OkBtn->TabStop());
+      EXPECT_FALSE(dlg.CanBtn->TabStop());
+      dlg.SetActiveControl(dlg.Edits[1]);  // the user typed into the second field last
+      return platform::mrOk;
+    });
+  const std::string body = "InitDlg; AddEdit(1, 10, 10, 50, 21, '20'); AddEdit(2, 10, 40, 50, 21, '12');"
+                           "ShowDlg(300, 180, 'Flange'); ShowDlg(300, 180, 'Flange');";
+  ASSERT_EQ(Run(body), 0) << host_->ErrorText;
+  EXPECT_EQ(focused, (std::vector<std::string>{"Edit1", "Edit1"}));
+}
+
 TEST_F(ScriptHostTest, TheHighlightersSampleIsAScriptThatRuns) {
   // The sample's dialog cancelled: it ends at once, without error.
+  // The dialog shows the sample's three edits and its check box, numbered
+  // as the dialog counts them (from 1), with their sizes.
   int shown = 0;
-  responder().QueueModal([&](platform::Form&) {
+  std::vector<std::string> edits;
+  int boxes = 0;
+  responder().QueueModal([&](platform::Form& f) {
     ++shown;
+    for (int i = 0; i < f.ComponentCount(); ++i) {
+      auto* c = dynamic_cast<platform::Control*>(f.Components(i));
+      if (!c || !c->Visible() || c->Width() <= 0) continue;
+      if (auto* e = dynamic_cast<platform::Edit*>(c)) edits.push_back(e->Text());
+      if (dynamic_cast<platform::CheckBox*>(c)) ++boxes;
+    }
     return platform::mrCancel;
   });
   const std::string sample = ScriptHighlighter::GetSampleSource();
   ASSERT_EQ(host_->Run(sample), 0) << host_->ErrorText;
   EXPECT_EQ(shown, 1);
+  EXPECT_EQ(edits, (std::vector<std::string>{"10", "30", "0"}));
+  EXPECT_EQ(boxes, 1);
   // Its calls are coloured as the functions they are.
   ScriptHighlighter h;
   int functionKeys = 0, range = rsUnKnown;

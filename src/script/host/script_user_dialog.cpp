@@ -105,6 +105,9 @@ int ScriptUserDialog::ShowDialog(int width, int height, const std::string& capti
   }
   Bevel1->SetBounds(8, 8, width - 16, height - 50);
   for (platform::Button* b : {OkBtn, CanBtn, StopBtn}) b->SetVisible(true);
+  // Each showing starts at the first field, not at the one used last time
+  // (the window may come back without a new activation).
+  FormActivate();
   return ShowModal();
 }
 

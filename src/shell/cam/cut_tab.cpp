@@ -14,6 +14,7 @@
 #include "cam/cut/cut_post.h"
 #include "cam/cut/cut_post_dlg.h"
 #include "commands/command_protocol.h"
+#include "commands/command_seams.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
@@ -265,6 +266,13 @@ void InstallCutTab(TMainForm& form, bool fillPostLists) {
     for (int i = 0; i < 5; ++i)
       if (auto* e = FindNamed<platform::Edit>(form, "cutVal" + std::to_string(i)))
         cam.Values[static_cast<std::size_t>(i)] = e->Text();
+  };
+  // The searches of a CUT job that cut nothing (a script's contour
+  // function, contour copy, the trap) take the side the job's buttons
+  // give, as its cuts do: the start hole on the travel's left or right.
+  Seams().ToolOnLeft = [&form, before = Seams().ToolOnLeft] {
+    if (Seams().CamMode && Seams().CamMode() == 1) return !Down(form, "cutToRightButton");
+    return before ? before() : true;
   };
   // Buttons with a picture in the program folder show it instead of text.
   const std::string icons = form.ProgramFolder + "Icons/";

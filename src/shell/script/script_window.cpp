@@ -194,6 +194,8 @@ void TScriptDlg::BuildMenu() {
   using platform::scCtrl;
   platform::Action* undo = action("AcUndo", "元に戻す", scCtrl | 'Z', [this] { Edit->Undo(); });
   platform::Action* redo = action("AcRedo", "やり直し", scCtrl | 'A', [this] { Edit->Redo(); });
+  // Ctrl+Y redoes too, as in other editors.
+  redo->SecondaryShortCuts.push_back(scCtrl | 'Y');
   platform::Action* cut = action("AcCut", "切り取り", scCtrl | 'X', [this] { Edit->CutToClipboard(); });
   platform::Action* copy = action("AcCopy", "コピー", scCtrl | 'C', [this] { Edit->CopyToClipboard(); });
   platform::Action* paste = action("AcPaste", "貼り付け", scCtrl | 'V', [this] {
@@ -321,7 +323,10 @@ bool TScriptDlg::ExecuteScript() {
   }
   StatusBar1->SetSimpleText(" " + host_->ErrorText);
   if (host_->ErrorPos >= 0) {
+    // The error line in the middle of the view, with the lines that lead
+    // to it above it.
     Edit->SetSelStart(host_->ErrorPos);
+    Edit->SetTopLine(std::max(1, Edit->CaretY() - Edit->LinesInWindow() / 2));
     Edit->EnsureCursorPosVisible();
   }
   platform::Beep();
@@ -399,6 +404,20 @@ void TScriptDlg::SaveAsItemClick() {
   }
   SetCaption(r.file_name);
   Edit->SetModified(false);
+}
+
+bool TScriptDlg::QuerySaveScript() {
+  if (!Edit->Modified()) return true;
+  const std::string text = Caption() + "\n" + OwnLangText(0xF12240, "変更されています。保存しますか？");
+  switch (platform::MessageBox(text, Lang(0x1A0000, "ＱＺＣＡＤスクリプター"),
+                               platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION)) {
+    case platform::IDNO: return true;
+    case platform::IDYES:
+      if (Caption().empty() || Caption() == kNoName) SaveAsItemClick();
+      else SaveItemClick();
+      return !Edit->Modified();
+    default: return false;
+  }
 }
 
 void TScriptDlg::PrintItemClick() {
@@ -487,6 +506,12 @@ void InstallScriptWindow(TMainForm& main) {
   };
   TMainForm* form = &main;
   ScriptButtonHook() = [form](platform::ToolButton& b) { ScriptButtonClick(*form, b); };
+  // Closing the program offers a modified script for saving too.
+  platform::CloseQueryEvent before = main.OnCloseQuery;
+  main.OnCloseQuery = [before](platform::Component* sender, bool& canClose) {
+    if (before) before(sender, canClose);
+    if (canClose && ScriptDlg) canClose = ScriptDlg->QuerySaveScript();
+  };
 
   auto editExecute = [](platform::Component*) {
     if (!ScriptDlg || !ScriptTabActive()) return;

@@ -53,6 +53,10 @@ class TScriptDlg : public platform::Form {
   bool LoadScript(const std::string& path);
   void SaveItemClick();
   void SaveAsItemClick();
+  /// A modified script offered for saving before the program closes (Yes
+  /// saves, asking for a name when it has none; No drops it; Cancel, or a
+  /// save that did not happen, answers false: the program stays open).
+  bool QuerySaveScript();
   /// Prints the script through the main window's print dialog and its
   /// editor print component (header: the file name).
   void PrintItemClick();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "cam/cam_job.h"
+#include "commands/contour/machining_side.h"
 #include "document/mdi_child.h"
 #include "platform/application.h"
 #include "platform/actions.h"
@@ -126,6 +128,35 @@ class ScriptWindow : public testing_support::ProgramWindowTest {
     return *m;
   }
 };
+
+// A script edited and not saved is offered for saving when the program
+// closes (File > 終了), as the drawings are: Cancel keeps the program and
+// the script, Yes writes it to its file first.
+TEST_F(ScriptWindow, ClosingTheProgramOffersAnEditedScriptForSaving) {
+  const std::string path = WriteScript("flange.pas", "begin end.\r\n");
+  ShowScriptTab();
+  Load(path);
+  InEditor([](TScriptDlg& dlg) {
+    dlg.Edit->SetSelStart(0);
+    dlg.Edit->Type("{ edited } ");
+  });
+  ASSERT_TRUE(ScriptDlg->Edit->Modified());
+  auto* exit = dynamic_cast<platform::MenuItem*>(form().FindComponent("FileExitItem"));
+  ASSERT_NE(exit, nullptr);
+  responder().Reset();
+  responder().QueueAnswer(platform::IDCANCEL);
+  exit->Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(path), std::string::npos) << "the question names the script";
+  EXPECT_FALSE(platform::Application::Terminated());
+  responder().Reset();
+  responder().QueueAnswer(platform::IDYES);
+  exit->Click();
+  EXPECT_TRUE(platform::Application::Terminated());
+  std::ifstream in(path, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, "{ edited } begin end.\r\n");
+}
 
 TEST_F(ScriptWindow, TheBoltCircleScriptDrawsItsHolesAsOneUndoStep) {
   TMDIChild& doc = NewDrawing();
@@ -299,6 +330,61 @@ TEST_F(ScriptWindow, StopEndsAnEndlessLoop) {
   EXPECT_EQ(Live(doc), 1) << "the drawing keeps what the script drew";
   Undo();
   EXPECT_EQ(Live(doc), 0);
+}
+
+// Ctrl+Z (and redo) while a script waits for a typed value is refused with
+// a word: the script's changes stay one step, which one undo takes back
+// whole after the run (the wait's undo split it and left the rest beyond
+// undo).
+TEST_F(ScriptWindow, UndoWhileAScriptWaitsKeepsTheScriptsStepWhole) {
+  TMDIChild& doc = NewDrawing();
+  ShowScriptTab();
+  // A step before the script's, so that undo has something to take.
+  Load(WriteScript("first.pas", "program First;\r\nbegin\r\n  Point(5, 5);\r\nend.\r\n"));
+  Button("ScriptRunButton").Click();
+  ASSERT_EQ(Live(doc), 1);
+  Load(WriteScript("wait.pas", "program Wait;\r\nvar v: Double;\r\nbegin\r\n  Point(1, 1);\r\n"
+                               "  Point(2, 2);\r\n  if GetReal(v) then Point(v, 3);\r\nend.\r\n"));
+  int liveAfterUndo = -1, beeps = 0;
+  std::string said;
+  WhenReady([&] { return ScriptDlg->Running() && Live(doc) == 3 && doc.InputState == -1; },
+            [&] {
+              beeps = responder().beeps;
+              Undo();
+              auto* redo = dynamic_cast<platform::Action*>(form().FindComponent("AcRedo"));
+              if (redo) redo->Execute();
+              liveAfterUndo = Live(doc);
+              beeps = responder().beeps - beeps;
+              said = MainPrompt();
+              Button("ScriptStopButton").Click();
+            });
+  Button("ScriptRunButton").Click();
+  EXPECT_EQ(liveAfterUndo, 3) << "nothing was taken back while the script waited";
+  EXPECT_GE(beeps, 1);
+  EXPECT_EQ(said, Jp("スクリプトの実行中は元に戻す・やり直しはできません。"));
+  ASSERT_FALSE(ScriptDlg->Running());
+  EXPECT_EQ(Live(doc), 3);
+  Undo();
+  EXPECT_EQ(Live(doc), 1) << "one undo takes the whole run back";
+  Undo();
+  EXPECT_EQ(Live(doc), 0);
+}
+
+// In a CUT job the searches that cut nothing (a script's contour function,
+// contour copy, the trap) take the side the job's buttons give (they took
+// the left whatever cutToRightButton said), as in a MILL job.
+TEST_F(ScriptWindow, SearchesInACutJobFollowTheJobsSideButtons) {
+  NewDrawing();
+  Button("cutGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 1);
+  EXPECT_EQ(MachiningSearchSide(false), PickedSide::kLeft);
+  Button("cutToRightButton").Click();
+  EXPECT_EQ(MachiningSearchSide(false), PickedSide::kRight);
+  EXPECT_EQ(MachiningSearchSide(true), PickedSide::kLeft) << "a command that forces the left keeps it";
+  Button("cutToLeftButton").Click();
+  EXPECT_EQ(MachiningSearchSide(false), PickedSide::kLeft);
+  CamJob() = CamJobState{};
+  EXPECT_EQ(MachiningSearchSide(false), PickedSide::kLeft) << "outside a job: the left";
 }
 
 TEST_F(ScriptWindow, EditWhileAScriptRunsStopsItAndShowsTheEditor) {
@@ -657,6 +743,33 @@ TEST_F(ScriptWindow, SaveSaveAsAndOpenKeepTheUsersText) {
   ASSERT_GE(responder().shown.size(), 2u);
   EXPECT_NE(responder().shown[responder().shown.size() - 2].text.find(Jp("上書きしますか？")), std::string::npos);
   EXPECT_NE(responder().shown.back().text.find(Jp("変更されていますが閉じますか？")), std::string::npos);
+}
+
+// After an error the editor shows the error line in the middle of its view,
+// the lines that lead to it above it (it was scrolled to the top line), and
+// Ctrl+Y redoes as Ctrl+A does.
+TEST_F(ScriptWindow, AnErrorLineIsCentredAndCtrlYRedoes) {
+  NewDrawing();
+  ShowScriptTab();
+  std::string text = "program Lines;\r\nbegin\r\n";
+  for (int i = 0; i < 80; ++i) text += i == 57 ? "  Point(0, );\r\n" : "  Point(0, 0);\r\n";
+  Load(WriteScript("error.pas", text + "end.\r\n"));
+  responder().QueueModal([](platform::Form&) { return platform::mrCancel; });  // the editor shown again
+  Button("ScriptRunButton").Click();
+  platform::TextEditor& ed = *ScriptDlg->Edit;
+  const int errorLine = ed.CaretY();
+  EXPECT_EQ(errorLine, 60);
+  const int shown = ed.LinesInWindow();
+  ASSERT_GT(shown, 4);
+  EXPECT_NEAR(ed.TopLine() + shown / 2, errorLine, 1) << "top " << ed.TopLine() << " of " << shown << " lines";
+  InEditor([&](TScriptDlg& dlg) {
+    dlg.Edit->SetSelStart(0);
+    dlg.Edit->Type("{x}");
+    Key(dlg, 'Z', platform::ssCtrl);
+    EXPECT_EQ(dlg.Edit->AllText().rfind("{x}", 0), std::string::npos);
+    Key(dlg, 'Y', platform::ssCtrl);
+    EXPECT_EQ(dlg.Edit->AllText().rfind("{x}", 0), 0u) << "Ctrl+Y redoes";
+  });
 }
 
 TEST_F(ScriptWindow, PrintGivesTheScriptToThePrinterUnderItsFileName) {

@@ -107,17 +107,20 @@ bool SearchFrom(platform::TextEditor& ed, const std::string& text, unsigned dial
   return true;
 }
 
-// The replace text in place of the selection when the selection is a match
-// of the find text (with nothing selected, at the caret); a selection that
-// is no match stays as it is. Searching upwards, the caret is left before
-// the replacement, so the next search never finds what was just written
-// (a replacement that holds the find text, or differs from it only in case).
-void ReplaceSelection(platform::TextEditor& ed, const platform::ReplaceDialog& dlg) {
-  const unsigned options = SearchOptions(dlg.Options);
+// Whether the selection is a match of the dialog's find text under its
+// options (an empty selection is none).
+bool SelectionIsMatch(platform::TextEditor& ed, const platform::ReplaceDialog& dlg) {
+  return ed.SelEnd() > ed.SelStart() && ed.SelectionMatches(dlg.FindText, SearchOptions(dlg.Options));
+}
+
+// The replace text in place of the selected match. Searching upwards, the
+// caret is left before the replacement, so the next search never finds
+// what was just written (a replacement that holds the find text, or
+// differs from it only in case).
+void ReplaceMatch(platform::TextEditor& ed, const platform::ReplaceDialog& dlg) {
   const int start = ed.SelStart();
-  if (ed.SelEnd() > start && !ed.SelectionMatches(dlg.FindText, options)) return;
   ed.SetSelText(dlg.ReplaceText);
-  if (options & platform::ssoBackwards) ed.SetSelStart(start);
+  if (SearchOptions(dlg.Options) & platform::ssoBackwards) ed.SetSelStart(start);
 }
 
 platform::ToolButton* AddButton(TMainForm& form, platform::ToolBar* bar, const char* name,
@@ -232,6 +235,22 @@ void EditFileSaveAsClick(TMainForm& form) {
   if (WriteEditor(form, *ed, name)) SetStatusText(form, name);
 }
 
+bool EditorTabCloseQuery(TMainForm& form) {
+  platform::TextEditor* ed = EditorOf(form);
+  if (!ed || !ed->Modified()) return true;
+  const std::string name = EditorStatusText(form);
+  const std::string text = name + "\n" + OwnLangText(0xF12240, "変更されています。保存しますか？");
+  switch (platform::MessageBox(text, form.TitleText, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION)) {
+    case platform::IDNO: return true;
+    case platform::IDYES:
+      // A text that was never named is given a name first.
+      if (name.empty() || name == kNoName) EditFileSaveAsClick(form);
+      else WriteEditor(form, *ed, name);
+      return !ed->Modified();
+    default: return false;
+  }
+}
+
 void DoFindText(TMainForm& form) {
   platform::TextEditor* ed = EditorOf(form);
   auto* dlg = Named<platform::FindDialog>(form, "FindDialog");
@@ -273,14 +292,30 @@ bool SearchEditor(platform::TextEditor& ed, const std::string& text, unsigned di
 }
 
 void ReplaceInEditor(platform::TextEditor& ed, platform::ReplaceDialog& dlg) {
-  // The selection (or the caret) takes the replacement, then the next
-  // match is selected; replace all goes on until no match is left.
-  ReplaceSelection(ed, dlg);
-  if (!SearchFrom(ed, dlg.FindText, dlg.Options)) return;
-  if (!(dlg.Options & platform::frReplaceAll)) return;
-  do {
-    ReplaceSelection(ed, dlg);
-  } while (ed.SearchReplace(dlg.FindText, std::string(), SearchOptions(dlg.Options)) > 0);
+  // Only a match of the find text is ever replaced: a selection that is
+  // none (or the bare caret) is left alone and the next match selected, so
+  // the user sees what the next press would change.
+  if (!(dlg.Options & platform::frReplaceAll)) {
+    if (SelectionIsMatch(ed, dlg)) ReplaceMatch(ed, dlg);
+    SearchFrom(ed, dlg.FindText, dlg.Options);
+    return;
+  }
+  // Replace all: the selected match, then every match from there on in the
+  // search's direction, each once. Nothing found at all: a beep, and the
+  // dialog stays open.
+  int replaced = 0;
+  if (SelectionIsMatch(ed, dlg)) {
+    ReplaceMatch(ed, dlg);
+    ++replaced;
+  }
+  while (ed.SearchReplace(dlg.FindText, std::string(), SearchOptions(dlg.Options)) > 0) {
+    ReplaceMatch(ed, dlg);
+    ++replaced;
+  }
+  if (replaced == 0) {
+    platform::Beep();
+    return;
+  }
   dlg.CloseDialog();
 }
 
@@ -305,6 +340,16 @@ void DumpItemClick(TMainForm&) {
 }
 
 void InstallEditorTab(TMainForm& form) {
+  // Closing the program offers a modified text for saving, after the
+  // drawings were asked about.
+  {
+    TMainForm* f = &form;
+    platform::CloseQueryEvent before = form.OnCloseQuery;
+    form.OnCloseQuery = [f, before](platform::Component* sender, bool& canClose) {
+      if (before) before(sender, canClose);
+      if (canClose) canClose = EditorTabCloseQuery(*f);
+    };
+  }
   auto* tab = Named<platform::TabSheet>(form, "EditorTab");
   if (!tab || EditorOf(form)) return;
   TMainForm* f = &form;

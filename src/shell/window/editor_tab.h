@@ -32,6 +32,10 @@ void EditFileNewClick(TMainForm& form);
 void EditFileOpenClick(TMainForm& form);
 void EditFileSaveClick(TMainForm& form);
 void EditFileSaveAsClick(TMainForm& form);
+/// Before the program closes: a modified text is offered for saving (Yes
+/// saves it, asking for a name when it has none; No drops it; Cancel, or a
+/// save that did not happen, keeps the program open). True: it may close.
+bool EditorTabCloseQuery(TMainForm& form);
 void EditFindClick(TMainForm& form);
 void EditFindNextClick(TMainForm& form);
 void EditReplaceClick(TMainForm& form);

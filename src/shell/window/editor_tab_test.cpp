@@ -240,6 +240,48 @@ TEST_F(EditorTabTest, NewAndOpenOnAModifiedTextAsk) {
   EXPECT_EQ(Status(), "noname.txt");
 }
 
+// Closing the program (File > 終了) with a modified text in the editor tab
+// asks as New does: Cancel keeps the program open with the text, Yes saves
+// it first, No drops it (it was lost without a word).
+TEST_F(EditorTabTest, ClosingTheProgramOffersAModifiedTextForSaving) {
+  const std::string kept = Path("kept.nc");
+  Write(kept, "G00\r\n");
+  SetEditorText({"G00"}, kept);
+  TypeText("N1 ");
+  responder().Reset();
+  responder().QueueAnswer(platform::IDCANCEL);
+  Choose("FileExitItem");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(kept), std::string::npos) << "the question names the file";
+  EXPECT_EQ(responder().shown[0].flags & platform::MB_BUTTONMASK, static_cast<unsigned>(platform::MB_YESNOCANCEL));
+  EXPECT_FALSE(platform::Application::Terminated()) << "Cancel keeps the program open";
+  EXPECT_EQ(editor().AllText(), "N1 G00");
+
+  responder().Reset();
+  responder().QueueAnswer(platform::IDYES);
+  Choose("FileExitItem");
+  EXPECT_EQ(Read(kept), "N1 G00\r\n") << "Yes saves before the program closes";
+  EXPECT_TRUE(platform::Application::Terminated());
+}
+
+TEST_F(EditorTabTest, ClosingTheProgramWithAnUnchangedOrDroppedTextAsksNothingMore) {
+  SetEditorText({"G00"}, Path("a.nc"));
+  responder().Reset();
+  Choose("FileExitItem");
+  EXPECT_TRUE(responder().shown.empty()) << "an unchanged text is not asked about";
+  EXPECT_TRUE(platform::Application::Terminated());
+
+  Restart();
+  SetEditorText({"G00"}, Path("b.nc"));
+  TypeText("x");
+  responder().Reset();
+  responder().QueueAnswer(platform::IDNO);
+  Choose("FileExitItem");
+  EXPECT_EQ(responder().shown.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Path("b.nc"))) << "No writes nothing";
+  EXPECT_TRUE(platform::Application::Terminated());
+}
+
 // What the editor tab says about a file it cannot write or read is in the
 // program's language (before: "Cannot create file ..." in English), with
 // the file's path.
@@ -320,7 +362,8 @@ TEST_F(EditorTabTest, FindFindNextReplaceAndReplaceAll) {
   find->PressFind();
   EXPECT_EQ(responder().beeps, 1) << "nothing above the first match";
 
-  // Replace with nothing selected inserts at the caret and selects the next match.
+  // Replace with nothing selected changes nothing: it selects the next
+  // match, which the next press replaces.
   editor().SetSelStart(0);
   Press("EditReplace");
   EXPECT_TRUE(replace->Showing());
@@ -328,22 +371,31 @@ TEST_F(EditorTabTest, FindFindNextReplaceAndReplaceAll) {
   replace->ReplaceText = "G0 ";
   replace->Options = platform::frDown;
   replace->PressReplace(false);
-  EXPECT_EQ(editor().Line(0), "G0 X1 Y1");
+  EXPECT_EQ(editor().Lines(), (std::vector<std::string>{"X1 Y1", "X2 Y2", "X3 Y3"}));
   EXPECT_EQ(editor().SelText(), "X");
-  EXPECT_EQ(editor().SelStart(), 3);
-  // Replace all from there: every X after the caret.
+  EXPECT_EQ(editor().SelStart(), 0);
+  replace->PressReplace(false);
+  EXPECT_EQ(editor().Line(0), "G0 1 Y1");
+  EXPECT_EQ(editor().SelText(), "X");
+  EXPECT_EQ(editor().SelStart(), 9);
+  // Replace all from there: the selected match and every X after it.
   replace->PressReplace(true);
-  EXPECT_EQ(editor().Lines(), (std::vector<std::string>{"G0 G0 1 Y1", "G0 2 Y2", "G0 3 Y3"}));
+  EXPECT_EQ(editor().Lines(), (std::vector<std::string>{"G0 1 Y1", "G0 2 Y2", "G0 3 Y3"}));
   EXPECT_FALSE(replace->Showing()) << "replace all closes the dialog";
 
-  // Replace all with no further match replaces the selection once, beeps,
-  // and leaves the dialog open.
+  // Replace all whose only match is the selection replaces it once and
+  // closes the dialog; with no match at all it beeps and stays open.
   SetEditorText({"A B"}, "");
   editor().SetSelection(0, 1);
   Press("EditReplace");
   replace->FindText = "A";
   replace->ReplaceText = "C";
   responder().Reset();
+  replace->PressReplace(true);
+  EXPECT_EQ(editor().AllText(), "C B");
+  EXPECT_EQ(responder().beeps, 0);
+  EXPECT_FALSE(replace->Showing());
+  Press("EditReplace");
   replace->PressReplace(true);
   EXPECT_EQ(editor().AllText(), "C B");
   EXPECT_EQ(responder().beeps, 1);
@@ -353,6 +405,43 @@ TEST_F(EditorTabTest, FindFindNextReplaceAndReplaceAll) {
   replace->PressReplace(false);
   EXPECT_EQ(responder().beeps, 2);
   EXPECT_EQ(editor().AllText(), "C B");
+}
+
+// Replace and Replace all change matches of the find text and nothing else:
+// a bare caret takes no replacement, whichever way the search goes (the
+// replacement was written at the caret first: "foo one" became "bazbaz one"
+// and a program's closing "%" became "%G00").
+TEST_F(EditorTabTest, ReplaceNeverWritesOutsideAMatch) {
+  struct Case {
+    std::vector<std::string> text;
+    bool caretAtEnd;
+    unsigned options;
+    bool all;
+    std::vector<std::string> want;
+    const char* selected;  // the selection after a single Replace
+  } const cases[] = {
+      {{"foo one"}, false, platform::frDown, false, {"foo one"}, "foo"},
+      {{"foo one"}, false, platform::frDown, true, {"baz one"}, ""},
+      {{"foo", "one foo"}, true, 0, true, {"baz", "one baz"}, ""},
+      {{"G00 X0", "M30", "%"}, true, 0, false, {"G00 X0", "M30", "%"}, "G00"},
+      {{"G00 X0", "M30", "%"}, true, 0, true, {"G0 X0", "M30", "%"}, ""},
+  };
+  auto* replace = Find<platform::ReplaceDialog>("ReplaceDialog");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text[0] + (c.all ? " (all)" : ""));
+    SetEditorText(c.text, "");
+    editor().SetSelStart(c.caretAtEnd ? static_cast<int>(editor().AllText().size()) : 0);
+    Press("EditReplace");
+    const bool nc = c.text[0][0] == 'G';
+    replace->FindText = nc ? "G00" : "foo";
+    replace->ReplaceText = nc ? "G0" : "baz";
+    replace->Options = c.options;
+    replace->PressReplace(c.all);
+    EXPECT_EQ(editor().Lines(), c.want);
+    if (!c.all) {
+      EXPECT_EQ(editor().SelText(), c.selected);
+    }
+  }
 }
 
 // Replace all ends with every match replaced once, also when the

@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "appstate/language_table.h"
+#include "appstate/own_texts.h"
 #include "commands/command_protocol.h"
+#include "commands/command_seams.h"
 #include "commands/command_table.h"
 #include "document/element_count.h"
 #include "document/mdi_child.h"
@@ -179,12 +181,24 @@ void AcCrossCursorExecute(TMainForm& form) {
   ToggleButtonClick(b);
 }
 
+namespace {
+// A script's changes are one undo step, closed when the run ends: an undo
+// or redo while it runs (waiting for a click or a typed value) would split
+// it and leave what it drew beyond undo. Refused with a word.
+bool RefusedWhileAScriptRuns(TMDIChild& w) {
+  if (!Seams().ScriptRunning || !Seams().ScriptRunning()) return false;
+  platform::Beep();
+  ShowStatusText(w, OwnLangText(0xF13680, "スクリプトの実行中は元に戻す・やり直しはできません。"));
+  return true;
+}
+}  // namespace
+
 void AcUndoExecute(TMainForm&) {
-  if (TMDIChild* w = ActiveDrawingWindow()) w->UndoStep();
+  if (TMDIChild* w = ActiveDrawingWindow(); w && !RefusedWhileAScriptRuns(*w)) w->UndoStep();
 }
 
 void AcRedoExecute(TMainForm&) {
-  if (TMDIChild* w = ActiveDrawingWindow()) w->RedoStep();
+  if (TMDIChild* w = ActiveDrawingWindow(); w && !RefusedWhileAScriptRuns(*w)) w->RedoStep();
 }
 
 namespace {

@@ -35,6 +35,7 @@
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "script/host/script_host.h"
 #include "shell/window/button_pictures.h"
 #include "shell/window/command_actions.h"
 #include "shell/dialogs/config_dlg.h"
@@ -399,6 +400,41 @@ TEST_F(WindowTexts, HelpMenuOpensTheShippedHelpWhosePagesAndLinksAllExist) {
   EXPECT_GE(menus, 5);
   EXPECT_GE(pages.size(), static_cast<std::size_t>(menus + 10)) << "the index, the menus and the command tabs";
   EXPECT_NE(all.find("始点を入力して下さい"), std::string::npos) << "a command's first prompt";
+}
+
+// The script tab's page gives each button its own text (every row read
+// "重複要素を削除しますか ｙ/ｎ" left over from another command, and every
+// user script button the key G of an unnamed table entry), and a page on
+// the language lists every function the program gives to scripts.
+TEST_F(WindowTexts, TheScriptTabsHelpSaysWhatEachButtonDoesAndThereIsALanguagePage) {
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string page = read(dir_ / "Help" / "tab-ScriptTab.html");
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.find("重複要素を削除しますか"), std::string::npos);
+  std::set<std::string> cells;
+  int rows = 0;
+  const std::regex row("<tr id=\"([^\"]*)\"><td>([^<]*)</td><td>([^<]*)</td><td>(.*?)</td></tr>");
+  for (std::sregex_iterator m(page.begin(), page.end(), row), end; m != end; ++m) {
+    ++rows;
+    EXPECT_FALSE((*m)[4].str().empty()) << (*m)[2].str() << ": no text";
+    EXPECT_TRUE(cells.insert((*m)[4].str()).second) << (*m)[2].str() << ": the text of another button";
+    if ((*m)[1].str().empty()) {
+      EXPECT_TRUE((*m)[3].str().empty()) << "the script button " << (*m)[2].str() << " has the key " << (*m)[3].str();
+    }
+  }
+  EXPECT_GE(rows, 4);
+  const std::string index = read(dir_ / "QZCAD8.html");
+  EXPECT_NE(index.find("Help/script.html"), std::string::npos);
+  const std::string language = read(dir_ / "Help" / "script.html");
+  ASSERT_FALSE(language.empty());
+  for (const ScriptHost::Declaration& d : ScriptHost::Declarations()) {
+    std::string shown;
+    for (const char* c = d.Text; *c; ++c) shown += *c == '<' ? "&lt;" : *c == '>' ? "&gt;" : *c == '&' ? "&amp;" : std::string(1, *c);
+    EXPECT_NE(language.find("<code>" + Cp932ToUtf8(shown) + "</code>"), std::string::npos) << d.Text;
+  }
 }
 
 }  // namespace
