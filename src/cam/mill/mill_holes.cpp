@@ -21,6 +21,7 @@
 #include "document/element_records.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
@@ -160,6 +161,9 @@ bool ProcessDialogStep(TMDIChild& w, void (*prompt)(TMDIChild&)) {
     // the tool prompt of the steps that follow.
     ToolDepthDialogSteps(w, CE_START, kHoleDialogKind, prompt);
     if (WindowSeams().SetInputText) WindowSeams().SetInputText(dlg.TypedAhead());
+    // The window system gives the keyboard back to the main window as the
+    // dialog goes; only then can the box take the digits that follow.
+    platform::Application::ProcessMessages();
     if (WindowSeams().SetInputFocus) WindowSeams().SetInputFocus(true);
     return true;
   }
