@@ -4,6 +4,7 @@
 
 #include "appstate/editor_seam.h"
 #include "appstate/settings_state.h"
+#include "appstate/text_utils.h"
 #include "cam/cam_job.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
@@ -30,6 +31,14 @@ bool WriteNcProgram(TMDIChild& w, const std::string& path, const std::vector<std
 void WriteNcProgramAsked(TMDIChild& w, int mode, bool (*write)(TMDIChild&, const std::string&)) {
   if (CamJob().CamMode != mode) {
     platform::Beep();
+    return;
+  }
+  if (CamJob().GridRows.empty()) {
+    // A program of no stage would hold no motion: no file is asked for or
+    // written, and the job ends as asked.
+    ShowErrorMessage(mode == 1 ? 0x221310 : 0x321910);
+    SetCamMode(0);
+    RepaintPage(w, false);
     return;
   }
   platform::FileDialogRequest request;

@@ -6,6 +6,7 @@
 
 #include "appstate/language_table.h"
 #include "appstate/main_window_state.h"
+#include "appstate/text_utils.h"
 #include "appstate/window_seams.h"
 #include "cam/cam_input.h"
 #include "cam/cam_job.h"
@@ -88,9 +89,57 @@ bool StartHoleOnChain(TMDIChild& w, const std::vector<tgCont>& chain) {
   return true;
 }
 
+// True, with the message said, when the wire cannot follow an arc of the
+// chain: the control's compensated radius (radius less the wire offset,
+// on the arc's hollow side) would be 0 or less. The command goes back to
+// `prompt` (step 1): no start hole mends it.
+bool WireInterferes(TMDIChild& w, const std::vector<tgCont>& chain, bool left, void (*prompt)(TMDIChild&)) {
+  const double offset = CutWireOffset();
+  const double r = ArcTooSmallForWire(chain, offset, left);
+  if (r <= 0) return false;
+  char detail[96];
+  std::snprintf(detail, sizeof detail, "R%.3f / %.3f", r, std::fabs(offset));
+  ShowErrorText(GetLangText(0x3207C0, Jp("工具が干渉します。")) + "\n" +
+                GetLangText(0x2201B0, Jp("ワイヤオフセットより小さい円弧があります。円弧の半径 / ワイヤオフセット: ")) +
+                detail);
+  RepaintPage(w, false);
+  prompt(w);
+  MainState().CurrentStep = 1;
+  return true;
+}
+
+// True, with the start hole asked for again, when it lies on the other
+// side of the contour than the wire runs (the approach would cut through
+// the material to reach the contour, and the wire run on the part's side)
+// or when the approach crosses the contour.
+bool StartHoleAcross(TMDIChild& w, const std::vector<tgCont>& chain, bool g41) {
+  switch (PlaceOfStartHole(chain, Step9001().Ax, Step9001().Ay, g41)) {
+    case StartHolePlace::kFits:
+      return false;
+    case StartHolePlace::kOutsideForInsideCut:
+      AskStartHoleAgain(w, 0x220170, "開始穴が輪郭の外側にあります。ワイヤは輪郭の内側を加工します。");
+      return true;
+    case StartHolePlace::kInsideForOutsideCut:
+      AskStartHoleAgain(w, 0x220180, "開始穴が輪郭の内側にあります。ワイヤは輪郭の外側を加工します。");
+      return true;
+    case StartHolePlace::kApproachCrosses:
+      AskStartHoleAgain(w, 0x220190, "開始穴から輪郭の始点までの間でワイヤが輪郭を横切ります。");
+      return true;
+  }
+  return false;
+}
+
+// The checks of a closed chain before it is cut: the start hole not on or
+// too near the chain, on the wire's side of it, and the wire fitting
+// every arc. True (said, asked again) when one fails.
+bool ClosedChainRefused(TMDIChild& w, const std::vector<tgCont>& chain, void (*prompt)(TMDIChild&)) {
+  return StartHoleOnChain(w, chain) || StartHoleAcross(w, chain, CutCam().G41) ||
+         WireInterferes(w, chain, CutCam().G41, prompt);
+}
+
 // The chain is closed and split at the start hole's foot: cut it.
 void CutChain(TMDIChild& w, std::vector<tgCont> path) {
-  if (StartHoleOnChain(w, path)) return;
+  if (ClosedChainRefused(w, path, ElementPrompt)) return;
   const ContourStepState& st = Step9001();
   AddCamStage();
   const double length = GenerateCutContourPath(w, path, st.Ax, st.Ay);
@@ -104,6 +153,12 @@ void CutChain(TMDIChild& w, std::vector<tgCont> path) {
   MainState().CurrentStep = 1;
 }
 
+}  // namespace
+
+namespace {
+// The tab's buttons and boxes read into CutCam(); false when a box was
+// refused (its message said).
+bool ReadCutButtons() { return !CutTab().ReadButtons || CutTab().ReadButtons(); }
 }  // namespace
 
 CutTabHooks& CutTab() {
@@ -205,7 +260,11 @@ void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
       st.Ay = ay;
       const tgDrawBase& e = w.Elements[static_cast<std::size_t>(st.Element)];
       if (!ApproachPointFits(e, ax, ay)) {
-        ShowDrawError(0x220130, "開始穴位置を変更して下さい。");
+        // The search starts from the picked element on the start hole's
+        // side: the hole must face the element, its foot between the
+        // element's ends (off a circle).
+        ShowErrorText(GetLangText(0x220130, Jp("開始穴位置を変更して下さい。")) + "\n" +
+                      GetLangText(0x2201A0, Jp("開始穴は選択した要素に向き合う位置（要素の両端の間の正面）に入力して下さい。")));
         StartHolePrompt(w);
         return;
       }
@@ -214,7 +273,10 @@ void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
         StartHolePrompt(w);
         return;
       }
-      if (CutTab().ReadButtons) CutTab().ReadButtons();
+      if (!ReadCutButtons()) {
+        StartHolePrompt(w);
+        return;
+      }
       if (e.Kind == EK_CIRCLE) {
         closed(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, ax, ay, CutCam().ToLeft));
         return;
@@ -255,7 +317,7 @@ void UpperPrompt(TMDIChild& w) {
 }
 
 void LowerClosed(TMDIChild& w, std::vector<tgCont> lower) {
-  if (StartHoleOnChain(w, lower)) return;
+  if (ClosedChainRefused(w, lower, LowerPrompt)) return;
   LowerShape() = std::move(lower);
   UpperPrompt(w);
   MainState().CurrentStep = 4;
@@ -300,6 +362,8 @@ void CorelessClosed(TMDIChild& w, std::vector<tgCont> path) {
     AskStartHoleAgain(w, 0x220820, "開始穴が輪郭の内側にありません。");
     return;
   }
+  // The wire runs on the inner side of the contour's last pass.
+  if (WireInterferes(w, path, ContourRunsCounterClockwise(path), CorelessPrompt)) return;
   TCoreInfoDlg dialog;
   dialog.Prepare(CutWireOffset());
   if (dialog.ShowModal() != platform::mrOk) {
@@ -337,7 +401,7 @@ void AutoShapePrompt(TMDIChild& w) {
 // Cuts the chain (split at the start hole's foot) and every copy of it
 // inside the search range, each from the start hole moved with it.
 void AutoShapeClosed(TMDIChild& w, std::vector<tgCont> path) {
-  if (StartHoleOnChain(w, path)) return;
+  if (ClosedChainRefused(w, path, AutoShapePrompt)) return;
   const ContourStepState& st = Step9001();
   // The whole chain as searched, for finding its copies (a circle: itself).
   const std::vector<tgCont> whole = path.size() == 1 ? path : WorkContour(w);
@@ -365,6 +429,25 @@ void CutAutoShapeCommand(TMDIChild& w, int event) {
   ContourSteps(w, event, AutoShapePrompt, AutoShapeClosed);
 }
 
+namespace {
+
+// Whether a stage the grid lists already cuts the hole at (x, y) as a
+// stage named `name` would: its start hole there, under the work offset
+// in force (another offset is another part).
+bool HoleAlreadyCut(const std::string& name, double x, double y) {
+  const CamJobState& job = CamJob();
+  for (const int stage : job.GridRows) {
+    if (stage < 0 || stage >= static_cast<int>(job.Stages.size())) continue;
+    const tgCamStge& s = job.Stages[static_cast<std::size_t>(stage)];
+    if (s.Name == name && s.WorkOffset == job.CurrentWorkOffset && std::fabs(s.X1 - x) <= 0.0005 &&
+        std::fabs(s.Y1 - y) <= 0.0005)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void CutAutoHoleCommand(TMDIChild& w, int event) {
   int& step = MainState().CurrentStep;
   if (event == CE_START) step = 0;
@@ -384,16 +467,55 @@ void CutAutoHoleCommand(TMDIChild& w, int event) {
     platform::Beep();
     return;
   }
-  if (CutTab().ReadButtons) CutTab().ReadButtons();
+  if (!ReadCutButtons()) {
+    prompt();
+    return;
+  }
   const CamJobState& job = CamJob();
-  const std::vector<int> holes = CirclesOfRadius(w, picked->Arc.R, job.ToolX, job.ToolY);
+  std::vector<int> holes = CirclesOfRadius(w, picked->Arc.R, job.ToolX, job.ToolY);
   if (holes.empty()) {
     ShowDrawError(0x220520, "範囲内に穴がありません。");
     prompt();
     return;
   }
-  char name[64];
-  std::snprintf(name, sizeof name, "%.3f", 2 * picked->Arc.R);
+  char size[64];
+  std::snprintf(size, sizeof size, "%.3f", 2 * picked->Arc.R);
+  const std::string name = GetLangText(0x220530, Jp("自動穴 D")) + size;
+  // A hole is cut once: a circle drawn twice over is one hole, and a hole
+  // a listed stage of this size already cuts (another pick of the same
+  // size) is left out.
+  std::vector<int> fresh;
+  for (const int i : holes) {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
+    const auto same = [&](int k) {
+      const tgDrawBase& o = w.Elements[static_cast<std::size_t>(k)];
+      return std::fabs(o.Arc.Cx - e.Arc.Cx) <= 0.0005 && std::fabs(o.Arc.Cy - e.Arc.Cy) <= 0.0005;
+    };
+    if (std::none_of(fresh.begin(), fresh.end(), same) && !HoleAlreadyCut(name, e.Arc.Cx, e.Arc.Cy))
+      fresh.push_back(i);
+  }
+  if (fresh.empty()) {
+    ShowDrawError(0x220540, "この大きさの穴はすでに加工されています。");
+    prompt();
+    return;
+  }
+  holes = std::move(fresh);
+  // The wire runs inside the holes: a hole no wider than the wire offset
+  // cannot be cut.
+  {
+    const tgDrawBase& e = w.Elements[static_cast<std::size_t>(holes.front())];
+    const std::vector<tgCont> circle = CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.Cx, e.Arc.Cy, CutCam().ToLeft);
+    if (PlaceOfStartHole(circle, e.Arc.Cx, e.Arc.Cy, CutCam().G41) != StartHolePlace::kFits) {
+      ShowDrawError(0x220180, "開始穴が輪郭の内側にあります。ワイヤは輪郭の外側を加工します。");
+      prompt();
+      return;
+    }
+    const auto back = [](TMDIChild&) {};
+    if (WireInterferes(w, circle, CutCam().G41, back)) {
+      prompt();
+      return;
+    }
+  }
   for (const int i : holes) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     // The start hole in the centre, the wire inside the circle.
@@ -401,7 +523,7 @@ void CutAutoHoleCommand(TMDIChild& w, int event) {
     const double length =
         GenerateCutContourPath(w, CircleChain(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.Cx, e.Arc.Cy, CutCam().ToLeft),
                                e.Arc.Cx, e.Arc.Cy);
-    SetCutStage(GetLangText(0x220530, Jp("自動穴 D")) + name, e.Arc.Cx, e.Arc.Cy, length);
+    SetCutStage(name, e.Arc.Cx, e.Arc.Cy, length);
     AddCamStageInfo(Jp("加工長 ") + LengthText(length));
   }
   RepaintPage(w, false);
@@ -544,6 +666,7 @@ void CutOpen(TMDIChild& w, double ex, double ey) {
   ContourElementEnds(path.back(), u, u, cnx, cny);
   // The cut begins at the chain's end nearer the start hole.
   if (PointDistance(st.Ax, st.Ay, c0x, c0y) > PointDistance(st.Ax, st.Ay, cnx, cny)) ReverseContour(path);
+  if (WireInterferes(w, path, CutCam().G41, OpenElementPrompt)) return;
   const bool back = st.Kind == OpenKind::kReciprocate;
   AddCamStage();
   const double length = GenerateCutOpenPath(w, path, st.Ax, st.Ay, ex, ey, back);
@@ -619,7 +742,10 @@ void OpenSteps(TMDIChild& w, int event, OpenKind kind) {
         StartHolePrompt(w);
         return;
       }
-      if (CutTab().ReadButtons) CutTab().ReadButtons();
+      if (!ReadCutButtons()) {
+        StartHolePrompt(w);
+        return;
+      }
       st.Ax = x;
       st.Ay = y;
       if (kind == OpenKind::kReciprocate) {

@@ -21,8 +21,10 @@ struct CutTabHooks {
   /// without their last character), the side and offset buttons down.
   std::function<void(const std::string& option1, const std::string& option2)> JobStarted;
   /// Reads the side and offset buttons and the offset-number box into
-  /// CutCam() before a contour is cut.
-  std::function<void()> ReadButtons;
+  /// CutCam() before a contour is cut. False, with the box's range said,
+  /// when a ticked angle (A) or offset-code (D) box holds a value outside
+  /// it (nothing is cut with it).
+  std::function<bool()> ReadButtons;
 };
 CutTabHooks& CutTab();
 

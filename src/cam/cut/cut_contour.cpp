@@ -417,6 +417,49 @@ bool InsideContour(const std::vector<tgCont>& path, double x, double y) {
   return inside;
 }
 
+bool ContourRunsCounterClockwise(const std::vector<tgCont>& path) { return PolygonArea(ChainPolygon(path)) > 0; }
+
+double ArcTooSmallForWire(const std::vector<tgCont>& path, double offset, bool left) {
+  double smallest = 0;
+  for (const tgCont& e : path) {
+    if (e.Kind != 2 && e.Kind != 3) continue;
+    // A counter-clockwise arc has its centre on the left of the travel.
+    const bool hollowSide = (e.Kind == 3) == left;
+    if (hollowSide && e.G[2] - std::fabs(offset) <= 1e-9 && (smallest == 0 || e.G[2] < smallest)) smallest = e.G[2];
+  }
+  return smallest;
+}
+
+StartHolePlace PlaceOfStartHole(const std::vector<tgCont>& path, double ax, double ay, bool g41) {
+  if (path.empty()) return StartHolePlace::kFits;
+  const auto pts = ChainPolygon(path);
+  if (pts.size() < 2) return StartHolePlace::kFits;
+  // The approach runs straight from the hole to the chain's first point;
+  // it may meet the contour there only.
+  double sx = 0, sy = 0, u = 0;
+  ContourElementEnds(path.front(), sx, sy, u, u);
+  const double dx = sx - ax, dy = sy - ay, length = std::hypot(dx, dy);
+  if (length > 0) {
+    const double end = 1 - 1e-6 / length;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      const auto& [px, py] = pts[i];
+      const auto& [qx, qy] = pts[(i + 1) % pts.size()];
+      const double ex = qx - px, ey = qy - py;
+      const double den = dx * ey - dy * ex;
+      if (std::fabs(den) < 1e-12) continue;
+      const double t = ((px - ax) * ey - (py - ay) * ex) / den;
+      const double s = ((px - ax) * dy - (py - ay) * dx) / den;
+      if (t >= 0 && t < end && s >= -1e-12 && s <= 1 + 1e-12) return StartHolePlace::kApproachCrosses;
+    }
+  }
+  // Counter-clockwise travel has the inside on its left.
+  const bool wireInside = (PolygonArea(pts) > 0) == g41;
+  const bool holeInside = InsideContour(path, ax, ay);
+  if (wireInside && !holeInside) return StartHolePlace::kOutsideForInsideCut;
+  if (!wireInside && holeInside) return StartHolePlace::kInsideForOutsideCut;
+  return StartHolePlace::kFits;
+}
+
 CutPathResult ComputeCutCorelessPath(const CutCorelessInput& in) {
   CutPathResult result;
   ToolPath& out = result.Path;
@@ -428,7 +471,7 @@ CutPathResult ComputeCutCorelessPath(const CutCorelessInput& in) {
     result.Length = -1;
     return result;
   }
-  const bool ccw = PolygonArea(ChainPolygon(contour)) > 0;
+  const bool ccw = ContourRunsCounterClockwise(contour);
   // The loops, innermost first, then the contour.
   std::vector<std::vector<tgCont>> loops;
   // A loop is cut only where the wire fits inside it.

@@ -128,8 +128,24 @@ struct CutCorelessInput {
 /// inputs alone; refused (length -1, no moves) when the start hole is not
 /// inside the contour or the pitch is not above 0.
 CutPathResult ComputeCutCorelessPath(const CutCorelessInput& input);
+/// Whether a closed chain runs counter-clockwise (its inside on the left).
+bool ContourRunsCounterClockwise(const std::vector<tgCont>& path);
 /// Whether (x, y) lies inside a closed chain.
 bool InsideContour(const std::vector<tgCont>& path, double x, double y);
+
+/// The smallest radius of an arc of the chain on whose hollow side the
+/// wire runs, `offset` to the left of the travel (G41) or to the right,
+/// when that radius is not above the offset: the control's compensated
+/// arc would have a radius of 0 or less. 0 when every arc fits.
+double ArcTooSmallForWire(const std::vector<tgCont>& path, double offset, bool left);
+/// Where a closed chain's start hole (ax, ay) lies against the side the
+/// wire runs on (G41: left of the travel): kFits, or the hole on the other
+/// side of the contour than the wire (kOutsideForInsideCut: the wire runs
+/// inside, the hole outside; kInsideForOutsideCut the other way round), or
+/// the approach from the hole to the chain's first point crossing the
+/// contour on its way (kApproachCrosses).
+enum class StartHolePlace { kFits, kOutsideForInsideCut, kInsideForOutsideCut, kApproachCrosses };
+StartHolePlace PlaceOfStartHole(const std::vector<tgCont>& path, double ax, double ay, bool g41);
 
 /// Whether element `e` of the drawing lies inside the job's search range.
 bool InCutSearchRange(const tgDrawBase& e);

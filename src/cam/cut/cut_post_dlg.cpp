@@ -168,7 +168,8 @@ void TCutPostDlg::FillFromImage() {
   Field("EditThread")->SetText(post.ThreadCode());
   Field("EditCut")->SetText(post.CutCode());
   Field("EditStop")->SetText(post.StopCode());
-  Field("EditDigits")->SetText(std::to_string(post.Digits()));
+  // A post that stores 0 writes three decimals: the box shows what it means.
+  Field("EditDigits")->SetText(std::to_string(post.Digits() == 0 ? 3 : post.Digits()));
   Field("EditTaperHeight")->SetText(Num(post.TaperHeight()));
   Check("CheckDecimal")->SetChecked(post.DecimalPoint());
   Check("CheckWorkNo")->SetChecked(post.WorkNoOut());
@@ -180,7 +181,7 @@ std::string TCutPostDlg::StoreToImage() {
   const std::string message = KeepMaterial();
   if (!message.empty()) return message;
   double digits = 0, height = 0;
-  if (!ParseDouble(Field("EditDigits")->Text(), digits) || (digits != 0 && digits != 2 && digits != 3 && digits != 4))
+  if (!ParseDouble(Field("EditDigits")->Text(), digits) || (digits != 2 && digits != 3 && digits != 4))
     return "小数桁数がおかしい。(2～4)";
   if (!ParseDouble(Field("EditTaperHeight")->Text(), height) || height < 0 || height > 1000)
     return "テーパー高さがおかしい。(0～1000)";

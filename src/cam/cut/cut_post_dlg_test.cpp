@@ -24,6 +24,7 @@ TEST(CutPostDialog, BadValuesAreRefusedAndTheImageKept) {
       {"EditOffsetNumber", "1000", "補正番号がおかしい。"},
       {"EditTabLength", "-1", "停止後の残り長さがおかしい。(0～1000)"},
       {"EditDigits", "5", "小数桁数がおかしい。(2～4)"},
+      {"EditDigits", "0", "小数桁数がおかしい。(2～4)"},
       {"EditTaperHeight", "1000.5", "テーパー高さがおかしい。(0～1000)"},
   };
   for (const auto& c : cases) {
@@ -42,6 +43,14 @@ TEST(CutPostDialog, BadValuesAreRefusedAndTheImageKept) {
   EXPECT_EQ(dialog.StoreToImage(), "");
   EXPECT_EQ(CutPostImage().WireOffset(0), 5.0);
   EXPECT_EQ(CutPostImage().Check(), "");
+  // A post that stores 0 decimals writes three: the box says 3, and OK
+  // keeps three.
+  CutPostImage().SetU8(2292, 0);
+  TCutPostDlg zero;
+  zero.FillFromImage();
+  EXPECT_EQ(zero.Field("EditDigits")->Text(), "3");
+  EXPECT_EQ(zero.StoreToImage(), "");
+  EXPECT_EQ(CutPostImage().Digits(), 3);
   CutPostImage() = MakeDefaultCutPost();
 }
 

@@ -21,6 +21,7 @@
 #include "document/element_records.h"
 #include "document/geometry.h"
 #include "document/mdi_child.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/text_cp932.h"
 #include "render/page_repaint.h"
@@ -151,9 +152,22 @@ bool ProcessDialogStep(TMDIChild& w, void (*prompt)(TMDIChild&)) {
   const std::string last = CamJob().HoleProcessName;
   CamJob().HoleProcessName.clear();
   if (!MillPostImage().HasProcesses()) return false;
+  ShowPrompt(w, 0x320180, Jp("加工工程を選択して下さい（工具番号の入力で工程なし）"));
   TProcInfoDlg dlg;
   dlg.Prepare(last);
-  if (dlg.ShowModal() != platform::mrOk || dlg.Chosen().empty()) return false;
+  const int answer = dlg.ShowModal();
+  if (!dlg.TypedAhead().empty()) {
+    // A tool number begun in the dialog goes on in the input box, after
+    // the tool prompt of the steps that follow.
+    ToolDepthDialogSteps(w, CE_START, kHoleDialogKind, prompt);
+    if (WindowSeams().SetInputText) WindowSeams().SetInputText(dlg.TypedAhead());
+    // The window system gives the keyboard back to the main window as the
+    // dialog goes; only then can the box take the digits that follow.
+    platform::Application::ProcessMessages();
+    if (WindowSeams().SetInputFocus) WindowSeams().SetInputFocus(true);
+    return true;
+  }
+  if (answer != platform::mrOk || dlg.Chosen().empty()) return false;
   CamJob().HoleProcessName = dlg.Chosen();
   CamJob().ToolX = CamJob().OriginX;
   CamJob().ToolY = CamJob().OriginY;
@@ -236,6 +250,14 @@ struct AreaCorner {
 };
 double& g_areaX = CamRunValue<AreaCorner, struct AreaCornerTag>().X;
 double& g_areaY = CamRunValue<AreaCorner, struct AreaCornerTag>().Y;
+
+// Appends the hole at (x, y) unless the list has it already: a circle
+// drawn twice over, or circles round one centre, are one hole.
+void AddHoleOnce(std::vector<tgHole>& holes, double x, double y) {
+  for (const tgHole& h : holes)
+    if (std::fabs(h.X - x) <= 0.0005 && std::fabs(h.Y - y) <= 0.0005) return;
+  holes.push_back({0, x, y, 0});
+}
 
 bool InSearchRange(double x, double y) {
   const auto& r = CamJob().SearchRange;
@@ -381,7 +403,7 @@ void MillAutoHoleCommand(TMDIChild& w, int event) {
   for (int i = 0; i < w.ElementCount; ++i) {
     const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
     if (LiveCircle(w, i) && std::fabs(e.Arc.R - r) <= 0.0005 && InSearchRange(e.Arc.Cx, e.Arc.Cy))
-      holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
+      AddHoleOnce(holes, e.Arc.Cx, e.Arc.Cy);
   }
   // A hole an earlier stage already drills with this tool and depth is not
   // drilled again: picking another hole of a size already done adds nothing.
@@ -431,7 +453,7 @@ void MillHoleAreaCommand(TMDIChild& w, int event) {
       for (int i = 0; i < w.ElementCount; ++i) {
         const tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
         if (LiveCircle(w, i) && e.Arc.Cx >= x1 && e.Arc.Cx <= x2 && e.Arc.Cy >= y1 && e.Arc.Cy <= y2)
-          holes.push_back({0, e.Arc.Cx, e.Arc.Cy, 0});
+          AddHoleOnce(holes, e.Arc.Cx, e.Arc.Cy);
       }
       if (holes.empty()) {
         ShowDrawError(0x320160, "範囲内に穴がありません。");

@@ -747,7 +747,16 @@ void PocketSteps(TMDIChild& w, int event, bool island) {
   }
   if (ToolDepthDialogSteps(w, event, 3, PickPrompt, kPocketToolDepthTexts)) return;
   if (step == 3 && island && AtIslandPrompt() && (event == CE_END || event == CE_VALUE)) {
+    // Enter alone or "n" ends the islands; "y" (more islands) keeps
+    // asking for them; any other text is refused, the prompt kept.
+    const std::string typed = event == CE_VALUE ? w.InputText : std::string();
     w.InputText.clear();
+    if (typed == "y" || typed == "Y") return;
+    if (!typed.empty() && typed != "n" && typed != "N") {
+      ShowDrawError(0x321550, "島要素を選択して下さい。島の指示を終えるには n または Enter を入力して下さい。");
+      IslandPrompt(w);
+      return;
+    }
     event = CE_NO;
     step = 5;
   }

@@ -354,7 +354,8 @@ void TMillPostDlg::FillFromPost() {
   }
   for (int m = 0; m < MillPost::kMaterials; ++m) Field(MaterialName(m))->SetText(Post.MaterialName(m));
   for (const NumberSpec& n : kHeaderNumbers) Field(n.Name)->SetText(ShowNumber(Post, n.At, n.Size));
-  Field("EditDigits")->SetText(std::to_string(Post.Digits()));
+  // A post that stores 0 writes three decimals: the box shows what it means.
+  Field("EditDigits")->SetText(std::to_string(Post.Digits() == 0 ? 3 : Post.Digits()));
   for (const FlagSpec& f : kFlags) Check(f.Name)->SetChecked(Post.Image()[f.At] != 0);
   Tools()->Items().Clear();
   for (int slot = 0; slot < MillPost::kToolCount; ++slot)
@@ -375,7 +376,7 @@ std::string TMillPostDlg::StoreToPost() {
     if (!InRange(Field(n.Name)->Text(), n, v)) return n.Message;
     StoreNumber(next, n.At, n.Size, v);
   }
-  if (!ParseNumber(Field("EditDigits")->Text(), v) || (v != 0 && v != 2 && v != 3 && v != 4))
+  if (!ParseNumber(Field("EditDigits")->Text(), v) || (v != 2 && v != 3 && v != 4))
     return "小数桁数がおかしい。(2～4)";
   next.SetU8(3053, static_cast<int>(v));
   const platform::Memo& head = *Lines("HeaderMemo");

@@ -57,6 +57,16 @@ TProcInfoDlg::TProcInfoDlg(platform::Component* owner) : Form(owner) {
   steps->SetWordWrap(false);
   steps->SetBounds(8, 166, 456, 176);
   platform::AddOkCancelButtons(*this, 294, 352);
+  // The hole commands ask for the tool number after this dialog: a number
+  // typed now is that tool number, not a search in the list.
+  SetKeyPreview(true);
+  OnKeyPress = [this](platform::Component*, char& key) {
+    if (key < '0' || key > '9') return;
+    typed_ahead_ = std::string(1, key);
+    key = 0;
+    Processes()->SetItemIndex(0);
+    SetModalResult(platform::mrCancel);
+  };
   OnCloseQuery = [this](platform::Component*, bool& canClose) {
     if (ModalResult() != platform::mrOk || Chosen().empty()) return;
     const std::string message = CheckHoleProcess(MillPostImage(), Chosen());
@@ -72,6 +82,7 @@ platform::ListBox* TProcInfoDlg::Processes() const {
 platform::Memo* TProcInfoDlg::Steps() const { return dynamic_cast<platform::Memo*>(FindComponent("StepsMemo")); }
 
 void TProcInfoDlg::Prepare(const std::string& current) {
+  typed_ahead_.clear();
   const MillPost& post = MillPostImage();
   platform::ListBox& list = *Processes();
   list.Items().Clear();

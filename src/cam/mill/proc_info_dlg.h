@@ -25,9 +25,14 @@ class TProcInfoDlg : public platform::Form {
   std::string Chosen() const;
   platform::ListBox* Processes() const;
   platform::Memo* Steps() const;
+  /// A digit typed while the dialog is shown: the user is giving the tool
+  /// number, not choosing a process. The dialog closes as cancelled and
+  /// keeps the digit here ("" when none was typed) for the tool prompt.
+  const std::string& TypedAhead() const { return typed_ahead_; }
 
  private:
   void ShowSteps();
+  std::string typed_ahead_;
 };
 
 /// Whether a process can make its hole stages: "" when it can, else the

@@ -8,6 +8,7 @@
 
 #include "appstate/dialog_seams.h"
 #include "appstate/language_table.h"
+#include "appstate/text_utils.h"
 #include "cam/cam_job.h"
 #include "cam/cut/cut_commands.h"
 #include "cam/cut/cut_contour.h"
@@ -136,14 +137,23 @@ void InstallCutValueBoxes(TMainForm& form, platform::Control& bar) {
   }
 }
 
-// A whole number of the box when its check box is ticked; else -1.
-int TickedNumber(TMainForm& form, const char* check, const char* box, double low, double high, double& value) {
+// The number of a ticked box: 1 with `value` set, 0 when the box is
+// unticked or empty (the post's value stands), -1 when it holds no number
+// from `low` to `high` (a whole one when `whole`).
+int TickedNumber(TMainForm& form, const char* check, const char* box, double low, double high, bool whole,
+                 double& value) {
   auto* c = FindNamed<platform::CheckBox>(form, check);
   auto* e = FindNamed<platform::Edit>(form, box);
-  if (!c || !e || !c->Checked() || e->Text().empty()) return -1;
-  const std::string& t = e->Text();
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !(value >= low && value <= high)) return -1;
+  if (!c || !e || !c->Checked()) return 0;
+  std::string t = e->Text();
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  if (t.empty()) return 0;
+  const char* begin = t.data() + (t[0] == '+' ? 1 : 0);
+  const auto r = std::from_chars(begin, t.data() + t.size(), value);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !(value >= low && value <= high) ||
+      (whole && value != std::floor(value)))
+    return -1;
   return 1;
 }
 
@@ -211,7 +221,8 @@ void InstallCutTab(TMainForm& form, bool fillPostLists) {
       [&form](platform::Component*) { DeleteSelectedStage(form, "CutGrid", 0x221210, 0x221220); };
   MakeCamTabButton(form, buttons, "cutStopButton", 0x221300, "CUT終了")->OnClick = [](platform::Component*) {
     if (TMDIChild* w = ActiveDrawing()) {
-      if (CutTab().ReadButtons) CutTab().ReadButtons();  // the "@" values as the boxes hold them now
+      // The "@" values as the boxes hold them now; a box refused keeps the job.
+      if (CutTab().ReadButtons && !CutTab().ReadButtons()) return;
       WriteCutProgramAsked(*w);
     }
   };
@@ -256,16 +267,28 @@ void InstallCutTab(TMainForm& form, bool fillPostLists) {
     CutCamState& cam = CutCam();
     cam.ToLeft = !Down(form, "cutToRightButton");
     cam.G41 = !Down(form, "cutG42Button");
-    // The ticked offset code (0-999) replaces the post's number; a box
-    // that holds no such number leaves the post's.
-    double d = 0;
-    cam.OffsetNumber = TickedNumber(form, "DcodeCheck", "DcodeEdit", 0, 999, d) > 0 && d == std::floor(d)
-                           ? static_cast<int>(d)
-                           : -1;
-    cam.AngleOn = TickedNumber(form, "AcodeCheck", "AcodeEdit", -45, 45, cam.Angle) > 0;
+    // The ticked offset code (a whole number, 0-999) replaces the post's
+    // number and the ticked angle (-45 to 45 degrees) is written; an empty
+    // box leaves the post's number or no angle. Anything else is refused
+    // with the box's range, and nothing is cut with it.
+    double d = 0, angle = 0;
+    const int offsetCode = TickedNumber(form, "DcodeCheck", "DcodeEdit", 0, 999, true, d);
+    if (offsetCode < 0) {
+      ShowErrorText(GetLangText(0x2100A0, Jp("補正コードの値がおかしい。(0～999)")));
+      return false;
+    }
+    const int angleGiven = TickedNumber(form, "AcodeCheck", "AcodeEdit", -45, 45, false, angle);
+    if (angleGiven < 0) {
+      ShowErrorText(GetLangText(0x2100B0, Jp("角度の値がおかしい。(-45～45)")));
+      return false;
+    }
+    cam.OffsetNumber = offsetCode > 0 ? static_cast<int>(d) : -1;
+    cam.AngleOn = angleGiven > 0;
+    cam.Angle = cam.AngleOn ? angle : 0;
     for (int i = 0; i < 5; ++i)
       if (auto* e = FindNamed<platform::Edit>(form, "cutVal" + std::to_string(i)))
         cam.Values[static_cast<std::size_t>(i)] = e->Text();
+    return true;
   };
   // The searches of a CUT job that cut nothing (a script's contour
   // function, contour copy, the trap) take the side the job's buttons

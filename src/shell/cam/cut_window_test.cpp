@@ -64,6 +64,10 @@ class CutWindow : public testing_support::DrawWindowTest {
     values.SetHeaderLine(1, "(@0/@1@)");
     values.SetOptionText(1, "M@1;");
     write("values.cp8", std::string(values.Image().begin(), values.Image().end()));
+    // A post whose first material's wire offset (0.6) is wider than a R0.5 fillet.
+    CutPost wide = MakeDefaultCutPost();
+    wide.SetDouble(CutPost::MaterialBase(0) + 8, 0.6);
+    write("wide.cp8", std::string(wide.Image().begin(), wide.Image().end()));
     // A post of the older version: 25,132 bytes under the older magic.
     std::string old = bytes.substr(0, CutPost::kOldSize);
     old.replace(0, 16, std::string(CutPost::kOldMagic, 16));
@@ -137,6 +141,19 @@ class CutWindow : public testing_support::DrawWindowTest {
     EXPECT_NE(Prompt(), Jp("カット開始をして下さい"));
     EXPECT_EQ(EditorFileName(), Path(name));
     return file;
+  }
+  // CUT終了 with no stage listed: the job ends with a word and no file is
+  // asked for or written.
+  void EndJobWithNothingListed() {
+    responder().shown.clear();
+    const std::size_t dialogs = responder().file_dialogs.size();
+    Button("cutStopButton").Click();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(Jp("出力する工程がありません。")), std::string::npos)
+        << responder().shown[0].text;
+    EXPECT_EQ(responder().file_dialogs.size(), dialogs) << "no file asked for";
+    EXPECT_EQ(CamJob().CamMode, 0);
+    EXPECT_FALSE(Named<platform::TabSheet>("CutTab").TabVisible());
   }
   // Checks the wire-centre path of a program: offset back by the wire
   // offset, it follows the rectangle within 0.001 mm, on the given side.
@@ -700,15 +717,30 @@ TEST_F(CutWindow, BadContoursStartHolesAndPostsAreRefusedWithAMessage) {
   const struct {
     const char* Name;
     bool Closed;
+    double PickX, PickY;  // the picked element
+    bool ToRight, G42;    // the side and offset buttons
     const char* StartHole;
     const char* Message;
   } cases[] = {
-      {"open contour", false, "20,-5", "輪郭が閉じていません。"},
-      {"start hole on the picked line", true, "10,0", "開始穴が輪郭上にあります。"},
-      {"start hole on another line of the contour", true, "20,30", "開始穴が輪郭上にあります。"},
-      {"start hole beside the picked line's ends", true, "50,-5", "開始穴位置を変更して下さい。"},
+      {"open contour", false, 10, 0, false, false, "20,-5", "輪郭が閉じていません。"},
+      {"start hole on the picked line", true, 10, 0, false, false, "10,0", "開始穴が輪郭上にあります。"},
+      {"start hole on another line of the contour", true, 10, 0, false, false, "20,30", "開始穴が輪郭上にあります。"},
+      // The message says why: the hole must face the element.
+      {"start hole beside the picked line's ends", true, 10, 0, false, false, "50,-5",
+       "開始穴は選択した要素に向き合う位置"},
       // Nearer than the wire offset: the G41 block would move nothing.
-      {"start hole within the wire offset of the contour", true, "10,-0.05", "アプローチ位置が近すぎます。"},
+      {"start hole within the wire offset of the contour", true, 10, 0, false, false, "10,-0.05",
+       "アプローチ位置が近すぎます。"},
+      // A die (the wire inside) from a hole 15 mm outside it below, facing
+      // the top line: the wire would cut through the plate to get there.
+      {"start hole outside a die, the approach through the plate", true, 20, 30, true, true, "20,-15",
+       "開始穴から輪郭の始点までの間でワイヤが輪郭を横切ります。"},
+      // The hole on the travel's left, the wire on its right: the wire runs
+      // inside while the hole is outside, and the other way round.
+      {"start hole outside, the wire inside", true, 10, 0, false, true, "20,-5",
+       "開始穴が輪郭の外側にあります。ワイヤは輪郭の内側を加工します。"},
+      {"start hole inside, the wire outside", true, 10, 0, true, false, "20,15",
+       "開始穴が輪郭の内側にあります。ワイヤは輪郭の外側を加工します。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -716,18 +748,18 @@ TEST_F(CutWindow, BadContoursStartHolesAndPostsAreRefusedWithAMessage) {
     DrawRectangle(doc, c.Closed);
     Button("cutGoButton").Click();
     ASSERT_EQ(CamJob().CamMode, 1);
+    if (c.ToRight) Button("cutToRightButton").Click();
+    if (c.G42) Button("cutG42Button").Click();
     Button("cutCloseContButton").Click();
-    ClickAt(10, 0);
+    ClickAt(c.PickX, c.PickY);
     responder().shown.clear();
     Type(c.StartHole);
     ASSERT_EQ(responder().shown.size(), 1u);
     EXPECT_NE(responder().shown[0].text.find(Jp(c.Message)), std::string::npos) << responder().shown[0].text;
     EXPECT_TRUE(CamJob().Stages.empty());
     EXPECT_EQ(Named<platform::StringGrid>("CutGrid").Tag(), 0);
-    // End the job: with nothing cut the program holds no motion.
-    const std::vector<std::string> file = WriteProgram(doc, "empty.nc");
-    for (const std::string& l : file) EXPECT_EQ(l.find("G41"), std::string::npos) << l;
-    std::filesystem::remove(Path("empty.nc"));
+    EXPECT_EQ(Prompt(), Jp(c.Closed ? "開始穴位置を入力して下さい" : "輪郭要素を選択して下さい"));
+    EndJobWithNothingListed();
   }
   for (const char* post : {"short.cp8", "foreign.cp8"}) {
     SCOPED_TRACE(post);
@@ -927,6 +959,197 @@ TEST_F(CutWindow, DraggingAStageRowReordersTheProgram) {
   const auto hole = std::find(file.begin(), file.end(), "G00X20.0Y-5.0");
   ASSERT_NE(initial, file.end());
   EXPECT_LT(initial, hole);
+}
+
+// 自動穴 cuts each hole once: a circle drawn twice over is one hole, and a
+// pick of another hole of a size already cut says so and adds nothing.
+TEST_F(CutWindow, AutomaticHolesAreCutOnceAcrossPicksAndDoubledCircles) {
+  TMDIChild& doc = NewDrawing();
+  const double centres[] = {10, 30, 50};
+  for (const double x : centres) doc.AddCircle(1, 0, 1, x, 50, 5, 1);
+  doc.AddCircle(1, 0, 1, 30, 50, 5, 1);  // drawn twice over
+  Surface().Repaint();
+  Button("cutGoButton").Click();
+  Button("cutHoleButton").Click();
+  ClickAt(10, 55);
+  ASSERT_EQ(CamJob().Stages.size(), 3u);
+  responder().shown.clear();
+  ClickAt(50, 55);
+  ClickAt(30, 45);
+  EXPECT_EQ(CamJob().Stages.size(), 3u);
+  ASSERT_EQ(responder().shown.size(), 2u);
+  for (const auto& m : responder().shown)
+    EXPECT_NE(m.text.find(Jp("この大きさの穴はすでに加工されています。")), std::string::npos) << m.text;
+  EXPECT_EQ(Prompt(), Jp("自動穴の円を選択して下さい"));
+  // The program cuts each circle once: one wire start-up per hole.
+  const std::vector<std::string> program = WriteProgram(doc, "holes.nc");
+  WireBackplot plot;
+  plot.Run(program, 0.12);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  std::multiset<double> startUps;
+  for (std::size_t i = 0; i < plot.Wire.size(); ++i)
+    if (plot.WireSide[i] == 1) startUps.insert(std::round(plot.Wire[i].X1));
+  EXPECT_EQ(startUps, (std::multiset<double>{10, 30, 50}));
+}
+
+// A wire offset (0.6) wider than the R0.5 fillets of a rounded rectangle:
+// where the wire runs in the fillets' hollow (a die, the wire inside), the
+// control's compensated radius would be -0.1, so nothing is cut and the
+// interference is said; a punch (the wire outside, round the fillets) is
+// cut, the wire 0.6 off the outline all round. A hole of R0.5 is refused
+// alike.
+TEST_F(CutWindow, AWireOffsetWiderThanAFilletIsRefusedWhereTheWireRunsInItsHollow) {
+  const double pi = 3.141592653589793;
+  const struct {
+    const char* Name;
+    bool Die;
+    const char* StartHole;
+    bool Cut;
+  } cases[] = {{"die", true, "20,15", false}, {"punch", false, "20,-5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMDIChild& doc = NewDrawing();
+    // 40 x 30, its corners rounded R0.5, counter-clockwise from (0.5, 0).
+    doc.AddLine(1, 0, 1, 0.5, 0, 39.5, 0, 1);
+    doc.AddArc(1, 0, 1, 39.5, 0.5, 0.5, -pi / 2, 0, 1);
+    doc.AddLine(1, 0, 1, 40, 0.5, 40, 29.5, 1);
+    doc.AddArc(1, 0, 1, 39.5, 29.5, 0.5, 0, pi / 2, 1);
+    doc.AddLine(1, 0, 1, 39.5, 30, 0.5, 30, 1);
+    doc.AddArc(1, 0, 1, 0.5, 29.5, 0.5, pi / 2, pi, 1);
+    doc.AddLine(1, 0, 1, 0, 29.5, 0, 0.5, 1);
+    doc.AddArc(1, 0, 1, 0.5, 0.5, 0.5, pi, 3 * pi / 2, 1);
+    doc.AddCircle(1, 0, 1, 60, 50, 0.5, 1);
+    Surface().Repaint();
+    ChoosePost("wide.cp8");
+    Button("cutGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 1);
+    if (c.Die) {
+      Button("cutToRightButton").Click();
+      Button("cutG42Button").Click();
+    }
+    Button("cutCloseContButton").Click();
+    ClickAt(10, 0);
+    responder().shown.clear();
+    Type(c.StartHole);
+    if (!c.Cut) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_NE(responder().shown[0].text.find(Jp("工具が干渉します。")), std::string::npos) << responder().shown[0].text;
+      EXPECT_TRUE(CamJob().Stages.empty());
+      EXPECT_EQ(Prompt(), Jp("輪郭要素を選択して下さい"));
+      // The R0.5 hole: the wire (inside it) does not fit either.
+      Button("cutHoleButton").Click();
+      responder().shown.clear();
+      ClickAt(60, 50.5);
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_NE(responder().shown[0].text.find(Jp("工具が干渉します。")), std::string::npos) << responder().shown[0].text;
+      EXPECT_TRUE(CamJob().Stages.empty());
+      EndJobWithNothingListed();
+      continue;
+    }
+    EXPECT_TRUE(responder().shown.empty());
+    ASSERT_EQ(CamJob().Stages.size(), 1u);
+    const std::vector<std::string> program = WriteProgram(doc, "rounded.nc");
+    WireBackplot plot;
+    plot.Run(program, 0.6);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    int checked = 0;
+    for (std::size_t i = 0; i < plot.Wire.size(); ++i) {
+      if (plot.WireSide[i] != 2) continue;
+      for (const auto& [x, y] : Backplot::Sample(plot.Wire[i], 0.1)) {
+        // Outside the rounded rectangle: 0.5 beyond the inner one's edge.
+        const double dx = std::max({0.5 - x, 0.0, x - 39.5}), dy = std::max({0.5 - y, 0.0, y - 29.5});
+        ASSERT_NEAR(std::hypot(dx, dy), 0.5 + 0.6, 0.001) << x << "," << y;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 1000);
+  }
+}
+
+// The A (taper angle) and D (offset code) boxes: a ticked box whose value
+// lies outside its range is refused with the range when the start hole is
+// given (and at CUT終了), nothing cut; mended, the values are written.
+TEST_F(CutWindow, BadAngleAndOffsetCodeBoxesAreRefusedWithTheirRange) {
+  const struct {
+    const char* Name;
+    const char* Angle;
+    const char* Code;
+    const char* Message;
+  } cases[] = {
+      {"a taper of 50 degrees", "50", "7", "角度の値がおかしい。(-45～45)"},
+      {"an angle that is no number", "1.5x", "7", "角度の値がおかしい。(-45～45)"},
+      {"an offset code that is no number", "1.5", "abc", "補正コードの値がおかしい。(0～999)"},
+      {"an offset code of 1000", "1.5", "1000", "補正コードの値がおかしい。(0～999)"},
+      {"an offset code with a fraction", "1.5", "7.5", "補正コードの値がおかしい。(0～999)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMDIChild& doc = NewDrawing();
+    DrawRectangle(doc);
+    Named<platform::Edit>("AcodeEdit").SetText(c.Angle);
+    Named<platform::Edit>("DcodeEdit").SetText(c.Code);
+    Button("cutGoButton").Click();
+    Button("cutCloseContButton").Click();
+    ClickAt(10, 0);
+    responder().shown.clear();
+    Type("20,-5");
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(Jp(c.Message)), std::string::npos) << responder().shown[0].text;
+    EXPECT_TRUE(CamJob().Stages.empty());
+    EXPECT_EQ(Prompt(), Jp("開始穴位置を入力して下さい"));
+    // CUT終了 refuses the box too, and the job goes on.
+    responder().shown.clear();
+    Button("cutStopButton").Click();
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(Jp(c.Message)), std::string::npos);
+    EXPECT_EQ(CamJob().CamMode, 1);
+    // Mended, the start hole is taken and the values are written.
+    Named<platform::Edit>("AcodeEdit").SetText("-1.5");
+    Named<platform::Edit>("DcodeEdit").SetText("7");
+    Type("20,-5");
+    ASSERT_EQ(CamJob().Stages.size(), 1u);
+    const std::vector<std::string> file = WriteProgram(doc, "boxes.nc");
+    EXPECT_NE(std::find(file.begin(), file.end(), "G01G41X20.0Y0.0A-1.5D07"), file.end());
+  }
+}
+
+// Ending a job whose stages were all deleted from the grid writes nothing
+// and says so.
+TEST_F(CutWindow, EndingAJobWhoseStagesWereDeletedWritesNothing) {
+  NewDrawing();
+  Button("cutGoButton").Click();
+  Button("cutInitButton").Click();
+  Type("100,80");
+  auto& grid = Named<platform::StringGrid>("CutGrid");
+  ASSERT_EQ(grid.Tag(), 1);
+  grid.SetRow(0);
+  responder().QueueAnswer(platform::IDYES);
+  Button("cutDeleteButton").Click();
+  ASSERT_TRUE(CamJob().GridRows.empty());
+  EndJobWithNothingListed();
+  for (const auto& f : std::filesystem::directory_iterator(dir_)) EXPECT_NE(f.path().extension(), ".nc") << f.path();
+}
+
+// The end of a job brings back the command tab and the tool-panel tab the
+// user was on when it began, not the line tab, whose buttons would then lie
+// under the pointer.
+TEST_F(CutWindow, TheJobsEndReturnsToTheTabsTheUserWasOn) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  platform::PageControl& commands = *controls().CommandPanel;
+  for (int i = 0; i < commands.PageCount(); ++i)
+    if (commands.Pages(i)->Name() == "CutMainTab") commands.SetActivePage(commands.Pages(i));
+  ASSERT_EQ(commands.ActivePage()->Name(), "CutMainTab");
+  platform::TabSheet* panel = form().ToolPanelTabs->ActivePage();
+  ASSERT_NE(panel, nullptr);
+  Button("cutGoButton").Click();
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage()->Name(), "CutTab");
+  Button("cutCloseContButton").Click();
+  ClickAt(10, 0);
+  Type("20,-5");
+  WriteProgram(doc, "tabs.nc");
+  EXPECT_EQ(commands.ActivePage()->Name(), "CutMainTab");
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage(), panel);
 }
 
 }  // namespace

@@ -178,20 +178,24 @@ TEST_F(MillPostWindow, ANewPostIsEditedSavedAndOpenedAgain) {
 
 // A value no post may hold keeps the editor open with its message and
 // writes nothing.
+// The decimals are 2 to 4, as the message says: 0 is refused too.
 TEST_F(MillPostWindow, ABadValueKeepsTheEditorOpenAndWritesNothing) {
-  const std::string made = Path("Post/BAD.MP8");
-  responder().QueueDialogText(made);
-  responder().QueueAnswer(platform::IDYES);
-  responder().QueueModal([](platform::Form& f) {
-    Edit(f, "EditDigits").SetText("5");
-    return platform::mrOk;  // refused: the editor stays open
-  });
-  responder().QueueModal(platform::mrCancel);
-  responder().shown.clear();
-  PostButton().Click();
-  ASSERT_EQ(responder().shown.size(), 2u);
-  EXPECT_EQ(responder().shown[1].text, Jp("小数桁数がおかしい。(2～4)"));
-  EXPECT_FALSE(std::filesystem::exists(made));
+  for (const char* digits : {"5", "0"}) {
+    SCOPED_TRACE(digits);
+    const std::string made = Path("Post/BAD.MP8");
+    responder().QueueDialogText(made);
+    responder().QueueAnswer(platform::IDYES);
+    responder().QueueModal([digits](platform::Form& f) {
+      Edit(f, "EditDigits").SetText(digits);
+      return platform::mrOk;  // refused: the editor stays open
+    });
+    responder().QueueModal(platform::mrCancel);
+    responder().shown.clear();
+    PostButton().Click();
+    ASSERT_EQ(responder().shown.size(), 2u);
+    EXPECT_EQ(responder().shown[1].text, Jp("小数桁数がおかしい。(2～4)"));
+    EXPECT_FALSE(std::filesystem::exists(made));
+  }
 }
 
 // The machine's and the tools' remaining fields: ATC mode, finishing

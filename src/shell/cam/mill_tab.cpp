@@ -257,12 +257,20 @@ void InstallMillTab(TMainForm& form, bool fillPostLists) {
 
   CamTab().StagesChanged = [&form] { FillStageGrid(form); };
   CamTab().ShowInfoLines = [&form](const std::vector<std::string>& lines) { ShowInfo(form, lines); };
-  CamTab().SetCamMode = [&form, shown = 0](int mode) mutable {
+  CamTab().SetCamMode = [&form, shown = 0, commandPage = static_cast<platform::TabSheet*>(nullptr),
+                         panelPage = static_cast<platform::TabSheet*>(nullptr)](int mode) mutable {
+    // The tabs the user was on when the job began, to go back to at its end.
+    if (shown == 0 && mode != 0 && form.Controls) {
+      commandPage = form.Controls->CommandPanel->ActivePage();
+      panelPage = form.ToolPanelTabs ? form.ToolPanelTabs->ActivePage() : nullptr;
+    }
     SwitchTabs(form, mode);
     RefreshWorkOffsetImages(form);
     if (mode == 2) ReadApproach(form);
     // A job that ended leaves no machining command behind: the window goes
-    // back to the line command with its own prompt, not the last stage's.
+    // back to the line command with its own prompt, not the last stage's,
+    // and to the tabs the user was on before the job (the pages under the
+    // pointer stay those the user was clicking).
     const bool ended = shown != 0 && mode == 0;
     shown = mode;
     const int command = form.CurrentCommand;
@@ -271,6 +279,11 @@ void InstallMillTab(TMainForm& form, bool fillPostLists) {
         form.Controls->CommandPanel->SetActivePageIndex(1);
         line->Click();
       }
+    if (ended && form.Controls) {
+      if (commandPage && commandPage->TabVisible()) form.Controls->CommandPanel->SetActivePage(commandPage);
+      if (panelPage && panelPage->TabVisible() && form.ToolPanelTabs) form.ToolPanelTabs->SetActivePage(panelPage);
+      commandPage = panelPage = nullptr;
+    }
   };
   CamTab().MillPostPath = [&form] { return ChosenPostPath(form, "millPostCombo"); };
   CamTab().MillMaterial = [&form] {

@@ -1241,12 +1241,14 @@ TEST_F(MillJob, TheHoleSearchRangeAndTheWorkOffsetsOfTheJob) {
 }
 
 // Each of four holes of one size picked in turn with 自動穴: the first pick
-// drills all four, the others say so and add nothing, and the program
-// drills each hole once. Another depth drills them again.
+// drills all four (one of them a circle drawn twice over), the others say
+// so and add nothing, and the program drills each hole once. Another depth
+// drills them again.
 TEST_F(MillJob, AutomaticHolesDrillEachHoleOfTheSizeOnce) {
   TMDIChild& doc = NewDrawing();
   const double centres[][2] = {{10, 10}, {50, 10}, {50, 40}, {10, 40}};
   for (const auto& c : centres) doc.AddCircle(1, 0, 1, c[0], c[1], 2.5, 1);
+  doc.AddCircle(1, 0, 1, 50, 40, 2.5, 1);  // drawn twice over: one hole
   Surface().Repaint();
   Begin("millAutoHoleButton", "31", "5", {});
   EXPECT_EQ(Prompt(), Jp("穴の円を選択して下さい"));
@@ -1385,6 +1387,95 @@ TEST_F(MillJob, TheIslandPicksEndWithEndEnterOrTheMenusDone) {
     ASSERT_EQ(CamJob().Stages.size(), i + 1);
     EXPECT_EQ(CamJob().Stages[i].Name, Jp("島残しポケット 深さ -5"));
   }
+}
+
+// A tool number typed while the machining-process dialog of 自動穴 is up
+// is the tool number: the dialog steps aside (no process) and the digits
+// go on in the input box under the tool prompt, none of them lost. While
+// the dialog is up the prompt says what it asks.
+TEST_F(MillJob, AToolNumberTypedIntoTheProcessDialogIsTheToolNumber) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 20, 20, 2.5, 1);
+  Surface().Repaint();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  for (const char* button : {"millAutoHoleButton", "millHandHoleButton"}) {
+    SCOPED_TRACE(button);
+    std::string promptWhileShown;
+    responder().QueueModal([&](platform::Form& f) {
+      promptWhileShown = Prompt();
+      auto* list = dynamic_cast<platform::Control*>(f.FindComponent("ProcessList"));
+      EXPECT_NE(list, nullptr);
+      if (list) list->KeyPress('3');
+      return platform::mrNone;
+    });
+    Button(button).Click();
+    EXPECT_EQ(promptWhileShown, Jp("加工工程を選択して下さい（工具番号の入力で工程なし）"));
+    EXPECT_EQ(Prompt(), Jp("工具番号を入力して下さい"));
+    EXPECT_EQ(controls().InputComboBox->Text(), "3");
+    // The second digit follows in the box.
+    controls().InputComboBox->SetText(controls().InputComboBox->Text() + "3");
+    controls().InputComboBox->KeyDown(platform::VK_RETURN, 0);
+    EXPECT_EQ(Prompt(), Jp("加工深さを入力してください"));
+    EXPECT_EQ(MillCam().ToolNumber, 33);
+    EXPECT_EQ(CamJob().HoleProcessName, "");
+  }
+}
+
+// Ending a MILL job with nothing listed writes no program and says so;
+// the command and tool-panel tabs are those the user was on before the job.
+TEST_F(MillJob, EndingAJobWithNothingListedSaysSoAndReturnsToTheUsersTabs) {
+  NewDrawing();
+  platform::PageControl& commands = *controls().CommandPanel;
+  for (int i = 0; i < commands.PageCount(); ++i)
+    if (commands.Pages(i)->Name() == "MillMainTab") commands.SetActivePage(commands.Pages(i));
+  platform::TabSheet* panel = form().ToolPanelTabs->ActivePage();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage()->Name(), "MillTab");
+  responder().shown.clear();
+  const std::size_t dialogs = responder().file_dialogs.size();
+  Button("millStopButton").Click();
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("出力する工程がありません。")), std::string::npos);
+  EXPECT_EQ(responder().file_dialogs.size(), dialogs);
+  EXPECT_EQ(CamJob().CamMode, 0);
+  EXPECT_EQ(commands.ActivePage()->Name(), "MillMainTab");
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage(), panel);
+}
+
+// At the island prompt the typed answers are those of the island
+// question: "n" (or Enter alone) ends the islands, "y" keeps asking for
+// them, and other text is refused with a word, nothing milled.
+TEST_F(MillJob, TextTypedAtTheIslandPromptOtherThanYOrNIsRefused) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  doc.AddCircle(1, 0, 1, 40, 30, 8, 1);
+  Surface().Repaint();
+  Begin("millPock2Button", "10", "5", {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "6"}});
+  ClickAt(50, 0);
+  Key('y');
+  ClickAt(48, 30);
+  Key('y');
+  ASSERT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  for (const char* typed : {"abc", "no", "1"}) {
+    SCOPED_TRACE(typed);
+    responder().shown.clear();
+    Type(typed);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(Jp("島の指示を終えるには n または Enter を入力して下さい。")),
+              std::string::npos);
+    EXPECT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  }
+  responder().shown.clear();
+  Type("y");
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(Prompt(), Jp("島要素を選択して下さい"));
+  Type("n");
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("10,30");
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("島残しポケット 深さ -5"));
 }
 
 // A pick whose contour is open ("輪郭が異常です。") asks for the same pick

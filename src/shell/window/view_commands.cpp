@@ -15,6 +15,7 @@
 
 #include "appstate/language_table.h"
 #include "appstate/own_texts.h"
+#include "appstate/text_utils.h"
 #include "commands/command_protocol.h"
 #include "commands/command_seams.h"
 #include "commands/command_table.h"
@@ -301,19 +302,28 @@ std::vector<std::string> NcToolArguments(const std::string& commandLine) {
 }
 
 namespace {
-void StartNcTool(const std::string& path) {
-  // Nothing is reported: an empty or wrong path shows nothing.
+// Starts the NC viewer or editor of the settings. A program not set, or
+// one that does not start, is said (with the settings' place to set it):
+// a menu item that does nothing would leave the user guessing.
+void StartNcTool(const std::string& path, int notSetId, const char* notSet) {
   const std::vector<std::string> argv = NcToolArguments(NcToolCommandLine(path));
-  if (!argv.empty()) platform::StartProgram(argv);
+  if (argv.empty()) {
+    ShowErrorText(GetLangText(notSetId, platform::Jp(notSet)));
+    return;
+  }
+  if (!platform::StartProgram(argv).ok)
+    ShowErrorText(argv[0] + "\n" + GetLangText(0x10362, platform::Jp("このプログラムを起動できません。環境設定の CAM で確かめて下さい。")));
 }
 }  // namespace
 
 void NcViewItemClick(TMainForm&) {
-  if (ConfigDlg) StartNcTool(ConfigDlg->NcViewToolEdit);
+  StartNcTool(ConfigDlg ? ConfigDlg->NcViewToolEdit : std::string(), 0x10361,
+              "NC描画ツールが設定されていません。環境設定の CAM で NC描画ツールを設定して下さい。");
 }
 
 void NcEditItemClick(TMainForm&) {
-  if (ConfigDlg) StartNcTool(ConfigDlg->NcEditToolEdit);
+  StartNcTool(ConfigDlg ? ConfigDlg->NcEditToolEdit : std::string(), 0x10371,
+              "NC編集ツールが設定されていません。環境設定の CAM で NC編集ツールを設定して下さい。");
 }
 
 // ---- system information

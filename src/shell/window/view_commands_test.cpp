@@ -516,7 +516,7 @@ TEST_F(ViewCommandsTest, InputBoxMenuCutsCopiesAndPastes) {
   EXPECT_EQ(box.Text(), "5,7");
 }
 
-TEST_F(ViewCommandsTest, NcViewerStartsTheProgramOfTheSettings) {
+TEST_F(ViewCommandsTest, NcViewerStartsTheProgramOfTheSettingsAndSaysWhenItCannot) {
   EXPECT_EQ(NcToolArguments(NcToolCommandLine("")), std::vector<std::string>{});
   EXPECT_EQ(NcToolCommandLine("C:\\Tools\\View.exe"), "\"C:\\Tools\\View.exe");
   const std::string script = Path("viewer.sh");
@@ -531,11 +531,26 @@ TEST_F(ViewCommandsTest, NcViewerStartsTheProgramOfTheSettings) {
   for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   EXPECT_TRUE(std::filesystem::exists(marker));
-  // A wrong path reports nothing.
-  program_->Config().NcEditToolEdit = Path("missing editor");
-  const std::size_t boxes = responder().shown.size();
-  Choose("NcEditItem");
-  EXPECT_EQ(responder().shown.size(), boxes);
+  // A wrong path, or none set, is said: the menu item never does nothing
+  // without a word.
+  const struct {
+    const char* Item;
+    std::string Path;
+    std::string Message;
+  } cases[] = {
+      {"NcEditItem", Path("missing editor"), Path("missing editor")},
+      {"NcEditItem", "", platform::Jp("NC編集ツールが設定されていません。")},
+      {"NcViewItem", "", platform::Jp("NC描画ツールが設定されていません。")},
+      {"NcViewItem", "  ", platform::Jp("NC描画ツールが設定されていません。")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + " '" + c.Path + "'");
+    program_->Config().NcEditToolEdit = program_->Config().NcViewToolEdit = c.Path;
+    responder().shown.clear();
+    Choose(c.Item);
+    ASSERT_EQ(responder().shown.size(), 1u);
+    EXPECT_NE(responder().shown[0].text.find(c.Message), std::string::npos) << responder().shown[0].text;
+  }
 }
 
 TEST_F(ViewCommandsTest, LayerMovieShowsTheLayersFromTheCurrentOneAndLoops) {
