@@ -321,7 +321,16 @@ bool TScriptDlg::ExecuteScript() {
     SetMainStatusText(1, said);
     return true;
   }
-  StatusBar1->SetSimpleText(" " + host_->ErrorText);
+  // The place comes first: a long text (a refused path) would push the line
+  // and column past the end of the bar.
+  std::string shown = host_->ErrorText;
+  if (host_->ErrorPos >= 0) {
+    const std::string place = ScriptHost::ErrorPlace(text, static_cast<std::size_t>(host_->ErrorPos));
+    const std::string suffix = " (" + place + ")";
+    if (shown.size() >= suffix.size() && shown.compare(shown.size() - suffix.size(), suffix.size(), suffix) == 0)
+      shown = place + "  " + shown.substr(0, shown.size() - suffix.size());
+  }
+  StatusBar1->SetSimpleText(" " + shown);
   if (host_->ErrorPos >= 0) {
     // The error line in the middle of the view, with the lines that lead
     // to it above it.

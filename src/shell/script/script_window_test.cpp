@@ -302,6 +302,9 @@ TEST_F(ScriptWindow, AnErrorPutsTheCaretOnItsLineAndShowsTheEditor) {
   ASSERT_GT(status.size(), 1u);
   EXPECT_EQ(status[0], ' ');
   EXPECT_EQ(status.find("Normal End"), std::string::npos);
+  // The line and column lead the text, so a long text cannot hide them.
+  EXPECT_EQ(status.rfind(" 4" + GetLangText(&form(), 0xF11700) + " 3" + GetLangText(&form(), 0xF11710) + "  ", 0), 0u)
+      << status;
   EXPECT_GT(responder().beeps, beeps);
   ASSERT_EQ(responder().modal_forms.size(), 1u);
   EXPECT_EQ(responder().modal_forms[0], "ScriptDlg");
