@@ -289,7 +289,18 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
                                        {"M8 x 1 TAP", 400, 1, "F400"},
                                        {"M12 X1.5", 200, 1.5, "F300"},
                                        {"Ｍ８ タップ", 400, 1.25, "F500"},
-                                       {"Ｍ１０×１．２５", 400, 1.25, "F500"}}) {
+                                       {"Ｍ１０×１．２５", 400, 1.25, "F500"},
+                                       // The pitch after a hyphen (half- or
+                                       // full-width), a P, a blank, with a
+                                       // decimal comma.
+                                       {"M10-1.25", 800, 1.25, "F1000"},
+                                       {"M10－1.25", 800, 1.25, "F1000"},
+                                       {"M10 P1.25", 800, 1.25, "F1000"},
+                                       {"M10-P1.25", 800, 1.25, "F1000"},
+                                       {"M10 1.25", 800, 1.25, "F1000"},
+                                       {"M10x1,25", 800, 1.25, "F1000"},
+                                       {"SP TAP M10 - 1.25", 800, 1.25, "F1000"},
+                                       {"M10 PLUG TAP", 800, 1.5, "F1200"}}) {
     SCOPED_TRACE(t.description);
     MillPost& post = MillPostImage();
     post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(t.description));
@@ -319,8 +330,10 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
 }
 
 // A tap whose description gives no pitch (no size, a size the coarse series
-// lacks, a times sign with nothing after it) is told before anything is
-// written: its feed would be a guess.
+// lacks, a times sign with nothing after it), or holds a number the reader
+// does not place (a pitch written after the word TAP, a second size, a
+// class of fit), is told before anything is written: its feed would be a
+// guess.
 TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
   // The program's own text, so that the message shown says which one it is.
   struct Texts : MainWindowState {
@@ -332,7 +345,8 @@ TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
     MainWindowState* installed = InstalledMainState;
   } texts;
   const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}};
-  for (const char* description : {"TAP", "M9 TAP", "M10x TAP", "ねじ切り"}) {
+  for (const char* description : {"TAP", "M9 TAP", "M10x TAP", "ねじ切り", "M10 TAP 1.25", "M10 TAP P=1.25",
+                                  "M10x1.25 6H", "2FL M10", "M10x1.25x1.5", "1/4-20 UNC"}) {
     SCOPED_TRACE(description);
     MillPost& post = MillPostImage();
     post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(description));
