@@ -46,10 +46,23 @@ MillToolWords MillToolWordsOfJob() {
   return t;
 }
 
-void AddMillPathToStage(const ToolPath& path) {
+MillToolWords PocketToolWordsOfJob() {
+  MillToolWords t = MillToolWordsOfJob();
+  const MillPost& post = MillPostImage();
+  if (t.ToolIndex >= 0 && t.ToolIndex < MillPost::kToolCount) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.3d", post.TCode(t.ToolIndex));
+    t.T = buf;
+  }
+  return t;
+}
+
+void AddMillPathToStage(const ToolPath& path) { AddMillPathToStage(path, MillToolWordsOfJob()); }
+
+void AddMillPathToStage(const ToolPath& path, const MillToolWords& tool) {
   if (CamJob().Stages.empty()) return;
   tgCamStge& stage = CamJob().Stages.back();
-  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), MillToolWordsOfJob(), NcSettingsOfJob());
+  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), tool, NcSettingsOfJob());
   stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
   const std::vector<tgClData> segments = ToolPathSegments(path);
   stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());

@@ -55,8 +55,13 @@ MillCamState& MillCam();
 /// R point, plunge feed) of the job.
 MillToolWords MillToolWordsOfJob();
 /// Appends a path to the last stage: its NC lines by the job's post and
-/// tool, and its display segments (drawn by the next repaint).
+/// `tool`, and its display segments (drawn by the next repaint).
+void AddMillPathToStage(const ToolPath& path, const MillToolWords& tool);
+/// The same with the job's tool words (`MillToolWordsOfJob`).
 void AddMillPathToStage(const ToolPath& path);
+/// The job's tool words with the pockets' tool line: "T" and the tool
+/// record's T code in three digits ("T010").
+MillToolWords PocketToolWordsOfJob();
 /// Building a milling path: a move appended (with no feed word of its own
 /// unless one is set) and returned, the display's tool circle at (x, y)
 /// (of the path's tool radius), the opening block at A from where the tool
