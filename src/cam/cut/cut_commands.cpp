@@ -50,13 +50,6 @@ void StartHolePrompt(TMDIChild& w) {
   SetInputMode(w, kPointPickMask, kPointInputFlags);
 }
 
-double ElementDistance(const tgDrawBase& e, double x, double y) {
-  if (e.Kind == EK_LINE) return PointSegmentDistance(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, x, y);
-  if (e.Kind == EK_CIRCLE) return std::fabs(PointDistance(x, y, e.Arc.Cx, e.Arc.Cy) - e.Arc.R);
-  if (e.Kind == EK_ARC) return ArcDistance(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, x, y);
-  return 1e300;
-}
-
 std::string LengthText(double length) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", length);
@@ -78,13 +71,9 @@ void AskStartHoleAgain(TMDIChild& w, int id, const char* text) {
 // offset would start on the chain's first piece).
 bool StartHoleOnChain(TMDIChild& w, const std::vector<tgCont>& chain) {
   const ContourStepState& st = Step9001();
-  const double d = ContourDistance(chain, st.Ax, st.Ay);
-  if (d < 0.001) {
-    AskStartHoleAgain(w, 0x220140, "開始穴が輪郭上にあります。");
-    return true;
-  }
-  if (!(d <= std::fabs(CutWireOffset()))) return false;
-  AskStartHoleAgain(w, 0x3207A0, "アプローチ位置が近すぎます。");
+  const StartHoleRefusal r = StartHoleBesideChain(chain, st.Ax, st.Ay, CutWireOffset());
+  if (r.Id == 0) return false;
+  AskStartHoleAgain(w, r.Id, r.Text);
   return true;
 }
 
@@ -204,13 +193,8 @@ void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
       st.Ax = ax;
       st.Ay = ay;
       const tgDrawBase& e = w.Elements[static_cast<std::size_t>(st.Element)];
-      if (!ApproachPointFits(e, ax, ay)) {
-        ShowDrawError(0x220130, "開始穴位置を変更して下さい。");
-        StartHolePrompt(w);
-        return;
-      }
-      if (ElementDistance(e, ax, ay) < 0.001) {
-        ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+      if (const StartHoleRefusal r = StartHoleBesideElement(e, ax, ay); r.Id != 0) {
+        ShowDrawError(r.Id, r.Text);
         StartHolePrompt(w);
         return;
       }
