@@ -258,7 +258,10 @@ bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, d
 /// follows every entry of it: each line and arc has its own piece in the
 /// offset (a neck narrower than the tool, a hollow arc or a step smaller
 /// than it, has none, and a control following the contour with G41 or G42
-/// would cut into the part there). False when the offset fails.
+/// would cut into the part there); a line whose offset shrinks to a point
+/// (the flat end of a neck exactly the tool's width) is followed where the
+/// offset touches it, as the uncompensated road mills such a neck. False
+/// when the offset fails.
 bool ToolFollowsEveryEntry(const std::vector<tgCont>& path, double d, bool toLeft);
 
 }  // namespace qz

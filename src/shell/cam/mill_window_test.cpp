@@ -451,11 +451,13 @@ TEST_F(MillWindow, CompensatedContourMillingThroughTheTab) {
 }
 
 // A compensated contour the tool cannot follow everywhere (a D10 and a
-// notch 8 wide) is told before anything is written: a control following
-// the contour with G41 would cut into the notch's far wall. A notch 12
-// wide is milled.
+// notch 8 wide, or a micrometre narrower than the tool) is told before
+// anything is written: a control following the contour with G41 would cut
+// into the notch's far wall. A notch exactly as wide as the tool (its
+// bottom's offset a point the tool touches), a micrometre wider, or 12
+// wide is milled, as the uncompensated contour mills it.
 TEST_F(MillWindow, ACompensatedContourWithANotchNarrowerThanTheToolIsToldAndNotWritten) {
-  for (const double w : {8.0, 12.0}) {
+  for (const double w : {8.0, 9.999, 10.0, 10.001, 12.0}) {
     SCOPED_TRACE(w);
     TMDIChild& doc = NewDrawing();
     const double a = 50 - w / 2, b = 50 + w / 2;
