@@ -489,6 +489,45 @@ TEST_F(MillWindow, ACompensatedContourWithANotchNarrowerThanTheToolIsToldAndNotW
   }
 }
 
+// Inside a room, a dead-end slot exactly as wide as the tool (10, D10) is
+// followed compensated and the stage written; one a micrometre narrower
+// is told and nothing written.
+TEST_F(MillWindow, ACompensatedContourInsideFollowsASlotExactlyAsWideAsTheTool) {
+  for (const double w : {10.0, 9.999}) {
+    SCOPED_TRACE(w);
+    TMDIChild& doc = NewDrawing();
+    const double a = 50 - w / 2, b = 50 + w / 2;
+    const double pts[][2] = {{0, 0}, {100, 0}, {100, 60}, {b, 60}, {b, 75}, {a, 75}, {a, 60}, {0, 60}, {0, 0}};
+    for (int i = 0; i < 8; ++i) doc.AddLine(1, 0, 1, pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 1);
+    Surface().Repaint();
+    Button("millGoButton").Click();
+    Button("millContOfstButton").Click();
+    Type("10");
+    responder().QueueModal([](platform::Form& f) {
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("5");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("5");
+    ClickAt(20, 0);
+    responder().shown.clear();
+    Type("20,20");
+    if (w < 10) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_EQ(responder().shown[0].text, GetLangText(kCompNoFitId, Jp(kCompNoFitText)));
+      EXPECT_TRUE(CamJob().Stages.empty());
+    } else {
+      EXPECT_TRUE(responder().shown.empty());
+      ASSERT_EQ(CamJob().Stages.size(), 1u);
+      int on = 0;
+      for (const std::string& l : CamJob().Stages[0].Lines) on += l.find("$G41") != std::string::npos;
+      EXPECT_EQ(on, 1);
+    }
+    Button("millStopButton").Click();
+    CamJob().Stages.clear();
+  }
+}
+
 // The G41 and G42 buttons' pictures follow the side and compensation
 // buttons: 13 or 26 for G41, 14 or 27 for G42, set from the pair clicked.
 TEST_F(MillWindow, TheSideAndCompensationButtonsSetTheG41AndG42Pictures) {
