@@ -89,7 +89,13 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<Wi
           }
           if (form == NcArcPrint::kWholeCircle) sweep = kTwoPi;
         }
-        std::string w = turn + code(m, m.Ccw ? 3 : 2) + NcWordX(m.X, nc) + NcWordY(m.Y, nc);
+        // A whole circle is written by its centre alone (I and J, no end,
+        // as the milling writer writes it): an end the same as the start
+        // reads as no move to some controls and is an arc a control cuts
+        // whole to the tests' readers. A taper keeps its end beside U and V.
+        const bool whole = sweep >= kTwoPi - 1e-9;
+        std::string w = turn + code(m, m.Ccw ? 3 : 2) +
+                        (whole && uv.empty() ? std::string() : NcWordX(m.X, nc) + NcWordY(m.Y, nc));
         // A whole circle has no R form.
         if (post.ROut() && sweep < kTwoPi - 1e-9)
           w += NcWordR(sweep > kPi ? -m.R : m.R, nc);

@@ -274,5 +274,29 @@ TEST(WirePathData, AnArcSplitAHairFromItsEndIsNoWholeCircle) {
   EXPECT_EQ(tried, 5);
 }
 
+// A round die (a circle R10, the start hole 4 from its centre) is cut as
+// one whole circle written by its centre alone (I and J, no end: an end
+// the same as the start is what the tests' readers take for an arc a
+// control cuts whole by mistake); the wire comes back to the start hole.
+TEST(WirePathData, ARoundDieIsOneWholeCircleByItsCentre) {
+  CutContourInput in;
+  in.Contour = CircleChain(5, 7, 10, 9, 7, true);
+  in.Ax = 9, in.Ay = 7;
+  in.G41 = true;
+  in.WireOffset = 0.125;
+  const CutPathResult cut = ComputeCutContourPath(in);
+  ASSERT_FALSE(cut.Refused);
+  const std::vector<std::string> program = Written(cut);
+  testing_support::WireBackplot plot;
+  plot.Run(program, 0.125);
+  EXPECT_TRUE(plot.Plot.Errors.empty()) << plot.Plot.Errors.front();
+  const auto circle = std::find_if(program.begin(), program.end(), [](const std::string& l) {
+    return l.find("G03") != std::string::npos || l.find("G02") != std::string::npos;
+  });
+  ASSERT_NE(circle, program.end());
+  EXPECT_EQ(circle->find('X'), std::string::npos) << *circle;
+  EXPECT_NE(circle->find("I-10.0J0.0"), std::string::npos) << *circle;
+}
+
 }  // namespace
 }  // namespace qz
