@@ -32,6 +32,11 @@
 // both beside the time. zlevel: Z-level
 // milling of the first closed contour with a vertical tool-centre section
 // at offset 0 from Z 0 down to the depth, levels a step apart.
+// wirecut: the first closed contour cut from a start hole A mm left of the
+// middle of its first element (--approach, 5 by default), the hole taken
+// as the wire-cut contour command takes it: one on the element or the
+// contour, or nearer it than the wire offset, is refused with the
+// command's message (exit 3) and nothing is written.
 // --family: the whole generated pocket family of the tests (every KEEP-th
 // case from PHASE on, all of them by default), each through the residual
 // check; prints every case that fails, the counts and the times, and exits

@@ -594,8 +594,10 @@ namespace {
 
 PocketResult PocketRegionInPlace(const Region& region, const PocketSettings& settings,
                                  const GeometryTolerance& tolerance) {
+  // A negative allowance cuts that much beyond the walls, as long as the
+  // tool centre keeps off them.
   if (!std::isfinite(settings.tool_radius) || settings.tool_radius < 0 || !std::isfinite(settings.allowance) ||
-      settings.allowance < 0 || !std::isfinite(settings.step) ||
+      (settings.allowance < 0 && !(settings.tool_radius + settings.allowance > 0)) || !std::isfinite(settings.step) ||
       settings.step <= 0 || !std::isfinite(settings.angle) ||
       (settings.has_start && (!std::isfinite(settings.start_x) || !std::isfinite(settings.start_y))))
     return {GeometryStatus::kBadNumber, {}};

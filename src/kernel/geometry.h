@@ -114,6 +114,7 @@ struct PocketSettings {
   double start_x = 0;
   double start_y = 0;
   double allowance = 0;  // the tool keeps this much more from the walls: material left for a finishing cut
+                         // (negative: cut beyond them, radius + allowance above 0)
 };
 
 enum class PocketMoveKind : int32_t {
@@ -146,8 +147,10 @@ struct PocketResult {
 /// tool reaches, rings between them follow the others, and zigzag rows end
 /// with a ring along every boundary of the tool-centre region, so no
 /// material the tool can reach is left. No moves when the tool does not
-/// fit. Status: the input checks, kBadNumber for a radius or allowance
-/// that is negative or not finite or a step-over that is not positive, or
+/// fit. Status: the input checks, kBadNumber for a radius that is negative
+/// or not finite, an allowance that is not finite or whose negative value
+/// leaves no distance between the tool centre and the walls (radius +
+/// allowance not above 0), or a step-over that is not positive; or
 /// kFailed.
 PocketResult PocketRegion(const Region& region, const PocketSettings& settings,
                           const GeometryTolerance& tolerance = {});

@@ -170,6 +170,17 @@ TEST(Geometry, BadDistanceAndTolerance) {
   EXPECT_EQ(PocketRegion(r, {PocketStyle::kZigzag, 1, 0}).status, GeometryStatus::kBadNumber);
   EXPECT_EQ(PocketRegion(r, {PocketStyle::kZigzag, -1, 1}).status, GeometryStatus::kBadNumber);
   EXPECT_EQ(PocketRegion(r, {PocketStyle::kContourParallel, 1, kNaN}).status, GeometryStatus::kBadNumber);
+  // A negative allowance is taken while the tool centre keeps off the
+  // walls (radius + allowance above 0).
+  PocketSettings beyond{PocketStyle::kContourParallel, 1, 1};
+  beyond.allowance = -0.5;
+  const PocketResult cut = PocketRegion(r, beyond);
+  EXPECT_EQ(cut.status, GeometryStatus::kOk);
+  EXPECT_FALSE(cut.moves.empty());
+  beyond.allowance = -1;
+  EXPECT_EQ(PocketRegion(r, beyond).status, GeometryStatus::kBadNumber);
+  beyond.allowance = kNaN;
+  EXPECT_EQ(PocketRegion(r, beyond).status, GeometryStatus::kBadNumber);
 }
 
 // Both pocket styles on a square with a square island: every move at depth

@@ -123,7 +123,7 @@ std::vector<Move> ReadMoves(const std::vector<std::string>& program, std::vector
   for (std::size_t n = 0; n < program.size(); ++n) {
     const std::string& line = program[n];
     if (line.empty() || line[0] == '%' || line[0] == 'O' || line[0] == '(') continue;
-    bool any = false, hasI = false, hasJ = false, hasR = false, setting = false;
+    bool any = false, hasI = false, hasJ = false, hasR = false, setting = false, hasXY = false;
     double nx = x, ny = y, nz = z, i = 0, j = 0, r = 0;
     std::size_t k = 0;
     while (k < line.size()) {
@@ -155,8 +155,8 @@ std::vector<Move> ReadMoves(const std::vector<std::string>& program, std::vector
           else if ((g >= 73 && g <= 89) && g != 80) errors->push_back("canned cycle in line " + std::to_string(n + 1));
           break;
         }
-        case 'X': nx = absolute ? v : x + v; any = true; break;
-        case 'Y': ny = absolute ? v : y + v; any = true; break;
+        case 'X': nx = absolute ? v : x + v; any = hasXY = true; break;
+        case 'Y': ny = absolute ? v : y + v; any = hasXY = true; break;
         case 'Z': nz = absolute ? v : z + v; any = true; break;
         case 'I': i = v; hasI = true; break;
         case 'J': j = v; hasJ = true; break;
@@ -172,6 +172,16 @@ std::vector<Move> ReadMoves(const std::vector<std::string>& program, std::vector
     m.x0 = x, m.y0 = y, m.z0 = z, m.x1 = nx, m.y1 = ny, m.z1 = nz;
     if (motion == 2 || motion == 3) {
       const double dir = motion == 3 ? 1 : -1;
+      // An end within 0.001 of the start (or at its angle) is the start
+      // again to a control, which cuts a whole circle; a radius below
+      // 0.001 turns round a point.
+      if (hasXY) {
+        const double radius = hasR ? std::fabs(r) : std::hypot(i, j);
+        if (radius < 0.001 - 1e-9)
+          errors->push_back("arc of radius below 0.001 in line " + std::to_string(n + 1));
+        else if (std::fabs(nx - x) <= 0.001 + 1e-9 && std::fabs(ny - y) <= 0.001 + 1e-9)
+          errors->push_back("arc whose ends coincide (a control cuts a whole circle) in line " + std::to_string(n + 1));
+      }
       if (hasI || hasJ) {
         m.cx = x + i, m.cy = y + j;
       } else if (hasR) {
@@ -190,6 +200,9 @@ std::vector<Move> ReadMoves(const std::vector<std::string>& program, std::vector
         errors->push_back("arc without centre in line " + std::to_string(n + 1));
         continue;
       }
+      if (hasXY &&
+          std::fabs(std::remainder(std::atan2(ny - m.cy, nx - m.cx) - std::atan2(y - m.cy, x - m.cx), 2 * kPi)) < 1e-9)
+        errors->push_back("arc that ends at the angle it starts (a whole circle) in line " + std::to_string(n + 1));
       const double rs = std::hypot(x - m.cx, y - m.cy), re = std::hypot(nx - m.cx, ny - m.cy);
       if (std::fabs(rs - re) > 0.002) errors->push_back("arc radii differ in line " + std::to_string(n + 1));
       const double a0 = std::atan2(y - m.cy, x - m.cx), a1 = std::atan2(ny - m.cy, nx - m.cx);

@@ -12,6 +12,9 @@
 // decide a gouge are computed from the drawn pieces, not from the grid;
 // every move below the surface is checked for them, rapids, plunges and
 // ramps included, and a rapid below the surface is counted on its own.
+// An arc block whose end lies within 0.001 of its start (or at the start's
+// angle about its centre), which a control cuts as a whole circle, or
+// whose radius is below 0.001, is reported among the errors.
 // Nothing here is shared with the generators or the geometry kernel.
 #include <string>
 #include <vector>

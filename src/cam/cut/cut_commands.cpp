@@ -51,13 +51,6 @@ void StartHolePrompt(TMDIChild& w) {
   SetInputMode(w, kPointPickMask, kPointInputFlags);
 }
 
-double ElementDistance(const tgDrawBase& e, double x, double y) {
-  if (e.Kind == EK_LINE) return PointSegmentDistance(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, x, y);
-  if (e.Kind == EK_CIRCLE) return std::fabs(PointDistance(x, y, e.Arc.Cx, e.Arc.Cy) - e.Arc.R);
-  if (e.Kind == EK_ARC) return ArcDistance(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, x, y);
-  return 1e300;
-}
-
 std::string LengthText(double length) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", length);
@@ -79,13 +72,9 @@ void AskStartHoleAgain(TMDIChild& w, int id, const char* text) {
 // offset would start on the chain's first piece).
 bool StartHoleOnChain(TMDIChild& w, const std::vector<tgCont>& chain) {
   const ContourStepState& st = Step9001();
-  const double d = ContourDistance(chain, st.Ax, st.Ay);
-  if (d < 0.001) {
-    AskStartHoleAgain(w, 0x220140, "開始穴が輪郭上にあります。");
-    return true;
-  }
-  if (!(d <= std::fabs(CutWireOffset()))) return false;
-  AskStartHoleAgain(w, 0x3207A0, "アプローチ位置が近すぎます。");
+  const StartHoleRefusal r = StartHoleBesideChain(chain, st.Ax, st.Ay, CutWireOffset());
+  if (r.Id == 0) return false;
+  AskStartHoleAgain(w, r.Id, r.Text);
   return true;
 }
 
@@ -259,17 +248,14 @@ void ContourSteps(TMDIChild& w, int event, void (*elementPrompt)(TMDIChild&),
       st.Ax = ax;
       st.Ay = ay;
       const tgDrawBase& e = w.Elements[static_cast<std::size_t>(st.Element)];
-      if (!ApproachPointFits(e, ax, ay)) {
+      if (const StartHoleRefusal r = StartHoleBesideElement(e, ax, ay); r.Id != 0) {
+        std::string text = GetLangText(r.Id, Jp(r.Text));
         // The search starts from the picked element on the start hole's
         // side: the hole must face the element, its foot between the
         // element's ends (off a circle).
-        ShowErrorText(GetLangText(0x220130, Jp("開始穴位置を変更して下さい。")) + "\n" +
-                      GetLangText(0x2201A0, Jp("開始穴は選択した要素に向き合う位置（要素の両端の間の正面）に入力して下さい。")));
-        StartHolePrompt(w);
-        return;
-      }
-      if (ElementDistance(e, ax, ay) < 0.001) {
-        ShowDrawError(0x220140, "開始穴が輪郭上にあります。");
+        if (r.Id == 0x220130)
+          text += "\n" + GetLangText(0x2201A0, Jp("開始穴は選択した要素に向き合う位置（要素の両端の間の正面）に入力して下さい。"));
+        ShowErrorText(text);
         StartHolePrompt(w);
         return;
       }

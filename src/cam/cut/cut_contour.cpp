@@ -911,6 +911,23 @@ bool WriteCutProgram(TMDIChild& w, const std::string& path) { return WriteNcProg
 
 void WriteCutProgramAsked(TMDIChild& w) { WriteNcProgramAsked(w, 1, &WriteCutProgram); }
 
+StartHoleRefusal StartHoleBesideElement(const tgDrawBase& e, double ax, double ay) {
+  if (!ApproachPointFits(e, ax, ay)) return {0x220130, "開始穴位置を変更して下さい。"};
+  double d = 1e300;
+  if (e.Kind == EK_LINE) d = PointSegmentDistance(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, ax, ay);
+  else if (e.Kind == EK_CIRCLE) d = std::fabs(PointDistance(ax, ay, e.Arc.Cx, e.Arc.Cy) - e.Arc.R);
+  else if (e.Kind == EK_ARC) d = ArcDistance(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, ax, ay);
+  if (d < 0.001) return {0x220140, "開始穴が輪郭上にあります。"};
+  return {};
+}
+
+StartHoleRefusal StartHoleBesideChain(const std::vector<tgCont>& chain, double ax, double ay, double wireOffset) {
+  const double d = ContourDistance(chain, ax, ay);
+  if (d < 0.001) return {0x220140, "開始穴が輪郭上にあります。"};
+  if (d <= std::fabs(wireOffset)) return {0x3207A0, "アプローチ位置が近すぎます。"};
+  return {};
+}
+
 int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, double offset, double approach,
                         const std::string& postPath) {
   TMDIChild w;
@@ -960,9 +977,20 @@ int RunWireCutOnDrawing(const std::string& drawing, const std::string& out, doub
       ty = std::cos(a);
     }
     const double ax = mx - ty * approach, ay = my + tx * approach;
-    if (StartContourSearch(w, i, ax, ay, MachiningSearchSide(true), false) != 1 || FollowContour(w) != 20) continue;
+    // The start hole is taken as the contour command takes it: one it
+    // refuses (on the element, on the chain, nearer it than the wire
+    // offset) is refused here with the command's message.
+    const auto refused = [&](const StartHoleRefusal& r) {
+      if (r.Id == 0) return false;
+      std::fprintf(stderr, "%s: start hole %g, %g: %s\n", drawing.c_str(), ax, ay, r.Text);
+      return true;
+    };
+    if (refused(StartHoleBesideElement(e, ax, ay))) return 3;
+    if (StartContourSearch(w, i, ax, ay, SearchSideOfTool(CutCam().ToLeft), false) != 1 || FollowContour(w) != 20)
+      continue;
     std::vector<tgCont> path = WorkContour(w);
     SplitContourAtPoint(path, ax, ay);
+    if (refused(StartHoleBesideChain(path, ax, ay, CutWireOffset()))) return 3;
     AddCamStage();
     const double length = GenerateCutContourPath(w, path, ax, ay);
     SetCutStage("contour", ax, ay, length);

@@ -52,6 +52,21 @@ std::vector<tgCont> CircleChain(double cx, double cy, double r, double ax, doubl
 /// Distance of (x, y) to the nearest entry of a chain.
 double ContourDistance(const std::vector<tgCont>& path, double x, double y);
 
+/// Why a start hole does not suit a closed wire cut: the message (its text
+/// id and text) the contour commands show before they ask for the hole
+/// again; Id 0 where it suits. The command-line run goes the same way.
+struct StartHoleRefusal {
+  int Id = 0;
+  const char* Text = "";
+};
+/// Before the contour search: the start hole must face the picked element
+/// (`ApproachPointFits`) and lie off it.
+StartHoleRefusal StartHoleBesideElement(const tgDrawBase& picked, double ax, double ay);
+/// The closed chain split at the hole's foot: the hole on it, or no farther
+/// from it than the wire offset (the G41 block would move nothing or too
+/// little for a control to take the offset up along it).
+StartHoleRefusal StartHoleBesideChain(const std::vector<tgCont>& chain, double ax, double ay, double wireOffset);
+
 /// What a closed wire cut is computed from: the contour from S round to S,
 /// the start hole A, the offset side, the stop's length before the end,
 /// the wire offset (for the display's wire-centre path) and where the wire

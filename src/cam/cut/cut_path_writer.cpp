@@ -39,6 +39,8 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<Wi
     return buf;
   };
   const WireWords none;
+  // Where the program last put the wire, as printed.
+  std::string lastX, lastY;
   for (std::size_t i = 0; i < path.Moves.size(); ++i) {
     const ToolMove& m = path.Moves[i];
     if (!m.Written) continue;
@@ -71,9 +73,29 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<Wi
         }
         break;
       case ToolMoveKind::kArc: {
-        std::string w = turn + code(m, m.Ccw ? 3 : 2) + NcWordX(m.X, nc) + NcWordY(m.Y, nc);
         double sweep = m.A1 - m.A0;
         if (sweep <= 0) sweep += kTwoPi;
+        // An arc whose printed end is its printed start again (a control
+        // cuts a whole circle) or whose radius prints as nothing is
+        // written as what it is: the straight move to its end, or nothing.
+        if (sweep < kTwoPi - 1e-9) {
+          const NcArcPrint form = PrintedArc(m.FromX, m.FromY, m.X, m.Y, m.Cx, m.Cy, m.Ccw, sweep, nc);
+          const bool still = NcWordX(m.X, nc) == lastX && NcWordY(m.Y, nc) == lastY;
+          if ((form == NcArcPrint::kNothing || (form == NcArcPrint::kLine && still)) && turn.empty() && uv.empty())
+            break;
+          if (form == NcArcPrint::kLine || form == NcArcPrint::kNothing) {
+            line(turn + code(m, 1) + NcWordX(m.X, nc) + NcWordY(m.Y, nc) + uv);
+            break;
+          }
+          if (form == NcArcPrint::kWholeCircle) sweep = kTwoPi;
+        }
+        // A whole circle is written by its centre alone (I and J, no end,
+        // as the milling writer writes it): an end the same as the start
+        // reads as no move to some controls and is an arc a control cuts
+        // whole to the tests' readers. A taper keeps its end beside U and V.
+        const bool whole = sweep >= kTwoPi - 1e-9;
+        std::string w = turn + code(m, m.Ccw ? 3 : 2) +
+                        (whole && uv.empty() ? std::string() : NcWordX(m.X, nc) + NcWordY(m.Y, nc));
         // A whole circle has no R form.
         if (post.ROut() && sweep < kTwoPi - 1e-9)
           w += NcWordR(sweep > kPi ? -m.R : m.R, nc);
@@ -84,6 +106,8 @@ std::vector<std::string> CutPathLines(const ToolPath& path, const std::vector<Wi
       }
       default: break;
     }
+    if (m.Kind == ToolMoveKind::kRapid || m.Kind == ToolMoveKind::kFeed || m.Kind == ToolMoveKind::kArc)
+      lastX = NcWordX(m.X, nc), lastY = NcWordY(m.Y, nc);
   }
   return lines;
 }

@@ -240,5 +240,63 @@ TEST(WirePathData, AThereAndBackCutKeepsTheWireOnOneSide) {
   }
 }
 
+// A die opening with corners rounded by R1.5875 (a 1/8" cutter's), cut
+// from a start hole whose foot lies a hair along a corner's arc: the chain
+// split there leaves a sliver of the arc, whose printed ends lie 0.001
+// apart or at one point; a control would cut a whole circle through the
+// die. No arc the reader takes for a whole circle is written.
+TEST(WirePathData, AnArcSplitAHairFromItsEndIsNoWholeCircle) {
+  const double r = 1.5875;
+  int tried = 0;
+  for (const double hair : {1e-7, 1e-5, 1e-4, 3e-4, 6e-4}) {
+    SCOPED_TRACE(hair);
+    // The chain from the bottom right corner's arc on.
+    std::vector<tgCont> chain = Entries(RoundedRect(0, 0, 40, 30, r));
+    std::rotate(chain.begin(), chain.begin() + 1, chain.end());
+    ASSERT_EQ(chain.front().Kind, 3);
+    const double a = -kPi / 2 + hair;
+    const double ax = chain.front().G[0] + (r - 1) * std::cos(a), ay = chain.front().G[1] + (r - 1) * std::sin(a);
+    CutContourInput in;
+    in.Contour = chain;
+    SplitContourAtPoint(in.Contour, ax, ay);
+    in.Ax = ax, in.Ay = ay;
+    in.G41 = true;
+    in.StopLength = 2;
+    in.WireOffset = 0.125;
+    const CutPathResult cut = ComputeCutContourPath(in);
+    ASSERT_FALSE(cut.Refused);
+    ++tried;
+    const std::vector<std::string> program = Written(cut);
+    testing_support::WireBackplot plot;
+    plot.Run(program, 0.125);
+    EXPECT_TRUE(plot.Plot.Errors.empty()) << plot.Plot.Errors.front();
+  }
+  EXPECT_EQ(tried, 5);
+}
+
+// A round die (a circle R10, the start hole 4 from its centre) is cut as
+// one whole circle written by its centre alone (I and J, no end: an end
+// the same as the start is what the tests' readers take for an arc a
+// control cuts whole by mistake); the wire comes back to the start hole.
+TEST(WirePathData, ARoundDieIsOneWholeCircleByItsCentre) {
+  CutContourInput in;
+  in.Contour = CircleChain(5, 7, 10, 9, 7, true);
+  in.Ax = 9, in.Ay = 7;
+  in.G41 = true;
+  in.WireOffset = 0.125;
+  const CutPathResult cut = ComputeCutContourPath(in);
+  ASSERT_FALSE(cut.Refused);
+  const std::vector<std::string> program = Written(cut);
+  testing_support::WireBackplot plot;
+  plot.Run(program, 0.125);
+  EXPECT_TRUE(plot.Plot.Errors.empty()) << plot.Plot.Errors.front();
+  const auto circle = std::find_if(program.begin(), program.end(), [](const std::string& l) {
+    return l.find("G03") != std::string::npos || l.find("G02") != std::string::npos;
+  });
+  ASSERT_NE(circle, program.end());
+  EXPECT_EQ(circle->find('X'), std::string::npos) << *circle;
+  EXPECT_NE(circle->find("I-10.0J0.0"), std::string::npos) << *circle;
+}
+
 }  // namespace
 }  // namespace qz

@@ -340,6 +340,10 @@ std::string TMillInfoDlg::CheckAndStore() {
       !ParseDouble(Field("EditStartZ")->Text(), v.StartZ) || !ParseDouble(Field("EditEndZ")->Text(), v.EndZ) ||
       !ParseDouble(Field("EditXYStep")->Text(), v.XYStep) || !ParseDouble(Field("EditZStep")->Text(), v.ZStep))
     return "数値が正しくありません。";
+  // A feed of 0 never moves the tool (the program would say F0 and the
+  // cycles F00); the numbers above are 0 to 65535 already.
+  if (f < 1) return "送り速度がおかしい。(1～65535)";
+  if (v.ZFeed < 1) return "Ｚ送りがおかしい。(1～65535)";
   if (v.Thick < -dia / 2 || v.Thick > dia / 2) return "仕上げ代の値がおかしい。";
   if (Field("EditStartZ")->Enabled() && v.StartZ > v.RapidZ) return "開始ＺがＲ点より上です。";
   if (v.EndZ > v.RapidZ) return "終了ＺがＲ点より上です。";
@@ -747,7 +751,10 @@ std::vector<std::string> ExpandMillProgram() {
   const CamJobState& job = CamJob();
   const MillPost& post = MillPostImage();
   std::vector<std::string> out{"%", "O0001"};
-  std::string lastTool;
+  // The tool in the spindle: a stage's tool line ("T10", the pockets'
+  // "T010") changes tools only when it names another number.
+  int lastTool = 0;
+  bool toolIn = false;
   for (const int stage : job.GridRows) {
     if (stage < 0 || stage >= static_cast<int>(job.Stages.size())) continue;
     for (const std::string& line : job.Stages[static_cast<std::size_t>(stage)].Lines) {
@@ -755,9 +762,10 @@ std::vector<std::string> ExpandMillProgram() {
       const char marker = line[5];
       const std::string words = line.substr(6);
       if (marker == 'T') {
-        if (words == lastTool) continue;
-        lastTool = words;
         const int t = std::atoi(words.c_str());
+        if (toolIn && t == lastTool) continue;
+        lastTool = t;
+        toolIn = true;
         if (post.AtcMode() == 0) {
           out.push_back(NcWordInt("T", t));
           out.push_back("M06");

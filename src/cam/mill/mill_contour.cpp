@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "appstate/text_utils.h"
 #include "cam/cam_job.h"
@@ -46,10 +47,23 @@ MillToolWords MillToolWordsOfJob() {
   return t;
 }
 
-void AddMillPathToStage(const ToolPath& path) {
+MillToolWords PocketToolWordsOfJob() {
+  MillToolWords t = MillToolWordsOfJob();
+  const MillPost& post = MillPostImage();
+  if (t.ToolIndex >= 0 && t.ToolIndex < MillPost::kToolCount) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.3d", post.TCode(t.ToolIndex));
+    t.T = buf;
+  }
+  return t;
+}
+
+void AddMillPathToStage(const ToolPath& path) { AddMillPathToStage(path, MillToolWordsOfJob()); }
+
+void AddMillPathToStage(const ToolPath& path, const MillToolWords& tool) {
   if (CamJob().Stages.empty()) return;
   tgCamStge& stage = CamJob().Stages.back();
-  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), MillToolWordsOfJob(), NcSettingsOfJob());
+  const std::vector<std::string> lines = MillPathLines(path, MillPostImage(), tool, NcSettingsOfJob());
   stage.Lines.insert(stage.Lines.end(), lines.begin(), lines.end());
   const std::vector<tgClData> segments = ToolPathSegments(path);
   stage.Segments.insert(stage.Segments.end(), segments.begin(), segments.end());
@@ -528,6 +542,20 @@ bool ToolFollowsEveryEntry(const std::vector<tgCont>& path, double d, bool toLef
             std::min(ta, tb) < len + tol && PointDistance(a, b, c, f) > tol) {
           followed = true;
           break;
+        }
+      }
+      // An exact fit (a neck or notch exactly the tool's width): the line's
+      // offset shrinks to a point, where the tool touches the line as the
+      // uncompensated road's offset (eased by the exact-fit tolerance)
+      // finds it. A point of the offset d from the line on the tool's
+      // side, beside the line, is the tool following it.
+      const double nx = toLeft ? -uy : uy, ny = toLeft ? ux : -ux;
+      for (std::size_t k = 0; !followed && k < offset.size(); ++k) {
+        double a = 0, b = 0, c = 0, f = 0;
+        ContourElementEnds(offset[k], a, b, c, f);
+        for (const auto& [px, py] : {std::pair{a, b}, std::pair{c, f}}) {
+          const double side = (px - x1) * nx + (py - y1) * ny, along = (px - x1) * ux + (py - y1) * uy;
+          if (std::fabs(side - d) < 1e-5 && along > -1e-5 && along < len + 1e-5) followed = true;
         }
       }
       if (!followed) return false;

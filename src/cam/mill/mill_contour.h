@@ -55,8 +55,13 @@ MillCamState& MillCam();
 /// R point, plunge feed) of the job.
 MillToolWords MillToolWordsOfJob();
 /// Appends a path to the last stage: its NC lines by the job's post and
-/// tool, and its display segments (drawn by the next repaint).
+/// `tool`, and its display segments (drawn by the next repaint).
+void AddMillPathToStage(const ToolPath& path, const MillToolWords& tool);
+/// The same with the job's tool words (`MillToolWordsOfJob`).
 void AddMillPathToStage(const ToolPath& path);
+/// The job's tool words with the pockets' tool line: "T" and the tool
+/// record's T code in three digits ("T010").
+MillToolWords PocketToolWordsOfJob();
 /// Building a milling path: a move appended (with no feed word of its own
 /// unless one is set) and returned, the display's tool circle at (x, y)
 /// (of the path's tool radius), the opening block at A from where the tool
@@ -253,7 +258,10 @@ bool LeadCutsOpenChain(const std::vector<tgCont>& chain, double x0, double y0, d
 /// follows every entry of it: each line and arc has its own piece in the
 /// offset (a neck narrower than the tool, a hollow arc or a step smaller
 /// than it, has none, and a control following the contour with G41 or G42
-/// would cut into the part there). False when the offset fails.
+/// would cut into the part there); a line whose offset shrinks to a point
+/// (the flat end of a neck exactly the tool's width) is followed where the
+/// offset touches it, as the uncompensated road mills such a neck. False
+/// when the offset fails.
 bool ToolFollowsEveryEntry(const std::vector<tgCont>& path, double d, bool toLeft);
 
 }  // namespace qz

@@ -621,6 +621,46 @@ TEST_F(MillGenerator, AnOutsideNotchAsWideAsTheToolIsMilledWhereverTheChainIsSpl
   }
 }
 
+// Compensated, the control follows the contour itself: a notch outside, or
+// a slot inside, exactly as wide as the tool (6, D6) has a flat end whose
+// offset shrinks to a point, where the tool touches it; it is followed
+// (not told as a place the tool does not fit), as the uncompensated road
+// mills it, wherever the chain is split and however the part is turned.
+// A notch or slot a hundredth of a micrometre or a micrometre narrower is
+// told; wider ones are followed.
+TEST_F(MillGenerator, ACompensatedContourFollowsANotchOrSlotExactlyAsWideAsTheTool) {
+  for (const bool inside : {false, true})
+    for (const double w : {6.0, 5.99999, 5.999, 6.00001, 6.001})
+      for (const double turn : {0.0, 37.0}) {
+        const double h = w / 2, c = std::cos(turn * kPi / 180), s = std::sin(turn * kPi / 180);
+        // Outside: a plate with a notch 8 deep into its top (the tool on
+        // the right); inside: a room with a slot 15 deep out of its top
+        // (the tool on the left); both counter-clockwise.
+        const std::vector<std::pair<double, double>> outside = {{0, 0},       {40, 0},      {40, 20},     {20 + h, 20},
+                                                                {20 + h, 12}, {20 - h, 12}, {20 - h, 20}, {0, 20}};
+        const std::vector<std::pair<double, double>> room = {{0, 0},       {60, 0},      {60, 40},     {30 + h, 40},
+                                                             {30 + h, 55}, {30 - h, 55}, {30 - h, 40}, {0, 40}};
+        const auto& pts = inside ? room : outside;
+        std::vector<tgCont> loop;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+          const auto& [x1, y1] = pts[i];
+          const auto& [x2, y2] = pts[(i + 1) % pts.size()];
+          tgCont e;
+          e.Kind = 1;
+          e.G[0] = 7 + x1 * c - y1 * s, e.G[1] = -3 + x1 * s + y1 * c;
+          e.G[2] = 7 + x2 * c - y2 * s, e.G[3] = -3 + x2 * s + y2 * c;
+          loop.push_back(e);
+        }
+        for (std::size_t split = 0; split < loop.size(); ++split) {
+          SCOPED_TRACE(::testing::Message() << (inside ? "slot " : "notch ") << w << ", turned " << turn
+                                            << ", split in entry " << split);
+          std::vector<tgCont> path(loop.begin() + static_cast<std::ptrdiff_t>(split), loop.end());
+          path.insert(path.end(), loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(split));
+          SplitContourAtPoint(path, (path[0].G[0] + path[0].G[2]) / 2, (path[0].G[1] + path[0].G[3]) / 2);
+          EXPECT_EQ(ToolFollowsEveryEntry(path, 3, inside), w >= 6);
+        }
+      }
+}
 
 // A pocket comb milled round its inside with a D6: four slots 6 wide and
 // 10 deep above a bar, the chain picked on a slot's top and the start

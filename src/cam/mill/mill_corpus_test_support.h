@@ -132,8 +132,8 @@ struct GeneratorRun {
 // inside with every approach, compensated, pocket-out, Z levels, open
 // chains (offset, compensated, line milling, partial Z level) and the
 // concentric pocket, each milled into the last stage of the job
-// with the tool the caller set.
-inline std::vector<GeneratorRun> GeneratorRuns() {
+// with the tool the caller set, whose radius is `r`.
+inline std::vector<GeneratorRun> GeneratorRuns(double r = 5) {
   std::vector<GeneratorRun> runs;
   for (const Part& part : Parts()) {
     const CheckLoop& wall = part.wall;
@@ -150,7 +150,7 @@ inline std::vector<GeneratorRun> GeneratorRuns() {
                         [=] {
                           MillCam().Approach = approach;
                           std::vector<tgCont> path = SplitChain(wall, ax, ay);
-                          if (!OffsetClosedContour(path, 5, !outside)) return false;
+                          if (!OffsetClosedContour(path, r, !outside)) return false;
                           double sx = 0, sy = 0;
                           StartOf(path, sx, sy);
                           return GenerateMillContourPath(path, ax, ay, sx, sy, false, !outside);
@@ -179,7 +179,7 @@ inline std::vector<GeneratorRun> GeneratorRuns() {
     // The open chain of the part's edges, milled outside.
     runs.push_back({n + " open contour", [=] {
                       std::vector<tgCont> path = OpenChain(wall);
-                      if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
+                      if (OffsetOpenChainQuiet(path, -r) != OpenOffsetResult::kDone) return false;
                       double sx = 0, sy = 0, ex = 0, ey = 0;
                       StartOf(path, sx, sy);
                       EndOf(path, ex, ey);
@@ -202,9 +202,9 @@ inline std::vector<GeneratorRun> GeneratorRuns() {
                                                        ex + 8, ey, false);
                     }});
   }
-  runs.push_back({"steps of 0.01 mm, open contour", [] {
+  runs.push_back({"steps of 0.01 mm, open contour", [=] {
                     std::vector<tgCont> path = TinySteps();
-                    if (OffsetOpenChainQuiet(path, -5) != OpenOffsetResult::kDone) return false;
+                    if (OffsetOpenChainQuiet(path, -r) != OpenOffsetResult::kDone) return false;
                     double sx = 0, sy = 0, ex = 0, ey = 0;
                     StartOf(path, sx, sy);
                     EndOf(path, ex, ey);

@@ -58,22 +58,31 @@ double ArcExtent(const ToolMove& m) {
   return sweep;
 }
 
-// Whether a rapid, line or arc would be written with the very coordinates
-// the tool was last written at: a block that moves nothing (an arc, a whole
-// circle). The compensation's moves, whole circles and arcs of a real
-// extent (the control cuts them round) are kept.
+// Whether a rapid or line would be written with the very coordinates the
+// tool was last written at: a block that moves nothing. The compensation's
+// moves are kept; arcs are the printed arc's to say (`PrintedArc`).
 bool MovesNothing(const ToolMove& m, const NcSettings& nc, const std::string& lastX, const std::string& lastY,
                   const std::string& lastZ) {
-  if (m.Kind != ToolMoveKind::kRapid && m.Kind != ToolMoveKind::kFeed && m.Kind != ToolMoveKind::kArc) return false;
-  if (m.Comp != ToolComp::kNone || m.WholeCircle || m.Axes == 0) return false;
-  if (m.Kind == ToolMoveKind::kArc) {
-    const double extent = ArcExtent(m);
-    if (!(extent < 3.0 || extent > kTwoPi - 1e-6)) return false;
-  }
+  if (m.Kind != ToolMoveKind::kRapid && m.Kind != ToolMoveKind::kFeed) return false;
+  if (m.Comp != ToolComp::kNone || m.Axes == 0) return false;
   if ((m.Axes & kAxisX) && (lastX.empty() || NcWordX(m.X, nc) != lastX)) return false;
   if ((m.Axes & kAxisY) && (lastY.empty() || NcWordY(m.Y, nc) != lastY)) return false;
   if ((m.Axes & kAxisZ) && (lastZ.empty() || NcWordZ(m.Z, nc) != lastZ)) return false;
   return true;
+}
+
+// What an arc of the path prints as. A whole circle, or an arc from where
+// the program has not said the tool stands, is written as given. An arc
+// whose extent is a whole turn but is no whole circle runs from a point
+// to itself: it has no extent.
+NcArcPrint ArcPrint(const ToolMove& m, const NcSettings& nc, const std::string& lastX, const std::string& lastY) {
+  if (m.WholeCircle || (m.Axes & kAxesXY) != kAxesXY || lastX.empty() || lastY.empty()) return NcArcPrint::kArc;
+  double extent = ArcExtent(m);
+  if (extent > kTwoPi - 1e-6) extent = 0;
+  const NcArcPrint form = PrintedArc(m.FromX, m.FromY, m.X, m.Y, m.Cx, m.Cy, m.Ccw, extent, nc);
+  // The compensation's words are written even where nothing moves.
+  if (form == NcArcPrint::kNothing && m.Comp != ToolComp::kNone) return NcArcPrint::kLine;
+  return form;
 }
 
 }  // namespace
@@ -179,6 +188,8 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
   for (const ToolMove& m : path.Moves) {
     if (!m.Written) continue;
     if (MovesNothing(m, nc, lastX, lastY, lastZ)) continue;
+    const NcArcPrint arcPrint = m.Kind == ToolMoveKind::kArc ? ArcPrint(m, nc, lastX, lastY) : NcArcPrint::kArc;
+    if (arcPrint == NcArcPrint::kNothing) continue;
     if (m.Kind != ToolMoveKind::kDrill) endCycle();
     switch (m.Kind) {
       case ToolMoveKind::kOpening: {
@@ -234,6 +245,20 @@ std::vector<std::string> MillPathLines(const ToolPath& path, const MillPost& pos
         written(m);
         break;
       case ToolMoveKind::kArc: {
+        if (arcPrint == NcArcPrint::kLine) {
+          // Its ends lie within the last digit, or it turns round a point:
+          // the straight move to its end is what it cuts.
+          line('$', start(m, 1) + Axes(m, nc) + dWord(m) + feedWord(m));
+          written(m);
+          break;
+        }
+        if (arcPrint == NcArcPrint::kWholeCircle) {
+          // Its ends print as one point and it goes round: a whole circle,
+          // back to where it began.
+          line('$', start(m, m.Ccw ? 3 : 2) + NcWordI(m.Cx - m.FromX, nc) + NcWordJ(m.Cy - m.FromY, nc) + dWord(m) +
+                        feedWord(m));
+          break;
+        }
         std::string words = start(m, m.Ccw ? 3 : 2) + Axes(m, nc);
         bool longArc = false;
         if (m.HasAngles) {

@@ -464,7 +464,7 @@ bool GeneratePocketPath(double& px, double& py, bool contourParallel) {
   }
   px = r.FirstX;
   py = r.FirstY;
-  AddMillPathToStage(r.Path);
+  AddMillPathToStage(r.Path, PocketToolWordsOfJob());
   if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
   CamJob().ToolX = px;
   CamJob().ToolY = py;
@@ -556,7 +556,7 @@ bool GenerateConcentricPocketPath(double sx, double sy) {
     ShowDrawError(0x321405, "同心円の半径差が少な過ぎます。");
     return false;
   }
-  AddMillPathToStage(r.Path);
+  AddMillPathToStage(r.Path, PocketToolWordsOfJob());
   if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
   CamJob().ToolX = sx;
   CamJob().ToolY = sy;

@@ -236,12 +236,32 @@ double TapPitch(const MillPost& post, int slot) {
       {14, 2},    {16, 2},     {18, 2.5},  {20, 2.5},   {22, 2.5},   {24, 3},    {27, 3},     {30, 3.5},
       {33, 3.5},  {36, 4},     {39, 4},    {42, 4.5},   {45, 4.5},   {48, 5},    {52, 5},     {56, 5.5},
       {60, 5.5},  {64, 6}};
-  // A plain decimal number at `at`, its end in `end`; false when none.
+  // A plain decimal number at `at` (a decimal point or comma between
+  // digits), its end in `end`; false when none.
+  const auto digit = [&](std::size_t k) {
+    return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]));
+  };
   const auto number = [&](std::size_t at, double& v, std::size_t& end) {
     end = at;
-    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
-    if (end == at || !std::isdigit(static_cast<unsigned char>(text[at]))) return false;
-    return platform::ParseWholeNumber(std::string_view(text).substr(at, end - at), v);
+    if (!digit(at)) return false;
+    std::string plain;
+    bool point = false;
+    while (end < text.size()) {
+      if (digit(end)) {
+        plain += text[end++];
+      } else if ((text[end] == '.' || text[end] == ',') && !point && digit(end + 1)) {
+        plain += '.';
+        point = true;
+        ++end;
+      } else {
+        break;
+      }
+    }
+    return platform::ParseWholeNumber(plain, v);
+  };
+  const auto spaces = [&](std::size_t at) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    return at;
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != 'M' && text[i] != 'm') continue;
@@ -249,18 +269,26 @@ double TapPitch(const MillPost& post, int slot) {
     double size = 0;
     std::size_t end = 0;
     if (!number(i + 1, size, end)) continue;
-    // "M10x1.25", "M8 x 1", "M10 X1.25": the pitch after a times sign,
-    // spaces on either side of it.
-    std::size_t at = end;
-    while (at < text.size() && text[at] == ' ') ++at;
-    if (at < text.size() && (text[at] == 'x' || text[at] == 'X' || text[at] == '*')) {
-      ++at;
-      while (at < text.size() && text[at] == ' ') ++at;
-      double pitch = 0;
-      std::size_t pend = 0;
-      if (number(at, pitch, pend) && pitch > 0 && pitch < size) return pitch;
-      return 0;  // a times sign without a pitch after it: not a size to guess from
+    // The pitch as machinists write it after the size: "M10x1.25",
+    // "M8 x 1", "M10 X1.25", "M10-1.25", "M10 P1.25", "M10-P1.25",
+    // "M10 1.25", "M10x1,25" (a separator, spaces about it, a P before it).
+    std::size_t at = spaces(end);
+    bool sign = false;
+    if (at < text.size() && (text[at] == 'x' || text[at] == 'X' || text[at] == '*' || text[at] == '-')) {
+      sign = text[at] != '-';
+      at = spaces(at + 1);
     }
+    if (at < text.size() && (text[at] == 'P' || text[at] == 'p') && digit(spaces(at + 1))) at = spaces(at + 1);
+    double pitch = 0;
+    std::size_t pend = at;
+    const bool written = number(at, pitch, pend);
+    // A times sign without a pitch after it: not a size to guess from.
+    if (sign && !written) return 0;
+    // Any other number in the text is one the reader cannot place (a pitch
+    // written another way, a second size): the feed is not guessed.
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (digit(k) && (k < i || k >= (written ? pend : end))) return 0;
+    if (written) return pitch > 0 && pitch < size ? pitch : 0;
     for (const auto& c : kCoarse)
       if (std::fabs(c[0] - size) < 1e-9) return c[1];
     return 0;

@@ -115,11 +115,13 @@ MillPost MakeDefaultMillPost();
 
 /// The tool's display name: a kind prefix and the record's description text.
 /// The thread pitch a tap's description gives: an ISO metric size "M4"
-/// (its coarse pitch, 0.7) or "M4x0.5" (the pitch written; the times sign
-/// '×', 'x', 'X' or '*', spaces about it or none; full-width letters and
-/// digits read as their half-width forms). 0 where the description names
-/// none, a size the coarse series does not hold, or a times sign without
-/// a pitch after it.
+/// (its coarse pitch, 0.7) or "M4x0.5" (the pitch written after the times
+/// sign '×', 'x', 'X' or '*', a hyphen '-' or '－', a P, or a blank, spaces
+/// about it or none, a decimal comma read as a point; full-width letters
+/// and digits read as their half-width forms). 0 where the description
+/// names none, a size the coarse series does not hold, a times sign
+/// without a pitch after it, or holds any other number (one the reader
+/// does not place: its pitch would be a guess).
 double TapPitch(const MillPost& post, int slot);
 std::string ToolDisplayName(const MillPost& post, int slot);
 

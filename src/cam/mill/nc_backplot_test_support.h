@@ -26,6 +26,21 @@ struct PlotHole {
   int Line = 0;
 };
 
+/// What a control makes of an arc block that gives its end: an end that
+/// lies within 0.001 of the start on both axes (or at the start's angle
+/// about the centre) is the start again, and the control cuts a whole
+/// circle of the radius; a radius below 0.001 turns round a point. ""
+/// when neither. Shared by the tests' NC readers.
+inline std::string ArcFault(double x1, double y1, double x2, double y2, double cx, double cy, double radius) {
+  if (radius < 0.001 - 1e-9) return "arc of radius " + std::to_string(radius) + ", below the last digit";
+  if (std::fabs(x2 - x1) <= 0.001 + 1e-9 && std::fabs(y2 - y1) <= 0.001 + 1e-9)
+    return "arc whose ends coincide: a control cuts a whole circle";
+  const double turn = std::fabs(std::remainder(std::atan2(y2 - cy, x2 - cx) - std::atan2(y1 - cy, x1 - cx),
+                                               6.283185307179586));
+  if (turn < 1e-9) return "arc that ends at the angle it starts: a control cuts a whole circle";
+  return "";
+}
+
 struct Backplot {
   std::vector<PlotMove> Moves;
   std::vector<PlotHole> Holes;
@@ -139,6 +154,9 @@ struct Backplot {
         // A whole circle.
         m.X2 = x;
         m.Y2 = y;
+      } else if (motion == 2 || motion == 3) {
+        const std::string fault = ArcFault(x, y, nx, ny, m.Cx, m.Cy, hasR ? std::fabs(r) : std::hypot(i, j));
+        if (!fault.empty()) Errors.push_back(fault + " in line " + std::to_string(n) + ": " + line);
       }
       Moves.push_back(m);
       x = nx;

@@ -8,7 +8,9 @@
 // - the first cut after a plunge without an F word of its own;
 // - a plunge or a drilling cycle whose feed is not the plunge feed;
 // - a block that moves nothing (written end equal to the position), a feed
-//   move or a rapid.
+//   move or a rapid;
+// - an arc a control cuts as a whole circle (its written end within 0.001
+//   of the position) or round a point (a radius below 0.001).
 // It shares no code with the writer.
 #include <cmath>
 #include <cstdlib>
@@ -61,7 +63,7 @@ inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cut
     if (line.empty() || line[0] == '%' || line[0] == 'O') continue;
     bool hasX = false, hasY = false, hasZ = false, hasArcWord = false, hasR = false, hasF = false, setsPosition = false;
     bool cycleWord = false;
-    double nx = x, ny = y, nz = z;
+    double nx = x, ny = y, nz = z, ai = 0, aj = 0, ar = 0;
     for (std::size_t i = 0; i < line.size();) {
       const char c = line[i];
       if (c == '(') {
@@ -89,9 +91,9 @@ inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cut
         case 'X': hasX = true, nx = v; break;
         case 'Y': hasY = true, ny = v; break;
         case 'Z': hasZ = true, nz = v; break;
-        case 'I':
-        case 'J': hasArcWord = true; break;
-        case 'R': hasR = true; break;
+        case 'I': hasArcWord = true, ai = v; break;
+        case 'J': hasArcWord = true, aj = v; break;
+        case 'R': hasR = true, ar = v; break;
         case 'F': hasF = true, feed = v; break;
         default: break;
       }
@@ -112,6 +114,17 @@ inline FeedReport CheckFeeds(const std::vector<std::string>& program, double cut
       continue;
     }
     if (!(hasX || hasY || hasZ || hasArcWord)) continue;
+    if ((motion == 2 || motion == 3) && (hasX || hasY) && !std::isnan(x) && !std::isnan(y)) {
+      const double radius = hasR ? std::fabs(ar) : std::hypot(ai, aj);
+      if (radius < 0.001 - 1e-9) {
+        fault(n, "arc of radius below 0.001: round a point");
+      } else if (std::fabs(nx - x) <= 0.001 + 1e-9 && std::fabs(ny - y) <= 0.001 + 1e-9) {
+        fault(n, "arc whose ends coincide: a control cuts a whole circle");
+      } else if (!hasR && std::fabs(std::remainder(std::atan2(ny - y - aj, nx - x - ai) - std::atan2(-aj, -ai),
+                                                   6.283185307179586)) < 1e-9) {
+        fault(n, "arc that ends at the angle it starts: a control cuts a whole circle");
+      }
+    }
     const bool movesXY = !same(nx, x) || !same(ny, y) || ((motion == 2 || motion == 3) && hasArcWord && !hasR);
     const bool movesZ = !same(nz, z);
     if (toolRadius > 0 && movesZ && !movesXY) {

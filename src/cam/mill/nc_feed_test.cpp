@@ -30,6 +30,7 @@
 #include "cam/mill/pocket_family_test_support.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "support/language_texts.h"
 #include "support/residual_check.h"
@@ -289,7 +290,18 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
                                        {"M8 x 1 TAP", 400, 1, "F400"},
                                        {"M12 X1.5", 200, 1.5, "F300"},
                                        {"Ｍ８ タップ", 400, 1.25, "F500"},
-                                       {"Ｍ１０×１．２５", 400, 1.25, "F500"}}) {
+                                       {"Ｍ１０×１．２５", 400, 1.25, "F500"},
+                                       // The pitch after a hyphen (half- or
+                                       // full-width), a P, a blank, with a
+                                       // decimal comma.
+                                       {"M10-1.25", 800, 1.25, "F1000"},
+                                       {"M10－1.25", 800, 1.25, "F1000"},
+                                       {"M10 P1.25", 800, 1.25, "F1000"},
+                                       {"M10-P1.25", 800, 1.25, "F1000"},
+                                       {"M10 1.25", 800, 1.25, "F1000"},
+                                       {"M10x1,25", 800, 1.25, "F1000"},
+                                       {"SP TAP M10 - 1.25", 800, 1.25, "F1000"},
+                                       {"M10 PLUG TAP", 800, 1.5, "F1200"}}) {
     SCOPED_TRACE(t.description);
     MillPost& post = MillPostImage();
     post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(t.description));
@@ -319,8 +331,10 @@ TEST_F(NcFeed, ATapFeedsAtItsSpindleSpeedTimesItsPitch) {
 }
 
 // A tap whose description gives no pitch (no size, a size the coarse series
-// lacks, a times sign with nothing after it) is told before anything is
-// written: its feed would be a guess.
+// lacks, a times sign with nothing after it), or holds a number the reader
+// does not place (a pitch written after the word TAP, a second size, a
+// class of fit), is told before anything is written: its feed would be a
+// guess.
 TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
   // The program's own text, so that the message shown says which one it is.
   struct Texts : MainWindowState {
@@ -332,7 +346,8 @@ TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
     MainWindowState* installed = InstalledMainState;
   } texts;
   const std::vector<tgHole> holes = {{0, 10, 10, 0}, {0, 30, 10, 0}};
-  for (const char* description : {"TAP", "M9 TAP", "M10x TAP", "ねじ切り"}) {
+  for (const char* description : {"TAP", "M9 TAP", "M10x TAP", "ねじ切り", "M10 TAP 1.25", "M10 TAP P=1.25",
+                                  "M10x1.25 6H", "2FL M10", "M10x1.25x1.5", "1/4-20 UNC"}) {
     SCOPED_TRACE(description);
     MillPost& post = MillPostImage();
     post.SetText(post.ToolBase(35) + 1, 23, platform::Jp(description));
@@ -349,6 +364,104 @@ TEST_F(NcFeed, ATapWhosePitchCannotBeReadIsToldAndNothingIsWritten) {
     EXPECT_EQ(CamJob().Stages.size(), stages);
     ASSERT_EQ(platform::HeadlessResponder().shown.size(), 1u);
     EXPECT_EQ(platform::HeadlessResponder().shown[0].text, platform::Jp(kTapPitchUnreadText));
+  }
+}
+
+// A negative finishing allowance (the dialog takes -r to r) cuts that much
+// beyond the walls: a pocket of 60 x 40 with a D10 and -0.5, in both
+// styles, and the concentric pocket, are milled; the residual check of
+// the plate grown by 0.5 finds every bit reached and nothing cut beyond,
+// and the drawn plate is cut 0.5 into.
+TEST_F(NcFeed, ANegativeFinishingAllowancePocketsThatMuchBeyondTheWalls) {
+  for (const bool cp : {true, false}) {
+    SCOPED_TRACE(cp ? "contour-parallel" : "zigzag");
+    Tool10(154);
+    MillCam().Info.Thick = -0.5;
+    MillCam().Info.XYStep = 6;
+    PocketContour& pc = WorkContour2();
+    pc.Entries = Entries(Rect(0, 0, 60, 40));
+    pc.ChainStarts = {0};
+    AddCamStage();
+    double x = 20, y = 20;
+    ASSERT_TRUE(GeneratePocketPath(x, y, cp));
+    const std::vector<std::string> program = LastStage();
+    testing_support::ResidualOptions o;
+    o.tool_radius = 5;
+    o.cut_z = -6;
+    o.cell = 0.1;
+    const testing_support::ResidualReport grown =
+        testing_support::CheckResidual(program, {Rect(-0.5, -0.5, 60.5, 40.5), {}}, o);
+    EXPECT_TRUE(grown.errors.empty()) << grown.errors.front();
+    EXPECT_LE(grown.gouge, 0.003) << testing_support::DescribeResidual(grown);
+    EXPECT_LE(grown.largest_patch, 0.05) << testing_support::DescribeResidual(grown);
+    const testing_support::ResidualReport drawn = testing_support::CheckResidual(program, {Rect(0, 0, 60, 40), {}}, o);
+    EXPECT_NEAR(drawn.gouge, 0.5, 0.003) << testing_support::DescribeResidual(drawn);
+  }
+  Tool10(154);
+  MillCam().Info.Thick = -0.5;
+  MillCam().Info.XYStep = 6;
+  PocketContour& pc = WorkContour2();
+  pc.Entries = Entries(Circle(0, 0, 50));
+  const std::vector<tgCont> inner = Entries(Circle(0, 0, 20));
+  pc.Entries.insert(pc.Entries.end(), inner.begin(), inner.end());
+  pc.ChainStarts = {0, 1};
+  AddCamStage();
+  ASSERT_TRUE(GenerateConcentricPocketPath(35, 0));
+  EXPECT_TRUE(Check(LastStage()).Faults.empty());
+}
+
+// A pocket stage's tool line is the tool record's T code in three digits
+// ("T010"); the program changes tools only where the number changes: a
+// contour with T10 and a pocket with T010 after it share one change.
+TEST_F(NcFeed, APocketsToolLineHasThreeDigitsAndTheSameToolIsChangedOnce) {
+  Tool10(154);
+  MillCam().Approach = MillApproach::kLine;
+  std::vector<tgCont> path = SplitChain(Rect(0, 0, 60, 40), 30, -20);
+  ASSERT_TRUE(OffsetClosedContour(path, 5, false));
+  double sx = 0, sy = 0;
+  StartOf(path, sx, sy);
+  AddCamStage();
+  GenerateMillContourPath(path, 30, -20, sx, sy, false, false);
+  SetCamStage("contour", 30, -20, 30, -20);
+  PocketContour& pc = WorkContour2();
+  pc.Entries = Entries(Rect(0, 0, 60, 40));
+  pc.ChainStarts = {0};
+  MillCam().Info.XYStep = 6;
+  AddCamStage();
+  double x = 20, y = 20;
+  ASSERT_TRUE(GeneratePocketPath(x, y, true));
+  SetCamStage("pocket", 20, 20, 20, 20);
+  ASSERT_FALSE(CamJob().Stages.back().Lines.empty());
+  EXPECT_EQ(CamJob().Stages.back().Lines.front(), "10009T010");
+  EXPECT_EQ(CamJob().Stages.front().Lines.front(), "10009T10");
+  const std::vector<std::string> program = ExpandMillProgram();
+  EXPECT_EQ(std::count(program.begin(), program.end(), "M06"), 1);
+  EXPECT_EQ(std::count(program.begin(), program.end(), "T10"), 1);
+}
+
+// The milling dialog refuses a cutting feed or a Z feed of 0 (the program
+// would say F0 and its drilling cycles F00: the tool never moves) with the
+// range it takes; the tool record keeps its feed.
+TEST_F(NcFeed, TheMillingDialogRefusesAFeedOfNothingWithItsRange) {
+  const int kept = MillPostImage().Feed(9, 0);
+  const struct {
+    const char* f;
+    const char* zFeed;
+    const char* message;
+  } cases[] = {{"0", "154", "送り速度がおかしい。(1～65535)"},
+               {"600", "0", "Ｚ送りがおかしい。(1～65535)"},
+               {"600", "1", ""},
+               {"65535", "154", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "F " << c.f << ", Z feed " << c.zFeed);
+    MillPostImage().SetU16(MillPostImage().ToolBase(9) + 108, static_cast<std::uint16_t>(kept));
+    TMillInfoDlg dlg;
+    dlg.Prepare(9, 6, 0);
+    dlg.Field("EditF")->SetText(c.f);
+    dlg.Field("EditZF")->SetText(c.zFeed);
+    EXPECT_EQ(dlg.CheckAndStore(), c.message);
+    if (*c.message) EXPECT_EQ(MillPostImage().Feed(9, 0), kept);
+    else EXPECT_EQ(MillPostImage().Feed(9, 0), std::atoi(c.f));
   }
 }
 

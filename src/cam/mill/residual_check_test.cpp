@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cam/mill/nc_backplot_test_support.h"
+#include "cam/mill/nc_feed_check_test_support.h"
 #include "support/residual_check.h"
 
 namespace qz::testing_support {
@@ -87,7 +89,7 @@ TEST(ResidualCheck, ArcsWrittenWithIJOrRSweepTheSameMaterial) {
       const std::string s = std::to_string(r), m = std::to_string(-r);
       p.push_back("G00X" + s + "Y0");
       p.push_back("G01Z-3.");
-      if (style == 0) p.push_back("G03X" + s + "Y0I" + m + "J0");  // a whole circle
+      if (style == 0) p.push_back("G03I" + m + "J0");  // a whole circle, as the writers give it
       if (style == 1) {
         p.push_back("G03X0Y" + s + "R" + s);
         p.push_back("X" + s + "Y0R" + m);  // three quarters: the longer arc
@@ -113,6 +115,47 @@ TEST(ResidualCheck, ArcsWrittenWithIJOrRSweepTheSameMaterial) {
     if (l.rfind("X8.000000Y0R", 0) == 0) l = "X8.000000Y0R8.000000";
   const ResidualReport r = CheckResidual(shortWay, round, Tool(2));
   EXPECT_GT(r.residual_area, 5) << DescribeResidual(r);
+}
+
+// An arc a control cuts as a whole circle of its radius (its end within
+// 0.001 of its start, or at the start's angle about its centre) or round
+// a point (a radius below 0.001) is a fault to every NC reader of the
+// tests: the residual check, the backplot and the feed check. Arcs that
+// move, and a whole circle written with I and J alone, are none.
+TEST(ResidualCheck, EveryReaderTellsAnArcAControlCutsAsAWholeCircleOrRoundAPoint) {
+  const CheckRegion plate{{{-20, -20, 0}, {40, -20, 0}, {40, 40, 0}, {-20, 40, 0}}, {}};
+  const struct {
+    const char* arc;
+    bool fault;
+  } cases[] = {{"G03X5.587Y9.917I-1.588J0.0", true},   // 0.001 short: the same angle, a whole circle
+               {"G03X5.588Y9.918I-1.588J0.0", true},   // 0.001 beside it
+               {"G02X5.589Y9.916I-1.588J0.0", true},
+               {"G03X5.588Y9.917I-1.588J0.0", true},   // the very start again
+               {"G03X5.588Y9.917I0.0J0.0", true},      // a radius of nothing
+               {"G03X5.589Y9.917I0.0005J0.0", true},   // a radius below the last digit
+               {"G02X5.589Y9.917R0.0", true},
+               {"G03X5.586Y9.917I-1.588J0.0", true},   // 0.002 apart, yet at the start's angle
+               {"G03X5.587Y9.919I-1.588J0.0", false},  // 0.002 along the circle
+               {"G03X2.412Y9.917I-1.588J0.0", false},  // half round
+               {"G03I-1.588J0.0", false},              // a whole circle as the writers give it
+               {"G02X5.588Y9.919R5.0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arc);
+    const std::vector<std::string> program = {"G90G00X5.588Y9.917Z5.", "G01Z-3.F50", std::string(c.arc) + "F100",
+                                              "G00Z5."};
+    ResidualOptions o = Tool(1);
+    o.cell = 0.25;
+    const ResidualReport r = CheckResidual(program, plate, o);
+    const bool residualSays = std::any_of(r.errors.begin(), r.errors.end(), [](const std::string& e) {
+      return e.find("whole circle") != std::string::npos || e.find("radius below") != std::string::npos;
+    });
+    EXPECT_EQ(residualSays, c.fault) << (r.errors.empty() ? "" : r.errors.front());
+    Backplot plot;
+    plot.Run(program);
+    EXPECT_EQ(!plot.Errors.empty(), c.fault) << (plot.Errors.empty() ? "" : plot.Errors.front());
+    const FeedReport feeds = CheckFeeds(program, 100, 50);
+    EXPECT_EQ(!feeds.Faults.empty(), c.fault) << feeds.Describe();
+  }
 }
 
 TEST(ResidualCheck, IncrementalMovesAndUnreadableWords) {

@@ -451,11 +451,13 @@ TEST_F(MillWindow, CompensatedContourMillingThroughTheTab) {
 }
 
 // A compensated contour the tool cannot follow everywhere (a D10 and a
-// notch 8 wide) is told before anything is written: a control following
-// the contour with G41 would cut into the notch's far wall. A notch 12
-// wide is milled.
+// notch 8 wide, or a micrometre narrower than the tool) is told before
+// anything is written: a control following the contour with G41 would cut
+// into the notch's far wall. A notch exactly as wide as the tool (its
+// bottom's offset a point the tool touches), a micrometre wider, or 12
+// wide is milled, as the uncompensated contour mills it.
 TEST_F(MillWindow, ACompensatedContourWithANotchNarrowerThanTheToolIsToldAndNotWritten) {
-  for (const double w : {8.0, 12.0}) {
+  for (const double w : {8.0, 9.999, 10.0, 10.001, 12.0}) {
     SCOPED_TRACE(w);
     TMDIChild& doc = NewDrawing();
     const double a = 50 - w / 2, b = 50 + w / 2;
@@ -481,6 +483,45 @@ TEST_F(MillWindow, ACompensatedContourWithANotchNarrowerThanTheToolIsToldAndNotW
     } else {
       EXPECT_TRUE(responder().shown.empty());
       ASSERT_EQ(CamJob().Stages.size(), 1u);
+    }
+    Button("millStopButton").Click();
+    CamJob().Stages.clear();
+  }
+}
+
+// Inside a room, a dead-end slot exactly as wide as the tool (10, D10) is
+// followed compensated and the stage written; one a micrometre narrower
+// is told and nothing written.
+TEST_F(MillWindow, ACompensatedContourInsideFollowsASlotExactlyAsWideAsTheTool) {
+  for (const double w : {10.0, 9.999}) {
+    SCOPED_TRACE(w);
+    TMDIChild& doc = NewDrawing();
+    const double a = 50 - w / 2, b = 50 + w / 2;
+    const double pts[][2] = {{0, 0}, {100, 0}, {100, 60}, {b, 60}, {b, 75}, {a, 75}, {a, 60}, {0, 60}, {0, 0}};
+    for (int i = 0; i < 8; ++i) doc.AddLine(1, 0, 1, pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 1);
+    Surface().Repaint();
+    Button("millGoButton").Click();
+    Button("millContOfstButton").Click();
+    Type("10");
+    responder().QueueModal([](platform::Form& f) {
+      dynamic_cast<platform::Edit*>(f.FindComponent("EditZStep"))->SetText("5");
+      dynamic_cast<platform::Button*>(f.FindComponent("OKButton"))->Click();
+      return platform::mrNone;
+    });
+    Type("5");
+    ClickAt(20, 0);
+    responder().shown.clear();
+    Type("20,20");
+    if (w < 10) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_EQ(responder().shown[0].text, GetLangText(kCompNoFitId, Jp(kCompNoFitText)));
+      EXPECT_TRUE(CamJob().Stages.empty());
+    } else {
+      EXPECT_TRUE(responder().shown.empty());
+      ASSERT_EQ(CamJob().Stages.size(), 1u);
+      int on = 0;
+      for (const std::string& l : CamJob().Stages[0].Lines) on += l.find("$G41") != std::string::npos;
+      EXPECT_EQ(on, 1);
     }
     Button("millStopButton").Click();
     CamJob().Stages.clear();
