@@ -69,11 +69,34 @@ bool ReadIntoPanel(const std::string& path, PanelLoader load) {
   TCADPanel& panel = MainCadPanel();
   panel.ClearEntities();
   std::string error;
+  panel.ReadFailedLine = 0;
+  panel.ReadCutShort = false;
   (panel.*load)(path, error);
   if (error.empty()) return true;
+  const long line = panel.ReadFailedLine;
+  const bool cut = panel.ReadCutShort;
   panel.ClearEntities();
-  ShowErrorText(error);
+  ShowErrorText(ReadErrorMessage(path, error, line, cut));
   return false;
+}
+
+std::string ReadErrorMessage(const std::string& path, const std::string& error, long line, bool cut) {
+  // The readers' own words name the file already (JWW) or are the
+  // format's English syntax error: the user is told in the window's
+  // language, with the file's name, the line and whether the file ends
+  // there, inside a record.
+  const bool syntax = error.find(" Syntax Error Line is : ") != std::string::npos;
+  if (!syntax && line == 0 && !cut)
+    return error.compare(0, path.size(), path) == 0 ? error : path + "\n" + error;
+  std::string told = path + "\n";
+  if (line <= 0)
+    return told + (cut ? OwnLangText(0x4F0A0, "ファイルが途中で終わっているため読み込めませんでした。")
+                       : OwnLangText(0x4F000, "ファイルが壊れているため読み込めませんでした。"));
+  if (cut)
+    told += OwnLangText(0xF13B60, "ファイルが途中で終わっているため読み込めませんでした。行 :");
+  else
+    told += OwnLangText(0x4F100, "ファイルが壊れているため読み込めませんでした。行 :");
+  return told + " " + std::to_string(line);
 }
 
 namespace {
@@ -113,6 +136,11 @@ void ShowCutShort(TMainForm& form, const TMDIChild& doc, const std::string& path
   }
   ShowErrorText(path + "\n" + GetLangText(&form, 0x4F060,
                                           platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。")));
+}
+
+// A file of which nothing could be read for the damage it took.
+void ShowDamaged(TMainForm& form, const std::string& path) {
+  ShowErrorText(path + "\n" + GetLangText(&form, 0x4F000, platform::Jp("ファイルが壊れているため読み込めませんでした。")));
 }
 
 // A file in which the import found nothing of its kind: said to be not of
@@ -188,6 +216,7 @@ bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
 // ---- NC programs
 
 bool ReadNc(TMainForm&, const std::string& path, IncomingData& data) {
+  if (!FileThere(path)) return false;
   if (platform::LoadFileBytes(path, data.Bytes)) return true;
   // The file's name first, then why (as for every file that does not open).
   ShowErrorText(path + "\n" + platform::Jp("ＮＣファイルがオープンできません"));
@@ -200,16 +229,39 @@ bool ImportNc(TMainForm& form, TMDIChild& doc, const std::string& path, Incoming
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   // One message for the whole program, however many arcs failed.
   if (r.ArcErrors > 0) platform::MessageBox(platform::Jp("円弧半径異常"), form.TitleText, platform::MB_OK);
-  if (!r.CutShort) return true;
   if (!HasElementsOnPage(doc, doc.CurrentPage)) {
-    // Cut before its first move (inside its leading comments, say): a
-    // program all the same. Without a frame, a comment or a word: not one.
-    if (r.ProgramForm)
-      ShowErrorText(path + "\n" + GetLangText(&form, 0x4F0A0, platform::Jp("ファイルが途中で終わっているため読み込めませんでした。")));
-    else
+    // Nothing drawn. Not a program at all; a program cut before its first
+    // move (inside its leading comments, say) or damaged: told so; a whole
+    // program without a move in the plane brings no figures, which the
+    // import's end says.
+    if (!r.ProgramForm) {
       ShowNotOfKind(path, 0xF13B10, "NCファイルではないため読み込めません。");
+      return false;
+    }
+    if (r.CutShort) {
+      ShowErrorText(path + "\n" + GetLangText(&form, 0x4F0A0, platform::Jp("ファイルが途中で終わっているため読み込めませんでした。")));
+      return false;
+    }
+    if (r.UnreadableLines > 0) {
+      ShowDamaged(form, path);
+      return false;
+    }
+    return true;
+  }
+  if (r.UnreadableLines > 0) {
+    // Read as every line is read, and told as a damaged file is: what was
+    // read is shown, and the file is not remembered as a drawing.
+    std::string told = path + "\n" +
+                       GetLangText(&form, 0x4F0D0, platform::Jp("ファイルの一部が壊れています。壊れていない所を読み込みました。")) +
+                       "\n" + OwnLangText(0xF13B40, "読めない行：") + std::to_string(r.UnreadableLines) +
+                       platform::Jp("個") + "\n" + OwnLangText(0xF13B50, "最初の読めない行：") +
+                       std::to_string(r.FirstUnreadableLine);
+    if (r.CutShort)
+      told += "\n" + GetLangText(&form, 0x4F060, platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。"));
+    ShowErrorText(told);
     return false;
   }
+  if (!r.CutShort) return true;
   ShowCutShort(form, doc, path);
   return false;
 }
