@@ -287,12 +287,16 @@ class BmiReader {
         return;
       }
       // A value that does not scan, a property given twice (the record
-      // ran into the next one), one of another kind of record or a key a
-      // byte off one this format reads: the file is damaged there. A
-      // property the record does not give keeps the value the records
-      // before gave it, as the format has it. The record is made as the
-      // format makes it.
-      if (!good || twice || offKey || joined_ || (given & ~Reads(key)) != 0) ++damaged_;
+      // ran into the next one), one of another kind of record, a key a
+      // byte off one this format reads, or a record that gives none of the
+      // values its element is made of (its property lines lost; a DIMI
+      // record's type, which each record starts without, among them): the
+      // file is damaged there. A property the record does not give keeps
+      // the value the records before gave it, as the format has it. The
+      // record is made as the format makes it.
+      const unsigned needed = Needed(key);
+      const bool none = needed != 0 && (given & needed) == 0;
+      if (!good || twice || offKey || none || joined_ || (given & ~Reads(key)) != 0) ++damaged_;
       if (good) MakeKeywordRecord(key);
     }
   }

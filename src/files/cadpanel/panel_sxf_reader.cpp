@@ -645,14 +645,15 @@ void TCADPanel::LoadSxf(const std::string& fileName, std::string& errorText) {
   LoadSxfBytes(bytes, errorText);
   long lines = 0;
   // A file cut short fails on the line it lacks; what was read stays. A
-  // file without its closing line that failed on its last line was cut
-  // inside that record.
+  // file without its closing line that failed on its last line, left
+  // without its line end, was cut inside that record.
   if (!EndsWhole(bytes, lines)) {
+    const bool unended = !bytes.empty() && bytes.back() != '\n';
     if (errorText.empty()) {
       errorText = "SXF Syntax Error Line is : " + std::to_string(lines + 1);
       ReadFailedLine = lines + 1;
     }
-    ReadCutShort = ReadFailedLine >= lines;
+    ReadCutShort = ReadFailedLine > lines || (ReadFailedLine == lines && unended);
   }
 }
 

@@ -178,12 +178,81 @@ bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path
 }
 
 bool ImportPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data, bool useLayers) {
-  return ImportPanelTelling(form, doc, path, data, useLayers, false);
+  const bool read = MainCadPanel().GetEntityCount() > 0;
+  const bool whole = ImportPanelTelling(form, doc, path, data, useLayers, false);
+  // The file held figures and the drawing took none of them (their
+  // coordinates are no numbers or out of every range, a scale of the file
+  // changed): it is damaged, not a drawing without figures.
+  if (read && !data.ToldNotRead && !HasElementsOnPage(doc, doc.CurrentPage)) {
+    ShowDamaged(form, path);
+    return false;
+  }
+  return whole;
+}
+
+bool OneByteOff(std::string_view s, std::string_view word) {
+  if (s.size() != word.size() || s == word) return false;
+  int diff = 0;
+  for (std::size_t k = 0; k < s.size(); ++k) diff += s[k] != word[k];
+  return diff == 1;
+}
+
+// A text DXF whose sections do not hold together: a section opened inside
+// another (the one before lost its end), or a section, its end or its name
+// one byte off. Such a file can read without an error and lose its
+// entities to the changed byte.
+bool DxfSectionsDamaged(std::string_view bytes) {
+  if (bytes.substr(0, 18) == "AutoCAD Binary DXF") return false;
+  static const std::string_view kSections[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS",
+                                               "ENTITIES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"};
+  auto trimmed = [](std::string_view l) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
+    while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
+    return l;
+  };
+  bool open = false, named = true;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t e = bytes.find('\n', at);
+    if (e == std::string_view::npos) break;
+    const std::string_view code = trimmed(bytes.substr(at, e - at));
+    at = e + 1;
+    e = bytes.find('\n', at);
+    if (e == std::string_view::npos) e = bytes.size();
+    const std::string_view value = trimmed(bytes.substr(at, e - at));
+    at = e + 1;
+    if (code == "0") {
+      if (value == "SECTION") {
+        if (open) return true;
+        open = true;
+        named = false;
+      } else if (value == "ENDSEC") {
+        open = false;
+      } else if (OneByteOff(value, "SECTION") || OneByteOff(value, "ENDSEC")) {
+        return true;
+      }
+    } else if (code == "2" && !named) {
+      named = true;
+      bool known = false, off = false;
+      for (std::string_view n : kSections) known |= value == n, off |= OneByteOff(value, n);
+      if (!known && off) return true;
+    }
+  }
+  return false;
 }
 
 bool ImportDxfPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
                     bool useLayers) {
-  return ImportPanelTelling(form, doc, path, data, useLayers, true);
+  const bool whole = ImportPanelTelling(form, doc, path, data, useLayers, true);
+  // Nothing came of a file that read without an error: when its sections
+  // show a changed byte, it is damaged, not a drawing without figures.
+  std::string bytes;
+  if (!HasElementsOnPage(doc, doc.CurrentPage) && platform::LoadFileBytes(path, bytes) &&
+      DxfSectionsDamaged(bytes)) {
+    ShowDamaged(form, path);
+    return false;
+  }
+  return whole;
 }
 
 // ---- through the CAD library

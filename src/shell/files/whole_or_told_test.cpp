@@ -337,6 +337,41 @@ TEST_F(WholeOrToldTest, ADwg2000WithAChangedByteInItsObjectMapIsToldDamaged) {
       << platform::Cp932ToUtf8(Said());
 }
 
+// ---- DXF and JWW files that lost their figures to a changed byte
+
+TEST_F(WholeOrToldTest, ADxfOrJwwThatLostItsFiguresToAChangedByteIsToldDamaged) {
+  const std::string dxf = kData + "/dwg-dxf/r12/Constraints.dxf";
+  const std::string jww = kData + "/jww/ezjww/Test2.jww";
+  if (!fs::exists(dxf) || !fs::exists(jww)) GTEST_SKIP() << "the corpus is not there";
+  const std::string d = FileBytes(dxf);
+  const std::size_t entities = d.find("ENTITIES");
+  const std::size_t endsec = d.rfind("ENDSEC", entities);
+  ASSERT_NE(entities, std::string::npos);
+  ASSERT_NE(endsec, std::string::npos);
+  std::string named = d, ended = d;
+  named[entities + 6] = 'R';                    // "ENTITIRS": the section is passed over
+  ended[endsec] = static_cast<char>(0xB2);      // the section before runs on over the entities
+  std::string j = FileBytes(jww);
+  ASSERT_GT(j.size(), 7065u);
+  ASSERT_EQ(j[7065], '\0');
+  j[7065] = static_cast<char>(0xB5);            // an object tag: the reading falls out of step
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* file;
+  } cases[] = {{"a section's name", named, "named.dxf"},
+               {"a section's end", ended, "ended.dxf"},
+               {"an object's tag", j, "tag.jww"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.file, c.bytes);
+    EXPECT_EQ(Open(path), -1);
+    EXPECT_EQ(Said(), path + "\n" + Text(0x4F000, "ファイルが壊れているため読み込めませんでした。") + "|")
+        << platform::Cp932ToUtf8(Said());
+    EXPECT_FALSE(Remembered(path));
+  }
+}
+
 // ---- NC read of a file that is not there
 
 TEST_F(WholeOrToldTest, NcReadOfALinkToNothingSaysTheFileIsMissing) {
