@@ -370,6 +370,18 @@ TEST_F(WholeOrToldTest, ADxfOrJwwThatLostItsFiguresToAChangedByteIsToldDamaged) 
         << platform::Cp932ToUtf8(Said());
     EXPECT_FALSE(Remembered(path));
   }
+  // Every JWW drawing and part of the corpus is whole: none is told damaged.
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(kData) / "jww")) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".jww" && ext != ".jws" && ext != ".JWW" && ext != ".JWS")) continue;
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    Open(Write("corpus" + std::to_string(files) + ext, FileBytes(entry.path().string())));
+    EXPECT_EQ(Said().find(platform::Jp("壊れて")), std::string::npos) << platform::Cp932ToUtf8(Said());
+    CloseAllDrawings();
+  }
+  EXPECT_GT(files, 10);
 }
 
 // ---- NC read of a file that is not there
