@@ -344,14 +344,25 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
   for (const Whole& f : files) {
     SCOPED_TRACE(f.name);
     std::string bytes;
+    // Where a version-4 record ends: that drawing with its first k
+    // elements. The format has no end mark and takes up to three bytes
+    // after its last record as no record, so a cut there and up to three
+    // bytes further reads a whole drawing of fewer elements.
+    std::vector<std::size_t> v4Ends;
     if (f.write) {
-      TMDIChild doc;
-      for (int i = 0; i < 40; ++i) doc.AddLine(2, 0, 1, 0, i, 20, i, 0);
-      doc.AddText(3, 1, 1, 0, 2.5, "abc", "", 0, 0);
-      const std::string made = Path(std::string("made") + f.ext);
-      ASSERT_EQ(f.write(doc, made), 1);
-      bytes = IncomingFileBytes(made);
-      fs::remove(made);
+      auto made = [&](int elements) {
+        TMDIChild doc;
+        for (int i = 0; i < std::min(elements, 40); ++i) doc.AddLine(2, 0, 1, 0, i, 20, i, 0);
+        if (elements > 40) doc.AddText(3, 1, 1, 0, 2.5, "abc", "", 0, 0);
+        const std::string path = Path(std::string("made") + f.ext);
+        EXPECT_EQ(f.write(doc, path), 1);
+        const std::string b = IncomingFileBytes(path);
+        fs::remove(path);
+        return b;
+      };
+      bytes = made(41);
+      if (f.write == &V4)
+        for (int k = 0; k <= 41; ++k) v4Ends.push_back(made(k).size());
     } else {
       if (!fs::exists(f.source)) continue;
       bytes = IncomingFileBytes(f.source);
@@ -390,7 +401,11 @@ TEST_F(IncomingFilesTest, EveryCutOfAFileReadsItWholeOrSaysItIsDamaged) {
           std::find_if(recent.begin(), recent.end(), [&](const std::string& r) {
             return fs::path(r).filename() == fs::path(path).filename();
           }) != recent.end();
-      if (!damageTold()) {
+      const bool untellable = std::any_of(v4Ends.begin(), v4Ends.end(),
+                                          [&](std::size_t end) { return cut >= end && cut <= end + 3; });
+      if (!damageTold() && untellable) {
+        EXPECT_TRUE(opened) << "a version-4 drawing cut between records reads";
+      } else if (!damageTold()) {
         EXPECT_TRUE(opened && got == full) << "opened silently with " << got << " of " << full;
         EXPECT_TRUE(remembered);
       } else {
