@@ -164,7 +164,8 @@ TEST_F(WholeOrToldTest, NoProgramOfTheCorpusIsCalledCutOrDamaged) {
 }
 
 // A real program cut inside its last line: told where the line shows it
-// (inside a comment, right after a word's letter), and read to there.
+// (inside a comment, right after a word's letter), and read to there; cut
+// between two lines, read as a shorter program.
 TEST_F(WholeOrToldTest, AProgramCutInsideACommentOrAfterAWordsLetterIsToldCut) {
   const std::string source = kData + "/nc/ugs/arc_rword_test.gcode";
   if (!fs::exists(source)) GTEST_SKIP() << source << " is not there";
@@ -180,6 +181,15 @@ TEST_F(WholeOrToldTest, AProgramCutInsideACommentOrAfterAWordsLetterIsToldCut) {
   ASSERT_NE(comment, std::string::npos);
   ASSERT_NE(word, std::string::npos);
   const std::string endedEarly = Text(0x4F060, "ファイルが途中で終わっています。読み込めた所までを表示します。");
+  // Cut at a line end: nothing shows it (a program needs no end mark), so
+  // it reads as a shorter program without a word.
+  const std::string atLineEnd = Write("lineend.nc", bytes.substr(0, bytes.find('\n', middle) + 1));
+  const int shorter = Open(atLineEnd);
+  EXPECT_GT(shorter, 0);
+  EXPECT_LT(shorter, full);
+  EXPECT_TRUE(responder().shown.empty()) << platform::Cp932ToUtf8(Said());
+  EXPECT_TRUE(Remembered(atLineEnd));
+  CloseAllDrawings();
   for (const std::size_t at : {comment + 3, word + 2}) {
     SCOPED_TRACE(bytes.substr(at - 10, 10));
     const std::string path = Write("cut.nc", bytes.substr(0, at));
@@ -329,8 +339,9 @@ TEST_F(WholeOrToldTest, ADwg2000WithAChangedByteInItsObjectMapIsToldDamaged) {
   ASSERT_GT(full, 0);
   ASSERT_TRUE(responder().shown.empty()) << Said();
   CloseAllDrawings();
-  // A byte of the handle and offset pairs of its first section.
-  bytes[map + 4] = static_cast<char>(bytes[map + 4] ^ 0x01);
+  // The first handle of its first section, changed: the objects still
+  // read, under handles the drawing never gave them.
+  bytes[map + 2] = static_cast<char>(bytes[map + 2] ^ 0x01);
   const std::string path = Write("changed.dwg", bytes);
   EXPECT_EQ(Open(path), -1);
   EXPECT_EQ(Said(), path + "\n" + Text(0x4F000, "ファイルが壊れているため読み込めませんでした。") + "|")
