@@ -324,7 +324,7 @@ bool SaveDrawingWindow(TMainForm& form, TDrawingWindow& window) {
 // The file `path` names as it stands on disk: names are found without
 // regard to case, so "x.RA8" may be the file "x.ra8". The path as given
 // when no file of its name is there (or the disk's name is not shown whole).
-std::string OnDiskName(const std::string& path) {
+static std::string OnDiskName(const std::string& path) {
   if (!platform::FileExists(path)) return path;
   const std::string disk = platform::ExtractFileName(platform::FromNativePath(platform::ResolvePath(path)));
   const std::string given = platform::ExtractFileName(path);
