@@ -190,6 +190,13 @@ TEST_F(WholeOrToldTest, AProgramCutInsideACommentOrAfterAWordsLetterIsToldCut) {
   EXPECT_TRUE(responder().shown.empty()) << platform::Cp932ToUtf8(Said());
   EXPECT_TRUE(Remembered(atLineEnd));
   CloseAllDrawings();
+  // Its leading comments and settings alone, up to the line before its
+  // first move: a program that moves in no plane brings no figures.
+  const std::size_t settings = bytes.find("M3 S15000\n");
+  ASSERT_NE(settings, std::string::npos);
+  const std::string preamble = Write("preamble.nc", bytes.substr(0, settings + 10));
+  EXPECT_EQ(Open(preamble), -1);
+  EXPECT_EQ(Said(), preamble + "\n" + Text(0x4F050, "図形がありません。") + "|") << platform::Cp932ToUtf8(Said());
   for (const std::size_t at : {comment + 3, word + 2}) {
     SCOPED_TRACE(bytes.substr(at - 10, 10));
     const std::string path = Write("cut.nc", bytes.substr(0, at));
