@@ -263,7 +263,7 @@ class BmiReader {
       }
       if (key == "CIRC") p_.iipt = 1;
       if (key == "DIMI") p_.ityp = 0;
-      bool good = true, twice = false;
+      bool good = true, twice = false, offKey = false;
       joined_ = false;
       unsigned given = 0;
       bool ended = l.ended[i - 1];
@@ -272,6 +272,7 @@ class BmiReader {
           good = Property(l.line[i], l.ended[i]);
           const unsigned bit = KeyBit(l.line[i].substr(0, 5));
           twice |= (given & bit) != 0;
+          offKey |= bit == 0 && OneOffKey(l.line[i].substr(0, 5));
           if (good) given |= bit;
         }
         ended = l.ended[i];
@@ -286,9 +287,16 @@ class BmiReader {
         return;
       }
       // A value that does not scan, a property given twice (the record
-      // ran into the next one) or one its element is made of missing: the
-      // file is damaged there. The record is made as the format makes it.
-      if (!good || twice || joined_ || (given & ~Reads(key)) != 0 || (Needed(key) & ~given) != 0) ++damaged_;
+      // ran into the next one), one of another kind of record, a key a
+      // byte off one this format reads, or a record that gives none of the
+      // values its element is made of (its property lines lost; a DIMI
+      // record's type, which each record starts without, among them): the
+      // file is damaged there. A property the record does not give keeps
+      // the value the records before gave it, as the format has it. The
+      // record is made as the format makes it.
+      const unsigned needed = Needed(key);
+      const bool none = needed != 0 && (given & needed) == 0;
+      if (!good || twice || offKey || none || joined_ || (given & ~Reads(key)) != 0) ++damaged_;
       if (good) MakeKeywordRecord(key);
     }
   }
@@ -301,6 +309,14 @@ class BmiReader {
   }
 
   /// True when `s` differs from `word` (of the same length) in one byte.
+  // A property key one byte off a key this format reads.
+  static bool OneOffKey(std::string_view key) {
+    for (std::string_view k : {" LTYP", " STXY", " EDXY", " IIPT", " RADS", " CTRP", " SANG", " EANG", " ITYP",
+                               " TXTP", " EXY1", " EXY2", " EAB1", " DIMV", " TEXT", " ANG1", " ANG2"})
+      if (OneOff(key, k)) return true;
+    return false;
+  }
+
   static bool OneOff(std::string_view s, std::string_view word) {
     if (s.size() != word.size()) return false;
     int diff = 0;

@@ -428,14 +428,17 @@ class V4Reader {
   }
   std::string FlaggedString(std::int32_t flag) { return flag == kNoString ? std::string() : ReadStringV4(in_); }
 
-  // Tags are read while four bytes remain: the one to three zero bytes a
-  // file may carry after its last record are no record (other bytes there
-  // are the start of a tag the file was cut in). After a record of a kind
-  // the format does not have, the rest is read as its bytes fall; running
-  // out there is that, not a cut, and keeps what was read.
+  // Tags are read while four bytes remain; the one to three bytes a file
+  // may carry after its last record (zeros, an end-of-file mark, a line
+  // end) are no record. Nor is a run of zeros too short to be the smallest
+  // record (a point: a zero tag and two doubles): padding, not a record
+  // the file was cut in. After a record of a kind the format does not
+  // have, the rest is read as its bytes fall; running out there is that,
+  // not a cut, and keeps what was read.
   bool ReadRecords() {
     int record = 0;
     while (in_.remaining() >= 4) {
+      if (errors_ == 0 && in_.remaining() < kSmallestRecord && ZeroTail()) break;
       const ElementTagV4 tag = ElementTagV4::Read(in_);
       ++record;
       if (pending_ != 0 && tag.Kind != pending_) FlushPending();
@@ -452,11 +455,19 @@ class V4Reader {
         break;
       }
     }
-    if (errors_ == 0 && in_.good() && in_.remaining() > 0 &&
-        in_.ReadBytes(in_.remaining()).find_first_not_of('\0') != std::string::npos)
-      return false;
     FlushPending();
     return true;
+  }
+
+  static constexpr std::size_t kSmallestRecord = 4 + 16;
+
+  // True when nothing but zero bytes is left; the position stays.
+  bool ZeroTail() {
+    const std::size_t at = in_.position();
+    const std::string tail = in_.ReadBytes(in_.remaining());
+    const bool zeros = in_.good() && tail.find_first_not_of('\0') == std::string::npos;
+    in_.Seek(at);
+    return zeros;
   }
 
   // False for a record kind the format does not have.

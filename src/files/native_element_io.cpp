@@ -345,6 +345,9 @@ std::string SaveProblemText(platform::SaveProblem problem) {
     case platform::SaveProblem::kNoFolder: text = kNoFolderText; break;
     case platform::SaveProblem::kReadOnly: text = kReadOnlyText; break;
     case platform::SaveProblem::kNotAFile: text = kNotAFileText; break;
+    case platform::SaveProblem::kReadOnlyDisk: return OwnLangText(0xF11540, "読み取り専用のディスクです。");
+    case platform::SaveProblem::kReadOnlyFolder:
+      return OwnLangText(0xF13B80, "書き込みのできないフォルダには保存できません。");
   }
   return GetLangText(text);
 }

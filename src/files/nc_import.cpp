@@ -68,21 +68,49 @@ void SplitNcWords(NcReaderState& st, std::string_view line) {
   }
 }
 
-/// True when the line (comment cut) holds a program end, M02 or M30, in
-/// either case ("m2" as LinuxCNC writes it too).
-bool HasProgramEnd(std::string_view line) {
+/// How a line stands as text: whether a comment it opens is closed,
+/// whether it holds bytes no program text holds (control characters other
+/// than tab, CR and form feed, bytes above 0x7E outside its comments) or a
+/// comment's closing bracket without its opening one, and whether its last
+/// word lacks its value (a letter with no digit after it).
+struct NcLineForm {
+  bool OpenComment = false;
+  bool Unreadable = false;
+  bool LastWordBare = false;
+  /// A letter (either case) right before a number: a word of a program.
+  bool HasWord = false;
+};
+
+NcLineForm FormOfLine(std::string_view line) {
+  NcLineForm f;
+  bool inComment = false;
+  int lastLetter = -1;  // where the last word's letter stands
+  bool digitAfter = false;
   for (std::size_t k = 0; k < line.size(); ++k) {
-    if (line[k] != 'M' && line[k] != 'm') continue;
-    std::size_t e = k + 1;
-    while (e < line.size() && (line[e] == ' ' || line[e] == '\t')) ++e;
-    const std::size_t from = e;
-    while (e < line.size() && line[e] >= '0' && line[e] <= '9') ++e;
-    if (e == from || (e < line.size() && line[e] == '.')) continue;
-    int code = 0;
-    if (std::from_chars(line.data() + from, line.data() + e, code).ec != std::errc()) continue;
-    if (code == 2 || code == 30) return true;
+    const auto c = static_cast<unsigned char>(line[k]);
+    if (inComment) {
+      if (c == ')') inComment = false;
+      continue;
+    }
+    if (c == '(') {
+      inComment = true;
+      continue;
+    }
+    if (c == ';') break;
+    if (c == ')' || (c < 0x20 && c != '\t' && c != '\r' && c != '\f') || c >= 0x7F) f.Unreadable = true;
+    if (c >= 'A' && c <= 'Z') {
+      lastLetter = static_cast<int>(k);
+      digitAfter = false;
+    } else if (c >= '0' && c <= '9') {
+      digitAfter = true;
+    }
+    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && k + 1 < line.size() &&
+        ((line[k + 1] >= '0' && line[k + 1] <= '9') || line[k + 1] == '-' || line[k + 1] == '.'))
+      f.HasWord = true;
   }
-  return false;
+  f.OpenComment = inComment;
+  f.LastWordBare = lastLetter >= 0 && !digitAfter;
+  return f;
 }
 
 class NcMover {
@@ -199,35 +227,42 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
   NcReaderState st;
   NcMover mover(doc, st);
   std::size_t at = 0;
-  bool started = false, framed = false, closed = false, ended = false;
+  bool started = false;
+  std::int64_t textLines = 0, wordLines = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = text.size();
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++result.Lines;
     const std::size_t first = line.find_first_not_of(" \t\r");
     if (line.find('%') != std::string_view::npos) {
-      // A program between two "%" lines is whole only with the second.
-      if (first != std::string_view::npos && line[first] == '%') {
-        // A tape's start is a "%" line of its own.
-        if (!started && line.find_first_not_of(" \t\r", first + 1) == std::string_view::npos)
-          result.ProgramForm = true;
-        if (!started) framed = true;
-        else if (framed) closed = true;
-      }
+      // A tape's start is a "%" line of its own.
+      if (!started && first != std::string_view::npos && line[first] == '%' &&
+          line.find_first_not_of(" \t\r", first + 1) == std::string_view::npos)
+        result.ProgramForm = true;
       started = true;
       continue;
     }
     if (first != std::string_view::npos) started = true;
     if (first != std::string_view::npos && line[first] == '(') result.ProgramForm = true;
+    // A program has no count of its blocks and needs no end mark (neither
+    // M02/M30 nor a closing "%"): only a last line that the file's end
+    // broke (no line end, inside a comment or right after a word's
+    // letter) shows a cut. A line that is no program text is told.
+    const NcLineForm form = FormOfLine(line);
+    if (first != std::string_view::npos) {
+      ++textLines;
+      wordLines += form.HasWord;
+    }
+    if (!ended && (form.OpenComment || form.LastWordBare)) result.CutShort = true;
+    else if (form.Unreadable || form.OpenComment) {
+      if (result.UnreadableLines == 0) result.FirstUnreadableLine = result.Lines;
+      ++result.UnreadableLines;
+    }
     if (const auto paren = line.find('('); paren != std::string_view::npos)
       line = line.substr(0, paren);
-    if (const auto semi = line.find(';'); semi != std::string_view::npos) {
-      if (HasProgramEnd(line.substr(0, semi))) ended = true;
-    } else if (HasProgramEnd(line)) {
-      ended = true;
-    }
     SplitNcWords(st, line);
     if (st.words.empty()) continue;
     mover.ExecuteNcWords();
@@ -236,11 +271,9 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
       st.arcError = false;
     }
   }
-  // A program ends with its closing "%" or, without a frame, with a
-  // program end (M02 or M30); one that stops before either was cut short
-  // (a controller refuses it too). Where the file ends with neither, what
-  // was read is all there is.
-  result.CutShort = framed ? !closed : started && !ended;
+  // Most lines of a program hold a word (a letter and its number); the
+  // lines of a drawing exchange file or of a binary file mostly do not.
+  if (textLines > 0 && 2 * wordLines >= textLines) result.ProgramForm = true;
   return result;
 }
 

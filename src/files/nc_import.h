@@ -16,12 +16,20 @@ struct NcImportResult {
   bool Opened = false;     // false: the file could not be read ("ＮＣファイルがオープンできません")
   std::int64_t Lines = 0;  // lines read
   std::int64_t ArcErrors = 0;  // circular moves whose R is too small for their two points
-  /// The program opens with a "%" line (a tape's start) and ends before the
-  /// closing "%", or has no "%" frame and no program end (M02 or M30): the
-  /// file was cut short. What was read stays.
+  /// The file ends inside its last line (no line end after it, and it
+  /// stops inside a comment or right after a word's letter): the file was
+  /// cut short. What was read stays. A program needs no end mark, so a cut
+  /// between two lines cannot be told.
   bool CutShort = false;
-  /// The text has the form of a program: a "%" line of its own first, or a comment line (a
-  /// cut that leaves nothing to draw is still a cut).
+  /// Lines that are no program text (control characters, bytes above 0x7E
+  /// outside comments, a comment bracket closed without being opened or a
+  /// comment left open), read as the reader reads any line: the file is
+  /// damaged there. The first of them, counted from 1.
+  std::int64_t UnreadableLines = 0;
+  std::int64_t FirstUnreadableLine = 0;
+  /// The text has the form of a program: a "%" line of its own first, a
+  /// comment line first, or at least half of its lines holding a word (a
+  /// letter and its number). A program that draws nothing is still one.
   bool ProgramForm = false;
 };
 

@@ -284,28 +284,38 @@ TEST_F(NcImportTest, EveryOutsideProgramMatchesTheBackplot) {
 // A program ends with its closing "%" or, without a frame, with a program
 // end (M02 or M30, as LinuxCNC also writes them in lower case); one that
 // stops before either was cut short.
-TEST_F(NcImportTest, AProgramWithoutItsEndIsCutShort) {
+// A program needs no end mark: only a last line the end of the file broke
+// (no line end, and it stops inside a comment or right after a word's
+// letter) shows a cut; a line that is no program text is counted.
+TEST_F(NcImportTest, OnlyABrokenLastLineIsACutAndLinesThatAreNoProgramTextAreCounted) {
   const struct {
-    const char* text;
+    const char* name;
+    std::string text;
     bool cutShort;
+    int unreadable;
+    int firstUnreadable;
   } cases[] = {
-      {"G01 X1. Y1.\nM30\n", false},
-      {"G01 X1. Y1.\nM02\n", false},
-      {"g1 x1 y1\nm2\n", false},
-      {"N10 G01 X1. Y1.\nN20 M30", false},
-      {"%\nG01 X1. Y1.\n%\n", false},
-      {"", false},
-      {"G01 X1. Y1.\nM3", true},         // M30 cut to M3 (spindle on)
-      {"G01 X1. Y1.\n", true},           // neither frame nor end
-      {"G01 X1. Y1.\n(M30)\n", true},   // a program end in a comment is none
-      {"G01 X1. Y1.\nM30.5\n", true},
-      {"%\nG01 X1. Y1.\nM30\n", true},  // framed: the closing "%" counts
+      {"program end", "G01 X1. Y1.\nM30\n", false, 0, 0},
+      {"no program end", "G01 X1. Y1.\nG00 X0 Y0\n", false, 0, 0},
+      {"opening percent only", "%\nG01 X1. Y1.\nM30\n", false, 0, 0},
+      {"no line end after a whole word", "G01 X1. Y1.\nG1 X0 Y0", false, 0, 0},
+      {"empty", "", false, 0, 0},
+      {"inside a comment", "G01 X1. Y1.\n(the ne", true, 0, 0},
+      {"right after a word's letter", "G01 X1. Y1.\nG01 X", true, 0, 0},
+      {"right after a sign", "G01 X1. Y1.\nG01 X-", true, 0, 0},
+      {"a comment left open with its line end", "G01 X1. Y1.\n(open\nG00 X0\n", false, 1, 2},
+      {"a closing bracket alone", "G01 X1.)\nG00 X0\n", false, 1, 1},
+      {"a control character", std::string("G01 X1.\nG0\x01 X2.\nM30\n"), false, 1, 2},
+      {"a byte above 0x7E", "G01 X1.\nG00 Y2.\nG\xB1 X3.\n", false, 1, 3},
+      {"bytes above 0x7E in a comment", "(\x89\xC1\x8D\x48)\nG01 X1.\n", false, 0, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.name);
     NcImportResult r;
     Read(c.text, &r);
     EXPECT_EQ(r.CutShort, c.cutShort);
+    EXPECT_EQ(r.UnreadableLines, c.unreadable);
+    EXPECT_EQ(r.FirstUnreadableLine, c.firstUnreadable);
   }
 }
 

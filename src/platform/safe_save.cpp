@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
@@ -85,7 +86,15 @@ SaveTarget CheckedNativeSaveTarget(const std::string& native) {
   if (name.empty() || name == "." || name == "..") return checked;
   struct stat st;
   checked.problem = SaveProblem::kNoFolder;
-  if (::stat(FolderOf(target).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return checked;
+  const std::string folder = FolderOf(target);
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return checked;
+  // A save writes a temporary file beside the target and renames it: the
+  // folder itself must take a new file, whether or not one is replaced.
+  struct statvfs fs;
+  checked.problem = SaveProblem::kReadOnlyDisk;
+  if (::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return checked;
+  checked.problem = SaveProblem::kReadOnlyFolder;
+  if ((st.st_mode & 0222) == 0 || ::access(folder.c_str(), W_OK | X_OK) != 0) return checked;
   checked.problem = SaveProblem::kNotAFile;
   if (::lstat(target.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) return checked;  // a loop of links

@@ -15,6 +15,8 @@ enum class SaveProblem {
   kNoFolder,  // the folder it would go into does not exist
   kReadOnly,  // the file (or the file a link points to) may not be written
   kNotAFile,  // the name is that of a folder or of something not a plain file
+  kReadOnlyDisk,    // the folder lies on a file system mounted read-only
+  kReadOnlyFolder,  // the folder may not be written into (a save makes its temporary file there)
 };
 
 /// True when `text` is a well-formed CP932 text without NUL bytes.
@@ -37,8 +39,9 @@ SaveTarget CheckedSaveTarget(std::string_view path);
 SaveTarget CheckedNativeSaveTarget(const std::string& native);
 
 /// Checks a CP932 system path before a save; kNone when it may be written.
-/// A read-only file is refused by its mode bits (no write bit for anyone),
-/// so the answer is the same for the super-user.
+/// A read-only file, and a folder no one may write into, are refused by
+/// their mode bits (no write bit for anyone), so the answer is the same for
+/// the super-user.
 SaveProblem CheckSaveTarget(std::string_view path);
 
 /// The same check on a native (UTF-8) path, after following links.

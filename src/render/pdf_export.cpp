@@ -1005,6 +1005,7 @@ PdfExportResult WritePdf(TMDIChild& window, const platform::SaveTarget& target, 
   platform::AtomicFileWriter file;
   if (!(file.Open(target) && file.Write(bytes) && file.Commit())) {
     result.error = "the file could not be written";
+    result.writeError = file.error();
     return result;
   }
   result.ok = true;

@@ -25,7 +25,11 @@ class TMDIChild;
 
 struct PdfExportResult {
   bool ok = false;
-  std::string error;  ///< why nothing was written (English, for the caller's message)
+  std::string error;  ///< why nothing was written (English, for logs and tests)
+  /// The system's error number when the file itself could not be written
+  /// (disk full, no permission, a read-only disk ...); 0 when the document
+  /// could not be made.
+  int writeError = 0;
 };
 
 /// Builds the PDF of `window` in memory and writes it to `path` (CP932

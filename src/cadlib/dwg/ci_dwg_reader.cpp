@@ -321,7 +321,14 @@ void TDwgDecoder::ReadObjectMap(TSpan s) {
     const std::size_t size = (std::size_t(s.Data[at]) << 8) | s.Data[at + 1];
     if (size <= 2) break;
     if (size > s.Size - at) throw EdwgError("DWG object map is corrupted");
-    // The two size bytes count; the page's CRC follows.
+    // The two size bytes count; the section's CRC follows (high byte
+    // first) and covers them and the data. Up to R2000 it is the map's
+    // only check (later files check its pages), and a map that fails it
+    // ends the load, as a damaged map page does: its handles and offsets
+    // cannot be trusted to lead to the drawing's objects.
+    if (ver_ <= acR2000 && size + 2 <= s.Size - at &&
+        CRC8(s.Data + at, 0xC0C1, size) != uint16_t((s.Data[at + size] << 8) | s.Data[at + size + 1]))
+      throw EdwgError("DWG file section AcDb:Handles is damaged: its CRC does not match");
     b.SetPosition(uint64_t(at + 2) * 8);
     b.SetEnd(uint64_t(at + size) * 8);
     uint64_t handle = 0;

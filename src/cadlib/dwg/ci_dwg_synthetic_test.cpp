@@ -60,8 +60,9 @@ std::string SignedMC(int64_t v) {
 }
 
 // The handle map: (handle, offset) pairs in rising handle order, `perPage`
-// pairs a page (each page counts from handle 0 and offset 0 again), then
-// the closing page of size 2.
+// pairs a page (each page counts from handle 0 and offset 0 again) with its
+// CRC (high byte first, over the size bytes and the pairs), then the
+// closing page of size 2.
 std::string HandleMap(const std::vector<std::pair<uint64_t, std::size_t>>& entries, std::size_t perPage) {
   std::string out;
   for (std::size_t first = 0; first < entries.size(); first += perPage) {
@@ -75,7 +76,9 @@ std::string HandleMap(const std::vector<std::pair<uint64_t, std::size_t>>& entri
       lastOffset = int64_t(entries[i].second);
     }
     const std::size_t pageSize = map.size() + 2;
-    out += std::string{char(pageSize >> 8), char(pageSize & 0xFF)} + map + std::string(2, '\0');
+    const std::string page = std::string{char(pageSize >> 8), char(pageSize & 0xFF)} + map;
+    const uint16_t crc = CRC8(page.data(), 0xC0C1, page.size());
+    out += page + std::string{char(crc >> 8), char(crc & 0xFF)};
   }
   return out + std::string{0, 2};
 }

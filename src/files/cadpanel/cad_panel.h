@@ -258,6 +258,12 @@ class TCADPanel {
   /// Each path once; emptied by ClearEntities and by each DXF read.
   std::vector<std::string> XRefNotFound;
   std::vector<std::string> XRefCycles;
+  /// Where the last DXF or SXF read of a file failed, for the message the
+  /// user reads (the error text keeps the reader's own words): the line,
+  /// counted from 1 (0 when none is known), and whether the file ended
+  /// there, inside a record (cut short). Set by each DXF and SXF read.
+  long ReadFailedLine = 0;
+  bool ReadCutShort = false;
   /// What the last read met and the drawing import will not bring, kind by
   /// kind in the order first met (the kinds the panel keeps but the import
   /// leaves out, hatches and splines, included); emptied by ClearEntities.

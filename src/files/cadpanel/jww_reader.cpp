@@ -454,11 +454,19 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
     }
     if (known != kinds.end()) ++next;
   }
-  if (endTag) return;
-  // The file ended: it must hold every object its count announces, and the
-  // members of the last block definition.
   const std::size_t read = out.Lines.size() + out.Arcs.size() + out.Points.size() + out.Texts.size() +
                            out.Solids.size() + out.Blocks.size() + out.Dimensions.size();
+  // The objects end with a null tag: before it, every object the count
+  // announces has come (a changed byte that puts the reading out of step
+  // meets a null tag early).
+  if (endTag) {
+    if (read < count)
+      throw JwwReadError(JwwReadError::Damaged, "JWW Read Error : " + std::to_string(read) + " of " +
+                                                    std::to_string(count) + " objects before the end tag");
+    return;
+  }
+  // The file ended: it must hold every object its count announces, and the
+  // members of the last block definition.
   if (read < count)
     throw JwwReadError(JwwReadError::CutShort, "JWW Read Error : " + std::to_string(read) + " of " +
                                                    std::to_string(count) + " objects before the end of file");

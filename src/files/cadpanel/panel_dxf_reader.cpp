@@ -1446,6 +1446,8 @@ void LoadDxfInto(TCADPanel& panel, std::string_view bytes, std::string& errorTex
   errorText.clear();
   panel.XRefNotFound.clear();
   panel.XRefCycles.clear();
+  panel.ReadFailedLine = 0;
+  panel.ReadCutShort = false;
   XRefReads xrefs;
   xrefs.told = &panel;
   std::string own;
@@ -1464,7 +1466,9 @@ void LoadDxfInto(TCADPanel& panel, std::string_view bytes, std::string& errorTex
     // so, with the line, rather than as a syntax error.
     const bool unended = !bytes.empty() && bytes.back() != '\n';
     const long lines = static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n')) + (unended ? 1 : 0);
-    if (wholeFile && (e.line > lines || (e.line == lines && unended)))
+    panel.ReadFailedLine = e.line;
+    panel.ReadCutShort = wholeFile && (e.line > lines || (e.line == lines && unended));
+    if (panel.ReadCutShort)
       errorText = OwnLangText(0xF11500, "DXFファイルが途中で終わっています。行 :") + " " +
                   std::to_string(e.line);
     else

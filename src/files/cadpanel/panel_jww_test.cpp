@@ -171,7 +171,7 @@ TEST(JwwReader, HeaderOfEveryVersionIsReadPastToTheStream) {
 TEST(JwwReader, ObjectStreamRules) {
   const std::uint32_t v = 600;
   Bytes b = Header(v);
-  b.U16(10);
+  b.U16(6);                            // the objects outside block definitions
   Stream s{v, b, {}, 1};
   s.Line(0, 0, 1, 0);                  // class 1, object 2
   s.Arc(0, 0, 5, 0, 1, 0, 1, 0);       // class 3, object 4
@@ -236,7 +236,7 @@ TEST(JwwReader, ObjectStreamRules) {
 TEST(JwwReader, ConversionIntoThePanel) {
   const std::uint32_t v = 700;
   Bytes b = Header(v);
-  b.U16(20);
+  b.U16(10);
   Stream s{v, b, {}, 1};
   s.Line(0, 0, 10, 0, {3, 3, 15, 0});
   s.Line(0, 0, 0, 10, {9, 2, 15, 2});   // colour 2 maps to 0; layer group plays no part
@@ -327,7 +327,9 @@ TEST(JwwReader, DamagedFilesGiveAnErrorAndAddNothing) {
     EXPECT_EQ(Load(p, b.s.substr(0, n)), cut) << n;
     EXPECT_EQ(p.GetEntityCount(), 0) << n;
   }
-  // An end tag before the count is reached ends the stream as written.
+  // An end tag before the count is reached: the reading fell out of step
+  // (a changed byte), and the file is damaged; with the count reached it
+  // ends the stream as written.
   {
     TCADPanel p;
     Bytes e = Header(v);
@@ -335,8 +337,16 @@ TEST(JwwReader, DamagedFilesGiveAnErrorAndAddNothing) {
     Stream u{v, e, {}, 1};
     u.Line(0, 0, 10, 0);
     e.U16(0);
-    EXPECT_EQ(Load(p, e.s), "");
-    EXPECT_EQ(p.GetEntityCount(), 1);
+    EXPECT_EQ(Load(p, e.s), damaged);
+    EXPECT_EQ(p.GetEntityCount(), 0);
+    TCADPanel q;
+    Bytes f = Header(v);
+    f.U16(1);
+    Stream w{v, f, {}, 1};
+    w.Line(0, 0, 10, 0);
+    f.U16(0);
+    EXPECT_EQ(Load(q, f.s), "");
+    EXPECT_EQ(q.GetEntityCount(), 1);
   }
   // A block definition whose members the file does not hold.
   {

@@ -221,6 +221,47 @@ Feature FeatureOf(std::string_view name) {
   return Feature::kNone;
 }
 
+/// A line of the data section that is no feature instance the reader can
+/// read ("#n = name(...)"): no "=" and "(" in it, a name that is no
+/// identifier, or a name one byte off a feature name of the format. The
+/// comment markers around each instance ("/*SXF", "SXF*/") and blank lines
+/// are none.
+bool UnreadableDataLine(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (line.empty() || line.substr(0, 2) == "/*" ||
+      (line.size() >= 2 && line.substr(line.size() - 2) == "*/"))
+    return false;
+  const std::size_t eq = line.find('=');
+  const std::size_t paren = line.find('(');
+  if (eq == std::string_view::npos || paren == std::string_view::npos || paren < eq) return true;
+  std::string_view name = line.substr(eq + 1, paren - eq - 1);
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (name.empty()) return true;
+  for (const char c : name)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return true;
+  static const std::string_view kNames[] = {
+      "pre_defined_font_feature", "user_defined_font_feature", "pre_defined_colour_feature",
+      "user_defined_colour_feature", "width_feature", "text_font_feature", "drawing_sheet_feature",
+      "layer_feature", "drawing_attribute_feature", "attribute_feature", "point_marker_feature",
+      "line_feature", "polyline_feature", "circle_feature", "arc_feature", "ellipse_feature",
+      "ellipse_arc_feature", "text_string_feature", "spline_feature", "clothoid_feature",
+      "sfig_org_feature", "sfig_locate_feature", "externally_defined_symbol_feature", "linear_dim_feature",
+      "curve_dim_feature", "angular_dim_feature", "radius_dim_feature", "diameter_dim_feature",
+      "label_feature", "balloon_feature", "externally_defined_hatch_feature",
+      "fill_area_style_colour_feature", "fill_area_style_hatching_feature", "fill_area_style_tiles_feature",
+      "composite_curve_org_feature"};
+  for (std::string_view n : kNames) {
+    if (n == name) return false;
+    if (n.size() != name.size()) continue;
+    int diff = 0;
+    for (std::size_t k = 0; k < n.size(); ++k) diff += n[k] != name[k];
+    if (diff == 1) return true;
+  }
+  return false;
+}
+
 /// The fields of a feature line, after its replacements.
 std::vector<std::string> FieldsOf(Feature f, std::string_view rest) {
   switch (f) {
@@ -294,9 +335,26 @@ class SxfLoader {
   /// Returns the error text ("" after a complete read).
   std::string Load(std::string_view text) {
     lines_ = Lines(text);
+    panel_.ReadFailedLine = 0;
+    panel_.ReadCutShort = false;
     try {
-      for (line_ = 0; line_ < lines_.size(); ++line_) FirstPass(lines_[line_]);
+      // A line of the data section that is no feature the reader can read
+      // fails the read as a field that does not convert does, rather than
+      // losing its feature without a word.
+      bool data = false;
+      for (line_ = 0; line_ < lines_.size(); ++line_) {
+        const std::string_view l = lines_[line_];
+        if (!data) {
+          data = l.substr(0, 5) == "DATA;";
+        } else if (l.substr(0, 7) == "ENDSEC;") {
+          data = false;
+        } else if (UnreadableDataLine(l)) {
+          throw SyntaxError{};
+        }
+        FirstPass(l);
+      }
     } catch (const SyntaxError&) {
+      panel_.ReadFailedLine = static_cast<long>(line_) + 1;
       return "SXF Syntax Error Line is : 0";
     }
     if (figs_.empty()) return "SXF Syntax Error Line is : 0";
@@ -312,6 +370,7 @@ class SxfLoader {
       std::vector<std::size_t> open;
       Expand(figs_.back().End + 1, lines_.size(), Placement{}, open);
     } catch (const SyntaxError&) {
+      panel_.ReadFailedLine = static_cast<long>(line_) + 1;
       return "SXF Syntax Error Line is : " + std::to_string(line_);
     }
     return {};
@@ -585,9 +644,17 @@ void TCADPanel::LoadSxf(const std::string& fileName, std::string& errorText) {
   }
   LoadSxfBytes(bytes, errorText);
   long lines = 0;
-  // A file cut short fails on the line it lacks; what was read stays.
-  if (errorText.empty() && !EndsWhole(bytes, lines))
-    errorText = "SXF Syntax Error Line is : " + std::to_string(lines + 1);
+  // A file cut short fails on the line it lacks; what was read stays. A
+  // file without its closing line that failed on its last line, left
+  // without its line end, was cut inside that record.
+  if (!EndsWhole(bytes, lines)) {
+    const bool unended = !bytes.empty() && bytes.back() != '\n';
+    if (errorText.empty()) {
+      errorText = "SXF Syntax Error Line is : " + std::to_string(lines + 1);
+      ReadFailedLine = lines + 1;
+    }
+    ReadCutShort = ReadFailedLine > lines || (ReadFailedLine == lines && unended);
+  }
 }
 
 }  // namespace qz

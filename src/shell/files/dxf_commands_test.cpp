@@ -166,11 +166,11 @@ TEST_F(DxfCommandsTest, ADamagedDxfShowsTheReadersErrorAndOpensNothing) {
   FileOpen(form(), path);
   EXPECT_EQ(form().MDIChildCount(), 0);
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_EQ(responder().shown[0].text, "DXF Syntax Error Line is : 8");
+  EXPECT_EQ(responder().shown[0].text, path + "\n" + platform::Jp("ファイルが壊れているため読み込めませんでした。行 : 8"));
 }
 
-// A DXF that ends early is said to be cut short, in Japanese, with the line
-// where reading stopped; a syntax error inside the file keeps its text.
+// A DXF that ends early is said to be cut short, in Japanese, with the
+// file's name and the line where reading stopped.
 TEST_F(DxfCommandsTest, ACutDxfIsSaidToEndEarlyWithItsLine) {
   const std::string whole = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n1.5\n 20\n2.5\n 11\n4\n 21\n6\n"
                             "  0\nENDSEC\n  0\nEOF\n";
@@ -187,7 +187,7 @@ TEST_F(DxfCommandsTest, ACutDxfIsSaidToEndEarlyWithItsLine) {
     EXPECT_EQ(form().MDIChildCount(), 0);
     ASSERT_EQ(responder().shown.size(), 1u);
     EXPECT_EQ(responder().shown[0].text,
-              platform::Jp("DXFファイルが途中で終わっています。行 : ") + c.line);
+              path + "\n" + platform::Jp("ファイルが途中で終わっているため読み込めませんでした。行 : ") + c.line);
   }
 }
 

@@ -321,10 +321,25 @@ bool SaveDrawingWindow(TMainForm& form, TDrawingWindow& window) {
   return true;
 }
 
+// The file `path` names as it stands on disk: names are found without
+// regard to case, so "x.RA8" may be the file "x.ra8". The path as given
+// when no file of its name is there (or the disk's name is not shown whole).
+static std::string OnDiskName(const std::string& path) {
+  if (!platform::FileExists(path)) return path;
+  const std::string disk = platform::ExtractFileName(platform::FromNativePath(platform::ResolvePath(path)));
+  const std::string given = platform::ExtractFileName(path);
+  if (disk.size() != given.size() || disk == given || !platform::IsValidCp932Name(disk)) return path;
+  for (std::size_t i = 0; i < disk.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(disk[i])) != std::tolower(static_cast<unsigned char>(given[i])))
+      return path;
+  return path.substr(0, path.size() - given.size()) + disk;
+}
+
 bool MayReplace(TMainForm& form, const platform::SaveTarget& target, const std::string& question) {
   if (!target.replaces) return true;
-  // No is the default: Enter keeps the file.
-  return platform::MessageBox(target.path + question, form.TitleText,
+  // No is the default: Enter keeps the file. The question names the file
+  // that will be replaced, as it is named on disk.
+  return platform::MessageBox(OnDiskName(target.path) + question, form.TitleText,
                               platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
          platform::IDYES;
 }

@@ -184,7 +184,9 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportSxfDrawings) {
   responder().QueueDialog(chooser);
   ClickItem(form(), "SXFReadItem");
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_EQ(responder().shown[0].text, "SXF Syntax Error Line is : 3");
+  // The reader's error (its fourth line) told in Japanese with the file's name.
+  EXPECT_EQ(responder().shown[0].text,
+            bad + "\n" + platform::Jp("ファイルが壊れているため読み込めませんでした。行 : 4"));
   EXPECT_EQ(doc->PageCount(), 1);
   EXPECT_EQ(doc->ElementCount, before);
 }
@@ -422,11 +424,10 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   TMDIChild* doc = ActiveDrawingWindow();
   EXPECT_GT(ElementKinds(*doc)[EK_LINE], 0);
   EXPECT_TRUE(doc->Modified);
-  // The program has neither a "%" frame nor a program end (M02, M30): it is
-  // shown, and said to end early, as a controller would refuse it.
-  ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_NE(responder().shown[0].text.find(platform::Jp("ファイルが途中で終わっています。")), std::string::npos);
-  responder().shown.clear();
+  // The program has neither a "%" frame nor a program end (M02, M30): a
+  // program needs neither, and it is shown without a word.
+  EXPECT_TRUE(responder().shown.empty());
+  EXPECT_EQ(form().MRUFiles.Count(), 1);
 
   // Convert > NC: an arc whose R is too small shows one message for the program.
   const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\nM30\n");

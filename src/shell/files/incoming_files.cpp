@@ -69,11 +69,34 @@ bool ReadIntoPanel(const std::string& path, PanelLoader load) {
   TCADPanel& panel = MainCadPanel();
   panel.ClearEntities();
   std::string error;
+  panel.ReadFailedLine = 0;
+  panel.ReadCutShort = false;
   (panel.*load)(path, error);
   if (error.empty()) return true;
+  const long line = panel.ReadFailedLine;
+  const bool cut = panel.ReadCutShort;
   panel.ClearEntities();
-  ShowErrorText(error);
+  ShowErrorText(ReadErrorMessage(path, error, line, cut));
   return false;
+}
+
+std::string ReadErrorMessage(const std::string& path, const std::string& error, long line, bool cut) {
+  // The readers' own words name the file already (JWW) or are the
+  // format's English syntax error: the user is told in the window's
+  // language, with the file's name, the line and whether the file ends
+  // there, inside a record.
+  const bool syntax = error.find(" Syntax Error Line is : ") != std::string::npos;
+  if (!syntax && line == 0 && !cut)
+    return error.compare(0, path.size(), path) == 0 ? error : path + "\n" + error;
+  std::string told = path + "\n";
+  if (line <= 0)
+    return told + (cut ? OwnLangText(0x4F0A0, "ファイルが途中で終わっているため読み込めませんでした。")
+                       : OwnLangText(0x4F000, "ファイルが壊れているため読み込めませんでした。"));
+  if (cut)
+    told += OwnLangText(0xF13B60, "ファイルが途中で終わっているため読み込めませんでした。行 :");
+  else
+    told += OwnLangText(0x4F100, "ファイルが壊れているため読み込めませんでした。行 :");
+  return told + " " + std::to_string(line);
 }
 
 namespace {
@@ -115,6 +138,11 @@ void ShowCutShort(TMainForm& form, const TMDIChild& doc, const std::string& path
                                           platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。")));
 }
 
+// A file of which nothing could be read for the damage it took.
+void ShowDamaged(TMainForm& form, const std::string& path) {
+  ShowErrorText(path + "\n" + GetLangText(&form, 0x4F000, platform::Jp("ファイルが壊れているため読み込めませんでした。")));
+}
+
 // A file in which the import found nothing of its kind: said to be not of
 // that kind, and nothing is promised of what was read.
 void ShowNotOfKind(const std::string& path, int id, std::string_view utf8) {
@@ -150,12 +178,81 @@ bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path
 }
 
 bool ImportPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data, bool useLayers) {
-  return ImportPanelTelling(form, doc, path, data, useLayers, false);
+  const bool read = MainCadPanel().GetEntityCount() > 0;
+  const bool whole = ImportPanelTelling(form, doc, path, data, useLayers, false);
+  // The file held figures and the drawing took none of them (their
+  // coordinates are no numbers or out of every range, a scale of the file
+  // changed): it is damaged, not a drawing without figures.
+  if (read && !data.ToldNotRead && !HasElementsOnPage(doc, doc.CurrentPage)) {
+    ShowDamaged(form, path);
+    return false;
+  }
+  return whole;
+}
+
+bool OneByteOff(std::string_view s, std::string_view word) {
+  if (s.size() != word.size() || s == word) return false;
+  int diff = 0;
+  for (std::size_t k = 0; k < s.size(); ++k) diff += s[k] != word[k];
+  return diff == 1;
+}
+
+// A text DXF whose sections do not hold together: a section opened inside
+// another (the one before lost its end), or a section, its end or its name
+// one byte off. Such a file can read without an error and lose its
+// entities to the changed byte.
+bool DxfSectionsDamaged(std::string_view bytes) {
+  if (bytes.substr(0, 18) == "AutoCAD Binary DXF") return false;
+  static const std::string_view kSections[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS",
+                                               "ENTITIES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"};
+  auto trimmed = [](std::string_view l) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
+    while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
+    return l;
+  };
+  bool open = false, named = true;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t e = bytes.find('\n', at);
+    if (e == std::string_view::npos) break;
+    const std::string_view code = trimmed(bytes.substr(at, e - at));
+    at = e + 1;
+    e = bytes.find('\n', at);
+    if (e == std::string_view::npos) e = bytes.size();
+    const std::string_view value = trimmed(bytes.substr(at, e - at));
+    at = e + 1;
+    if (code == "0") {
+      if (value == "SECTION") {
+        if (open) return true;
+        open = true;
+        named = false;
+      } else if (value == "ENDSEC") {
+        open = false;
+      } else if (OneByteOff(value, "SECTION") || OneByteOff(value, "ENDSEC")) {
+        return true;
+      }
+    } else if (code == "2" && !named) {
+      named = true;
+      bool known = false, off = false;
+      for (std::string_view n : kSections) known |= value == n, off |= OneByteOff(value, n);
+      if (!known && off) return true;
+    }
+  }
+  return false;
 }
 
 bool ImportDxfPanel(TMainForm& form, TMDIChild& doc, const std::string& path, IncomingData& data,
                     bool useLayers) {
-  return ImportPanelTelling(form, doc, path, data, useLayers, true);
+  const bool whole = ImportPanelTelling(form, doc, path, data, useLayers, true);
+  // Nothing came of a file that read without an error: when its sections
+  // show a changed byte, it is damaged, not a drawing without figures.
+  std::string bytes;
+  if (!HasElementsOnPage(doc, doc.CurrentPage) && platform::LoadFileBytes(path, bytes) &&
+      DxfSectionsDamaged(bytes)) {
+    ShowDamaged(form, path);
+    return false;
+  }
+  return whole;
 }
 
 // ---- through the CAD library
@@ -188,6 +285,7 @@ bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
 // ---- NC programs
 
 bool ReadNc(TMainForm&, const std::string& path, IncomingData& data) {
+  if (!FileThere(path)) return false;
   if (platform::LoadFileBytes(path, data.Bytes)) return true;
   // The file's name first, then why (as for every file that does not open).
   ShowErrorText(path + "\n" + platform::Jp("ＮＣファイルがオープンできません"));
@@ -200,16 +298,39 @@ bool ImportNc(TMainForm& form, TMDIChild& doc, const std::string& path, Incoming
   if (doc.Hooks.RepaintPage) doc.Hooks.RepaintPage(doc, 0);
   // One message for the whole program, however many arcs failed.
   if (r.ArcErrors > 0) platform::MessageBox(platform::Jp("円弧半径異常"), form.TitleText, platform::MB_OK);
-  if (!r.CutShort) return true;
   if (!HasElementsOnPage(doc, doc.CurrentPage)) {
-    // Cut before its first move (inside its leading comments, say): a
-    // program all the same. Without a frame, a comment or a word: not one.
-    if (r.ProgramForm)
-      ShowErrorText(path + "\n" + GetLangText(&form, 0x4F0A0, platform::Jp("ファイルが途中で終わっているため読み込めませんでした。")));
-    else
+    // Nothing drawn. Not a program at all; a program cut before its first
+    // move (inside its leading comments, say) or damaged: told so; a whole
+    // program without a move in the plane brings no figures, which the
+    // import's end says.
+    if (!r.ProgramForm) {
       ShowNotOfKind(path, 0xF13B10, "NCファイルではないため読み込めません。");
+      return false;
+    }
+    if (r.CutShort) {
+      ShowErrorText(path + "\n" + GetLangText(&form, 0x4F0A0, platform::Jp("ファイルが途中で終わっているため読み込めませんでした。")));
+      return false;
+    }
+    if (r.UnreadableLines > 0) {
+      ShowDamaged(form, path);
+      return false;
+    }
+    return true;
+  }
+  if (r.UnreadableLines > 0) {
+    // Read as every line is read, and told as a damaged file is: what was
+    // read is shown, and the file is not remembered as a drawing.
+    std::string told = path + "\n" +
+                       GetLangText(&form, 0x4F0D0, platform::Jp("ファイルの一部が壊れています。壊れていない所を読み込みました。")) +
+                       "\n" + OwnLangText(0xF13B40, "読めない行：") + std::to_string(r.UnreadableLines) +
+                       platform::Jp("個") + "\n" + OwnLangText(0xF13B50, "最初の読めない行：") +
+                       std::to_string(r.FirstUnreadableLine);
+    if (r.CutShort)
+      told += "\n" + GetLangText(&form, 0x4F060, platform::Jp("ファイルが途中で終わっています。読み込めた所までを表示します。"));
+    ShowErrorText(told);
     return false;
   }
+  if (!r.CutShort) return true;
   ShowCutShort(form, doc, path);
   return false;
 }

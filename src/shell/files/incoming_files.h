@@ -37,6 +37,11 @@ using PanelLoader = void (TCADPanel::*)(const std::string&, std::string&);
 /// empties the panel again when the file could not be read whole.
 bool ReadIntoPanel(const std::string& path, PanelLoader load);
 
+/// What the user is told of a panel read that failed with `error`: the
+/// file's name, then in the window's language why (damaged, or cut short
+/// when `cut`), with the line the read failed on.
+std::string ReadErrorMessage(const std::string& path, const std::string& error, long line, bool cut);
+
 /// Every file that comes in, a drawing of our own as much as a foreign one,
 /// is a regular file of at most 1 GiB: anything else is refused with a
 /// message naming the file, before a window opens or a byte is read.

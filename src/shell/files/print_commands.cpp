@@ -674,7 +674,12 @@ void WritePdfFile(TMDIChild& window, const std::string& path) {
     return;
   const PdfExportResult r = WritePdf(window, target, CurrentPrintSettings());
   if (!r.ok) {
-    ShowErrorText(Lang(0x141F0) + "\n" + path + "\n(" + r.error + ")");
+    // Why, in the window's language: the system's reason when the file
+    // could not be written, else that the document could not be made.
+    const std::string why = r.writeError != 0
+                                ? SaveFailureReason(r.writeError)
+                                : OwnLangText(0xF13B70, "PDFの文書を作成できませんでした。");
+    ShowErrorText(Lang(0x141F0) + "\n" + path + (why.empty() ? std::string() : "\n" + why));
     return;
   }
   // The file is written; when nothing on this desktop shows PDFs, the user

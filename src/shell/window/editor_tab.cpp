@@ -10,6 +10,9 @@
 #include "appstate/language_table.h"
 #include "appstate/own_texts.h"
 #include "document/mdi_child.h"
+#include "files/native_element_io.h"
+#include "platform/atomic_file.h"
+#include "platform/safe_save.h"
 #include "platform/binary_stream.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
@@ -69,9 +72,15 @@ std::string CrLfText(const std::string& data) {
 // when the file cannot be written (the editor is left as it was).
 bool WriteEditor(TMainForm& form, platform::TextEditor& ed, const std::string& path) {
   const std::string data = ed.AllText().empty() ? std::string() : ed.AllText() + "\r\n";
-  if (!platform::SaveFileBytes(path, data)) {
-    platform::MessageBox(OwnLangText(0xF12220, "ファイルを作成できません：") + "\n" + path, form.TitleText,
-                         platform::MB_OK | platform::MB_ICONERROR);
+  platform::AtomicFileWriter file;
+  if (!(file.Open(path) && file.Write(data) && file.Commit())) {
+    // The file, then why: what the target check found, else the system's
+    // reason for the failed write (disk full, read-only disk ...).
+    std::string why = SaveProblemText(file.problem());
+    if (why.empty()) why = SaveFailureReason(file.error());
+    platform::MessageBox(OwnLangText(0xF12220, "ファイルを作成できません：") + "\n" + path +
+                             (why.empty() ? std::string() : "\n" + why),
+                         form.TitleText, platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
   ed.SetModified(false);
@@ -226,7 +235,14 @@ void EditFileSaveAsClick(TMainForm& form) {
   std::string name = dlg->FileName;
   if (dlg->FilterIndex == 1) name = platform::ChangeFileExt(name, ".txt");
   else if (dlg->FilterIndex == 2) name = platform::ChangeFileExt(name, ".nc");
-  if (platform::FileExists(name)) {
+  // A target that cannot be written is told before the replace question.
+  const platform::SaveTarget target = platform::CheckedSaveTarget(name);
+  if (const std::string why = SaveProblemText(target.problem); !why.empty()) {
+    platform::MessageBox(OwnLangText(0xF12220, "ファイルを作成できません：") + "\n" + name + "\n" + why,
+                         form.TitleText, platform::MB_OK | platform::MB_ICONERROR);
+    return;
+  }
+  if (target.replaces) {
     const std::string text = name + "\n" + GetLangText(&form, 0x20050, platform::Jp("上書きしますか？"));
     if (platform::MessageBox(text, form.TitleText, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
         platform::IDYES)

@@ -299,7 +299,8 @@ TEST_F(EditorTabTest, FileMessagesAreInTheProgramsLanguageWithThePath) {
   responder().QueueDialogText(nowhere, 3);
   Press("EditFileSaveAs");
   ASSERT_EQ(responder().shown.size(), 1u);
-  EXPECT_EQ(responder().shown[0].text, GetLangText(&form(), 0xF12220) + "\n" + nowhere);
+  EXPECT_EQ(responder().shown[0].text,
+            GetLangText(&form(), 0xF12220) + "\n" + nowhere + "\n" + GetLangText(&form(), 0x4F030));
   EXPECT_NE(platform::Cp932ToUtf8(GetLangText(&form(), 0xF12220)).find("作成できません"), std::string::npos);
 }
 
