@@ -43,7 +43,10 @@ bool DrawImageElement(TMDIChild& window, double x1, double y1, double x2, double
   };
   ScreenRenderer& r = RendererOf(window);
   platform::Canvas& c = *r.Canvas;
-  if (*r.PenColor == PAL_BACKGROUND) {
+  // Erasing fills the rectangle. Clearing a highlight's place does not: the
+  // element is drawn as it is (its picture, frame or path), and the lines
+  // under a frame or a path stay.
+  if (*r.PenColor == PAL_BACKGROUND && !r.ErasingRim) {
     c.Brush = {PaletteColor(PAL_BACKGROUND), platform::TBrushStyle::bsSolid};
     c.Rectangle(Trunc(s1.x), Trunc(s1.y), Trunc(s2.x), Trunc(s2.y));
     frame();
