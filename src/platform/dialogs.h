@@ -148,6 +148,8 @@ struct PrinterDescription {
 struct PrintDialogRequest {
   int copies = 1;
   std::string printer;
+  /// The dialog only chooses the printer (its button reads OK, not Print).
+  bool setup_only = false;
   /// Out: the file (UTF-8 path) the user chose to print into instead of a
   /// printer (a PDF); empty when a printer was chosen.
   std::string output_file;

@@ -96,9 +96,13 @@ void RedrawElement(TMDIChild& window, int index, int colour, bool highlight) {
   } else {
     // A highlight is one pixel wider than the element's own pen: its rim is
     // cleared first, so that neither taking a highlight away nor erasing a
-    // highlighted element leaves it on screen.
+    // highlighted element leaves it on screen. Only what the element draws
+    // is cleared: a text's glyphs, not its cells, so the lines under it stay.
     SetHighlightPen(window, c, e, PAL_BACKGROUND);
+    ScreenRenderer& r = RendererOf(window);
+    r.ErasingRim = true;
     DrawElementShape(window, e);
+    r.ErasingRim = false;
     if (colour != PAL_BACKGROUND && colour != PAL_HIT && e.Trapped) colour = PAL_TRAP;
     SetDrawPen(window, colour, e.LineType, e.Width);
     // A redrawn element may have changed: the pick search places it anew.

@@ -119,6 +119,11 @@ class ScreenRenderer {
   /// The image a repaint draws into before it is copied to the window.
   platform::Bitmap& OffscreenImage();
 
+  /// Set while a redraw clears the place of the element's highlight: texts
+  /// and pictures then clear only what they drew (their glyphs, a
+  /// picture's frame), not the cells or the rectangle behind them.
+  bool ErasingRim = false;
+
   // The dash walk.
   std::int32_t DashCount = 0;
   std::uint8_t PenDown = 0;

@@ -43,6 +43,13 @@ bool DrawImageElement(TMDIChild& window, double x1, double y1, double x2, double
   };
   ScreenRenderer& r = RendererOf(window);
   platform::Canvas& c = *r.Canvas;
+  // Erasing fills the rectangle. Clearing a highlight's place does not: a
+  // highlight changes only the frame (the picture or the path is drawn
+  // again as it was), so only the frame is cleared.
+  if (*r.PenColor == PAL_BACKGROUND && r.ErasingRim) {
+    frame();
+    return false;
+  }
   if (*r.PenColor == PAL_BACKGROUND) {
     c.Brush = {PaletteColor(PAL_BACKGROUND), platform::TBrushStyle::bsSolid};
     c.Rectangle(Trunc(s1.x), Trunc(s1.y), Trunc(s2.x), Trunc(s2.y));

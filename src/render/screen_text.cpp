@@ -83,11 +83,13 @@ void SetFont(platform::Canvas& c, int height, int escapement, bool italic, std::
 }
 
 // Font colour and background for the window's pen: erasing (colour 17)
-// paints the glyph cells with the background.
+// paints the glyph cells with the background, except when a redraw clears
+// a highlight's place (only the glyphs go).
 void SetTextColours(TMDIChild& w, platform::Canvas& c) {
-  const int colour = *RendererOf(w).PenColor;
+  const ScreenRenderer& r = RendererOf(w);
+  const int colour = *r.PenColor;
   c.Font.Color = PaletteColor(colour);
-  if (colour == PAL_BACKGROUND) {
+  if (colour == PAL_BACKGROUND && !r.ErasingRim) {
     c.Brush = {PaletteColor(PAL_BACKGROUND), platform::TBrushStyle::bsSolid};
   } else {
     c.Brush.Style = platform::TBrushStyle::bsClear;

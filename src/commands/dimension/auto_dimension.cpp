@@ -164,6 +164,10 @@ std::string FormatAutoDimValue(double value, bool cut) {
   std::string t;
   for (const char c : std::string(buf))
     if (c != ' ') t += c;
+  // A value that rounds to zero (x = -0 straight below the origin, or a
+  // small negative one) is written without its sign at every number of
+  // decimals.
+  if (t.size() > 1 && t[0] == '-' && t.find_first_not_of("0.", 1) == std::string::npos) t.erase(0, 1);
   if (cut) StripTrailingZeros(t);
   return t;
 }

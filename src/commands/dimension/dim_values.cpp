@@ -38,6 +38,9 @@ std::string FormatDimValue(double value, bool cut) {
     return {};
   }
   std::string text = buf;
+  // A value that rounds to zero is written without its sign ("0.00", not
+  // "-0.00") at any number of decimals.
+  if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
   if (cut && text.find('.') != std::string::npos) {
     while (text.size() > 1 && text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

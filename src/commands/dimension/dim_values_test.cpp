@@ -44,6 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"HalfAwayFromZero", 1.0, 0, 2.5, false, "3"},
         // A small negative value rounds to a plain 0, never "-0".
         FormatCase{"SmallNegative", 1.0, 0, -0.3, true, "0"},
+        // ...nor "-0.00" at any number of decimals (a coordinate a hair
+        // left of its origin).
+        FormatCase{"SmallNegativeTwoDecimals", 1.0, 2, -0.001, false, "0.00"},
+        FormatCase{"NegativeZeroFiveDecimalsCut", 1.0, 5, -0.0, true, "0"},
+        FormatCase{"SmallNegativeOneDecimalKeepsOtherNegatives", 1.0, 1, -0.06, false, "-0.1"},
         FormatCase{"TwoDecimalsCut", 1.0, 2, 12.5, true, "12.5"},
         FormatCase{"TwoDecimalsKept", 1.0, 2, 12.5, false, "12.50"},
         FormatCase{"CutToInteger", 1.0, 3, 10.0004, true, "10"},

@@ -36,7 +36,9 @@ constexpr std::uint32_t kBoundaryPick = PM_CURRENT_LAYER | PM_LINE | PM_CIRCLE |
 constexpr double kFar = 9999999.0;
 constexpr double kSampleStep = 0.087;
 constexpr double kJoint = 0.00005;
-constexpr double kEndTouch = 0.001;
+// Scan lines moved on by 1% of the pitch each: this many odd ones in a
+// row span a whole pitch.
+constexpr int kOddRunLimit = 100;
 constexpr int kMaxCrossings = 31;
 constexpr int kCrossingSlots = 33;
 constexpr int kMaxSegments = 1000;
@@ -101,29 +103,6 @@ void AddCrossings(const tgDrawBase& e, double x1, double y1, double x2, double y
   }
 }
 
-// Element ends of lines and arcs (the ones a closed boundary must join).
-void EndsOf(const tgDrawBase& e, tgDPoint& a, tgDPoint& b) {
-  if (e.Kind == EK_LINE) {
-    a = {e.Line.X1, e.Line.Y1};
-    b = {e.Line.X2, e.Line.Y2};
-  } else {
-    ArcEndPoints(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, a.x, a.y, b.x, b.y);
-  }
-}
-
-double DistanceTo(const tgDrawBase& e, double x, double y) {
-  switch (e.Kind) {
-    case EK_LINE:
-      return PointSegmentDistance(e.Line.X1, e.Line.Y1, e.Line.X2, e.Line.Y2, x, y);
-    case EK_CIRCLE:
-      return CircleDistance(e.Arc.Cx, e.Arc.Cy, e.Arc.R, x, y);
-    case EK_ARC:
-      return ArcDistance(e.Arc.Cx, e.Arc.Cy, e.Arc.R, e.Arc.StartAngle, e.Arc.EndAngle, x, y);
-    default:
-      return 1e300;
-  }
-}
-
 }  // namespace
 
 double& HatchAngle() { return g_angle; }
@@ -147,6 +126,7 @@ HatchStatus HatchRegion(const std::vector<const tgDrawBase*>& boundary, double a
   };
   std::vector<Segment> buffer;
   buffer.reserve(kMaxSegments);
+  int oddRun = 0;
   for (;;) {
     const double x1 = sx + kFar * c, y1 = sy + kFar * s;
     const double x2 = sx - kFar * c, y2 = sy - kFar * s;
@@ -171,10 +151,12 @@ HatchStatus HatchRegion(const std::vector<const tgDrawBase*>& boundary, double a
       usable = PointDistance(crossings[i].x, crossings[i].y, crossings[i + 1].x,
                              crossings[i + 1].y) >= kJoint;
     if (!usable) {
+      if (n % 2 != 0 && ++oddRun > kOddRunLimit) return HatchStatus::Open;
       sx += 0.01 * dx;
       sy += 0.01 * dy;
       continue;
     }
+    oddRun = 0;
     for (int i = 0; i + 1 < n; i += 2) {
       buffer.push_back({static_cast<float>(crossings[i].x), static_cast<float>(crossings[i].y),
                         static_cast<float>(crossings[i + 1].x),
@@ -187,38 +169,6 @@ HatchStatus HatchRegion(const std::vector<const tgDrawBase*>& boundary, double a
   segments.reserve(buffer.size());
   for (const Segment& g : buffer) segments.push_back({g.x1, g.y1, g.x2, g.y2});
   return HatchStatus::Made;
-}
-
-int OpenBoundaryEnds(const std::vector<const tgDrawBase*>& boundary) {
-  struct End {
-    double x, y;
-    std::size_t owner;
-  };
-  std::vector<End> ends;
-  for (std::size_t i = 0; i < boundary.size(); ++i) {
-    const tgDrawBase& e = *boundary[i];
-    if (e.Kind != EK_LINE && e.Kind != EK_ARC) continue;
-    tgDPoint a, b;
-    EndsOf(e, a, b);
-    ends.push_back({a.x, a.y, i});
-    ends.push_back({b.x, b.y, i});
-  }
-  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.x < b.x; });
-  int open = 0;
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    const End& p = ends[i];
-    bool joined = false;
-    // Another element's end at the same place (the usual joint)...
-    for (std::size_t j = i; !joined && j-- > 0 && p.x - ends[j].x <= kEndTouch;)
-      joined = ends[j].owner != p.owner && PointDistance(p.x, p.y, ends[j].x, ends[j].y) <= kEndTouch;
-    for (std::size_t j = i + 1; !joined && j < ends.size() && ends[j].x - p.x <= kEndTouch; ++j)
-      joined = ends[j].owner != p.owner && PointDistance(p.x, p.y, ends[j].x, ends[j].y) <= kEndTouch;
-    // ...or an end that stops on another element.
-    for (std::size_t k = 0; !joined && k < boundary.size(); ++k)
-      joined = k != p.owner && DistanceTo(*boundary[k], p.x, p.y) <= kEndTouch;
-    if (!joined) ++open;
-  }
-  return open;
 }
 
 void HatchCommand(TMDIChild& w, int event) {
@@ -241,7 +191,6 @@ void HatchCommand(TMDIChild& w, int event) {
       }
       const std::int16_t group = picked->Group;
       int marked = 0;
-      std::vector<const tgDrawBase*> boundary;
       for (int i = 0; i < w.ElementCount; ++i) {
         tgDrawBase& e = w.Elements[static_cast<std::size_t>(i)];
         e.WorkMark = 0;
@@ -249,14 +198,9 @@ void HatchCommand(TMDIChild& w, int event) {
           continue;
         e.WorkMark = 1;
         ++marked;
-        if (IsBoundaryKind(e.Kind)) boundary.push_back(&e);
       }
       if (marked < 1) {
         ShowDrawError(kMsgTooFewGroupElements, "グループ要素が少なすぎます。");
-        return;
-      }
-      if (OpenBoundaryEnds(boundary) > 0) {
-        ShowDrawError(kMsgHatchAreaOpen, "ハッチング範囲が閉じていません。");
         return;
       }
       w.EditIndex1 = group;
@@ -305,6 +249,9 @@ void HatchCommand(TMDIChild& w, int event) {
           break;
         case HatchStatus::TooManySegments:
           ShowDrawError(kMsgTooManyHatchLines, "ハッチング生成数超過");
+          break;
+        case HatchStatus::Open:
+          ShowDrawError(kMsgHatchAreaOpen, "ハッチング範囲が閉じていません。");
           break;
         case HatchStatus::Made:
           if (segments.empty()) {

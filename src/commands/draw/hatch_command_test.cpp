@@ -150,10 +150,14 @@ TEST_F(Hatching, UngroupedOpenOrNarrowBoundariesAddNothing) {
   AddLine(0, 0, 50, 0);
   AddLine(50, 0, 50, 100);
   for (int i = u; i < u + 3; ++i) Group(i, 2);
-  Start(6090);
-  Pick(u, 0, 50);
-  EXPECT_EQ(Messages().back(), "ハッチング範囲が閉じていません。");
-  EXPECT_EQ(Prompt(), "グループ化済みのハッチング要素を選択して下さい");
+  // Across the open side every scan line crosses one side only, for 50
+  // (and 35 at 45 degrees), more than a pitch: refused, nothing added.
+  for (double angle : {90.0, 45.0, -45.0}) {
+    Hatch(u, angle, 10);
+    EXPECT_EQ(Messages().back(), "ハッチング範囲が閉じていません。") << angle;
+    EXPECT_EQ(Count(), 4) << angle;
+    EXPECT_EQ(Prompt(), "グループ化済みのハッチング要素を選択して下さい");
+  }
 
   // Closed once the fourth side joins it.
   const int lid = AddLine(0, 100, 50, 100);
@@ -243,7 +247,6 @@ TEST(HatchRegion, SegmentsStayInsideTheOutlineAndOutOfTheIslands) {
     }
     std::vector<const tgDrawBase*> boundary;
     for (const tgDrawBase& e : els) boundary.push_back(&e);
-    ASSERT_EQ(OpenBoundaryEnds(boundary), 0);
     const double angle = -90 + 180 * u(rng), pitch = 4 + 10 * u(rng);
     tgP2Array s;
     ASSERT_EQ(HatchRegion(boundary, angle, pitch, s), HatchStatus::Made);

@@ -12,6 +12,7 @@
 #include "document/undo_records.h"
 #include "platform/dialogs.h"
 #include "platform/tool_bar.h"
+#include "render/display_list.h"
 #include "render/element_expansions.h"
 #include "render/rubber_band.h"
 #include "render/render_state.h"
@@ -111,12 +112,19 @@ bool TouchesBox(TMDIChild& w, int index, const TClipRect& rect) {
     }
     case EK_IMAGE:
       return false;
+    case EK_SYMBOL:
+      // By the lines the symbol draws (the expansion starts a new list).
+      ExpandSymbol(w, e.Symbol.X, e.Symbol.Y, e.Symbol.Angle, e.Symbol.Scale, w.ElementString(e.Str1), false);
+      return ElementTouchesWindow(w, rect[0], rect[3], rect[2], rect[1]);
     default:
-      if (e.Kind == EK_SYMBOL || (e.Kind >= EK_DIM_LINEAR && e.Kind <= EK_DIM_RUNNING) ||
+      if ((e.Kind >= EK_DIM_LINEAR && e.Kind <= EK_DIM_RUNNING) ||
           (e.Kind >= EK_LEADER_TEXT && e.Kind <= EK_GEOM_TOLERANCE) ||
           e.Kind == EK_ROUGHNESS_MARK || e.Kind == EK_FINISH_MARK) {
-        const tgDrawBase copy = e;
-        ExpandElement(w, copy);
+        // Only the list this element's expansion made is tested, never
+        // one left by the element examined before it.
+        ClearDrawBuf(w);
+        const tgDrawBase copy = e;  // the expansion may refill what `e` refers to
+        if (!ExpandElement(w, copy)) return false;
         return ElementTouchesWindow(w, rect[0], rect[3], rect[2], rect[1]);
       }
       return false;

@@ -193,6 +193,23 @@ void Revolve(Out& out, const tgDrawBase& e, const LayerPlacement& pl, const Proj
   }
 }
 
+// Whether the revolution's loops (the angle in degrees for points, lines
+// and circles, in radians for arcs, each step added to it) stop within as
+// many copies as the panel holds entities. A sweep over the step's count,
+// or a step too small to move the angle at all, would copy without end.
+bool CopiesFitThePanel(double A, double W, double s) {
+  constexpr double kMostCopies = static_cast<double>(TCADPanel::kMaxSlots);
+  if (!(W > 0)) return true;  // no copy at all (a sweep backwards)
+  if (W / s > kMostCopies) return false;
+  auto fits = [&](double from, double to, double step) {
+    double copies = 0;
+    for (double a = from; a <= to; a += step)
+      if (++copies > kMostCopies) return false;
+    return true;
+  };
+  return fits(A, A + W, s) && fits(Rad(A), Rad(A + W), Rad(s));
+}
+
 }  // namespace
 
 std::vector<std::string> CommaFields(std::string_view text) {
@@ -285,9 +302,11 @@ ProjectionResult ConvertPage(TCADPanel& panel, const TMDIChild& doc, const Proje
     const bool revolution = pl.Keyword >= LayerPlacement::ZR;
     // A step that turns away from the sweep's end (ZR,0,90,-10) would
     // never reach it: refused like the other parameters out of range.
-    // A sweep backwards makes no copies whatever the step.
+    // A sweep backwards makes no copies whatever the step. Nor may the
+    // copies outnumber what the panel holds.
     if (revolution && !(std::fabs(pl.P1) <= 360 && pl.P2 != 0 && std::fabs(pl.P2) <= 360 && pl.P3 != 0 &&
-                        std::fabs(pl.P3) <= 360 && !(pl.P2 > 0 && pl.P3 < 0))) {
+                        std::fabs(pl.P3) <= 360 && !(pl.P2 > 0 && pl.P3 < 0) &&
+                        CopiesFitThePanel(pl.P1, pl.P2, pl.P3))) {
       result.Status = ProjectionResult::AxisOutOfRange;
       result.Axis = pl.Keyword;
       return result;

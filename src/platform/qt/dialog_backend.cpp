@@ -408,6 +408,9 @@ bool QtDialogBackend::RunPrintDialog(PrintDialogRequest& r) {
   QPrinter printer;
   printer.setCopyCount(r.copies);
   QPrintDialog dlg(&printer, QApplication::activeWindow());
+  if (r.setup_only)
+    for (QDialogButtonBox* box : dlg.findChildren<QDialogButtonBox*>())
+      if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
   if (dlg.exec() != QDialog::Accepted) return false;
   r.copies = printer.copyCount();
   r.printer = FromQ(printer.printerName());

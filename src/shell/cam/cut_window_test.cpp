@@ -255,6 +255,17 @@ TEST_F(CutWindow, AClosedContourIsCutFromItsStartHoleIntoAFileAndTheEditor) {
   CheckWirePath(file, false);
 }
 
+// During the job the script and MILL tabs are hidden: the tab under the
+// mouse still brings its own page, never a hidden one.
+TEST_F(CutWindow, HoveringTheCommandTabsDuringTheJobShowsTheirOwnPages) {
+  TMDIChild& doc = NewDrawing();
+  DrawRectangle(doc);
+  Button("cutGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 1);
+  ASSERT_FALSE(CommandTabShown("ScriptTab"));
+  HoverEachCommandTab();
+}
+
 // A listed stage is led to by a dashed arrow from the origin to its start
 // hole, and the search range is outlined, by every repaint of the job.
 TEST_F(CutWindow, StagesAreLedToFromTheOriginAndTheSearchRangeIsOutlined) {

@@ -224,6 +224,15 @@ TEST_F(MillWindow, AClosedContourBecomesAToolPathAndAnNcProgramInAFileAndTheEdit
   EXPECT_GT(checked, 3 * 300);
 }
 
+// During the job the script and CUT tabs are hidden: the tab under the
+// mouse still brings its own page, never a hidden one.
+TEST_F(MillWindow, HoveringTheCommandTabsDuringTheJobShowsTheirOwnPages) {
+  NewDrawing();
+  Button("millGoButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 2);
+  HoverEachCommandTab();
+}
+
 TEST_F(MillWindow, TheProgramIsOfferedInTheNcFolderOfTheSettings) {
   TMDIChild& doc = NewDrawing();
   DrawPlate(doc);

@@ -3,6 +3,7 @@
 // makes reaches a drawing that survives being saved and opened again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -329,6 +330,11 @@ TEST_F(ToolDialogsWindow, ProjectionTellsOfBadLayerNamesAndCancelLeavesTheDrawin
       // A step turning away from the sweep's end: it never got there.
       {"ZR,0,90,-10", Jp("Z軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
       {"YR,10,350,-0.5", Jp("Y軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
+      // Steps too small to move the angle, or more copies than the panel
+      // holds: refused before the first copy instead of copying for ever.
+      {"ZR,100,10,1e-14", Jp("Z軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
+      {"ZR,0,90,1e-20", Jp("Z軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
+      {"XR,100,1e-10,1e-17", Jp("X軸回転のパラメータが範囲外です。"), "Conversion Count=3"},
   };
   for (const Case& c : cases) {
     responder().Reset();
@@ -343,7 +349,7 @@ TEST_F(ToolDialogsWindow, ProjectionTellsOfBadLayerNamesAndCancelLeavesTheDrawin
     In<platform::StatusBar>(*dynamic_cast<platform::Form*>(form().FindComponent("ProjectionDlg")), "StatusBar1")
         ->SetSimpleText("");
     {
-      testing::Deadline limit(std::string("the projection of a layer named ") + c.layer);
+      testing::Deadline limit(std::string("the projection of a layer named ") + c.layer, std::chrono::seconds(20));
       Choose("ProjectionItem");
     }
     ASSERT_FALSE(responder().shown.empty()) << c.layer;

@@ -543,5 +543,37 @@ TEST_F(DimensionPicksWindow, TheHelpsLetterKeysWorkOnTheDrawingOrSayWhyNot) {
   EXPECT_EQ(Boxes(), boxes + 1);
 }
 
+// The pointer passes over a text lying across a line: the text is
+// highlighted, then drawn again in its own colour, and the line under it
+// keeps every pixel it had (only the text's own ink is cleared first).
+TEST_F(CommandFeedbackWindow, AHighlightTakenFromATextLeavesTheLineUnderIt) {
+  TMDIChild& doc = NewDrawing();
+  TypedLine("0,10", "120,10");
+  const int text = doc.AddText(doc.DefaultLinePen(), 10, 5, 0, 20, "ABCDEFGH", "", 0, 1);
+  ASSERT_GE(text, 0);
+  Surface().Repaint();
+  platform::Canvas& canvas = *DrawingWindowOf(doc)->PaintBox1->GetCanvas();
+  const platform::TColor background = canvas.GetPixel(2, Surface().Height() - 3);
+  // The ink along the line where the text's box lies over it.
+  auto lineInk = [&] {
+    const ScreenPoint a = WorldToScreen(doc, 12, 10), b = WorldToScreen(doc, 88, 10);
+    const int y = static_cast<int>(std::lround(a.y));
+    int ink = 0;
+    for (int x = static_cast<int>(std::lround(a.x)); x <= static_cast<int>(std::lround(b.x)); ++x)
+      for (int dy = -1; dy <= 1; ++dy) ink += canvas.GetPixel(x, y + dy) != background ? 1 : 0;
+    return ink;
+  };
+  const int before = lineInk();
+  const ScreenPoint a = WorldToScreen(doc, 12, 10), b = WorldToScreen(doc, 88, 10);
+  ASSERT_GT(before, std::lround(b.x - a.x) / 2) << "the line is drawn under the text";
+  StartCommand(kEditTab, "DeleteButton");
+  MoveTo(50, 22);
+  ASSERT_EQ(doc.PickState, text) << "the text is highlighted";
+  MoveTo(60, -60);
+  ASSERT_NE(doc.PickState, text);
+  EXPECT_EQ(lineInk(), before);
+  EXPECT_FALSE(doc.IsDeleted(text));
+}
+
 }  // namespace
 }  // namespace qz

@@ -19,6 +19,7 @@
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "render/view_transform.h"
+#include "shell/dialogs/config_dlg.h"
 #include "shell/window/command_actions.h"
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/program_window_fixture.h"
@@ -90,6 +91,22 @@ class DrawWindowTest : public ProgramWindowTest {
     platform::Application::ProcessMessages();
   }
   std::string Prompt() { return controls().StatusBar->Panels()[1]->Text(); }
+  // With tabs changing under the mouse, the pointer rests on each tab the
+  // command panel shows: the page of that tab comes to the front.
+  void HoverEachCommandTab() {
+    program_->Config().CommandTabClickCheck = false;
+    platform::PageControl& tabs = *controls().CommandPanel;
+    int visible = 0;
+    for (int i = 0; i < tabs.PageCount(); ++i) visible += tabs.Pages(i)->TabVisible() ? 1 : 0;
+    ASSERT_GT(visible, 0);
+    for (int tab = visible - 1; tab >= 0; --tab) {
+      const platform::TRect r = tabs.TabRect(tab);
+      tabs.MouseMove(0, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      ASSERT_NE(tabs.ActivePage(), nullptr);
+      EXPECT_TRUE(tabs.ActivePage()->TabVisible()) << "tab " << tab << " showed " << tabs.ActivePage()->Name();
+      EXPECT_EQ(tabs.ActivePage()->TabIndex(), tab) << tabs.ActivePage()->Name();
+    }
+  }
   // A typed two-point line with the line command.
   void TypedLine(const char* a, const char* b) {
     StartCommand(kLineTab, "LineButton");

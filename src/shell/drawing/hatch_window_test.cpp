@@ -82,6 +82,8 @@ TEST_F(HatchWindow, GroupedRectangleHatchedSavedReopenedAndDrawn) {
   EXPECT_EQ(inked, probes);
 }
 
+// Three sides of a square: the sweep finds one side alone across a band
+// wider than a pitch, which no hatch line can close; nothing is added.
 TEST_F(HatchWindow, AnOpenOutlineIsRefused) {
   TMDIChild& doc = NewDrawing();
   TypedLine("0,0", "50,0");
@@ -95,10 +97,50 @@ TEST_F(HatchWindow, AnOpenOutlineIsRefused) {
   ASSERT_NE(doc.Elements[0].Group, 0);
   StartCommand(kEditTab, "HatchButton");
   ClickAt(25, 0);
+  Type("45");
+  Type("5");
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, Jp("ハッチング範囲が閉じていません。"));
   EXPECT_EQ(Prompt(), Jp("グループ化済みのハッチング要素を選択して下さい"));
   EXPECT_EQ(doc.ElementCount, 3);
+}
+
+// Corners of an imported outline that stop short or run past by 0.002 to
+// 0.8 are hatched as the closed outline beside them is: the same lines.
+TEST_F(HatchWindow, CornersThatMissByLittleAreHatchedAsTheClosedOutline) {
+  TMDIChild& doc = NewDrawing();
+  auto outline = [&](double dx, bool imperfect, int group) {
+    const double m = imperfect ? 1 : 0;
+    const int first = doc.ElementCount;
+    doc.AddLine(1, 0, 1, dx + 0, 0, dx + 60 + 0.5 * m, 0, 1);        // runs past the right side
+    doc.AddLine(1, 0, 1, dx + 60, 0.3 * m, dx + 60, 40 + 0.002 * m, 1);  // stops short, then runs past
+    doc.AddLine(1, 0, 1, dx + 60 - 0.8 * m, 40, dx + 0, 40, 1);      // stops short of the right side
+    doc.AddLine(1, 0, 1, dx + 0, 40, dx + 0, 0.002 * m, 1);          // stops short of the bottom
+    for (int i = first; i < doc.ElementCount; ++i) doc.Elements[static_cast<std::size_t>(i)].Group = static_cast<std::int16_t>(group);
+  };
+  outline(0, false, 1);
+  outline(100, true, 2);
+  Surface().Repaint();
+  auto hatch = [&](double x, double y) {
+    StartCommand(kEditTab, "HatchButton");
+    ClickAt(x, y);
+    Type("0");
+    Type("5");
+    const tgDrawBase& h = Last(doc);
+    EXPECT_EQ(h.Kind, EK_HATCH);
+    return h.Kind == EK_HATCH ? doc.HatchBlocks[static_cast<std::size_t>(h.Hatch.Block)] : tgP2Array{};
+  };
+  const tgP2Array closed = hatch(30, 0);
+  const tgP2Array imperfect = hatch(130, 40);
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  ASSERT_EQ(closed.size(), 8u);  // y = 5 ... 40
+  ASSERT_EQ(imperfect.size(), closed.size());
+  for (std::size_t i = 0; i < closed.size(); ++i) {
+    EXPECT_NEAR(imperfect[i].x1 - 100, closed[i].x1, 1e-4) << i;
+    EXPECT_NEAR(imperfect[i].x2 - 100, closed[i].x2, 1e-4) << i;
+    EXPECT_NEAR(imperfect[i].y1, closed[i].y1, 1e-4) << i;
+    EXPECT_NEAR(imperfect[i].y2, closed[i].y2, 1e-4) << i;
+  }
 }
 
 }  // namespace

@@ -520,6 +520,41 @@ TEST_F(MeasureWindow, AutomaticDimensionsOfAHolePattern) {
   for (int i = 4; i < doc.ElementCount; ++i) EXPECT_TRUE(doc.IsDeleted(i)) << i;
 }
 
+// A point straight below the origin stands at x = 0: its x text is a plain
+// zero at every number of decimals, never "-0.0".
+TEST_F(MeasureWindow, AutomaticDimensionsWriteNoNegativeZero) {
+  TDrawingWindow& w = NewDrawing();
+  TMDIChild& doc = w.Document();
+  doc.AddPoint(0, 20, 5, 0);
+  Show(w);
+  const struct {
+    const char* item;
+    const char* x;
+    const char* y;
+  } rows[] = {{"DimRoundItem0", "0", "-15"},          {"MenuItem2", "0.0", "-15.0"},
+              {"MenuItem3", "0.00", "-15.00"},        {"MenuItem4", "0.000", "-15.000"},
+              {"MenuItem5", "0.0000", "-15.0000"},    {"MenuItem6", "0.00000", "-15.00000"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.item);
+    platform::MenuItem* item = controls().Item(row.item);  // on the decimals button's menu
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    const int before = doc.ElementCount;
+    StartCommand("DimAutoButton");
+    TypeValue("20,20");
+    ClickModel(w, -15, -5);
+    ClickModel(w, 90, 70);
+    ASSERT_EQ(doc.ElementCount, before + 2);
+    std::vector<std::string> texts;
+    for (int i = before; i < doc.ElementCount; ++i) {
+      std::string t = doc.ElementString(doc.Elements[static_cast<std::size_t>(i)].Str1);
+      t.erase(0, t.find_first_not_of(' '));
+      texts.push_back(t);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{row.x, row.y}));
+  }
+}
+
 // The dimension edit dialog, driven as the user does while it is shown.
 TEST_F(MeasureWindow, EditDialogFillsIsoFitsAndWritesBack) {
   TDrawingWindow& w = NewDrawing();

@@ -11,6 +11,7 @@
 
 #include "files/symbol_file.h"
 #include "platform/bitmap.h"
+#include "platform/page_control.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/drawing/draw_window_fixture.h"
 
@@ -244,6 +245,71 @@ TEST_F(SymbolWindow, AQuickSymbolButtonAsksOnlyTheAngleAndThePositions) {
   Surface().Repaint();
   EXPECT_TRUE(InkAt(10, 15));  // the bar stands upright
   EXPECT_FALSE(InkAt(15, 10));
+}
+
+// Box copy chooses a symbol by the lines it draws: one crossing the window
+// is copied although its insertion point lies outside; one far away is
+// not, whatever was examined just before it.
+TEST_F(SymbolWindow, BoxCopyTakesTheSymbolsWhoseLinesCrossTheWindowOnly) {
+  TMDIChild& doc = NewDrawing();
+  auto horizontalDim = [&](double x1, double x2, double y, double tx, double ty) {
+    DimGeometry g;
+    const double v[7] = {tx, ty, x1, y, x2, y, M_PI / 2};
+    for (int i = 0; i < 7; ++i) g.Values[i] = v[i];
+    g.Flags[1] = g.Flags[2] = 1;
+    return doc.AddLinearDim(0, 1, g, "15", "", "", 0);
+  };
+  horizontalDim(150, 190, 150, 170, 160);     // far outside, examined first
+  doc.AddSymbol(100, 50, 0, 1, "CROSS.QS7", 0);  // its bar reaches into the window
+  horizontalDim(115, 130, 60, 122, 70);       // inside
+  doc.AddSymbol(200, 150, 0, 1, "CROSS.QS7", 0); // far outside, examined after the one inside
+  ASSERT_EQ(doc.ElementCount, 4);
+  Surface().Repaint();
+  platform::ToolButton& boxCopy = Button("BoxCopyButton");
+  platform::TabSheet* sheet = nullptr;
+  for (platform::Control* p = boxCopy.Parent(); p && !sheet; p = p->Parent())
+    sheet = dynamic_cast<platform::TabSheet*>(p);
+  ASSERT_NE(sheet, nullptr) << "the button sits on a command tab";
+  controls().CommandPanel->ClickTab(sheet->TabIndex());
+  ASSERT_TRUE(boxCopy.Enabled());
+  boxCopy.Click();
+  ClickAt(105, 30);
+  ClickAt(140, 80);
+  Type("y");
+  ASSERT_EQ(doc.ElementCount, 6);
+  std::vector<std::pair<double, double>> symbolCopies;
+  int dimCopies = 0;
+  for (int i = 4; i < doc.ElementCount; ++i) {
+    const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
+    if (e.Kind == EK_SYMBOL) symbolCopies.emplace_back(e.Symbol.X, e.Symbol.Y);
+    if (e.Kind == EK_DIM_LINEAR) ++dimCopies;
+  }
+  EXPECT_EQ(symbolCopies, (std::vector<std::pair<double, double>>{{100, 50}}));
+  EXPECT_EQ(dimCopies, 1);
+}
+
+// A quick symbol clicked before any drawing is open starts nothing, and
+// leaves nothing behind: the next command, once a drawing is open, starts
+// at its beginning and asks for its first point.
+TEST_F(SymbolWindow, AQuickSymbolClickedWithNoDrawingLeavesTheNextCommandWhole) {
+  ASSERT_EQ(ActiveDrawingWindow(), nullptr);
+  platform::ToolButton* quick = form().QuickSymbolButtons[0];
+  ASSERT_NE(quick, nullptr);
+  controls().CommandPanel->ClickTab(kSymbolTab);
+  quick->Click();
+  TMDIChild& doc = NewDrawing();
+  StartCommand(kCircleTab, "CircleButton");
+  EXPECT_EQ(form().CurrentStep, 1) << "waiting for the centre";
+  EXPECT_FALSE(Prompt().empty());
+  Type("25,40");
+  EXPECT_EQ(doc.ElementCount, 0) << "the first point is the centre, not a radius";
+  Type("3");
+  ASSERT_EQ(doc.ElementCount, 1);
+  const tgDrawBase& c = doc.Elements[0];
+  ASSERT_EQ(c.Kind, EK_CIRCLE);
+  EXPECT_DOUBLE_EQ(c.Arc.Cx, 25);
+  EXPECT_DOUBLE_EQ(c.Arc.Cy, 40);
+  EXPECT_DOUBLE_EQ(c.Arc.R, 3);
 }
 
 }  // namespace

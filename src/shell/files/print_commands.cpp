@@ -236,6 +236,7 @@ void TPrintForm::FormCreate() {
 
 void TPrintForm::FormShow() {
   Busy = true;
+  PrintFile.clear();  // a file chosen in the set-up serves that showing only
   StatusBar->Panels()[3]->SetText("");
   Sheets.clear();
   ShownSheet = 0;
@@ -471,7 +472,7 @@ void TPrintForm::PaintThumbnails() {
   }
 }
 
-void TPrintForm::PrintItemClick() { PrintSheets({}); }
+void TPrintForm::PrintItemClick() { PrintSheets(PrintFile); }
 
 void TPrintForm::PrintSheets(const std::string& outputFile) {
   if (Busy) {
@@ -523,18 +524,15 @@ void TPrintForm::PrintSetupClick() {
   platform::PrintDialogRequest request;
   request.printer = PrinterName;
   request.copies = std::max<int>(1, static_cast<int>(CopiesItem->Tag()));
+  request.setup_only = true;
   if (!platform::CurrentDialogBackend().RunPrintDialog(request)) return;
-  // The dialog's button is 印刷(P): it prints, on the printer chosen there
-  // (kept for the next print) or into the file it names, with its copies.
+  // Only set up: the printer (or the file) and the copies chosen there are
+  // those of the next print.
   for (int i = 0; i < CopiesItem->Count(); ++i)
     if (CopiesItem->Items(i)->Tag() == request.copies) CopiesClick(CopiesItem->Items(i));
-  if (!request.output_file.empty()) {
-    PrintSheets(request.output_file);
-    return;
-  }
-  PrinterName = request.printer;
+  PrintFile = request.output_file;
+  if (PrintFile.empty()) PrinterName = request.printer;
   ShowPrinterStatus();
-  PrintSheets({});
 }
 
 void TPrintForm::SetZoom(int percent) {

@@ -57,6 +57,9 @@ class TPrintForm : public platform::Form {
   /// True while sheets are being built (printing then refuses).
   bool Busy = false;
   std::string PrinterName;
+  /// The PDF the printer set-up chose to print into instead of a printer
+  /// (empty: the printer); kept for the showing it was chosen in.
+  std::string PrintFile;
 
   void FormCreate();
   void FormShow();

@@ -21,6 +21,7 @@
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/status_bar.h"
 #include "platform/tool_bar.h"
 #include "platform/text_cp932.h"
 #include "shell/window/built_main_window_fixture.h"
@@ -273,26 +274,37 @@ TEST_F(PrintCommandsTest, MultiPrintShowsAThumbnailOfEachSheetAndAClickShowsIt) 
   EXPECT_TRUE(ran);
 }
 
-// The set-up dialog's button reads 印刷(P): pressing it prints the sheet on
-// the printer chosen there (before, it only chose the printer), with the
-// copies set there, and the printer stays chosen for the next print.
-TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsOnThePrinterChosenThere) {
+// プリンタの設定 only sets the printer up: nothing is printed and the
+// preview stays open; the printer and copies chosen there are those of the
+// next print, and the status bar names the printer.
+TEST_F(PrintCommandsTest, ThePrinterSetupOnlyChoosesThePrinterOfTheNextPrint) {
   Drawing();
   platform::DialogAnswer plotter;
   plotter.text = "Plotter 2";
   plotter.index = 2;  // copies
   responder().dialog_answers.push_back(plotter);
-  responder().QueueModal([](platform::Form& f) {
+  std::size_t jobsAfterSetup = 99;
+  std::string status;
+  responder().printer_description.name = "Plotter 2 (described)";
+  responder().QueueModal([&](platform::Form& f) {
+    platform::StatusPanel& printer = *dynamic_cast<platform::StatusBar*>(f.FindComponent("StatusBar"))->Panels()[0];
+    printer.SetText("");
     dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
-    EXPECT_EQ(f.ModalResult(), platform::mrOk) << "the preview closes after printing";
+    jobsAfterSetup = responder().print_jobs.size();
+    EXPECT_NE(f.ModalResult(), platform::mrOk) << "the preview stays open";
+    status = printer.Text();
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
     return platform::mrNone;
   });
   Pick("AcPrintItem");
+  EXPECT_EQ(jobsAfterSetup, 0u) << "the set-up printed";
+  EXPECT_EQ(status, "Plotter 2 (described)") << "the status bar is filled again";
   ASSERT_EQ(responder().print_jobs.size(), 2u) << "two copies";
   EXPECT_EQ(responder().print_job_printers, (std::vector<std::string>{"Plotter 2", "Plotter 2"}));
 
-  // Cancelled, it prints nothing.
+  // Cancelled, it changes nothing and prints nothing.
   responder().print_jobs.clear();
+  responder().print_job_printers.clear();
   responder().dialog_answers.clear();
   responder().QueueDialogCancel();
   responder().QueueModal([](platform::Form& f) {
@@ -303,9 +315,10 @@ TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsOnThePrinterChosenThere)
   EXPECT_TRUE(responder().print_jobs.empty());
 }
 
-// "Print to file" in the set-up dialog: 印刷(P) writes the sheet into the
-// PDF named there, which poppler reads as one page of the sheet's size.
-TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsIntoTheFileChosenThere) {
+// "Print to file" chosen in the set-up: the next print writes the sheet
+// into the PDF named there, which poppler reads as one page of the sheet's
+// size.
+TEST_F(PrintCommandsTest, AFileChosenInTheSetupTakesTheNextPrint) {
   Drawing();
   responder().printer_available = false;  // no printer installed: the file needs none
   const std::string pdf = Path("printed.pdf");
@@ -313,8 +326,10 @@ TEST_F(PrintCommandsTest, ThePrintButtonOfTheSetupPrintsIntoTheFileChosenThere) 
   toFile.text = pdf;
   toFile.check = true;
   responder().dialog_answers.push_back(toFile);
-  responder().QueueModal([](platform::Form& f) {
+  responder().QueueModal([&](platform::Form& f) {
     dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintSetup"))->Click();
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "the set-up printed";
+    dynamic_cast<platform::MenuItem*>(f.FindComponent("PrintItem"))->Click();
     return platform::mrNone;
   });
   Pick("AcPrintItem");

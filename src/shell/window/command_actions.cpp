@@ -511,6 +511,9 @@ void QuickSymbolButtonClick(platform::Component* button) {
   if (platform::Control* ctl = AsControl(button)) c->CurrentSymbolName = ctl->Hint();
   c->QuickSymbolPending = 1;
   AcCommandExecute(c->Button("SymbolButton"));
+  // A start that did not happen (no drawing open, the button greyed) must
+  // not hand step 2 to whatever command starts next.
+  c->QuickSymbolPending = 0;
 }
 
 void LineTypeButtonClick(platform::Component* sender) {
@@ -641,13 +644,10 @@ void CommandPanelMouseMove(platform::Component* sender, int tabIndex) {
   MainWindowControls* c = MainControls();
   if (!c || !sender || std::string_view(sender->ClassName()) != "TPageControl") return;
   if (!ConfigDlg || ConfigDlg->CommandTabClickCheck) return;
-  int page = tabIndex;
-  const int mode = CurrentCamMode();
-  if (tabIndex == 9 && mode == 1) page = 10;
-  if (tabIndex == 9 && mode == 2) page = 11;
-  if (page < 0 || page >= c->CommandPanel->PageCount()) return;
-  platform::TabSheet* sheet = c->CommandPanel->Pages(page);
-  if (c->CommandPanel->ActivePage() == sheet) return;
+  // The tab's own page: in CUT and MILL mode tabs are hidden, and a tab's
+  // position is no longer its page's index.
+  platform::TabSheet* sheet = c->CommandPanel->PageForTab(tabIndex);
+  if (!sheet || c->CommandPanel->ActivePage() == sheet) return;
   if (!CommandPanelChanging()) return;
   c->CommandPanel->SetActivePage(sheet);
 }

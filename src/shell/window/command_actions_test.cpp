@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_fixture.h"
+#include "platform/page_control.h"
 #include "platform/text_cp932.h"
 #include "platform/timer.h"
 
@@ -228,14 +229,25 @@ TEST_F(Actions, HoverSwitchesTabsOnlyWhenTheSettingAllowsIt) {
   config_->CommandTabClickCheck = false;
   CommandPanelMouseMove(panel, 4);
   EXPECT_EQ(controls_->CommandPanel->ActivePageIndex(), 4);
+  // MILL mode hides the script and CUT tabs: the tab after 解析 is the
+  // MILL tab, whatever its page's index.
   int mode = 2;
   Seams().CamMode = [&mode] { return mode; };
+  platform::PageControl& tabs = *controls_->CommandPanel;
+  for (int i = 0; i < tabs.PageCount(); ++i)
+    if (tabs.Pages(i)->Name() == "ScriptTab" || tabs.Pages(i)->Name() == "CutMainTab") tabs.Pages(i)->SetTabVisible(false);
+  CommandPanelMouseMove(panel, 10);
+  ASSERT_NE(tabs.ActivePage(), nullptr);
+  EXPECT_EQ(tabs.ActivePage()->Name(), "MillMainTab");
   CommandPanelMouseMove(panel, 9);
-  EXPECT_EQ(controls_->CommandPanel->ActivePageIndex(), 11);
+  EXPECT_EQ(tabs.ActivePage()->Name(), "CaeTab");
+  CommandPanelMouseMove(panel, 11);  // no such tab
+  EXPECT_EQ(tabs.ActivePage()->Name(), "CaeTab");
+  CommandPanelMouseMove(panel, 10);
   Seams().ScriptRunning = [] { return true; };
   const int beeps = responder().beeps;
   CommandPanelMouseMove(panel, 2);
-  EXPECT_EQ(controls_->CommandPanel->ActivePageIndex(), 11);
+  EXPECT_EQ(tabs.ActivePage()->Name(), "MillMainTab");
   EXPECT_EQ(responder().beeps, beeps + 1);
 }
 

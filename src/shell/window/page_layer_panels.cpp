@@ -487,6 +487,8 @@ void LayerDelButtonClick(TMainForm& form) {
   }
   if (!Ask(form, 0x12322, "現レイヤを削除しますか？")) return;
   if (!doc->DeleteLayer(doc->CurrentLayer)) return;
+  // The layer movie plays the layers as they were: it ends after its frame.
+  form.MovieRunning = 0;
   AfterLayerChange(*doc);
 }
 

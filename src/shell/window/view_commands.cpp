@@ -473,8 +473,16 @@ int FrameTime(TMainForm& form) {
   return std::max(1, static_cast<int>(std::ceil(ms / speed)));
 }
 
+void EndMovie(TMainForm& form);
+
 void ShowMovieFrame(TMainForm& form, std::int32_t layer) {
   TMDIChild& w = *g_movie.Window;
+  // The page's layers changed under the movie (a layer deleted): a layer
+  // that is no longer there never becomes the current one.
+  if (layer < 0 || layer >= w.LayerCount()) {
+    EndMovie(form);
+    return;
+  }
   if (layer > 0) w.SetLayerShown(layer - 1, 0);
   if (form.LayerGrid && layer < form.LayerGrid->RowCount()) form.LayerGrid->SetRow(layer);
   w.SetLayerShown(layer, 1);

@@ -616,6 +616,38 @@ TEST_F(ViewCommandsTest, LayerMovieShowsTheLayersFromTheCurrentOneAndLoops) {
   EXPECT_EQ(d.CurrentLayer, 4) << "stopped";
 }
 
+// The layer being played is deleted: the movie stops, and what is drawn
+// next lies on a layer the page has, and is seen.
+TEST_F(ViewCommandsTest, DeletingTheLayerBeingPlayedStopsTheMovie) {
+  NewDrawing();
+  TMDIChild& d = doc();
+  while (d.LayerCount() < 3) d.AddLayer("");
+  d.CurrentLayer = 2;
+  d.RefreshLayerGrid();
+  Choose("MovieLoopItem");
+  Press("MovieButton");
+  ASSERT_EQ(form().MovieRunning, 1);
+  ASSERT_EQ(d.CurrentLayer, 2);
+  responder().QueueAnswer(platform::IDOK);
+  Press("LayerDelButton");
+  ASSERT_EQ(d.LayerCount(), 2);
+  for (int frame = 0; frame < 4; ++frame) {
+    platform::Application::AdvanceTime(1000);
+    ASSERT_GE(d.CurrentLayer, 0);
+    ASSERT_LT(d.CurrentLayer, d.LayerCount()) << "frame " << frame;
+  }
+  EXPECT_EQ(form().MovieRunning, 0);
+  EXPECT_FALSE(Button("MovieButton")->Down());
+  Type("0,0");
+  Type("30,0");
+  ASSERT_EQ(Lines().size(), 1u);
+  const tgDrawBase& line = d.Elements[static_cast<std::size_t>(d.ElementCount - 1)];
+  EXPECT_LT(line.Layer, d.LayerCount());
+  EXPECT_TRUE(d.Pages[static_cast<std::size_t>(d.CurrentPage)].Layers[static_cast<std::size_t>(line.Layer)].Shown);
+  window().PaintBox1->Repaint();
+  EXPECT_EQ(d.Elements[static_cast<std::size_t>(d.ElementCount - 1)].Shown, 1) << "the line is painted";
+}
+
 TEST_F(ViewCommandsTest, LayerMovieNeedsTwoLayers) {
   Press("MovieButton");
   EXPECT_EQ(form().MovieRunning, 0) << "no drawing: nothing happens";
