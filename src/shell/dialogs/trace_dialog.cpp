@@ -9,6 +9,7 @@
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/bitmap.h"
+#include "platform/busy_cursor.h"
 #include "platform/common_dialogs.h"
 #include "platform/containers.h"
 #include "platform/dialogs.h"
@@ -180,6 +181,7 @@ void TTraceDlg::UpdateVectorView() {
                          platform::MB_OK);
     return;
   }
+  const platform::BusyCursor busy;
   Vector = Original;
   const int t = ColorLevelTrackBar->Position() * 4;
   if (LineButton->Down())
@@ -200,10 +202,13 @@ void TTraceDlg::SendButtonClick() {
   if (!doc) return;
   // Named after the picture, beside it: a drawing of that name is another one.
   if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->NeverSaved = true;
-  ProgressBar->SetEnabled(true);
-  PNTs traced(Vector);
-  traced.SendToDrawing(*doc, doc->DefaultLinePen());
-  ProgressBar->SetEnabled(false);
+  {
+    const platform::BusyCursor busy;
+    ProgressBar->SetEnabled(true);
+    PNTs traced(Vector);
+    traced.SendToDrawing(*doc, doc->DefaultLinePen());
+    ProgressBar->SetEnabled(false);
+  }
   if (doc->Hooks.RepaintPage) doc->Hooks.RepaintPage(*doc, 1);
   SetModalResult(platform::mrOk);
 }

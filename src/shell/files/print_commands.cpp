@@ -7,6 +7,7 @@
 
 #include "document/mdi_child.h"
 #include "files/save_folder.h"
+#include "platform/busy_cursor.h"
 #include "files/native_element_io.h"
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -694,7 +695,11 @@ void WritePdfFile(TMDIChild& window, const std::string& path) {
                            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
           platform::IDYES)
     return;
-  const PdfExportResult r = WritePdf(window, target, CurrentPrintSettings());
+  PdfExportResult r;
+  {
+    const platform::BusyCursor busy;
+    r = WritePdf(window, target, CurrentPrintSettings());
+  }
   if (!r.ok) {
     ShowErrorText(Lang(0x141F0) + "\n" + path + "\n(" + r.error + ")");
     return;
