@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
 #include "platform/paths.h"
+#include "platform/scroll_box.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
@@ -70,7 +71,7 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
   SetCaption(platform::Jp("画像トレース"));
   BottomPanel = Make<platform::Panel>(this, this, "BottomPanel", 0, 493, 773, 40);
   BottomPanel->SetAlign(platform::Align::alBottom);
-  ScrollBox = Make<platform::Panel>(this, this, "ScrollBox", 0, 0, 773, 493);
+  ScrollBox = Make<platform::ScrollBox>(this, this, "ScrollBox", 0, 0, 773, 493);
   ScrollBox->SetAlign(platform::Align::alClient);
   OriginalView = Make<platform::Image>(this, ScrollBox, "OriginalView", 0, 0, 10, 10);
   OriginalView->SetAutoSize(true);
@@ -124,7 +125,7 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
     ContButton->SetDown(true);
     ShowViews(true);
   };
-  OnResize = [this](platform::Component*) { ShowViews(true); };
+  OnResize = [this](platform::Component*) { FormResize(); };
   OpenButton->OnClick = [this](platform::Component*) { OpenButtonClick(); };
   ColorLevelTrackBar->OnChange = [this](platform::Component*) {
     if (!PictureOpen) return platform::Beep();
@@ -152,6 +153,16 @@ void TTraceDlg::ShowViews(bool vector) {
   OriginalView->SetVisible(!vector);
 }
 
+void TTraceDlg::FormResize() {
+  const int w = Original.Width, h = Original.Height;
+  ScrollBox->ScrollTo(0, 0);
+  ScrollBox->SetRanges(w, h);
+  const int left = ScrollBox->ClientWidth() > w ? (ScrollBox->ClientWidth() - w) / 2 : 0;
+  const int top = ScrollBox->ClientHeight() > h ? (ScrollBox->ClientHeight() - h) / 2 : 0;
+  for (platform::Image* view : {OriginalView, VectorView}) view->SetBounds(left, top, w, h);
+  ShowViews(true);
+}
+
 void TTraceDlg::OpenButtonClick() {
   OpenPictureDialog->Title = GetLangText(0x40021);
   if (!OpenPictureDialog->Execute()) return;
@@ -171,7 +182,7 @@ void TTraceDlg::OpenButtonClick() {
   Vector = GreyPicture{};
   PictureOpen = true;
   UpdateVectorView();
-  ShowViews(true);
+  FormResize();
   SetCaption(platform::ExtractFileName(path));
 }
 

@@ -571,6 +571,11 @@ void TPrintForm::MetaFileItemClick() {
   request.kind = platform::FileDialogRequest::Save;
   request.filter = "PDF (*.pdf)|*.pdf";
   request.default_ext = "pdf";
+  // The drawing's name, beside it (else in the user's documents).
+  if (window_) {
+    request.file_name = platform::ChangeFileExt(platform::ExtractFileName(window_->Caption), ".pdf");
+    request.initial_dir = SaveFolderBeside(window_->Caption, std::string());
+  }
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   // Every sheet of the preview, each on its own paper.
   platform::PrintJobRequest job;

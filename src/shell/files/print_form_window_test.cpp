@@ -152,6 +152,10 @@ TEST_F(PrintFormWindowTest, MultiPrintLabelsEachSheetByItsPaperAndSavesEveryShee
     pf.MetaFileItem->Click();
     return platform::mrCancel;
   });
+  // The save dialog offered the drawing's name beside it.
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_EQ(responder().file_dialogs.back().file_name,
+            std::filesystem::path(doc->Caption).stem().string() + ".pdf");
   auto* multi = dynamic_cast<platform::Action*>(form().FindComponent("AcMultiPrint"));
   ASSERT_NE(multi, nullptr);
   multi->Execute();
