@@ -315,9 +315,9 @@ void ControlAdapter::RouteInput(QWidget* w, bool mouse, bool keys, bool mouse_pa
 
 ControlAdapter* AdapterOf(const Control& c) { return dynamic_cast<ControlAdapter*>(c.Peer()); }
 
-namespace {
 std::unique_ptr<ControlAdapter> MakeScrollBoxAdapter(Control& c, QWidget* parent);
 
+namespace {
 std::unique_ptr<ControlAdapter> MakeAdapter(Control& c, QWidget* parent) {
   // Most derived kinds first.
   if (dynamic_cast<SpinEdit*>(&c)) return MakeSpinEditAdapter(c, parent);

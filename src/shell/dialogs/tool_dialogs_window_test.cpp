@@ -25,6 +25,7 @@
 #include "platform/graphic_controls.h"
 #include "platform/paths.h"
 #include "platform/scroll_box.h"
+#include "support/cursor_recorder.h"
 #include "platform/keys.h"
 #include "platform/application.h"
 #include "platform/menus.h"
@@ -379,7 +380,13 @@ TEST_F(ToolDialogsWindow, TracingAPictureMakesANewDrawingOfItsOutlinesThatReopen
     EXPECT_EQ(f.Caption(), "sketch.bmp");
     EXPECT_TRUE(In<platform::Image>(f, "VectorView")->Visible());
     EXPECT_EQ(In<platform::Image>(f, "VectorView")->PictureWidth(), 200);
-    In<platform::Button>(f, "SendButton")->Click();
+    // The trace runs under the hourglass.
+    const std::vector<int> cursors = testing::CursorsDuring([&] { In<platform::Button>(f, "SendButton")->Click(); });
+    EXPECT_FALSE(cursors.empty());
+    if (!cursors.empty()) {
+      EXPECT_EQ(cursors.front(), platform::crHourGlass);
+      EXPECT_EQ(cursors.back(), platform::crDefault);
+    }
     return platform::mrNone;
   });
   Choose("TraceItem");

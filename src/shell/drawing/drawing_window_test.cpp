@@ -86,13 +86,19 @@ TEST_F(DrawingWindowTest, NewWindowHasOnePageAndTheCommandRunningInIt) {
   EXPECT_EQ(ActiveDrawingWindow(), &doc);
   EXPECT_EQ(Panel(1), "first");
   EXPECT_EQ(window_->MDIParent(), main_.get());
-  // The dimension working sizes are there before the first repaint, at the
-  // dimension scale 1.
+}
+
+// A new window has its dimension working sizes before its first repaint,
+// at the dimension scale 1.
+TEST_F(DrawingWindowTest, ANewWindowHasItsDimensionWorkingSizesBeforeItsFirstRepaint) {
+  config_->ArrowLen = 2.5;
+  config_->DimCharSize = 3.2;
+  TMDIChild& doc = Open("/d/b.ra8")->Document();
   const SettingsState& cfg = Settings();
-  ASSERT_GT(cfg.ArrowLen, 0);
-  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_ARROW_LENGTH], cfg.ArrowLen);
-  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_HALF_CHAR_HEIGHT], cfg.DimCharSize / 2);
-  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_CHAR_SIZE], cfg.DimCharSize);
+  ASSERT_DOUBLE_EQ(cfg.ArrowLen, 2.5);
+  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_ARROW_LENGTH], 2.5);
+  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_HALF_CHAR_HEIGHT], 1.6);
+  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_CHAR_SIZE], 3.2);
 }
 
 TEST_F(DrawingWindowTest, ClicksOnThePaintBoxDrawALineThroughTheCommand) {

@@ -4,6 +4,7 @@
 #include "shell/files/foreign_commands.h"
 
 #include <gtest/gtest.h>
+#include "support/cursor_recorder.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -431,7 +432,11 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   // Convert > NC: an arc whose R is too small shows one message for the program.
   const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\nM30\n");
   responder().QueueDialogText(nc);
-  ClickItem(form(), "NcReadItem");
+  // The program's lines are read under the hourglass.
+  const std::vector<int> cursors = testing::CursorsDuring([&] { ClickItem(form(), "NcReadItem"); });
+  ASSERT_GE(cursors.size(), 2u);
+  EXPECT_EQ(cursors.front(), platform::crHourGlass);
+  EXPECT_EQ(cursors.back(), platform::crDefault);
   ASSERT_EQ(form().MDIChildCount(), 2);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, platform::Jp("円弧半径異常"));

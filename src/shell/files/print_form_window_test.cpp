@@ -152,10 +152,6 @@ TEST_F(PrintFormWindowTest, MultiPrintLabelsEachSheetByItsPaperAndSavesEveryShee
     pf.MetaFileItem->Click();
     return platform::mrCancel;
   });
-  // The save dialog offered the drawing's name beside it.
-  ASSERT_FALSE(responder().file_dialogs.empty());
-  EXPECT_EQ(responder().file_dialogs.back().file_name,
-            std::filesystem::path(doc->Caption).stem().string() + ".pdf");
   auto* multi = dynamic_cast<platform::Action*>(form().FindComponent("AcMultiPrint"));
   ASSERT_NE(multi, nullptr);
   multi->Execute();
@@ -165,6 +161,10 @@ TEST_F(PrintFormWindowTest, MultiPrintLabelsEachSheetByItsPaperAndSavesEveryShee
   EXPECT_EQ(second[0], "印刷プレビュー [A3]");
   EXPECT_EQ(second[1], "横");
   EXPECT_EQ(second[2], "420x297");
+  // The save dialog offered the drawing's name beside it.
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_EQ(responder().file_dialogs.back().file_name,
+            std::filesystem::path(doc->Caption).stem().string() + ".pdf");
 
   ASSERT_TRUE(std::filesystem::exists(pdf));
   if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";

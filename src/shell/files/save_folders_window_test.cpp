@@ -70,9 +70,10 @@ TEST_F(SaveFoldersWindow, PdfStartsBesideTheDrawingElseInTheDocuments) {
 // A drawing read from the customer's "DP-01.dxf" is exported as
 // "DP-01.dxf", not beside it as a second file "DP-01.DXF".
 TEST_F(SaveFoldersWindow, DxfExportKeepsTheCaseOfTheDrawingsOwnFile) {
-  const std::string sample = QZ_SHARED_TESTDATA "/dwg-dxf/r12/Constraints.dxf";
-  if (!fs::exists(sample)) GTEST_SKIP() << "outside test file missing: " << sample;
-  fs::copy_file(sample, Path("DP-01.dxf"));
+  // A DXF of one line, as a customer sends it.
+  std::ofstream(Path("DP-01.dxf"), std::ios::binary)
+      << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+         " 11\n40.0\n 21\n30.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
   FileOpen(form(), Path("DP-01.dxf"));
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
