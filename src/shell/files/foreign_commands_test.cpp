@@ -415,6 +415,17 @@ TEST_F(ForeignCommandsTest, JwwAndSxfDrawingsComeInOnTheirOwnPaper) {
   }
 }
 
+// Convert > NC reads the program's lines under the hourglass.
+TEST_F(ForeignCommandsTest, AnNcProgramIsReadUnderTheHourglass) {
+  const std::string nc = Write("square.nc", "G01 X10. Y0.\nG01 X10. Y10.\nG01 X0. Y10.\nG01 X0. Y0.\nM30\n");
+  responder().QueueDialogText(nc);
+  const std::vector<int> cursors = testing::CursorsDuring([&] { ClickItem(form(), "NcReadItem"); });
+  ASSERT_EQ(form().MDIChildCount(), 1);
+  ASSERT_GE(cursors.size(), 2u);
+  EXPECT_EQ(cursors.front(), platform::crHourGlass);
+  EXPECT_EQ(cursors.back(), platform::crDefault);
+}
+
 TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   const std::string file = QZ_SHARED_TESTDATA "/nc/ugs/square.nc";
   NEED(file);
@@ -432,11 +443,7 @@ TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
   // Convert > NC: an arc whose R is too small shows one message for the program.
   const std::string nc = Write("arcs.nc", "G02 X10. Y10. R5.\nG02 X20. Y20. R5.\nG01 X1.\nM30\n");
   responder().QueueDialogText(nc);
-  // The program's lines are read under the hourglass.
-  const std::vector<int> cursors = testing::CursorsDuring([&] { ClickItem(form(), "NcReadItem"); });
-  ASSERT_GE(cursors.size(), 2u);
-  EXPECT_EQ(cursors.front(), platform::crHourGlass);
-  EXPECT_EQ(cursors.back(), platform::crDefault);
+  ClickItem(form(), "NcReadItem");
   ASSERT_EQ(form().MDIChildCount(), 2);
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, platform::Jp("円弧半径異常"));

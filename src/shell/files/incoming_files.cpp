@@ -9,7 +9,6 @@
 #include "appstate/language_table.h"
 #include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
-#include "document/element_count.h"
 #include "document/mdi_child.h"
 #include "document/page_view.h"
 #include "files/bmi_import.h"
@@ -361,9 +360,6 @@ bool ImportIncoming(TMainForm& form, const std::string& path, const IncomingRead
   }
   doc->ClearUndo();
   doc->Modified = 1;
-  // The status bar's element count is the drawing's as read, whatever way
-  // the reader filled it.
-  ShowElementCount(*doc);
   return true;
 }
 
