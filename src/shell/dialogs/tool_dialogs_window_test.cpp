@@ -376,7 +376,9 @@ TEST_F(ToolDialogsWindow, TracingAPictureMakesANewDrawingOfItsOutlinesThatReopen
   responder().QueueModal([&](platform::Form& f) {
     EXPECT_EQ(f.Caption(), Jp("画像トレース"));
     responder().QueueDialogText(picture);
-    In<platform::Button>(f, "OpenButton")->Click();
+    // The extraction runs under the hourglass.
+    const std::vector<int> opening = testing::CursorsDuring([&] { In<platform::Button>(f, "OpenButton")->Click(); });
+    EXPECT_EQ(opening, (std::vector<int>{platform::crHourGlass, platform::crDefault}));
     EXPECT_EQ(f.Caption(), "sketch.bmp");
     EXPECT_TRUE(In<platform::Image>(f, "VectorView")->Visible());
     EXPECT_EQ(In<platform::Image>(f, "VectorView")->PictureWidth(), 200);
