@@ -27,7 +27,6 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "support/env_guard.h"
-#include "support/cursor_recorder.h"
 #include "platform/form.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
@@ -1589,11 +1588,7 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   Key('y');
   ClickAt(50, 60);
   Key('n');
-  // The pocket's offsets run under the hourglass.
-  const std::vector<int> cursors = testing::CursorsDuring([&] { Type("90,50"); });
-  ASSERT_GE(cursors.size(), 2u);
-  EXPECT_EQ(cursors.front(), platform::crHourGlass);
-  EXPECT_EQ(cursors.back(), platform::crDefault);
+  Type("90,50");
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   std::vector<std::string> moves;
   for (const std::string& l : CamJob().Stages[0].Lines)

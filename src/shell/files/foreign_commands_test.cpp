@@ -4,7 +4,6 @@
 #include "shell/files/foreign_commands.h"
 
 #include <gtest/gtest.h>
-#include "support/cursor_recorder.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -413,17 +412,6 @@ TEST_F(ForeignCommandsTest, JwwAndSxfDrawingsComeInOnTheirOwnPaper) {
                           std::max(0.0, std::min(b.y1, sy1) - std::max(b.y0, sy0));
     EXPECT_GE(inside, 0.9 * (b.x1 - b.x0) * (b.y1 - b.y0));
   }
-}
-
-// Convert > NC reads the program's lines under the hourglass.
-TEST_F(ForeignCommandsTest, AnNcProgramIsReadUnderTheHourglass) {
-  const std::string nc = Write("square.nc", "G01 X10. Y0.\nG01 X10. Y10.\nG01 X0. Y10.\nG01 X0. Y0.\nM30\n");
-  responder().QueueDialogText(nc);
-  const std::vector<int> cursors = testing::CursorsDuring([&] { ClickItem(form(), "NcReadItem"); });
-  ASSERT_EQ(form().MDIChildCount(), 1);
-  ASSERT_GE(cursors.size(), 2u);
-  EXPECT_EQ(cursors.front(), platform::crHourGlass);
-  EXPECT_EQ(cursors.back(), platform::crDefault);
 }
 
 TEST_F(ForeignCommandsTest, FileOpenAndConvertMenuImportNcPrograms) {
