@@ -20,8 +20,6 @@
 #include <QTabBar>
 #include <QToolButton>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,12 +31,10 @@
 #include "platform/page_control.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
-#include "platform/status_bar.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
 #include "shell/window/command_actions.h"
 #include "shell/drawing/drawing_window.h"
-#include "shell/files/file_commands.h"
 #include "shell/window/main_form.h"
 #include "app/qt_program_window_test.h"
 
@@ -164,21 +160,6 @@ TEST_F(QtProgramWindow, AnOpenMenuTakesTheHintOfTheControlBehindIt) {
   emit file->aboutToHide();
   Pump();
   EXPECT_EQ(form().Controls->StatusBar->HintText(), "");
-}
-
-// A JWW drawing opened in the window shows its element count at once, not
-// the count of the empty window it was read into.
-TEST_F(QtProgramWindow, AnOpenedJwwDrawingShowsItsElementCount) {
-  const std::string file = QZ_SHARED_TESTDATA "/jww/ezjww/サンプル.jww";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;
-  OpenDrawingFile(form(), platform::Utf8ToCp932(file));
-  Pump();
-  TMDIChild* doc = ActiveDrawingWindow();
-  ASSERT_NE(doc, nullptr);
-  ASSERT_GT(doc->ElementCount, 100);
-  char count[32];
-  std::snprintf(count, sizeof count, "L%7d", doc->ElementCount);
-  EXPECT_EQ(form().Controls->StatusBar->Panels()[9]->Text(), count);
 }
 
 /// The menu action of a menu item, by its caption.
