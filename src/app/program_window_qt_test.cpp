@@ -127,6 +127,41 @@ TEST_F(QtProgramWindow, ClickingEveryTabShowsItsPage) {
   }
 }
 
+// The pointer rests on a tool button (its hint across the status bar),
+// then the File menu opens: the button's hint goes; an item the pointer
+// is on gives its own.
+TEST_F(QtProgramWindow, AnOpenMenuTakesTheHintOfTheControlBehindIt) {
+  platform::ToolButton* button = form().Controls->Button("BaloonEditButton");  // 風船径変更
+  ASSERT_NE(button, nullptr);
+  ASSERT_FALSE(button->Hint().empty());
+  ShowTabsOf(*button);
+  QWidget* widget = WidgetOf(*button);
+  ASSERT_NE(widget, nullptr);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(widget, &enter);
+  Pump();
+  const std::string stale = form().Controls->StatusBar->HintText();
+  ASSERT_FALSE(stale.empty());
+  QMenu* file = nullptr;
+  for (QAction* a : MainWindow()->menuBar()->actions())
+    if (a->menu() && !file) file = a->menu();
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  Pump();
+  EXPECT_EQ(form().Controls->StatusBar->HintText(), "") << "the hint of the button behind the menu stays";
+  // An item with a hint shows it while the pointer is on it.
+  auto* item = dynamic_cast<platform::MenuItem*>(form().FindComponent("AcFileNewItem"));
+  ASSERT_NE(item, nullptr);
+  item->SetHint("New|A new drawing");
+  for (QAction* a : file->actions())
+    if (a->text().section('\t', 0, 0) == platform::qt::ToQ(item->Caption())) a->hover();
+  Pump();
+  EXPECT_EQ(form().Controls->StatusBar->HintText(), "A new drawing");
+  emit file->aboutToHide();
+  Pump();
+  EXPECT_EQ(form().Controls->StatusBar->HintText(), "");
+}
+
 /// The menu action of a menu item, by its caption.
 QAction* ActionOf(QMenu* menu, const platform::MenuItem& item) {
   const QString caption = platform::qt::ToQ(item.Caption());

@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -77,12 +78,17 @@ class QuestionBoxesQt : public testing_support::QtProgramWindowTest {
             files, [files] { static_cast<QDialog*>(files)->accept(); }, Qt::QueuedConnection);
         return;
       }
-      auto* box = qobject_cast<QMessageBox*>(top);
+      // The chooser: a task dialog, its instruction in its title label.
+      auto* box = qobject_cast<QDialog*>(top);
       if (!box) return;
       if (!asked) {
         asked = true;
-        EXPECT_NE(box->text().toStdString().find(platform::Cp932ToUtf8(platform::Jp("読み込み方法"))),
-                  std::string::npos);
+        auto* title = box->findChild<QLabel*>("TaskDialogTitle");
+        EXPECT_NE(title, nullptr);
+        if (title) {
+          EXPECT_NE(title->text().toStdString().find(platform::Cp932ToUtf8(platform::Jp("読み込み方法"))),
+                    std::string::npos);
+        }
         if (byEscape) {
           QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
           QApplication::sendEvent(box, &esc);
@@ -94,7 +100,7 @@ class QuestionBoxesQt : public testing_support::QtProgramWindowTest {
       // Still open: the user has to click キャンセル.
       if (++ticks < 10) return;
       leftOpen = true;
-      for (QAbstractButton* b : box->buttons())
+      for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
         if (b->isVisible() && b->text().toStdString() == platform::Cp932ToUtf8(platform::Jp("キャンセル")))
           b->click();
     });

@@ -7,6 +7,7 @@
 #include "appstate/text_utils.h"
 #include "cam/cam_job.h"
 #include "document/mdi_child.h"
+#include "files/save_folder.h"
 #include "platform/binary_stream.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -46,21 +47,10 @@ void WriteNcProgramAsked(TMDIChild& w, int mode, bool (*write)(TMDIChild&, const
   request.filter = platform::Jp("NCファイル(*.nc)|*.nc|すべて(*.*)|*.*");
   request.default_ext = "nc";
   request.file_name = platform::ChangeFileExt(platform::ExtractFileName(w.Caption), ".nc");
-  // Programs go where the last one went, at first beside the drawing's
-  // file, and for a drawing in no file yet to the NC folder of the
-  // settings, made on first use like the drawing folder; one that cannot
-  // be made leaves the dialog where it was.
+  // Programs go where the last one went, at first beside the drawing (a
+  // drawing in no file yet included), else to the user's documents.
   static std::string lastFolder;
-  std::string own = platform::FileExists(w.Caption) ? platform::ExtractFilePath(w.Caption) : std::string();
-  if (own.size() > 1 && (own.back() == '/' || own.back() == '\\')) own.pop_back();
-  const std::string& folder = Settings().NcFolder;
-  if (!lastFolder.empty() && platform::DirectoryExists(lastFolder))
-    request.initial_dir = lastFolder;
-  else if (!own.empty() && platform::DirectoryExists(own))
-    request.initial_dir = own;
-  else if (std::filesystem::path(folder).is_absolute() &&
-           (platform::DirectoryExists(folder) || platform::ForceDirectories(folder)))
-    request.initial_dir = folder;
+  request.initial_dir = SaveFolderBeside(w.Caption, lastFolder);
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   std::string chosen = platform::ExtractFilePath(request.file_name);
   if (chosen.size() > 1 && (chosen.back() == '/' || chosen.back() == '\\')) chosen.pop_back();

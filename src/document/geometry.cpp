@@ -411,4 +411,17 @@ void EllipseArcBox(double cx, double cy, double rotation, double a, double b, do
     if (AddTurnsUpTo(t, start, kTwoPi) <= end) widen(t);
 }
 
+int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3,
+                         double& cx, double& cy, double& r) {
+  const double dx2 = x2 - x1, dy2 = y2 - y1, dx3 = x3 - x1, dy3 = y3 - y1;
+  const double det = dx2 * dy3 - dx3 * dy2;
+  if (std::fabs(det) < 0.00005) return 0;
+  const double s2 = dx2 * dx2 + dy2 * dy2, s3 = dx3 * dx3 + dy3 * dy3, k = 0.5 / det;
+  const double ux = (s2 * dy3 - s3 * dy2) * k, uy = (dx2 * s3 - dx3 * s2) * k;
+  cx = x1 + ux;
+  cy = y1 + uy;
+  r = std::sqrt(ux * ux + uy * uy);
+  return 1;
+}
+
 }  // namespace qz

@@ -31,6 +31,12 @@ void RotatePointInPlace(double& x, double& y, double cx, double cy, double angle
 void RotateVector(double vx, double vy, double& ox, double& oy, double angle);
 
 /// The distance; 0 when the squared distance is below 1e-10.
+/// 1 with the centre and radius of the circle through three points; 0 when
+/// they are collinear (|determinant| below 0.00005), the outputs untouched.
+/// The circle commands and their previews both ask it, so that a preview
+/// never shows a circle the command then refuses.
+int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3,
+                         double& cx, double& cy, double& r);
 double PointDistance(double x1, double y1, double x2, double y2);
 /// The point nearer to (rx, ry); the second on a tie.
 void NearerPoint(double x1, double y1, double x2, double y2, double rx, double ry, double& ox,

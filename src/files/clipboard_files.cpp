@@ -181,13 +181,11 @@ int PasteClipboardFile(TMDIChild& doc, double px, double py) {
     if (!outOfMemory) ShowDamagedFile(kClipboardFileName);
     return 0;
   }
-  // One message at most: what was skipped, or that nothing was stored.
+  // One message at most: what was skipped. An empty file pastes nothing
+  // without a word (only a missing file says that nothing is stored).
   if (doc.ElementCount == first) {
     SetBusy(doc, false);
-    if (report.Unknown > 0)
-      report.Show("ClipBord Read Erroe...");
-    else
-      ShowErrorText(GetLangText(kNothingStoredText));
+    if (report.Unknown > 0) report.Show("ClipBord Read Erroe...");
     return 0;
   }
   report.Show("ClipBord Read Erroe...");

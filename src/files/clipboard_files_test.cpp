@@ -182,7 +182,7 @@ TEST_F(ClipboardFilesTest, EveryPasteOfAnOddFileSaysOneThingAtMost) {
     int pasted;
     const char* message;  // nullptr: none
   } cases[] = {
-      {"empty file", "", 0, "nothing stored"},
+      {"empty file", "", 0, nullptr},  // pastes nothing, without a word
       {"only unknown kinds", unknowns, 0, "ClipBord Read Erroe... Count : 50 Lines : 1"},
       {"unknown kinds around a line", unknowns + line + unknowns, 1,
        "ClipBord Read Erroe... Count : 100 Lines : 1"},

@@ -9,6 +9,7 @@
 #include "document/geometry.h"
 #include "document/mdi_child.h"
 #include "platform/binary_stream.h"
+#include "platform/busy_cursor.h"
 
 namespace qz {
 namespace {
@@ -226,6 +227,7 @@ NcImportResult ReadNcText(TMDIChild& doc, std::string_view text) {
   result.Opened = true;
   NcReaderState st;
   NcMover mover(doc, st);
+  const platform::BusyCursor busy;  // a program runs to many thousand lines
   std::size_t at = 0;
   bool started = false;
   std::int64_t textLines = 0, wordLines = 0;

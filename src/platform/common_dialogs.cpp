@@ -105,6 +105,8 @@ bool TaskDialog::Execute() {
   r.verification_checked = VerificationChecked;
   r.common_buttons = CommonButtons;
   r.command_links = CommandLinks;
+  r.icon = Icon;
+  r.default_button = DefaultButton;
   r.buttons = Buttons;
   bool ok = CurrentDialogBackend().RunTaskDialog(r);
   ModalResult = r.result;

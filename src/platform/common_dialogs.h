@@ -134,6 +134,9 @@ class TaskDialog : public Component {
   bool VerificationChecked = false;
   unsigned CommonButtons = tcbOk;
   bool CommandLinks = true;
+  TaskDialogIcon Icon = tdiNone;
+  /// The result of the default button (0: the first button).
+  int DefaultButton = 0;
   std::vector<TaskDialogButton> Buttons;
   /// The result of the pressed button (mrOk, mrCancel or a button's result).
   int ModalResult = 0;

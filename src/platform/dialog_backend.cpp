@@ -3,6 +3,7 @@
 // drawing reader's message) does not bring in the headless responder's
 // print path and picture previews with it.
 #include "platform/dialogs.h"
+#include "platform/message_box_shown.h"
 
 namespace platform {
 
@@ -16,7 +17,15 @@ DialogBackend* g_backend = nullptr;
 
 // Without a backend the headless responder answers; a program that links
 // no dialog code cannot have queued it answers, and gets its default one.
+int g_shown = 0;  // message boxes up (one inside another's handler too)
+
+struct Shown {
+  Shown() { ++g_shown; }
+  ~Shown() { --g_shown; }
+};
+
 int Ask(const MessageBoxRequest& request) {
+  const Shown shown;
   if (g_backend) return g_backend->ShowMessageBox(request);
   if (&HeadlessResponder != nullptr)
     return static_cast<DialogBackend&>(HeadlessResponder()).ShowMessageBox(request);
@@ -36,6 +45,8 @@ int DefaultAnswer(unsigned flags) {
   if (def > 2) def = 0;
   return kButtons[set][def];
 }
+
+bool MessageBoxShown() { return g_shown > 0; }
 
 void SetDialogBackend(DialogBackend* backend) { g_backend = backend; }
 

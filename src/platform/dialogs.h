@@ -163,10 +163,19 @@ struct TaskDialogButton {
   int result = 0;  ///< the modal result the button gives
 };
 
+/// The icon of a task dialog.
+enum TaskDialogIcon : int { tdiNone = 0, tdiInformation, tdiWarning, tdiError, tdiQuestion };
+
 struct TaskDialogRequest {
   std::string caption, title, text, verification_text;
   unsigned common_buttons = tcbOk;
+  /// The custom buttons are shown as command links (a large caption on a
+  /// flat button each) instead of push buttons.
   bool command_links = true;
+  TaskDialogIcon icon = tdiNone;
+  /// The result of the button Enter presses (a custom or a common one's);
+  /// 0: the first button.
+  int default_button = 0;
   std::vector<TaskDialogButton> buttons;
   bool verification_checked = false;  ///< in and out
   int result = 0;                     ///< out: the pressed button's result

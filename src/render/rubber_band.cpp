@@ -33,15 +33,10 @@ struct PreviewFrame {
 
 void Circle(TMDIChild& w, tgDPoint c, double r) { DrawArc(w, c.x, c.y, r, 0, kTwoPi); }
 
-// The circle through three points; false when they are collinear.
+// The circle through three points, by the rule the commands use; false
+// when they are collinear.
 bool CircleThrough3(tgDPoint a, tgDPoint b, tgDPoint c, tgDPoint& centre, double& r) {
-  const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
-  if (std::fabs(d) < kGeomTolerance) return false;
-  const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
-  centre = {(a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d,
-            (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d};
-  r = std::hypot(a.x - centre.x, a.y - centre.y);
-  return true;
+  return CircleThrough3Points(a.x, a.y, b.x, b.y, c.x, c.y, centre.x, centre.y, r) != 0;
 }
 
 // Line-like previews of modes 2, 3 and 8: anchor and last end.

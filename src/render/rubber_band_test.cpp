@@ -55,6 +55,37 @@ TEST_F(RubberBandTest, DegenerateCirclesDrawNothingAndEraseNothing) {
   EXPECT_EQ(Count(Take(), "LineTo"), 36);  // radius under 16 px: 10-degree chords
 }
 
+// The three-point previews refuse what the commands refuse: points whose
+// determinant is below 0.00005 show no circle (a preview the command would
+// then answer with its collinear message), points just above it one.
+TEST_F(RubberBandTest, ThreePointPreviewsAreRefusedWhereTheCommandRefuses) {
+  window.Scale = 280;  // 1000 pixels a millimetre: a circle of some pixels
+  struct Case {
+    const char* name;
+    tgDPoint cursor;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"determinant 0.00004: collinear for the command", {0.005, 0.004}, false},
+      {"determinant 0.00006: a circle", {0.005, 0.006}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double cx = 0, cy = 0, r = 0;
+    EXPECT_EQ(CircleThrough3Points(0, 0, 0.01, 0, c.cursor.x, c.cursor.y, cx, cy, r), c.drawn ? 1 : 0);
+    for (const bool arc : {false, true}) {
+      auto preview = arc ? &RubberArc3P : &RubberCircle3P;
+      preview(window, 0, 0, RB_START);
+      preview(window, 0.01, 0, RB_SECOND);
+      Take();
+      preview(window, c.cursor.x, c.cursor.y, RB_DRAW);
+      EXPECT_EQ(Count(Take(), "LineTo") > 0, c.drawn) << (arc ? "arc" : "circle");
+      preview(window, c.cursor.x, c.cursor.y, RB_ERASE);
+      EXPECT_EQ(Count(Take(), "LineTo") > 0, c.drawn) << (arc ? "arc" : "circle");
+    }
+  }
+}
+
 TEST_F(RubberBandTest, ImageBoxUsesASmallDyWhenLevelWithTheAnchor) {
   renderer.ImageAspect = 0.5;
   RubberImageBox(window, 0, 0, RB_START);

@@ -20,6 +20,11 @@ namespace {
 double HalfAway(double v) { return v >= 0 ? v + 0.5 : v - 0.5; }
 int Round2(double v) { return Trunc(HalfAway(v)); }
 
+// The fixed-pitch walk takes a byte from 0x81 to 0x9F or from 0xE0 to 0xFF
+// as the first of a double-byte cell: the bytes the code page leaves
+// unassigned at its top (0xFD to 0xFF) take the byte after them along.
+constexpr bool StartsWideCell(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
+
 // Glyph heights outside this range, in pixels, show the outline box.
 constexpr double kMinGlyphHeight = 4;
 constexpr double kMaxGlyphHeight = 1000;
@@ -112,8 +117,7 @@ void OutputText(platform::Canvas& c, double x, double y, double angle, double pi
   std::string_view pieces[kBatch];
   std::size_t held = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const bool wide = platform::IsLeadByte(static_cast<unsigned char>(text[i])) &&
-                      i + 1 < text.size();
+    const bool wide = StartsWideCell(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
     const std::size_t n = wide ? 2 : 1;
     at[held] = {Round2(x), Round2(y)};
     pieces[held++] = text.substr(i, n);

@@ -63,6 +63,15 @@ TEST_F(ScreenTextTest, SevenBytesAndMoreAreDrawnCharacterByCharacterAtTheFixedPi
   outs = Only(Take(), "TextOut");
   ASSERT_EQ(outs.size(), 4u);
   EXPECT_EQ(outs[1], "TextOut 521,401 \"本\"");
+  // Every byte from 0xE0 to 0xFF starts a double-byte cell, the three the
+  // code page leaves unassigned (0xFD to 0xFF) too.
+  for (const char lead : {'\xE0', '\xFC', '\xFD', '\xFF'}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(lead)));
+    EXPECT_TRUE(DrawBufText(window, 0, 0, 0, SizeFor(20), std::string(1, lead) + "ABCDEF", false));
+    outs = Only(Take(), "TextOut");
+    ASSERT_EQ(outs.size(), 6u);
+    EXPECT_EQ(outs[1], "TextOut 521,401 \"B\"");
+  }
 }
 
 TEST_F(ScreenTextTest, ErasingTextPaintsItsCellsWithTheBackground) {

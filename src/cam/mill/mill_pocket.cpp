@@ -31,6 +31,7 @@
 #include "render/page_repaint.h"
 #include "render/rubber_band.h"
 #include "render/screen_primitives.h"
+#include "platform/busy_cursor.h"
 
 namespace qz {
 
@@ -715,6 +716,7 @@ void StartPointStep(TMDIChild& w, int event) {
   bool ok = false;
   std::string name;
   bool toolLine = true;
+  const platform::BusyCursor busy;  // the offsets of a pocket take their time
   if (IslandMode() && pc.Entries.size() >= 2 && pc.Entries[0].Kind == 0 && pc.Entries[1].Kind == 0 &&
       PointDistance(pc.Entries[0].G[0], pc.Entries[0].G[1], pc.Entries[1].G[0], pc.Entries[1].G[1]) < 0.00005) {
     ok = GenerateConcentricPocketPath(x, y);

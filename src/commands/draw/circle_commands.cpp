@@ -250,19 +250,6 @@ void BuildCloud(TMDIChild& w) {
 
 }  // namespace
 
-int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3,
-                         double& cx, double& cy, double& r) {
-  const double dx2 = x2 - x1, dy2 = y2 - y1, dx3 = x3 - x1, dy3 = y3 - y1;
-  const double det = dx2 * dy3 - dx3 * dy2;
-  if (std::fabs(det) < 0.00005) return 0;
-  const double s2 = dx2 * dx2 + dy2 * dy2, s3 = dx3 * dx3 + dy3 * dy3, k = 0.5 / det;
-  const double ux = (s2 * dy3 - s3 * dy2) * k, uy = (dx2 * s3 - dx3 * s2) * k;
-  cx = x1 + ux;
-  cy = y1 + uy;
-  r = std::sqrt(ux * ux + uy * uy);
-  return 1;
-}
-
 void CircleCommand(TMDIChild& w, int event) {
   tgDPoint p{};
   switch (Step()) {

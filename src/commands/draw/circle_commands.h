@@ -11,11 +11,6 @@ class TMDIChild;
 /// The radius offered by the radius steps (5.0 at start; shared by all windows).
 extern double& LastRadius;
 
-/// 1 with the centre and radius of the circle through three points; 0 when
-/// they are collinear (|determinant| below 0.00005), the outputs untouched.
-int CircleThrough3Points(double x1, double y1, double x2, double y2, double x3, double y3,
-                         double& cx, double& cy, double& r);
-
 /// 2000: a circle from a centre and a radius (typed, to a point or from a picked element).
 void CircleCommand(TMDIChild& window, int event);
 /// 2110: the circle whose diameter joins two points.

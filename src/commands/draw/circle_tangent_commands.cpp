@@ -9,6 +9,7 @@
 #include "commands/draw/draw_command_state.h"
 #include "commands/draw_steps.h"
 #include "document/geometry.h"
+#include "platform/busy_cursor.h"
 #include "document/mdi_child.h"
 #include "kernel/curve/tangent_circle.h"
 #include "platform/dialogs.h"
@@ -468,7 +469,12 @@ void TangentCircle3Command(TMDIChild& w, int event) {
         if (!ThreeLines(w, g_three)) return void(CommandStep(w, CE_START));
       } else {
         const kernel::TangentCurve curves[3] = {CurveOf(w, 0), CurveOf(w, 1), CurveOf(w, 2)};
-        if (!SearchCandidates(curves, g_three)) return Restart(w, kMsgTangentSearchFailed, "接円計算で失敗しました");
+        bool found = false;
+        {
+          const platform::BusyCursor busy;  // the search from a grid of starts takes its time
+          found = SearchCandidates(curves, g_three);
+        }
+        if (!found) return Restart(w, kMsgTangentSearchFailed, "接円計算で失敗しました");
         if (g_three.count == 0) return Restart(w, kMsgTangentCircleNotComputable, "接円が計算できません");
       }
       OfferCandidates(w, g_three, kPickTangentCircle3);

@@ -109,6 +109,9 @@ void Capture(TMDIChild& w, tgDPoint a, tgDPoint b) {
   dialog.Caption = MainState().TitleText;
   dialog.Title = GetLangText(kCaptureWhereText);
   dialog.CommonButtons = 0;
+  dialog.CommandLinks = true;
+  dialog.Icon = platform::tdiInformation;
+  dialog.DefaultButton = kToClipboard;
   dialog.Buttons = {{GetLangText(kCaptureClipboardText), kToClipboard},
                     {GetLangText(kCaptureBmpText), kToBmp},
                     {GetLangText(kCaptureJpgText), kToJpg},

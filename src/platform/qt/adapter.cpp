@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/scroll_box.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -165,7 +167,15 @@ class ControlAdapter::InputFilter : public QObject {
         if (!mouse_) return false;
         auto* w = static_cast<QWheelEvent*>(e);
         QPoint g = w->globalPosition().toPoint();
-        c.MouseWheel(ShiftOf(w->modifiers(), w->buttons()), w->angleDelta().y(), {g.x(), g.y()});
+        // A wheel no handler takes over a control in a scroll box scrolls
+        // the box (a picture in it).
+        const ShiftState shift = ShiftOf(w->modifiers(), w->buttons());
+        if (!c.MouseWheel(shift, w->angleDelta().y(), {g.x(), g.y()}))
+          for (Control* p = c.Parent(); p; p = p->Parent())
+            if (auto* box = dynamic_cast<ScrollBox*>(p)) {
+              box->MouseWheel(shift, w->angleDelta().y(), {g.x(), g.y()});
+              break;
+            }
         return !mouse_passes_;
       }
       case QEvent::KeyPress: {
@@ -359,6 +369,8 @@ void ControlAdapter::RouteInput(QWidget* w, bool mouse, bool keys, bool mouse_pa
 
 ControlAdapter* AdapterOf(const Control& c) { return dynamic_cast<ControlAdapter*>(c.Peer()); }
 
+std::unique_ptr<ControlAdapter> MakeScrollBoxAdapter(Control& c, QWidget* parent);
+
 namespace {
 std::unique_ptr<ControlAdapter> MakeAdapter(Control& c, QWidget* parent) {
   // Most derived kinds first.
@@ -372,6 +384,7 @@ std::unique_ptr<ControlAdapter> MakeAdapter(Control& c, QWidget* parent) {
   if (dynamic_cast<ComboBox*>(&c)) return MakeComboBoxAdapter(c, parent);
   if (dynamic_cast<ListBox*>(&c)) return MakeListBoxAdapter(c, parent);
   if (dynamic_cast<RadioGroup*>(&c)) return MakeRadioGroupAdapter(c, parent);
+  if (dynamic_cast<ScrollBox*>(&c)) return MakeScrollBoxAdapter(c, parent);
   if (dynamic_cast<Panel*>(&c)) return MakePanelAdapter(c, parent);
   if (dynamic_cast<GroupBox*>(&c)) return MakeGroupBoxAdapter(c, parent);
   if (dynamic_cast<Bevel*>(&c)) return MakeBevelAdapter(c, parent);

@@ -6,6 +6,10 @@
 #include <QPageSize>
 #include <cmath>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QCommandLinkButton>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -420,43 +424,94 @@ bool QtDialogBackend::RunPrintDialog(PrintDialogRequest& r) {
 }
 
 bool QtDialogBackend::RunTaskDialog(TaskDialogRequest& r) {
-  QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(ToQ(r.caption));
-  box.setText(ToQ(r.title));
-  box.setInformativeText(ToQ(r.text));
-  std::vector<std::pair<QAbstractButton*, int>> map;
-  for (const TaskDialogButton& b : r.buttons)
-    map.emplace_back(box.addButton(ToQ(b.caption), QMessageBox::AcceptRole), b.result);
+  QDialog dlg(QApplication::activeWindow());
+  dlg.setWindowTitle(ToQ(r.caption));
+  auto* column = new QVBoxLayout(&dlg);
+  // The icon beside the instruction (in larger type) and the text.
+  auto* head = new QHBoxLayout;
+  QStyle::StandardPixmap pixmap = QStyle::SP_CustomBase;
+  switch (r.icon) {
+    case tdiInformation: pixmap = QStyle::SP_MessageBoxInformation; break;
+    case tdiWarning: pixmap = QStyle::SP_MessageBoxWarning; break;
+    case tdiError: pixmap = QStyle::SP_MessageBoxCritical; break;
+    case tdiQuestion: pixmap = QStyle::SP_MessageBoxQuestion; break;
+    case tdiNone: break;
+  }
+  if (pixmap != QStyle::SP_CustomBase) {
+    auto* icon = new QLabel;
+    icon->setObjectName("TaskDialogIcon");
+    const int size = dlg.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dlg);
+    icon->setPixmap(dlg.style()->standardIcon(pixmap, nullptr, &dlg).pixmap(size, size));
+    head->addWidget(icon, 0, Qt::AlignTop);
+  }
+  auto* texts = new QVBoxLayout;
+  auto* title = new QLabel(ToQ(r.title));
+  title->setObjectName("TaskDialogTitle");
+  QFont big = title->font();
+  big.setPointSizeF(big.pointSizeF() * 1.25);
+  title->setFont(big);
+  title->setWordWrap(true);
+  texts->addWidget(title);
+  if (!r.text.empty()) {
+    auto* text = new QLabel(ToQ(r.text));
+    text->setWordWrap(true);
+    texts->addWidget(text);
+  }
+  head->addLayout(texts, 1);
+  column->addLayout(head);
+
+  // Each button ends the dialog with its result; Escape and the close box
+  // reject it (Cancel).
+  std::vector<std::pair<QPushButton*, int>> map;
+  r.result = mrCancel;
+  auto wire = [&](QPushButton* button, int result) {
+    map.emplace_back(button, result);
+    QObject::connect(button, &QPushButton::clicked, &dlg, [&dlg, &r, result] {
+      r.result = result;
+      dlg.accept();
+    });
+  };
+  auto* box = new QDialogButtonBox;
+  for (const TaskDialogButton& b : r.buttons) {
+    if (r.command_links) {
+      auto* link = new QCommandLinkButton(ToQ(b.caption));
+      column->addWidget(link);
+      wire(link, b.result);
+    } else {
+      wire(box->addButton(ToQ(b.caption), QDialogButtonBox::AcceptRole), b.result);
+    }
+  }
   struct C {
     unsigned flag;
-    QMessageBox::StandardButton qt;
+    QDialogButtonBox::StandardButton qt;
     int result;
-  } commons[] = {{tcbOk, QMessageBox::Ok, mrOk},     {tcbYes, QMessageBox::Yes, mrYes},
-                 {tcbNo, QMessageBox::No, mrNo},     {tcbCancel, QMessageBox::Cancel, mrCancel},
-                 {tcbRetry, QMessageBox::Retry, mrRetry}, {tcbClose, QMessageBox::Close, mrClose}};
+  } commons[] = {{tcbOk, QDialogButtonBox::Ok, mrOk},     {tcbYes, QDialogButtonBox::Yes, mrYes},
+                 {tcbNo, QDialogButtonBox::No, mrNo},     {tcbCancel, QDialogButtonBox::Cancel, mrCancel},
+                 {tcbRetry, QDialogButtonBox::Retry, mrRetry}, {tcbClose, QDialogButtonBox::Close, mrClose}};
   for (const C& c : commons)
-    if (r.common_buttons & c.flag) map.emplace_back(box.addButton(c.qt), c.result);
-  // Escape and the title bar's close answer Cancel: the box's own Cancel
-  // (or Close) button, else a hidden one (the command buttons all take the
-  // accept role, so the box would find no escape button and ignore both).
-  QAbstractButton* escape = nullptr;
-  for (auto& [button, result] : map)
-    if (result == mrCancel || result == mrClose) escape = button;
-  if (!escape) {
-    escape = box.addButton(QMessageBox::Cancel);
-    escape->hide();
-  }
-  box.setEscapeButton(escape);
+    if (r.common_buttons & c.flag) wire(box->addButton(c.qt), c.result);
   QCheckBox* check = nullptr;
   if (!r.verification_text.empty()) {
     check = new QCheckBox(ToQ(r.verification_text));
     check->setChecked(r.verification_checked);
-    box.setCheckBox(check);
   }
-  box.exec();
-  r.result = mrCancel;
+  auto* foot = new QHBoxLayout;
+  if (check) foot->addWidget(check);
+  foot->addStretch(1);
+  foot->addWidget(box);
+  column->addLayout(foot);
+  if (box->buttons().isEmpty()) box->hide();
+
+  // The default button: the one of the asked result, else the first.
+  QPushButton* chosen = map.empty() ? nullptr : map.front().first;
   for (auto& [button, result] : map)
-    if (box.clickedButton() == button) r.result = result;
+    if (r.default_button != 0 && result == r.default_button) chosen = button;
+  for (auto& [button, result] : map) button->setAutoDefault(button == chosen);
+  if (chosen) {
+    chosen->setDefault(true);
+    chosen->setFocus();
+  }
+  dlg.exec();
   if (check) r.verification_checked = check->isChecked();
   return r.result != mrCancel;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/hint_text.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
 #include "platform/qt/adapter.h"
@@ -154,6 +155,8 @@ class MenuBarPeer : public ComponentPeer {
       a->setCheckable(item->Checked() || item->AutoCheck() || item->RadioItem());
       a->setChecked(item->Checked());
       QObject::connect(a, &QAction::triggered, [item] { item->Click(); });
+      // The item under the pointer gives the hint, as a control does.
+      QObject::connect(a, &QAction::hovered, [item] { SetApplicationHint(GetLongHint(item->Hint())); });
       actions_.emplace_back(item, a);
     }
   }
@@ -176,6 +179,10 @@ class MenuBarPeer : public ComponentPeer {
       }
       QMenu* m = bar->addMenu(ToQ(top->Caption()));
       m->setEnabled(top->Enabled());
+      // An open menu holds the pointer: the hint of the control it was
+      // over before goes (the control gets no leave event meanwhile).
+      QObject::connect(m, &QMenu::aboutToShow, [] { SetApplicationHint(std::string()); });
+      QObject::connect(m, &QMenu::aboutToHide, [] { SetApplicationHint(std::string()); });
       menus_.emplace_back(m);
       actions_.emplace_back(top, m->menuAction());
       FillTracked(*m, *top);

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include <QAction>
+#include <QTimer>
+#include <QLabel>
+#include <QCommandLinkButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -243,6 +247,42 @@ TEST_F(WidgetsetTest, FindDialogWritesTheComponentBeforePressing) {
   EXPECT_TRUE(d.Options & frReplaceAll);
   d.CloseDialog();
   EXPECT_FALSE(window->isVisible());
+}
+
+// A task dialog shows its icon, its custom buttons as command links with
+// the asked one as the default (Enter presses it), and its check box.
+TEST_F(WidgetsetTest, TaskDialogShowsItsIconCommandLinksAndDefaultButton) {
+  TaskDialog d(nullptr);
+  d.Caption = "QZ";
+  d.Title = "Choose";
+  d.CommonButtons = 0;
+  d.CommandLinks = true;
+  d.Icon = tdiInformation;
+  d.DefaultButton = 101;
+  d.Buttons = {{"First", 100}, {"Second", 101}, {"Cancel", 102}};
+  d.VerificationText = "Layers";
+  int links = 0;
+  bool icon = false;
+  QString byDefault;
+  QTimer::singleShot(50, [&] {
+    auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!window) return;
+    for (auto* b : window->findChildren<QCommandLinkButton*>()) {
+      ++links;
+      if (b->isDefault()) byDefault = b->text();
+    }
+    auto* label = window->findChild<QLabel*>("TaskDialogIcon");
+    icon = label && !label->pixmap().isNull();
+    if (auto* check = window->findChild<QCheckBox*>()) check->setChecked(true);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+  });
+  EXPECT_TRUE(d.Execute());
+  EXPECT_EQ(links, 3);
+  EXPECT_TRUE(icon);
+  EXPECT_EQ(byDefault, "Second");
+  EXPECT_EQ(d.ModalResult, 101);
+  EXPECT_TRUE(d.VerificationChecked);
 }
 
 // A form placed on a panel of another form is a child widget of that panel

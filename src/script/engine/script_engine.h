@@ -249,7 +249,7 @@ class TScPasScript {
   /// arguments: something other than a variable given to a var or a const
   /// parameter, more arguments than the parameters, fewer.
   static constexpr std::string_view kVarArgumentParam = "\x01VAR-ARGUMENT";
-  static constexpr std::string_view kConstArgumentParam = "\x01CONST-ARGUMENT";
+  static constexpr std::string_view kConstArgumentParam = "\x01" "CONST-ARGUMENT";
   static constexpr std::string_view kTooManyArgumentsParam = "\x01TOO-MANY-ARGUMENTS";
   static constexpr std::string_view kTooFewArgumentsParam = "\x01TOO-FEW-ARGUMENTS";
   /// Records kErrOutOfMemory naming the text limit (`list` false) or the

@@ -251,6 +251,10 @@ TEST(ScriptOracle, ArgumentFaultMessagesFollowTheTextOfErrorTwentyTwo) {
   const std::string base = TScPasScript::ErrorToString(22, "");
   for (const std::string_view param : {TScPasScript::kVarArgumentParam, TScPasScript::kConstArgumentParam,
                                        TScPasScript::kTooManyArgumentsParam, TScPasScript::kTooFewArgumentsParam}) {
+    // Each mark is the byte 1 followed by its readable name.
+    ASSERT_GT(param.size(), 1u);
+    EXPECT_EQ(param[0], '\x01');
+    for (const char c : param.substr(1)) EXPECT_TRUE((c >= 'A' && c <= 'Z') || c == '-') << param.substr(1);
     const std::string message = TScPasScript::ErrorToString(22, param);
     EXPECT_EQ(message.rfind(base + ": ", 0), 0u);
     EXPECT_GT(message.size(), base.size() + 2);

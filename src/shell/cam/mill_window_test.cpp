@@ -26,6 +26,7 @@
 #include "commands/edit/temporary_commands.h"
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
+#include "support/env_guard.h"
 #include "platform/form.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
@@ -233,27 +234,51 @@ TEST_F(MillWindow, HoveringTheCommandTabsDuringTheJobShowsTheirOwnPages) {
   HoverEachCommandTab();
 }
 
-TEST_F(MillWindow, TheProgramIsOfferedInTheNcFolderOfTheSettings) {
+// The first program of a drawing is offered beside it (a drawing not saved
+// yet too), else in the user's documents, not in the settings' NC folder;
+// the next where the last one went.
+TEST_F(MillWindow, TheProgramIsOfferedBesideTheDrawing) {
   TMDIChild& doc = NewDrawing();
   DrawPlate(doc);
   MillPlate(doc);
   ASSERT_NE(ConfigDlg, nullptr);
-  // A folder that cannot be made (a file is in the way) leaves the dialog
-  // where it was.
-  std::ofstream(Path("file")) << "x";
-  ConfigDlg->NcFolder = Path("file/NC");
+  ConfigDlg->NcFolder = Path("programs");
+  const std::filesystem::path own = std::filesystem::path(doc.Caption).parent_path();
+  ASSERT_TRUE(std::filesystem::is_directory(own)) << doc.Caption;
+  ASSERT_FALSE(std::filesystem::exists(doc.Caption)) << "a drawing not saved yet";
+  auto offered = [&] { return responder().file_dialogs.back().initial_dir; };
+  auto same = [](const std::string& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return !a.empty() && std::filesystem::equivalent(a, b, ec);
+  };
+
+  // A drawing whose folder is gone: the user's documents.
+  const std::string caption = doc.Caption;
+  testing::EnvGuard env;
+  std::filesystem::create_directories(Path("home/Documents"));
+  env.Set("HOME", Path("home"));
+  env.Set("XDG_CONFIG_HOME", Path("home/.config"));
+  doc.Caption = Path("gone/plate.ra8");
   responder().QueueDialogCancel();
   Button("millStopButton").Click();
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
-  EXPECT_EQ(responder().file_dialogs.back().initial_dir, "");
-  // The settings' folder, made on first use.
-  const std::string folder = Path("programs");
-  ConfigDlg->NcFolder = folder;
-  responder().QueueDialogText(Path("programs/plate.nc"));
+  EXPECT_TRUE(same(offered(), Path("home/Documents"))) << offered();
+
+  doc.Caption = caption;
+  responder().QueueDialogText(Path("plate.nc"));
   Button("millStopButton").Click();
   ASSERT_EQ(responder().file_dialogs.size(), 2u);
-  EXPECT_EQ(responder().file_dialogs.back().initial_dir, folder);
-  EXPECT_TRUE(std::filesystem::exists(Path("programs/plate.nc")));
+  EXPECT_TRUE(same(offered(), own)) << offered();
+  EXPECT_EQ(responder().file_dialogs.back().file_name, std::filesystem::path(caption).stem().string() + ".nc");
+  EXPECT_TRUE(std::filesystem::exists(Path("plate.nc")));
+  EXPECT_FALSE(std::filesystem::exists(ConfigDlg->NcFolder));
+
+  // The next program: where the last one went.
+  MillPlate(doc);
+  responder().QueueDialogCancel();
+  Button("millStopButton").Click();
+  ASSERT_EQ(responder().file_dialogs.size(), 3u);
+  EXPECT_TRUE(same(offered(), dir_)) << offered();
 }
 
 TEST_F(MillWindow, TheToolPromptListsThePostsToolsAndTakesTheChosenOne) {

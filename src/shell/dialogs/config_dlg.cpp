@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "document/geometry.h"
+#include "files/cadpanel/cad_panel.h"
 #include "files/symbol_file.h"
 #include "platform/binary_stream.h"
 #include "platform/bitmap.h"
@@ -289,54 +290,12 @@ std::optional<TypedValueProblem> TConfigDlg::CheckTypedValues(const SettingsStat
   return std::nullopt;
 }
 
-namespace {
-
-// The symbol drawn into a 24 x 24 image, fitted with a pixel to spare; y up.
-void DrawSymbolPreview(const std::vector<SymbolItem>& items, const std::array<int32_t, 29>& palette,
-                       platform::Bitmap& bmp) {
-  constexpr double kPi = 3.14159265358979323846;
-  bmp.Fill(platform::clWhite);
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  auto take = [&](double x, double y) {
-    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-  };
-  for (const SymbolItem& it : items) {
-    if (it.Kind == 1) {
-      take(it.D[0], it.D[1]);
-      take(it.D[2], it.D[3]);
-    } else if (it.Kind == 2 || it.Kind == 3) {
-      take(it.D[0] - it.D[2], it.D[1] - it.D[2]);
-      take(it.D[0] + it.D[2], it.D[1] + it.D[2]);
-    }
-  }
-  if (x0 > x1 || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
-  const double size = std::max({x1 - x0, y1 - y0, 1e-9});
-  const double scale = 21.0 / size;
-  const double ox = 12 - (x0 + x1) / 2 * scale, oy = 12 + (y0 + y1) / 2 * scale;
-  auto px = [&](double x) { return static_cast<int>(std::lround(ox + x * scale)); };
-  auto py = [&](double y) { return static_cast<int>(std::lround(oy - y * scale)); };
-  platform::Canvas& c = bmp.GetCanvas();
-  for (const SymbolItem& it : items) {
-    c.Pen.Color = static_cast<platform::TColor>(palette[it.Color < 16 ? it.Color : 0]);
-    if (it.Kind == 1) {
-      c.MoveTo(px(it.D[0]), py(it.D[1]));
-      c.LineTo(px(it.D[2]), py(it.D[3]));
-    } else if (it.Kind == 2 || it.Kind == 3) {
-      double a = it.Kind == 2 ? 0 : it.D[3], b = it.Kind == 2 ? 2 * kPi : it.D[4];
-      b = AddTurnsUpTo(b, a, 2 * kPi, /*strict=*/true);
-      const int steps = 32;
-      c.MoveTo(px(it.D[0] + it.D[2] * std::cos(a)), py(it.D[1] + it.D[2] * std::sin(a)));
-      for (int k = 1; k <= steps; ++k) {
-        const double t = a + (b - a) * k / steps;
-        c.LineTo(px(it.D[0] + it.D[2] * std::cos(t)), py(it.D[1] + it.D[2] * std::sin(t)));
-      }
-    }
-  }
-}
-
-}  // namespace
-
 void TConfigDlg::MakeSymbolPreviews() const {
+  // The symbol as the CAD preview panel shows it (texts included), 24 x 24
+  // pixels without the grid, fitted.
+  TCADPanel panel;
+  panel.ShowGrid = false;
+  panel.Resize(24, 24);
   platform::Bitmap bmp(24, 24);
   const size_t n = std::min<size_t>(SymbolList.size(), 32);
   for (size_t i = 0; i < n; ++i) {
@@ -345,13 +304,9 @@ void TConfigDlg::MakeSymbolPreviews() const {
     if (!path || !platform::FileExists(*path)) continue;
     const std::string preview = platform::ChangeFileExt(*path, ".BMP");
     if (platform::FileExists(preview)) continue;
-    std::string bytes;
-    std::vector<SymbolItem> items;
-    if (!platform::LoadFileBytes(*path, bytes) ||
-        !ParseSymbolFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), SymbolFormat::V7,
-                         items))
-      continue;
-    DrawSymbolPreview(items, PenPalette, bmp);
+    panel.ClearEntities();
+    panel.LoadSymbolV7(*path);
+    panel.AutoScale(bmp.GetCanvas());
     bmp.SaveToFile(platform::ResolvePath(preview));
   }
 }

@@ -383,6 +383,46 @@ TEST_F(SettingsDialogTest, OkMakesTheMissingPreviewsOfTheFirst32Symbols) {
   EXPECT_GT(ink, 15) << "the diagonal line is drawn";
 }
 
+// The previews carry the symbol's texts: the shipped Ra16 and Ra25 differ
+// only in their text ("Ra 1.6", "Ra 2.5") and get different pictures, and
+// Ra16 without its text record has less ink.
+TEST_F(SettingsDialogTest, SymbolPreviewsShowTheSymbolsTexts) {
+  const std::filesystem::path folder = dir_ / "SYMBOL";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path shipped = std::filesystem::path(QZ_SOURCE_DIR) / "data" / "SYMBOL";
+  for (const char* name : {"Ra16.QS7", "Ra25.QS7"}) std::filesystem::copy_file(shipped / name, folder / name);
+  // The text record is the last one: the file cut before it is the lines alone.
+  const std::string ra16 = FileText(folder / "Ra16.QS7");
+  const std::size_t text = ra16.rfind(std::string("\x20\0\0\0", 4));
+  ASSERT_NE(text, std::string::npos);
+  ASSERT_NE(ra16.find("Ra 1.6", text), std::string::npos);
+  std::ofstream(folder / "Bare.QS7", std::ios::binary) << ra16.substr(0, text);
+  OpenSettings([&](ConfigDlgWindow& d) {
+    d.Find<platform::TextEditor>("SymbolList")->SetAllText("Ra16.QS7\r\nRa25.QS7\r\nBare.QS7");
+    d.OkButton->Click();
+    return platform::mrNone;
+  });
+  auto load = [&](const char* name) {
+    platform::Bitmap b(1, 1);
+    EXPECT_TRUE(b.LoadFromFile(folder / name)) << name;
+    return b;
+  };
+  const platform::Bitmap a = load("Ra16.BMP"), b = load("Ra25.BMP"), bare = load("Bare.BMP");
+  ASSERT_EQ(a.Width(), 24);
+  ASSERT_EQ(b.Width(), 24);
+  ASSERT_EQ(bare.Width(), 24);
+  int differ = 0, inkA = 0, inkBare = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      differ += (a.GetPixel(x, y) & 0xFFFFFF) != (b.GetPixel(x, y) & 0xFFFFFF);
+      inkA += (a.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      inkBare += (bare.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    }
+  EXPECT_GT(differ, 0) << "Ra16 and Ra25 drawn alike";
+  EXPECT_GT(inkBare, 10) << "the lines are drawn";
+  EXPECT_GT(inkA, inkBare + 3) << "the text adds ink";
+}
+
 TEST_F(SettingsDialogTest, TheConstructionLineImageIsTwoRowsOfItsColour) {
   const platform::Bitmap b = ConstructionLineImage(0x008000);
   ASSERT_EQ(b.Width(), 24);

@@ -25,6 +25,8 @@
 #include "platform/bitmap.h"
 #include "platform/graphic_controls.h"
 #include "platform/paths.h"
+#include "platform/scroll_box.h"
+#include "support/cursor_recorder.h"
 #include "platform/keys.h"
 #include "platform/application.h"
 #include "platform/menus.h"
@@ -380,11 +382,19 @@ TEST_F(ToolDialogsWindow, TracingAPictureMakesANewDrawingOfItsOutlinesThatReopen
   responder().QueueModal([&](platform::Form& f) {
     EXPECT_EQ(f.Caption(), Jp("画像トレース"));
     responder().QueueDialogText(picture);
-    In<platform::Button>(f, "OpenButton")->Click();
+    // The extraction runs under the hourglass.
+    const std::vector<int> opening = testing::CursorsDuring([&] { In<platform::Button>(f, "OpenButton")->Click(); });
+    EXPECT_EQ(opening, (std::vector<int>{platform::crHourGlass, platform::crDefault}));
     EXPECT_EQ(f.Caption(), "sketch.bmp");
     EXPECT_TRUE(In<platform::Image>(f, "VectorView")->Visible());
     EXPECT_EQ(In<platform::Image>(f, "VectorView")->PictureWidth(), 200);
-    In<platform::Button>(f, "SendButton")->Click();
+    // The trace runs under the hourglass.
+    const std::vector<int> cursors = testing::CursorsDuring([&] { In<platform::Button>(f, "SendButton")->Click(); });
+    EXPECT_FALSE(cursors.empty());
+    if (!cursors.empty()) {
+      EXPECT_EQ(cursors.front(), platform::crHourGlass);
+      EXPECT_EQ(cursors.back(), platform::crDefault);
+    }
     return platform::mrNone;
   });
   Choose("TraceItem");
@@ -417,6 +427,46 @@ TEST_F(ToolDialogsWindow, TracingAPictureMakesANewDrawingOfItsOutlinesThatReopen
   TMDIChild& again = SaveAndReopen("traced.ra8");
   EXPECT_EQ(again.ElementCount, elements);
   check(again);
+}
+
+// A picture larger than the dialog scrolls in its scroll box (the bars
+// and the wheel reach every part of it); a smaller one is centred.
+TEST_F(ToolDialogsWindow, TracingDialogScrollsALargePictureAndCentresASmallOne) {
+  platform::Bitmap large(1600, 1200);
+  ASSERT_TRUE(large.SaveToFile(platform::ToNativePath(Path("large.bmp"))));
+  WriteSketch(Path("sketch.bmp"));
+  responder().QueueModal([&](platform::Form& f) {
+    auto* box = In<platform::ScrollBox>(f, "ScrollBox");
+    auto* view = In<platform::Image>(f, "VectorView");
+    EXPECT_NE(box, nullptr);
+    if (!box) return platform::mrCancel;
+    responder().QueueDialogText(Path("large.bmp"));
+    In<platform::Button>(f, "OpenButton")->Click();
+    EXPECT_EQ(box->HorzRange(), 1600);
+    EXPECT_EQ(box->VertRange(), 1200);
+    EXPECT_EQ(box->HorzMax(), 1600 - box->ClientWidth());
+    EXPECT_EQ(box->VertMax(), 1200 - box->ClientHeight());
+    EXPECT_EQ(view->Left(), 0);
+    EXPECT_EQ(view->Top(), 0);
+    // The wheel scrolls down, the bars reach the bottom-right corner.
+    box->MouseWheel(0, -120, {0, 0});
+    EXPECT_EQ(box->VertPosition(), platform::ScrollBox::kWheelStep);
+    EXPECT_EQ(view->Top(), -platform::ScrollBox::kWheelStep);
+    box->ScrollTo(100000, 100000);
+    EXPECT_EQ(view->Left() + view->Width(), box->ClientWidth());
+    EXPECT_EQ(view->Top() + view->Height(), box->ClientHeight());
+    // A picture of 200 x 160 in the middle of the box, nothing to scroll.
+    responder().QueueDialogText(Path("sketch.bmp"));
+    In<platform::Button>(f, "OpenButton")->Click();
+    EXPECT_EQ(box->HorzMax(), 0);
+    EXPECT_EQ(box->VertMax(), 0);
+    EXPECT_EQ(view->Left(), (box->ClientWidth() - 200) / 2);
+    EXPECT_EQ(view->Top(), (box->ClientHeight() - 160) / 2);
+    In<platform::Button>(f, "CloseButton")->Click();
+    return platform::mrNone;
+  });
+  Choose("TraceItem");
+  ASSERT_EQ(responder().modal_forms.back(), "TraceDlg");
 }
 
 TEST_F(ToolDialogsWindow, TracingRefusesPicturesTooSmallTooLargeOrEmptyAndAddsNothing) {

@@ -9,11 +9,13 @@
 #include "document/mdi_child.h"
 #include "platform/actions.h"
 #include "platform/bitmap.h"
+#include "platform/busy_cursor.h"
 #include "platform/common_dialogs.h"
 #include "platform/containers.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
 #include "platform/paths.h"
+#include "platform/scroll_box.h"
 #include "platform/std_controls.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
@@ -69,7 +71,7 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
   SetCaption(platform::Jp("画像トレース"));
   BottomPanel = Make<platform::Panel>(this, this, "BottomPanel", 0, 493, 773, 40);
   BottomPanel->SetAlign(platform::Align::alBottom);
-  ScrollBox = Make<platform::Panel>(this, this, "ScrollBox", 0, 0, 773, 493);
+  ScrollBox = Make<platform::ScrollBox>(this, this, "ScrollBox", 0, 0, 773, 493);
   ScrollBox->SetAlign(platform::Align::alClient);
   OriginalView = Make<platform::Image>(this, ScrollBox, "OriginalView", 0, 0, 10, 10);
   OriginalView->SetAutoSize(true);
@@ -123,7 +125,7 @@ TTraceDlg::TTraceDlg(platform::Component* owner) : platform::Form(owner) {
     ContButton->SetDown(true);
     ShowViews(true);
   };
-  OnResize = [this](platform::Component*) { ShowViews(true); };
+  OnResize = [this](platform::Component*) { FormResize(); };
   OpenButton->OnClick = [this](platform::Component*) { OpenButtonClick(); };
   ColorLevelTrackBar->OnChange = [this](platform::Component*) {
     if (!PictureOpen) return platform::Beep();
@@ -151,6 +153,16 @@ void TTraceDlg::ShowViews(bool vector) {
   OriginalView->SetVisible(!vector);
 }
 
+void TTraceDlg::FormResize() {
+  const int w = Original.Width, h = Original.Height;
+  ScrollBox->ScrollTo(0, 0);
+  ScrollBox->SetRanges(w, h);
+  const int left = ScrollBox->ClientWidth() > w ? (ScrollBox->ClientWidth() - w) / 2 : 0;
+  const int top = ScrollBox->ClientHeight() > h ? (ScrollBox->ClientHeight() - h) / 2 : 0;
+  for (platform::Image* view : {OriginalView, VectorView}) view->SetBounds(left, top, w, h);
+  ShowViews(true);
+}
+
 void TTraceDlg::OpenButtonClick() {
   OpenPictureDialog->Title = GetLangText(0x40021);
   if (!OpenPictureDialog->Execute()) return;
@@ -170,7 +182,7 @@ void TTraceDlg::OpenButtonClick() {
   Vector = GreyPicture{};
   PictureOpen = true;
   UpdateVectorView();
-  ShowViews(true);
+  FormResize();
   SetCaption(platform::ExtractFileName(path));
 }
 
@@ -180,6 +192,7 @@ void TTraceDlg::UpdateVectorView() {
                          platform::MB_OK);
     return;
   }
+  const platform::BusyCursor busy;
   Vector = Original;
   const int t = ColorLevelTrackBar->Position() * 4;
   if (LineButton->Down())
@@ -200,10 +213,13 @@ void TTraceDlg::SendButtonClick() {
   if (!doc) return;
   // Named after the picture, beside it: a drawing of that name is another one.
   if (TDrawingWindow* window = DrawingWindowOf(*doc)) window->NeverSaved = true;
-  ProgressBar->SetEnabled(true);
-  PNTs traced(Vector);
-  traced.SendToDrawing(*doc, doc->DefaultLinePen());
-  ProgressBar->SetEnabled(false);
+  {
+    const platform::BusyCursor busy;
+    ProgressBar->SetEnabled(true);
+    PNTs traced(Vector);
+    traced.SendToDrawing(*doc, doc->DefaultLinePen());
+    ProgressBar->SetEnabled(false);
+  }
   if (doc->Hooks.RepaintPage) doc->Hooks.RepaintPage(*doc, 1);
   SetModalResult(platform::mrOk);
 }

@@ -16,6 +16,7 @@ class Button;
 class Image;
 class OpenDialog;
 class Panel;
+class ScrollBox;
 class ProgressBar;
 class ToolBar;
 class ToolButton;
@@ -35,7 +36,7 @@ class TTraceDlg : public platform::Form {
   void UpdateVectorView();
   void SendButtonClick();
 
-  platform::Panel* ScrollBox;
+  platform::ScrollBox* ScrollBox;
   platform::Image *OriginalView, *VectorView;
   platform::Panel* BottomPanel;
   platform::Button *OpenButton, *SendButton, *CloseButton;
@@ -50,6 +51,9 @@ class TTraceDlg : public platform::Form {
 
  private:
   void ShowViews(bool vector);
+  /// The scroll box's ranges become the picture's size; a picture smaller
+  /// than the box is centred in it.
+  void FormResize();
 };
 
 /// Makes the dialog and binds the AcTrace action.

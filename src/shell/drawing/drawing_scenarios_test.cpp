@@ -179,6 +179,28 @@ class DrawingScenarios : public testing_support::ProgramWindowTest {
 
 // ---- drawing and files
 
+// Keys typed while an error box is up go nowhere: the command box keeps the
+// refused text as the message says, and nothing piles onto it.
+TEST_F(DrawingScenarios, KeysTypedWhileAnErrorBoxIsUpGoNowhere) {
+  NewDrawing();
+  StartCommand(kLineTab, "LineButton");
+  ClickInputBox();
+  Type("12,");
+  std::size_t boxes = 0;
+  responder().on_message_box = [&](const platform::MessageBoxRequest&) {
+    ++boxes;
+    Type("500,-800");  // typed on while the box is shown
+    return platform::IDOK;
+  };
+  Enter();
+  responder().on_message_box = nullptr;
+  ASSERT_EQ(boxes, 1u) << "a point without its y is refused with a message";
+  EXPECT_EQ(controls().InputComboBox->Text(), "12,");
+  // Typed after the box: the keys are the box's again.
+  Type("5");
+  EXPECT_EQ(controls().InputComboBox->Text(), "12,5");
+}
+
 TEST_F(DrawingScenarios, LineByTwoClicksAndByTypedCoordinates) {
   TDrawingWindow& w = NewDrawing();
   TMDIChild& doc = w.Document();

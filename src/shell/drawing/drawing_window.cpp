@@ -2,6 +2,8 @@
 // deactivate, resize, paint, close query, close) around its document.
 #include "shell/drawing/drawing_window.h"
 
+#include "render/dim_working_sizes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "document/element_count.h"
 #include "document/mdi_child.h"
 #include "document/imported_view.h"
+#include "render/dim_working_sizes.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
@@ -114,8 +117,6 @@ DocumentHooks MainWindowHooks() {
   return h;
 }
 
-int RoundHalf(int pixels) { return static_cast<int>(std::lround(pixels * 0.5)); }
-
 // The view an import gave a drawing window (kept by the window).
 struct ImportFit {
   bool Fitted = false;
@@ -181,6 +182,9 @@ TDrawingWindow::TDrawingWindow(platform::Component* owner)
 
   // The document, its renderer and its input; the command starts last.
   document_ = std::make_unique<TMDIChild>(MainWindowHooks());
+  // The expansions read the dimension working sizes before the first
+  // repaint stores the page's own.
+  ScaleDimSettings(*document_, 1.0);
   renderer_ = std::make_unique<ScreenRenderer>(*document_, *PaintBox1->GetCanvas(),
                                                MainForm ? &MainForm->TempImage : nullptr);
   input_ = std::make_unique<DrawingInput>(*document_);
@@ -335,7 +339,7 @@ void TDrawingWindow::FormResize() {
   const int height = PaintBox1->Height();
   TMDIChild& w = *document_;
   w.ClipRect = {1.0, 0.0, width - 1.0, height - 1.0};
-  w.ViewCentre = {RoundHalf(width), RoundHalf(height)};
+  w.ViewCentre = {width / 2, height / 2};  // truncated
   input_->ClientWidth = width;
   input_->ClientHeight = height;
   // A drawing read before the window manager gave the window its size

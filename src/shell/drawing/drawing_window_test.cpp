@@ -10,7 +10,9 @@
 #include "platform/application.h"
 #include "platform/graphic_controls.h"
 #include "platform/string_grid.h"
+#include "render/dim_working_sizes.h"
 #include "render/view_transform.h"
+#include "appstate/settings_state.h"
 #include "shell/window/command_actions.h"
 #include "shell/dialogs/config_dlg.h"
 #include "shell/window/main_form.h"
@@ -86,6 +88,19 @@ TEST_F(DrawingWindowTest, NewWindowHasOnePageAndTheCommandRunningInIt) {
   EXPECT_EQ(window_->MDIParent(), main_.get());
 }
 
+// A new window has its dimension working sizes before its first repaint,
+// at the dimension scale 1.
+TEST_F(DrawingWindowTest, ANewWindowHasItsDimensionWorkingSizesBeforeItsFirstRepaint) {
+  config_->ArrowLen = 2.5;
+  config_->DimCharSize = 3.2;
+  TMDIChild& doc = Open("/d/b.ra8")->Document();
+  const SettingsState& cfg = Settings();
+  ASSERT_DOUBLE_EQ(cfg.ArrowLen, 2.5);
+  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_ARROW_LENGTH], 2.5);
+  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_HALF_CHAR_HEIGHT], 1.6);
+  EXPECT_DOUBLE_EQ(doc.DimWorkingSizes[DWS_CHAR_SIZE], 3.2);
+}
+
 TEST_F(DrawingWindowTest, ClicksOnThePaintBoxDrawALineThroughTheCommand) {
   TDrawingWindow& w = *window_;
   TMDIChild& doc = w.Document();
@@ -116,10 +131,15 @@ TEST_F(DrawingWindowTest, ResizeSetsTheClipAndPausesPickingUntilTheRepaint) {
   w.PaintBox1->MouseMove(0, 151, 100);
   EXPECT_EQ(doc.PickState, 0);
 
+  // A client area of odd width and height: its centre is half of each,
+  // truncated.
   w.SetBounds(0, 0, 500, 350);
+  w.SetBounds(0, 0, 500 + 1 - w.PaintBox1->Width() % 2, 350 + 1 - w.PaintBox1->Height() % 2);
   const int cw = w.PaintBox1->Width(), ch = w.PaintBox1->Height();
+  ASSERT_EQ(cw % 2, 1);
+  ASSERT_EQ(ch % 2, 1);
   EXPECT_EQ(doc.ClipRect, (std::array<double, 4>{1.0, 0.0, cw - 1.0, ch - 1.0}));
-  EXPECT_EQ(doc.ViewCentre, (std::array<std::int32_t, 2>{(cw + 1) / 2, (ch + 1) / 2}));
+  EXPECT_EQ(doc.ViewCentre, (std::array<std::int32_t, 2>{cw / 2, ch / 2}));
   EXPECT_EQ(main_->ScreenResized, 1);
   doc.PickState = -1;
   w.PaintBox1->MouseMove(0, 152, 100);

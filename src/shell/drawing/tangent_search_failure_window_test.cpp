@@ -4,6 +4,7 @@
 // points above it. The search reports "接円計算で失敗しました" and
 // the command starts again, instead of offering circles of no size.
 #include <gtest/gtest.h>
+#include "support/cursor_recorder.h"
 
 #include <string>
 
@@ -43,7 +44,11 @@ TEST_F(TangentSearchFailure, AnOverflowingSearchIsReportedAndTheCommandRestarts)
   const std::size_t boxes = responder().shown.size();
   ClickAt(50, 10);
   ClickAt(20, 20);
-  ClickAt(0, 30);
+  // The search from a grid of starts shows the hourglass while it runs.
+  const std::vector<int> cursors = testing::CursorsDuring([&] { ClickAt(0, 30); });
+  ASSERT_GE(cursors.size(), 2u);
+  EXPECT_EQ(cursors.front(), platform::crHourGlass);
+  EXPECT_EQ(cursors.back(), platform::crDefault);
   EXPECT_EQ(responder().shown.size(), boxes);
   EXPECT_EQ(Prompt(), Jp("接円を選択して下さい"));
 }

@@ -380,7 +380,13 @@ TEST_F(TemporaryCommandsWindow, ScreenCapturePutsTheWindowImageOnTheClipboard) {
   EXPECT_EQ(Prompt(), Jp("キャプチャ対角２を入力して下さい"));
   ClickAt(40, 40);
   ASSERT_EQ(responder().task_dialogs.size(), 1u);
-  EXPECT_EQ(responder().task_dialogs[0].buttons.size(), 4u);
+  const platform::TaskDialogRequest& asked = responder().task_dialogs[0];
+  ASSERT_EQ(asked.buttons.size(), 4u);
+  // Four command links under the information icon, the clipboard's the default.
+  EXPECT_TRUE(asked.command_links);
+  EXPECT_EQ(asked.icon, platform::tdiInformation);
+  EXPECT_EQ(asked.default_button, 100);
+  EXPECT_EQ(asked.buttons[0].result, 100);
   ASSERT_TRUE(platform::Clipboard().HasImage());
   std::shared_ptr<platform::Bitmap> image = platform::Clipboard().Image();
   const ScreenPoint a = WorldToScreen(*ActiveDrawingWindow(), -10, 40);

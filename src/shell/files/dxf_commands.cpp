@@ -1,5 +1,7 @@
 #include "shell/files/dxf_commands.h"
 
+#include <cctype>
+
 #include "document/mdi_child.h"
 #include "files/cad_import.h"
 #include "files/cadpanel/cad_panel.h"
@@ -42,6 +44,31 @@ Dialog& SharedDialog(TMainForm& form, const char* name, bool* made = nullptr) {
   return *d;
 }
 
+// The name the export proposes: `name` with the case of the drawing's own
+// DXF file where it has one (a DXF it was read from, named by its page, or
+// a file of that name in any case in `folder`), so that "DP-01.dxf" is not
+// joined by a second "DP-01.DXF" on a file system that tells case apart;
+// otherwise with ".DXF".
+std::string DxfNameInCase(const std::string& name, const TMDIChild& doc, const std::string& folder) {
+  auto same = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+  };
+  const std::string proposed = name + ".DXF";
+  if (!folder.empty()) {
+    const std::string there = folder + "/" + proposed;
+    if (platform::FileExists(there)) {
+      const std::string onDisk = platform::ExtractFileName(platform::FromNativePath(platform::ResolvePath(there)));
+      if (same(onDisk, proposed)) return onDisk;
+    }
+  }
+  for (const tgPage& page : doc.Pages)
+    if (same(page.Name, proposed)) return page.Name;
+  return proposed;
+}
+
 }  // namespace
 
 int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers) {
@@ -54,6 +81,8 @@ int ChooseLoadMethod(TMainForm& form, const std::string& kind, bool& useLayers) 
   dialog.Buttons.push_back({GetLangText(&form, 0x20330, platform::Jp("キャンセル")), LM_CANCEL});
   dialog.CommandLinks = true;
   dialog.CommonButtons = 0;
+  dialog.Icon = platform::tdiInformation;
+  dialog.DefaultButton = LM_NEW_FILE;
   dialog.VerificationText = GetLangText(&form, 0x20340, platform::Jp("レイヤを展開する"));
   dialog.VerificationChecked = false;
   dialog.ModalResult = LM_CANCEL;
@@ -136,12 +165,12 @@ void DXFWriteItemClick(TMainForm& form) {
   std::string name = platform::ChangeFileExt(platform::ExtractFileName(doc->Caption), "");
   if (name.empty()) name = CleanFileName(page < doc->Pages.size() ? doc->Pages[page].Name : "");
   else if (doc->Pages.size() > 1 && page < doc->Pages.size()) name += "_" + CleanFileName(doc->Pages[page].Name);
-  dialog.FileName = name + ".DXF";
   // The folder of the last DXF written, at first the drawing's own (the
   // configured DXF folder when it has none); the save dialog is shared with
   // the drawings, which start in theirs.
   std::string& lastFolder = ShellRun().dxfExport.lastFolder;
   dialog.InitialDir = ExportFolderOf(*doc, lastFolder, ConfigDlg ? ConfigDlg->DxfFolder : std::string());
+  dialog.FileName = DxfNameInCase(name, *doc, dialog.InitialDir);
   dialog.Filter = platform::Jp("AutoCad DXF Format(*.DXF)|*.DXF");
   dialog.DefaultExt = "DXF";
   if (!dialog.Execute()) return;

@@ -306,6 +306,15 @@ TEST_F(DxfCommandsTest, CancelledChooserReadsNothingAndNoDrawingExportOnlyBeeps)
   responder().QueueDialog(cancel);
   ClickItem(form(), "DXFReadItem");
   EXPECT_EQ(form().MDIChildCount(), 0);
+  // The chooser: three command links under the information icon, the new
+  // drawing's the default.
+  ASSERT_EQ(responder().task_dialogs.size(), 1u);
+  const platform::TaskDialogRequest& chooser = responder().task_dialogs[0];
+  EXPECT_TRUE(chooser.command_links);
+  EXPECT_EQ(chooser.icon, platform::tdiInformation);
+  EXPECT_EQ(chooser.default_button, LM_NEW_FILE);
+  ASSERT_EQ(chooser.buttons.size(), 3u);
+  EXPECT_EQ(chooser.buttons[0].result, LM_NEW_FILE);
   const int beeps = responder().beeps;
   ClickItem(form(), "DXFWriteItem");
   EXPECT_EQ(responder().beeps, beeps + 1);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "document/mdi_child.h"
+#include "files/save_folder.h"
+#include "platform/busy_cursor.h"
 #include "files/native_element_io.h"
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -168,6 +170,7 @@ TPrintForm::TPrintForm(platform::Component* owner) : platform::Form(owner) {
     const int i = ThumbnailAt(x, y);
     if (button != platform::MouseButton::mbLeft || i < 0 || i == ShownSheet) return;
     ShownSheet = i;
+    LabelSheet(i);
     BuildPreview();
     ThumbnailPreview->Invalidate();
   };
@@ -247,13 +250,7 @@ void TPrintForm::FormShow() {
     return;
   }
   const tgPage& page = window_->Pages[static_cast<std::size_t>(window_->CurrentPage)];
-  paper_ = page.Paper <= 4 ? page.Paper : 4;
-  portrait_ = page.Orientation ? 1 : 0;
-  sheet_ = SheetSizeOf(paper_, portrait_);
-  static const char* const kPaper[] = {"A0]", "A1]", "A2]", "A3]", "A4]"};
-  SetCaption(Lang(0x14100) + " [" + kPaper[paper_]);
-  StatusBar->Panels()[3]->SetText(std::to_string(sheet_.cx / 10) + "x" + std::to_string(sheet_.cy / 10));
-  ShowPrinterStatus();
+  sheet_ = SheetSizeOf(page.Paper <= 4 ? page.Paper : 4, page.Orientation ? 1 : 0);
   thumbs_.clear();
   thumb_names_.clear();
   if (PrintMode == 0) {
@@ -274,10 +271,31 @@ void TPrintForm::FormShow() {
       platform::MessageBox(OwnLangText(0xF13417, "表示していないページは印刷しません：") + hidden,
                            MainForm ? MainForm->TitleText : std::string(), platform::MB_OK | platform::MB_ICONINFORMATION);
   }
+  LabelSheet(ShownSheet);
   BuildPreview();
   Busy = false;
   // The preview shows a sheet without the drawing: the user is told why.
   if (const std::string told = OffSheetMessage(false); !told.empty()) ShowOffSheet(told);
+}
+
+void TPrintForm::LabelSheet(int index) {
+  // The sheet's own page (in multi-print each sheet has its page's paper),
+  // else the page current when the form opened.
+  const tgPage* page = window_ && !window_->Pages.empty()
+                           ? &window_->Pages[static_cast<std::size_t>(window_->CurrentPage)]
+                           : nullptr;
+  if (window_ && index >= 0 && index < static_cast<int>(Sheets.size())) {
+    const int p = Sheets[static_cast<std::size_t>(index)];
+    if (p >= 0 && p < static_cast<int>(window_->Pages.size())) page = &window_->Pages[static_cast<std::size_t>(p)];
+  }
+  if (!page) return;
+  paper_ = page->Paper <= 4 ? page->Paper : 4;
+  portrait_ = page->Orientation ? 1 : 0;
+  const platform::TSize sheet = SheetSizeOf(paper_, portrait_);
+  static const char* const kPaper[] = {"A0]", "A1]", "A2]", "A3]", "A4]"};
+  SetCaption(Lang(0x14100) + " [" + kPaper[paper_]);
+  StatusBar->Panels()[3]->SetText(std::to_string(sheet.cx / 10) + "x" + std::to_string(sheet.cy / 10));
+  ShowPrinterStatus();
 }
 
 platform::TSize TPrintForm::SheetSizeAt(int index) const {
@@ -551,14 +569,24 @@ void TPrintForm::MetaFileItemClick() {
   request.kind = platform::FileDialogRequest::Save;
   request.filter = "PDF (*.pdf)|*.pdf";
   request.default_ext = "pdf";
+  // The drawing's name, beside it (else in the user's documents).
+  if (window_) {
+    request.file_name = platform::ChangeFileExt(platform::ExtractFileName(window_->Caption), ".pdf");
+    request.initial_dir = SaveFolderBeside(window_->Caption, std::string());
+  }
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
+  // Every sheet of the preview, each on its own paper.
   platform::PrintJobRequest job;
-  const int sheet = ShownSheet;
-  job.paper_width_mm = SheetSizeAt(sheet).cx / 10.0;
-  job.paper_height_mm = SheetSizeAt(sheet).cy / 10.0;
+  job.paper_width_mm = SheetSizeAt(0).cx / 10.0;
+  job.paper_height_mm = SheetSizeAt(0).cy / 10.0;
   job.units_per_inch = 254;
-  job.page_count = [](platform::Canvas&, int, int, int) { return 1; };
-  job.draw_page = [this, sheet](platform::Canvas& c, int, int, int, int) { RenderSheet(c, sheet); };
+  job.page_count = [this](platform::Canvas&, int, int, int) { return static_cast<int>(Sheets.size()); };
+  job.draw_page = [this](platform::Canvas& c, int page, int, int, int) { RenderSheet(c, page); };
+  job.page_paper = [this](int page, double& w, double& h) {
+    const platform::TSize paper = SheetSizeAt(page);
+    w = paper.cx / 10.0, h = paper.cy / 10.0;
+    return true;
+  };
   if (platform::PrintJobToPdf(job, platform::ToNativePath(request.file_name)) < 0) ShowErrorText(Lang(0x141F0));
 }
 
@@ -670,7 +698,11 @@ void WritePdfFile(TMDIChild& window, const std::string& path) {
                            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
           platform::IDYES)
     return;
-  const PdfExportResult r = WritePdf(window, target, CurrentPrintSettings());
+  PdfExportResult r;
+  {
+    const platform::BusyCursor busy;
+    r = WritePdf(window, target, CurrentPrintSettings());
+  }
   if (!r.ok) {
     // Why, in the window's language: the system's reason when the file
     // could not be written, else that the document could not be made.
@@ -706,13 +738,13 @@ void AcPDFExecute(TMainForm&) {
   request.default_ext = "PDF";
   request.ask_replace = false;  // WritePdfFile asks
   // The drawing's name (the page's when it has none), in the folder of the
-  // last PDF written, at first the drawing's own (the configured output
-  // folder, the DXF folder, when it has none), never the process's own.
+  // last PDF written, at first beside the drawing (a drawing in no file yet
+  // included), else in the user's documents; never the process's own.
   std::string name = platform::ChangeFileExt(platform::ExtractFileName(DrawingPath(window->Caption)), "");
   if (name.empty()) name = CleanFileName(window->Pages[static_cast<std::size_t>(window->CurrentPage)].Name);
   request.file_name = name + ".PDF";
   std::string& lastFolder = ShellRun().pdfExport.lastFolder;
-  request.initial_dir = ExportFolderOf(*window, lastFolder, ConfigDlg ? ConfigDlg->DxfFolder : std::string());
+  request.initial_dir = SaveFolderBeside(window->Caption, lastFolder);
   if (!platform::CurrentDialogBackend().RunFileDialog(request)) return;
   // The name as typed when it ends in ".pdf" in any case (on a file system
   // that tells case apart "x.PDF" is another file); otherwise ".PDF".

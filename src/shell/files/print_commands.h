@@ -73,6 +73,9 @@ class TPrintForm : public platform::Form {
   void ClipItemClick();
   void MetaFileItemClick();
   void ShowPrinterStatus();
+  /// The caption's paper, the orientation and paper of the status bar for
+  /// sheet `index`: its own page's in multi-print.
+  void LabelSheet(int index);
   /// Draws sheet `index` on a canvas whose units are 0.1 mm.
   void RenderSheet(platform::Canvas& canvas, int index);
   /// The paper in 0.1 mm of the page current when the form opened (of the

@@ -1,6 +1,7 @@
 #include "shell/files/print_commands.h"
 
 #include <gtest/gtest.h>
+#include "support/cursor_recorder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -413,15 +414,19 @@ TEST_F(PrintCommandsTest, PdfItemWritesTheFileAndOpensItOrReportsWhy) {
   ConfigDlg->DxfFolder = Path("out/DXF");  // the configured output folder, not there yet
   const std::string pdf = Path("plan");
   responder().QueueDialogText(pdf);
-  Pick("PDFItem");
+  // The PDF is made under the hourglass.
+  const std::vector<int> cursors = testing::CursorsDuring([&] { Pick("PDFItem"); });
+  ASSERT_GE(cursors.size(), 2u);
+  EXPECT_EQ(cursors.front(), platform::crHourGlass);
+  EXPECT_EQ(cursors.back(), platform::crDefault);
   ASSERT_EQ(responder().file_dialogs.size(), 1u);
   // A save dialog: a name that does not exist yet can be given.
   EXPECT_EQ(responder().file_dialogs[0].kind, platform::FileDialogRequest::Save);
-  // The drawing's name, in the configured output folder (made for it), not
-  // the process's working folder.
+  // The drawing's name, beside the drawing (not saved yet), not in the
+  // configured output folder nor the process's working folder.
   EXPECT_EQ(responder().file_dialogs[0].file_name, "plan.PDF");
-  EXPECT_EQ(responder().file_dialogs[0].initial_dir, ConfigDlg->DxfFolder);
-  EXPECT_TRUE(std::filesystem::is_directory(ConfigDlg->DxfFolder));
+  EXPECT_TRUE(std::filesystem::equivalent(responder().file_dialogs[0].initial_dir, dir_));
+  EXPECT_FALSE(std::filesystem::exists(ConfigDlg->DxfFolder));
   EXPECT_EQ(responder().file_dialogs[0].filter, "Adobe PDF (*.PDF)|*.PDF");
   std::string bytes;
   ASSERT_TRUE(platform::LoadFileBytes(pdf + ".PDF", bytes));

@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <iterator>
+#include <fstream>
+#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -110,6 +116,75 @@ TEST_F(PrintFormWindowTest, StatusBarNamesPrinterPaperAndOrientation) {
     EXPECT_EQ(shown.panels[2], "縦");
     EXPECT_EQ(shown.panels[3], c.panel3);
   }
+}
+
+// マルチ印刷 with an A4 portrait page and an A3 landscape page: each
+// sheet shown is labelled by its own paper, and PDF保存 writes every listed
+// sheet on its own paper (poppler's pdfinfo reads the file).
+TEST_F(PrintFormWindowTest, MultiPrintLabelsEachSheetByItsPaperAndSavesEverySheet) {
+  dynamic_cast<platform::Action*>(form().FindComponent("AcFileNew"))->Execute();
+  platform::Application::ProcessMessages();
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  doc->Pages[0].Paper = 4;
+  doc->Pages[0].Orientation = 1;
+  doc->Pages.push_back(doc->Pages[0]);
+  doc->Pages[1].Name = "Plan";
+  doc->Pages[1].Paper = 3;
+  doc->Pages[1].Orientation = 0;
+  doc->AddLine(0, 0, 1, 10, 10, 100, 100, 0);
+  const std::string pdf = Path("sheets.pdf");
+  std::string first[3], second[3];
+  responder().QueueModal([&](platform::Form& f) {
+    auto& pf = dynamic_cast<TPrintForm&>(f);
+    auto label = [&pf](std::string* out) {
+      out[0] = Utf8(pf.Caption());
+      out[1] = Utf8(pf.StatusBar->Panels()[2]->Text());
+      out[2] = Utf8(pf.StatusBar->Panels()[3]->Text());
+    };
+    label(first);
+    // A click on the second thumbnail shows the A3 sheet.
+    const platform::TRect r = pf.ThumbnailRect(1);
+    pf.ThumbnailPreview->MouseDown(platform::MouseButton::mbLeft, platform::ssLeft, (r.Left + r.Right) / 2,
+                                   (r.Top + r.Bottom) / 2);
+    label(second);
+    responder().QueueDialogText(pdf);
+    pf.MetaFileItem->Click();
+    return platform::mrCancel;
+  });
+  auto* multi = dynamic_cast<platform::Action*>(form().FindComponent("AcMultiPrint"));
+  ASSERT_NE(multi, nullptr);
+  multi->Execute();
+  EXPECT_EQ(first[0], "印刷プレビュー [A4]");
+  EXPECT_EQ(first[1], "縦");
+  EXPECT_EQ(first[2], "210x297");
+  EXPECT_EQ(second[0], "印刷プレビュー [A3]");
+  EXPECT_EQ(second[1], "横");
+  EXPECT_EQ(second[2], "420x297");
+  // The save dialog offered the drawing's name beside it.
+  ASSERT_FALSE(responder().file_dialogs.empty());
+  EXPECT_EQ(responder().file_dialogs.back().file_name,
+            std::filesystem::path(doc->Caption).stem().string() + ".pdf");
+
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
+  const std::string out = Path("pdfinfo.txt");
+  ASSERT_EQ(std::system(("pdfinfo -l 5 '" + pdf + "' > '" + out + "'").c_str()), 0);
+  std::ifstream in(out);
+  std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  // A4 portrait 595 x 842 points, A3 landscape 1191 x 842.
+  auto size = [&info](const char* page, double& w, double& h) {
+    const std::size_t at = info.find(page);
+    return at != std::string::npos && std::sscanf(info.c_str() + at + std::strlen(page), " %lf x %lf", &w, &h) == 2;
+  };
+  double w = 0, h = 0;
+  ASSERT_TRUE(size("Page    1 size:", w, h)) << info;
+  EXPECT_NEAR(w, 595.3, 1.5);
+  EXPECT_NEAR(h, 841.9, 1.5);
+  ASSERT_TRUE(size("Page    2 size:", w, h)) << info;
+  EXPECT_NEAR(w, 1190.6, 1.5);
+  EXPECT_NEAR(h, 841.9, 1.5);
 }
 
 // Without a printer the preview names the paper the page was set up with,

@@ -11,6 +11,7 @@
 #include "document/mdi_child.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/message_box_shown.h"
 #include "platform/form.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
@@ -139,6 +140,11 @@ void FillInputBoxList(int mode) {
 }
 
 void InputComboBoxKeyDown(std::uint16_t& key) {
+  // Keys typed while a message is shown go nowhere.
+  if (platform::MessageBoxShown()) {
+    key = 0;
+    return;
+  }
   if (key == platform::VK_END || key == platform::VK_ESCAPE) {
     // The prompts say 終了はEnd: with nothing typed in the box, End ends the
     // step as it does in the drawing (after typed coordinates the box keeps
@@ -227,7 +233,7 @@ void InputComboBoxKeyDown(std::uint16_t& key) {
 }
 
 void InputComboBoxKeyPress(char& key) {
-  if (key == '\r' || key == 27) key = 0;
+  if (key == '\r' || key == 27 || platform::MessageBoxShown()) key = 0;
 }
 
 void InputComboBoxClick(platform::Component*) {
