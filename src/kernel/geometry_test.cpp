@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "kernel/base/tolerances.h"
+#include "kernel/pocket_coverage.h"
 
 namespace kernel {
 namespace {
@@ -235,6 +237,44 @@ TEST(Geometry, PocketOfAHugeSquareDoesNotDependOnTheTolerance) {
       EXPECT_EQ(p.moves[i].kind, first.moves[i].kind) << tolerance << " move " << i;
       EXPECT_EQ(p.moves[i].path.size(), first.moves[i].path.size()) << tolerance << " move " << i;
     }
+  }
+}
+
+Contour Circle(double r, bool ccw = true) {
+  const double b = ccw ? 1 : -1;
+  return {{r, 0, b}, {-r, 0, b}};
+}
+
+int CountMoves(const PocketResult& p, PocketMoveKind kind) {
+  return static_cast<int>(std::count_if(p.moves.begin(), p.moves.end(), [kind](const PocketMove& m) { return m.kind == kind; }));
+}
+
+// A round pocket of radius 30 round an island of radius 12: with a tool
+// of radius r the tool-centre region is the ring from 12 + r to 30 - r, and
+// at every step that divides its width the last ring lies on the island's
+// path. The rings stay one linked chain (a plunge or a few, not one per
+// ring), the chosen style is kept, and a raster of the tool's discs,
+// computed here, covers all the material the tool can reach without
+// touching the walls. (The last ring used to swallow the island; the
+// guard then dropped the rings and rest cuts, each with its own plunge,
+// cleared the pocket untold.)
+TEST(Geometry, RingsOfARoundPocketEndOnTheIslandPathLinked) {
+  const Region r{Circle(30), {Circle(12, false)}};
+  struct Row {
+    double tool, step;
+  };
+  for (const Row row : {Row{1, 0.5}, Row{1, 0.8}, Row{1, 1}, Row{1, 1.6}, Row{2, 2}, Row{3, 4}, Row{1, 0.7}}) {
+    SCOPED_TRACE(testing::Message() << "tool " << row.tool << " step " << row.step);
+    const PocketResult p = PocketRegion(r, {PocketStyle::kContourParallel, row.tool, row.step}, {1e-6});
+    ASSERT_EQ(p.status, GeometryStatus::kOk);
+    EXPECT_FALSE(p.fell_back);
+    EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 5);
+    const double h = 0.1;
+    const test::Coverage c = test::CheckCoverage(r, test::ToolPositions(p.moves, h), row.tool, h);
+    const double inner = 12 + 4 * h, outer = 30 - 4 * h;
+    EXPECT_GT(c.reachable, 0.95 * kPi * (outer * outer - inner * inner) / (h * h));
+    EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
+    EXPECT_LT(c.worst_gouge, 1e-3);
   }
 }
 

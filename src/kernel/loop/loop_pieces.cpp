@@ -379,7 +379,18 @@ void CleanAndClassifyLoop(KernelLoop* loop) {
 
 void CrossAndClassifyLoopList(KernelList* loops) {
   CrossLoopList(loops, 0, 0);
-  for (ListNode* n = ListFirst(loops); n; n = n->next) CleanAndClassifyLoop(LoopOf(n));
+  // Each pass runs over every loop before the next begins: the empty-overlap
+  // pass drops marks with their partners, and a loop whose coincident marks
+  // were not sorted out yet would keep the crossing marks beside them as
+  // lone marks of no class (an island lying on top of a circle then cut
+  // nothing out of it).
+  for (ListNode* n = ListFirst(loops); n; n = n->next)
+    while (!DropCoincidentMarks(LoopOf(n))) {
+    }
+  for (ListNode* n = ListFirst(loops); n; n = n->next)
+    while (!DropEmptyOverlaps(LoopOf(n))) {
+    }
+  for (ListNode* n = ListFirst(loops); n; n = n->next) ClassifyLoopMarks(LoopOf(n), nullptr);
   for (ListNode* n = ListFirst(loops); n; n = n->next) MarkOpenLoopEnds(LoopOf(n));
   for (ListNode* n = ListFirst(loops); n; n = n->next) PurgeDiscardedMarks(LoopOf(n), 1);
 }
