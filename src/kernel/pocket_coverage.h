@@ -86,7 +86,10 @@ struct PolyRegion {
       for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) segs.push_back({p[j], p[i]});
     for (const Seg& g : segs)
       for (const Pt& q : {g.a, g.b}) x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    cell = std::max({x1 - x0, y1 - y0, 1e-9}) / 128;
+    // About two cells a side per piece's square root: 128 a side for the
+    // finest polygons, a few for a plain polygon.
+    const double cells = std::clamp(2 * std::sqrt(static_cast<double>(segs.size())), 4.0, 128.0);
+    cell = std::max({x1 - x0, y1 - y0, 1e-9}) / cells;
     nx = static_cast<int>((x1 - x0) / cell) + 1;
     ny = static_cast<int>((y1 - y0) / cell) + 1;
     grid.resize(static_cast<size_t>(nx) * ny);
