@@ -130,6 +130,14 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   if (!table) return 0;
   const bool at_end = std::fabs(q.t - EdgeEndParam(e).t) <= coarse;
   if (OnNeighbourRunningOn(e, at_end, d, table, x, &n, std::max(coarse, slack))) return 1;
+  // At a vertex the nearest-point search names either of its two edges;
+  // the offset lies there at the other's distance as well.
+  if (const KernelEdge* f = at_end ? NextEdge(e) : PrevEdge(e); f && f != e) {
+    double df = d;
+    LookupDistance(table->entries, DistanceKey(f), d, &df);
+    if (std::fabs(df - de) > coarse && std::fabs(std::fabs(df) - Point2Distance(x, &n)) <= std::max(BaseTolerance(), slack))
+      return 1;
+  }
   if (table->corner_mode == 0) return 0;
   return at_end ? OnCornerLines(e, NextEdge(e), de, table, x) : OnCornerLines(PrevEdge(e), e, de, table, x);
 }
@@ -639,7 +647,10 @@ void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable*
     Point2 s;
     if (l == uncut[k]) {
       ++k;
-      if (LoopStartPoint(l, &s) && PointOnOffset(source, d, table, &s) == 1) {
+      // The middle of its first edge, not its start: the start may be a
+      // vertex of the source, judged there by the distance of whichever
+      // of its two edges is found nearest.
+      if (EdgeCurveMidPoint(LoopFirstEdge(l), &s) && PointOnOffset(source, d, table, &s) == 1) {
         DropLoopMarks(l);
         if (ListAppend(whole, l)) ListRemoveNode(loops, n);
       }
