@@ -374,5 +374,50 @@ TEST(Geometry, OffsetsOfRandomPolygonsThatExistAreNeverEmpty) {
   EXPECT_EQ(failed, 0);
 }
 
+// Zigzag pockets at the row angle 0.012345 degrees and tolerance 1e-6, and
+// at 0: two islands whose tool paths touch (1 apart, tool radius 0.5), side
+// by side and one above the other, an L with an island, and a comb. The
+// rows are kept (no fall-back to separate rest cuts, so few plunges), and
+// a raster of the tool's discs, computed here, covers all the material the
+// tool can reach without touching a wall. (Rays from an island's top
+// grazed the island itself where a nearly level side leaves a corner arc
+// and were dropped; the island was left without a cell boundary and the
+// whole pass failed, or its rows missed material. A face of no area
+// between the touching islands failed the pass too.)
+TEST(Geometry, ZigzagRowsAtASmallAngleRoundTouchingIslands) {
+  const double small = 0.012345 * kPi / 180;
+  const Contour l_shape{{0, 0, 0}, {40, 0, 0}, {40, 15, 0}, {15, 15, 0}, {15, 40, 0}, {0, 40, 0}};
+  // Four teeth 5 wide and 20 long, 10 apart, on a bar 10 high.
+  const Contour comb{{0, 0, 0},   {50, 0, 0},  {50, 30, 0}, {45, 30, 0}, {45, 10, 0}, {35, 10, 0},
+                     {35, 30, 0}, {30, 30, 0}, {30, 10, 0}, {20, 10, 0}, {20, 30, 0}, {15, 30, 0},
+                     {15, 10, 0}, {5, 10, 0},  {5, 30, 0},  {0, 30, 0}};
+  struct Row {
+    const char* name;
+    Region region;
+    double tool, step, angle;
+  };
+  const Row rows[] = {
+      {"islands side by side", {Square(0, 0, 30), {Square(5, 10, 9, false), Square(15, 10, 9, false)}}, 0.5, 0.4, small},
+      {"islands one above the other", {Square(0, 0, 30), {Square(10, 5, 9, false), Square(10, 15, 9, false)}}, 0.5, 0.4, 0},
+      {"islands one above the other, turned", {Square(0, 0, 30), {Square(10, 5, 9, false), Square(10, 15, 9, false)}}, 0.5, 0.4, small},
+      {"L with an island", {l_shape, {Square(4, 4, 5, false)}}, 1, 0.8, small},
+      {"comb", {comb, {}}, 1, 0.8, small},
+      {"comb across", {comb, {}}, 1, 0.8, kPi / 2 + small},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(CheckRegion(row.region), GeometryStatus::kOk);
+    const PocketResult p = PocketRegion(row.region, {PocketStyle::kZigzag, row.tool, row.step, row.angle}, {1e-6});
+    ASSERT_EQ(p.status, GeometryStatus::kOk);
+    EXPECT_FALSE(p.fell_back);
+    EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 8);
+    const double h = 0.1;
+    const test::Coverage c = test::CheckCoverage(row.region, test::ToolPositions(p.moves, h), row.tool, h);
+    EXPECT_GT(c.reachable, 0);
+    EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
+    EXPECT_LT(c.worst_gouge, 1e-3);
+  }
+}
+
 }  // namespace
 }  // namespace kernel

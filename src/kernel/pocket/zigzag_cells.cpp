@@ -227,7 +227,8 @@ namespace {
 // test below widens by, a ray of angle 0 looks only at the edges listed for
 // its height: the others are those the box test leaves out.
 bool RayHit(const KernelProfile* profile, const EdgeBands* bands, const Point2* point, double angle, Point2* hit,
-            KernelEdge** edge, CurveParam* param) {
+            KernelEdge** edge, CurveParam* param, double beyond = -1) {
+  if (beyond < 0) beyond = CoarseTolerance();
   const auto* outer = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
   if (!outer) return false;
   const CurveBox& b = outer->box;
@@ -250,7 +251,7 @@ bool RayHit(const KernelProfile* profile, const EdgeBands* bands, const Point2* 
     for (ListNode* h = ListFirst(hits); h; h = h->next) {
       const auto* r = static_cast<const CurveIntersection*>(h->data);
       const double d = (r->x - point->x) * dir.x + (r->y - point->y) * dir.y;
-      if (d > CoarseTolerance() && (!found || d < best)) {
+      if (d > beyond && (!found || d < best)) {
         found = true;
         best = d;
         *hit = {r->x, r->y};
@@ -295,10 +296,30 @@ void CastCellRays(const KernelProfile* profile, std::vector<TurningEvent>* event
   const std::vector<const KernelLoop*> loops = events->size() >= 4 ? LoopsOf(profile) : std::vector<const KernelLoop*>{};
   const EdgeBands near_ray(loops, 2), near_middle(loops, 2 * CoarseTolerance());
   std::vector<TurningEvent> kept;
+  // A ray from an extreme inside an arc next to a nearly level line (rows
+  // at a small angle to an island's side) grazes the event's own loop a
+  // short way on, where the line leaves the arc: the middle of that hit lies
+  // on the boundary or a hair beyond it, and the event would be dropped,
+  // leaving the island without a ray and its cell without a boundary. Such
+  // a graze, on the event's own loop within a thousand coarse tolerances,
+  // is passed by.
+  const double graze = 1000 * CoarseTolerance();
   for (TurningEvent& e : *events) {
     const TurningEvent* prev = kept.empty() ? nullptr : &kept.back();
-    if (!RayHit(profile, &near_ray, &e.point, 0, &e.hit, &e.hit_edge, &e.hit_param)) {
-      if (!prev || std::fabs(prev->point.y - e.point.y) > CoarseTolerance()) continue;
+    double beyond = -1;
+    bool hit = false, passed = false;
+    for (int tries = 0; tries < 4; ++tries) {
+      hit = RayHit(profile, &near_ray, &e.point, 0, &e.hit, &e.hit_edge, &e.hit_param, beyond);
+      if (!hit || !e.hit_edge || !e.edge || e.hit_edge->loop != e.edge->loop) break;
+      const double along = e.hit.x - e.point.x;
+      if (along > graze) break;
+      const Point2 mid{(e.point.x + e.hit.x) / 2, (e.point.y + e.hit.y) / 2};
+      if (PointInProfileBanded(profile, near_middle, &mid) == 0) break;
+      beyond = along + CoarseTolerance();
+      passed = true;
+    }
+    if (!hit) {
+      if (passed || !prev || std::fabs(prev->point.y - e.point.y) > CoarseTolerance()) continue;
       e.hit = prev->point;
       e.hit_edge = prev->edge;
       e.hit_param = prev->param;
@@ -420,6 +441,13 @@ bool CutIntoCells(const KernelProfile* profile, const std::vector<TurningEvent>&
       ListDestroyWith(edges, FreeEdgeData);
       ok = false;
       break;
+    }
+    // A face of no area lies between two boundaries on top of each other
+    // (two islands whose tool paths touch along a stretch): there is
+    // nothing to cut in it, and it is left out.
+    if (cell->closed && std::fabs(LoopSignedArea(cell)) <= CoarseTolerance() * CoarseTolerance()) {
+      FreeLoop(cell);
+      continue;
     }
     if (!cell->closed || LoopOrientation(cell) != 0) ok = false;
     MarkBoundarySides(cell);
