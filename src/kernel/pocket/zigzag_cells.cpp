@@ -64,13 +64,47 @@ void EdgeTurningEvents(KernelEdge* e, std::vector<TurningEvent>* out) {
   ListDestroy(list);
 }
 
-// The junction after e (e's end, f's start): a y-extreme without a left turn.
-void JunctionTurningEvent(KernelEdge* e, KernelEdge* f, std::vector<TurningEvent>* out) {
+// Walking the loop edge by edge from e (backwards, or forwards), whether
+// the boundary goes up from p: the first edge whose middle lies more than
+// the coarse tolerance above p says yes, the first one below says no; no
+// when the walk comes back round.
+bool BoundaryGoesUp(KernelEdge* e, const Point2& p, bool backwards) {
+  const double tc = CoarseTolerance();
+  const int32_t count = e && e->loop ? ListCount(e->loop->edges) : 0;
+  KernelEdge* g = e;
+  for (int32_t i = 0; g && i < count; ++i) {
+    Point2 m;
+    if (EdgeCurveMidPoint(g, &m)) {
+      if (m.y > p.y + tc) return true;
+      if (m.y < p.y - tc) return false;
+    }
+    g = backwards ? PrevEdge(g) : NextEdge(g);
+    if (g == e) break;
+  }
+  return false;
+}
+
+// Junction mode 0: a junction counts when either tangent has a y part
+// beyond the coarse tolerance; between two level tangents not when the
+// way in runs -x on a line or the way out runs +x on a line, otherwise when
+// the boundary goes the same way (up or not) on both sides.
+bool FlatJunctionIsTurning(KernelEdge* e, KernelEdge* f, const Point2& p, const Point2& a, const Point2& b) {
+  const double tc = CoarseTolerance();
+  if (std::fabs(a.y) > tc || std::fabs(b.y) > tc) return true;
+  if ((a.x < 0 && e->curve->kind == kCurveLine) || (b.x > 0 && f->curve->kind == kCurveLine)) return false;
+  return BoundaryGoesUp(e, p, true) == BoundaryGoesUp(f, p, false);
+}
+
+// The junction after e (e's end, f's start): a y-extreme without a left
+// turn (in junction mode 0 a level one only where FlatJunctionIsTurning
+// agrees).
+void JunctionTurningEvent(KernelEdge* e, KernelEdge* f, int mode, std::vector<TurningEvent>* out) {
   Point2 p, a, b;
   if (!EdgeEndPointTangent(e, &p, &a) || !EdgeStartTangent(f, &b) || !Unit(&a) || !Unit(&b)) return;
   const double tb = BaseTolerance();
   const bool extreme = (a.y >= -tb && b.y <= tb) || (b.y >= -tb && a.y <= tb);
-  if (extreme && a.x * b.y - a.y * b.x <= tb) AddEvent(out, e, EdgeEndParam(e), p);
+  if (extreme && a.x * b.y - a.y * b.x <= tb && (mode != 0 || FlatJunctionIsTurning(e, f, p, a, b)))
+    AddEvent(out, e, EdgeEndParam(e), p);
 }
 
 // Direction leaving the node along the edge (from its start, or backwards
@@ -201,7 +235,7 @@ void FreeHalfEdges(std::vector<HalfEdge>* h) {
 
 }  // namespace
 
-std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uint32_t mask) {
+std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uint32_t mask, int mode) {
   std::vector<TurningEvent> out;
   for (ListNode* ln = profile ? ListFirst(profile->loops) : nullptr; ln; ln = ln->next) {
     KernelLoop* loop = LoopOf(ln);
@@ -210,7 +244,7 @@ std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uin
       if (mask && !(e->flags & mask)) continue;
       EdgeTurningEvents(e, &out);
       ListNode* next = n->next ? n->next : (loop->closed ? ListFirst(loop->edges) : nullptr);
-      if (next && (!mask || (EdgeOf(next)->flags & mask))) JunctionTurningEvent(e, EdgeOf(next), &out);
+      if (next && (!mask || (EdgeOf(next)->flags & mask))) JunctionTurningEvent(e, EdgeOf(next), mode, &out);
     }
   }
   const double tc = CoarseTolerance();
@@ -475,7 +509,7 @@ void MarkBoundarySides(KernelLoop* cell) {
   }
 }
 
-KernelList* ZigzagCells(const KernelProfile* given) {
+KernelList* ZigzagCells(const KernelProfile* given, uint32_t first_mask, uint32_t second_mask, int mode) {
   const auto* outer = given ? static_cast<const KernelLoop*>(ListFirstData(given->loops)) : nullptr;
   if (!outer) return nullptr;
   // The cell marks are this code's own: a copy without them.
@@ -484,7 +518,7 @@ KernelList* ZigzagCells(const KernelProfile* given) {
   for (ListNode* ln = ListFirst(profile->loops); ln; ln = ln->next)
     for (ListNode* n = ListFirst(LoopOf(ln)->edges); n; n = n->next)
       EdgeOf(n)->flags &= ~(kCellBridge | kCellBridgeBottom | kCellBridgeTop);
-  std::vector<TurningEvent> events = CollectTurningEvents(profile, 0);
+  std::vector<TurningEvent> events = CollectTurningEvents(profile, first_mask, mode);
   CastCellRays(profile, &events);
   KernelList* first = ListCreate();
   const bool cut = first && CutIntoCells(profile, events, first);
@@ -513,7 +547,7 @@ KernelList* ZigzagCells(const KernelProfile* given) {
       ok = false;
       break;
     }
-    std::vector<TurningEvent> ev = CollectTurningEvents(shell, 0);
+    std::vector<TurningEvent> ev = CollectTurningEvents(shell, second_mask, 1);
     CastCellRays(shell, &ev);
     KernelList* part = ListCreate();
     ok = part && CutIntoCells(shell, ev, part);
