@@ -647,10 +647,7 @@ void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable*
     Point2 s;
     if (l == uncut[k]) {
       ++k;
-      // The middle of its first edge, not its start: the start may be a
-      // vertex of the source, judged there by the distance of whichever
-      // of its two edges is found nearest.
-      if (EdgeCurveMidPoint(LoopFirstEdge(l), &s) && PointOnOffset(source, d, table, &s) == 1) {
+      if (LoopStartPoint(l, &s) && PointOnOffset(source, d, table, &s) == 1) {
         DropLoopMarks(l);
         if (ListAppend(whole, l)) ListRemoveNode(loops, n);
       }

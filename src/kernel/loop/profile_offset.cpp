@@ -292,10 +292,8 @@ bool KeepOffsetResult(const KernelLoop* source, const KernelLoop* result, double
   for (ListNode* n = ListFirst(result->edges); n && !first; n = n->next)
     if (static_cast<const KernelEdge*>(n->data)->source) first = static_cast<const KernelEdge*>(n->data);
   if (!first) first = LoopFirstEdge(result);
-  // Its middle: its start may be a vertex of the source, where the edge
-  // found nearest may be the neighbour of another distance.
   Point2 s;
-  if (!first || !EdgeCurveMidPoint(first, &s)) return false;
+  if (!first || !EdgeStartPoint(first, &s)) return false;
   return PointOnOffset(source, distance, options, &s) == 1;
 }
 
