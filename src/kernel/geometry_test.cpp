@@ -374,16 +374,17 @@ TEST(Geometry, OffsetsOfRandomPolygonsThatExistAreNeverEmpty) {
   EXPECT_EQ(failed, 0);
 }
 
-// Zigzag pockets at the row angle 0.012345 degrees and tolerance 1e-6, and
-// at 0: two islands whose tool paths touch (1 apart, tool radius 0.5), side
-// by side and one above the other, an L with an island, and a comb. The
-// rows are kept (no fall-back to separate rest cuts, so few plunges), and
-// a raster of the tool's discs, computed here, covers all the material the
-// tool can reach without touching a wall. (Rays from an island's top
+// Zigzag pockets at the row angle 0.012345 degrees, and at 0, at the
+// tolerances 1e-6 and 1e-9: two islands whose tool paths touch (1 apart,
+// tool radius 0.5), side by side and one above the other, an L with an
+// island, and a comb. The rows are kept (no fall-back to separate rest
+// cuts, so few plunges), and a raster of the tool's discs, computed here,
+// covers all the material the tool can reach without touching a wall. (Rays from an island's top
 // grazed the island itself where a nearly level side leaves a corner arc
 // and were dropped; the island was left without a cell boundary and the
 // whole pass failed, or its rows missed material. A face of no area
-// between the touching islands failed the pass too.)
+// between the touching islands, or between a ray and a boundary it runs
+// along, failed the pass too.)
 TEST(Geometry, ZigzagRowsAtASmallAngleRoundTouchingIslands) {
   const double small = 0.012345 * kPi / 180;
   const Contour l_shape{{0, 0, 0}, {40, 0, 0}, {40, 15, 0}, {15, 15, 0}, {15, 40, 0}, {0, 40, 0}};
@@ -405,17 +406,20 @@ TEST(Geometry, ZigzagRowsAtASmallAngleRoundTouchingIslands) {
       {"comb across", {comb, {}}, 1, 0.8, kPi / 2 + small},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_EQ(CheckRegion(row.region), GeometryStatus::kOk);
-    const PocketResult p = PocketRegion(row.region, {PocketStyle::kZigzag, row.tool, row.step, row.angle}, {1e-6});
-    ASSERT_EQ(p.status, GeometryStatus::kOk);
-    EXPECT_FALSE(p.fell_back);
-    EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 8);
-    const double h = 0.1;
-    const test::Coverage c = test::CheckCoverage(row.region, test::ToolPositions(p.moves, h), row.tool, h);
-    EXPECT_GT(c.reachable, 0);
-    EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
-    EXPECT_LT(c.worst_gouge, 1e-3);
+    for (const double tolerance : {1e-6, 1e-9}) {
+      SCOPED_TRACE(testing::Message() << row.name << " at " << tolerance);
+      ASSERT_EQ(CheckRegion(row.region), GeometryStatus::kOk);
+      const PocketResult p = PocketRegion(row.region, {PocketStyle::kZigzag, row.tool, row.step, row.angle},
+                                          {tolerance});
+      ASSERT_EQ(p.status, GeometryStatus::kOk);
+      EXPECT_FALSE(p.fell_back);
+      EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 8);
+      const double h = 0.1;
+      const test::Coverage c = test::CheckCoverage(row.region, test::ToolPositions(p.moves, h), row.tool, h);
+      EXPECT_GT(c.reachable, 0);
+      EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
+      EXPECT_LT(c.worst_gouge, 1e-3);
+    }
   }
 }
 

@@ -335,9 +335,13 @@ void CastCellRays(const KernelProfile* profile, std::vector<TurningEvent>* event
   // short way on, where the line leaves the arc: the middle of that hit lies
   // on the boundary or a hair beyond it, and the event would be dropped,
   // leaving the island without a ray and its cell without a boundary. Such
-  // a graze, on the event's own loop within a thousand coarse tolerances,
-  // is passed by.
-  const double graze = 1000 * CoarseTolerance();
+  // a graze, on the event's own loop within a thousand coarse tolerances or
+  // a ten-thousandth of the outer loop's size (the gap is about the arc's
+  // radius times the rows' angle to the side, whatever the tolerance), is
+  // passed by.
+  const auto* outer = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
+  const double size = outer ? std::max(outer->box.xmax - outer->box.xmin, outer->box.ymax - outer->box.ymin) : 0;
+  const double graze = std::max(1000 * CoarseTolerance(), 1e-4 * size);
   for (TurningEvent& e : *events) {
     const TurningEvent* prev = kept.empty() ? nullptr : &kept.back();
     double beyond = -1;
@@ -477,9 +481,11 @@ bool CutIntoCells(const KernelProfile* profile, const std::vector<TurningEvent>&
       break;
     }
     // A face of no area lies between two boundaries on top of each other
-    // (two islands whose tool paths touch along a stretch): there is
-    // nothing to cut in it, and it is left out.
-    if (cell->closed && std::fabs(LoopSignedArea(cell)) <= CoarseTolerance() * CoarseTolerance()) {
+    // (two islands whose tool paths touch along a stretch, or a ray that
+    // runs along a boundary for a short way): there is nothing to cut in
+    // it, and it is left out.
+    if (cell->closed && (LoopOrientation(cell) == 2 ||
+                         std::fabs(LoopSignedArea(cell)) <= CoarseTolerance() * CoarseTolerance())) {
       FreeLoop(cell);
       continue;
     }
