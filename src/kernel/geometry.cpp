@@ -548,13 +548,16 @@ void StayDownOnShortLinks(const Region& region, double radius, double keep, std:
 // The passes after the rings or rows that leave nothing the tool reaches
 // (pocket_rest.h), put before the path's closing retract and rapid.
 bool AddRestPasses(const Region& region, const PocketSettings& settings, const GeometryTolerance& given,
-                   std::vector<PocketMove>* moves) {
+                   std::vector<PocketMove>* moves, bool* dropped) {
   const GeometryTolerance tolerance{PocketTolerance(region, given.distance, settings.tool_radius + settings.allowance)};
   std::vector<Region> centres;
   if (!ShrinkRegions({region}, settings.tool_radius + settings.allowance, &centres, tolerance)) return false;
   // A path of the passes that crosses a boundary is not cut at all: the
   // rings and rows below clear the pocket alone.
-  if (!KeepPathInside(centres, moves)) moves->clear();
+  if (!moves->empty() && !KeepPathInside(centres, moves)) {
+    moves->clear();
+    *dropped = true;
+  }
   std::vector<Contour> rings;
   // Rings between the rings; should a boolean fail here, the rows at the
   // end still find what is left.
@@ -658,8 +661,10 @@ PocketResult PocketRegionInPlace(const Region& region, const PocketSettings& set
   const int r = settings.style == PocketStyle::kZigzag ? ZigzagPocket(centres.get(), params, path)
                                                        : ContourParallelPocket(centres.get(), params, path);
   PocketResult result;
-  // A pass that fails leaves the pocket to the rings and rows that follow.
+  // A pass that fails leaves the pocket to the rings and rows that follow,
+  // and the caller is told (as when the guard below drops the pass).
   const bool passed = r > 0;
+  result.fell_back = !passed;
   for (ListNode* n = passed ? ListFirst(path->commands) : nullptr; n; n = n->next) {
     const auto* c = static_cast<const PathCommand*>(n->data);
     PocketMove m;
@@ -689,7 +694,8 @@ PocketResult PocketRegionInPlace(const Region& region, const PocketSettings& set
   }
   FreeToolPath(path);
   FreePocketParams(params);
-  if (result.status == GeometryStatus::kOk && !AddRestPasses(region, settings, tolerance, &result.moves))
+  if (result.status == GeometryStatus::kOk &&
+      !AddRestPasses(region, settings, tolerance, &result.moves, &result.fell_back))
     result = {GeometryStatus::kFailed, {}};
   return result;
 }

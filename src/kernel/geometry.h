@@ -138,6 +138,11 @@ struct PocketMove {
 struct PocketResult {
   GeometryStatus status = GeometryStatus::kOk;
   std::vector<PocketMove> moves;
+  /// True when the chosen style's pass could not be made and the region was
+  /// cleared by the rest passes alone: the same material is cut, but in
+  /// separate pieces (a plunge and a retract each) instead of linked rings
+  /// or rows. A caller that promised the user a style can say so.
+  bool fell_back = false;
 };
 
 /// The tool path clearing the drawn region: the tool-centre region (the

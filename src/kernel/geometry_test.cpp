@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <sstream>
 
 #include "kernel/base/tolerances.h"
+#include "kernel/pocket_coverage.h"
 
 namespace kernel {
 namespace {
@@ -245,6 +249,187 @@ TEST(Geometry, PocketOfAHugeSquareDoesNotDependOnTheTolerance) {
     for (size_t i = 0; i < p.moves.size(); ++i) {
       EXPECT_EQ(p.moves[i].kind, first.moves[i].kind) << tolerance << " move " << i;
       EXPECT_EQ(p.moves[i].path.size(), first.moves[i].path.size()) << tolerance << " move " << i;
+    }
+  }
+}
+
+Contour Circle(double r, bool ccw = true) {
+  const double b = ccw ? 1 : -1;
+  return {{r, 0, b}, {-r, 0, b}};
+}
+
+int CountMoves(const PocketResult& p, PocketMoveKind kind) {
+  return static_cast<int>(std::count_if(p.moves.begin(), p.moves.end(), [kind](const PocketMove& m) { return m.kind == kind; }));
+}
+
+// A round pocket of radius 30 round an island of radius 12: with a tool
+// of radius r the tool-centre region is the ring from 12 + r to 30 - r, and
+// at every step that divides its width the last ring lies on the island's
+// path. The rings stay one linked chain (a plunge or a few, not one per
+// ring), the chosen style is kept, and a raster of the tool's discs,
+// computed here, covers all the material the tool can reach without
+// touching the walls. (The last ring used to swallow the island; the
+// guard then dropped the rings and rest cuts, each with its own plunge,
+// cleared the pocket untold.)
+TEST(Geometry, RingsOfARoundPocketEndOnTheIslandPathLinked) {
+  const Region r{Circle(30), {Circle(12, false)}};
+  struct Row {
+    double tool, step;
+  };
+  for (const Row row : {Row{1, 0.5}, Row{1, 0.8}, Row{1, 1}, Row{1, 1.6}, Row{2, 2}, Row{3, 4}, Row{1, 0.7}}) {
+    SCOPED_TRACE(testing::Message() << "tool " << row.tool << " step " << row.step);
+    const PocketResult p = PocketRegion(r, {PocketStyle::kContourParallel, row.tool, row.step}, {1e-6});
+    ASSERT_EQ(p.status, GeometryStatus::kOk);
+    EXPECT_FALSE(p.fell_back);
+    EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 5);
+    const double h = 0.1;
+    const test::Coverage c = test::CheckCoverage(r, test::ToolPositions(p.moves, h), row.tool, h);
+    const double inner = 12 + 4 * h, outer = 30 - 4 * h;
+    EXPECT_GT(c.reachable, 0.95 * kPi * (outer * outer - inner * inner) / (h * h));
+    EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
+    EXPECT_LT(c.worst_gouge, 1e-3);
+  }
+}
+
+// A 100 x 100 square with one more vertex 1e-3 inside the middle of its
+// top, as imported outlines carry them: shrunk, pocketed in both styles at
+// the tolerances a caller uses, it is never answered empty. (The two
+// nearly parallel offset lines beside that vertex were found crossing
+// across the short corner arc between them, and the sides that crossing
+// gave threw the whole offset away at 1e-5.)
+TEST(Geometry, AVertexAMicronOffAStraightSideLosesNothing) {
+  for (const double dent : {1e-3, 1e-4, 1e-2}) {
+    const Contour c{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {50, 100 - dent, 0}, {0, 100, 0}};
+    for (const double tolerance : {1e-5, 1e-6, 1e-9}) {
+      for (const double d : {-1.0, -2.0}) {
+        SCOPED_TRACE(testing::Message() << "dent " << dent << " tolerance " << tolerance << " d " << d);
+        const RegionsResult r = OffsetRegion({c, {}}, d, true, {tolerance});
+        ASSERT_EQ(r.status, GeometryStatus::kOk);
+        ASSERT_EQ(r.regions.size(), 1u);
+        // The square shrunk by |d| less a sliver under the dent, less than
+        // the dent's depth along the whole side.
+        const double side = 100 - 2 * -d, area = ContourArea(r.regions[0].outer);
+        EXPECT_LE(area, side * side + 1e-9);
+        EXPECT_GE(area, side * side - side * dent);
+        for (const PocketStyle style : {PocketStyle::kContourParallel, PocketStyle::kZigzag}) {
+          const PocketResult p = PocketRegion({c, {}}, {style, -d, 1.5}, {tolerance});
+          ASSERT_EQ(p.status, GeometryStatus::kOk);
+          EXPECT_FALSE(p.fell_back);
+          EXPECT_GT(CountMoves(p, PocketMoveKind::kCut), 0);
+        }
+      }
+    }
+  }
+}
+
+// Star-shaped random polygons round the origin, a third of their sides
+// with an extra vertex 1e-3 off the middle, shrunk by less than the
+// origin's distance from the boundary (computed here): the origin's
+// neighbourhood is left, so the answer holds a region containing the
+// origin. Seeded; a failing polygon is printed as a row to paste.
+TEST(Geometry, OffsetsOfRandomPolygonsThatExistAreNeverEmpty) {
+  std::mt19937 rng(20261218);
+  std::uniform_real_distribution<double> u(0, 1);
+  int tried = 0, failed = 0;
+  for (int k = 0; k < 10000; ++k) {
+    const int n = 4 + static_cast<int>(u(rng) * 9);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i) angles.push_back(u(rng) * 2 * kPi);
+    std::sort(angles.begin(), angles.end());
+    // With no gap of half a turn or more the origin lies inside.
+    double gap = angles.front() + 2 * kPi - angles.back();
+    for (int i = 1; i < n; ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
+    Contour star;
+    for (int i = 0; i < n; ++i) {
+      const double radius = 20 + 80 * u(rng);
+      star.push_back({radius * std::cos(angles[i]), radius * std::sin(angles[i]), 0});
+    }
+    Contour c;
+    for (int i = 0; i < n; ++i) {
+      c.push_back(star[i]);
+      if (u(rng) < 0.3) {
+        const ContourVertex& a = star[i];
+        const ContourVertex& b = star[(i + 1) % n];
+        const double len = std::hypot(b.x - a.x, b.y - a.y), t = 0.2 + 0.6 * u(rng);
+        const double off = (u(rng) < 0.5 ? -1 : 1) * 1e-3;
+        c.push_back({a.x + (b.x - a.x) * t - (b.y - a.y) / len * off, a.y + (b.y - a.y) * t + (b.x - a.x) / len * off, 0});
+      }
+    }
+    const double shrink = 0.1 + 0.8 * u(rng);
+    if (gap > 0.9 * kPi) continue;
+    double clear = 1e300;
+    for (size_t i = 0; i < c.size(); ++i) {
+      const ContourVertex& a = c[i];
+      const ContourVertex& b = c[(i + 1) % c.size()];
+      const double ux = b.x - a.x, uy = b.y - a.y;
+      const double t = std::clamp((-a.x * ux - a.y * uy) / (ux * ux + uy * uy), 0.0, 1.0);
+      clear = std::min(clear, std::hypot(a.x + t * ux, a.y + t * uy));
+    }
+    if (clear < 1) continue;
+    const double d = -shrink * clear;
+    for (const double tolerance : {1e-5, 1e-6}) {
+      ++tried;
+      const RegionsResult r = OffsetRegion({c, {}}, d, true, {tolerance});
+      bool holds = false;
+      for (const Region& g : r.regions) holds = holds || test::PolyRegion(g).Inside({0, 0});
+      if (r.status == GeometryStatus::kOk && holds) continue;
+      if (++failed > 3) continue;
+      std::ostringstream row;
+      row.precision(17);
+      for (const ContourVertex& v : c) row << "{" << v.x << ", " << v.y << ", 0}, ";
+      ADD_FAILURE() << "polygon " << k << " offset by " << d << " at " << tolerance << ": status "
+                    << static_cast<int>(r.status) << ", " << r.regions.size() << " regions\n{" << row.str() << "}";
+    }
+  }
+  EXPECT_GT(tried, 10000);
+  EXPECT_EQ(failed, 0);
+}
+
+// Zigzag pockets at the row angle 0.012345 degrees, and at 0, at the
+// tolerances 1e-6 and 1e-9: two islands whose tool paths touch (1 apart,
+// tool radius 0.5), side by side and one above the other, an L with an
+// island, and a comb. The rows are kept (no fall-back to separate rest
+// cuts, so few plunges), and a raster of the tool's discs, computed here,
+// covers all the material the tool can reach without touching a wall. (Rays from an island's top
+// grazed the island itself where a nearly level side leaves a corner arc
+// and were dropped; the island was left without a cell boundary and the
+// whole pass failed, or its rows missed material. A face of no area
+// between the touching islands, or between a ray and a boundary it runs
+// along, failed the pass too.)
+TEST(Geometry, ZigzagRowsAtASmallAngleRoundTouchingIslands) {
+  const double small = 0.012345 * kPi / 180;
+  const Contour l_shape{{0, 0, 0}, {40, 0, 0}, {40, 15, 0}, {15, 15, 0}, {15, 40, 0}, {0, 40, 0}};
+  // Four teeth 5 wide and 20 long, 10 apart, on a bar 10 high.
+  const Contour comb{{0, 0, 0},   {50, 0, 0},  {50, 30, 0}, {45, 30, 0}, {45, 10, 0}, {35, 10, 0},
+                     {35, 30, 0}, {30, 30, 0}, {30, 10, 0}, {20, 10, 0}, {20, 30, 0}, {15, 30, 0},
+                     {15, 10, 0}, {5, 10, 0},  {5, 30, 0},  {0, 30, 0}};
+  struct Row {
+    const char* name;
+    Region region;
+    double tool, step, angle;
+  };
+  const Row rows[] = {
+      {"islands side by side", {Square(0, 0, 30), {Square(5, 10, 9, false), Square(15, 10, 9, false)}}, 0.5, 0.4, small},
+      {"islands one above the other", {Square(0, 0, 30), {Square(10, 5, 9, false), Square(10, 15, 9, false)}}, 0.5, 0.4, 0},
+      {"islands one above the other, turned", {Square(0, 0, 30), {Square(10, 5, 9, false), Square(10, 15, 9, false)}}, 0.5, 0.4, small},
+      {"L with an island", {l_shape, {Square(4, 4, 5, false)}}, 1, 0.8, small},
+      {"comb", {comb, {}}, 1, 0.8, small},
+      {"comb across", {comb, {}}, 1, 0.8, kPi / 2 + small},
+  };
+  for (const Row& row : rows) {
+    for (const double tolerance : {1e-6, 1e-9}) {
+      SCOPED_TRACE(testing::Message() << row.name << " at " << tolerance);
+      ASSERT_EQ(CheckRegion(row.region), GeometryStatus::kOk);
+      const PocketResult p = PocketRegion(row.region, {PocketStyle::kZigzag, row.tool, row.step, row.angle},
+                                          {tolerance});
+      ASSERT_EQ(p.status, GeometryStatus::kOk);
+      EXPECT_FALSE(p.fell_back);
+      EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 8);
+      const double h = 0.1;
+      const test::Coverage c = test::CheckCoverage(row.region, test::ToolPositions(p.moves, h), row.tool, h);
+      EXPECT_GT(c.reachable, 0);
+      EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
+      EXPECT_LT(c.worst_gouge, 1e-3);
     }
   }
 }

@@ -70,8 +70,15 @@ int IsPointInSector(const TciArcsParams* params, const TFPoint& p, const TFRect*
   for (const TciArcR* a : {&a1, &a2}) {
     TFPoint x1, x2;
     int n = IsCrossArcAndSegmentAP(*a, {p, q}, &x1, &x2);
-    if (n >= 1) xs.push_back(x1);
-    if (n >= 2) xs.push_back(x2);
+    // A ray that only touches the arc's circle (at its top or bottom)
+    // does not cross the boundary there: counted, it turned the parity
+    // (a point left of a sector whose inner arc the ray touches came out
+    // inside). A touch at a corner is left to the corner rule below.
+    auto touches = [a, &c](const TFPoint& t) {
+      return IndexOfPts2D(c, t) < 0 && std::fabs(std::fabs(t.Y - a->Center.Y) - a->Radius) <= 1e-9 * std::max(1.0, a->Radius);
+    };
+    if (n >= 1 && !touches(x1)) xs.push_back(x1);
+    if (n >= 2 && !touches(x2)) xs.push_back(x2);
   }
   bool seen[4] = {false, false, false, false};
   int count = 0;

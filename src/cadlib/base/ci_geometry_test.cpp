@@ -318,6 +318,25 @@ TEST(CiCircles, ArcCrossingsSectorsAndTangents) {
   TFRect away = MakeFRect(10, 11, 0, 11, 10, 0);
   EXPECT_EQ(IsPointInSector(&ring, {1, 1, 0}, &away), 0);
   EXPECT_EQ(IsPointInSector(nullptr, {1, 1, 0}), 0);
+  // A sector from radius 1 to 2 and 30 to 150 degrees against a grid whose
+  // rows y = 1 and y = 2 touch the arcs' tops: each point's place worked
+  // out from its radius and angle. The ray from (-2.5, 1) only touches the
+  // inner arc at (0, 1); that touch used to count as a crossing.
+  TciArcsParams top{{0, 0, 0}, 1, 30, 150, 2, 30, 150};
+  EXPECT_EQ(IsPointInSector(&top, {-2.5, 1, 0}), 0);
+  EXPECT_EQ(IsPointInSector(&top, {-2.5, 2, 0}), 0);
+  for (int i = -12; i <= 12; ++i) {
+    for (int j = -4; j <= 12; ++j) {
+      const double x = i * 0.25, y = j * 0.25, r = std::hypot(x, y);
+      const double deg = std::atan2(y, x) * 180 / 3.14159265358979323846;
+      const bool near = std::fabs(r - 1) < 1e-6 || std::fabs(r - 2) < 1e-6 ||
+                        (r > 1 - 1e-6 && r < 2 + 1e-6 && (std::fabs(deg - 30) < 1e-6 || std::fabs(deg - 150) < 1e-6));
+      const bool in = r > 1 && r < 2 && deg > 30 && deg < 150;
+      const bool on = (std::fabs(r - 1) < 1e-9 || std::fabs(r - 2) < 1e-9) && deg >= 30 - 1e-9 && deg <= 150 + 1e-9;
+      if (near && !on) continue;
+      EXPECT_EQ(IsPointInSector(&top, {x, y, 0}), on ? 1 : in ? 2 : 0) << x << ", " << y;
+    }
+  }
   EXPECT_TRUE(IsPointOnCircleCR({0, 0, 0}, 1000, {1000 + 8e-7, 0, 0}));
   EXPECT_FALSE(IsPointOnCircle({0, 0, 0}, {1000, 0, 0}, {1000 + 8e-7, 0, 0}));
   TFPoint t1{7, 7, 7}, t2{7, 7, 7};

@@ -241,6 +241,55 @@ int ArcBiarcJoin(ArcRecord* arc1, double t1, int k1, const Point2* pa, const Poi
     const double d1 = Point2Distance(pa, &cand[1]) + Point2Distance(pb, &cand[1]);
     if (d1 < d0) xk = cand[1];
   }
+  // How the two arcs run on at a joint x, once aimed at it: the cosine
+  // between the first's way in and the second's way out (-1 a cusp).
+  auto run_on = [&](const Point2& x) {
+    ArcRecord b1 = *arc1, b2 = *arc2;
+    ArcAimFrom(&b1, &x, t1, k1);
+    ArcAimTo(&b2, &x, t2, k2);
+    Point2 p, u1, u2;
+    ArcPointAt(&b1, k1 == -1 ? 0 : 1, &p, &u1);
+    ArcPointAt(&b2, k2 == -1 ? 1 : 0, &p, &u2);
+    if (k1 == -1) VectorNegate(&u1, &u1);
+    if (k2 == -1) VectorNegate(&u2, &u2);
+    if (!VectorNormalize(&u1, &u1) || !VectorNormalize(&u2, &u2)) return 1.0;
+    return VectorDot(&u1, &u2);
+  };
+  // A joint where the arcs turn back on themselves (a cusp: the chosen root
+  // of the equations can have one arc turn the other way round) is no
+  // join. Then the candidate where they run on best is taken, the two
+  // roots, the midpoint of A and B, that midpoint on the larger circle and
+  // the joint of the biarc of equal tangent lengths among them.
+  if (run_on(xk) < 0) {
+    Point2 others[5];
+    int n_others = 0;
+    for (int i = 0; i < count; ++i) others[n_others++] = cand[i];
+    others[n_others++] = mid;
+    const double r1 = SegmentRadius(&arc1->segment), r2 = SegmentRadius(&arc2->segment);
+    Point2 c;
+    SegmentCentre(&(r1 > r2 ? arc1 : arc2)->segment, &c);
+    const double r = r1 > r2 ? r1 : r2, len = Point2Distance(&mid, &c);
+    if (len > 0 && std::isfinite(r)) others[n_others++] = {c.x + (mid.x - c.x) * r / len, c.y + (mid.y - c.y) * r / len};
+    // The biarc of equal tangent lengths d from P1 along T1 and back from
+    // P2 along T2: its joint lies midway between the two tangent points
+    // and the arcs through it share the tangent there.
+    const Point2 t{tan1.x + tan2.x, tan1.y + tan2.y};
+    const double vt = VectorDot(&d, &t), vv = VectorLengthSquared(&d), q = 2 * (1 - VectorDot(&tan1, &tan2));
+    double along = -1;
+    if (q > 1e-12) along = (-vt + std::sqrt(vt * vt + q * vv)) / q;
+    else if (vt > 0) along = vv / (2 * vt);
+    if (along > 0 && std::isfinite(along))
+      others[n_others++] = {(p1.x + along * tan1.x + p2.x - along * tan2.x) / 2,
+                            (p1.y + along * tan1.y + p2.y - along * tan2.y) / 2};
+    double best = run_on(xk);
+    for (int i = 0; i < n_others; ++i) {
+      const double v = run_on(others[i]);
+      if (v > best) {
+        best = v;
+        xk = others[i];
+      }
+    }
+  }
   ArcAimFrom(arc1, &xk, t1, k1);
   ArcAimTo(arc2, &xk, t2, k2);
   return 1;

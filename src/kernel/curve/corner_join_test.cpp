@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "kernel/curve/arc_operations.h"
+#include "kernel/curve/arc_record.h"
 #include "kernel/curve/curve_eval.h"
 #include "kernel/curve/kernel_curve.h"
 #include "kernel/curve/pcurve_curve.h"
@@ -304,6 +306,53 @@ TEST(ArcOperations, FitThroughPointsKeepsTheBulge) {
   Point2 m;
   ArcPointAt(&a, 0.5, &m, nullptr);
   EXPECT_NEAR(std::hypot(m.x, m.y), 2, 1e-12);
+}
+
+// Seeded random pairs of arcs that turn the same way, the second starting
+// 0.05 to 0.55 from the first's end and leaving within half a radian of
+// its direction: the biarc join keeps each arc's far end, the two meet at
+// the joint and run on there without turning back (a cusp: some roots of
+// the biarc equations turn one arc the other way round).
+TEST(ArcOperations, BiarcJoinOfArcsTurningTheSameWayHasNoCusp) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  int cusps = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const double r1 = 0.5 + 5 * u(rng), a0 = 2 * kPi * u(rng), sweep1 = 0.3 + 1.5 * u(rng);
+    const double way = u(rng) < 0.5 ? 1 : -1;
+    const Point2 s1{r1 * std::cos(a0), r1 * std::sin(a0)};
+    const Point2 e1{r1 * std::cos(a0 + way * sweep1), r1 * std::sin(a0 + way * sweep1)};
+    ArcRecord a1, a2;
+    MakeArcByBulge(&s1, &e1, std::tan(way * sweep1 / 4), &a1);
+    Point2 pe, te;
+    ArcPointAt(&a1, 1, &pe, &te);
+    VectorNormalize(&te, &te);
+    const double gap = 0.05 + 0.5 * u(rng), ga = 2 * kPi * u(rng), turn = u(rng) - 0.5;
+    const Point2 s2{pe.x + gap * std::cos(ga), pe.y + gap * std::sin(ga)};
+    const Point2 t2{te.x * std::cos(turn) - te.y * std::sin(turn), te.x * std::sin(turn) + te.y * std::cos(turn)};
+    const double r2 = 0.5 + 5 * u(rng), sweep2 = 0.3 + 1.5 * u(rng);
+    const Point2 c2{s2.x - t2.y * way * r2, s2.y + t2.x * way * r2};
+    const double b0 = std::atan2(s2.y - c2.y, s2.x - c2.x);
+    const Point2 e2{c2.x + r2 * std::cos(b0 + way * sweep2), c2.y + r2 * std::sin(b0 + way * sweep2)};
+    MakeArcByBulge(&s2, &e2, std::tan(way * sweep2 / 4), &a2);
+    Point2 ps, ts;
+    ArcPointAt(&a2, 0, &ps, &ts);
+    VectorNormalize(&ts, &ts);
+    ASSERT_EQ(ArcBiarcJoin(&a1, 0, 1, &pe, &te, &a2, 1, 1, &ps, &ts), 1);
+    Point2 x1, u1, x2, u2;
+    ArcPointAt(&a1, 1, &x1, &u1);
+    ArcPointAt(&a2, 0, &x2, &u2);
+    VectorNormalize(&u1, &u1);
+    VectorNormalize(&u2, &u2);
+    EXPECT_NEAR(a1.segment.sx, s1.x, 1e-9);
+    EXPECT_NEAR(a1.segment.sy, s1.y, 1e-9);
+    EXPECT_NEAR(a2.segment.ex, e2.x, 1e-9);
+    EXPECT_NEAR(a2.segment.ey, e2.y, 1e-9);
+    EXPECT_NEAR(std::hypot(x1.x - x2.x, x1.y - x2.y), 0, 1e-9);
+    if (u1.x * u2.x + u1.y * u2.y < 0 && ++cusps <= 3)
+      ADD_FAILURE() << "pair " << k << ": the arcs turn back at the joint (" << x1.x << ", " << x1.y << ")";
+  }
+  EXPECT_EQ(cusps, 0);
 }
 
 }  // namespace

@@ -150,8 +150,13 @@ CurveGraph NewCurveGraph(const std::vector<KernelCurve*>& pieces, double node_to
   }
   for (auto& node : g.nodes) {
     if (node.dead) continue;
+    // A piece that starts and ends at the node (a whole circle, one edge)
+    // meets it with both ends: it alone keeps the node alive.
     int unused = 0;
-    for (const int32_t k : node.ends) unused += g.piece_ends[static_cast<size_t>(k)].used ? 0 : 1;
+    for (const int32_t k : node.ends) {
+      const auto& pe = g.piece_ends[static_cast<size_t>(k)];
+      if (!pe.used) unused += pe.start_node == pe.end_node ? 2 : 1;
+    }
     if (unused >= 2) continue;
     for (const int32_t k : node.ends) g.piece_ends[static_cast<size_t>(k)].used = 1;
     node.dead = 1;

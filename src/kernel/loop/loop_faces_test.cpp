@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/curve/kernel_curve.h"
 #include "kernel/loop/loop_orientation.h"
 #include "kernel/loop/profile_offset.h"
 #include "kernel/loop/test_shapes.h"
@@ -88,6 +89,41 @@ TEST(LoopFaces, NearlyCoincidentLoopsGiveNoSliverFaces) {
     FreeLoop(first);
     FreeLoop(second);
   }
+  EXPECT_EQ(EdgeLiveCount(), edges);
+  EXPECT_EQ(LoopLiveCount(), loops);
+}
+
+// A loop of one closed edge (a whole circle) bounds its own face: a square
+// and a circle apart give two faces, and so do two such circles (the
+// circle's one piece left its node with a single piece end, and the
+// pruning took it away: one face, or none).
+TEST(LoopFaces, AWholeCircleOfOneEdgeIsAFace) {
+  const ScopedBaseTolerance tolerance(1e-9);
+  const int32_t edges = EdgeLiveCount(), loops = LoopLiveCount();
+  auto circle = [](Point2 centre, double r) {
+    KernelList* one = ListCreate();
+    ListAppend(one, NewEdge(nullptr, NewCircleCurve(&centre, r), 1));
+    return NewLoop(nullptr, one);
+  };
+  KernelLoop* square = test::PolygonLoop(test::Rect(0, 0, 10, 10));
+  KernelLoop* round = circle({20, 5}, 2);
+  KernelLoop* other = circle({-10, 5}, 3);
+  ASSERT_EQ(ListCount(round->edges), 1);
+  KernelList* out = LoopFaces(square, round, nullptr);
+  auto areas = FaceAreas(out);
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_NEAR(areas[0], 4 * kPi, 1e-6);
+  EXPECT_NEAR(areas[1], 100, 1e-9);
+  ListDestroyWith(out, FreeProfileData);
+  out = LoopFaces(other, round, nullptr);
+  areas = FaceAreas(out);
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_NEAR(areas[0], 4 * kPi, 1e-6);
+  EXPECT_NEAR(areas[1], 9 * kPi, 1e-6);
+  ListDestroyWith(out, FreeProfileData);
+  FreeLoop(square);
+  FreeLoop(round);
+  FreeLoop(other);
   EXPECT_EQ(EdgeLiveCount(), edges);
   EXPECT_EQ(LoopLiveCount(), loops);
 }

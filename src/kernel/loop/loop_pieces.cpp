@@ -379,7 +379,18 @@ void CleanAndClassifyLoop(KernelLoop* loop) {
 
 void CrossAndClassifyLoopList(KernelList* loops) {
   CrossLoopList(loops, 0, 0);
-  for (ListNode* n = ListFirst(loops); n; n = n->next) CleanAndClassifyLoop(LoopOf(n));
+  // Each pass runs over every loop before the next begins: the empty-overlap
+  // pass drops marks with their partners, and a loop whose coincident marks
+  // were not sorted out yet would keep the crossing marks beside them as
+  // lone marks of no class (an island lying on top of a circle then cut
+  // nothing out of it).
+  for (ListNode* n = ListFirst(loops); n; n = n->next)
+    while (!DropCoincidentMarks(LoopOf(n))) {
+    }
+  for (ListNode* n = ListFirst(loops); n; n = n->next)
+    while (!DropEmptyOverlaps(LoopOf(n))) {
+    }
+  for (ListNode* n = ListFirst(loops); n; n = n->next) ClassifyLoopMarks(LoopOf(n), nullptr);
   for (ListNode* n = ListFirst(loops); n; n = n->next) MarkOpenLoopEnds(LoopOf(n));
   for (ListNode* n = ListFirst(loops); n; n = n->next) PurgeDiscardedMarks(LoopOf(n), 1);
 }
@@ -418,28 +429,52 @@ KernelList* CutLoopsAtSelfCrossings(KernelLoop* loop, KernelList* out) {
   return out;
 }
 
+namespace {
+// A self-crossing mark whose stretch (up to the next mark) went into a loop.
+constexpr uint32_t kMarkWalked = 1u << 20;
+}  // namespace
+
 KernelLoop* NextSelfLoop(KernelLoop* loop) {
   if (!loop || !loop->marks || ListCount(loop->marks) == 0) return nullptr;
-  KernelList* c = ListCreate();
-  if (!c) return nullptr;
-  CrossMark* q = MarkOf(ListFirst(loop->marks));
-  CrossMark* r = q;
-  // Each step leaves a mark for its partner; a walk longer than the marks
-  // cannot close and is given up.
-  for (int32_t guard = 2 * ListCount(loop->marks) + 2; guard > 0; --guard) {
-    CrossMark* n = NextMarkAlongLoop(r);
-    if (!n) break;
-    AppendStretchEdges(r->edge, &r->param, n->edge, &n->param, 0, c);
-    r = n->partner;
-    if (!r) break;
-    if (r == q) {
-      RemoveMarkPair(q);
-      KernelLoop* out = NewLoop(loop->owner, c);
-      if (!out) ListDestroyWith(c, FreeEdgeData);
+  // Every stretch between two marks goes into one loop only: the walk
+  // starts at the first mark whose stretch is not taken, and a loop ends
+  // when the walk comes back to it. (Taking out only the starting mark
+  // and its partner let interleaved crossings, as in a pentagram, walk the
+  // same stretches again: six loops, 3.8 times the length.) The step from
+  // the last mark round to the first, both at the closing point, is no
+  // stretch; a walk that took none gives no loop.
+  const double c = CoarseTolerance();
+  for (ListNode* start = ListFirst(loop->marks); start; start = start->next) {
+    CrossMark* q = MarkOf(start);
+    if (q->flags & kMarkWalked) continue;
+    KernelList* edges = ListCreate();
+    if (!edges) return nullptr;
+    CrossMark* r = q;
+    bool closed = false;
+    // Each step takes a stretch: a walk longer than the marks cannot close.
+    for (int32_t guard = ListCount(loop->marks) + 1; guard > 0; --guard) {
+      CrossMark* n = NextMarkAlongLoop(r);
+      if (!n || (r->flags & kMarkWalked)) break;
+      r->flags |= kMarkWalked;
+      const bool round = MarkOf(ListLast(loop->marks)) == r && MarkOf(ListFirst(loop->marks)) == n;
+      if (!(round && std::fabs(r->x - n->x) <= c && std::fabs(r->y - n->y) <= c))
+        AppendStretchEdges(r->edge, &r->param, n->edge, &n->param, 0, edges);
+      r = n->partner;
+      if (!r) break;
+      if (r == q) {
+        closed = true;
+        break;
+      }
+    }
+    if (closed && ListCount(edges) > 0) {
+      KernelLoop* out = NewLoop(loop->owner, edges);
+      if (!out) ListDestroyWith(edges, FreeEdgeData);
       return out;
     }
+    ListDestroyWith(edges, FreeEdgeData);
+    if (closed) continue;
+    return nullptr;
   }
-  ListDestroyWith(c, FreeEdgeData);
   return nullptr;
 }
 

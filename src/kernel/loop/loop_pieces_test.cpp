@@ -200,6 +200,50 @@ TEST_F(LoopPieces, FigureEightIsCutIntoItsTwoLobes) {
   FreeLoop(eight);
 }
 
+// A pentagram (one loop through five points, each line crossing two
+// others) cut at its five self-crossings: every stretch goes into one loop
+// only, so the loops' lengths add up to the pentagram's and their signed
+// areas to its own (the area counted with its winding: the middle twice).
+// Going on along the other pass at every crossing gives two loops, the
+// inner pentagon and the loop round the points, both the pentagram's way
+// round. Interleaved crossings used to walk stretches again: six loops,
+// 3.8 times the length.
+TEST_F(LoopPieces, PentagramIsCutWithEveryStretchOnce) {
+  test::Points star;
+  for (int i = 0; i < 5; ++i) {
+    const double a = kPi / 2 + i * 4 * kPi / 5;
+    star.push_back({10 * std::cos(a), 10 * std::sin(a)});
+  }
+  double length = 0, area = 0;
+  for (size_t i = 0; i < star.size(); ++i) {
+    const Point2& a = star[i];
+    const Point2& b = star[(i + 1) % star.size()];
+    length += std::hypot(b.x - a.x, b.y - a.y);
+    area += 0.5 * (a.x * b.y - a.y * b.x);
+  }
+  KernelLoop* loop = PolygonLoop(star, true);
+  KernelList* pieces = CutLoopsAtSelfCrossings(loop, nullptr);
+  ASSERT_NE(pieces, nullptr);
+  EXPECT_EQ(ListCount(pieces), 2);
+  double got_length = 0, got_area = 0;
+  for (ListNode* n = ListFirst(pieces); n; n = n->next) {
+    const auto* l = static_cast<const KernelLoop*>(n->data);
+    for (ListNode* e = ListFirst(l->edges); e; e = e->next) {
+      Point2 a, b;
+      EdgeStartPoint(static_cast<const KernelEdge*>(e->data), &a);
+      EdgeEndPoint(static_cast<const KernelEdge*>(e->data), &b);
+      got_length += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    EXPECT_GT(LoopSignedArea(l), 0);
+    got_area += LoopSignedArea(l);
+  }
+  EXPECT_NEAR(got_length, length, 1e-9);
+  EXPECT_NEAR(got_area, area, 1e-9);
+  ListDestroyWith(pieces, FreeLoopData);
+  DropLoopMarks(loop);
+  FreeLoop(loop);
+}
+
 TEST_F(LoopPieces, UnionOfTwoOverlappingIslands) {
   // Islands run clockwise, so the stretches left of the other loop lie outside it.
   KernelList* loops = ListCreate();

@@ -1168,9 +1168,25 @@ bool AtStart(const KernelEdge* e, double t) { return std::fabs(t - EdgeStartPara
 
 // Is q strictly after m along the loop?
 // (s is the sense of m's edge, -1 or 1, and base the base tolerance.)
+// Two marks of one edge whose parameters differ by no more than the base
+// tolerance may still lie apart: a line's parameter runs from 0 to 1 over
+// its whole length, so on a line 50 long 4e-6 of it is 2e-4. Such marks are
+// ordered by their points along the edge's direction; marks that lie
+// together keep the order they came in.
+[[gnu::noinline]] bool PointAfterAlongEdge(const CrossMark* q, const CrossMark* m, double base) {
+  Point2 p, v;
+  if (!EdgePointTangentAt(m->edge, &m->param, &p, &v) || !VectorNormalize(&v, &v)) return false;
+  return (q->x - m->x) * v.x + (q->y - m->y) * v.y > base;
+}
+
 [[gnu::always_inline]] inline bool StrictlyAfter(const CrossMark* q, int32_t iq, const CrossMark* m, int32_t im,
                                                 int32_t count, double s, double base) {
-  if (q->edge == m->edge) return (q->param.t - m->param.t) * s > base;
+  if (q->edge == m->edge) {
+    const double dt = (q->param.t - m->param.t) * s;
+    if (dt > base) return true;
+    if (dt < -base) return false;
+    return PointAfterAlongEdge(q, m, base);
+  }
   const bool next = iq == im + 1 || (im == count - 1 && iq == 0 && m->edge->loop->closed);
   const bool prev = im == iq + 1 || (iq == count - 1 && im == 0 && m->edge->loop->closed);
   if (next && AtEnd(m->edge, m->param.t) && AtStart(q->edge, q->param.t)) return false;

@@ -422,5 +422,39 @@ INSTANTIATE_TEST_SUITE_P(
         RunOnRow{"HalfCircleInwards", 3, 1, 2, -1, 2, 0.5 * kPi * (64 + 81)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Offset by 0 with the bottom side overridden to 2 (outwards): only the
+// bottom moves, the other sides stay where they are, and the transitions
+// are the straight steps from the bottom down to the moved stretch: the
+// rectangle (0,-2)-(10,10). Every side used to move by 2.
+TEST_F(OffsetTransitions, ZeroDistanceMovesOnlyTheOverriddenEdges) {
+  KernelLoop* source = PolygonLoop(Rect(0, 0, 10, 10));
+  KernelList* entries = ListCreate();
+  RecordDistance(ListFirstData(source->edges), nullptr, 2, entries);
+  OffsetTable table{entries, 0};
+  KernelList* out = OffsetLoop(source, 0, &table, nullptr);
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(ListCount(out), 1);
+  const auto* l = static_cast<const KernelLoop*>(ListFirstData(out));
+  EXPECT_EQ(l->closed, 1);
+  EXPECT_NEAR(LoopSignedArea(l), 120, 1e-9);
+  // Every point of the result lies on the rectangle's sides.
+  for (ListNode* n = ListFirst(l->edges); n; n = n->next) {
+    const auto* e = static_cast<const KernelEdge*>(n->data);
+    for (int i = 0; i <= 8; ++i) {
+      const CurveParam s = EdgeStartParam(e), t = EdgeEndParam(e);
+      CurveParam q{s.t + (t.t - s.t) * i / 8.0, 0};
+      NormaliseEdgeParam(e, &q);
+      Point2 p;
+      ASSERT_TRUE(EdgePointAt(e, &q, &p));
+      const double off = std::fmin(std::fmin(std::fabs(p.x), std::fabs(p.x - 10)),
+                                   std::fmin(std::fabs(p.y + 2), std::fabs(p.y - 10)));
+      EXPECT_NEAR(off, 0, 1e-9) << p.x << "," << p.y;
+    }
+  }
+  ListDestroyWith(out, FreeLoopData);
+  ListDestroyWith(entries, FreeDistanceEntry);
+  FreeLoop(source);
+}
+
 }  // namespace
 }  // namespace kernel

@@ -130,6 +130,14 @@ int PointOnOffset(const KernelLoop* source, double d, const OffsetTable* table, 
   if (!table) return 0;
   const bool at_end = std::fabs(q.t - EdgeEndParam(e).t) <= coarse;
   if (OnNeighbourRunningOn(e, at_end, d, table, x, &n, std::max(coarse, slack))) return 1;
+  // At a vertex the nearest-point search names either of its two edges;
+  // the offset lies there at the other's distance as well.
+  if (const KernelEdge* f = at_end ? NextEdge(e) : PrevEdge(e); f && f != e) {
+    double df = d;
+    LookupDistance(table->entries, DistanceKey(f), d, &df);
+    if (std::fabs(df - de) > coarse && std::fabs(std::fabs(df) - Point2Distance(x, &n)) <= std::max(BaseTolerance(), slack))
+      return 1;
+  }
   if (table->corner_mode == 0) return 0;
   return at_end ? OnCornerLines(e, NextEdge(e), de, table, x) : OnCornerLines(PrevEdge(e), e, de, table, x);
 }
@@ -541,6 +549,42 @@ void CollectHeldPieces(CrossMark* const* marks, size_t count, KernelArray<TakenP
   }
 }
 
+// A self-crossing whose two passes follow each other along the loop, each
+// within the coarse tolerance of its edge's end, with no more than a few
+// coarse tolerances of loop between them, is no crossing: two nearly
+// parallel offset lines, each run past its end by less than the tolerance,
+// meet across the short corner arc that joins them (an arc whose tangents
+// meet within the tolerance of its ends is at most about two tolerances
+// long). The sides its sense would give are noise (a line turning by a few
+// millionths of a radian), and trusting them threw away the whole offset.
+// Both marks go. True when nothing was dropped.
+bool DropSelfTouchesAcrossShortStretches(KernelLoop* loop) {
+  if (!loop || !loop->marks) return true;
+  const double c = CoarseTolerance();
+  bool none = true;
+  for (ListNode* n = ListFirst(loop->marks); n && n->next; n = n->next) {
+    CrossMark* a = MarkOf(n);
+    const CrossMark* b = MarkOf(n->next);
+    if (!a || !b || a->partner != b || a->edge == b->edge || (a->flags & kMarkDiscard)) continue;
+    if (!(std::fabs(a->x - b->x) <= c && std::fabs(a->y - b->y) <= c)) continue;
+    Point2 end, start;
+    if (!EdgeEndPoint(a->edge, &end) || !EdgeStartPoint(b->edge, &start)) continue;
+    const Point2 pa{a->x, a->y}, pb{b->x, b->y};
+    if (Point2Distance(&pa, &end) > c || Point2Distance(&pb, &start) > c) continue;
+    double between = 0;
+    const KernelEdge* e = NextEdge(a->edge);
+    for (int guard = ListCount(loop->edges); e && e != b->edge && guard > 0 && between <= 3 * c; --guard) {
+      between += CurveLength(e->curve);
+      e = NextEdge(e);
+    }
+    if (e != b->edge || between > 3 * c) continue;
+    DiscardMark(a, 1);
+    none = false;
+  }
+  if (!none) PurgeDiscardedMarks(loop, 0);
+  return none;
+}
+
 }  // namespace
 
 void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable* table, KernelList* loops,
@@ -557,6 +601,7 @@ void TrimOffsetLoopsForAssembly(KernelLoop* source, double d, const OffsetTable*
       // Each pass that reports a change removes marks, so this ends.
       while (!DropMarksNearJoints(LoopOf(n))) {
       }
+      DropSelfTouchesAcrossShortStretches(LoopOf(n));
     }
     // Every loop's marks, loop after loop (loop i's from from[i]); the end
     // marks are held in ends (2i and 2i + 1), written only when made.

@@ -310,6 +310,28 @@ KernelList* OffsetLoop(KernelLoop* loop, double distance, const OffsetTable* opt
     if (created) ListDestroy(out);
     return nullptr;
   }
+  // An offset by 0 moves only the edges that have a distance of their own:
+  // the others get an entry of 0 in a table of this call (without it they
+  // would take the largest override as the distance of the loop).
+  OffsetTable zero_rest{nullptr, options ? options->corner_mode : uint8_t{0}};
+  if (options && std::fabs(distance) <= CoarseTolerance()) {
+    zero_rest.entries = ListCreate();
+    if (!zero_rest.entries) {
+      if (created) ListDestroy(out);
+      return nullptr;
+    }
+    for (ListNode* n = ListFirst(options->entries); n; n = n->next) {
+      const auto* e = static_cast<const DistanceEntry*>(n->data);
+      RecordDistance(e->key, e->has_point ? &e->point : nullptr, e->distance, zero_rest.entries);
+    }
+    for (ListNode* n = ListFirst(loop->edges); n; n = n->next)
+      if (!LookupDistance(options->entries, n->data, 0, nullptr)) RecordDistance(n->data, nullptr, 0, zero_rest.entries);
+    options = &zero_rest;
+  }
+  struct DropTable {
+    KernelList* entries;
+    ~DropTable() { ListDestroyWith(entries, FreeDistanceEntry); }
+  } drop{zero_rest.entries};
   // The stages offset to the right; a left offset runs on the loop turned
   // round, and the results are turned back.
   const bool flip = d < 0;

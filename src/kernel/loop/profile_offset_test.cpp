@@ -245,5 +245,35 @@ INSTANTIATE_TEST_SUITE_P(ShapeTable, OffsetInvariants,
                                   (std::get<1>(info.param) < 0 ? "_Shrink_" : "_Grow_") + std::get<2>(info.param).name;
                          });
 
+// An outer loop shrunk onto an island that lies under it leaves nothing
+// between them: a circle of radius r round a circular island of radius 13,
+// shrunk by r - 13, and the same with squares. (The coincident circles used
+// to come back as a solid disc of radius 13: the island's crossing marks at
+// the joint of its two arcs outlived their partners and hid its stretch.)
+TEST_F(ProfileOffset, OuterShrunkOntoAnIslandLeavesNothing) {
+  for (const double r : {13.8, 13.5, 14.0, 20.0}) {
+    SCOPED_TRACE(r);
+    KernelLoop* island = test::CircleLoop({0, 0}, 13);
+    ReversePathChain(island);
+    KernelProfile* p = ProfileOf({test::CircleLoop({0, 0}, r), island});
+    KernelList* out = OffsetProfileOuter(p, -(r - 13), nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(out), 0);
+    EXPECT_NEAR(ProfilesArea(out), 0, 1e-9);
+    ListDestroyWith(out, FreeProfileData);
+    // Short of the island a ring of the expected area is left.
+    out = OffsetProfileOuter(p, -(r - 13.5), nullptr, nullptr);
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_NEAR(ProfilesArea(out), kPi * (13.5 * 13.5 - 169), 1e-6);
+    ListDestroyWith(out, FreeProfileData);
+    FreeProfile(p);
+  }
+  KernelProfile* p = ProfileOf({PolygonLoop(Rect(0, 0, 10, 10)), PolygonLoop(Rect(1, 1, 9, 9, false))});
+  KernelList* out = OffsetProfileOuter(p, -1, nullptr, nullptr);
+  EXPECT_EQ(ListCount(out), 0);
+  ListDestroyWith(out, FreeProfileData);
+  FreeProfile(p);
+}
+
 }  // namespace
 }  // namespace kernel

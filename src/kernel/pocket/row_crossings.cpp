@@ -88,10 +88,19 @@ CrossingSet* RowCrossings(const std::vector<const KernelLoop*>& loops, const Cur
   const double q = std::sin(angle);
   if (std::fabs(c) <= BaseTolerance()) c = 0;
   auto delta = [&](double x, double y) { return q * (x - o.x) - c * (y - o.y); };
-  const double y0 = c > 0 ? box.ymin : box.ymax, y1 = c > 0 ? box.ymax : box.ymin;
-  const double first = d * std::ceil(delta(box.xmax, y0) / d);
+  // The rows run from the box corner farthest on the side of the rows'
+  // normal to the corner farthest on the other side, whatever the angle
+  // (laid out from the right side of the box alone, rows at 270 degrees
+  // missed the loop and those at 213 degrees covered a third of it).
+  double hi = -HUGE_VAL, lo = HUGE_VAL;
+  for (const double x : {box.xmin, box.xmax})
+    for (const double y : {box.ymin, box.ymax}) {
+      hi = std::max(hi, delta(x, y));
+      lo = std::min(lo, delta(x, y));
+    }
+  const double first = d * std::ceil(hi / d);
   const Point2 f{o.x + q * first, o.y - c * first};
-  const double rows = std::ceil((q * (f.x - box.xmin) - c * (f.y - y1)) / d) + 1;
+  const double rows = std::ceil((first - lo) / d) + 1;
   if (!(rows >= 1) || rows > 1e7) return nullptr;
   const auto count = static_cast<int32_t>(rows);
   // Every row's hits in one array, sorted by row with each row's hits in

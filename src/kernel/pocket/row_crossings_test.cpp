@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/loop/test_shapes.h"
@@ -106,6 +107,46 @@ TEST(RowCrossings, RefusesBadSpacing) {
   EXPECT_EQ(LoopRowCrossings(sq, nullptr, std::nan(""), 0), nullptr);
   EXPECT_EQ(LoopRowCrossings(sq, nullptr, 1e-7, 0), nullptr) << "more than ten million rows";
   FreeLoop(sq);
+}
+
+// Rows at any angle cover the loop: for a square 10 wide and a triangle,
+// the row segments inside (the crossing pairs) times the spacing add up to
+// the area within two rows' share (a row along an edge keeps nothing), and
+// each pair lies on one row. Rows at 270 degrees
+// used to give nothing and rows at 213 or 333 degrees a part of the loop.
+TEST(RowCrossings, RowsAtEveryAngleCoverTheLoop) {
+  struct Shape {
+    const char* name;
+    test::Points points;
+    double area;
+  };
+  const Shape shapes[] = {{"square", Rect(-5, -5, 5, 5), 100}, {"triangle", {{0, 0}, {12, 1}, {3, 9}}, 0.5 * (12 * 9 - 1 * 3)}};
+  const double d = 0.1;
+  for (const Shape& shape : shapes) {
+    KernelLoop* loop = PolygonLoop(shape.points);
+    double diameter = 0;
+    for (const Point2& a : shape.points)
+      for (const Point2& b : shape.points) diameter = std::max(diameter, std::hypot(b.x - a.x, b.y - a.y));
+    for (int deg = 0; deg < 360; deg += 9) {
+      for (const double angle_deg : {static_cast<double>(deg), 213.0, 270.0, 333.0}) {
+        SCOPED_TRACE(testing::Message() << shape.name << " at " << angle_deg);
+        const double angle = angle_deg * kPi / 180;
+        CrossingSet* set = LoopRowCrossings(loop, nullptr, d, angle);
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(set->count % 2, 0);
+        double length = 0;
+        for (int i = 0; i + 1 < set->count; i += 2) {
+          const Point2 a = set->points[i], b = set->points[i + 1];
+          length += std::hypot(b.x - a.x, b.y - a.y);
+          // The pair lies on one row: along the row's direction.
+          EXPECT_NEAR((b.x - a.x) * std::sin(angle) - (b.y - a.y) * std::cos(angle), 0, 1e-9);
+        }
+        EXPECT_NEAR(length * d, shape.area, 2 * diameter * d);
+        FreeCrossingSet(set);
+      }
+    }
+    FreeLoop(loop);
+  }
 }
 
 }  // namespace

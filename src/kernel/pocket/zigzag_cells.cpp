@@ -64,13 +64,47 @@ void EdgeTurningEvents(KernelEdge* e, std::vector<TurningEvent>* out) {
   ListDestroy(list);
 }
 
-// The junction after e (e's end, f's start): a y-extreme without a left turn.
-void JunctionTurningEvent(KernelEdge* e, KernelEdge* f, std::vector<TurningEvent>* out) {
+// Walking the loop edge by edge from e (backwards, or forwards), whether
+// the boundary goes up from p: the first edge whose middle lies more than
+// the coarse tolerance above p says yes, the first one below says no; no
+// when the walk comes back round.
+bool BoundaryGoesUp(KernelEdge* e, const Point2& p, bool backwards) {
+  const double tc = CoarseTolerance();
+  const int32_t count = e && e->loop ? ListCount(e->loop->edges) : 0;
+  KernelEdge* g = e;
+  for (int32_t i = 0; g && i < count; ++i) {
+    Point2 m;
+    if (EdgeCurveMidPoint(g, &m)) {
+      if (m.y > p.y + tc) return true;
+      if (m.y < p.y - tc) return false;
+    }
+    g = backwards ? PrevEdge(g) : NextEdge(g);
+    if (g == e) break;
+  }
+  return false;
+}
+
+// Junction mode 0: a junction counts when either tangent has a y part
+// beyond the coarse tolerance; between two level tangents not when the
+// way in runs -x on a line or the way out runs +x on a line, otherwise when
+// the boundary goes the same way (up or not) on both sides.
+bool FlatJunctionIsTurning(KernelEdge* e, KernelEdge* f, const Point2& p, const Point2& a, const Point2& b) {
+  const double tc = CoarseTolerance();
+  if (std::fabs(a.y) > tc || std::fabs(b.y) > tc) return true;
+  if ((a.x < 0 && e->curve->kind == kCurveLine) || (b.x > 0 && f->curve->kind == kCurveLine)) return false;
+  return BoundaryGoesUp(e, p, true) == BoundaryGoesUp(f, p, false);
+}
+
+// The junction after e (e's end, f's start): a y-extreme without a left
+// turn (in junction mode 0 a level one only where FlatJunctionIsTurning
+// agrees).
+void JunctionTurningEvent(KernelEdge* e, KernelEdge* f, int mode, std::vector<TurningEvent>* out) {
   Point2 p, a, b;
   if (!EdgeEndPointTangent(e, &p, &a) || !EdgeStartTangent(f, &b) || !Unit(&a) || !Unit(&b)) return;
   const double tb = BaseTolerance();
   const bool extreme = (a.y >= -tb && b.y <= tb) || (b.y >= -tb && a.y <= tb);
-  if (extreme && a.x * b.y - a.y * b.x <= tb) AddEvent(out, e, EdgeEndParam(e), p);
+  if (extreme && a.x * b.y - a.y * b.x <= tb && (mode != 0 || FlatJunctionIsTurning(e, f, p, a, b)))
+    AddEvent(out, e, EdgeEndParam(e), p);
 }
 
 // Direction leaving the node along the edge (from its start, or backwards
@@ -201,7 +235,7 @@ void FreeHalfEdges(std::vector<HalfEdge>* h) {
 
 }  // namespace
 
-std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uint32_t mask) {
+std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uint32_t mask, int mode) {
   std::vector<TurningEvent> out;
   for (ListNode* ln = profile ? ListFirst(profile->loops) : nullptr; ln; ln = ln->next) {
     KernelLoop* loop = LoopOf(ln);
@@ -210,7 +244,7 @@ std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uin
       if (mask && !(e->flags & mask)) continue;
       EdgeTurningEvents(e, &out);
       ListNode* next = n->next ? n->next : (loop->closed ? ListFirst(loop->edges) : nullptr);
-      if (next && (!mask || (EdgeOf(next)->flags & mask))) JunctionTurningEvent(e, EdgeOf(next), &out);
+      if (next && (!mask || (EdgeOf(next)->flags & mask))) JunctionTurningEvent(e, EdgeOf(next), mode, &out);
     }
   }
   const double tc = CoarseTolerance();
@@ -227,7 +261,8 @@ namespace {
 // test below widens by, a ray of angle 0 looks only at the edges listed for
 // its height: the others are those the box test leaves out.
 bool RayHit(const KernelProfile* profile, const EdgeBands* bands, const Point2* point, double angle, Point2* hit,
-            KernelEdge** edge, CurveParam* param) {
+            KernelEdge** edge, CurveParam* param, double beyond = -1) {
+  if (beyond < 0) beyond = CoarseTolerance();
   const auto* outer = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
   if (!outer) return false;
   const CurveBox& b = outer->box;
@@ -250,7 +285,7 @@ bool RayHit(const KernelProfile* profile, const EdgeBands* bands, const Point2* 
     for (ListNode* h = ListFirst(hits); h; h = h->next) {
       const auto* r = static_cast<const CurveIntersection*>(h->data);
       const double d = (r->x - point->x) * dir.x + (r->y - point->y) * dir.y;
-      if (d > CoarseTolerance() && (!found || d < best)) {
+      if (d > beyond && (!found || d < best)) {
         found = true;
         best = d;
         *hit = {r->x, r->y};
@@ -295,10 +330,34 @@ void CastCellRays(const KernelProfile* profile, std::vector<TurningEvent>* event
   const std::vector<const KernelLoop*> loops = events->size() >= 4 ? LoopsOf(profile) : std::vector<const KernelLoop*>{};
   const EdgeBands near_ray(loops, 2), near_middle(loops, 2 * CoarseTolerance());
   std::vector<TurningEvent> kept;
+  // A ray from an extreme inside an arc next to a nearly level line (rows
+  // at a small angle to an island's side) grazes the event's own loop a
+  // short way on, where the line leaves the arc: the middle of that hit lies
+  // on the boundary or a hair beyond it, and the event would be dropped,
+  // leaving the island without a ray and its cell without a boundary. Such
+  // a graze, on the event's own loop within a thousand coarse tolerances or
+  // a ten-thousandth of the outer loop's size (the gap is about the arc's
+  // radius times the rows' angle to the side, whatever the tolerance), is
+  // passed by.
+  const auto* outer = profile ? static_cast<const KernelLoop*>(ListFirstData(profile->loops)) : nullptr;
+  const double size = outer ? std::max(outer->box.xmax - outer->box.xmin, outer->box.ymax - outer->box.ymin) : 0;
+  const double graze = std::max(1000 * CoarseTolerance(), 1e-4 * size);
   for (TurningEvent& e : *events) {
     const TurningEvent* prev = kept.empty() ? nullptr : &kept.back();
-    if (!RayHit(profile, &near_ray, &e.point, 0, &e.hit, &e.hit_edge, &e.hit_param)) {
-      if (!prev || std::fabs(prev->point.y - e.point.y) > CoarseTolerance()) continue;
+    double beyond = -1;
+    bool hit = false, passed = false;
+    for (int tries = 0; tries < 4; ++tries) {
+      hit = RayHit(profile, &near_ray, &e.point, 0, &e.hit, &e.hit_edge, &e.hit_param, beyond);
+      if (!hit || !e.hit_edge || !e.edge || e.hit_edge->loop != e.edge->loop) break;
+      const double along = e.hit.x - e.point.x;
+      if (along > graze) break;
+      const Point2 mid{(e.point.x + e.hit.x) / 2, (e.point.y + e.hit.y) / 2};
+      if (PointInProfileBanded(profile, near_middle, &mid) == 0) break;
+      beyond = along + CoarseTolerance();
+      passed = true;
+    }
+    if (!hit) {
+      if (passed || !prev || std::fabs(prev->point.y - e.point.y) > CoarseTolerance()) continue;
       e.hit = prev->point;
       e.hit_edge = prev->edge;
       e.hit_param = prev->param;
@@ -421,6 +480,15 @@ bool CutIntoCells(const KernelProfile* profile, const std::vector<TurningEvent>&
       ok = false;
       break;
     }
+    // A face of no area lies between two boundaries on top of each other
+    // (two islands whose tool paths touch along a stretch, or a ray that
+    // runs along a boundary for a short way): there is nothing to cut in
+    // it, and it is left out.
+    if (cell->closed && (LoopOrientation(cell) == 2 ||
+                         std::fabs(LoopSignedArea(cell)) <= CoarseTolerance() * CoarseTolerance())) {
+      FreeLoop(cell);
+      continue;
+    }
     if (!cell->closed || LoopOrientation(cell) != 0) ok = false;
     MarkBoundarySides(cell);
     ListAppend(cells, cell);
@@ -447,7 +515,7 @@ void MarkBoundarySides(KernelLoop* cell) {
   }
 }
 
-KernelList* ZigzagCells(const KernelProfile* given) {
+KernelList* ZigzagCells(const KernelProfile* given, uint32_t first_mask, uint32_t second_mask, int mode) {
   const auto* outer = given ? static_cast<const KernelLoop*>(ListFirstData(given->loops)) : nullptr;
   if (!outer) return nullptr;
   // The cell marks are this code's own: a copy without them.
@@ -456,7 +524,7 @@ KernelList* ZigzagCells(const KernelProfile* given) {
   for (ListNode* ln = ListFirst(profile->loops); ln; ln = ln->next)
     for (ListNode* n = ListFirst(LoopOf(ln)->edges); n; n = n->next)
       EdgeOf(n)->flags &= ~(kCellBridge | kCellBridgeBottom | kCellBridgeTop);
-  std::vector<TurningEvent> events = CollectTurningEvents(profile, 0);
+  std::vector<TurningEvent> events = CollectTurningEvents(profile, first_mask, mode);
   CastCellRays(profile, &events);
   KernelList* first = ListCreate();
   const bool cut = first && CutIntoCells(profile, events, first);
@@ -485,7 +553,7 @@ KernelList* ZigzagCells(const KernelProfile* given) {
       ok = false;
       break;
     }
-    std::vector<TurningEvent> ev = CollectTurningEvents(shell, 0);
+    std::vector<TurningEvent> ev = CollectTurningEvents(shell, second_mask, 1);
     CastCellRays(shell, &ev);
     KernelList* part = ListCreate();
     ok = part && CutIntoCells(shell, ev, part);

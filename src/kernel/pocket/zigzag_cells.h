@@ -32,8 +32,11 @@ struct TurningEvent {
 /// share a bit with the mask, all edges for mask 0): y-extremes inside an
 /// edge with the area beyond them, and junctions that are y-extremes
 /// without a left turn. Sorted higher y first, then larger x; points within
-/// the coarse tolerance of one already found are left out.
-std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uint32_t mask);
+/// the coarse tolerance of one already found are left out. Junction mode 1
+/// takes every such junction; mode 0 a junction between two level tangents
+/// only where the boundary goes the same way (up or not) on both sides of
+/// it, and never where a line runs in -x into it or +x out of it.
+std::vector<TurningEvent> CollectTurningEvents(const KernelProfile* profile, uint32_t mask, int mode = 1);
 /// The nearest place where the ray from the point at the angle meets the
 /// profile's boundary farther than the coarse tolerance from the point;
 /// false when none.
@@ -51,8 +54,10 @@ bool CutIntoCells(const KernelProfile* profile, const std::vector<TurningEvent>&
 /// Both passes: the +x rays of the profile's events, then the -x rays of
 /// every cell's own events (the cell turned half round about the centre of
 /// the outer loop's box). Null when a pass fails. The profile is not
-/// changed.
-KernelList* ZigzagCells(const KernelProfile* profile);
+/// changed. The first pass takes its events from the edges whose flags
+/// share a bit with the first mask (all edges for 0) in the junction mode
+/// given, the second from those sharing one with the second mask in mode 1.
+KernelList* ZigzagCells(const KernelProfile* profile, uint32_t first_mask = 0, uint32_t second_mask = 0, int mode = 1);
 /// Gives every bridge edge of the cell the mark of its sense (+x bottom,
 /// -x top).
 void MarkBoundarySides(KernelLoop* cell);

@@ -52,6 +52,48 @@ TEST(ZigzagCells, RayFromTheCentreOfASquare) {
   FreeProfile(p);
 }
 
+// Junction mode 0 leaves out level junctions where a line runs on in +x
+// out of the junction (a vertex in a square's bottom) or in -x into it (a
+// vertex in a U's notch bottom); mode 1 takes them. Edge masks: events come
+// only from edges whose flags share a bit with the mask.
+TEST(ZigzagCells, JunctionModesAndEdgeMasks) {
+  KernelProfile* square = ProfileOf({PolygonLoop({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}})});
+  auto has_event_at = [](const std::vector<TurningEvent>& ev, double x, double y) {
+    return std::any_of(ev.begin(), ev.end(), [&](const TurningEvent& e) {
+      return std::fabs(e.point.x - x) < 1e-9 && std::fabs(e.point.y - y) < 1e-9;
+    });
+  };
+  EXPECT_TRUE(has_event_at(CollectTurningEvents(square, 0, 1), 5, 0));
+  EXPECT_FALSE(has_event_at(CollectTurningEvents(square, 0, 0), 5, 0));
+  KernelProfile* u = ProfileOf({PolygonLoop({{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {15, 10}, {10, 10}, {10, 30}, {0, 30}})});
+  EXPECT_TRUE(has_event_at(CollectTurningEvents(u, 0, 1), 15, 10));
+  EXPECT_FALSE(has_event_at(CollectTurningEvents(u, 0, 0), 15, 10));
+  // The notch's bottom corners are turning points in either mode.
+  EXPECT_TRUE(has_event_at(CollectTurningEvents(u, 0, 0), 20, 10));
+  // Masks: the notch's edges flagged 4, the rest 1.
+  KernelLoop* outer = static_cast<KernelLoop*>(ListFirstData(u->loops));
+  for (ListNode* n = ListFirst(outer->edges); n; n = n->next) {
+    auto* e = static_cast<KernelEdge*>(n->data);
+    Point2 a, b;
+    EdgeStartPoint(e, &a);
+    EdgeEndPoint(e, &b);
+    e->flags = (a.x > 5 && a.x < 25 && b.x > 5 && b.x < 25) ? 4 : 1;
+  }
+  EXPECT_TRUE(CollectTurningEvents(u, 1, 1).empty());
+  EXPECT_TRUE(has_event_at(CollectTurningEvents(u, 4, 1), 20, 10));
+  // With no event in either pass the U stays one cell; without masks it is cut.
+  KernelList* whole = ZigzagCells(u, 1, 1);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(ListCount(whole), 1);
+  KernelList* cut = ZigzagCells(u, 0, 0);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_GE(ListCount(cut), 2);
+  ListDestroyWith(whole, FreeLoopData);
+  ListDestroyWith(cut, FreeLoopData);
+  FreeProfile(square);
+  FreeProfile(u);
+}
+
 struct CellRow {
   const char* name;
   std::vector<std::vector<Point2>> loops;
