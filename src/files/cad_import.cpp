@@ -206,6 +206,24 @@ class CadImporter {
                     start, end, 0);
   }
 
+  // Whether the colour the entity is drawn in is a true colour: its own,
+  // or one it takes by layer or by block (the layer's, the insert's).
+  static bool FromTrueColor(const cadlib::TciDXFEntity* e, const cadlib::TciDXFInsert* insert) {
+    using namespace cadlib;
+    for (int guard = 0; e && guard <= cnstMaxInsertDepth + 1; ++guard) {
+      const TciColorCAD c = e->GetColorCAD();
+      if (c.Active == acRGBColor) return true;
+      if (c.Color == 256) {
+        const TciDXFLayer* layer = EntLayer(e, insert);
+        return layer && layer->GetColorCAD().Active == acRGBColor;
+      }
+      if (c.Color != 0 || !insert) return false;
+      e = insert;
+      insert = insert->OuterInsert();
+    }
+    return false;
+  }
+
   void ConvertEntity(cadlib::TciDXFEntity* e) {
     using namespace cadlib;
     // A reference's own step: its drawing's entities follow one by one.
@@ -215,8 +233,7 @@ class CadImporter {
     if (useLayers_ && !layer) throw std::runtime_error("entity without layer");
     // A true colour of the entity's own takes the pen nearest to it.
     const std::uint32_t rgb = EntColor(e, rec_.Insert);
-    int pen = e->GetColorCAD().Active == acRGBColor ? TrueColorPen(rgb)
-                  : RgbToColorIndex(rgb, settings_.AutoPenLine);
+    int pen = FromTrueColor(e, rec_.Insert) ? TrueColorPen(rgb) : RgbToColorIndex(rgb, settings_.AutoPenLine);
     if ((settings_.BlackConvert && pen == 0) || (settings_.WhiteConvert && pen == 7))
       pen = settings_.AutoPenLine;
     pen_ = pen;
@@ -368,6 +385,11 @@ class CadImporter {
         if (kind == "PROXY") kind = "ACAD_PROXY_ENTITY";
         break;
     }
+    Tell(kind);
+  }
+
+  // One more entity of that kind left out (or in part), for the message.
+  void Tell(const std::string& kind) {
     for (PanelNotRead& n : notRead_)
       if (n.Kind == kind) {
         ++n.Count;
@@ -591,6 +613,10 @@ class CadImporter {
       doc_.AddHatch(pen_, lineType_, 1, segments, 0);
       return;
     }
+    // A pattern past the limits of one hatch comes in as its outline; the
+    // pattern left out is told by its name and the limit it met.
+    if (hatch && !hatch->LimitMessage().empty())
+      Tell("HATCH " + Text(hatch->GetHatchName()) + " (" + hatch->LimitMessage() + ")");
     std::vector<std::vector<Vec>> loops;
     for (int i = 0; i < area.PolygonCount(); ++i) {
       const TF2DPointList* loop = area.Polygon(i);

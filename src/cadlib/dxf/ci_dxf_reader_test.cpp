@@ -1,3 +1,4 @@
+#include "cadlib/base/ci_predicates.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/draw/ci_picture_classes.h"
 
@@ -802,31 +803,156 @@ TEST(DxfKinds, AGradientShiftBelowAMillionthIsCentred) {
   }
 }
 
-TEST(DxfKinds, TheHatchesOfADrawingShareOneBudgetOfWork) {
+// ezdxf writes a header whose dimension style "MY" has no arrow blocks
+// while the header's own arrow is a dot, and an insert whose attribute's
+// tag has blanks around it; it reports the tag as it reads it, the blanks
+// stripped, and 1 when the style names no arrow block.
+const char kArrowsAndTagsScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.header['$DIMBLK'] = '_DOT'
+doc.dimstyles.new('MY')
+doc.header['$DIMSTYLE'] = 'MY'
+b = doc.blocks.new('B')
+b.add_attdef(' TAG ', (0, 0))
+doc.modelspace().add_blockref('B', (0, 0)).add_attrib(' TAG ', 'v', (0, 0))
+doc.saveas(out)
+d = ezdxf.readfile(out)
+tag = d.modelspace().query('INSERT')[0].attribs[0].dxf.tag
+open(report, 'w').write('%d %d' % (len(tag.strip()), int(not d.dimstyles.get('MY').dxf.get('dimblk'))))
+)";
+
+// A dimension style's arrow slot without a block is the closed filled
+// arrow, also for the style the header names (whose values start as the
+// header's); attribute tags come in without blanks around them.
+TEST(DxfKinds, ArrowSlotsWithoutABlockAreClosedFilledAndTagsAreTrimmed) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kArrowsAndTagsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, (std::vector<double>{3, 1}));
+  auto image = citest::Load(made.file);
+  TciDXFConverter* conv = image->Converter();
+  auto* my = dynamic_cast<TciDXFDimensionStyle*>(conv->Table("DIMSTYLE", false)->FindEntByName("MY"));
+  ASSERT_NE(my, nullptr);
+  // The kind's block, when the model made one, is the closed filled one.
+  if (my->GetDIMBLK()) {
+    EXPECT_EQ(my->GetDIMBLK()->GetName(), "_CLOSEDFILLED");
+  }
+  EXPECT_EQ(my->GetDIMBLKT(), 0);
+  EXPECT_EQ(my->GetDIMBLK1T(), 0);
+  EXPECT_EQ(my->GetDIMBLK2T(), 0);
+  EXPECT_EQ(my->GetDIMLDRBLKT(), 0);
+  TciDXFBlock* model = conv->GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* insert = dynamic_cast<TciDXFInsert*>(model->GetEntity(0));
+  ASSERT_NE(insert, nullptr);
+  int attribs = 0;
+  for (int i = 0; i < insert->GetCount(); ++i)
+    if (auto* a = dynamic_cast<TciDXFAttrib*>(insert->GetEntity(i))) {
+      ++attribs;
+      EXPECT_EQ(a->Tag, "TAG");
+    }
+  EXPECT_EQ(attribs, 1);
+  auto* def = dynamic_cast<TciDXFAttdef*>(conv->BlockByName("B")->GetEntity(0));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->Tag, "TAG");
+}
+
+// Names in CP932 fold their single-byte letters only: "１"/"Ｑ", "ア"/"ヂ"
+// and "英"/"臼" differ only in a second byte that is a letter ("P"/"p",
+// "A"/"a"), and stay apart in every table and in the blocks; "aア" still
+// finds "Aア".
+TEST(DxfNames, DoubleByteCharactersAreNotFoldedByTheirSecondByte) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"\x82\x50", "\x82\x70"}, {"\x83\x41", "\x83\x61"}, {"\x89\x70", "\x89\x50"}};
+  TciDXFConverter conv;
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(a);
+    EXPECT_NE(conv.LayerByName(a), conv.LayerByName(b));
+    EXPECT_NE(conv.StyleByName(a), conv.StyleByName(b));
+    EXPECT_NE(conv.DimensionStyleByName(a), conv.DimensionStyleByName(b));
+    auto* block = new TciDXFBlock;
+    block->SetName(a);
+    conv.Blocks()->AddEntity(block);
+    EXPECT_EQ(conv.BlockByName(b), nullptr);
+    EXPECT_EQ(conv.BlockByName(a), block);
+    EXPECT_TRUE(ciSameText(std::string("x") + a, std::string("X") + a));
+    EXPECT_FALSE(ciSameText(a, b));
+  }
+  EXPECT_EQ(conv.LayerByName("a\x83\x41"), conv.LayerByName("A\x83\x41"));
+}
+
+// ezdxf writes 200 hatches of a fine ANSI31 over a polygon of 200 corners
+// each, together more work than any one hatch may spend; it reports the
+// hatches it reads back.
+const char kManyHatchesScript[] = R"(
+import sys, math, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+for k in range(200):
+    x0 = (k % 20) * 120.0
+    y0 = (k // 20) * 120.0
+    h = msp.add_hatch(color=1)
+    h.set_pattern_fill('ANSI31', scale=0.007)
+    h.paths.add_polyline_path([(x0 + 50 + 50 * math.cos(2 * math.pi * i / 200),
+                                y0 + 50 + 50 * math.sin(2 * math.pi * i / 200)) for i in range(200)],
+                              is_closed=True)
+doc.saveas(out)
+open(report, 'w').write(str(len(ezdxf.readfile(out).modelspace().query('HATCH'))))
+)";
+
+// Each of many hatches has its own budget of work: the last of 200 gets
+// its strokes as the first does, none is left a bare outline.
+TEST(DxfKinds, ManyHatchesEachGetTheirPatterns) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kManyHatchesScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, std::vector<double>{200});
+  auto image = citest::Load(made.file);
+  TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  int hatches = 0, bare = 0;
+  for (int i = 0; i < model->GetCount(); ++i)
+    if (auto* h = dynamic_cast<TciCADHatch*>(model->GetEntity(i))) {
+      ++hatches;
+      if (h->Strokes().empty() || !h->LimitMessage().empty()) ++bare;
+    }
+  EXPECT_EQ(hatches, 200);
+  EXPECT_EQ(bare, 0);
+}
+
+TEST(DxfKinds, EveryHatchOfADrawingHasABudgetOfWorkOfItsOwn) {
   const std::string hatch =
       "0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "
       "10 0 20 0 10 4 20 0 10 4 20 4 10 0 20 4 97 0 75 0 76 0 52 0 41 1 77 0 78 1 "
       "53 0 43 0 44 0.5 45 0 46 1 79 0 98 0 ";
-  TciDXFConverter one;
-  const double budget = one.HatchWorkLeft;
-  LoadDXF(one, EntitiesFile("", hatch));
-  const double spent = budget - one.HatchWorkLeft;
+  // The work one hatch spends: a budget a little below it leaves it bare.
+  double spent = 0;
+  for (double budget = 1; budget < 1e6 && spent == 0; budget *= 2) {
+    TciDXFConverter one;
+    one.HatchWorkLimit = budget;
+    LoadDXF(one, EntitiesFile("", hatch));
+    auto* h = dynamic_cast<TciCADHatch*>(one.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0));
+    ASSERT_NE(h, nullptr);
+    if (!h->Strokes().empty()) spent = budget;
+  }
   ASSERT_GT(spent, 0);
-  // Room for one and a half: the second hatch is left without strokes,
-  // with the reason, and the walk still reaches it.
-  TciDXFConverter two;
-  two.HatchWorkLeft = spent * 1.5;
-  LoadDXF(two, EntitiesFile("", hatch + hatch));
-  TciDXFBlock* model = two.GetLayout(0)->GetPaperSpaceBlock();
-  ASSERT_EQ(model->GetCount(), 2);
-  auto* first = dynamic_cast<TciCADHatch*>(model->GetEntity(0));
-  auto* second = dynamic_cast<TciCADHatch*>(model->GetEntity(1));
-  ASSERT_TRUE(first && second);
-  EXPECT_FALSE(first->Strokes().empty());
-  EXPECT_TRUE(first->LimitMessage().empty());
-  EXPECT_TRUE(second->Strokes().empty());
-  EXPECT_EQ(second->LimitMessage(), "Hatch Time Limit");
-  EXPECT_EQ(second->PolygonCount(), 1);
+  // Room for one and a half of them: each of three hatches has it whole,
+  // the last as the first; room for half of one leaves each bare, told why.
+  for (const double budget : {spent * 1.5, spent * 0.4}) {
+    SCOPED_TRACE(budget);
+    TciDXFConverter three;
+    three.HatchWorkLimit = budget;
+    LoadDXF(three, EntitiesFile("", hatch + hatch + hatch));
+    TciDXFBlock* model = three.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      auto* h = dynamic_cast<TciCADHatch*>(model->GetEntity(i));
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(h->Strokes().empty(), budget < spent) << i;
+      EXPECT_EQ(h->LimitMessage(), budget < spent ? "Hatch Time Limit" : "") << i;
+      EXPECT_EQ(h->PolygonCount(), 1);
+    }
+  }
 }
 
 TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {

@@ -1445,9 +1445,10 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// since a walk had reached it.
   std::size_t InsertWalkLimit = cnstMaxInsertWalk;
   int InsertWalkStops = 0;
-  /// Edge visits left for cutting the pattern lines of all the drawing's
-  /// hatches; hatches beyond it get no strokes ("Hatch Time Limit").
-  double HatchWorkLeft = 4e8;
+  /// Edge visits each hatch of the drawing may spend cutting its pattern
+  /// lines; a hatch that needs more gets no strokes ("Hatch Time Limit").
+  /// Every hatch has the whole of it: many hatches never starve the last.
+  double HatchWorkLimit = 4e8;
   /// The header variables.
   TciHeadVarStruct HeadVars = cnstDefHeadVarStruct();
   /// Parts of a circle; 0 takes the library's setting.

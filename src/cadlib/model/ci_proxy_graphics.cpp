@@ -15,6 +15,7 @@
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_texts.h"
+#include "cadlib/base/ci_predicates.h"
 #include "cadlib/base/ci_vector.h"
 
 namespace cadlib {
@@ -437,7 +438,7 @@ namespace {
 TciDXFStyle* FontStyle(TciDXFConverter* conv, const std::string& font) {
   std::string name = font.substr(font.find_last_of("/\\") == std::string::npos ? 0 : font.find_last_of("/\\") + 1);
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  name = UpperAscii(std::move(name));
   if (name.empty()) return nullptr;
   auto* style = new TciDXFStyle;
   style->SetName(name);

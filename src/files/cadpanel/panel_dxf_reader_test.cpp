@@ -228,13 +228,16 @@ TEST(PanelDxfReader, TextsAndTheirCodes) {
   EXPECT_EQ(h, 3.5);
   // A multi-line text keeps all its pieces (groups 3, then 1), loses its
   // format codes and breaks at "\P", each line a pitch (5/3 of the
-  // height) below the one before.
+  // height) below the one before; the top of the first line at the
+  // insertion point (attached at its top left).
   ASSERT_TRUE(l.panel.GetText(1, x, y, a, h, t));
   EXPECT_EQ(t, "dropped part kept");
   EXPECT_NEAR(a, kPi / 2, 1e-12);
+  EXPECT_NEAR(x, 1 + 2, 1e-12);
+  EXPECT_NEAR(y, 2, 1e-12);
   ASSERT_TRUE(l.panel.GetText(2, x, y, a, h, t));
   EXPECT_EQ(t, " text");
-  EXPECT_NEAR(x, 1 + 2 * 5.0 / 3, 1e-12);
+  EXPECT_NEAR(x, 1 + 2 + 2 * 5.0 / 3, 1e-12);
   EXPECT_NEAR(y, 2, 1e-12);
   EXPECT_NEAR(a, kPi / 2, 1e-12);
 }
