@@ -132,7 +132,10 @@ class CadImporter {
     conv->Params = &rec_;
     layout->Iterate(
         conv, [this](cadlib::TciDXFEntity* e) { return ConvertCadEntity(e); },
-        [](cadlib::TciDXFEntity*) { return 0; });
+        [this](cadlib::TciDXFEntity* e) {
+          TellBlockLeftOut(*e);
+          return 0;
+        });
     conv->Params = nullptr;
   }
 
@@ -228,6 +231,11 @@ class CadImporter {
     using namespace cadlib;
     // A reference's own step: its drawing's entities follow one by one.
     if (e->GetEntType() == ekXRef) return;
+    // An entity the file marks invisible (group 60) is not drawn, nor
+    // what an invisible insert places.
+    if (!e->GetVisibility()) return;
+    for (const TciDXFInsert* i = rec_.Insert; i; i = i->OuterInsert())
+      if (!i->GetVisibility()) return;
     DoScale2D(rec_);
     TciDXFLayer* layer = EntLayer(e, rec_.Insert);
     if (useLayers_ && !layer) throw std::runtime_error("entity without layer");
@@ -335,6 +343,12 @@ class CadImporter {
           for (std::size_t i = 1; i < run.size(); ++i) Line(At(run[i - 1]), At(run[i]));
         return;
       }
+      if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e); attdef && attdef->GetEntType() == ekAttdef && !rec_.Insert) {
+        // A definition of the drawing itself, outside any insert: told
+        // as File > Open tells it, not drawn.
+        Tell("ATTDEF");
+        return;
+      }
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
         // $ATTMODE: 0 shows no attribute, 2 all of them, 1 those not
         // flagged invisible.
@@ -388,6 +402,20 @@ class CadImporter {
     Tell(kind);
   }
 
+  // The kinds the reader made nothing of in an insert's block, once for
+  // every placing of it (the walk ends each placing here).
+  void TellBlockLeftOut(const cadlib::TciDXFEntity& e) {
+    using namespace cadlib;
+    if (!conv_ || e.GetEntType() != ekInsert) return;
+    for (const TciDXFInsert* i = rec_.Insert; i; i = i->OuterInsert())
+      if (!i->GetVisibility()) return;
+    if (!e.GetVisibility()) return;
+    const auto it = conv_->BlockLeftOutKinds.find(static_cast<const TciDXFInsert&>(e).GetBlock());
+    if (it == conv_->BlockLeftOutKinds.end()) return;
+    for (const auto& [kind, count] : it->second)
+      for (long i = 0; i < count; ++i) Tell(kind);
+  }
+
   // One more entity of that kind left out (or in part), for the message.
   void Tell(const std::string& kind) {
     for (PanelNotRead& n : notRead_)
@@ -413,6 +441,9 @@ class CadImporter {
     if (poly.GetIsPolyFaceMesh() || poly.GetIsPolygonMesh()) return;
     const auto& pts = poly.PolyPoints;
     if (pts.size() < 2) return;
+    // The path comes in; its widths do not, and are told as File > Open
+    // tells them.
+    if (poly.HasWidth()) Tell("POLYLINE width");
     // The outline holds one piece per vertex: one point, or the points of
     // its bulge arc (from the vertex to the next one, both included).
     const std::vector<int>& counts = poly.PointsCounts();
@@ -489,6 +520,16 @@ class CadImporter {
     const Vec base = dir(std::cos(a), std::sin(a));
     const Vec up = dir(-std::sin(a), std::cos(a));
     TakeLayer();
+    if (base.X * up.Y - base.Y * up.X < 0) {
+      // Mirrored (an insert of a negative scale): a text element reads one
+      // way only, so it fills the mirrored text's box from its far end,
+      // on the same side of the base line (the element's own measure,
+      // half the height per byte).
+      const double w = 0.5 * height * double(s.size());
+      doc_.AddText(pen_, p.X + base.X * w, p.Y + base.Y * w, std::atan2(-base.Y, -base.X), height * Length(up), s,
+                   settings_.FontName, slanted ? 1 : 0, 0);
+      return;
+    }
     doc_.AddText(pen_, p.X, p.Y, std::atan2(base.Y, base.X), height * Length(up), s,
                  settings_.FontName, slanted ? 1 : 0, 0);
   }

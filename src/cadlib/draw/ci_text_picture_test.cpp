@@ -127,6 +127,43 @@ TEST_F(TextPicture, ATextWithoutItsSecondPointStaysLeftAligned) {
   }
 }
 
+// ezdxf writes, outside any insert, an attribute definition (constant
+// when asked) of tag "TT" and value "WWWWWWWW", or a text reading "TT" in
+// its place; it reports the definition's flags as it reads them.
+const char kDefinitionScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.styles.get('Standard').dxf.font = 'simplex.shx'
+msp = doc.modelspace()
+if sys.argv[3] == 'text':
+    msp.add_text('TT', dxfattribs={'insert': (5, -20), 'height': 10})
+else:
+    msp.add_attdef('TT', (5, -20), 'WWWWWWWW', dxfattribs={'height': 10, 'flags': int(sys.argv[3])})
+doc.saveas(out)
+d = ezdxf.readfile(out)
+open(report, 'w').write(' '.join(str(a.dxf.flags) for a in d.modelspace().query('ATTDEF')))
+)";
+
+// Outside inserts an attribute definition shows its tag, a constant one
+// (flag 2) too: the picture's ink is the text "TT"'s.
+TEST_F(TextPicture, DefinitionsOutsideInsertsShowTheirTag) {
+  const citest::EzdxfMade text = citest::MakeWithEzdxf(kDefinitionScript, {"text"});
+  EZDXF_MADE_OR_SKIP(text);
+  const Ink tag = Render(text.dxf);
+  ASSERT_GT(tag.count, 0);
+  for (const char* flags : {"0", "2"}) {
+    SCOPED_TRACE(flags);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kDefinitionScript, {flags});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers, std::vector<double>{std::atof(flags)});
+    const Ink shown = Render(made.dxf);
+    EXPECT_EQ(shown.count, tag.count);
+    EXPECT_EQ(shown.left, tag.left);
+    EXPECT_EQ(shown.right, tag.right);
+  }
+}
+
 TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
   const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
   const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));

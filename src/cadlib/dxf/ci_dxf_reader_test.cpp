@@ -1,9 +1,12 @@
 #include "cadlib/base/ci_predicates.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/draw/ci_picture_classes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -880,6 +883,132 @@ TEST(DxfNames, DoubleByteCharactersAreNotFoldedByTheirSecondByte) {
     EXPECT_FALSE(ciSameText(a, b));
   }
   EXPECT_EQ(conv.LayerByName("a\x83\x41"), conv.LayerByName("A\x83\x41"));
+}
+
+// ezdxf writes a linear dimension (0,0)-(50,0) through (0,10) and an
+// aligned one (0,20)-(30,60) 5 off, without their blocks, its definition
+// points where it keeps them (the linear one's at the location asked for,
+// not above the second origin). It reports its own drawing of each from a
+// rendered copy: the two points of its dimension line and the origins of
+// the extension lines, then the measurement.
+const char kBlocklessDimensionsScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+def make(render):
+    doc = ezdxf.new('R2018', setup=True)
+    msp = doc.modelspace()
+    for d in [msp.add_linear_dim(base=(0, 10), p1=(0, 0), p2=(50, 0), dimstyle='Standard'),
+              msp.add_aligned_dim(p1=(0, 20), p2=(30, 60), distance=5, dimstyle='Standard')]:
+        if render:
+            d.render()
+    return doc
+make(False).saveas(out)
+nums = []
+for d in make(True).modelspace().query('DIMENSION'):
+    lines = [e for e in d.get_geometry_block() if e.dxftype() == 'LINE']
+    dimline = lines[2]
+    text = [e for e in d.get_geometry_block() if e.dxftype() == 'MTEXT'][0].plain_text()
+    nums += [dimline.dxf.start.x, dimline.dxf.start.y, dimline.dxf.end.x, dimline.dxf.end.y,
+             lines[0].dxf.start.x, lines[0].dxf.start.y, lines[1].dxf.start.x, lines[1].dxf.start.y,
+             float(text.replace(',', '.'))]
+open(report, 'w').write(' '.join(repr(v) for v in nums))
+)";
+
+// A dimension without its block is drawn from its definition points as
+// ezdxf draws it: its dimension line on ezdxf's, its extension lines on
+// the lines through ezdxf's origins across it, its measure ezdxf's; also
+// where the file keeps the definition point off the second origin's
+// extension line.
+TEST(DxfKinds, DimensionsWithoutTheirBlockAreDrawnFromTheirDefinitionPoints) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kBlocklessDimensionsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 18u);
+  auto image = citest::Load(made.file);
+  TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  std::vector<TciDXFDimension*> dims;
+  for (int i = 0; i < model->GetCount(); ++i)
+    if (auto* d = dynamic_cast<TciDXFDimension*>(model->GetEntity(i))) dims.push_back(d);
+  ASSERT_EQ(dims.size(), 2u);
+  const double eps = 100 * 1e-9;
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const double* f = &made.numbers[9 * k];
+    const TFPoint a{f[0], f[1], 0}, b{f[2], f[3], 0};
+    const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+    const TFPoint u{(b.X - a.X) / len, (b.Y - a.Y) / len, 0};
+    // Distance of a point from ezdxf's dimension line, and its place along it.
+    auto across = [&](const TFPoint& p) { return (p.X - a.X) * -u.Y + (p.Y - a.Y) * u.X; };
+    auto alongOf = [&](const TFPoint& p) { return (p.X - a.X) * u.X + (p.Y - a.Y) * u.Y; };
+    const double origin1 = alongOf({f[4], f[5], 0}), origin2 = alongOf({f[6], f[7], 0});
+    TciDXFBlock* block = dims[k]->GetBlock();
+    ASSERT_NE(block, nullptr);
+    int dimensionLine = 0, extension = 0;
+    std::vector<double> extensionsAt;
+    std::string value;
+    for (int i = 0; i < block->GetCount(); ++i) {
+      TciDXFEntity* e = block->GetEntity(i);
+      if (auto* t = dynamic_cast<TciDXFText*>(e); t && !dynamic_cast<TciDXFAttdef*>(e)) value = t->Text;
+      auto* l = dynamic_cast<TciDXFLine*>(e);
+      if (!l || std::hypot(l->Point.X - l->Point1.X, l->Point.Y - l->Point1.Y) < 2) continue;  // arrows, marks
+      const double c1 = across(l->Point), c2 = across(l->Point1);
+      if (std::fabs(c1 - c2) < eps) {
+        ++dimensionLine;
+        EXPECT_NEAR(c1, 0, eps);
+      } else {
+        ++extension;
+        EXPECT_NEAR(alongOf(l->Point), alongOf(l->Point1), eps);
+        extensionsAt.push_back(alongOf(l->Point));
+      }
+    }
+    EXPECT_GE(dimensionLine, 1);
+    ASSERT_EQ(extension, 2);
+    std::sort(extensionsAt.begin(), extensionsAt.end());
+    EXPECT_NEAR(extensionsAt[0], std::min(origin1, origin2), eps);
+    EXPECT_NEAR(extensionsAt[1], std::max(origin1, origin2), eps);
+    for (char& c : value)
+      if (c == ',') c = '.';
+    EXPECT_NEAR(std::atof(value.c_str()), f[8], 1e-9) << value;
+  }
+}
+
+// ezdxf writes a block of a line (0,0)-(1,1) placed once with an
+// invisible attribute (flag 1) at (100,100); it reports the flag as it
+// reads it and the line's far corner.
+const char kHiddenAttributeScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((0, 0), (1, 1))
+b.add_attdef('TAG', (0, 0), dxfattribs={'flags': 1})
+doc.modelspace().add_blockref('B', (0, 0)).add_attrib('TAG', 'value', (100, 100), dxfattribs={'flags': 1, 'height': 2.5})
+doc.saveas(out)
+d = ezdxf.readfile(out)
+a = d.modelspace().query('INSERT')[0].attribs[0]
+open(report, 'w').write('%d %r %r' % (int(a.is_invisible), d.blocks.get('B').query('LINE')[0].dxf.end.x,
+                                     d.blocks.get('B').query('LINE')[0].dxf.end.y))
+)";
+
+// An invisible attribute widens neither its insert's box nor the
+// drawing's extents: the picture fits the block's line.
+TEST(DxfKinds, AnInvisibleAttributeWidensNoBox) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kHiddenAttributeScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, (std::vector<double>{1, 1, 1}));
+  auto image = citest::Load(made.file);
+  TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  const TFRect box = model->GetEntity(0)->GetBox();
+  const double eps = 1e-9;
+  EXPECT_NEAR(box.Left, 0, eps);
+  EXPECT_NEAR(box.Right, made.numbers[1], eps);
+  EXPECT_NEAR(box.Top, made.numbers[2], eps);
+  EXPECT_NEAR(box.Bottom, 0, eps);
+  TciSHXFontList fonts(citest::kFonts.string(), "simplex.shx");
+  TciCADPicture picture(*image, &fonts);
+  const TFRect extents = picture.LayoutBox();
+  EXPECT_NEAR(extents.Right, made.numbers[1], eps);
+  EXPECT_NEAR(extents.Top, made.numbers[2], eps);
 }
 
 // ezdxf writes 200 hatches of a fine ANSI31 over a polygon of 200 corners

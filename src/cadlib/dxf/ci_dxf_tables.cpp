@@ -333,6 +333,16 @@ class TdxfBlock : public TdxfEntity {
   bool IsTerminator(const TdxfObject& child) const override {
     return child.terminator == tmEndBlk;
   }
+  void LeftOut(const TdxfObject& /*child*/, const std::string& name) override {
+    const std::string kind = Upper(Trim(name));
+    auto* b = dynamic_cast<TciDXFBlock*>(entity);
+    if (!b || kind.empty() || kind == "ENDREP") return;
+    // The model's own block holds the drawing's entities; a paper space's
+    // are not drawn by the imports.
+    const std::string space = Upper(b->GetName().empty() ? Trim(strings[2]) : b->GetName());
+    if (space.rfind("*MODEL_SPACE", 0) == 0) R().Converter()->NoteLeftOut(kind);
+    else if (space.rfind("*PAPER_SPACE", 0) != 0) R().Converter()->NoteLeftOutInBlock(b, kind);
+  }
   void Attach(TciDXFBlock* b) {
     delete entity;
     entity = b;

@@ -1565,6 +1565,18 @@ class TciDXFConverter : public TciDXFNamedGroup {
       }
     LeftOutKinds.emplace_back(kind, 1);
   }
+  /// The same for the entities of a block, by block: told for each
+  /// placing of the block.
+  std::map<const TciDXFBlock*, std::vector<std::pair<std::string, long>>> BlockLeftOutKinds;
+  void NoteLeftOutInBlock(const TciDXFBlock* block, const std::string& kind) {
+    auto& kinds = BlockLeftOutKinds[block];
+    for (auto& [k, n] : kinds)
+      if (k == kind) {
+        ++n;
+        return;
+      }
+    kinds.emplace_back(kind, 1);
+  }
   /// The references' drawings being walked; one met again walks nothing.
   std::vector<const TciDXFConverter*> XRefWalks;
   /// The referenced drawing's converter is told its reference and this

@@ -567,11 +567,15 @@ class DxfLoader {
       TDxfLayer layer;
       Pair* q = nullptr;
       bool hidden = false;  // turned off (a negative colour) or frozen (flag 1)
+      int trueColor = -1;   // the pen of a true colour (group 420), which wins
       while (in_.Peek(q) && q->code != 0) {
         in_.Next(p);
         if (p.code == 2) layer.name = Text(p);
         else if (p.code == 6) layer.lineType = DxfLineTypeCode(std::string(p.value));
-        else if (p.code == 62) {
+        else if (p.code == 420) {
+          const auto rgb = std::uint32_t(Int(p)) & 0xFFFFFF;
+          trueColor = TrueColorPen((rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+        } else if (p.code == 62) {
           const int c = Int(p);
           layer.aci = LayerAci(c);
           hidden = hidden || c < 0;
@@ -579,6 +583,7 @@ class DxfLoader {
           hidden = hidden || (Int(p) & 1) != 0;
         }
       }
+      if (trueColor >= 0) layer.aci = kTrueColorPen + trueColor;
       panel_.FindOrAddLayer(layer.name);
       if (hidden && !panel_.LayerHidden(layer.name)) panel_.HiddenLayers.push_back(layer.name);
       layers_.push_back(std::move(layer));
@@ -1174,12 +1179,20 @@ class DxfLoader {
         break;
       }
       case 14: {
-        const TDPoint p = at(0);
+        TDPoint p = at(0);
         double ang = r.v[2], h = r.v[3];
         if (!same) {
           const TDPoint run = m.Linear(std::cos(ang), std::sin(ang));
           const TDPoint up = m.Linear(-std::sin(ang), std::cos(ang));
           ang = std::atan2(run.Y, run.X);
+          if (run.X * up.Y - run.Y * up.X < 0) {
+            // Mirrored: a text reads one way only, so it fills the
+            // mirrored text's box from its far end, on the same side of
+            // its base line (half the height per byte).
+            const double w = 0.5 * h * static_cast<double>(r.text.size());
+            p = {p.X + run.X * w, p.Y + run.Y * w};
+            ang = std::atan2(-run.Y, -run.X);
+          }
           h *= std::hypot(up.X, up.Y);
         }
         pn.AddText(color, r.text, p.X, p.Y, ang, h, layer, r.flag1 != 0);

@@ -600,7 +600,7 @@ TEST_F(ImportFidelityTest, DoubleByteNamesDifferingInASecondByteLetterStayApart)
 TEST_F(ImportFidelityTest, TheRescueReadTellsAHatchPastItsLimitsByName) {
   if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
   const auto facts = MakeDxf("dense.dxf",
-                             "for x, p, s in [(0, 'DASH', 0.1), (200, 'ANSI31', 1)]:\n"
+                             "for x, p, s in [(0, 'DASH', 0.01), (200, 'ANSI31', 1)]:\n"
                              "    h = msp.add_hatch(color=1)\n"
                              "    h.set_pattern_fill(p, scale=s)\n"
                              "    h.paths.add_polyline_path([(x, 0), (x + 100, 0), (x + 100, 100), (x, 100)], is_closed=True)\n"
@@ -716,6 +716,111 @@ TEST_F(ImportFidelityTest, FileOpenPlacesMultiLineTextsByTheirAttachment) {
     EXPECT_NEAR(row == 0 ? top : row == 1 ? 0.5 * (top + bottom) : bottom, 0, eps);
     EXPECT_NEAR(x1 + 0.5 * column * 0.5 * h * 2, 0, eps);
     EXPECT_NEAR(x2 + 0.5 * column * 0.5 * h * 7, 0, eps);
+  }
+}
+
+// What neither road brings is told alike on both, counted as ezdxf counts
+// it: an ATTDEF of the drawing itself, rays and construction lines inside
+// a block placed twice (once for each placing), polyline widths.
+TEST_F(ImportFidelityTest, BothRoadsTellTheSameLeftOutEntities) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("leftout.dxf",
+                             "b = doc.blocks.new('B')\n"
+                             "b.add_xline((0, 0), (1, 1))\n"
+                             "b.add_ray((0, 0), (1, 0))\n"
+                             "b.add_line((0, 0), (5, 0))\n"
+                             "msp.add_blockref('B', (0, 0))\n"
+                             "msp.add_blockref('B', (0, 20))\n"
+                             "msp.add_attdef('TAG', (0, 40), dxfattribs={'height': 2.5})\n"
+                             "msp.add_lwpolyline([(0, 60), (10, 60), (10, 70)], dxfattribs={'const_width': 1.5})\n"
+                             "doc.saveas(FILE)\n"
+                             "saved = True\n"
+                             "d = ezdxf.readfile(FILE)\n"
+                             "inserts = len(d.modelspace().query('INSERT'))\n"
+                             "out(len(d.modelspace().query('ATTDEF')), inserts * len(d.blocks.get('B').query('XLINE')),"
+                             " inserts * len(d.blocks.get('B').query('RAY')),"
+                             " len(d.modelspace().query('LWPOLYLINE[const_width>0]')))\n");
+  ASSERT_EQ(facts, (std::vector<std::vector<double>>{{1, 2, 2, 1}}));
+  const char* kinds[] = {"ATTDEF", "XLINE", "RAY", "POLYLINE width"};
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "File > Open" : "rescue read");
+    responder().Reset();
+    TMDIChild* doc = road == 0 ? Open(Path("leftout.dxf")) : RescueRead(Path("leftout.dxf"));
+    ASSERT_NE(doc, nullptr);
+    const std::string shown = Shown();
+    const std::map<std::string, long> told = ToldKinds(shown);
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+      EXPECT_EQ(told.count(kinds[i]) ? told.at(kinds[i]) : 0, long(facts[0][i])) << kinds[i] << "\n" << shown;
+  }
+}
+
+// An ellipse flat as a line whose axis stretch is shorter than a
+// drawing's shortest line still comes in on File > Open where the
+// drawing's own size makes it meaningful: ratio 1e-5, 80 % across a
+// drawing 1e-3 wide, as ezdxf reads it; nothing is told.
+TEST_F(ImportFidelityTest, FileOpenKeepsAFlatEllipseOfASmallDrawing) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("flat.dxf",
+                             "msp.add_circle((5e-4, 5e-4), 5e-4)\n"
+                             "e = msp.add_ellipse((5e-4, 5e-4), major_axis=(4e-4, 0), ratio=1e-5)\n"
+                             "out(e.dxf.center.x, e.dxf.center.y, e.dxf.major_axis.magnitude, e.minor_axis.magnitude)\n");
+  ASSERT_EQ(facts.size(), 1u);
+  TMDIChild* doc = Open(Path("flat.dxf"));
+  ASSERT_NE(doc, nullptr);
+  const double eps = 1e-3 * 1e-9;
+  const auto ellipses = OfKind(*doc, EK_ELLIPSE);
+  ASSERT_EQ(ellipses.size(), 1u) << Shown();
+  EXPECT_NEAR(ellipses[0]->Ellipse.Cx, facts[0][0], eps);
+  EXPECT_NEAR(ellipses[0]->Ellipse.Cy, facts[0][1], eps);
+  EXPECT_NEAR(ellipses[0]->Ellipse.LengthX, 2 * facts[0][2], eps);
+  EXPECT_NEAR(ellipses[0]->Ellipse.LengthY, 2 * facts[0][3], eps);
+  EXPECT_TRUE(ToldKinds(Shown()).empty()) << Shown();
+}
+
+// A text of a block placed mirrored (an X or a Y scale of -1) fills the
+// mirrored text's box on both roads, on the same side of its base line,
+// not a text height beside it: ezdxf maps the corners of the text's box
+// (on the text element's own measure, half the height per byte).
+TEST_F(ImportFidelityTest, TextsOfMirroredInsertsFillTheMirroredBox) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("mirrored.dxf",
+                             "b = doc.blocks.new('B')\n"
+                             "b.add_text('ABC', dxfattribs={'insert': (0, 0), 'height': 2})\n"
+                             "msp.add_blockref('B', (50, 0), dxfattribs={'xscale': -1})\n"
+                             "msp.add_blockref('B', (0, 50), dxfattribs={'yscale': -1})\n"
+                             "doc.saveas(FILE)\n"
+                             "saved = True\n"
+                             "for i in ezdxf.readfile(FILE).modelspace().query('INSERT'):\n"
+                             "    m = i.matrix44()\n"
+                             "    ps = [m.transform((x, y, 0)) for x, y in [(0, 0), (3, 0), (0, 2), (3, 2)]]\n"
+                             "    out(min(p.x for p in ps), min(p.y for p in ps), max(p.x for p in ps), max(p.y for p in ps))\n");
+  ASSERT_EQ(facts.size(), 2u);
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "File > Open" : "rescue read");
+    responder().Reset();
+    TMDIChild* doc = road == 0 ? Open(Path("mirrored.dxf")) : RescueRead(Path("mirrored.dxf"));
+    ASSERT_NE(doc, nullptr);
+    const auto texts = OfKind(*doc, EK_TEXT);
+    ASSERT_EQ(texts.size(), 2u);
+    for (const auto& f : facts) {
+      // The text whose start lies in this box.
+      const tgDrawBase* found = nullptr;
+      std::vector<double> box;
+      for (const tgDrawBase* t : texts) {
+        const TextBody& b = t->Text;
+        const double w = 0.5 * b.Size * 3, c = std::cos(b.Angle), s = std::sin(b.Angle);
+        const double xs[] = {b.X, b.X + w * c, b.X - b.Size * s, b.X + w * c - b.Size * s};
+        const double ys[] = {b.Y, b.Y + w * s, b.Y + b.Size * c, b.Y + w * s + b.Size * c};
+        const std::vector<double> mine = {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                                          *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)};
+        if (b.X >= f[0] - 1e-6 && b.X <= f[2] + 1e-6 && b.Y >= f[1] - 1e-6 && b.Y <= f[3] + 1e-6) {
+          found = t;
+          box = mine;
+        }
+      }
+      ASSERT_NE(found, nullptr) << f[0] << " " << f[1];
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[std::size_t(k)], f[std::size_t(k)], 50 * 1e-9) << k;
+    }
   }
 }
 
