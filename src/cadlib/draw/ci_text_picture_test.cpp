@@ -164,6 +164,38 @@ TEST_F(TextPicture, DefinitionsOutsideInsertsShowTheirTag) {
   }
 }
 
+// ezdxf writes a gradient hatch over (0,-40)-(40,0) named as asked; it
+// reports the name as it reads it back.
+const char kGradientScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2018')
+h = doc.modelspace().add_hatch()
+h.set_gradient((255, 0, 0), (0, 0, 255), name='LINEAR')
+h.gradient.name = sys.argv[3]
+h.paths.add_polyline_path([(0, -40), (40, -40), (40, 0), (0, 0)], is_closed=True)
+doc.saveas(out)
+g = ezdxf.readfile(out).modelspace().query('HATCH')[0].gradient
+open(report, 'w').write('%d' % int(g.name == sys.argv[3]))
+)";
+
+// A gradient of a name the library does not know draws no ramp; a linear
+// one of the same area fills it.
+TEST_F(TextPicture, AGradientOfAnUnknownNameDrawsNoRamp) {
+  for (const char* name : {"LINEAR", "NOSUCHRAMP"}) {
+    SCOPED_TRACE(name);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kGradientScript, {name});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers, std::vector<double>{1});
+    const Ink ink = Render(made.dxf);
+    if (std::string(name) == "LINEAR") {
+      EXPECT_GT(ink.count, 100 * 100);
+    } else {
+      EXPECT_EQ(ink.count, 0);
+    }
+  }
+}
+
 TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
   const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
   const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));
