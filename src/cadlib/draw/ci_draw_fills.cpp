@@ -173,12 +173,12 @@ void Drawer::HatchFill(TciCADHatch* h) {
   switch (style) {
     case fsClear: return;
     case fsCAD: {
+      // The pattern's own dashes are in its strokes: they are drawn solid,
+      // whatever line type the hatch or its layer has.
       const auto& s = h->Strokes();
-      const bool solidPattern = dashes_.empty();
       for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
         const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
-        if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
-        else Path({a, b});
+        dev_.Line(a.X, a.Y, b.X, b.Y);
       }
       return;
     }

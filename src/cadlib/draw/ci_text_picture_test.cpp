@@ -196,6 +196,36 @@ TEST_F(TextPicture, AGradientOfAnUnknownNameDrawsNoRamp) {
   }
 }
 
+// ezdxf writes an ANSI31 hatch over (0,-40)-(40,0) on a layer of the line
+// type asked for; it reports the layer's line type as it reads it.
+const char kPatternLayerScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2018', setup=True)
+doc.layers.add('L', linetype=sys.argv[3])
+h = doc.modelspace().add_hatch(dxfattribs={'layer': 'L'})
+h.set_pattern_fill('ANSI31', scale=2)
+h.paths.add_polyline_path([(0, -40), (40, -40), (40, 0), (0, 0)], is_closed=True)
+doc.saveas(out)
+d = ezdxf.readfile(out)
+open(report, 'w').write('%d' % int(d.layers.get('L').dxf.linetype == sys.argv[3]))
+)";
+
+// A hatch's pattern lines are drawn solid on a dashed layer as on a
+// continuous one: the same ink.
+TEST_F(TextPicture, PatternLinesAreSolidWhateverTheLineType) {
+  std::vector<int> inks;
+  for (const char* type : {"Continuous", "DASHED"}) {
+    SCOPED_TRACE(type);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kPatternLayerScript, {type});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers, std::vector<double>{1});
+    inks.push_back(Render(made.dxf).count);
+  }
+  ASSERT_GT(inks[0], 300);
+  EXPECT_EQ(inks[1], inks[0]);
+}
+
 TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
   const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
   const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));
