@@ -261,7 +261,8 @@ TEST(PanelDxfReader, InsertsTurnScaleAndMirrorTheirBlock) {
   const Case cases[] = {
       {"plain", "1", "0", 12, 10, 0, 90, 1, 0},
       {"turned 90, scale 2", "2", "90", 10, 14, 90, 180, 2, 90},
-      {"mirrored in x", "-1", "0", 8, 10, 90, 180, 1, 180},
+      // A mirrored text reads forwards from the far end of its box.
+      {"mirrored in x", "-1", "0", 8, 10, 90, 180, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
