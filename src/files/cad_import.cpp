@@ -132,7 +132,10 @@ class CadImporter {
     conv->Params = &rec_;
     layout->Iterate(
         conv, [this](cadlib::TciDXFEntity* e) { return ConvertCadEntity(e); },
-        [](cadlib::TciDXFEntity*) { return 0; });
+        [this](cadlib::TciDXFEntity* e) {
+          TellBlockLeftOut(*e);
+          return 0;
+        });
     conv->Params = nullptr;
   }
 
@@ -206,17 +209,39 @@ class CadImporter {
                     start, end, 0);
   }
 
+  // Whether the colour the entity is drawn in is a true colour: its own,
+  // or one it takes by layer or by block (the layer's, the insert's).
+  static bool FromTrueColor(const cadlib::TciDXFEntity* e, const cadlib::TciDXFInsert* insert) {
+    using namespace cadlib;
+    for (int guard = 0; e && guard <= cnstMaxInsertDepth + 1; ++guard) {
+      const TciColorCAD c = e->GetColorCAD();
+      if (c.Active == acRGBColor) return true;
+      if (c.Color == 256) {
+        const TciDXFLayer* layer = EntLayer(e, insert);
+        return layer && layer->GetColorCAD().Active == acRGBColor;
+      }
+      if (c.Color != 0 || !insert) return false;
+      e = insert;
+      insert = insert->OuterInsert();
+    }
+    return false;
+  }
+
   void ConvertEntity(cadlib::TciDXFEntity* e) {
     using namespace cadlib;
     // A reference's own step: its drawing's entities follow one by one.
     if (e->GetEntType() == ekXRef) return;
+    // An entity the file marks invisible (group 60) is not drawn, nor
+    // what an invisible insert places.
+    if (!e->GetVisibility()) return;
+    for (const TciDXFInsert* i = rec_.Insert; i; i = i->OuterInsert())
+      if (!i->GetVisibility()) return;
     DoScale2D(rec_);
     TciDXFLayer* layer = EntLayer(e, rec_.Insert);
     if (useLayers_ && !layer) throw std::runtime_error("entity without layer");
     // A true colour of the entity's own takes the pen nearest to it.
     const std::uint32_t rgb = EntColor(e, rec_.Insert);
-    int pen = e->GetColorCAD().Active == acRGBColor ? TrueColorPen(rgb)
-                  : RgbToColorIndex(rgb, settings_.AutoPenLine);
+    int pen = FromTrueColor(e, rec_.Insert) ? TrueColorPen(rgb) : RgbToColorIndex(rgb, settings_.AutoPenLine);
     if ((settings_.BlackConvert && pen == 0) || (settings_.WhiteConvert && pen == 7))
       pen = settings_.AutoPenLine;
     pen_ = pen;
@@ -318,6 +343,12 @@ class CadImporter {
           for (std::size_t i = 1; i < run.size(); ++i) Line(At(run[i - 1]), At(run[i]));
         return;
       }
+      if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e); attdef && attdef->GetEntType() == ekAttdef && !rec_.Insert) {
+        // A definition of the drawing itself, outside any insert: told
+        // as File > Open tells it, not drawn.
+        Tell("ATTDEF");
+        return;
+      }
       if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
         // $ATTMODE: 0 shows no attribute, 2 all of them, 1 those not
         // flagged invisible.
@@ -368,6 +399,25 @@ class CadImporter {
         if (kind == "PROXY") kind = "ACAD_PROXY_ENTITY";
         break;
     }
+    Tell(kind);
+  }
+
+  // The kinds the reader made nothing of in an insert's block, once for
+  // every placing of it (the walk ends each placing here).
+  void TellBlockLeftOut(const cadlib::TciDXFEntity& e) {
+    using namespace cadlib;
+    if (!conv_ || e.GetEntType() != ekInsert) return;
+    for (const TciDXFInsert* i = rec_.Insert; i; i = i->OuterInsert())
+      if (!i->GetVisibility()) return;
+    if (!e.GetVisibility()) return;
+    const auto it = conv_->BlockLeftOutKinds.find(static_cast<const TciDXFInsert&>(e).GetBlock());
+    if (it == conv_->BlockLeftOutKinds.end()) return;
+    for (const auto& [kind, count] : it->second)
+      for (long i = 0; i < count; ++i) Tell(kind);
+  }
+
+  // One more entity of that kind left out (or in part), for the message.
+  void Tell(const std::string& kind) {
     for (PanelNotRead& n : notRead_)
       if (n.Kind == kind) {
         ++n.Count;
@@ -391,6 +441,9 @@ class CadImporter {
     if (poly.GetIsPolyFaceMesh() || poly.GetIsPolygonMesh()) return;
     const auto& pts = poly.PolyPoints;
     if (pts.size() < 2) return;
+    // The path comes in; its widths do not, and are told as File > Open
+    // tells them.
+    if (poly.HasWidth()) Tell("POLYLINE width");
     // The outline holds one piece per vertex: one point, or the points of
     // its bulge arc (from the vertex to the next one, both included).
     const std::vector<int>& counts = poly.PointsCounts();
@@ -467,6 +520,16 @@ class CadImporter {
     const Vec base = dir(std::cos(a), std::sin(a));
     const Vec up = dir(-std::sin(a), std::cos(a));
     TakeLayer();
+    if (base.X * up.Y - base.Y * up.X < 0) {
+      // Mirrored (an insert of a negative scale): a text element reads one
+      // way only, so it fills the mirrored text's box from its far end,
+      // on the same side of the base line (the element's own measure,
+      // half the height per byte).
+      const double w = 0.5 * height * double(s.size());
+      doc_.AddText(pen_, p.X + base.X * w, p.Y + base.Y * w, std::atan2(-base.Y, -base.X), height * Length(up), s,
+                   settings_.FontName, slanted ? 1 : 0, 0);
+      return;
+    }
     doc_.AddText(pen_, p.X, p.Y, std::atan2(base.Y, base.X), height * Length(up), s,
                  settings_.FontName, slanted ? 1 : 0, 0);
   }
@@ -591,6 +654,10 @@ class CadImporter {
       doc_.AddHatch(pen_, lineType_, 1, segments, 0);
       return;
     }
+    // A pattern past the limits of one hatch comes in as its outline; the
+    // pattern left out is told by its name and the limit it met.
+    if (hatch && !hatch->LimitMessage().empty())
+      Tell("HATCH " + Text(hatch->GetHatchName()) + " (" + hatch->LimitMessage() + ")");
     std::vector<std::vector<Vec>> loops;
     for (int i = 0; i < area.PolygonCount(); ++i) {
       const TF2DPointList* loop = area.Polygon(i);

@@ -114,7 +114,9 @@ TEST_F(CadImportTest, InsertScaleAndTurnReachCirclesArcsAndTexts) {
   ASSERT_EQ(e[7]->Kind, EK_ARC);
   EXPECT_NEAR(std::remainder(e[7]->Arc.StartAngle - kPi / 2, 2 * kPi), 0, 1e-9);
   EXPECT_NEAR(e[7]->Arc.EndAngle - e[7]->Arc.StartAngle, kPi / 2, 1e-9);
-  EXPECT_NEAR(e[8]->Text.Angle, kPi, 1e-9);
+  // The mirrored text reads forwards from the far end of its box, on the
+  // same side of its base line.
+  EXPECT_NEAR(std::remainder(e[8]->Text.Angle, 2 * kPi), 0, 1e-9);
 }
 
 TEST_F(CadImportTest, ArcsPolylinesSolidsAndLayers) {
@@ -276,8 +278,11 @@ TEST_F(CadImportTest, PolylinesAndTextsInAMirroredPlane) {
   EXPECT_NEAR(e[0]->Line.X2, -3, 1e-12);
   EXPECT_NEAR(e[0]->Line.Y2, 2, 1e-12);
   ASSERT_EQ(e[1]->Kind, EK_TEXT);
-  EXPECT_NEAR(e[1]->Text.X, -1, 1e-12);
-  EXPECT_NEAR(std::fabs(e[1]->Text.Angle), kPi, 1e-12);
+  // Mirrored: the text fills its box from -1.5 (one byte, half the height
+  // wide) to -1, reading forwards, above its base line.
+  EXPECT_NEAR(e[1]->Text.X, -1.5, 1e-12);
+  EXPECT_NEAR(e[1]->Text.Y, 2, 1e-12);
+  EXPECT_NEAR(std::remainder(e[1]->Text.Angle, 2 * kPi), 0, 1e-12);
 }
 
 TEST_F(CadImportTest, AFileThatCannotBeReadLeavesThePageAsItWas) {

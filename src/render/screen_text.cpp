@@ -214,16 +214,22 @@ bool DrawTextElement(TMDIChild& window, double x, double y, double angle, double
   return DrawOneLine(window, x, y, angle, size, text, fontName, italic, true);
 }
 
-bool DrawMultiTextElement(TMDIChild& window, double x, double y, double /*angle*/, double size,
+bool DrawMultiTextElement(TMDIChild& window, double x, double y, double angle, double size,
                           std::string_view text, std::string_view fontName, int longestLine,
                           int lineCount, int alignment, bool italic) {
   const double dim_scale = PageDimScale(window);
   const double h = dim_scale * window.Scale * kPixelsPerMm * size;
   const double width = kByteWidth * h * longestLine;
   const double height = lineCount * h;
+  // The lines run along the angle from the top-left corner; each next line
+  // lies a height further across it (down the screen for a level text).
+  const AngleTurns& turns = TurnsOf(angle);
+  const double ux = turns.ca, uy = -turns.sa;  // along a line
+  const double dx = turns.sa, dy = turns.ca;   // to the next line
   const ScreenPoint s = WorldToScreen(window, x, y);
-  const ScreenPoint p0 = s, p1{s.x + width, s.y}, p2{s.x + width, s.y + height},
-                    p3{s.x, s.y + height};
+  const ScreenPoint p0 = s, p1{s.x + width * ux, s.y + width * uy},
+                    p2{s.x + width * ux + height * dx, s.y + width * uy + height * dy},
+                    p3{s.x + height * dx, s.y + height * dy};
   if (ClipOutcode(window, p0.x, p0.y) & ClipOutcode(window, p1.x, p1.y) &
       ClipOutcode(window, p2.x, p2.y) & ClipOutcode(window, p3.x, p3.y))
     return false;
@@ -238,7 +244,9 @@ bool DrawMultiTextElement(TMDIChild& window, double x, double y, double /*angle*
     DrawScreenSegment(window, p1.x, p1.y, p3.x, p3.y);
     return true;
   }
-  SetFont(c, Trunc(h), 0, italic, fontName.empty() ? std::string_view(SettingsFont()) : fontName);
+  const double a1 = angle < 0 ? angle + kTwoPi : angle;
+  const int escapement = angle == 0 ? 0 : Trunc(HalfAway(RadToDeg(a1) * 10));
+  SetFont(c, Trunc(h), escapement, italic, fontName.empty() ? std::string_view(SettingsFont()) : fontName);
   c.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
   SetTextColours(window, c);
   const double pitch = kCharPitch * dim_scale * size * window.Scale;
@@ -250,7 +258,7 @@ bool DrawMultiTextElement(TMDIChild& window, double x, double y, double /*angle*
     double d = 0;
     if (shortfall > 0 && alignment == 1) d = 0.25 * h * shortfall;
     if (shortfall > 0 && alignment == 2) d = kByteWidth * h * shortfall;
-    OutputText(c, s.x + d, s.y + i * h, 0, pitch, line);
+    OutputText(c, s.x + d * ux + i * h * dx, s.y + d * uy + i * h * dy, angle, pitch, line);
   }
   return true;
 }

@@ -99,6 +99,20 @@ TEST_F(ScreenTextTest, MultiLineTextAlignsShortLinesAndCrossesATooSmallBox) {
   EXPECT_EQ(Count(calls, "TextOut"), 0);
 }
 
+// A multi-line text turned by its angle is drawn turned: its glyphs at
+// the angle's escapement, each line a height further across the text's
+// direction (to the right of the screen for a quarter turn), the box
+// turned with them.
+TEST_F(ScreenTextTest, AMultiLineTextIsDrawnAtItsAngle) {
+  const double h = 20;
+  EXPECT_TRUE(DrawMultiTextElement(window, 0, 0, kHalfPi, SizeFor(h), "AB\nCD", "", 2, 2, 0, false));
+  EXPECT_EQ(canvas.Font.Escapement, 900);
+  const auto outs = Only(Take(), "TextOut");
+  ASSERT_EQ(outs.size(), 2u);
+  EXPECT_EQ(outs[0], "TextOut 501,401 \"AB\"");
+  EXPECT_EQ(outs[1], "TextOut 521,401 \"CD\"");
+}
+
 TEST_F(ScreenTextTest, MissingPictureShowsItsPathAndUnsupportedOnlyItsFrame) {
   const std::string missing = "/nonexistent/folder/picture.bmp";
   EXPECT_TRUE(DrawImageElement(window, 0, 0, 100, 80, 10, 10, missing));

@@ -115,7 +115,7 @@ bool IsEqualListsEnum(const TList* a, const TList* b, TciItemTest test) {
   }
   return true;
 }
-static std::string UpperAscii(std::string s) {
+std::string UpperAscii(std::string s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x81 && (c <= 0x9F || (c >= 0xE0 && c <= 0xFC))) { ++i; continue; }  // CP932 pair

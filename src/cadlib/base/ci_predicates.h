@@ -57,6 +57,10 @@ bool IsEqualLists(const TList* a, const TList* b, TciItemTest test = nullptr);
 /// Equality as multisets.
 bool IsEqualListsEnum(const TList* a, const TList* b, TciItemTest test = nullptr);
 bool IsEqualStringLists(const TciStringList* a, const TciStringList* b, bool caseSensitive);
+/// The text with its single-byte letters upper-cased: a CP932 lead byte
+/// takes its trail byte along unchanged (the trail of "Ｑ" is "p", of "１"
+/// "P"), so names that differ only in a double-byte character stay apart.
+std::string UpperAscii(std::string s);
 /// Case-insensitive equality (ASCII letters folded; CP932 bytes compared as they are).
 bool ciSameText(const std::string& a, const std::string& b);
 bool IsHandleStr(const std::string& s);

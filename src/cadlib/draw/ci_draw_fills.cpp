@@ -173,12 +173,12 @@ void Drawer::HatchFill(TciCADHatch* h) {
   switch (style) {
     case fsClear: return;
     case fsCAD: {
+      // The pattern's own dashes are in its strokes: they are drawn solid,
+      // whatever line type the hatch or its layer has.
       const auto& s = h->Strokes();
-      const bool solidPattern = dashes_.empty();
       for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
         const TciDevPoint a = xf_(s[i].X, s[i].Y), b = xf_(s[i + 1].X, s[i + 1].Y);
-        if (solidPattern) dev_.Line(a.X, a.Y, b.X, b.Y);
-        else Path({a, b});
+        dev_.Line(a.X, a.Y, b.X, b.Y);
       }
       return;
     }
@@ -268,6 +268,8 @@ void Drawer::GradientFill(TciCADGradientPolygon* g, const std::vector<TciDevPoin
   uint32_t c0 = ConvertColorCADToRGB(g->GetGradientColorCAD(0)) & 0xFFFFFF;
   uint32_t c1 = ConvertColorCADToRGB(g->GetGradientColorCAD(1)) & 0xFFFFFF;
   const TciGradientType kind = g->GetGradientType();
+  // A gradient of a name the library does not know has no ramp to draw.
+  if (kind == gtOther) return;
   if (kind >= gtInvCurved && kind <= gtInvSpherical) std::swap(c0, c1);
   double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
   for (const TciDevPoint& p : pts) l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);

@@ -4,6 +4,7 @@
 // to the draw folder.
 #include <string>
 
+#include "cadlib/base/ci_predicates.h"
 #include "cadlib/base/ci_types.h"
 #include "cadlib/base/ci_vector.h"
 
@@ -13,10 +14,6 @@ inline constexpr double kPi = 3.14159265358979323846;
 
 inline TFMatrix Compose(const TFMatrix& first, const TFMatrix& then) { return FMatXMat(first, then); }
 
-inline std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  return s;
-}
+inline std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
 
 }  // namespace cadlib::drawhelpers

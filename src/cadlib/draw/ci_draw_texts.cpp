@@ -333,7 +333,8 @@ void Drawer::DrawText(TciDXFText* t) {
     if (t->GetEntType() == ekAttdef && rec_.Insert && !ShowsInInsert(*a)) return;
   }
   std::string s = t->Text;
-  if (t->GetEntType() == ekAttdef && !(t->GetFlags() & 2) && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
+  // Outside inserts a definition shows its tag, a constant one too.
+  if (t->GetEntType() == ekAttdef && !rec_.Insert) s = static_cast<TciDXFAttdef*>(t)->Tag;
   // A negative height draws at its size; a zero width factor draws nothing.
   const double height = std::fabs(t->Height);
   if (s.empty() || height == 0 || t->XScale == 0) return;

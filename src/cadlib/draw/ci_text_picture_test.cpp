@@ -127,6 +127,105 @@ TEST_F(TextPicture, ATextWithoutItsSecondPointStaysLeftAligned) {
   }
 }
 
+// ezdxf writes, outside any insert, an attribute definition (constant
+// when asked) of tag "TT" and value "WWWWWWWW", or a text reading "TT" in
+// its place; it reports the definition's flags as it reads them.
+const char kDefinitionScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.styles.get('Standard').dxf.font = 'simplex.shx'
+msp = doc.modelspace()
+if sys.argv[3] == 'text':
+    msp.add_text('TT', dxfattribs={'insert': (5, -20), 'height': 10})
+else:
+    msp.add_attdef('TT', (5, -20), 'WWWWWWWW', dxfattribs={'height': 10, 'flags': int(sys.argv[3])})
+doc.saveas(out)
+d = ezdxf.readfile(out)
+open(report, 'w').write(' '.join(str(a.dxf.flags) for a in d.modelspace().query('ATTDEF')))
+)";
+
+// Outside inserts an attribute definition shows its tag, a constant one
+// (flag 2) too: the picture's ink is the text "TT"'s.
+TEST_F(TextPicture, DefinitionsOutsideInsertsShowTheirTag) {
+  const citest::EzdxfMade text = citest::MakeWithEzdxf(kDefinitionScript, {"text"});
+  EZDXF_MADE_OR_SKIP(text);
+  const Ink tag = Render(text.dxf);
+  ASSERT_GT(tag.count, 0);
+  for (const char* flags : {"0", "2"}) {
+    SCOPED_TRACE(flags);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kDefinitionScript, {flags});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers, std::vector<double>{std::atof(flags)});
+    const Ink shown = Render(made.dxf);
+    EXPECT_EQ(shown.count, tag.count);
+    EXPECT_EQ(shown.left, tag.left);
+    EXPECT_EQ(shown.right, tag.right);
+  }
+}
+
+// ezdxf writes a gradient hatch over (0,-40)-(40,0) named as asked; it
+// reports the name as it reads it back.
+const char kGradientScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2018')
+h = doc.modelspace().add_hatch()
+h.set_gradient((255, 0, 0), (0, 0, 255), name='LINEAR')
+h.gradient.name = sys.argv[3]
+h.paths.add_polyline_path([(0, -40), (40, -40), (40, 0), (0, 0)], is_closed=True)
+doc.saveas(out)
+g = ezdxf.readfile(out).modelspace().query('HATCH')[0].gradient
+open(report, 'w').write('%d' % int(g.name == sys.argv[3]))
+)";
+
+// A gradient of a name the library does not know draws no ramp; a linear
+// one of the same area fills it.
+TEST_F(TextPicture, AGradientOfAnUnknownNameDrawsNoRamp) {
+  for (const char* name : {"LINEAR", "NOSUCHRAMP"}) {
+    SCOPED_TRACE(name);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kGradientScript, {name});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers, std::vector<double>{1});
+    const Ink ink = Render(made.dxf);
+    if (std::string(name) == "LINEAR") {
+      EXPECT_GT(ink.count, 100 * 100);
+    } else {
+      EXPECT_EQ(ink.count, 0);
+    }
+  }
+}
+
+// ezdxf writes an ANSI31 hatch over (0,-40)-(40,0) on a layer of the line
+// type asked for; it reports the layer's line type as it reads it.
+const char kPatternLayerScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2018', setup=True)
+doc.layers.add('L', linetype=sys.argv[3])
+h = doc.modelspace().add_hatch(dxfattribs={'layer': 'L'})
+h.set_pattern_fill('ANSI31', scale=2)
+h.paths.add_polyline_path([(0, -40), (40, -40), (40, 0), (0, 0)], is_closed=True)
+doc.saveas(out)
+d = ezdxf.readfile(out)
+open(report, 'w').write('%d' % int(d.layers.get('L').dxf.linetype == sys.argv[3]))
+)";
+
+// A hatch's pattern lines are drawn solid on a dashed layer as on a
+// continuous one: the same ink.
+TEST_F(TextPicture, PatternLinesAreSolidWhateverTheLineType) {
+  std::vector<int> inks;
+  for (const char* type : {"Continuous", "DASHED"}) {
+    SCOPED_TRACE(type);
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kPatternLayerScript, {type});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers, std::vector<double>{1});
+    inks.push_back(Render(made.dxf).count);
+  }
+  ASSERT_GT(inks[0], 300);
+  EXPECT_EQ(inks[1], inks[0]);
+}
+
 TEST_F(TextPicture, UnderlineSwitchesOfAPlainTextDrawTheLine) {
   const std::string style = "0 STYLE 2 STANDARD 70 0 3 simplex.shx";
   const Ink plain = Render(Drawing(style, "0 TEXT 10 5 20 -20 40 10 1 TTTT"));

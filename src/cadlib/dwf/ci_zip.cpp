@@ -45,7 +45,7 @@ uint32_t U32(std::string_view s, std::size_t at) {
   return uint32_t(U16(s, at)) | uint32_t(U16(s, at + 2)) << 16;
 }
 
-std::string UpperAscii(std::string s) {
+std::string ZipNameUpper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -193,9 +193,9 @@ uint32_t TciUnzipFile::GetFileAttr(int index) const {
 }
 
 int TciUnzipFile::GetFileIndexFromFileName(const std::string& name) const {
-  std::string want = UpperAscii(name);
+  std::string want = ZipNameUpper(name);
   for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (!(entries_[i].Attributes & 0x10) && UpperAscii(entries_[i].Name) == want) return int(i);
+    if (!(entries_[i].Attributes & 0x10) && ZipNameUpper(entries_[i].Name) == want) return int(i);
   return -1;
 }
 
@@ -220,7 +220,7 @@ TciDWFFileExt TciDWFUnzip::GetFileExt(const std::string& name) {
   std::size_t dot = name.rfind('.');
   std::string ext;
   if (dot != std::string::npos && name.find_first_of("\\:/", dot) == std::string::npos)
-    ext = UpperAscii(name.substr(dot));
+    ext = ZipNameUpper(name.substr(dot));
   if (ext == ".W2D") return feW2D;
   if (ext == ".W3D") return feW3D;
   if (ext == ".PNG") return fePNG;
@@ -229,7 +229,7 @@ TciDWFFileExt TciDWFUnzip::GetFileExt(const std::string& name) {
 }
 
 TciDWFFileExt TciDWFUnzip::GetFileExtOnMime(const std::string& mime) {
-  std::string up = UpperAscii(mime);
+  std::string up = ZipNameUpper(mime);
   if (up == "APPLICATION/X-W2D") return feW2D;
   if (up == "APPLICATION/X-W3D") return feW3D;
   return feUndefined;
@@ -237,7 +237,7 @@ TciDWFFileExt TciDWFUnzip::GetFileExtOnMime(const std::string& mime) {
 
 TciXMLFileTag TciDWFUnzip::GetXMLType(const std::string& name) {
   std::size_t at = name.find_last_of("\\:");
-  std::string part = UpperAscii(at == std::string::npos ? name : name.substr(at + 1));
+  std::string part = ZipNameUpper(at == std::string::npos ? name : name.substr(at + 1));
   if (part == "MANIFEST") return TciXMLFileTag::xmlManifest;
   if (part == "DESCRIPTOR") return TciXMLFileTag::xmlDescriptor;
   return TciXMLFileTag::xmlUndefined;
@@ -259,7 +259,7 @@ void TciDWFUnzip::AddPlotSections(const std::string& mime, const std::string& hr
 void TciDWFUnzip::PostProcessWork(bool /*ok*/) {
   int manifest = -1;
   for (std::size_t i = 0; i < entries_.size() && manifest < 0; ++i)
-    if (!(entries_[i].Attributes & 0x10) && UpperAscii(FilePart(entries_[i].Name)) == "MANIFEST.XML")
+    if (!(entries_[i].Attributes & 0x10) && ZipNameUpper(FilePart(entries_[i].Name)) == "MANIFEST.XML")
       manifest = int(i);
   if (manifest < 0) return;
   std::string text;

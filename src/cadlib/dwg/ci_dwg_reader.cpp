@@ -30,7 +30,13 @@ void TDwgDecoder::ReadLocators() {
     const uint32_t seeker = uint32_t(r[1]) | (uint32_t(r[2]) << 8) | (uint32_t(r[3]) << 16) | (uint32_t(r[4]) << 24);
     const uint32_t size = uint32_t(r[5]) | (uint32_t(r[6]) << 8) | (uint32_t(r[7]) << 16) | (uint32_t(r[8]) << 24);
     if (number >= 8) continue;
-    if (seeker > file_.size() || size > file_.size() - seeker) continue;  // a record outside the file
+    if (seeker > file_.size() || size > file_.size() - seeker) {
+      // A section the reader reads (header variables, classes, object
+      // map, measurement) lying past the end: the file is cut, and the
+      // load ends saying so rather than going on without it.
+      if (number == 0 || number == 1 || number == 2 || number == 4) throw EdwgError("DWG file header is corrupted");
+      continue;
+    }
     sections_[number] = {d + seeker, size};
   }
   // Objects lie anywhere in the file: their offsets are absolute.

@@ -317,6 +317,28 @@ TEST(DwgLoad, VersionsThatAreRefusedAndEmptyData) {
   EXPECT_THROW(LoadDWG(cut, "AC1015" + std::string(10, '\0')), EdwgError);
 }
 
+// A corpus R2000 file cut short: by 2 bytes its measurement record, the
+// last section, reaches past the end; cut inside its header variables, the
+// sections from there on do. Either is told as a damaged header and ends
+// the load; the whole file loads.
+TEST(DwgLoad, AFileCutShortIsToldAsCorrupted) {
+  const fs::path file = CorpusDir() / "2000" / "Line.dwg";
+  if (!fs::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;
+  const std::string whole = ReadAll(file);
+  TciDXFConverter full;
+  ASSERT_NO_THROW(LoadDWG(full, whole));
+  for (const std::size_t keep : {whole.size() - 2, std::size_t(27600)}) {
+    SCOPED_TRACE(keep);
+    TciDXFConverter cut;
+    try {
+      LoadDWG(cut, whole.substr(0, keep));
+      ADD_FAILURE() << "a cut file loaded as whole";
+    } catch (const EdwgError& e) {
+      EXPECT_EQ(std::string(e.what()), "DWG file header is corrupted");
+    }
+  }
+}
+
 std::string FolderRelease(const fs::path& p) {
   return fs::relative(p.parent_path(), CorpusDir()).string();
 }

@@ -1410,7 +1410,9 @@ TEST(DwgSynthetic, R14DimensionArrowsByNameDimcenAndDimalt) {
   auto* standard = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("STANDARD"));
   auto* dots = dynamic_cast<TciDXFDimensionStyle*>(t->FindEntByName("DOTS"));
   ASSERT_TRUE(standard && dots);
-  EXPECT_EQ(int(standard->GetDIMBLKT()), open) << "the current style takes the header's arrow";
+  // The current style starts from the header's values, but an arrow slot
+  // its entry gives no block is the closed filled arrow.
+  EXPECT_EQ(int(standard->GetDIMBLKT()), 0) << "a slot without a block is closed filled";
   EXPECT_FALSE(standard->Props.Alt);
   EXPECT_EQ(standard->GetFlags() & 1, 0);
   EXPECT_DOUBLE_EQ(standard->GetCEN(), 0.5);

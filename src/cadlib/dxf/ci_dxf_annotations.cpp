@@ -51,7 +51,7 @@ class TdxfText : public TdxfPlacedLikeText {
       // Attributes keep their vertical alignment under 74.
       t->VAlign = uint8_t(Int(74));
       a->SetFlags(Int(70));
-      a->Tag = strings[2];
+      a->Tag = Trim(strings[2]);
       a->Prompt = strings[3];
     } else {
       t->VAlign = uint8_t(Int(73));

@@ -1,8 +1,12 @@
+#include "cadlib/base/ci_predicates.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
+#include "cadlib/draw/ci_draw.h"
+#include "cadlib/fonts/ci_shx_text.h"
 #include "cadlib/draw/ci_picture_classes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -802,31 +806,282 @@ TEST(DxfKinds, AGradientShiftBelowAMillionthIsCentred) {
   }
 }
 
-TEST(DxfKinds, TheHatchesOfADrawingShareOneBudgetOfWork) {
+// ezdxf writes a header whose dimension style "MY" has no arrow blocks
+// while the header's own arrow is a dot, and an insert whose attribute's
+// tag has blanks around it; it reports the tag as it reads it, the blanks
+// stripped, and 1 when the style names no arrow block.
+const char kArrowsAndTagsScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.header['$DIMBLK'] = '_DOT'
+doc.dimstyles.new('MY')
+doc.header['$DIMSTYLE'] = 'MY'
+b = doc.blocks.new('B')
+b.add_attdef(' TAG ', (0, 0))
+doc.modelspace().add_blockref('B', (0, 0)).add_attrib(' TAG ', 'v', (0, 0))
+doc.saveas(out)
+d = ezdxf.readfile(out)
+tag = d.modelspace().query('INSERT')[0].attribs[0].dxf.tag
+open(report, 'w').write('%d %d' % (len(tag.strip()), int(not d.dimstyles.get('MY').dxf.get('dimblk'))))
+)";
+
+// A dimension style's arrow slot without a block is the closed filled
+// arrow, also for the style the header names (whose values start as the
+// header's); attribute tags come in without blanks around them.
+TEST(DxfKinds, ArrowSlotsWithoutABlockAreClosedFilledAndTagsAreTrimmed) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kArrowsAndTagsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, (std::vector<double>{3, 1}));
+  auto image = citest::Load(made.file);
+  TciDXFConverter* conv = image->Converter();
+  auto* my = dynamic_cast<TciDXFDimensionStyle*>(conv->Table("DIMSTYLE", false)->FindEntByName("MY"));
+  ASSERT_NE(my, nullptr);
+  // The kind's block, when the model made one, is the closed filled one.
+  if (my->GetDIMBLK()) {
+    EXPECT_EQ(my->GetDIMBLK()->GetName(), "_CLOSEDFILLED");
+  }
+  EXPECT_EQ(my->GetDIMBLKT(), 0);
+  EXPECT_EQ(my->GetDIMBLK1T(), 0);
+  EXPECT_EQ(my->GetDIMBLK2T(), 0);
+  EXPECT_EQ(my->GetDIMLDRBLKT(), 0);
+  TciDXFBlock* model = conv->GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* insert = dynamic_cast<TciDXFInsert*>(model->GetEntity(0));
+  ASSERT_NE(insert, nullptr);
+  int attribs = 0;
+  for (int i = 0; i < insert->GetCount(); ++i)
+    if (auto* a = dynamic_cast<TciDXFAttrib*>(insert->GetEntity(i))) {
+      ++attribs;
+      EXPECT_EQ(a->Tag, "TAG");
+    }
+  EXPECT_EQ(attribs, 1);
+  auto* def = dynamic_cast<TciDXFAttdef*>(conv->BlockByName("B")->GetEntity(0));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->Tag, "TAG");
+}
+
+// Names in CP932 fold their single-byte letters only: "１"/"Ｑ", "ア"/"ヂ"
+// and "英"/"臼" differ only in a second byte that is a letter ("P"/"p",
+// "A"/"a"), and stay apart in every table and in the blocks; "aア" still
+// finds "Aア".
+TEST(DxfNames, DoubleByteCharactersAreNotFoldedByTheirSecondByte) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"\x82\x50", "\x82\x70"}, {"\x83\x41", "\x83\x61"}, {"\x89\x70", "\x89\x50"}};
+  TciDXFConverter conv;
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(a);
+    EXPECT_NE(conv.LayerByName(a), conv.LayerByName(b));
+    EXPECT_NE(conv.StyleByName(a), conv.StyleByName(b));
+    EXPECT_NE(conv.DimensionStyleByName(a), conv.DimensionStyleByName(b));
+    auto* block = new TciDXFBlock;
+    block->SetName(a);
+    conv.Blocks()->AddEntity(block);
+    EXPECT_EQ(conv.BlockByName(b), nullptr);
+    EXPECT_EQ(conv.BlockByName(a), block);
+    EXPECT_TRUE(ciSameText(std::string("x") + a, std::string("X") + a));
+    EXPECT_FALSE(ciSameText(a, b));
+  }
+  EXPECT_EQ(conv.LayerByName("a\x83\x41"), conv.LayerByName("A\x83\x41"));
+}
+
+// ezdxf writes a linear dimension (0,0)-(50,0) through (0,10) and an
+// aligned one (0,20)-(30,60) 5 off, without their blocks, its definition
+// points where it keeps them (the linear one's at the location asked for,
+// not above the second origin). It reports its own drawing of each from a
+// rendered copy: the two points of its dimension line and the origins of
+// the extension lines, then the measurement.
+const char kBlocklessDimensionsScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+def make(render):
+    doc = ezdxf.new('R2018', setup=True)
+    msp = doc.modelspace()
+    for d in [msp.add_linear_dim(base=(0, 10), p1=(0, 0), p2=(50, 0), dimstyle='Standard'),
+              msp.add_aligned_dim(p1=(0, 20), p2=(30, 60), distance=5, dimstyle='Standard')]:
+        if render:
+            d.render()
+    return doc
+make(False).saveas(out)
+nums = []
+for d in make(True).modelspace().query('DIMENSION'):
+    lines = [e for e in d.get_geometry_block() if e.dxftype() == 'LINE']
+    dimline = lines[2]
+    text = [e for e in d.get_geometry_block() if e.dxftype() == 'MTEXT'][0].plain_text()
+    nums += [dimline.dxf.start.x, dimline.dxf.start.y, dimline.dxf.end.x, dimline.dxf.end.y,
+             lines[0].dxf.start.x, lines[0].dxf.start.y, lines[1].dxf.start.x, lines[1].dxf.start.y,
+             float(text.replace(',', '.'))]
+open(report, 'w').write(' '.join(repr(v) for v in nums))
+)";
+
+// A dimension without its block is drawn from its definition points as
+// ezdxf draws it: its dimension line on ezdxf's, its extension lines on
+// the lines through ezdxf's origins across it, its measure ezdxf's; also
+// where the file keeps the definition point off the second origin's
+// extension line.
+TEST(DxfKinds, DimensionsWithoutTheirBlockAreDrawnFromTheirDefinitionPoints) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kBlocklessDimensionsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 18u);
+  auto image = citest::Load(made.file);
+  TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  std::vector<TciDXFDimension*> dims;
+  for (int i = 0; i < model->GetCount(); ++i)
+    if (auto* d = dynamic_cast<TciDXFDimension*>(model->GetEntity(i))) dims.push_back(d);
+  ASSERT_EQ(dims.size(), 2u);
+  const double eps = 100 * 1e-9;
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const double* f = &made.numbers[9 * k];
+    const TFPoint a{f[0], f[1], 0}, b{f[2], f[3], 0};
+    const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+    const TFPoint u{(b.X - a.X) / len, (b.Y - a.Y) / len, 0};
+    // Distance of a point from ezdxf's dimension line, and its place along it.
+    auto across = [&](const TFPoint& p) { return (p.X - a.X) * -u.Y + (p.Y - a.Y) * u.X; };
+    auto alongOf = [&](const TFPoint& p) { return (p.X - a.X) * u.X + (p.Y - a.Y) * u.Y; };
+    const double origin1 = alongOf({f[4], f[5], 0}), origin2 = alongOf({f[6], f[7], 0});
+    TciDXFBlock* block = dims[k]->GetBlock();
+    ASSERT_NE(block, nullptr);
+    int dimensionLine = 0, extension = 0;
+    std::vector<double> extensionsAt;
+    std::string value;
+    for (int i = 0; i < block->GetCount(); ++i) {
+      TciDXFEntity* e = block->GetEntity(i);
+      if (auto* t = dynamic_cast<TciDXFText*>(e); t && !dynamic_cast<TciDXFAttdef*>(e)) value = t->Text;
+      auto* l = dynamic_cast<TciDXFLine*>(e);
+      if (!l || std::hypot(l->Point.X - l->Point1.X, l->Point.Y - l->Point1.Y) < 2) continue;  // arrows, marks
+      const double c1 = across(l->Point), c2 = across(l->Point1);
+      if (std::fabs(c1 - c2) < eps) {
+        ++dimensionLine;
+        EXPECT_NEAR(c1, 0, eps);
+      } else {
+        ++extension;
+        EXPECT_NEAR(alongOf(l->Point), alongOf(l->Point1), eps);
+        extensionsAt.push_back(alongOf(l->Point));
+      }
+    }
+    EXPECT_GE(dimensionLine, 1);
+    ASSERT_EQ(extension, 2);
+    std::sort(extensionsAt.begin(), extensionsAt.end());
+    EXPECT_NEAR(extensionsAt[0], std::min(origin1, origin2), eps);
+    EXPECT_NEAR(extensionsAt[1], std::max(origin1, origin2), eps);
+    for (char& c : value)
+      if (c == ',') c = '.';
+    EXPECT_NEAR(std::atof(value.c_str()), f[8], 1e-9) << value;
+  }
+}
+
+// ezdxf writes a block of a line (0,0)-(1,1) placed once with an
+// invisible attribute (flag 1) at (100,100); it reports the flag as it
+// reads it and the line's far corner.
+const char kHiddenAttributeScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+b = doc.blocks.new('B')
+b.add_line((0, 0), (1, 1))
+b.add_attdef('TAG', (0, 0), dxfattribs={'flags': 1})
+doc.modelspace().add_blockref('B', (0, 0)).add_attrib('TAG', 'value', (100, 100), dxfattribs={'flags': 1, 'height': 2.5})
+doc.saveas(out)
+d = ezdxf.readfile(out)
+a = d.modelspace().query('INSERT')[0].attribs[0]
+open(report, 'w').write('%d %r %r' % (int(a.is_invisible), d.blocks.get('B').query('LINE')[0].dxf.end.x,
+                                     d.blocks.get('B').query('LINE')[0].dxf.end.y))
+)";
+
+// An invisible attribute widens neither its insert's box nor the
+// drawing's extents: the picture fits the block's line.
+TEST(DxfKinds, AnInvisibleAttributeWidensNoBox) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kHiddenAttributeScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, (std::vector<double>{1, 1, 1}));
+  auto image = citest::Load(made.file);
+  TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  const TFRect box = model->GetEntity(0)->GetBox();
+  const double eps = 1e-9;
+  EXPECT_NEAR(box.Left, 0, eps);
+  EXPECT_NEAR(box.Right, made.numbers[1], eps);
+  EXPECT_NEAR(box.Top, made.numbers[2], eps);
+  EXPECT_NEAR(box.Bottom, 0, eps);
+  TciSHXFontList fonts(citest::kFonts.string(), "simplex.shx");
+  TciCADPicture picture(*image, &fonts);
+  const TFRect extents = picture.LayoutBox();
+  EXPECT_NEAR(extents.Right, made.numbers[1], eps);
+  EXPECT_NEAR(extents.Top, made.numbers[2], eps);
+}
+
+// ezdxf writes 200 hatches of a fine ANSI31 over a polygon of 200 corners
+// each, together more work than any one hatch may spend; it reports the
+// hatches it reads back.
+const char kManyHatchesScript[] = R"(
+import sys, math, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+for k in range(200):
+    x0 = (k % 20) * 120.0
+    y0 = (k // 20) * 120.0
+    h = msp.add_hatch(color=1)
+    h.set_pattern_fill('ANSI31', scale=0.007)
+    h.paths.add_polyline_path([(x0 + 50 + 50 * math.cos(2 * math.pi * i / 200),
+                                y0 + 50 + 50 * math.sin(2 * math.pi * i / 200)) for i in range(200)],
+                              is_closed=True)
+doc.saveas(out)
+open(report, 'w').write(str(len(ezdxf.readfile(out).modelspace().query('HATCH'))))
+)";
+
+// Each of many hatches has its own budget of work: the last of 200 gets
+// its strokes as the first does, none is left a bare outline.
+TEST(DxfKinds, ManyHatchesEachGetTheirPatterns) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kManyHatchesScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, std::vector<double>{200});
+  auto image = citest::Load(made.file);
+  TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  int hatches = 0, bare = 0;
+  for (int i = 0; i < model->GetCount(); ++i)
+    if (auto* h = dynamic_cast<TciCADHatch*>(model->GetEntity(i))) {
+      ++hatches;
+      if (h->Strokes().empty() || !h->LimitMessage().empty()) ++bare;
+    }
+  EXPECT_EQ(hatches, 200);
+  EXPECT_EQ(bare, 0);
+}
+
+TEST(DxfKinds, EveryHatchOfADrawingHasABudgetOfWorkOfItsOwn) {
   const std::string hatch =
       "0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "
       "10 0 20 0 10 4 20 0 10 4 20 4 10 0 20 4 97 0 75 0 76 0 52 0 41 1 77 0 78 1 "
       "53 0 43 0 44 0.5 45 0 46 1 79 0 98 0 ";
-  TciDXFConverter one;
-  const double budget = one.HatchWorkLeft;
-  LoadDXF(one, EntitiesFile("", hatch));
-  const double spent = budget - one.HatchWorkLeft;
+  // The work one hatch spends: a budget a little below it leaves it bare.
+  double spent = 0;
+  for (double budget = 1; budget < 1e6 && spent == 0; budget *= 2) {
+    TciDXFConverter one;
+    one.HatchWorkLimit = budget;
+    LoadDXF(one, EntitiesFile("", hatch));
+    auto* h = dynamic_cast<TciCADHatch*>(one.GetLayout(0)->GetPaperSpaceBlock()->GetEntity(0));
+    ASSERT_NE(h, nullptr);
+    if (!h->Strokes().empty()) spent = budget;
+  }
   ASSERT_GT(spent, 0);
-  // Room for one and a half: the second hatch is left without strokes,
-  // with the reason, and the walk still reaches it.
-  TciDXFConverter two;
-  two.HatchWorkLeft = spent * 1.5;
-  LoadDXF(two, EntitiesFile("", hatch + hatch));
-  TciDXFBlock* model = two.GetLayout(0)->GetPaperSpaceBlock();
-  ASSERT_EQ(model->GetCount(), 2);
-  auto* first = dynamic_cast<TciCADHatch*>(model->GetEntity(0));
-  auto* second = dynamic_cast<TciCADHatch*>(model->GetEntity(1));
-  ASSERT_TRUE(first && second);
-  EXPECT_FALSE(first->Strokes().empty());
-  EXPECT_TRUE(first->LimitMessage().empty());
-  EXPECT_TRUE(second->Strokes().empty());
-  EXPECT_EQ(second->LimitMessage(), "Hatch Time Limit");
-  EXPECT_EQ(second->PolygonCount(), 1);
+  // Room for one and a half of them: each of three hatches has it whole,
+  // the last as the first; room for half of one leaves each bare, told why.
+  for (const double budget : {spent * 1.5, spent * 0.4}) {
+    SCOPED_TRACE(budget);
+    TciDXFConverter three;
+    three.HatchWorkLimit = budget;
+    LoadDXF(three, EntitiesFile("", hatch + hatch + hatch));
+    TciDXFBlock* model = three.GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      auto* h = dynamic_cast<TciCADHatch*>(model->GetEntity(i));
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(h->Strokes().empty(), budget < spent) << i;
+      EXPECT_EQ(h->LimitMessage(), budget < spent ? "Hatch Time Limit" : "") << i;
+      EXPECT_EQ(h->PolygonCount(), 1);
+    }
+  }
 }
 
 TEST(DxfKinds, TextsAttributesMultiLineTextsAndDimensions) {

@@ -259,12 +259,27 @@ class TdxfDimStyle : public TdxfPenTableItem {
         // The block records come after the dimension styles: the arrows
         // are linked once the file is read.
         R().PendingArrows().push_back({d, c, uint64_t(R().GetHandle())});
+        arrowBlocks |= 1u << (c - 341);
         break;
       case 371: d->SetLWD(weight()); break;
       case 372: d->SetLWE(weight()); break;
       default: break;
     }
   }
+  void Commit() override {
+    // An arrow slot the entry gives no block is the closed filled arrow
+    // (kind 0), also where the values started as the header's.
+    if (auto* d = dynamic_cast<TciDXFDimensionStyle*>(entity); d && !existing) {
+      if (!(arrowBlocks & 1u)) d->Props.LrBlk = 0;
+      if (!(arrowBlocks & 2u)) d->Props.Blk = 0;
+      if (!(arrowBlocks & 4u)) d->Props.Blk1 = 0;
+      if (!(arrowBlocks & 8u)) d->Props.Blk2 = 0;
+    }
+    TdxfPenTableItem::Commit();
+  }
+
+ private:
+  unsigned arrowBlocks = 0;  // bit k: group 341 + k was given
 };
 
 class TdxfBlockRecord : public TdxfObject {
@@ -317,6 +332,16 @@ class TdxfBlock : public TdxfEntity {
   TdxfBlock() { hasChildren = true; }
   bool IsTerminator(const TdxfObject& child) const override {
     return child.terminator == tmEndBlk;
+  }
+  void LeftOut(const TdxfObject& /*child*/, const std::string& name) override {
+    const std::string kind = Upper(Trim(name));
+    auto* b = dynamic_cast<TciDXFBlock*>(entity);
+    if (!b || kind.empty() || kind == "ENDREP") return;
+    // The model's own block holds the drawing's entities; a paper space's
+    // are not drawn by the imports.
+    const std::string space = Upper(b->GetName().empty() ? Trim(strings[2]) : b->GetName());
+    if (space.rfind("*MODEL_SPACE", 0) == 0) R().Converter()->NoteLeftOut(kind);
+    else if (space.rfind("*PAPER_SPACE", 0) != 0) R().Converter()->NoteLeftOutInBlock(b, kind);
   }
   void Attach(TciDXFBlock* b) {
     delete entity;

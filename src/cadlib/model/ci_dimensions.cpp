@@ -144,30 +144,40 @@ class TGenerator {
     const TFPoint l1{d_->DefPoint3.X, d_->DefPoint3.Y, z}, l2{d_->DefPoint4.X, d_->DefPoint4.Y, z},
         def = d_->DefPoint;
     AddDefPoints(d_->DefPoint3, d_->DefPoint4);
-    // The dimension line runs through the definition point; each extension
-    // line starts DIMEXO off its origin and passes the line by DIMEXE.
-    TFPoint dir, footB = def;
-    if (Dist(def, l2) > 1e-6) {
+    // The dimension line runs through the definition point, along the
+    // rotation (rotated kinds) or the origins (aligned); each extension
+    // line starts DIMEXO off its origin and passes the line by DIMEXE. The
+    // definition point is mostly the second origin's foot on that line; a
+    // file may keep it elsewhere on the line (ezdxf writes the location the
+    // line was asked through), and the feet are then taken on the line.
+    const TFPoint along = d_->DimType() == 0 ? TFPoint{std::cos(d_->RotationAngle * kPi / 180),
+                                                       std::sin(d_->RotationAngle * kPi / 180), 0}
+                                             : Unit(Sub(l2, l1));
+    auto foot = [&](const TFPoint& p) { return Add(def, Mul(along, Dot(Sub(p, def), along))); };
+    TFPoint dir, footA = def, footB = def;
+    const bool offLine = Dist(def, l2) > 1e-6 && Dot(along, along) > 0 &&
+                         std::fabs(Dot(Unit(Sub(def, l2)), along)) > 1e-9;
+    if (offLine) {
+      footA = foot(l2);
+      footB = foot(l1);
+      const TFPoint offA = Sub(footA, l2), offB = Sub(footB, l1);
+      dir = Dot(offA, offA) > 1e-18 ? Unit(offA) : Dot(offB, offB) > 1e-18 ? Unit(offB) : TFPoint{};
+    } else if (Dist(def, l2) > 1e-6) {
       dir = Unit(Sub(def, l2));
       footB = Add(l1, Mul(dir, Dot(Sub(def, l1), dir)));
     } else {
-      // The second origin lies on the dimension line: the line runs along
-      // the rotation (rotated kinds) or the origins (aligned), and the
-      // extension lines have no length.
-      TFPoint along = d_->DimType() == 0
-                          ? TFPoint{std::cos(d_->RotationAngle * kPi / 180),
-                                    std::sin(d_->RotationAngle * kPi / 180), 0}
-                          : Unit(Sub(l2, l1));
-      footB = Add(def, Mul(along, Dot(Sub(l1, def), along)));
+      // The second origin lies on the dimension line: the extension lines
+      // have no length.
+      footB = foot(l1);
       const TFPoint off = Sub(footB, l1);
       dir = Dot(off, off) > 1e-18 ? Unit(Mul(off, -1)) : TFPoint{};
     }
-    const TFPoint startA = def, startB = footB;
+    const TFPoint startA = footA, startB = footB;
     const bool hasExt = Dot(dir, dir) > 0;
     TciDXFLine* extA = nullptr;
     TciDXFLine* extB = nullptr;
     if (hasExt) {
-      if (!st_->GetDIMSE1()) extA = Line(Add(l2, Mul(dir, exo_)), Add(def, Mul(dir, exe_)));
+      if (!st_->GetDIMSE1()) extA = Line(Add(l2, Mul(dir, exo_)), Add(footA, Mul(dir, exe_)));
       if (!st_->GetDIMSE2()) extB = Line(Add(l1, Mul(dir, exo_)), Add(footB, Mul(dir, exe_)));
       for (TciDXFLine* l : {extA, extB})
         if (l) {

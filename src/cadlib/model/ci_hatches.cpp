@@ -613,9 +613,11 @@ void TciCADHatch::ParseLines() {
   strokes_.clear();
   limit_.clear();
   if (fill_ != fsCAD) return;
+  // The hatch's own budget: what the drawing's other hatches spent is not
+  // taken from it.
+  double workLeft = conv_ ? conv_->HatchWorkLimit : TciCADHatchPatternData::cnstWorkLimit;
   try {
-    style_ = PatternData.ParseLines(strokes_, polygons_, box_, style_,
-                                    conv_ ? &conv_->HatchWorkLeft : nullptr);
+    style_ = PatternData.ParseLines(strokes_, polygons_, box_, style_, &workLeft);
   } catch (const EciLimitMemoryUsesException& e) {
     std::vector<TFPoint>().swap(strokes_);
     limit_ = e.what();

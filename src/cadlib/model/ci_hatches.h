@@ -77,8 +77,8 @@ class TciCADHatchPatternData {
   /// the limit exceptions; `out` then holds the strokes made so far.
   /// The answer is the style updated by the families' directions.
   /// The edge visits of all families count together against
-  /// `cnstWorkLimit`, and against `workLeft` when given (a drawing's
-  /// budget for all its hatches, lowered by what this one spends).
+  /// `cnstWorkLimit`, and against `workLeft` when given (the budget of
+  /// this hatch, lowered by what it spends).
   TciHatchStyle ParseLines(std::vector<TFPoint>& out, const TList& polygons, const TFRect& box,
                            TciHatchStyle style, double* workLeft = nullptr) const;
   /// The dash points of one stroke from start to finish for the line

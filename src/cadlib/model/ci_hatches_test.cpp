@@ -483,11 +483,11 @@ TEST(Hatches, HugeBoundaryAndDensePatternsStopCleanly) {
 
   // A dash list of two million entries: alternating, one stroke would
   // hold a hundred million points; all dashes, as many steps without a
-  // point (the drawing's budget made small to find that out quickly).
+  // point (the budget of a hatch made small to find that out quickly).
   for (bool alternate : {true, false}) {
     SCOPED_TRACE(alternate);
     TciDXFConverter own;
-    own.HatchWorkLeft = 1e7;
+    own.HatchWorkLimit = 1e7;
     TciCADHatch longList;
     AddRectangle(longList, 0, 0, 100, 100);
     std::vector<double> dashes(2000000, 1e-6);

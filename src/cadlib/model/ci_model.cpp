@@ -109,10 +109,7 @@ bool IsA(const TciDXFEntity* e, TClass cls) {
   return false;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
 bool SameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 // Colours in XML: an index as its number, a true colour as "RGB(r,g,b)".

@@ -1445,9 +1445,10 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// since a walk had reached it.
   std::size_t InsertWalkLimit = cnstMaxInsertWalk;
   int InsertWalkStops = 0;
-  /// Edge visits left for cutting the pattern lines of all the drawing's
-  /// hatches; hatches beyond it get no strokes ("Hatch Time Limit").
-  double HatchWorkLeft = 4e8;
+  /// Edge visits each hatch of the drawing may spend cutting its pattern
+  /// lines; a hatch that needs more gets no strokes ("Hatch Time Limit").
+  /// Every hatch has the whole of it: many hatches never starve the last.
+  double HatchWorkLimit = 4e8;
   /// The header variables.
   TciHeadVarStruct HeadVars = cnstDefHeadVarStruct();
   /// Parts of a circle; 0 takes the library's setting.
@@ -1563,6 +1564,18 @@ class TciDXFConverter : public TciDXFNamedGroup {
         return;
       }
     LeftOutKinds.emplace_back(kind, 1);
+  }
+  /// The same for the entities of a block, by block: told for each
+  /// placing of the block.
+  std::map<const TciDXFBlock*, std::vector<std::pair<std::string, long>>> BlockLeftOutKinds;
+  void NoteLeftOutInBlock(const TciDXFBlock* block, const std::string& kind) {
+    auto& kinds = BlockLeftOutKinds[block];
+    for (auto& [k, n] : kinds)
+      if (k == kind) {
+        ++n;
+        return;
+      }
+    kinds.emplace_back(kind, 1);
   }
   /// The references' drawings being walked; one met again walks nothing.
   std::vector<const TciDXFConverter*> XRefWalks;

@@ -5,6 +5,7 @@
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_styles.h"
+#include "cadlib/model/ci_texts.h"
 #include "cadlib/fonts/ci_shx_text.h"
 
 #include <cctype>
@@ -388,9 +389,12 @@ TciDXFLayer* TciDXFInsert::RealLayer() const {
 TFRect TciDXFInsert::BoxAt(TciBlockBoxWalk& walk, int depth) const {
   walk.reach = std::max(walk.reach, depth);
   TFRect box = !block_ || depth > cnstMaxInsertDepth ? BadRect() : BoxXMat(walk.Contents(block_, depth), GetMatrix());
-  // The attributes stand where the file put them, outside the block.
-  for (const TciDXFEntity* a : attribs_)
-    if (a && a->GetVisibility()) box = Union(box, a->GetBox());
+  // The attributes stand where the file put them, outside the block; an
+  // invisible one (flag 1) is never drawn and widens nothing.
+  for (const TciDXFEntity* a : attribs_) {
+    const auto* text = dynamic_cast<const TciDXFAttdef*>(a);
+    if (a && a->GetVisibility() && !(text && text->IsInvisible())) box = Union(box, a->GetBox());
+  }
   return box;
 }
 

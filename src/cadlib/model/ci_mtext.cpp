@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cadlib/base/ci_code_pages.h"
+#include "cadlib/base/ci_predicates.h"
 #include "platform/numbers.h"
 
 namespace cadlib {
@@ -39,10 +40,7 @@ bool ReadNumber(std::string s, double& v) {
   return platform::ParseNumberPrefix(s, v) == s.size() && std::isfinite(v);
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
 
 bool EndsWithShx(const std::string& s) {
   return s.size() >= 4 && Upper(s.substr(s.size() - 4)) == ".SHX";

@@ -15,6 +15,7 @@
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_texts.h"
+#include "cadlib/base/ci_predicates.h"
 #include "cadlib/base/ci_vector.h"
 
 namespace cadlib {
@@ -389,8 +390,14 @@ void TciDXFProxy::Clear(bool free) {
 
 int TciDXFProxy::Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc, const TciCADEntityProc& finish) {
   int r = proc ? proc(this) : 0;
-  for (TciDXFEntity* e : children_)
-    if (e) r = e->Invoke(conv, proc, finish);
+  try {
+    for (TciDXFEntity* e : children_)
+      if (e) r = e->Invoke(conv, proc, finish);
+  } catch (...) {
+    // The walk's closing step runs also when a child raises.
+    if (finish) finish(this);
+    throw;
+  }
   if (finish) finish(this);
   return r;
 }
@@ -437,7 +444,7 @@ namespace {
 TciDXFStyle* FontStyle(TciDXFConverter* conv, const std::string& font) {
   std::string name = font.substr(font.find_last_of("/\\") == std::string::npos ? 0 : font.find_last_of("/\\") + 1);
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  name = UpperAscii(std::move(name));
   if (name.empty()) return nullptr;
   auto* style = new TciDXFStyle;
   style->SetName(name);
@@ -458,7 +465,11 @@ void AddProxyEntities(TciDXFProxy* proxy, TciDXFConverter* conv, std::vector<Tci
   for (std::size_t i = 0; i < entities.size(); ++i) {
     TciDXFEntity* e = entities[i];
     const TciProxyAttributes a = i < attributes.size() ? attributes[i] : TciProxyAttributes{};
-    if (auto* o = dynamic_cast<TciDXFObjectEntity*>(e)) o->SetLineTypeScale(proxy->GetLineTypeScale());
+    // The proxy's visibility and line-type scale hold for every child.
+    if (auto* o = dynamic_cast<TciDXFObjectEntity*>(e)) {
+      o->SetLineTypeScale(proxy->GetLineTypeScale());
+      o->SetVisibility(proxy->GetVisibility());
+    }
     e->SetColorCAD(a.Color > 0 ? MakeColorCAD(acIndexColor, uint32_t(a.Color)) : proxy->GetColorCAD());
     auto* layer = a.Layer >= 0 && std::size_t(a.Layer) < layers.size()
                       ? dynamic_cast<TciDXFLayer*>(layers[std::size_t(a.Layer)])

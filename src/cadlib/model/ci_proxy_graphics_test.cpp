@@ -340,6 +340,44 @@ TEST(ProxyGraphics, RecordsGiveLayerLineTypeAndColour) {
   EXPECT_EQ(a->GetOwner(), &proxy);
 }
 
+// An invisible proxy hands its visibility to its graphics: nothing of it
+// is drawn, and its box stays empty. The walk's closing step runs for the
+// proxy also when one of its graphics raises.
+TEST(ProxyGraphics, AnInvisibleProxysGraphicsAreInvisibleAndTheWalkClosesIt) {
+  for (const bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    TciDXFConverter conv;
+    TciDXFProxy proxy;
+    proxy.SetLayer(conv.LayerByName("0"));
+    proxy.SetVisibility(visible);
+    auto* line = new TciDXFLine;
+    line->Point1 = {10, 10, 0};
+    std::vector<TciDXFEntity*> entities{line};
+    std::vector<TciProxyAttributes> records(1);
+    AddProxyEntities(&proxy, &conv, entities, records);
+    ASSERT_EQ(proxy.GetCount(), 1);
+    EXPECT_EQ(proxy.GetEntity(0)->GetVisibility(), visible);
+    proxy.Loaded(&conv);
+    EXPECT_EQ(proxy.GetBox().Right >= proxy.GetBox().Left, visible);
+  }
+  TciDXFConverter conv;
+  TciDXFProxy proxy;
+  std::vector<TciDXFEntity*> entities{new TciDXFLine, new TciDXFLine};
+  std::vector<TciProxyAttributes> records(2);
+  AddProxyEntities(&proxy, &conv, entities, records);
+  int finished = 0;
+  const TciCADEntityProc raise = [&](TciDXFEntity* e) -> int {
+    if (e == proxy.GetEntity(0)) throw std::runtime_error("stop");
+    return 0;
+  };
+  const TciCADEntityProc finish = [&](TciDXFEntity* e) -> int {
+    finished += e == &proxy;
+    return 0;
+  };
+  EXPECT_THROW(proxy.Invoke(&conv, raise, finish), std::runtime_error);
+  EXPECT_EQ(finished, 1);
+}
+
 // A text of the graphics takes the style that uses its font; a font no
 // style uses gets a style of its own (one for all its texts), named after
 // the font's file and kept out of the drawing's STYLE table; without a

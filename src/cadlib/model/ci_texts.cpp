@@ -87,10 +87,11 @@ TClass TciDXFText::StaticClass() { return &kText; }
 TClass TciDXFAttdef::StaticClass() { return &kAttdef; }
 
 bool TciDXFAttdef::CountsInBlockBox() const {
-  if (!GetVisibility()) return false;
+  // An invisible attribute or definition (flag 1) is never drawn.
+  if (!GetVisibility() || IsInvisible()) return false;
   // An attribute stands outside any block; a definition shows in the
-  // block's inserts only with its flags set, visible and holding a value.
-  return GetEntType() != ekAttdef || (flags_ != 0 && !IsInvisible() && !Text.empty());
+  // block's inserts only with its flags set and holding a value.
+  return GetEntType() != ekAttdef || (flags_ != 0 && !Text.empty());
 }
 TClass TciDXFAttrib::StaticClass() { return &kAttrib; }
 TClass TciDXFMText::StaticClass() { return &kMText; }

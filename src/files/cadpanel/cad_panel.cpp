@@ -10,6 +10,8 @@ namespace qz {
 namespace {
 
 constexpr double kTiny = 0.00005;
+// A drawing's shortest line (the import refuses shorter ones).
+constexpr double kShortestLine = 0.001;
 constexpr double kTwoPi = 6.283185307179586;
 
 bool SamePoint(const TDPoint& a, const TDPoint& b) { return a.X == b.X && a.Y == b.Y; }
@@ -231,6 +233,12 @@ void TCADPanel::AddEllipse(int lineType, int width, double cx, double cy, double
     if (std::ceil(start / kTwoPi) * kTwoPi <= end) hi = 1;  // t passes 0 (mod 2 pi)
     if (std::ceil((start - kTwoPi / 2) / kTwoPi) * kTwoPi + kTwoPi / 2 <= end) lo = -1;  // and pi
     const double ux = a * std::cos(rotation), uy = a * std::sin(rotation);
+    // A stretch shorter than a drawing's shortest line stays a curve: the
+    // import keeps it where the drawing's own size makes it meaningful.
+    if ((hi - lo) * a < kShortestLine && b > 0) {
+      RefusedCurves.push_back({"ELLIPSE", lineType, color, std::string(layer), cx, cy, rotation, a, b, start, end});
+      return;
+    }
     AddLine(lineType, width, cx + lo * ux, cy + lo * uy, cx + hi * ux, cy + hi * uy, color, layer);
     return;
   }

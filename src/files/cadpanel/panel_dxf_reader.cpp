@@ -567,11 +567,15 @@ class DxfLoader {
       TDxfLayer layer;
       Pair* q = nullptr;
       bool hidden = false;  // turned off (a negative colour) or frozen (flag 1)
+      int trueColor = -1;   // the pen of a true colour (group 420), which wins
       while (in_.Peek(q) && q->code != 0) {
         in_.Next(p);
         if (p.code == 2) layer.name = Text(p);
         else if (p.code == 6) layer.lineType = DxfLineTypeCode(std::string(p.value));
-        else if (p.code == 62) {
+        else if (p.code == 420) {
+          const auto rgb = std::uint32_t(Int(p)) & 0xFFFFFF;
+          trueColor = TrueColorPen((rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+        } else if (p.code == 62) {
           const int c = Int(p);
           layer.aci = LayerAci(c);
           hidden = hidden || c < 0;
@@ -579,6 +583,7 @@ class DxfLoader {
           hidden = hidden || (Int(p) & 1) != 0;
         }
       }
+      if (trueColor >= 0) layer.aci = kTrueColorPen + trueColor;
       panel_.FindOrAddLayer(layer.name);
       if (hidden && !panel_.LayerHidden(layer.name)) panel_.HiddenLayers.push_back(layer.name);
       layers_.push_back(std::move(layer));
@@ -885,7 +890,7 @@ class DxfLoader {
       const PlacedTextStart t = TextStart(e, text);
       pn.AddText(e.color, text, t.X, t.Y, t.Angle, t.Height, e.layer, Slanted(e));
     } else if (n == "MTEXT") {
-      AddMTextLines(pn, MTextLines(e), e.color, e.layer, e.x[0], e.y[0], e.rot, e.height);
+      AddMTextLines(pn, MTextLines(e), e.color, e.layer, e.x[0], e.y[0], e.rot, e.height, e.rows);
     } else if (n == "DIMENSION") {
       PlaceDimension(e);
     } else if (n == "INSERT") {
@@ -932,15 +937,37 @@ class DxfLoader {
     return lines;
   }
 
-  /// One text per line, each a line pitch (5/3 of the height) below the
-  /// one before, across the text's direction.
-  static void AddMTextLines(TCADPanel& pn, const std::vector<std::string>& lines, int color,
-                            const std::string& layer, double x, double y, double angle, double h) {
+  /// Where each line of a multi-line text starts on its base line: the
+  /// lines a line pitch (5/3 of the height) apart across the text's
+  /// direction, the block of lines placed by its attachment point (group
+  /// 71: 1-3 top, 4-6 middle, 7-9 bottom; left, centre, right in each),
+  /// every line aligned on its own in the block, on the text element's own
+  /// measure (half the height per byte).
+  static std::vector<std::pair<double, double>> MTextLineStarts(const std::vector<std::string>& lines,
+                                                                double x, double y, double angle, double h,
+                                                                int attach) {
+    if (attach < 1 || attach > 9) attach = 1;
     const double pitch = h * 5.0 / 3.0;
+    const int column = (attach - 1) % 3, row = (attach - 1) / 3;
+    const double depth = h + pitch * static_cast<double>(lines.empty() ? 0 : lines.size() - 1);
+    // The first base line below the attachment point.
+    const double first = row == 0 ? -h : row == 1 ? 0.5 * depth - h : depth - h;
+    const double c = std::cos(angle), s = std::sin(angle);
+    std::vector<std::pair<double, double>> starts;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const double down = pitch * static_cast<double>(i);
-      pn.AddText(color, lines[i], x + down * std::sin(angle), y - down * std::cos(angle), angle, h, layer);
+      const double dx = -0.5 * column * 0.5 * h * static_cast<double>(lines[i].size());
+      const double dy = first - pitch * static_cast<double>(i);
+      starts.emplace_back(x + dx * c - dy * s, y + dx * s + dy * c);
     }
+    return starts;
+  }
+
+  /// One text per line, placed as MTextLineStarts says.
+  static void AddMTextLines(TCADPanel& pn, const std::vector<std::string>& lines, int color,
+                            const std::string& layer, double x, double y, double angle, double h, int attach) {
+    const auto starts = MTextLineStarts(lines, x, y, angle, h, attach);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      pn.AddText(color, lines[i], starts[i].first, starts[i].second, angle, h, layer);
   }
 
   /// An ELLIPSE as the panel keeps it: centre, the turn of its major axis,
@@ -1152,12 +1179,20 @@ class DxfLoader {
         break;
       }
       case 14: {
-        const TDPoint p = at(0);
+        TDPoint p = at(0);
         double ang = r.v[2], h = r.v[3];
         if (!same) {
           const TDPoint run = m.Linear(std::cos(ang), std::sin(ang));
           const TDPoint up = m.Linear(-std::sin(ang), std::cos(ang));
           ang = std::atan2(run.Y, run.X);
+          if (run.X * up.Y - run.Y * up.X < 0) {
+            // Mirrored: a text reads one way only, so it fills the
+            // mirrored text's box from its far end, on the same side of
+            // its base line (half the height per byte).
+            const double w = 0.5 * h * static_cast<double>(r.text.size());
+            p = {p.X + run.X * w, p.Y + run.Y * w};
+            ang = std::atan2(-run.Y, -run.X);
+          }
           h *= std::hypot(up.X, up.Y);
         }
         pn.AddText(color, r.text, p.X, p.Y, ang, h, layer, r.flag1 != 0);
@@ -1376,11 +1411,10 @@ class DxfLoader {
       out.back().text = text;
       out.back().flag1 = Slanted(e) ? 1 : 0;
     } else if (n == "MTEXT") {
-      const double pitch = e.height * 5.0 / 3.0;
       const std::vector<std::string> lines = MTextLines(e);
+      const auto starts = MTextLineStarts(lines, e.x[0], e.y[0], e.rot, e.height, e.rows);
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        const double down = pitch * static_cast<double>(i);
-        rec(14, {e.x[0] + down * std::sin(e.rot) - bx, e.y[0] - down * std::cos(e.rot) - by, e.rot, e.height});
+        rec(14, {starts[i].first - bx, starts[i].second - by, e.rot, e.height});
         out.back().text = lines[i];
       }
     } else if (n == "INSERT") {

@@ -228,13 +228,16 @@ TEST(PanelDxfReader, TextsAndTheirCodes) {
   EXPECT_EQ(h, 3.5);
   // A multi-line text keeps all its pieces (groups 3, then 1), loses its
   // format codes and breaks at "\P", each line a pitch (5/3 of the
-  // height) below the one before.
+  // height) below the one before; the top of the first line at the
+  // insertion point (attached at its top left).
   ASSERT_TRUE(l.panel.GetText(1, x, y, a, h, t));
   EXPECT_EQ(t, "dropped part kept");
   EXPECT_NEAR(a, kPi / 2, 1e-12);
+  EXPECT_NEAR(x, 1 + 2, 1e-12);
+  EXPECT_NEAR(y, 2, 1e-12);
   ASSERT_TRUE(l.panel.GetText(2, x, y, a, h, t));
   EXPECT_EQ(t, " text");
-  EXPECT_NEAR(x, 1 + 2 * 5.0 / 3, 1e-12);
+  EXPECT_NEAR(x, 1 + 2 + 2 * 5.0 / 3, 1e-12);
   EXPECT_NEAR(y, 2, 1e-12);
   EXPECT_NEAR(a, kPi / 2, 1e-12);
 }
@@ -258,7 +261,8 @@ TEST(PanelDxfReader, InsertsTurnScaleAndMirrorTheirBlock) {
   const Case cases[] = {
       {"plain", "1", "0", 12, 10, 0, 90, 1, 0},
       {"turned 90, scale 2", "2", "90", 10, 14, 90, 180, 2, 90},
-      {"mirrored in x", "-1", "0", 8, 10, 90, 180, 1, 180},
+      // A mirrored text reads forwards from the far end of its box.
+      {"mirrored in x", "-1", "0", 8, 10, 90, 180, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,7 +238,16 @@ TEST_F(DwgOpenTest, FileOpenOfADrawingLaidOutOnPaper) {
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
-  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  // Told only what File > Open of a DXF tells too: the attribute
+  // definitions outside inserts and the widths of wide polylines.
+  for (const auto& m : responder().shown) {
+    std::istringstream in(m.text);
+    std::string line;
+    std::getline(in, line);  // the file
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line))
+      EXPECT_TRUE(line.rfind("ATTDEF: ", 0) == 0 || line.rfind("POLYLINE width: ", 0) == 0) << line;
+  }
   auto kinds = ElementKinds(*doc);
   EXPECT_GT(kinds[EK_LINE], 50);
   EXPECT_GT(kinds[EK_TEXT], 5);
@@ -278,7 +288,10 @@ TEST_F(DwgOpenTest, ConvertMenuDwgReadImportsIntoANewPage) {
     circles += e.Kind == EK_CIRCLE;
   }
   EXPECT_EQ(circles, 1);
-  EXPECT_TRUE(responder().shown.empty());
+  // Told once, for the first file: its model space's attribute definition
+  // (its DXF twin's, as ezdxf counts it), as File > Open of a DXF tells it.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find("\nATTDEF: 1"), std::string::npos) << responder().shown[0].text;
 }
 
 // example_r13 draws its outlines as polylines of arcs: ezdxf counts 3,660

@@ -339,7 +339,10 @@ TEST_F(DxfCommandsTest, RescueReadThroughTheCadLibrarySavesAndRereads) {
   EXPECT_EQ(doc->Caption, platform::ChangeFileExt(file, ".RA8"));
   EXPECT_EQ(doc->Pages[0].Name, "entities-2d.dxf");
   EXPECT_TRUE(doc->Modified);
-  EXPECT_TRUE(responder().shown.empty());
+  // Told: the attribute definition of the model space (ezdxf counts one),
+  // as File > Open tells it.
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find("\nATTDEF: 1"), std::string::npos) << responder().shown[0].text;
   // The file's model space: a point, a line, an arc, a circle, a text and
   // an attribute definition, a trace, a solid and a light-weight polyline
   // (lines), and two inserts of its blocks.
@@ -421,13 +424,14 @@ TEST_F(DxfCommandsTest, RescueReadBringsDimensionsHatchesAndMultiLineTexts) {
   ASSERT_EQ(form().MDIChildCount(), 1);
   TMDIChild* doc = ActiveDrawingWindow();
   ASSERT_NE(doc, nullptr);
-  // Told: the two wipeouts of its model space (as ezdxf counts them), which
-  // draw nothing here, and the kinds the library's reader has no model
-  // for, one each (XLINE, RAY, ARC_DIMENSION, MULTILEADER, LIGHT).
+  // Told: the two attribute definitions and the two wipeouts of its model
+  // space (as ezdxf counts them), which draw nothing here, and the kinds
+  // the library's reader has no model for, one each (XLINE, RAY,
+  // ARC_DIMENSION, MULTILEADER, LIGHT).
   ASSERT_EQ(responder().shown.size(), 1u);
   const std::string& told = responder().shown[0].text;
   EXPECT_EQ(told.substr(told.find('\n', file.size() + 1)),
-            "\nWIPEOUT: 2\nXLINE: 1\nRAY: 1\nARC_DIMENSION: 1\nMULTILEADER: 1\nLIGHT: 1")
+            "\nATTDEF: 2\nWIPEOUT: 2\nXLINE: 1\nRAY: 1\nARC_DIMENSION: 1\nMULTILEADER: 1\nLIGHT: 1")
       << told;
   auto kinds = KindsOnPage(*doc, 0);
   // Each patterned hatch is one hatching element of its strokes.

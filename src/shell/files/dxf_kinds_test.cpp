@@ -575,23 +575,14 @@ TEST_F(DxfKindsTest, EveryCorpusDxfGivesTheSameDrawingOnBothRoads) {
       if (entry.path().extension() == ".dxf") files.push_back(entry.path().string());
   if (files.empty()) GTEST_SKIP() << "outside test files missing: " << corpus;
   std::sort(files.begin(), files.end());
-  const char* attdef = "an ATTDEF of model space: the rescue read shows it as a text, File > Open does not";
   const char* ts1 =
       "kinds File > Open leaves out: the ATTDEF (\"####\") and the table's cells, which the rescue read "
       "shows as texts; 9 text lines on File > Open, 12 on the rescue read";
   const char* examples =
-      "kinds File > Open leaves out: the rescue read shows the two ATTDEFs of model space, the table's "
-      "cells, the tolerance frame's and the multileader's texts";
+      "kinds File > Open leaves out: the rescue read shows the table's cells, the tolerance frame's and "
+      "the multileader's texts";
   const char* leader = "the proxy entity of the multileader: the rescue read shows its graphics' text \"LEADER\"";
   const std::map<std::string, const char*> differ = {
-      {"2000/entities-2d.dxf", attdef},
-      {"2000/entities-3d.dxf", attdef},
-      {"r10/entities.dxf", attdef},
-      {"r11/entities-2d.dxf", attdef},
-      {"r11/entities-3d.dxf", attdef},
-      {"r2.10/entities.dxf", attdef},
-      {"r2.6/entities.dxf", attdef},
-      {"r9/entities.dxf", attdef},
       {"2000/TS1.dxf", ts1},
       {"2018/TS1.dxf", ts1},
       {"example_2000.dxf", examples},
@@ -600,7 +591,6 @@ TEST_F(DxfKindsTest, EveryCorpusDxfGivesTheSameDrawingOnBothRoads) {
       {"example_2010.dxf", examples},
       {"example_2013.dxf", examples},
       {"example_2018.dxf", examples},
-      {"example_r12.dxf", "two ATTDEFs of model space shown as texts by the rescue read; 2 lines more there (not traced)"},
       {"example_r13.dxf", examples},
       {"example_r14.dxf", examples},
       {"2013/gh109_1.dxf",

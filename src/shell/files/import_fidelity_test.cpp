@@ -547,5 +547,282 @@ TEST_F(ImportFidelityTest, DxfWriteKeepsHiddenLayersAndTheirEntities) {
   EXPECT_EQ(rows[1], "OFF 1 2");
 }
 
+// Layer names in a drawing of code page 932 stay apart where they differ
+// only in a double-byte character whose second byte is a letter (the
+// second bytes of "１" and "Ｑ" are "P" and "p", of "ア" and "ヂ" "A" and
+// "a"), on both roads: each line comes in on its own layer in its layer's
+// colour, as ezdxf reads the file.
+TEST_F(ImportFidelityTest, DoubleByteNamesDifferingInASecondByteLetterStayApart) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("names.dxf",
+                             "doc.encoding = 'cp932'\n"
+                             "for i, (n, c) in enumerate([('１', 1), ('Ｑ', 3), ('ア', 5), ('ヂ', 2)]):\n"
+                             "    doc.layers.add(n, color=c)\n"
+                             "    msp.add_line((0, 10 * i), (20, 10 * i), dxfattribs={'layer': n})\n"
+                             "doc.saveas(FILE)\n"
+                             "saved = True\n"
+                             "d = ezdxf.readfile(FILE)\n"
+                             "for e in d.modelspace().query('LINE'):\n"
+                             "    out(e.dxf.start.y / 10, d.layers.get(e.dxf.layer).color)\n",
+                             "R2000");
+  ASSERT_EQ(facts.size(), 4u);
+  const std::string names[] = {"１", "Ｑ", "ア", "ヂ"};
+  // The program's pens of the colour indices: red, yellow, green, blue.
+  const std::map<int, int> penOfAci = {{1, 1}, {2, 4}, {3, 2}, {5, 3}};
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "File > Open" : "rescue read");
+    responder().Reset();
+    TMDIChild* doc = road == 0 ? Open(Path("names.dxf")) : RescueRead(Path("names.dxf"));
+    ASSERT_NE(doc, nullptr);
+    const auto lines = OfKind(*doc, EK_LINE);
+    ASSERT_EQ(lines.size(), 4u);
+    double y0 = HUGE_VAL;
+    for (const tgDrawBase* l : lines) y0 = std::min(y0, l->Line.Y1);
+    for (const auto& f : facts) {
+      const auto i = std::size_t(std::lround(f[0]));
+      ASSERT_LT(i, 4u);
+      const tgDrawBase* line = nullptr;
+      for (const tgDrawBase* l : lines)
+        if (std::fabs(l->Line.Y1 - y0 - 10.0 * double(i)) < 1e-9) line = l;
+      ASSERT_NE(line, nullptr) << i;
+      const auto& layers = doc->Pages[std::size_t(line->Page)].Layers;
+      ASSERT_LT(std::size_t(line->Layer), layers.size());
+      EXPECT_EQ(layers[std::size_t(line->Layer)].Name, platform::Utf8ToCp932(names[i])) << i;
+      EXPECT_EQ(int(line->Color), penOfAci.at(int(f[1]))) << i;
+    }
+  }
+}
+
+// A hatch whose pattern passes the limits of one hatch (a fine dashed
+// pattern needing more strokes than one hatch may hold) comes in on the
+// rescue road as its outline, and is told by its pattern's name and the
+// limit it met; its neighbour keeps its pattern.
+TEST_F(ImportFidelityTest, TheRescueReadTellsAHatchPastItsLimitsByName) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("dense.dxf",
+                             "for x, p, s in [(0, 'DASH', 0.01), (200, 'ANSI31', 1)]:\n"
+                             "    h = msp.add_hatch(color=1)\n"
+                             "    h.set_pattern_fill(p, scale=s)\n"
+                             "    h.paths.add_polyline_path([(x, 0), (x + 100, 0), (x + 100, 100), (x, 100)], is_closed=True)\n"
+                             "doc.saveas(FILE)\n"
+                             "saved = True\n"
+                             "out(len(ezdxf.readfile(FILE).modelspace().query('HATCH')))\n");
+  ASSERT_EQ(facts, (std::vector<std::vector<double>>{{2}}));
+  TMDIChild* doc = RescueRead(Path("dense.dxf"));
+  ASSERT_NE(doc, nullptr);
+  const std::map<std::string, long> told = ToldKinds(Shown());
+  ASSERT_EQ(told.count("HATCH DASH (Hatch Memory Limit)"), 1u) << Shown();
+  EXPECT_EQ(told.at("HATCH DASH (Hatch Memory Limit)"), 1);
+  // The ANSI31 hatch by its strokes, the DASH one by its four sides.
+  EXPECT_EQ(OfKind(*doc, EK_HATCH).size(), 1u);
+  EXPECT_EQ(OfKind(*doc, EK_LINE).size(), 4u);
+}
+
+// An entity by layer on a layer of a true colour takes the pen nearest to
+// the layer's colour, alike on both roads, and so does one by block in an
+// insert of a true colour; ezdxf reads the colours back.
+TEST_F(ImportFidelityTest, ColoursByLayerAndByBlockTakeTheTrueColoursPen) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  struct Case {
+    int r, g, b, pen;
+  } cases[] = {{250, 10, 5, 1}, {10, 20, 240, 3}, {200, 130, 90, 9}, {250, 250, 10, 4}};
+  std::string body = "cs = [";
+  for (const Case& c : cases) body += "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "),";
+  body +=
+      "]\n"
+      "blk = doc.blocks.new('B')\n"
+      "blk.add_line((0, 0), (20, 0), dxfattribs={'color': 0, 'layer': '0'})\n"
+      "for i, c in enumerate(cs):\n"
+      "    l = doc.layers.add('TC%d' % i)\n"
+      "    l.rgb = c\n"
+      "    msp.add_line((0, 10 * i), (20, 10 * i), dxfattribs={'layer': 'TC%d' % i})\n"
+      "    msp.add_blockref('B', (100, 10 * i), dxfattribs={'true_color': ezdxf.rgb2int(c)})\n"
+      "doc.saveas(FILE)\n"
+      "saved = True\n"
+      "d = ezdxf.readfile(FILE)\n"
+      "for e in d.modelspace().query('LINE'):\n"
+      "    out(e.dxf.start.y / 10, *d.layers.get(e.dxf.layer).rgb)\n"
+      "for e in d.modelspace().query('INSERT'):\n"
+      "    out(e.dxf.insert.y / 10, *e.rgb)\n";
+  const auto facts = MakeDxf("bylayer.dxf", body);
+  ASSERT_EQ(facts.size(), 2 * std::size(cases));
+  for (const auto& f : facts) {
+    const Case& c = cases[std::size_t(std::lround(f[0]))];
+    ASSERT_EQ(std::vector<double>(f.begin() + 1, f.end()), (std::vector<double>{double(c.r), double(c.g), double(c.b)}));
+  }
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "File > Open" : "rescue read");
+    responder().Reset();
+    TMDIChild* doc = road == 0 ? Open(Path("bylayer.dxf")) : RescueRead(Path("bylayer.dxf"));
+    ASSERT_NE(doc, nullptr);
+    const auto lines = OfKind(*doc, EK_LINE);
+    ASSERT_EQ(lines.size(), 2 * std::size(cases));
+    double x0 = HUGE_VAL, y0 = HUGE_VAL;
+    for (const tgDrawBase* l : lines) x0 = std::min(x0, l->Line.X1), y0 = std::min(y0, l->Line.Y1);
+    for (const tgDrawBase* l : lines) {
+      const auto i = std::size_t(std::lround((l->Line.Y1 - y0) / 10));
+      ASSERT_LT(i, std::size(cases));
+      SCOPED_TRACE(l->Line.X1 - x0 < 50 ? "by layer" : "by block");
+      EXPECT_EQ(int(l->Color), cases[i].pen) << i;
+    }
+  }
+}
+
+// File > Open places a multi-line text by its attachment point (1-9):
+// the top, middle or bottom of its block of lines, each line's left end,
+// middle or right end at the point ezdxf reads, along the text's
+// direction (on the text element's own measure, half the height per
+// byte, lines 5/3 of the height apart).
+TEST_F(ImportFidelityTest, FileOpenPlacesMultiLineTextsByTheirAttachment) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("mtext.dxf",
+                             "for i in range(1, 10):\n"
+                             "    msp.add_mtext('M%d\\\\PLONGER%d' % (i, i), dxfattribs={'char_height': 2.5,"
+                             " 'insert': (40 * i, 15 * i), 'attachment_point': i, 'rotation': 30})\n"
+                             "doc.saveas(FILE)\n"
+                             "saved = True\n"
+                             "for m in ezdxf.readfile(FILE).modelspace().query('MTEXT'):\n"
+                             "    out(m.dxf.attachment_point, m.dxf.insert.x, m.dxf.insert.y, m.dxf.rotation, m.dxf.char_height)\n");
+  ASSERT_EQ(facts.size(), 9u);
+  TMDIChild* doc = Open(Path("mtext.dxf"));
+  ASSERT_NE(doc, nullptr);
+  const auto texts = OfKind(*doc, EK_TEXT);
+  ASSERT_EQ(texts.size(), 18u);
+  auto find = [&](const std::string& s) -> const tgDrawBase* {
+    for (const tgDrawBase* e : texts)
+      if (doc->ElementString(e->Str1) == s) return e;
+    return nullptr;
+  };
+  const double eps = 100 * 1e-9;
+  for (const auto& f : facts) {
+    const int attach = int(f[0]);
+    SCOPED_TRACE(attach);
+    const double h = f[4], a = f[3] * M_PI / 180, pitch = h * 5 / 3;
+    const tgDrawBase* first = find("M" + std::to_string(attach));
+    const tgDrawBase* second = find("LONGER" + std::to_string(attach));
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->Text.Size, h, eps);
+    EXPECT_NEAR(std::remainder(first->Text.Angle - a, 2 * M_PI), 0, 1e-9);
+    // The lines' starts in the text's own axes about the insertion point.
+    auto own = [&](const tgDrawBase* t) {
+      const double dx = t->Text.X - f[1], dy = t->Text.Y - f[2];
+      return std::pair{dx * std::cos(a) + dy * std::sin(a), -dx * std::sin(a) + dy * std::cos(a)};
+    };
+    const auto [x1, y1] = own(first);
+    const auto [x2, y2] = own(second);
+    EXPECT_NEAR(y1 - y2, pitch, eps);
+    const double top = y1 + h, bottom = y2;
+    const int row = (attach - 1) / 3, column = (attach - 1) % 3;
+    EXPECT_NEAR(row == 0 ? top : row == 1 ? 0.5 * (top + bottom) : bottom, 0, eps);
+    EXPECT_NEAR(x1 + 0.5 * column * 0.5 * h * 2, 0, eps);
+    EXPECT_NEAR(x2 + 0.5 * column * 0.5 * h * 7, 0, eps);
+  }
+}
+
+// What neither road brings is told alike on both, counted as ezdxf counts
+// it: an ATTDEF of the drawing itself, rays and construction lines inside
+// a block placed twice (once for each placing), polyline widths.
+TEST_F(ImportFidelityTest, BothRoadsTellTheSameLeftOutEntities) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("leftout.dxf",
+                             "b = doc.blocks.new('B')\n"
+                             "b.add_xline((0, 0), (1, 1))\n"
+                             "b.add_ray((0, 0), (1, 0))\n"
+                             "b.add_line((0, 0), (5, 0))\n"
+                             "msp.add_blockref('B', (0, 0))\n"
+                             "msp.add_blockref('B', (0, 20))\n"
+                             "msp.add_attdef('TAG', (0, 40), dxfattribs={'height': 2.5})\n"
+                             "msp.add_lwpolyline([(0, 60), (10, 60), (10, 70)], dxfattribs={'const_width': 1.5})\n"
+                             "doc.saveas(FILE)\n"
+                             "saved = True\n"
+                             "d = ezdxf.readfile(FILE)\n"
+                             "inserts = len(d.modelspace().query('INSERT'))\n"
+                             "out(len(d.modelspace().query('ATTDEF')), inserts * len(d.blocks.get('B').query('XLINE')),"
+                             " inserts * len(d.blocks.get('B').query('RAY')),"
+                             " len(d.modelspace().query('LWPOLYLINE[const_width>0]')))\n");
+  ASSERT_EQ(facts, (std::vector<std::vector<double>>{{1, 2, 2, 1}}));
+  const char* kinds[] = {"ATTDEF", "XLINE", "RAY", "POLYLINE width"};
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "File > Open" : "rescue read");
+    responder().Reset();
+    TMDIChild* doc = road == 0 ? Open(Path("leftout.dxf")) : RescueRead(Path("leftout.dxf"));
+    ASSERT_NE(doc, nullptr);
+    const std::string shown = Shown();
+    const std::map<std::string, long> told = ToldKinds(shown);
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+      EXPECT_EQ(told.count(kinds[i]) ? told.at(kinds[i]) : 0, long(facts[0][i])) << kinds[i] << "\n" << shown;
+  }
+}
+
+// An ellipse flat as a line whose axis stretch is shorter than a
+// drawing's shortest line still comes in on File > Open where the
+// drawing's own size makes it meaningful: ratio 1e-5, 80 % across a
+// drawing 1e-3 wide, as ezdxf reads it; nothing is told.
+TEST_F(ImportFidelityTest, FileOpenKeepsAFlatEllipseOfASmallDrawing) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("flat.dxf",
+                             "msp.add_circle((5e-4, 5e-4), 5e-4)\n"
+                             "e = msp.add_ellipse((5e-4, 5e-4), major_axis=(4e-4, 0), ratio=1e-5)\n"
+                             "out(e.dxf.center.x, e.dxf.center.y, e.dxf.major_axis.magnitude, e.minor_axis.magnitude)\n");
+  ASSERT_EQ(facts.size(), 1u);
+  TMDIChild* doc = Open(Path("flat.dxf"));
+  ASSERT_NE(doc, nullptr);
+  const double eps = 1e-3 * 1e-9;
+  const auto ellipses = OfKind(*doc, EK_ELLIPSE);
+  ASSERT_EQ(ellipses.size(), 1u) << Shown();
+  EXPECT_NEAR(ellipses[0]->Ellipse.Cx, facts[0][0], eps);
+  EXPECT_NEAR(ellipses[0]->Ellipse.Cy, facts[0][1], eps);
+  EXPECT_NEAR(ellipses[0]->Ellipse.LengthX, 2 * facts[0][2], eps);
+  EXPECT_NEAR(ellipses[0]->Ellipse.LengthY, 2 * facts[0][3], eps);
+  EXPECT_TRUE(ToldKinds(Shown()).empty()) << Shown();
+}
+
+// A text of a block placed mirrored (an X or a Y scale of -1) fills the
+// mirrored text's box on both roads, on the same side of its base line,
+// not a text height beside it: ezdxf maps the corners of the text's box
+// (on the text element's own measure, half the height per byte).
+TEST_F(ImportFidelityTest, TextsOfMirroredInsertsFillTheMirroredBox) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing: the files are made by ezdxf";
+  const auto facts = MakeDxf("mirrored.dxf",
+                             "b = doc.blocks.new('B')\n"
+                             "b.add_text('ABC', dxfattribs={'insert': (0, 0), 'height': 2})\n"
+                             "msp.add_blockref('B', (50, 0), dxfattribs={'xscale': -1})\n"
+                             "msp.add_blockref('B', (0, 50), dxfattribs={'yscale': -1})\n"
+                             "doc.saveas(FILE)\n"
+                             "saved = True\n"
+                             "for i in ezdxf.readfile(FILE).modelspace().query('INSERT'):\n"
+                             "    m = i.matrix44()\n"
+                             "    ps = [m.transform((x, y, 0)) for x, y in [(0, 0), (3, 0), (0, 2), (3, 2)]]\n"
+                             "    out(min(p.x for p in ps), min(p.y for p in ps), max(p.x for p in ps), max(p.y for p in ps))\n");
+  ASSERT_EQ(facts.size(), 2u);
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road == 0 ? "File > Open" : "rescue read");
+    responder().Reset();
+    TMDIChild* doc = road == 0 ? Open(Path("mirrored.dxf")) : RescueRead(Path("mirrored.dxf"));
+    ASSERT_NE(doc, nullptr);
+    const auto texts = OfKind(*doc, EK_TEXT);
+    ASSERT_EQ(texts.size(), 2u);
+    for (const auto& f : facts) {
+      // The text whose start lies in this box.
+      const tgDrawBase* found = nullptr;
+      std::vector<double> box;
+      for (const tgDrawBase* t : texts) {
+        const TextBody& b = t->Text;
+        const double w = 0.5 * b.Size * 3, c = std::cos(b.Angle), s = std::sin(b.Angle);
+        const double xs[] = {b.X, b.X + w * c, b.X - b.Size * s, b.X + w * c - b.Size * s};
+        const double ys[] = {b.Y, b.Y + w * s, b.Y + b.Size * c, b.Y + w * s + b.Size * c};
+        const std::vector<double> mine = {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                                          *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)};
+        if (b.X >= f[0] - 1e-6 && b.X <= f[2] + 1e-6 && b.Y >= f[1] - 1e-6 && b.Y <= f[3] + 1e-6) {
+          found = t;
+          box = mine;
+        }
+      }
+      ASSERT_NE(found, nullptr) << f[0] << " " << f[1];
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[std::size_t(k)], f[std::size_t(k)], 50 * 1e-9) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qz
