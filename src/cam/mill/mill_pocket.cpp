@@ -383,6 +383,7 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
     result.Status = PocketPathStatus::kNoFit;
     return result;
   }
+  result.FellBack = pocket.fell_back;
   std::vector<kernel::PocketMove>& moves = pocket.moves;
   if (in.ContourParallel) {
     // Rings are cut the other way round; a chain that does not close keeps
@@ -467,6 +468,8 @@ bool GeneratePocketPath(double& px, double& py, bool contourParallel) {
   py = r.FirstY;
   AddMillPathToStage(r.Path, PocketToolWordsOfJob());
   if (r.TooManyLevels) ShowDrawError(0x321404, "ステップ回数が多すぎます。");
+  if (r.FellBack)
+    ShowDrawError(0x321406, "選んだ加工方法では一度に削れないため、残りを一つずつ削ります（切り込みと引き上げが増えます）。");
   CamJob().ToolX = px;
   CamJob().ToolY = py;
   return true;

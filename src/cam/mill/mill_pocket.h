@@ -48,6 +48,10 @@ struct PocketPathResult {
   ToolPath Path;               ///< opening, the levels, closing
   double FirstX = 0, FirstY = 0;  ///< the first plunge point (the start point when none)
   bool TooManyLevels = false;  ///< stopped after 1001 levels (0x321404)
+  /// The chosen style could not clear the pocket in one linked pass: what
+  /// is left is cleared by separate cuts, a plunge and a retract each
+  /// (told, 0x321406).
+  bool FellBack = false;
 };
 /// The pocket as a tool path, from its inputs alone (no window, no job).
 PocketPathResult ComputePocketPath(const PocketPathInput& input);
