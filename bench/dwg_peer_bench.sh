@@ -6,7 +6,10 @@
 # file: RUNS rounds of (our open_bench[, an earlier build's], LibreCAD);
 # wall and CPU seconds from GNU time; min / median / max per program and
 # the ratio of the medians to LibreCAD's.
-#   bench/dwg_peer_bench.sh [BUILD_DIR [EARLIER_BUILD_DIR]]   (RUNS=7)
+# SET=large takes only the larger real drawings: every DWG of 150 kB and
+# more with a DXF twin, of any release the reader takes (R14 to 2013) and
+# the top folder's example (added before their open was tuned; kept).
+#   bench/dwg_peer_bench.sh [BUILD_DIR [EARLIER_BUILD_DIR]]   (RUNS=7, SET=all|large)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -25,6 +28,13 @@ for d in 2000 2004 2007 2010 2013; do
   done
 done
 for f in example_r13 sample_2000 example_2018 sample_2018; do files="$files $shared/$f.dwg"; done
+if [ "${SET:-all}" = large ]; then
+  files=""
+  for f in $(find "$shared" -name '*.dwg' -size +150k | sort); do
+    case "$f" in */2018/*) continue ;; esac
+    [ -f "${f%.dwg}.dxf" ] && files="$files $f"
+  done
+fi
 
 # One timed run: "wall cpu" seconds into $work/t.txt.
 timed() {

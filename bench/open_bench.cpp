@@ -1,7 +1,10 @@
 // open_bench FILE...: opens each file the way File > Open reads it (by
 // extension; DWG, DWF, DWFx and W2D through the CAD library and its import; NC programs also under the .ngc, .gcode and .tap names) into a headless drawing and prints one JSON line per file:
 // wall and CPU time, the process's peak memory so far, and the element
-// count per kind (or the reader's error text).
+// count per kind (or the reader's error text). After "--preview" the files
+// that follow are read as the open dialog's preview reads them (a DWG
+// file's stored bitmap when it keeps one, else the whole drawing), with
+// "stored_bitmap" saying which.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -25,6 +28,7 @@
 #include "platform/heap_setup.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
 
 namespace {
 
@@ -59,7 +63,12 @@ long PeakKb() {
 
 int main(int argc, char** argv) {
   platform::PrepareHeap();  // as the program does
+  bool previewOnly = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--preview") {
+      previewOnly = true;
+      continue;
+    }
     const std::string path = platform::Utf8ToCp932(argv[i]);  // the program's paths are CP932
     std::string ext = platform::ExtractFileExt(platform::ExtractFileName(path));
     for (auto& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -67,6 +76,24 @@ int main(int argc, char** argv) {
     const double cpu0 = CpuMs();
     auto doc = std::make_unique<qz::TMDIChild>();
     std::string error;
+    if (previewOnly) {
+      // As the open dialog's preview reads a DWG file (the shell's preview
+      // pane is left out: it would bring the window system's libraries
+      // into every run of this program).
+      bool read = true, stored = false;
+      try {
+        cadlib::TciCADdwgImage image;
+        image.LoadPreviewFromFile(platform::ResolvePath(path));
+        stored = image.Bitmap() != nullptr;
+      } catch (const std::exception&) {
+        read = false;
+      }
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      std::printf("{\"file\":%s,\"preview\":%s,\"wall_ms\":%.1f,\"cpu_ms\":%.1f,\"peak_kb\":%ld,\"stored_bitmap\":%s}\n",
+                  Json(argv[i]).c_str(), read ? "true" : "false", ms, CpuMs() - cpu0, PeakKb(),
+                  stored ? "true" : "false");
+      continue;
+    }
     if (ext == ".DXF") {
       qz::TCADPanel panel;
       panel.LoadDxf(path, error);

@@ -14,7 +14,8 @@
 # median, minimum and maximum wall and CPU time (user + system, the process
 # and its children) over the runs and the medians' ratios to LibreCAD's,
 # with the load average before and after (on a loaded machine the CPU times
-# are the steadier comparison).
+# are the steadier comparison). Then four real drawings of the shared test
+# data, cases added untuned.
 #   bench/pdf_peer_bench.sh RUNS CORE BUILD_DIR...
 set -u
 runs=${1:?runs}; core=${2:?core}; shift 2
@@ -60,7 +61,11 @@ stats() {  # numbers... -> median min max
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); core $core; $runs runs"
-for f in "$work/lines_100k.dxf" "$work/mixed_100k.dxf"; do
+# Beside the made files, real drawings of the shared test data no one
+# tuned the export for (kept as they are when the code changes).
+shared=$(cd "$here/.." && pwd)/../shared/testdata/dwg-dxf
+untuned=("$shared/sample_2000.dxf" "$shared/2000/TS1.dxf" "$shared/2004/Surface.dxf" "$shared/2010/Leader.dxf")
+for f in "$work/lines_100k.dxf" "$work/mixed_100k.dxf" "${untuned[@]}"; do
   [ -f "$f" ] || { echo "$(basename "$f"): missing, skipped"; continue; }
   mkdir -p "$work/lc" && cp "$f" "$work/lc/in.dxf"
   declare -A wall=() cpu=()

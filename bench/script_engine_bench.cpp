@@ -346,6 +346,27 @@ const Shape kShapes[] = {
      "begin r.Count := 0; for i := 1 to N do r.Count := r.Count + i mod 3; WriteLn(IntToStr(r.Count)); end.",
      "    class Rec:\n        __slots__ = ('count', 'other')\n    r = Rec()\n    r.count = 0\n"
      "    for i in range(1, N + 1):\n        r.count = r.count + i % 3\n    return r.count\n"},
+    // Shapes written after the tuning above, never tuned for: what the
+    // engine gives for work it was not shaped to.
+    {"untuned: nested for, n := n + j mod 3",
+     "var i, j, n: Integer;\nbegin n := 0; for i := 1 to N div 10 do for j := 1 to 10 do n := n + j mod 3; "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    for i in range(1, N // 10 + 1):\n        for j in range(1, 11):\n            n = n + j % 3\n"
+     "    return n\n"},
+    {"untuned: case i mod 4 of",
+     "var i, n: Integer;\nbegin n := 0; for i := 1 to N do case i mod 4 of 0: n := n + 1; 1: n := n + 2; "
+     "else n := n - 1; end; WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    for i in range(1, N + 1):\n        k = i % 4\n        if k == 0:\n            n = n + 1\n"
+     "        elif k == 1:\n            n = n + 2\n        else:\n            n = n - 1\n    return n\n"},
+    {"untuned: if t[i mod 5 + 1] = 'c'",
+     "var i, n: Integer; t: string;\nbegin n := 0; t := 'abcde'; for i := 1 to N do "
+     "if t[i mod 5 + 1] = 'c' then n := n + 1; WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    t = 'abcde'\n    for i in range(1, N + 1):\n        if t[i % 5] == 'c':\n"
+     "            n = n + 1\n    return n\n"},
+    {"untuned: n := n + Pos('d', t)",
+     "var i, n: Integer; t: string;\nbegin n := 0; t := 'abcdef'; for i := 1 to N do n := n + Pos('d', t); "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    t = 'abcdef'\n    for i in range(1, N + 1):\n        n = n + t.find('d') + 1\n    return n\n"},
 };
 
 constexpr int kRounds = 7;

@@ -7,7 +7,9 @@
 //   CreateCADImageFor (the image class for a file's extension: DXF, DWG,
 //   DWF/DWFx, W2D), TciCADImage::LoadFromFile, the reader's progress stages
 //   (TciProgressStage), the DWF package's own messages, and the external
-//   references a drawing names (FindXRefFile, the nesting and size bounds).
+//   references a drawing names (FindXRefFile, the nesting and size bounds);
+//   a DWG file's stored bitmap preview in place of its drawing
+//   (TciCADdwgImage::LoadPreviewFromFile).
 // Walk a layout
 //   The drawing model: the converter (TciDXFConverter), its layouts and the
 //   walk of a layout through inserts and viewports (TciCADIterate), the
@@ -44,6 +46,7 @@
 #include "cadlib/draw/ci_selection.h"
 #include "cadlib/draw/ci_xrefs.h"
 #include "cadlib/dwf/ci_dwf_package.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dxf/ci_dxf_pairs.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/dxf/ci_dxf_text.h"

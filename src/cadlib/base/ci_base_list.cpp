@@ -170,9 +170,30 @@ int TciBaseList::RemoveBase(const void* p) {
   if (i >= 0) Delete(i);
   return i;
 }
+namespace {
+// A copy of one item: on the stack for the usual sizes (lists of points
+// and numbers grow by one item at a time, often).
+class TItemCopy {
+ public:
+  TItemCopy(const void* p, std::size_t size) {
+    uint8_t* to = small_;
+    if (size > sizeof small_) {
+      large_.resize(size);
+      to = large_.data();
+    }
+    if (size) std::memcpy(to, p, size);
+  }
+  const uint8_t* data() const { return large_.empty() ? small_ : large_.data(); }
+
+ private:
+  uint8_t small_[64];
+  std::vector<uint8_t> large_;
+};
+}  // namespace
+
 int TciBaseList::AddBase(const void* p) {
   // Copy first: p may point into the block, which growing can move.
-  std::vector<uint8_t> item(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + item_size_);
+  const TItemCopy item(p, item_size_);
   if (sorted_) {
     int index = 0;
     if (FindBase(item.data(), index) && duplicates_ != dupAccept) return index;
@@ -190,7 +211,7 @@ int TciBaseList::AddBase(const void* p) {
   return count_ - 1;
 }
 void TciBaseList::InsertBase(int i, const void* p) {
-  std::vector<uint8_t> item(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + item_size_);
+  const TItemCopy item(p, item_size_);
   sorted_ = false;
   if (i < 0) i = 0;
   if (i > count_) i = count_;

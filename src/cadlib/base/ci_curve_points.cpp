@@ -173,6 +173,10 @@ bool TciGeneratorShapeEdge::CheckParams() const {
 
 void TciGeneratorShapeEdge::AddPoint(const TFPoint& p) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  AddPointLocked(p);
+}
+
+void TciGeneratorShapeEdge::AddPointLocked(const TFPoint& p) {
   if (!target_) return;
   switch (kind_) {
     case ltList: {
@@ -258,13 +262,13 @@ TciArcR TciGeneratorShapeEdge::CreateBulgesArc(const TFPoint& p1, const TFPoint&
   if (arc.AngleS > arc.AngleE) std::swap(arc.AngleS, arc.AngleE);
   if (kind_ == 0) return arc;
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  AddPoint(p1);
+  AddPointLocked(p1);
   for (uint32_t k = 1; k < circleParts_; ++k) {
     double a = a1 + k * (a2 - a1) / circleParts_;
-    AddPoint(TFPoint{cx + r * std::cos(a), cy + r * std::sin(a),
-                     p1.Z + k * (p2.Z - p1.Z) / circleParts_});
+    AddPointLocked(TFPoint{cx + r * std::cos(a), cy + r * std::sin(a),
+                           p1.Z + k * (p2.Z - p1.Z) / circleParts_});
   }
-  AddPoint(p2);
+  AddPointLocked(p2);
   return arc;
 }
 

@@ -77,6 +77,8 @@ class TciGeneratorShapeEdge : public TObject {
   void* target_ = nullptr;
   uint8_t kind_ = 0;
   std::recursive_mutex lock_;
+  /// `AddPoint` for a caller holding the lock already.
+  void AddPointLocked(const TFPoint& p);
   uint32_t circleParts_ = 48;
   uint32_t splineParts_ = 24;
   uint32_t quality_ = 0;

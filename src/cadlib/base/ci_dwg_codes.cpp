@@ -69,10 +69,32 @@ TciDWGHandle CreateDWGHandleRef(uint64_t handle, uint64_t reference) {
   if (reference > handle) return {reference - handle, 12};
   return {handle - reference, 10};
 }
+namespace {
+// The CRC of a byte followed by k zero bytes, k = 0 to 7: eight bytes
+// are folded in at a time (every object of a DWG file is checked).
+struct TCRC8Slices {
+  uint16_t t[8][256];
+  TCRC8Slices() {
+    for (int v = 0; v < 256; ++v) {
+      t[0][v] = cntCRC8Table[std::size_t(v)];
+      for (int k = 1; k < 8; ++k) t[k][v] = uint16_t((t[k - 1][v] >> 8) ^ cntCRC8Table[t[k - 1][v] & 0xFF]);
+    }
+  }
+};
+}  // namespace
+
 uint16_t CRC8(const void* data, uint16_t seed, std::size_t length) {
+  static const TCRC8Slices slices;
+  const auto& t = slices.t;
   auto* p = static_cast<const uint8_t*>(data);
   uint16_t crc = seed;
-  for (std::size_t i = 0; i < length; ++i) crc = uint16_t((crc >> 8) ^ cntCRC8Table[(crc ^ p[i]) & 0xFF]);
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const unsigned a = (crc ^ p[i]) & 0xFF, b = ((crc >> 8) ^ p[i + 1]) & 0xFF;
+    crc = uint16_t(t[7][a] ^ t[6][b] ^ t[5][p[i + 2]] ^ t[4][p[i + 3]] ^ t[3][p[i + 4]] ^ t[2][p[i + 5]] ^
+                   t[1][p[i + 6]] ^ t[0][p[i + 7]]);
+  }
+  for (; i < length; ++i) crc = uint16_t((crc >> 8) ^ cntCRC8Table[(crc ^ p[i]) & 0xFF]);
   return crc;
 }
 uint32_t CRC32(const void* data, uint32_t seed, std::size_t length) {

@@ -273,6 +273,22 @@ TEST(CiDwgCodes, CodePagesHandlesAndChecksums) {
   }
   EXPECT_EQ(CRC32("abc", 0, 3), 0x352441C2u);
   EXPECT_EQ(CRC8("123456789", 0, 9), 0xBB3D);  // CRC-16/ARC check value
+  {
+    // Every length and start (the folding eight bytes at a time and the
+    // bytes left over) against the polynomial worked bit by bit.
+    std::string bytes;
+    for (int i = 0; i < 61; ++i) bytes += char((i * 151 + 7) & 0xFF);
+    for (uint16_t seed : {uint16_t(0), uint16_t(0xC0C1), uint16_t(0x1234)})
+      for (std::size_t from = 0; from < 5; ++from)
+        for (std::size_t n = 0; from + n <= bytes.size(); ++n) {
+          uint16_t crc = seed;
+          for (std::size_t i = from; i < from + n; ++i) {
+            crc ^= uint8_t(bytes[i]);
+            for (int k = 0; k < 8; ++k) crc = uint16_t(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+          }
+          ASSERT_EQ(CRC8(bytes.data() + from, seed, n), crc) << from << " " << n << " " << seed;
+        }
+  }
   EXPECT_EQ(GetArrowTypeByName("dot", 0), 3);
   EXPECT_EQ(GetArrowTypeByName("nothing", 0), 19);
   EXPECT_EQ(GetArrowTypeByName("", 7), 7);

@@ -1,5 +1,6 @@
 #include "cadlib/dwg/ci_dwg_bits.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,17 @@ bool TdwgBits::B() {
 
 uint32_t TdwgBits::Bits(int n) {
   Need(uint64_t(n));
+  const std::size_t at = std::size_t(pos_ >> 3);
+  if (n > 0 && at + 8 <= size_) {
+    // Eight bytes from the value's first one, most significant first: the
+    // value is the n bits behind the bits of its first byte already read.
+    uint64_t w;
+    std::memcpy(&w, data_ + at, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    const uint32_t v = uint32_t((w << (pos_ & 7)) >> (64 - n));
+    pos_ += uint64_t(n);
+    return v;
+  }
   uint32_t v = 0;
   while (n > 0) {
     const unsigned bit = unsigned(pos_ & 7);
@@ -284,7 +296,11 @@ std::string TdwgBits::Bytes(std::size_t n) {
     std::memcpy(s.data(), data_ + (pos_ >> 3), n);
     pos_ += uint64_t(n) * 8;
   } else {
-    for (std::size_t i = 0; i < n; ++i) s[i] = char(RC());
+    // Each byte straddles two stored ones.
+    const unsigned shift = unsigned(pos_ & 7);
+    const uint8_t* from = data_ + (pos_ >> 3);
+    for (std::size_t i = 0; i < n; ++i) s[i] = char(uint8_t((from[i] << shift) | (from[i + 1] >> (8 - shift))));
+    pos_ += uint64_t(n) * 8;
   }
   return s;
 }

@@ -3,6 +3,8 @@
 // dimensions, leaders, shapes, OLE frames and proxies.
 #include "cadlib/dwg/ci_dwg_reader_internal.h"
 
+#include <algorithm>
+
 namespace cadlib {
 namespace dwg {
 
@@ -836,8 +838,7 @@ void TDwgDecoder::ReadOle(TObj& o, TEntity& e, int) {
   if (R2000()) b.BS();
   const int32_t length = b.BL();
   if (length < 128 || uint64_t(length) * 8 > b.Remaining()) throw EdwgError("Bad OLE data length");
-  std::string head(128, '\0');
-  for (char& c : head) c = char(b.RC());
+  const std::string head = b.Bytes(128);
   auto point = [&](std::size_t at) {
     double v[3];
     std::memcpy(v, head.data() + at, sizeof v);
@@ -853,9 +854,11 @@ void TDwgDecoder::ReadOle(TObj& o, TEntity& e, int) {
   g.I32(90, length - 128);
   g.Binary(310, head.substr(0, 127));
   g.Binary(310, head.substr(127));
-  std::string data(std::size_t(length - 128), '\0');
-  for (char& c : data) c = char(b.RC());
-  for (std::size_t at = 0; at < data.size(); at += 127) g.Binary(310, data.substr(at, 127));
+  const std::string data = b.Bytes(std::size_t(length - 128));
+  // Groups of 127 bytes behind a code and a length each.
+  g.buf.reserve(g.buf.size() + data.size() + 3 * (data.size() / 127 + 1) + 8);
+  for (std::size_t at = 0; at < data.size(); at += 127)
+    g.Binary(310, data.data() + at, std::min<std::size_t>(127, data.size() - at));
   g.Str(1, "OLE");  // the end of the data
 }
 

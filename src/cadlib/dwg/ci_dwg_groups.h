@@ -45,11 +45,12 @@ class TDxfGroups {
     buf += char(v & 0xFF);
   }
   // A chunk of at most 255 bytes.
-  void Binary(int c, const std::string& bytes) {
+  void Binary(int c, const std::string& bytes) { Binary(c, bytes.data(), bytes.size()); }
+  void Binary(int c, const char* bytes, std::size_t size) {
     Code(c);
-    const std::size_t n = bytes.size() < 255 ? bytes.size() : 255;
+    const std::size_t n = size < 255 ? size : 255;
     buf += char(n);
-    buf.append(bytes, 0, n);
+    buf.append(bytes, n);
   }
   void Handle(int c, uint64_t h) {
     char t[24];

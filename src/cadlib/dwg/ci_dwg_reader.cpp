@@ -792,6 +792,34 @@ void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* commen
   if (comment && !note.empty()) *comment = note;
 }
 
-void TciCADdwgImage::LoadFromStream(const std::string& data) { LoadDWG(NewConverter(), data, &Comment); }
+void TciCADdwgImage::LoadFromStream(const std::string& data) {
+  preview_ = platform::Bitmap();
+  TciDXFConverter& conv = NewConverter();
+  if (CADPreview) {
+    platform::Bitmap stored;
+    if (ReadDwgPreview(data, stored)) {
+      // The preview alone: the objects are not decoded.
+      Comment.clear();
+      preview_ = std::move(stored);
+      return;
+    }
+  }
+  LoadDWG(conv, data, &Comment);
+}
+
+void TciCADdwgImage::LoadPreviewFromFile(const std::string& path) {
+  struct Restore {
+    bool was;
+    ~Restore() { CADPreview = was; }
+  } restore{CADPreview};
+  CADPreview = true;
+  LoadFromFile(path);
+}
+
+bool TciCADdwgImage::GetEmpty() const {
+  if (!preview_.Empty()) return false;
+  const TciDXFConverter* conv = Converter();
+  return !conv || conv->LoadedCount() == 0;
+}
 
 }  // namespace cadlib

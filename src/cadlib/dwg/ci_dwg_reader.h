@@ -54,8 +54,24 @@ void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* commen
 /// file was damaged.
 class TciCADdwgImage : public TciCADImage {
  public:
+  using TciCADImage::LoadFromStream;
+  /// With `CADPreview` set, a file that keeps a bitmap preview gives that
+  /// bitmap (`Bitmap`) and an empty converter: no object is read. Without
+  /// one, and with `CADPreview` clear, the whole drawing is read.
   void LoadFromStream(const std::string& data) override;
   bool IsAutocadLType() const override { return true; }
+  /// `LoadFromFile` with `CADPreview` set (its former value back after,
+  /// also when the load raised): the file's bitmap preview when it keeps
+  /// one, else the whole drawing.
+  void LoadPreviewFromFile(const std::string& path);
+  /// The bitmap preview the last load took in place of the drawing; null
+  /// when the drawing was read.
+  const platform::Bitmap* Bitmap() const { return preview_.Empty() ? nullptr : &preview_; }
+  /// True when no entity was loaded and there is no preview bitmap.
+  bool GetEmpty() const;
+
+ private:
+  platform::Bitmap preview_;
 };
 
 }  // namespace cadlib

@@ -1056,6 +1056,78 @@ TEST(DwgCorpus, TheImageClassIsChosenByExtension) {
   EXPECT_EQ(model.at("*MODEL_SPACE")[0].kind, "LINE");
 }
 
+// The preview-only load: a file that keeps a bitmap preview gives that
+// bitmap (the one the directory's reader decodes) and no object of the
+// drawing; a 2013 file, which keeps a PNG preview only, and a file whose
+// bitmap entry is taken away are read whole, as a plain load reads them.
+// The preview switch is back as it was after each load, also after one
+// that raised.
+TEST(DwgImage, PreviewOnlyLoadTakesTheStoredBitmapElseTheDrawing) {
+  const fs::path withBitmap = CorpusDir() / "2000" / "TS1.dwg";
+  const fs::path pngOnly = CorpusDir() / "2013" / "gh44-error.dwg";
+  if (!fs::exists(withBitmap) || !fs::exists(pngOnly)) GTEST_SKIP() << "no DWG samples";
+  const fs::path dir = fs::path(::testing::TempDir()) / ("qz_dwg_preview_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Cleanup {
+    fs::path d;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(d, ec);
+    }
+  } cleanup{dir};
+  // TS1.dwg with its bitmap entry (code 2) turned into a metafile's (3).
+  std::string data = ReadAll(withBitmap);
+  const std::size_t at = std::size_t(uint8_t(data[0x0D])) | std::size_t(uint8_t(data[0x0E])) << 8 |
+                         std::size_t(uint8_t(data[0x0F])) << 16 | std::size_t(uint8_t(data[0x10])) << 24;
+  for (std::size_t i = 0, n = uint8_t(data[at + 20]); i < n; ++i)
+    if (data[at + 21 + 9 * i] == 2) data[at + 21 + 9 * i] = 3;
+  const fs::path noBitmap = dir / "TS1-nobitmap.dwg";
+  std::ofstream(noBitmap, std::ios::binary) << data;
+
+  platform::Bitmap stored;
+  ASSERT_TRUE(ReadDwgPreview(ReadAll(withBitmap), stored));
+  TciCADdwgImage preview;
+  preview.LoadPreviewFromFile(withBitmap.string());
+  EXPECT_FALSE(CADPreview);
+  ASSERT_NE(preview.Bitmap(), nullptr);
+  EXPECT_EQ(preview.Bitmap()->Width(), stored.Width());
+  EXPECT_EQ(preview.Bitmap()->Height(), stored.Height());
+  for (int y = 0; y < stored.Height(); y += 7)
+    for (int x = 0; x < stored.Width(); x += 5) ASSERT_EQ(preview.Bitmap()->GetPixel(x, y), stored.GetPixel(x, y));
+  ASSERT_NE(preview.Converter(), nullptr);
+  EXPECT_EQ(preview.Converter()->LoadedCount(), 0);
+  std::size_t entities = 0;
+  for (const auto& [name, items] : Model(*preview.Converter())) entities += items.size();
+  EXPECT_EQ(entities, 0u);
+  EXPECT_FALSE(preview.GetEmpty());
+
+  for (const fs::path& p : {withBitmap, pngOnly, noBitmap}) {
+    SCOPED_TRACE(p.string());
+    TciCADdwgImage whole;
+    whole.LoadFromFile(p.string());
+    EXPECT_EQ(whole.Bitmap(), nullptr);
+    const int loaded = whole.Converter()->LoadedCount();
+    EXPECT_GT(loaded, 0);
+    EXPECT_FALSE(whole.GetEmpty());
+    if (p == withBitmap) continue;
+    TciCADdwgImage fallback;
+    fallback.LoadPreviewFromFile(p.string());
+    EXPECT_FALSE(CADPreview);
+    EXPECT_EQ(fallback.Bitmap(), nullptr);
+    EXPECT_EQ(fallback.Converter()->LoadedCount(), loaded);
+    ExpectSameModel(Model(*fallback.Converter()), Model(*whole.Converter()), false);
+    EXPECT_EQ(Model(*fallback.Converter()).size(), Model(*whole.Converter()).size());
+  }
+
+  // A refused file: the switch is restored all the same.
+  const fs::path newer = dir / "newer.dwg";
+  std::ofstream(newer, std::ios::binary) << std::string("AC1032") + std::string(200, '\0');
+  TciCADdwgImage refused;
+  EXPECT_THROW(refused.LoadPreviewFromFile(newer.string()), EdwgError);
+  EXPECT_FALSE(CADPreview);
+  EXPECT_EQ(refused.Bitmap(), nullptr);
+}
+
 }  // namespace
 }  // namespace cadlib
 

@@ -207,6 +207,11 @@ void TDwgDecoder::EmitEntities(TEmitted& out) {
 // writer.
 std::string TDwgDecoder::Emit() {
   TEmitted out;
+  // The entities' groups and what each entity's head adds, room made at
+  // once: the text is not copied over as it grows.
+  std::size_t bodies = 0;
+  for (const TEntity& e : entities_) bodies += e.Body.buf.size();
+  out.g.buf.reserve(bodies + 160 * entities_.size() + (std::size_t(1) << 16));
   out.g.buf.assign("AutoCAD Binary DXF\r\n\x1A\0", 22);
   NameBlockRecords();
   NameShapeStyles();

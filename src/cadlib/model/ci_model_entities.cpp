@@ -254,11 +254,28 @@ TFPoint TciDXFPenLine::ThicknessVector() const {
 }
 
 TFRect TciCADBasePolyline::GetBox() const {
+  // The points' union, folded in place (a point with a NaN left out; no
+  // point left gives the bad box).
   TFRect r = BadRect();
+  bool any = false;
+  auto add = [&r, &any](const TFPoint& p) {
+    if (std::isnan(p.X) || std::isnan(p.Y) || std::isnan(p.Z)) return;
+    if (!any) {
+      r = PointBox(p);
+      any = true;
+      return;
+    }
+    r.Left = std::min(r.Left, p.X);
+    r.Right = std::max(r.Right, p.X);
+    r.Bottom = std::min(r.Bottom, p.Y);
+    r.Top = std::max(r.Top, p.Y);
+    r.Z1 = std::min(r.Z1, p.Z);
+    r.Z2 = std::max(r.Z2, p.Z);
+  };
   const TFPoint up = ThicknessVector();
   for (const TFPoint& p : PolyPoints) {
-    r = Union(r, PointBox(p));
-    if (ZThick != 0) r = Union(r, PointBox({p.X + up.X, p.Y + up.Y, p.Z + up.Z}));
+    add(p);
+    if (ZThick != 0) add({p.X + up.X, p.Y + up.Y, p.Z + up.Z});
   }
   return r;
 }

@@ -311,7 +311,10 @@ TciArcR ApplyBulge(const TFPoint& p1, const TFPoint& p2, std::vector<TFPoint>& o
   TFPointList list;
   gen.SetBaseList(&list);
   gen.SetNumberCirclePart(uint32_t(n < 0 ? 0 : n));
+  // Room for the arc's points at once (the ends and a point per part).
+  list.SetCapacity(int(gen.NumberCirclePart()) + 2);
   TciArcR arc = gen.CreateBulgesArc(p1, p2, bulge);
+  out.reserve(out.size() + std::size_t(list.Count()));
   for (int i = 0; i < list.Count(); ++i) out.push_back(list.GetItem(i));
   return arc;
 }

@@ -27,10 +27,27 @@ bool CadPicturePreview::Load(const std::string& path) {
   std::unique_ptr<cadlib::TciCADImage> image;
   try {
     image = cadlib::CreateCADImageFor(path);
-    image->LoadFromFile(platform::ResolvePath(path));
+    // A DWG drawing that keeps a bitmap preview is shown by it: its
+    // objects are not read at all.
+    if (auto* dwg = dynamic_cast<cadlib::TciCADdwgImage*>(image.get()))
+      dwg->LoadPreviewFromFile(platform::ResolvePath(path));
+    else
+      image->LoadFromFile(platform::ResolvePath(path));
   } catch (const std::exception&) {
     return false;  // a preview shows no message
   }
+  if (auto* dwg = dynamic_cast<cadlib::TciCADdwgImage*>(image.get()); dwg && dwg->Bitmap()) {
+    stored_ = *dwg->Bitmap();
+    picture_.reset();
+    image_.reset();
+    path_ = path;
+    stale_ = true;
+    return true;
+  }
+  return Take(std::move(image));
+}
+
+bool CadPicturePreview::Take(std::unique_ptr<cadlib::TciCADImage> image) {
   if (!image->Converter() || !image->CurrentLayout()) return false;
   if (!fonts_) fonts_ = std::make_unique<cadlib::TciSHXFontList>(ProgramPath("Fonts"), "simplex.shx");
   picture_.reset();
@@ -42,8 +59,41 @@ bool CadPicturePreview::Load(const std::string& path) {
   return true;
 }
 
+bool CadPicturePreview::Drawing() {
+  if (picture_) return true;
+  if (path_.empty()) return false;
+  // The mouse asks for the drawing itself (its points, a zoom, a drag):
+  // the whole file is read now, once.
+  const std::string path = std::move(path_);
+  path_.clear();
+  std::unique_ptr<cadlib::TciCADImage> image;
+  try {
+    image = cadlib::CreateCADImageFor(path);
+    image->LoadFromFile(platform::ResolvePath(path));
+  } catch (const std::exception&) {
+    return false;  // the stored picture stays
+  }
+  if (!Take(std::move(image))) return false;
+  stored_ = platform::Bitmap();
+  fit_ = stale_ = true;
+  return true;
+}
+
 void CadPicturePreview::Render() {
-  if (!picture_ || width_ <= 0 || height_ <= 0) return;
+  if (width_ <= 0 || height_ <= 0) return;
+  if (!picture_) {
+    if (stored_.Empty() || !stale_) return;
+    // The stored bitmap fitted into the pane, its proportions kept,
+    // centred on the background.
+    shown_ = platform::Bitmap(width_, height_);
+    shown_.Fill(platform::TColor(background_));
+    const double scale = std::min(double(width_) / stored_.Width(), double(height_) / stored_.Height());
+    const int w = std::max(1, int(stored_.Width() * scale)), h = std::max(1, int(stored_.Height() * scale));
+    const int x = (width_ - w) / 2, y = (height_ - h) / 2;
+    shown_.GetCanvas().StretchDraw({x, y, x + w, y + h}, stored_);
+    stale_ = false;
+    return;
+  }
   if (fit_) {
     picture_->FitToDevice(width_, height_);
     fittedScale_ = picture_->View.Scale;
@@ -59,8 +109,8 @@ void CadPicturePreview::Render() {
 }
 
 void CadPicturePreview::Paint(platform::Canvas& canvas, int width, int height, std::uint32_t background) {
-  if (!picture_ || width <= 0 || height <= 0) return;
-  if (width != width_ || height != height_) width_ = width, height_ = height, fit_ = true;
+  if ((!picture_ && stored_.Empty()) || width <= 0 || height <= 0) return;
+  if (width != width_ || height != height_) width_ = width, height_ = height, fit_ = true, stale_ = true;
   if ((background & 0xFFFFFF) != background_) background_ = background & 0xFFFFFF, stale_ = true;
   Render();
   canvas.Draw(0, 0, shown_);
@@ -75,13 +125,14 @@ void CadPicturePreview::Paint(platform::Canvas& canvas, int width, int height, s
 }
 
 void CadPicturePreview::MouseDown(bool middle, int x, int y) {
-  if (!middle || !picture_) return;
+  if (!middle || !Drawing()) return;
   anchorX_ = x, anchorY_ = y;
   Panning = true;
 }
 
 bool CadPicturePreview::MouseMove(int x, int y) {
-  if (!picture_) return false;
+  const bool wasStored = !stored_.Empty();
+  if (!Drawing()) return false;
   const bool had = snapped_;
   const int oldX = snapX_, oldY = snapY_;
   snapped_ = false;
@@ -107,7 +158,7 @@ bool CadPicturePreview::MouseMove(int x, int y) {
   char text[96];
   std::snprintf(text, sizeof text, "X%.2f Y%.2f", p.X, p.Y);
   Hint = text;
-  return Panning || had != snapped_ || (snapped_ && (oldX != snapX_ || oldY != snapY_));
+  return wasStored || Panning || had != snapped_ || (snapped_ && (oldX != snapX_ || oldY != snapY_));
 }
 
 void CadPicturePreview::MouseUp(bool middle) {
@@ -115,7 +166,7 @@ void CadPicturePreview::MouseUp(bool middle) {
 }
 
 bool CadPicturePreview::MouseWheel(int delta, int x, int y) {
-  if (!picture_ || delta == 0 || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  if (delta == 0 || x < 0 || y < 0 || x >= width_ || y >= height_ || !Drawing()) return false;
   const bool in = delta > 0;
   const double relative = picture_->View.Scale / fittedScale_;
   if ((in && relative > 10000) || (!in && relative < 1.0 / 10000)) {

@@ -37,8 +37,14 @@ class CadPicturePreview {
   /// ".dwg", ".dwf" and ".dwfx" in any letter case.
   static bool Handles(const std::string& path);
   /// Reads the drawing; false (the preview as it was) when the file cannot
-  /// be read.
+  /// be read. A DWG file that keeps a bitmap preview gives that bitmap
+  /// (`StoredBitmap`) and its objects are not read until the mouse asks
+  /// for the drawing (a move over the pane for its points, the wheel, a
+  /// drag): the files are glanced over at the cost of their bitmaps.
   bool Load(const std::string& path);
+  /// The DWG file's stored preview shown in place of its drawing; null
+  /// when the drawing was read.
+  const platform::Bitmap* StoredBitmap() const { return stored_.Empty() ? nullptr : &stored_; }
   /// The picture in the pane on the background (0x00BBGGRR): fitted when
   /// it is new, when the pane changed size and after `FitAgain`; otherwise
   /// as the mouse left the view.
@@ -73,9 +79,17 @@ class CadPicturePreview {
   std::unique_ptr<cadlib::TciCADImage> image_;
   std::unique_ptr<cadlib::TciCADPicture> picture_;
 
+  /// The image read takes the place of the one shown; false when it has
+  /// no layout to show.
+  bool Take(std::unique_ptr<cadlib::TciCADImage> image);
+  /// The drawing behind the stored bitmap read now; false when there is
+  /// no drawing to show (the file cannot be read whole).
+  bool Drawing();
+  std::string path_;  ///< the file shown by its stored bitmap, not yet read
   /// Draws the picture into `shown_` when the view changed since.
   void Render();
   platform::Bitmap shown_;
+  platform::Bitmap stored_;
   int width_ = 0, height_ = 0;
   std::uint32_t background_ = 0xFFFFFF;
   bool fit_ = true, stale_ = true;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cadlib/draw/ci_draw.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/draw/ci_picture_classes.h"
+#include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/fonts/ci_shx_text.h"
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -83,10 +85,13 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
   std::ofstream(Path("broken.dwf")) << "(DWF V06.00)PK";
   const int before = form().MDIChildCount();
 
-  MoveOver({dwg.string(), Path("broken.dwg"), dwf.string(), Path("broken.dwf"), Path("LAYERS.DWF"), text.string()});
+  // The mouse over the pane at the end: the last drawing is read whole
+  // (a DWG keeping a bitmap preview shows that bitmap until then).
+  MoveOver({dwg.string(), Path("broken.dwg"), dwf.string(), Path("broken.dwf"), Path("LAYERS.DWF"), text.string()},
+           {PreviewAt(platform::FilePreviewPane::PaneMouse::Move, 5, 5)});
 
   const auto& shots = responder().side_previews;
-  ASSERT_EQ(6u, shots.size());
+  ASSERT_EQ(7u, shots.size());
   // The DWG's lines, circle and text, fitted into the pane.
   EXPECT_GT(PreviewInk(shots[0]), 300);
   EXPECT_GT(MiddleInk(shots[0]), 20);
@@ -98,20 +103,22 @@ TEST_F(CadPicturePreviewTest, DwgAndDwfFilesPreviewThroughTheLibraryPicture) {
   EXPECT_FALSE(SamePreview(shots[0], shots[2]));
   EXPECT_TRUE(SamePreview(shots[2], shots[3]));
   EXPECT_TRUE(SamePreview(shots[2], shots[4]));
-  // A drawing of one multi-line text (a TrueType style) shows its letters,
-  // fitted across the pane.
-  int left = shots[5].Width(), right = -1;
-  for (int y = 0; y < shots[5].Height(); ++y)
-    for (int x = 0; x < shots[5].Width(); ++x)
-      if ((shots[5].GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
-  EXPECT_GT(PreviewInk(shots[5]), 200);
-  EXPECT_GT(right - left, shots[5].Width() / 2);
+  // A drawing of one multi-line text (a TrueType style), read when the
+  // mouse came over the pane, shows its letters, fitted across the pane.
+  const platform::Bitmap& lettered = shots[6];
+  EXPECT_FALSE(SamePreview(shots[5], lettered));
+  int left = lettered.Width(), right = -1;
+  for (int y = 0; y < lettered.Height(); ++y)
+    for (int x = 0; x < lettered.Width(); ++x)
+      if ((lettered.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(PreviewInk(lettered), 200);
+  EXPECT_GT(right - left, lettered.Width() / 2);
   // Letters, not a box standing for the text: columns between the words
   // and letters hold no ink.
   int blank = 0;
   for (int x = left; x <= right; ++x) {
     bool ink = false;
-    for (int y = 0; y < shots[5].Height() && !ink; ++y) ink = (shots[5].GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    for (int y = 0; y < lettered.Height() && !ink; ++y) ink = (lettered.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     blank += !ink;
   }
   EXPECT_GT(blank, 5);  // a frame standing for the text would leave none
@@ -312,7 +319,9 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
   ASSERT_EQ(2u, shots.size());
   EXPECT_FALSE(SamePreview(shots[0], shots[1]));
 
-  // The menu fits the drawing again: the same picture as before the mouse.
+  // The menu fits the drawing again: the library's picture of it fitted
+  // into the pane (before the mouse the pane showed the file's stored
+  // bitmap).
   auto* dialog = dynamic_cast<TCADOpenDialog*>(form().FindComponent("CADOpenDialog"));
   ASSERT_NE(nullptr, dialog);
   EXPECT_EQ(std::vector<std::string>{"AutoScale(&A)"}, dialog->PreviewMenu());
@@ -323,7 +332,11 @@ TEST_F(CadPicturePreviewTest, TheWheelZoomsTheMiddleButtonPansAndTheMenuFitsTheD
   MoveOver({dwg.string()}, {PreviewAt(K::Wheel, x, y, {}, -120), PreviewAt(K::Down, 10, 10, middle), PreviewAt(K::Move, 90, 40),
                             PreviewAt(K::Up, 90, 40, middle), fit});
   ASSERT_EQ(2u, responder().side_previews.size());
-  EXPECT_TRUE(SamePreview(responder().side_previews[0], responder().side_previews[1]));
+  cadlib::TciRasterDevice device(w, h);
+  view.picture->DrawFitted(device);
+  platform::Bitmap fitted;
+  device.ToBitmap(fitted);
+  EXPECT_TRUE(SamePreview(fitted, responder().side_previews[1]));
 }
 
 // The preview fits the layout's own box: a line on a frozen or switched-off
@@ -378,6 +391,53 @@ TEST(CadPicturePreviewFit, WhatTheLayoutHidesDoesNotWidenThePreview) {
       EXPECT_GT(corner.first, 90) << c.name << ": " << preview.Hint;
     }
   }
+}
+
+// A DWG that keeps a bitmap preview is glanced at through that bitmap: the
+// pane shows it fitted and the drawing is not read until the mouse asks
+// for its points; a 2013 drawing (a PNG preview only) is read whole at
+// once, as before.
+TEST(CadPicturePreviewStored, ADwgWithABitmapPreviewShowsItUntilTheMouseAsksForTheDrawing) {
+  const fs::path withBitmap = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/2000/TS1.dwg";
+  const fs::path pngOnly = fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf/2013/gh44-error.dwg";
+  for (const fs::path& f : {withBitmap, pngOnly})
+    if (!fs::exists(f)) GTEST_SKIP() << "shared test data missing: " << f;
+  std::string bytes;
+  {
+    std::ifstream in(withBitmap, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  platform::Bitmap stored;
+  ASSERT_TRUE(cadlib::ReadDwgPreview(bytes, stored));
+
+  CadPicturePreview preview;
+  ASSERT_TRUE(preview.Load(withBitmap.string()));
+  ASSERT_NE(preview.StoredBitmap(), nullptr);
+  ASSERT_EQ(preview.StoredBitmap()->Width(), stored.Width());
+  // A pane of twice the bitmap's size shows it scaled by 2: each stored
+  // pixel at its place.
+  const int w = 2 * stored.Width(), h = 2 * stored.Height();
+  platform::Bitmap pane(w, h);
+  preview.Paint(pane.GetCanvas(), w, h, 0xFFFFFF);
+  int same = 0, total = 0;
+  for (int y = 1; y < stored.Height() - 1; y += 3)
+    for (int x = 1; x < stored.Width() - 1; x += 3, ++total)
+      same += (pane.GetPixel(2 * x, 2 * y) & 0xFFFFFF) == (stored.GetPixel(x, y) & 0xFFFFFF);
+  EXPECT_GT(same, total * 9 / 10);
+  // The mouse over the pane: now the drawing is read and drawn.
+  EXPECT_TRUE(preview.MouseMove(w / 2, h / 2));
+  EXPECT_EQ(preview.StoredBitmap(), nullptr);
+  EXPECT_FALSE(preview.Hint.empty());
+  platform::Bitmap drawn(w, h);
+  preview.Paint(drawn.GetCanvas(), w, h, 0xFFFFFF);
+  EXPECT_FALSE(SamePreview(pane, drawn));
+
+  CadPicturePreview whole;
+  ASSERT_TRUE(whole.Load(pngOnly.string()));
+  EXPECT_EQ(whole.StoredBitmap(), nullptr);
+  platform::Bitmap sheet(200, 150);
+  whole.Paint(sheet.GetCanvas(), 200, 150, 0xFFFFFF);
+  EXPECT_GT(PreviewInk(sheet), 100);
 }
 
 }  // namespace
