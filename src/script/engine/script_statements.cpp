@@ -595,6 +595,8 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   // The body's bound Integer assignment run in place (looked at once, when
   // first bound).
   bool inPlaceTried = false, inPlace = false, stackSeen = false;
+  const TCompiledStmt* block = nullptr;  // a begin block body's compiled form, found once
+  bool blockFound = false, blockStackSeen = false;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -655,6 +657,25 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           simpleFound = true;
         }
         if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
+      }
+      // A block body runs as a while body does: its compiled block found
+      // once, the stack asked once per loop, bound from the second pass
+      // (its statements then run from their steps while the binding holds).
+      if (!blockFound && !node && withList.empty() && Parser.CurrTokenID() == CSTII_begin) {
+        blockFound = true;
+        const TCompiledStmt* b = CompiledStatement(locals);
+        if (b && b->K == TCompiledStmt::Block && b->Start == body) block = b;
+      }
+      if (block) {
+        if (i != from) EnterBound(scope, *block, locals);
+        if (!RunLoopBlock(*block, withList, locals, kCompoundBlock, blockStackSeen)) {
+          ok = false;
+          break;
+        }
+        const bool brk = Parser.CurrTokenID() == CSTII_break;
+        Parser.SetCurrentIndex(body);
+        if (brk || i == to) break;
+        continue;
       }
       if (node && i != from) {
         EnterBound(scope, *node, locals);
