@@ -1194,6 +1194,15 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var a: array of Integer; i, n: Integer; begin SetArrayLength(a, 4); n := 0;"
       " for i := 0 to 6 do begin n := n + i; a[i] := n; end; end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 5 do begin n := n + 1; if n = 3 then i := 9; end; end.",
+      // a for whose body is an if, a while or a repeat: bound from the second pass, else parts, a
+      // division by zero at a later pass, a statement after the body without a semicolon
+      "var i, j, n: Integer; x: Double; begin n := 0; x := 1; for i := 1 to 12 do if (i mod 3 = 0) and (i mod 5 <> 0)"
+      " then n := n + 1 else if i mod 4 = 0 then begin n := n + 2; x := x / 2; end else x := x + i;"
+      " for i := 1 to 4 do while n > i do n := n - 3; for i := 0 to 3 do repeat n := n + i; j := j + 1; until j mod 3 = 0;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(j) + ' ' + FloatToStr(x)); end.",
+      "var i, n: Integer; begin n := 0; for i := 3 downto -1 do if i < 5 then n := n + 12 div i; end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do if i > 1 then n := n + 1 n := n + 5; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do while n < i do n := n + 1 WriteLn(IntToStr(n)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);

@@ -96,7 +96,8 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
 
 bool TScPasScript::RunStatements(TScValueList& withList, TVariableList* locals, int blockState) {
   Touched();
-  static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock);
+  static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock &&
+                static_cast<int>(Block::Single) == kSingleStatement);
   const Block state = static_cast<Block>(blockState);
   for (;;) {
     if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
@@ -658,19 +659,49 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         }
         if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
       }
-      // A block body runs as a while body does: its compiled block found
-      // once, the stack asked once per loop, bound from the second pass
-      // (its statements then run from their steps while the binding holds).
-      if (!blockFound && !node && withList.empty() && Parser.CurrTokenID() == CSTII_begin) {
+      // A body that is a begin block, an if, a while or a repeat runs as a
+      // while body does: its compiled form found once, the stack asked
+      // once per loop, bound from the second pass (its statements then run
+      // from their steps while the binding holds).
+      if (!blockFound && !node && withList.empty()) {
         blockFound = true;
-        const TCompiledStmt* b = CompiledStatement(locals);
-        if (b && b->K == TCompiledStmt::Block && b->Start == body) block = b;
+        const std::uint8_t t = Parser.CurrTokenID();
+        if (t == CSTII_begin || t == CSTII_if || t == CSTII_while || t == CSTII_repeat) {
+          const TCompiledStmt* b = CompiledStatement(locals);
+          if (b && b->Start == body &&
+              (b->K == (t == CSTII_begin ? TCompiledStmt::Block : TCompiledStmt::If) ||
+               (t != CSTII_begin && b->K != TCompiledStmt::Block)))
+            block = b;
+        }
       }
       if (block) {
         if (i != from) EnterBound(scope, *block, locals);
-        if (!RunLoopBlock(*block, withList, locals, kCompoundBlock, blockStackSeen)) {
-          ok = false;
-          break;
+        if (block->K == TCompiledStmt::Block) {
+          if (!RunLoopBlock(*block, withList, locals, kCompoundBlock, blockStackSeen)) {
+            ok = false;
+            break;
+          }
+        } else {
+          // As RunBegin and the walk's single statement: the nesting, the
+          // stack, the statement, then what follows it read as the walk
+          // reads it.
+          const TNesting nesting(*this);
+          if (!nesting.Entered || (!blockStackSeen && StackExhausted()) ||
+              !RunNode(*block, withList, locals)) {
+            ok = false;
+            break;
+          }
+          blockStackSeen = true;
+          if (Error.ErrorCode != 0) {  // a code left by a hook while skipping
+            ok = false;
+            break;
+          }
+          const std::uint8_t end = Parser.CurrTokenID();
+          if (end != CSTI_SemiColon && end != CSTII_end && end != CSTII_else && end != CSTII_until &&
+              !RunStatements(withList, locals, kSingleStatement)) {
+            ok = false;
+            break;
+          }
         }
         const bool brk = Parser.CurrTokenID() == CSTII_break;
         Parser.SetCurrentIndex(body);
