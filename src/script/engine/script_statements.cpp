@@ -75,7 +75,9 @@ bool TScPasScript::SkipStatement() {
 }
 
 bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip, bool body) {
-  Touched();
+  // A statement skipped runs nothing (a hook its run lines call says
+  // itself what it may have changed): the bound loops' slots stay as they
+  // are. One that runs goes the token way (RunStatements).
   const std::uint8_t start = Parser.CurrTokenID();
   Block state = Block::Single;
   if (body && (start == CSTII_repeat || start == CSTII_Try)) {
