@@ -1203,6 +1203,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, n: Integer; begin n := 0; for i := 3 downto -1 do if i < 5 then n := n + 12 div i; end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do if i > 1 then n := n + 1 n := n + 5; WriteLn(IntToStr(n)); end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do while n < i do n := n + 1 WriteLn(IntToStr(n)); end.",
+      // parts of if not taken that hold ifs of their own (a dangling else, else-if chains, a block)
+      "var i, n: Integer; begin n := 0; for i := 1 to 8 do if i mod 2 = 0 then if i mod 4 = 0 then n := n + 1"
+      " else n := n + 10 else if i > 5 then n := n + 100 else if i > 2 then n := n + 1000;"
+      " while n > 0 do if n mod 3 = 0 then n := n - 7 else if n mod 3 = 1 then begin n := n - 1; end else n := n - 2;"
+      " i := 0; repeat if i < 3 then if i = 1 then n := n + 5 else n := n - 1; i := i + 1; until i > 6;"
+      " WriteLn(IntToStr(n)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
