@@ -358,15 +358,116 @@ const Shape kShapes[] = {
      "else n := n - 1; end; WriteLn(IntToStr(n)); end.",
      "    n = 0\n    for i in range(1, N + 1):\n        k = i % 4\n        if k == 0:\n            n = n + 1\n"
      "        elif k == 1:\n            n = n + 2\n        else:\n            n = n - 1\n    return n\n"},
-    {"untuned: if t[i mod 5 + 1] = 'c'",
+    // The language reads a text's characters with StrGet (it has no s[i]).
+    {"untuned: if StrGet(t, i mod 5 + 1) = 'c'",
      "var i, n: Integer; t: string;\nbegin n := 0; t := 'abcde'; for i := 1 to N do "
-     "if t[i mod 5 + 1] = 'c' then n := n + 1; WriteLn(IntToStr(n)); end.",
+     "if StrGet(t, i mod 5 + 1) = 'c' then n := n + 1; WriteLn(IntToStr(n)); end.",
      "    n = 0\n    t = 'abcde'\n    for i in range(1, N + 1):\n        if t[i % 5] == 'c':\n"
      "            n = n + 1\n    return n\n"},
     {"untuned: n := n + Pos('d', t)",
      "var i, n: Integer; t: string;\nbegin n := 0; t := 'abcdef'; for i := 1 to N do n := n + Pos('d', t); "
      "WriteLn(IntToStr(n)); end.",
      "    n = 0\n    t = 'abcdef'\n    for i in range(1, N + 1):\n        n = n + t.find('d') + 1\n    return n\n"},
+    // Shapes of other kinds, timed beside python3 the same way: nested and
+    // flattened arrays, string functions, recursion, blocks as loop bodies,
+    // case, boolean conditions, var parameters, characters of a text,
+    // sorting, a real function with locals, records in an array, a
+    // function with a loop and locals, a sieve of booleans.
+    {"2D: a[i][j] of array of array of Double",
+     "var i, j, k: Integer; s: Double; a: array of array of Double;\nbegin SetArrayLength(a, 100); "
+     "for i := 0 to 99 do SetArrayLength(a[i], 100);\nfor k := 1 to N div 10000 do for i := 0 to 99 do "
+     "for j := 0 to 99 do a[i][j] := a[i][j] + i * 0.5 + j;\ns := 0; for i := 0 to 99 do for j := 0 to 99 do "
+     "s := s + a[i][j]; WriteLn(IntToStr(Trunc(s))); end.",
+     "    a = [[0.0] * 100 for _ in range(100)]\n    for k in range(1, N // 10000 + 1):\n"
+     "        for i in range(100):\n            for j in range(100):\n"
+     "                a[i][j] = a[i][j] + i * 0.5 + j\n    s = 0.0\n    for i in range(100):\n"
+     "        for j in range(100):\n            s = s + a[i][j]\n    return int(s)\n"},
+    {"flat: a[i * 100 + j] of array of Double",
+     "var i, j, k: Integer; s: Double; a: array of Double;\nbegin SetArrayLength(a, 10000);\n"
+     "for k := 1 to N div 10000 do for i := 0 to 99 do "
+     "for j := 0 to 99 do a[i * 100 + j] := a[i * 100 + j] + i * 0.5 + j;\ns := 0; for i := 0 to 9999 do "
+     "s := s + a[i]; WriteLn(IntToStr(Trunc(s))); end.",
+     "    a = [0.0] * 10000\n    for k in range(1, N // 10000 + 1):\n"
+     "        for i in range(100):\n            for j in range(100):\n"
+     "                a[i * 100 + j] = a[i * 100 + j] + i * 0.5 + j\n    s = 0.0\n    for i in range(10000):\n"
+     "        s = s + a[i]\n    return int(s)\n"},
+    {"text: IntToStr, Pos, Copy in a block (N/10)",
+     "var i, n: Integer; s: string;\nbegin n := 0; for i := 1 to N div 10 do begin s := 'k' + IntToStr(i) + '=v'; "
+     "n := n + Pos('=', s) + Length(Copy(s, 2, 3)); end; WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    for i in range(1, N // 10 + 1):\n        s = 'k' + str(i) + '=v'\n"
+     "        n = n + s.find('=') + 1 + len(s[1:4])\n    return n\n"},
+    {"recursion: Fib(27)",
+     "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
+     "begin WriteLn(IntToStr(Fib(27))); end.",
+     "    def fib(n):\n        return n if n < 2 else fib(n - 1) + fib(n - 2)\n    return fib(27)\n"},
+    {"for: begin n := (n + i * 3 - 1) mod 1000003 end",
+     "var i, n: Integer;\nbegin n := 0; for i := 1 to N do begin n := (n + i * 3 - 1) mod 1000003; end; "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    for i in range(1, N + 1):\n        n = (n + i * 3 - 1) % 1000003\n    return n\n"},
+    {"case: i mod 4 of four branches",
+     "var i, n: Integer;\nbegin n := 0; for i := 1 to N do case i mod 4 of 0: n := n + 1; 1: n := n + 3; "
+     "2: n := n - 1; else n := n + 2; end; WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    for i in range(1, N + 1):\n        m = i % 4\n        if m == 0:\n            n = n + 1\n"
+     "        elif m == 1:\n            n = n + 3\n        elif m == 2:\n            n = n - 1\n        else:\n"
+     "            n = n + 2\n    return n\n"},
+    {"if: and/or conditions, else if",
+     "var i, n: Integer;\nbegin n := 0; for i := 1 to N do if (i mod 3 = 0) and (i mod 5 <> 0) then n := n + 1 "
+     "else if (i mod 7 = 0) or (i mod 11 = 0) then n := n + 2; WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    for i in range(1, N + 1):\n        if i % 3 == 0 and i % 5 != 0:\n            n = n + 1\n"
+     "        elif i % 7 == 0 or i % 11 == 0:\n            n = n + 2\n    return n\n"},
+    {"call: procedure with a var parameter",
+     "var i, n: Integer;\nprocedure Bump(var x: Integer; k: Integer); begin x := x + k mod 5; end;\n"
+     "begin n := 0; for i := 1 to N do Bump(n, i); WriteLn(IntToStr(n)); end.",
+     "    def bump(x, k):\n        return x + k % 5\n    n = 0\n    for i in range(1, N + 1):\n"
+     "        n = bump(n, i)\n    return n\n"},
+    {"chars: Ord(StrGet(s, j)) over a text",
+     "var i, j, n: Integer; s: string;\nbegin s := ''; for i := 1 to 1000 do s := s + Chr(97 + i mod 7); n := 0;\n"
+     "for i := 1 to N div 1000 do for j := 1 to Length(s) do if Ord(StrGet(s, j)) = 97 then n := n + 1 else n := n + Ord(StrGet(s, j)) mod 3;"
+     " WriteLn(IntToStr(n)); end.",
+     "    s = ''\n    for i in range(1, 1001):\n        s = s + chr(97 + i % 7)\n    n = 0\n"
+     "    for i in range(1, N // 1000 + 1):\n        for j in range(len(s)):\n            if ord(s[j]) == 97:\n"
+     "                n = n + 1\n            else:\n                n = n + ord(s[j]) % 3\n    return n\n"},
+    {"sort: insertion sort of 1500 Integers",
+     "var i, j, t, x: Integer; go: Boolean; a: array of Integer;\nbegin SetArrayLength(a, 1500); x := 12345;\n"
+     "for i := 0 to 1499 do begin x := (x * 1103 + 12345) mod 65536; a[i] := x; end;\n"
+     "for i := 1 to 1499 do begin t := a[i]; j := i - 1; go := True; while go do "
+     "if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end else go := False; a[j + 1] := t; end;\n"
+     "WriteLn(IntToStr(a[0] + a[750] * 3 + a[1499] * 7)); end.",
+     "    a = [0] * 1500\n    x = 12345\n    for i in range(1500):\n        x = (x * 1103 + 12345) % 65536\n"
+     "        a[i] = x\n    for i in range(1, 1500):\n        t = a[i]\n        j = i - 1\n"
+     "        while j >= 0 and a[j] > t:\n            a[j + 1] = a[j]\n            j = j - 1\n"
+     "        a[j + 1] = t\n    return a[0] + a[750] * 3 + a[1499] * 7\n"},
+    {"real function: Dist with locals and Sqrt (N/4)",
+     "var i: Integer; s: Double;\nfunction Dist(x1, y1, x2, y2: Double): Double; var dx, dy: Double; "
+     "begin dx := x2 - x1; dy := y2 - y1; Result := Sqrt(dx * dx + dy * dy); end;\n"
+     "begin s := 0; for i := 1 to N div 4 do s := s + Dist(i mod 10, 0, 3, i mod 13); "
+     "WriteLn(IntToStr(Trunc(s))); end.",
+     "    import math\n    def dist(x1, y1, x2, y2):\n        dx = x2 - x1\n        dy = y2 - y1\n"
+     "        return math.sqrt(dx * dx + dy * dy)\n    s = 0.0\n    for i in range(1, N // 4 + 1):\n"
+     "        s = s + dist(i % 10, 0, 3, i % 13)\n    return int(s)\n"},
+    {"records: p[i mod 100].X in an array of records",
+     "type TPt = record X, Y: Integer; end;\nvar i, n: Integer; p: array of TPt;\nbegin SetArrayLength(p, 100);\n"
+     "for i := 1 to N do begin p[i mod 100].X := p[i mod 100].X + i mod 7; p[i mod 100].Y := i; end;\n"
+     "n := 0; for i := 0 to 99 do n := n + p[i].X + p[i].Y mod 10; WriteLn(IntToStr(n)); end.",
+     "    class Pt:\n        __slots__ = ('x', 'y')\n        def __init__(self):\n            self.x = 0\n"
+     "            self.y = 0\n    p = [Pt() for _ in range(100)]\n    for i in range(1, N + 1):\n"
+     "        p[i % 100].x = p[i % 100].x + i % 7\n        p[i % 100].y = i\n    n = 0\n"
+     "    for i in range(100):\n        n = n + p[i].x + p[i].y % 10\n    return n\n"},
+    {"function: Gcd with a while loop and a local (N/4)",
+     "var i, n: Integer;\nfunction Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do begin "
+     "t := a mod b; a := b; b := t; end; Result := a; end;\n"
+     "begin n := 0; for i := 1 to N div 4 do n := n + Gcd(i, 360); WriteLn(IntToStr(n)); end.",
+     "    def gcd(a, b):\n        while b != 0:\n            t = a % b\n            a = b\n            b = t\n"
+     "        return a\n    n = 0\n    for i in range(1, N // 4 + 1):\n        n = n + gcd(i, 360)\n    return n\n"},
+    {"sieve: array of Boolean, nested while (N/4)",
+     "var i, j, n, m: Integer; p: array of Boolean;\nbegin m := N div 4; SetArrayLength(p, m + 1); "
+     "for i := 2 to m do p[i] := True;\ni := 2; while i * i <= m do begin if p[i] then begin j := i * i; "
+     "while j <= m do begin p[j] := False; j := j + i; end; end; i := i + 1; end;\n"
+     "n := 0; for i := 2 to m do if p[i] then n := n + 1; WriteLn(IntToStr(n)); end.",
+     "    m = N // 4\n    p = [False] * (m + 1)\n    for i in range(2, m + 1):\n        p[i] = True\n    i = 2\n"
+     "    while i * i <= m:\n        if p[i]:\n            j = i * i\n            while j <= m:\n"
+     "                p[j] = False\n                j = j + i\n        i = i + 1\n    n = 0\n"
+     "    for i in range(2, m + 1):\n        if p[i]:\n            n = n + 1\n    return n\n"},
 };
 
 constexpr int kRounds = 7;
@@ -507,7 +608,7 @@ void CompareShapes() {
   std::printf("\nLoop shapes beside %s: %d rounds taking turns, cpu ms median (min-max); the script also as\n"
               "the program runs it (its host's hook between statements and memory bound)\n",
               kPython, kRounds);
-  std::printf("%-44s %9s %-17s %9s %-17s %7s %9s %-17s %7s\n", "shape (1,000,000 passes)", "script", "", "python3", "",
+  std::printf("%-44s %9s %-17s %9s %-17s %7s %9s %-17s %7s\n", "shape (1,000,000 passes unless told)", "script", "", "python3", "",
               "ratio", "program", "", "ratio");
   auto row = [](const char* name, const ShapeResult& r) {
     if (r.Failed) {

@@ -372,12 +372,22 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
       break;
   }
   // Skipping it (a part of if or while not taken) only moves the parser
-  // past it when it is a block or holds no block and no if of its own.
+  // past it when it is a block, or when the walk's skip of a single
+  // statement (SkipStatement, its ifs and elses counted) meets no block
+  // (whose skip is announced as a run line) and stops at its end.
   s.PlainSkip = t == CSTII_begin;
   if (!s.PlainSkip) {
-    s.PlainSkip = true;
-    for (int k = s.Start; k < s.End; ++k)
-      if (OpensBlock(id(k)) || id(k) == CSTII_if || id(k) == CSTII_else) s.PlainSkip = false;
+    const int count = static_cast<int>(Parser.Tokens().size());
+    int ifs = 1;
+    for (int k = s.Start; k < count; ++k) {
+      const std::uint8_t u = id(k);
+      if (u == CSTI_EOF || OpensBlock(u)) break;
+      if (u == CSTI_SemiColon || u == CSTII_end || u == CSTII_until || (u == CSTII_else && --ifs == 0)) {
+        s.PlainSkip = k == s.End;
+        break;
+      }
+      if (u == CSTII_if) ++ifs;
+    }
   }
   stmts_.push_back(std::make_unique<TCompiledStmt>(std::move(s)));
   return static_cast<int>(stmts_.size()) - 1;

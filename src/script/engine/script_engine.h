@@ -317,6 +317,7 @@ class TScPasScript {
   // past its end).
   static constexpr int kRepeatBlock = 0;
   static constexpr int kCompoundBlock = 2;
+  static constexpr int kSingleStatement = 3;  // one statement, up to what ends it
   bool RunStatements(TScValueList& withList, TVariableList* locals, int blockState);
 
   // Calls

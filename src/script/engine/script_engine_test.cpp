@@ -1181,6 +1181,34 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
       " begin SetArrayLength(a, 4); i := 3; repeat r.X := r.X + i; a[i mod 4] := r.X - a[(i + 1) mod 4]; r.Y := r.Y + a[i mod 4];"
       " i := i - 1; until r.Y div i > 40; end.",
+      // a for whose body is a begin block: integers, reals, elements and fields bound from the second
+      // pass, nested loops and blocks, a call changing a global the block reads, a division by zero
+      // at a later pass, an element past the end, the loop variable assigned in the block
+      "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i, j, n: Integer; x: Double;"
+      " function G(k: Integer): Integer; begin n := n + 1; Result := k * 2; end;"
+      " begin SetArrayLength(a, 5); n := 0; x := 0; for i := 1 to 9 do begin n := n + i mod 4; x := x * 0.5 + i / 3;"
+      " a[i mod 5] := a[i mod 5] + n; r.X := r.X + a[(i + 2) mod 5]; end;"
+      " for i := 3 downto 0 do begin for j := 0 to i do begin r.Y := r.Y + G(j) - n; if j = 2 then begin n := n - 1; end; end;"
+      " n := n + r.Y mod 7; end; WriteLn(IntToStr(n) + ' ' + IntToStr(r.X) + ' ' + IntToStr(r.Y) + ' ' + FloatToStr(x)); end.",
+      "var i, n: Integer; begin n := 0; for i := 3 downto -1 do begin n := n + 1; n := n + 12 div i; end; end.",
+      "var a: array of Integer; i, n: Integer; begin SetArrayLength(a, 4); n := 0;"
+      " for i := 0 to 6 do begin n := n + i; a[i] := n; end; end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 5 do begin n := n + 1; if n = 3 then i := 9; end; end.",
+      // a for whose body is an if, a while or a repeat: bound from the second pass, else parts, a
+      // division by zero at a later pass, a statement after the body without a semicolon
+      "var i, j, n: Integer; x: Double; begin n := 0; x := 1; for i := 1 to 12 do if (i mod 3 = 0) and (i mod 5 <> 0)"
+      " then n := n + 1 else if i mod 4 = 0 then begin n := n + 2; x := x / 2; end else x := x + i;"
+      " for i := 1 to 4 do while n > i do n := n - 3; for i := 0 to 3 do repeat n := n + i; j := j + 1; until j mod 3 = 0;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(j) + ' ' + FloatToStr(x)); end.",
+      "var i, n: Integer; begin n := 0; for i := 3 downto -1 do if i < 5 then n := n + 12 div i; end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do if i > 1 then n := n + 1 n := n + 5; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do while n < i do n := n + 1 WriteLn(IntToStr(n)); end.",
+      // parts of if not taken that hold ifs of their own (a dangling else, else-if chains, a block)
+      "var i, n: Integer; begin n := 0; for i := 1 to 8 do if i mod 2 = 0 then if i mod 4 = 0 then n := n + 1"
+      " else n := n + 10 else if i > 5 then n := n + 100 else if i > 2 then n := n + 1000;"
+      " while n > 0 do if n mod 3 = 0 then n := n - 7 else if n mod 3 = 1 then begin n := n - 1; end else n := n - 2;"
+      " i := 0; repeat if i < 3 then if i = 1 then n := n + 5 else n := n - 1; i := i + 1; until i > 6;"
+      " WriteLn(IntToStr(n)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1386,7 +1414,11 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
       " begin SetArrayLength(a, 4); r.X := 0; for i := 1 to 6 do r.X := r.X + i mod 3; for i := 0 to 7 do a[i mod 4] := a[i mod 4] + r.X;"
       " WriteLn(IntToStr(r.X + a[1])); end.";
-  for (const char* text : {calls, flat, frames, selected}) {
+  // For loops whose body is a block.
+  const char* blocks =
+      "var i, j, n, m: Integer; begin n := 0; m := 0; for i := 1 to 4 do begin n := n + i; for j := 1 to 2 do"
+      " begin m := m - n; n := n + j; end; m := m + 1; end; WriteLn(IntToStr(n + m)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);

@@ -50,7 +50,8 @@ bool TScPasScript::IdentifierExists(bool globals, const TVariableList* locals, s
   if (name == "SELF") return true;
   for (const std::string& u : UsedUnits)
     if (u == name) return true;
-  if (PM_Find(Procedures, name) >= 0) return true;
+  // The procedure list walked only when the name's hash may be in it.
+  if (MayBeProcedure(MKHash(name)) && PM_Find(Procedures, name) >= 0) return true;
   if (globals && VM_Find(Variables, name) >= 0) return true;
   if (Types->Get(name)) return true;
   if (locals && VM_Find(*locals, name) >= 0) return true;

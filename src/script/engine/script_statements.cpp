@@ -75,7 +75,9 @@ bool TScPasScript::SkipStatement() {
 }
 
 bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, bool skip, bool body) {
-  Touched();
+  // A statement skipped runs nothing (a hook its run lines call says
+  // itself what it may have changed): the bound loops' slots stay as they
+  // are. One that runs goes the token way (RunStatements).
   const std::uint8_t start = Parser.CurrTokenID();
   Block state = Block::Single;
   if (body && (start == CSTII_repeat || start == CSTII_Try)) {
@@ -96,7 +98,8 @@ bool TScPasScript::RunBeginBody(TScValueList& withList, TVariableList* locals, b
 
 bool TScPasScript::RunStatements(TScValueList& withList, TVariableList* locals, int blockState) {
   Touched();
-  static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock);
+  static_assert(static_cast<int>(Block::Repeat) == kRepeatBlock && static_cast<int>(Block::Compound) == kCompoundBlock &&
+                static_cast<int>(Block::Single) == kSingleStatement);
   const Block state = static_cast<Block>(blockState);
   for (;;) {
     if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
@@ -595,6 +598,8 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   // The body's bound Integer assignment run in place (looked at once, when
   // first bound).
   bool inPlaceTried = false, inPlace = false, stackSeen = false;
+  const TCompiledStmt* block = nullptr;  // a begin block body's compiled form, found once
+  bool blockFound = false, blockStackSeen = false;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -655,6 +660,55 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           simpleFound = true;
         }
         if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
+      }
+      // A body that is a begin block, an if, a while or a repeat runs as a
+      // while body does: its compiled form found once, the stack asked
+      // once per loop, bound from the second pass (its statements then run
+      // from their steps while the binding holds).
+      if (!blockFound && !node && withList.empty()) {
+        blockFound = true;
+        const std::uint8_t t = Parser.CurrTokenID();
+        if (t == CSTII_begin || t == CSTII_if || t == CSTII_while || t == CSTII_repeat) {
+          const TCompiledStmt* b = CompiledStatement(locals);
+          if (b && b->Start == body &&
+              (b->K == (t == CSTII_begin ? TCompiledStmt::Block : TCompiledStmt::If) ||
+               (t != CSTII_begin && b->K != TCompiledStmt::Block)))
+            block = b;
+        }
+      }
+      if (block) {
+        if (i != from) EnterBound(scope, *block, locals);
+        if (block->K == TCompiledStmt::Block) {
+          if (!RunLoopBlock(*block, withList, locals, kCompoundBlock, blockStackSeen)) {
+            ok = false;
+            break;
+          }
+        } else {
+          // As RunBegin and the walk's single statement: the nesting, the
+          // stack, the statement, then what follows it read as the walk
+          // reads it.
+          const TNesting nesting(*this);
+          if (!nesting.Entered || (!blockStackSeen && StackExhausted()) ||
+              !RunNode(*block, withList, locals)) {
+            ok = false;
+            break;
+          }
+          blockStackSeen = true;
+          if (Error.ErrorCode != 0) {  // a code left by a hook while skipping
+            ok = false;
+            break;
+          }
+          const std::uint8_t end = Parser.CurrTokenID();
+          if (end != CSTI_SemiColon && end != CSTII_end && end != CSTII_else && end != CSTII_until &&
+              !RunStatements(withList, locals, kSingleStatement)) {
+            ok = false;
+            break;
+          }
+        }
+        const bool brk = Parser.CurrTokenID() == CSTII_break;
+        Parser.SetCurrentIndex(body);
+        if (brk || i == to) break;
+        continue;
       }
       if (node && i != from) {
         EnterBound(scope, *node, locals);
