@@ -250,6 +250,8 @@ TEST(CurvePoints, BSplineLastSampleIsTheLastKnotAtEveryPartCount) {
       {"thirds", {0, 0, 0, 1.f / 3, 1, 1, 1}},
       {"tenths", {0, 0, 0, 0.1f, 0.7f, 0.7f, 0.7f}},
       {"long", {0, 0, 0, 3.3f, 10.1f, 10.1f, 10.1f}},
+      // 2.9 / parts added up parts times passes 3 at 19, 21, 38 ... parts.
+      {"tenth to three", {0, 0, 0, 0.1f, 3, 3, 3}},
   };
   for (const Case& c : cases) {
     TciSingleList knots;
