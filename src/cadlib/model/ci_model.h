@@ -1532,6 +1532,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Loaded plus one count.
   void Loads(TciDXFEntity* e);
   int LoadedCount() const { return loaded_; }
+  /// Entities loaded by a step of their own (`LoadsGroup`) count too.
+  void CountLoaded(int n) { loaded_ += n; }
   /// Every object resolves its references: tables two levels deep (line
   /// types and layers then sorted by handle), OBJECTS, BLOCKS.
   void LinkDataBase();
