@@ -392,9 +392,14 @@ TFPoint GetCenterOfBulge(const TFPoint& p1, const TFPoint& p2, double bulge) {
   double k = (1 - bulge * bulge) / (2 * bulge);
   return {m.X + k * (p1.Y - m.Y), m.Y - k * (p1.X - m.X), p1.Z};
 }
+bool BulgeIsChord(const TFPoint& p1, const TFPoint& p2, double bulge) {
+  const double half = std::hypot(p2.X - p1.X, p2.Y - p1.Y) / 2;
+  if (!std::isfinite(bulge) || !std::isfinite(half)) return true;
+  return std::fabs(bulge) * half <= 1e-9;
+}
 void CreateBulgesArc(const TFPoint& p1, const TFPoint& p2, double b, TciArcR& arc) {
   arc = TciArcR{};
-  if (b == 0) return;  // a straight segment has no arc
+  if (BulgeIsChord(p1, p2, b)) return;  // a straight segment has no arc
   TFPoint m = MiddleFPoint2D(p1, p2);
   double k = (1 - b * b) / (2 * b);
   arc.Center = {m.X + k * (p1.Y - m.Y), m.Y - k * (p1.X - m.X), p1.Z};

@@ -63,6 +63,11 @@ TFPoint GetCenterOfCircle(double r, const TFPoint& p1, const TFPoint& p2, const 
 double GetRadiusOfCircle(const TFPoint& p1, const TFPoint& p2, const TFPoint& p3);
 TFPoint GetCenterOfBulge(const TFPoint& p1, const TFPoint& p2, double bulge);
 /// The arc of a bulge segment: counter-clockwise, start <= end.
+/// True when the bulge's arc from p1 to p2 lies within 1e-9 of its chord
+/// (its height, |bulge| times half the chord, and a not finite bulge), or
+/// the two points coincide: the segment is a straight line.
+bool BulgeIsChord(const TFPoint& p1, const TFPoint& p2, double bulge);
+/// The arc of a bulge; a zero record (radius 0) when `BulgeIsChord`.
 void CreateBulgesArc(const TFPoint& p1, const TFPoint& p2, double bulge, TciArcR& arc);
 TciArcR GetArcROfBulge(const TFPoint& p1, const TFPoint& p2, double bulge, bool normalise);
 double GetRadiusByChordAndHeight(double c, double h);

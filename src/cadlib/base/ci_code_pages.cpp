@@ -1,5 +1,8 @@
 #include "cadlib/base/ci_code_pages.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/code_page.h"
 
 namespace cadlib {
@@ -144,29 +147,46 @@ char16_t GetMultibyteSymbol(uint8_t lead, uint8_t trail, int kind) {
   return w[0];
 }
 
-std::u16string ParseUnicode(const std::u16string& w, TParseUnicodeModes modes) {
-  std::u16string out;
-  out.reserve(w.size());
-  std::size_t i = 0;
-  while (i < w.size()) {
-    bool u = (modes & puU) && w.compare(i, 3, u"\\U+") == 0;
-    bool m = !u && (modes & puM) && w.compare(i, 3, u"\\M+") == 0;
-    if (!u && !m) {
-      out += w[i++];
-      continue;
+namespace {
+
+// Every escape of `marker`, first from the start each time: the marker
+// and up to `count` characters after it (fewer at the end) give way to what
+// `decode` makes of those characters. A character put in may complete a
+// new marker with the two before it (in "\\U+005CU+0041" the backslash
+// made of 005C starts a marker again), so the next search starts two characters before
+// it; no earlier marker is left.
+template <class Decode>
+void ReplaceEscapes(std::u16string& s, std::u16string_view marker, std::size_t count, Decode decode) {
+  std::size_t from = 0, at;
+  while ((at = s.find(marker, from)) != std::u16string::npos) {
+    s.erase(at, marker.size());
+    const std::size_t n = std::min(count, s.size() - at);
+    if (n > 0) {
+      const std::u16string code = s.substr(at, n);
+      s.erase(at, n);
+      s.insert(at, decode(code));
     }
-    std::size_t need = u ? 4 : 5, start = i + 3;
-    if (start + need > w.size()) break;  // cut short: escape and rest dropped
-    if (u) {
-      out += char16_t(HexPair(w[start], w[start + 1]) << 8 | HexPair(w[start + 2], w[start + 3]));
-    } else {
-      int kind = HexDigit(w[start]);
-      char16_t c = GetMultibyteSymbol(uint8_t(HexPair(w[start + 1], w[start + 2])),
-                                      uint8_t(HexPair(w[start + 3], w[start + 4])), kind < 0 ? 0 : kind);
-      if (c != 0) out += c;
-    }
-    i = start + need;
+    from = at >= 2 ? at - 2 : 0;
   }
+}
+
+}  // namespace
+
+std::u16string ParseUnicode(const std::u16string& w, TParseUnicodeModes modes) {
+  std::u16string out = w;
+  if (modes & puU)
+    ReplaceEscapes(out, u"\\U+", 4, [](const std::u16string& code) {
+      if (code.size() < 4) return std::u16string();
+      return std::u16string(1, char16_t(HexPair(code[0], code[1]) << 8 | HexPair(code[2], code[3])));
+    });
+  if (modes & puM)
+    ReplaceEscapes(out, u"\\M+", 5, [](const std::u16string& code) {
+      if (code.size() < 5) return std::u16string();
+      const int kind = HexDigit(code[0]);
+      const char16_t c = GetMultibyteSymbol(uint8_t(HexPair(code[1], code[2])), uint8_t(HexPair(code[3], code[4])),
+                                            kind < 0 ? 0 : kind);
+      return c != 0 ? std::u16string(1, c) : std::u16string();
+    });
   return out;
 }
 

@@ -22,6 +22,11 @@ TEST(CiCodePages, ParseUnicodeDecodesEscapes) {
       {"M escape cut short", u"x\\M+193F", puM, u"x"},
       {"M escape that converts to nothing", u"a\\M+1FFFFb", puM, u"ab"},
       {"both", u"\\U+0041\\M+182A0", puU | puM, u"A\u3042"},
+      // A backslash put in by one escape starts the next: the text is read
+      // again from the start, not in one pass.
+      {"escape made by an escape", u"\\U+005CU+0041", puU, u"A"},
+      {"two made in a row", u"x\\U+005C\\U+0055+0042y", puU, u"xBy"},
+      {"U escape making an M marker", u"\\U+005CM+193FA", puU | puM, u"\u65E5"},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseUnicode(c.in, c.modes), c.out) << c.name;
 }

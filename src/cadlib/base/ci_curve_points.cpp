@@ -245,6 +245,14 @@ TciArcR TciGeneratorShapeEdge::CreateBulgesArc(const TFPoint& p1, const TFPoint&
   TciArcR arc{};
   double mx = (p1.X + p2.X) / 2, my = (p1.Y + p2.Y) / 2;
   double dx = p1.X - mx, dy = p1.Y - my;
+  if (BulgeIsChord(p1, p2, b)) {
+    // No arc to tell from its chord: the segment is a line (no radius).
+    if (kind_ == 0) return arc;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    AddPoint(p1);
+    AddPoint(p2);
+    return arc;
+  }
   double hx = mx - b * dy, hy = my + b * dx;
   double m = (1 - b * b) / 2 / b;
   double cx = mx + dy * m, cy = my - dx * m;
@@ -289,8 +297,11 @@ void TciGeneratorShapeEdge::GenerateBSpline(const IciArrayFPoint& controls, cons
     double step = (double(knots.GetItem(i + 1)) - t0) / splineParts_;
     if (step == 0) continue;
     for (uint32_t j = 0; j <= splineParts_; ++j) {
+      // The last sample is the interval's end knot itself: t0 + parts *
+      // step may round past it, and past the last knot no span holds t.
+      const double t = j == splineParts_ ? double(knots.GetItem(i + 1)) : t0 + j * step;
       TFPoint p;
-      if (CalculateBSplinePoints(controls, knots, weights, degree, t0 + j * step, spans, p)) AddPoint(p);
+      if (CalculateBSplinePoints(controls, knots, weights, degree, t, spans, p)) AddPoint(p);
       else failed = true;
     }
   }

@@ -46,6 +46,8 @@ class TciGeneratorShapeEdge : public TObject {
   void CreateEllipticArcByPoints(const TFPoint& center, const TFPoint& p1, const TFPoint& p2,
                                  const TFPoint* startPoint, const TFPoint* endPoint);
   /// The arc of a bulge segment (bulge not 0); its points when a target is set.
+  /// A bulge whose arc cannot be told from its chord (`BulgeIsChord`) is a
+  /// line: the two end points, and a zero record (radius 0).
   TciArcR CreateBulgesArc(const TFPoint& p1, const TFPoint& p2, double bulge);
   /// Degrees 1, 2 and 4..9, and a rational cubic (with `weights`); a
   /// cubic without weights goes through CreateSplineByKnots.

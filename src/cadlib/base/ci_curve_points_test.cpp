@@ -1,4 +1,5 @@
 #include "cadlib/base/ci_curve_points.h"
+#include "cadlib/base/ci_circles.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,66 @@ TEST(CurvePoints, QuadraticSegmentsAndTargets) {
   g.AddPoint({0, 0, 0});
   EXPECT_EQ(made, 1);
   EXPECT_EQ(items.Count(), 1);
+}
+
+// Every part count: the B-spline's last sample is the last knot's point
+// (the clamped end, the last control point), never a point past it.
+TEST(CurvePoints, BSplineLastSampleIsTheLastKnotAtEveryPartCount) {
+  TFPointList ctl;
+  for (TFPoint p : {TFPoint{0, 0, 0}, TFPoint{1, 2, 0}, TFPoint{2, -2, 0}, TFPoint{3, 0, 0}}) ctl.Add(p);
+  struct Case {
+    const char* name;
+    std::vector<float> knots;
+  };
+  const Case cases[] = {
+      {"unit", {0, 0, 0, 0.5f, 1, 1, 1}},
+      {"thirds", {0, 0, 0, 1.f / 3, 1, 1, 1}},
+      {"tenths", {0, 0, 0, 0.1f, 0.7f, 0.7f, 0.7f}},
+      {"long", {0, 0, 0, 3.3f, 10.1f, 10.1f, 10.1f}},
+      // 2.9 / parts added up parts times passes 3 at 19, 21, 38 ... parts.
+      {"tenth to three", {0, 0, 0, 0.1f, 3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    TciSingleList knots;
+    for (float k : c.knots) knots.Add(k);
+    for (uint32_t parts = 3; parts <= 255; ++parts) {
+      TciGeneratorShapeEdge g;
+      TFPointList out;
+      g.SetBaseList(&out);
+      g.SetNumberSplinePart(parts);
+      g.CreateBSpline(ctl, knots, nullptr, 2);
+      ASSERT_GT(out.Count(), 0) << c.name << " " << parts;
+      EXPECT_NEAR(out.GetLast().X, 3, 1e-9) << c.name << " parts " << parts;
+      EXPECT_NEAR(out.GetLast().Y, 0, 1e-9) << c.name << " parts " << parts;
+      for (int i = 0; i < out.Count(); ++i)
+        ASSERT_TRUE(out.GetItem(i).X >= -1e-9 && out.GetItem(i).X <= 3 + 1e-9)
+            << c.name << " parts " << parts << " sample " << i;
+    }
+  }
+}
+
+// A bulge whose arc lies within 1e-9 of its chord is a line: its two end
+// points and no radius; a small bulge that still bends stays an arc.
+TEST(CurvePoints, ABulgeIndistinguishableFromItsChordIsALine) {
+  TciGeneratorShapeEdge g;
+  TFPointList out;
+  g.SetBaseList(&out);
+  const TciArcR flat = g.CreateBulgesArc({0, 0, 0}, {100, 0, 0}, 6.123e-17);
+  ASSERT_EQ(out.Count(), 2);
+  EXPECT_EQ(out.GetItem(0).X, 0);
+  EXPECT_EQ(out.GetItem(1).X, 100);
+  EXPECT_EQ(out.GetItem(1).Y, 0);
+  EXPECT_EQ(flat.Radius, 0);
+  TciArcR arc;
+  CreateBulgesArc({0, 0, 0}, {100, 0, 0}, -1e-300, arc);
+  EXPECT_EQ(arc.Radius, 0);
+
+  out.Clear();
+  const TciArcR bent = g.CreateBulgesArc({0, 0, 0}, {100, 0, 0}, 1e-6);
+  EXPECT_EQ(out.Count(), 49);
+  EXPECT_NEAR(out.GetLast().X, 100, 1e-9);
+  EXPECT_GT(bent.Radius, 1e6);
+  for (int i = 0; i < out.Count(); ++i) EXPECT_NEAR(out.GetItem(i).Y, 0, 1e-4) << i;
 }
 
 }  // namespace

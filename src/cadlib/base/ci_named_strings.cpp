@@ -1,6 +1,7 @@
 #include "cadlib/base/ci_named_strings.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace cadlib {
 
@@ -16,10 +17,26 @@ std::string TciStringListNamed::Value(int i) const {
   return eq == std::string::npos ? std::string() : s.substr(eq + 1);
 }
 
+namespace {
+
+// The name part of "name=value" (all of a string without "=").
+std::string_view NameOf(const std::string& s) {
+  const std::size_t eq = s.find('=');
+  return eq == std::string::npos ? std::string_view(s) : std::string_view(s).substr(0, eq);
+}
+
+}  // namespace
+
 int TciStringListNamed::AddNameValue(const std::string& name, const std::string& value, void* obj) {
   std::string s = name + "=" + value;
-  auto at = std::lower_bound(items_.begin(), items_.end(), s,
-                             [](const auto& item, const std::string& v) { return item.first < v; });
+  // In the order of the names (the halving search goes by them), strings
+  // of one name in their own order: "A=2" before "A1=1", which a plain
+  // string order would put the other way round ('1' sorts before '=').
+  const std::string_view key = NameOf(s);
+  auto at = std::lower_bound(items_.begin(), items_.end(), s, [key](const auto& item, const std::string& v) {
+    const int c = NameOf(item.first).compare(key);
+    return c != 0 ? c < 0 : item.first < v;
+  });
   if (at != items_.end() && at->first == s) return int(at - items_.begin());
   at = items_.insert(at, {s, obj});
   return int(at - items_.begin());
@@ -30,7 +47,7 @@ bool TciStringListNamed::FindName(const std::string& name, int& index) const {
   bool found = false;
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
-    int c = Name(mid).compare(name);
+    int c = NameOf(Get(mid)).compare(name);
     if (c < 0) {
       lo = mid + 1;
     } else {

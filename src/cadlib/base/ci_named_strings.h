@@ -10,7 +10,8 @@
 
 namespace cadlib {
 
-/// Sorted, case-sensitive, duplicates ignored, "=" between name and value.
+/// Sorted by name (then by the whole string), case-sensitive, duplicates
+/// ignored, "=" between name and value.
 class TciStringListNamed : public TObject {
  public:
   /// Adds name + "=" + value with the object; the index of the string (an

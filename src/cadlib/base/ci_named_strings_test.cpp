@@ -27,6 +27,26 @@ TEST(NamedStrings, SortedNameValueList) {
   EXPECT_EQ(at, 3);
 }
 
+// A name that begins another ("A" and "A1", '1' sorting before '=') is
+// found by name whatever the values, in whichever order they came.
+TEST(NamedStrings, ANameIsFoundBesideALongerOneItBegins) {
+  for (bool shortFirst : {true, false}) {
+    TciStringListNamed list;
+    if (shortFirst) list.AddNameValue("A", "2");
+    list.AddNameValue("A1", "1");
+    list.AddNameValue("A0", "9");
+    list.AddNameValue("B", "0");
+    if (!shortFirst) list.AddNameValue("A", "2");
+    const int a = list.IndexOfName("A");
+    ASSERT_GE(a, 0) << shortFirst;
+    EXPECT_EQ(list.Value(a), "2") << shortFirst;
+    EXPECT_EQ(list.Value(list.IndexOfName("A1")), "1") << shortFirst;
+    EXPECT_EQ(list.Value(list.IndexOfName("A0")), "9") << shortFirst;
+    EXPECT_EQ(list.Value(list.IndexOfName("B")), "0") << shortFirst;
+    for (int i = 1; i < list.Count(); ++i) EXPECT_LT(list.Name(i - 1), list.Name(i)) << shortFirst;
+  }
+}
+
 TEST(NamedStrings, RegionStack) {
   std::vector<uintptr_t> deleted;
   {

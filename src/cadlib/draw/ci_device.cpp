@@ -284,11 +284,14 @@ void TciRasterDevice::GeometricPolyline(const TciDevPoint* pts, int count) {
     return;
   }
   const std::size_t last = p.size() - 2;
+  // A path back to its first point (three corners at the least) is a
+  // closed figure: no ends to cap, and a join where it closes.
+  const bool closed = p.size() >= 4 && p.front().X == p.back().X && p.front().Y == p.back().Y;
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
     double ax = p[i].X, ay = p[i].Y, bx = p[i + 1].X, by = p[i + 1].Y;
     const double len = std::hypot(bx - ax, by - ay);
     const double ux = (bx - ax) / len, uy = (by - ay) / len;
-    if (cap == kCapSquare) {
+    if (cap == kCapSquare && !closed) {
       if (i == 0) ax -= ux * h, ay -= uy * h;
       if (i == last) bx += ux * h, by += uy * h;
     }
@@ -298,21 +301,20 @@ void TciRasterDevice::GeometricPolyline(const TciDevPoint* pts, int count) {
     const double nx = -uy * h, ny = ux * h;
     piece({{ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}});
   }
-  if (cap == 0) disc(p.front()), disc(p.back());
-  // The joins between segments.
-  for (std::size_t i = 1; i + 1 < p.size(); ++i) {
-    const TciDevPoint& v = p[i];
-    if (v.X < left || v.X > right || v.Y < top || v.Y > bottom) continue;
+  if (cap == 0 && !closed) disc(p.front()), disc(p.back());
+  // The join at v between the segment from `from` and the one to `to`.
+  auto joinAt = [&](const TciDevPoint& from, const TciDevPoint& v, const TciDevPoint& to) {
+    if (v.X < left || v.X > right || v.Y < top || v.Y > bottom) return;
     if (join == 0) {
       disc(v);
-      continue;
+      return;
     }
-    const double l0 = std::hypot(v.X - p[i - 1].X, v.Y - p[i - 1].Y);
-    const double l1 = std::hypot(p[i + 1].X - v.X, p[i + 1].Y - v.Y);
-    const double u0x = (v.X - p[i - 1].X) / l0, u0y = (v.Y - p[i - 1].Y) / l0;
-    const double u1x = (p[i + 1].X - v.X) / l1, u1y = (p[i + 1].Y - v.Y) / l1;
+    const double l0 = std::hypot(v.X - from.X, v.Y - from.Y);
+    const double l1 = std::hypot(to.X - v.X, to.Y - v.Y);
+    const double u0x = (v.X - from.X) / l0, u0y = (v.Y - from.Y) / l0;
+    const double u1x = (to.X - v.X) / l1, u1y = (to.Y - v.Y) / l1;
     const double cross = u0x * u1y - u0y * u1x;
-    if (std::fabs(cross) < 1e-12) continue;  // straight on (or straight back)
+    if (std::fabs(cross) < 1e-12) return;  // straight on (or straight back)
     // The outer side: right of a left turn, left of a right turn.
     const double s = cross > 0 ? -1 : 1;
     const TciDevPoint o0{v.X - s * u0y * h, v.Y + s * u0x * h};
@@ -328,7 +330,10 @@ void TciRasterDevice::GeometricPolyline(const TciDevPoint* pts, int count) {
     } else {
       piece({v, o0, o1});
     }
-  }
+  };
+  // The joins between segments, and the closing corner of a figure.
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) joinAt(p[i - 1], p[i], p[i + 1]);
+  if (closed) joinAt(p[p.size() - 2], p.front(), p[1]);
   brush_ = brush;
 }
 

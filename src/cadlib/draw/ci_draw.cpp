@@ -791,7 +791,11 @@ void TciCADPicture::RotToView(TciDXFViewDirection view) {
     case vdSEIsometric: Rotate(axisZ, -45), Rotate(axisX, kIso); break;
     case vdNWIsometric: Rotate(axisZ, 135), Rotate(axisX, kIso); break;
     case vdNEIsometric: Rotate(axisZ, -135), Rotate(axisX, kIso); break;
-    default: RotationAngle = 0; break;
+    default:
+      // The top and the drawing's own view: the next drawing takes the
+      // layout's stored turn back to 0.
+      RotationAngle = -layout_->RotationAngle;
+      break;
   }
   GetExtents();
 }

@@ -166,6 +166,26 @@ TEST(CiPictureRotation, ADrawingAddsItsTurnToTheLayout) {
   EXPECT_DOUBLE_EQ(layout->RotationAngle, -45);
 }
 
+// The top view and the drawing's own view undo the turn the layout keeps:
+// after the next drawing the layout's angle is 0 again.
+TEST(CiPictureRotation, TopAndDefaultViewsTakeTheStoredTurnBack) {
+  for (TciDXFViewDirection view : {vdTop, vdDefault}) {
+    Drawing d;
+    TciCADPicture pic(&d.conv);
+    TciDXFLayout* layout = pic.CurrentLayout();
+    ASSERT_NE(layout, nullptr);
+    TciRasterDevice device(40, 40);
+    pic.Rotate(axisZ, 30);
+    pic.Draw(device);
+    ASSERT_DOUBLE_EQ(layout->RotationAngle, 30);
+    pic.RotToView(view);
+    EXPECT_DOUBLE_EQ(pic.RotationAngle, -30) << int(view);
+    pic.Draw(device);
+    EXPECT_DOUBLE_EQ(layout->RotationAngle, 0) << int(view);
+    EXPECT_FALSE(pic.GetIsDrawingRotated()) << int(view);
+  }
+}
+
 TEST(CiPictureRotation, TurnsAndStandardViews) {
   Drawing d;
   TciCADPicture pic(&d.conv);

@@ -210,6 +210,37 @@ TEST(PenStyle, PolylineCornersFollowTheEntitysJoin) {
   EXPECT_GT(cornerInk[2], 0);  // miter: filled to the tip
 }
 
+// A closed wide polyline is one figure: its closing corner gets the same
+// join as the others (no flat-capped notch), whatever the join.
+TEST(PenStyle, AClosedPolylineJoinsAtItsClosingCorner) {
+  const std::string square =
+      "0\nLWPOLYLINE\n8\n0\n62\n1\n90\n4\n70\n1\n10\n30\n20\n30\n10\n70\n20\n30\n10\n70\n20\n70\n"
+      "10\n30\n20\n70\n";
+  for (uint32_t join : {0u, 0x1000u, 0x2000u}) {
+    SCOPED_TRACE(join);
+    Sheet s(square);
+    TciDXFObjectEntity* e = s.Entity(2);
+    ASSERT_NE(e, nullptr);
+    e->SetLineWeight(5.0);  // 20 pixels
+    e->SetLineCap(0x200);
+    e->SetLineJoin(join);
+    s.Draw();
+    // The ink about each corner: a square's four corners alike.
+    std::vector<int> ink;
+    for (P corner : {P{30, 30}, P{70, 30}, P{70, 70}, P{30, 70}}) {
+      const P v = s.Dev(corner.x, corner.y);
+      int n = 0;
+      for (int y = 0; y < s.dev.Height(); ++y)
+        for (int x = 0; x < s.dev.Width(); ++x)
+          if (std::fabs(x - v.x) <= 16 && std::fabs(y - v.y) <= 16 && s.dev.GetPixel(x, y) == kRed) ++n;
+      ink.push_back(n);
+    }
+    // Rasterising leaves the corners a few pixels apart; a notch lacks
+    // half the square of the width (bevel) or more.
+    for (std::size_t i = 1; i < ink.size(); ++i) EXPECT_NEAR(ink[i], ink[0], 20) << "corner " << i;
+  }
+}
+
 // The same block line drawn through an insert of scale 3: a weight that
 // follows the drawing's scale is three times as wide, an ordinary one
 // keeps its width; outside any insert the two agree.

@@ -40,7 +40,7 @@ int32_t BitsColor(float f) {
 TciDXFEntity* CopyEntity(TciDXFEntity* source) {
   if (!source) return nullptr;
   RegisterModelClasses();
-  // A fill is no class of the model's registry.
+  // A fill is made here whether or not the registry knows it yet.
   TciObjectFactory make = source->ClassType() == TciCADFill::StaticClass()
                               ? +[]() -> TciObject* { return new TciCADFill; }
                               : GetClassFactory(source->ClassType());

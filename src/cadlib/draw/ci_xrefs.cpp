@@ -5,14 +5,17 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
 
+#include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dimensions.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/draw/ci_draw.h"
 #include "cadlib/draw/ci_picture_classes.h"
+#include "cadlib/draw/ci_style_fills.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/fonts/ci_shx_paths.h"
 #include "cadlib/fonts/ci_shx_text.h"
@@ -132,6 +135,15 @@ std::string FindXRefFile(const std::string& drawingFile, const std::string& name
 // ---- the reference ----
 
 TClass TciDXFXref::StaticClass() { return &kXref; }
+
+void RegisterPictureKinds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciDXFXref::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFXref); });
+    AddClass(TciDXFInsertXRef::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsertXRef); });
+    AddClass(TciCADFill::StaticClass(), [] { return static_cast<TciObject*>(new TciCADFill); });
+  });
+}
 
 TciDXFXref::~TciDXFXref() {
   ListWith(nullptr);
@@ -289,6 +301,25 @@ void TciDXFBlock::ListNotify(TciDXFEntity* item, bool added) {
   }
   if (xref_ == x) xref_ = nullptr;
   x->ListWith(nullptr);
+}
+
+void TciDXFBlock::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  if (dynamic_cast<const TciDXFNamedGroup*>(&source)) SetName(source.GetName());
+  auto* b = dynamic_cast<const TciDXFBlock*>(&source);
+  if (!b) return;
+  if (TciDXFXref* x = xref_) {
+    RemoveEntity(x);
+    xref_ = nullptr;
+    delete x;
+  }
+  SetInternalFlags(b->GetInternalFlags());
+  IsLoaded = false;
+  BasePoint = b->BasePoint;
+  XrefPath = b->XrefPath;
+  if (TciDXFBlockRecord* own = GetBlockRecord())
+    if (const TciDXFBlockRecord* from = b->GetBlockRecord()) own->AssignCommonProperties(*from);
 }
 
 std::string TciDXFBlock::GetXrefPathOrEntity() const {

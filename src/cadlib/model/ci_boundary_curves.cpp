@@ -343,7 +343,11 @@ void Tci2DSpline::Loaded() {
   TciSingleList knots;
   ToSingles(knots_, knots);
   const int degree = GetDegree();
-  if (TciGeneratorShapeEdge::IsBSpline(degree)) {
+  // The rule of the spline entity: a rational cubic (a weight for each
+  // control point) is drawn with its weights by the general generator.
+  const bool rationalCubic =
+      degree == 3 && GetRational() && int(weights_.size()) == controls_.Count();
+  if (TciGeneratorShapeEdge::IsBSpline(degree) || rationalCubic) {
     TciSingleList weights;
     if (GetRational()) ToSingles(weights_, weights);
     gen.CreateBSpline(controls_, knots, GetRational() ? &weights : nullptr, degree);
@@ -433,6 +437,11 @@ void RegisterBoundaryCurveClasses() {
     AddClass(Tci2DEllipse::StaticClass(), [] { return static_cast<TciObject*>(new Tci2DEllipse); });
     AddClass(Tci2DPolyline::StaticClass(), [] { return static_cast<TciObject*>(new Tci2DPolyline); });
     AddClass(Tci2DSpline::StaticClass(), [] { return static_cast<TciObject*>(new Tci2DSpline); });
+    // The two bases of the edges are known by name; no edge is made of
+    // either (an XML node of one reads as an unsupported item).
+    AddClass(Tci2DCurve::StaticClass(), [] { return static_cast<TciObject*>(nullptr); });
+    AddClass(Tci2DPoints::StaticClass(), [] { return static_cast<TciObject*>(nullptr); });
+    AddClass(Tci2DBoundaryList::StaticClass(), [] { return static_cast<TciObject*>(new Tci2DBoundaryList); });
   });
 }
 

@@ -233,7 +233,8 @@ class Tci2DSpline : public Tci2DPoints {
   void Assign(const Tci2DCurve& source) override;
   uint8_t GetEdgeType() const override { return 4; }
   /// By control points and knots: a B-spline for degrees 1, 2 and 4 to 9
-  /// (weighted when rational), the knot-vector cubic for any other.
+  /// (weighted when rational) and for a rational cubic with a weight for
+  /// each control point, the knot-vector cubic for any other.
   void Loaded() override;
   /// Knots and control points (within 1e-9) equal.
   bool IsEdgeEqual(const Tci2DCurve& other) const override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -160,6 +161,27 @@ TEST(BoundaryCurves, SplineEdgesFollowTheirControlPoints) {
   EXPECT_EQ(c.GetControl(4).X, 0);
   EXPECT_EQ(c.GetKnot(8), 0);
   EXPECT_EQ(c.GetWeight(0), 0);  // no weights
+}
+
+// A rational cubic boundary edge is drawn with its weights, as a spline
+// entity is: the half circle (1, 0) over (1, 2), (-1, 2) to (-1, 0) with
+// weights 1, 1/3, 1/3, 1 stays on the unit circle.
+TEST(BoundaryCurves, RationalCubicEdgeKeepsItsWeights) {
+  Tci2DSpline s;
+  s.SetDegree(3);
+  s.SetRational(true);
+  for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) s.AddKnot(k);
+  for (TF2DPoint c : {TF2DPoint{1, 0}, TF2DPoint{1, 2}, TF2DPoint{-1, 2}, TF2DPoint{-1, 0}}) s.AddControl(c);
+  for (double w : {1.0, 1.0 / 3, 1.0 / 3, 1.0}) s.AddWeight(w);
+  s.Loaded();
+  ASSERT_GT(s.GetCount(), 10);
+  double top = 0;
+  for (const TF2DPoint& p : PointsOf(s)) {
+    EXPECT_NEAR(std::hypot(p.X, p.Y), 1, 1e-6) << p.X << " " << p.Y;
+    top = std::max(top, p.Y);
+  }
+  EXPECT_NEAR(top, 1, 1e-6);
+  EXPECT_NEAR(s.GetEndPoint().X, -1, 1e-6);
 }
 
 void AddLineTo(Tci2DBoundaryList& path, TF2DPoint a, TF2DPoint b) {

@@ -177,6 +177,7 @@ int LoadsGroup(TciDXFConverter* conv, TciDXFEntity* group) {
   SetHandleGroup(conv, group);
   for (int i = 0; i < n; ++i)
     if (TciDXFEntity* e = group->GetEntity(i)) e->LoadedInternal(conv);
+  conv->CountLoaded(n);
   return n;
 }
 

@@ -12,14 +12,36 @@
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_multilines.h"
 #include "cadlib/model/ci_polylines.h"
+#include "cadlib/model/ci_proxy_graphics.h"
 #include "cadlib/model/ci_splines.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_table_styles.h"
 #include "cadlib/model/ci_texts.h"
 #include "cadlib/model/ci_viewports.h"
 #include "cadlib/model/ci_wipeouts.h"
+#include "cadlib/model/ci_xml_sections.h"
+
+#include <mutex>
 
 namespace cadlib {
+
+namespace {
+
+// Kinds whose files keep no registration of their own: proxies and the
+// two sections of the XML form (made without a converter; reading gives
+// them the drawing's).
+void RegisterOwnKinds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    AddClass(TciDXFProxy::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFProxy); });
+    AddClass(TciDXFSectionHeader::StaticClass(),
+             [] { return static_cast<TciObject*>(new TciDXFSectionHeader(nullptr)); });
+    AddClass(TciDXFSectionEntities::StaticClass(),
+             [] { return static_cast<TciObject*>(new TciDXFSectionEntities(nullptr)); });
+  });
+}
+
+}  // namespace
 
 void RegisterEntityKinds() {
   // Each registers its classes once, however often it is called.
@@ -27,7 +49,8 @@ void RegisterEntityKinds() {
       RegisterDictionaryClasses, RegisterFieldClasses,     RegisterPolylineClasses, RegisterStyleClasses,
       RegisterDimensionClasses,  RegisterInsertClasses,    RegisterImageClasses,    RegisterHatchClasses,
       RegisterWipeoutClasses,    RegisterMultilineClasses, RegisterTableStyleClasses, RegisterSplineClasses,
-      RegisterLeaderClasses,     RegisterViewportClasses,  RegisterTextClasses,
+      RegisterLeaderClasses,     RegisterViewportClasses,  RegisterTextClasses,      RegisterOwnKinds,
+      RegisterPictureKinds,
   };
   for (auto kind : kKinds) kind();
 }

@@ -228,6 +228,39 @@ bool TciDXFImageEnt::DoRotate(TciDXFConverter* conv, double angle) {
   return true;
 }
 
+void TciDXFImageEnt::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  if (auto* p = dynamic_cast<const TciDXFPenLine*>(&source)) AssignPenLine(*p);
+  else if (auto* v = dynamic_cast<const TciDXFCustomVertex*>(&source)) Point = v->GetPoint();
+  auto* im = dynamic_cast<const TciDXFImageEnt*>(&source);
+  if (!im) return;
+  UVector = im->UVector;
+  VVector = im->VVector;
+  Size = im->Size;
+  ClipType = im->ClipType;
+  ClippingOn = im->ClippingOn;
+  ClipVertices = im->ClipVertices;
+  ExportIndex = im->ExportIndex;
+  ExportMode = im->ExportMode;
+  imageFlags_ = im->imageFlags_;
+  SetImageDef(im->def_);
+  if (!def_) {
+    defName_ = im->defName_;
+    ImageDefHandle = im->ImageDefHandle;
+  }
+  if (!picture_ && im->HasOwnPicture()) {
+    SetImageDef(nullptr);
+    SetPicture(std::make_shared<platform::Bitmap>(*im->picture_));
+  }
+  // The flags as the source has them (a definition just taken, or none,
+  // would have set the monochrome flag anew).
+  imageFlags_ = im->imageFlags_;
+  SetTransparency(im->GetTransparency());
+  TransparentColor = im->TransparentColor;
+  FreeLittle();
+}
+
 void TciDXFImageEnt::RemoveReferenceNotification(TciDXFEntity* e) {
   if (e == def_) {
     def_ = nullptr;
@@ -422,6 +455,18 @@ void TciDXFOle2Frame::SetSize(const TFPoint& s) {
 }
 
 TFRect TciDXFOle2Frame::GetBox() const { return Union(PointBox(Point), PointBox(Point1)); }
+
+void TciDXFOle2Frame::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFCustomVertex::AssignEntity(source);
+  auto* f = dynamic_cast<const TciDXFOle2Frame*>(&source);
+  if (!f) return;
+  Aspect = f->Aspect;
+  Data = f->Data;
+  ObjectType = f->ObjectType;
+  Mode = f->Mode;
+  Point1 = f->Point1;
+}
 
 std::vector<TFPoint> TciDXFOle2Frame::FrameOutline() const {
   return {Point, {Point1.X, Point.Y, Point.Z}, Point1, {Point.X, Point1.Y, Point1.Z}, Point};

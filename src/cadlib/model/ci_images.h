@@ -169,6 +169,12 @@ class TciDXFImageEnt : public TciCADBasePolyline {
   /// from "Width" and "Height" in drawing units turned by "Angle".
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// The common properties, point, extrusion and thickness; from another
+  /// image also its placing and clip, the image flags and its definition.
+  /// A source that shows a picture of its own (none of a definition) gives
+  /// the copy an own copy of that picture, without a definition. The
+  /// transparency and its colour are copied; the reduced copy is not.
+  void AssignEntity(const TciDXFEntity& source);
 
  private:
   int CalcFromXML(TciNodeSample* node);
@@ -211,6 +217,9 @@ class TciDXFOle2Frame : public TciDXFCustomVertex {
   bool GetIsLink() const { return false; }
   std::string GetFileName() const { return ""; }
   TFRect GetBox() const override;
+  /// The one-point copy; from another frame also the aspect, the bytes,
+  /// the object type, the mode and the second corner.
+  void AssignEntity(const TciDXFEntity& source);
   /// The frame's four sides.
   std::vector<TFPoint> FrameOutline() const;
   int ToXMLNode(TciNode* node, uint32_t modes) override;

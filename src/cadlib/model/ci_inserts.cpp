@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cadlib/model/ci_model_text.h"
+#include "cadlib/model/ci_svg_texts.h"
 #include "cadlib/model/ci_texts.h"
 #include "cadlib/xml/ci_xml.h"
 
@@ -185,6 +186,48 @@ void TciCADClipInsert::SetPoint(const TFPoint& p) {
   clip_.Bottom += dy;
   clip_.Z1 += dz;
   clip_.Z2 += dz;
+}
+
+void TciDXFInsert::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  if (auto* v = dynamic_cast<const TciDXFCustomVertex*>(&source)) Point = v->GetPoint();
+  auto* ins = dynamic_cast<const TciDXFInsert*>(&source);
+  if (!ins) return;
+  Point = ins->Point;
+  Clear(true);
+  TciDXFConverter* conv = GetConverter() ? GetConverter() : ins->GetConverter();
+  for (const TciDXFEntity* a : ins->attribs_) {
+    TciDXFEntity* copy = CopyEntity(a, conv);
+    if (copy && !InsertEntity(GetCount(), copy)) delete copy;
+  }
+  if (ins->block_) {
+    if (!SetBlock(ins->block_)) blockName_.clear();
+  } else {
+    SetBlock(nullptr);
+    blockName_ = ins->blockName_;
+  }
+  Angle = ins->Angle;
+  extrusion_ = ins->extrusion_;
+  Scale = ins->Scale;
+  outer_ = ins->outer_;
+}
+
+void TciCADMInsert::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFInsert::AssignEntity(source);
+  auto* m = dynamic_cast<const TciCADMInsert*>(&source);
+  if (!m) return;
+  SetNumCols(m->GetNumCols());
+  SetNumRows(m->GetNumRows());
+  ColSpacing = m->ColSpacing;
+  RowSpacing = m->RowSpacing;
+}
+
+void TciCADClipInsert::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFInsert::AssignEntity(source);
+  if (auto* c = dynamic_cast<const TciCADClipInsert*>(&source)) clip_ = c->clip_;
 }
 
 TFRect TciCADClipInsert::GetBox() const {

@@ -31,6 +31,9 @@ class TciCADMInsert : public TciDXFInsert {
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
+  /// The insert's copy; from another grid insert also the counts (through
+  /// their setters) and the spacings.
+  void AssignEntity(const TciDXFEntity& source);
 
  private:
   int cols_ = 1, rows_ = 1;
@@ -46,6 +49,8 @@ class TciCADClipInsert : public TciDXFInsert {
   /// Moves the point and the clip box with it.
   void SetPoint(const TFPoint& p);
   TFRect GetBox() const override;
+  /// The insert's copy; from another clipped insert also the clip box.
+  void AssignEntity(const TciDXFEntity& source);
 
  private:
   TFRect clip_ = BadRect();

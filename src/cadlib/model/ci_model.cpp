@@ -470,6 +470,13 @@ void RegisterModelClasses() {
     AddClass(TciDXFBlock::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFBlock); });
     AddClass(TciDXFInsert::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsert); });
     AddClass(TciDXFLayout::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFLayout); });
+    AddClass(TciDXFConverter::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFConverter); });
+    AddClass(TciDXFEntity::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFEntity); });
+    AddClass(TciDXFObjectEntity::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFObjectEntity); });
+    AddClass(TciDXFGroup::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFGroup); });
+    AddClass(TciDXFOwneredItem::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFOwneredItem); });
+    AddClass(TciDXFSortEntsTable::StaticClass(),
+             [] { return static_cast<TciObject*>(new TciDXFSortEntsTable); });
   });
   RegisterEntityKinds();
 }

@@ -657,6 +657,8 @@ class TciDXFCustomVertex : public TciDXFObjectEntity {
   virtual TFPoint GetPoint() const { return Point; }
   virtual void SetPoint(const TFPoint& p) { Point = p; }
   TFRect GetBox() const override { return {Point.X, Point.Y, Point.Z, Point.X, Point.Y, Point.Z}; }
+  /// The common properties, then the point of a one-point source.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -686,6 +688,9 @@ class TciDXFPenLine : public TciDXFCustomVertex {
   void AddThickness(TFRect& box) const;
   /// The default line type, then the point into world coordinates (once).
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The one-point copy, then from a pen line its thickness and its
+  /// extrusion (a copy, or none).
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -712,6 +717,8 @@ class TciDXFLine : public TciDXFPenLine {
   void SetLength(double length);
   /// Only the layer "0" when it has none.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The pen line's copy, then the end point of a line.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -730,6 +737,9 @@ class TciDXFSolid : public TciDXFLine {
   bool HasCache() const { return cache_ != nullptr; }
   TFRect GetBox() const override;
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The line's copy, then the third and fourth corners of a solid (a
+  /// trace, a 3D face); the extruded outline is made again by the next load.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -774,6 +784,9 @@ class TciDXFPoint : public TciDXFCustomVertex {
   /// loaded again under PDMODE 1, so that it shows no figure there.
   int Invoke(TciDXFConverter* conv, const TciCADEntityProc& proc,
              const TciCADEntityProc& finish) override;
+  /// The one-point copy, then a point's extrusion and thickness; the
+  /// figures go until the copy is loaded again.
+  void AssignEntity(const TciDXFEntity& source);
 
  private:
   std::vector<std::vector<TFPoint>> figures_;
@@ -812,6 +825,9 @@ class TciDXFVertex : public TciDXFEntity {
   int GetPolyFaceIndex(int i) const;
   /// Makes the four indexes (0) when missing; i outside 1..4 is ignored.
   void SetPolyFaceIndex(int i, int32_t value);
+  /// From another vertex: the point, a copy of the face indexes (or none),
+  /// bulge, widths and flags (also those of a 3D-polyline vertex).
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -1028,6 +1044,11 @@ class TciDXFBlock : public TciDXFNamedGroup, public TciReferrers {
   /// its entities' boxes.
   TFRect GetBox() const override;
   void SetSpaceBox(const TFRect& box);
+  /// The common properties and a group's name; from another block also
+  /// the library's own flags, the base point, the reference's path and
+  /// the record's properties. Its own reference child is freed and the
+  /// block is not loaded afterwards; its entities stay as they are.
+  void AssignEntity(const TciDXFEntity& source);
 
  private:
   /// Reads the referenced drawing when loaded (`LoadedInternal`).
@@ -1116,6 +1137,10 @@ class TciDXFInsert : public TciDXFObjectEntity {
   void Link(TciDXFConverter* conv) override;
   /// Loads its block first when that is not loaded yet.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The common properties and the point; from another insert also its
+  /// attributes (copies, this insert's own freed first), block, angle,
+  /// extrusion, scale and outer insert.
+  void AssignEntity(const TciDXFEntity& source);
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -1508,6 +1533,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Loaded plus one count.
   void Loads(TciDXFEntity* e);
   int LoadedCount() const { return loaded_; }
+  /// Entities loaded by a step of their own (`LoadsGroup`) count too.
+  void CountLoaded(int n) { loaded_ += n; }
   /// Every object resolves its references: tables two levels deep (line
   /// types and layers then sorted by handle), OBJECTS, BLOCKS.
   void LinkDataBase();
@@ -1634,6 +1661,11 @@ class TciDXFConverter : public TciDXFNamedGroup {
   bool GetIs3D();
   const TFMatrix& ViewTwistMatrix() const { return viewTwist_; }
   int ToXMLNode(TciNode* node, uint32_t modes) override;
+  /// "Handle" (the seed); a child node of a drawing class is one of the
+  /// drawing's containers (HEADER, the tables, BLOCKS, ENTITIES, OBJECTS)
+  /// found by its "Name", letter case ignored, or without one by its
+  /// "Handle", and read into it. A child that names none raises
+  /// `std::runtime_error` "Error section!".
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
   int FromXMLSubEntities(TciNodeSample* node, TciNode* report) override;
@@ -1649,7 +1681,9 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// The whole drawing as an XML text, and back.
   std::string SaveToXML();
   /// The root's converter node, or the root itself taken as a bare list
-  /// of drawing items (see `FromXML`).
+  /// of drawing items (see `FromXML`). False, and an empty drawing, when
+  /// the text names a container the drawing has not ("Error section!") or
+  /// gives none at all (nothing read).
   bool LoadFromXML(const std::string& text, TciNode* report);
   /// A node of the converter's own name is read as it is. Any other node
   /// is a bare list of drawing items: its children naming one of the
@@ -1660,6 +1694,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
 
  private:
   void Init();
+  /// Containers and lists of containers the XML reading met.
+  int xmlContainersRead_ = 0;
   // The containers follow their sections: a known name entering points
   // its field at it, leaving clears the field.
   void ListNotify(TciDXFEntity* item, bool added) override;
@@ -1794,6 +1830,10 @@ void RegisterModelClasses();
 /// ci_entity_kinds.cpp lists them, so the model itself knows none of its
 /// kinds. Idempotent.
 void RegisterEntityKinds();
+/// The kinds of the picture's folder the XML form names (references,
+/// attaching inserts, fills); defined there (draw/ci_xrefs.cpp) and called
+/// by `RegisterEntityKinds`.
+void RegisterPictureKinds();
 
 // Effective attributes of a visited entity.
 void DoScale2D(TciCADIterate& params);

@@ -245,6 +245,59 @@ void TciDXFVertex::SetPolyFaceIndex(int i, int32_t value) {
   if (i >= 1 && i <= 4) (*faceIndexes_)[std::size_t(i - 1)] = value;
 }
 
+// ---- copies ----
+
+void TciDXFCustomVertex::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  AssignCommonProperties(source);
+  if (auto* v = dynamic_cast<const TciDXFCustomVertex*>(&source)) Point = v->GetPoint();
+}
+
+void TciDXFPenLine::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFCustomVertex::AssignEntity(source);
+  if (auto* p = dynamic_cast<const TciDXFPenLine*>(&source)) AssignPenLine(*p);
+}
+
+void TciDXFLine::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFPenLine::AssignEntity(source);
+  if (auto* l = dynamic_cast<const TciDXFLine*>(&source)) Point1 = l->Point1;
+}
+
+void TciDXFSolid::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFLine::AssignEntity(source);
+  if (auto* s = dynamic_cast<const TciDXFSolid*>(&source)) {
+    Point2 = s->Point2;
+    Point3 = s->Point3;
+    cache_.reset();
+  }
+}
+
+void TciDXFPoint::AssignEntity(const TciDXFEntity& source) {
+  if (&source == this) return;
+  TciDXFCustomVertex::AssignEntity(source);
+  if (auto* p = dynamic_cast<const TciDXFPoint*>(&source)) {
+    Extrusion = p->Extrusion;
+    Point = p->Point;
+    Thickness = p->Thickness;
+    figures_.clear();
+    figuresBox_ = BadRect();
+  }
+}
+
+void TciDXFVertex::AssignEntity(const TciDXFEntity& source) {
+  auto* v = dynamic_cast<const TciDXFVertex*>(&source);
+  if (!v || v == this) return;
+  Point = v->Point;
+  faceIndexes_ = v->faceIndexes_ ? std::make_unique<std::array<int32_t, 4>>(*v->faceIndexes_) : nullptr;
+  bulge_ = v->bulge_;
+  endWidth_ = v->endWidth_;
+  flags_ = v->flags_;
+  startWidth_ = v->startWidth_;
+}
+
 // ---- circles, arcs and ellipses ----
 
 TFPoint TciDXFPenLine::ThicknessVector() const {

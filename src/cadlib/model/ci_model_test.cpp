@@ -1673,7 +1673,9 @@ TEST(ConverterLoadSteps, LoadsGroupGivesHandlesThenLoadsEachChild) {
   b->Point1 = {2, 9, 0};
   block->AddEntity(a);
   block->AddEntity(b);
+  const int before = conv.LoadedCount();
   EXPECT_EQ(LoadsGroup(&conv, block), 2);
+  EXPECT_EQ(conv.LoadedCount(), before + 2) << "the loaded entities count for progress";
   EXPECT_NE(a->GetHandle(), 0u);
   EXPECT_NE(b->GetHandle(), 0u);
   EXPECT_NE(a->GetHandle(), b->GetHandle());

@@ -5,11 +5,13 @@
 // drawing by handle, then name and class.
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_block_records.h"
+#include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_viewports.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,7 +139,8 @@ int TciDXFEntity::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
     TciObjectFactory f = cls ? GetClassFactory(cls) : nullptr;
     TciObject* obj = f ? f() : nullptr;
     auto* e = dynamic_cast<TciDXFEntity*>(obj);
-    if (!e) {
+    // A drawing is no item of another drawing.
+    if (!e || dynamic_cast<TciDXFConverter*>(e)) {
       delete obj;
       TciListObject::AddErrorUnsupported(report, true, c);
       continue;
@@ -630,7 +633,27 @@ int TciDXFConverter::ToXMLNode(TciNode* node, uint32_t) {
   return 1;
 }
 
-int TciDXFConverter::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool, TciNode*) {
+int TciDXFConverter::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
+  if (type.Id == xmlClassId && isChild) {
+    ++xmlContainersRead_;
+    if (FromXMLOwnChild(node, report)) return 0;
+    std::vector<TciDXFEntity*> containers;
+    GetSubEntities(this, containers);
+    TciDXFEntity* found = nullptr;
+    if (TciNodeSample* na = node->GetAttributeByName("Name")) {
+      for (TciDXFEntity* e : containers)
+        if (!found && SameText(e->GetName(), AttrText(na))) found = e;
+    } else if (TciNodeSample* ha = node->GetAttributeByName("Handle")) {
+      const uint64_t h = RestoreHandle(AttrText(ha));
+      for (TciDXFEntity* e : containers)
+        if (!found && h != 0 && e->GetHandle() == h) found = e;
+    }
+    auto* n = dynamic_cast<TciNode*>(node);
+    if (!found || !n) throw std::runtime_error("Error section!");
+    found->SetConverter(this);
+    found->FromXML(n, report);
+    return 0;
+  }
   if (type.Id == 7) {
     uint64_t h;
     if (!TextHandle(AttrText(node), h)) return 1;
@@ -641,6 +664,8 @@ int TciDXFConverter::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
 }
 
 int TciDXFConverter::FromXMLSubEntities(TciNodeSample* node, TciNode* report) {
+  for (int i = 0; i < node->GetChildNodeCount(); ++i)
+    xmlContainersRead_ += node->GetChildNode(i)->GetNodeType() == ntElement;
   TciDXFEntity::FromXMLSubEntities(node, report);
   // Entities link through the sections; a text that lost one of them is
   // refused by LoadFromXML and must not be linked first.
@@ -687,7 +712,17 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
     // text does not give are numbered once it is read, after its handles.
     for (int k = 0; k < LayoutsCount(); ++k)
       if (TciDXFBlock* b = GetLayout(k) ? GetLayout(k)->SpaceBlock() : nullptr) b->GetBlockRecord()->SetHandle(0);
-    const bool read = FromXML(c, report) == 0;
+    xmlContainersRead_ = 0;
+    bool read = false;
+    try {
+      read = FromXML(c, report) == 0;
+    } catch (const std::exception&) {
+      // A container the drawing has not ("Error section!"): no drawing.
+      ClearDrawing();
+      return false;
+    }
+    // A converter node that held no container read nothing: no drawing.
+    if (xmlContainersRead_ == 0) read = false;
     if (!tables_ || !objects_ || !blocks_) {
       // The text put a section of another name in place of one of the
       // drawing's three: it is no drawing, and this one starts anew.

@@ -17,6 +17,7 @@
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/model/ci_entity_samples.h"
 #include "cadlib/model/ci_model.h"
+#include "cadlib/model/ci_properties.h"
 #include "cadlib/xml/ci_xml.h"
 
 namespace cadlib {
@@ -452,6 +453,99 @@ TEST(ModelXml, CorpusObjectsKeepTheirOrderThroughXml) {
     ++files;
   }
   if (files == 0) GTEST_SKIP() << "no DXF samples";
+}
+
+// The model's class registry: every class an XML text may name is made
+// again by its node name, whichever kinds a drawing happens to use.
+
+// The node name of a class: "cst" and the class name without its prefix
+// ("TciDXF", "TciCAD", "Tci"; "Tci2D" becomes "h").
+std::string RegistryNodeName(const std::string& cls) {
+  if (cls.rfind("TciDXF", 0) == 0 || cls.rfind("TciCAD", 0) == 0) return "cst" + cls.substr(6);
+  if (cls.rfind("Tci2D", 0) == 0) return "csth" + cls.substr(5);
+  return "cst" + cls.substr(3);
+}
+
+TEST(ClassRegistry, EveryClassOfTheXMLFormIsMadeByItsNodeName) {
+  TciDXFConverter conv;  // a converter registers the model's kinds
+  const char* const kClasses[] = {
+      "Tci2DCurve", "Tci2DLine", "Tci2DArc", "Tci2DPoints", "Tci2DPolyline", "Tci2DBoundaryList",
+      "TciCADHatch", "TciCADPolyPolygon", "TciCADGradientPolygon", "TciCADHelix", "TciCADMPolygon",
+      "TciCADFill", "TciCADWipeout",
+      "TciDXFAcadTable", "TciDXFAcadTableStyle", "TciDXFArc", "TciDXFAttdef", "TciDXFAttrib",
+      "TciDXFBlock", "TciDXFDimensionStyle", "TciDXFConverter", "TciDXFCircle", "TciDXFDictionary",
+      "TciDXFDimension", "TciDXFEntity", "TciDXFEllipse", "TciDXFField", "TciDXFFieldList",
+      "TciDXFGroup", "TciDXFInsert", "TciDXFImageDef", "TciDXFImageEnt", "TciDXFLayer",
+      "TciDXFLayout", "TciDXFLeader", "TciDXFLine", "TciDXFLineType", "TciDXFLWPolyline",
+      "TciDXFMText", "TciDXFObjectEntity", "TciDXFOle2Frame", "TciDXFOwneredItem", "TciDXFPoint",
+      "TciDXFPolyline", "TciDXFProxy", "TciDXFSection", "TciDXFSolid", "TciDXFSortEntsTable",
+      "TciDXFSpline", "TciDXFTable", "TciDXFText", "TciDXFStyle", "TciDXFVertex", "TciDXFViewport",
+      "TciDXFVport", "TciDXFXref", "TciDXFInsertXRef",
+      "TciDXFSectionHeader", "TciDXFSectionTables", "TciDXFBlockRecords", "TciDXFSectionBlocks",
+      "TciDXFSectionObjects", "TciDXFSectionEntities", "TciDXFPenTableItem"};
+  for (const char* name : kClasses) {
+    SCOPED_TRACE(name);
+    TClass cls = GetClassByXMLName(RegistryNodeName(name));
+    EXPECT_NE(cls, nullptr);
+    if (!cls) continue;
+    EXPECT_STREQ(cls->Name, name);
+    TciObjectFactory make = GetClassFactory(cls);
+    ASSERT_TRUE(make);
+    std::unique_ptr<TciObject> made(make());
+    // The two bases of the boundary edges make nothing.
+    const bool base = std::string(name) == "Tci2DCurve" || std::string(name) == "Tci2DPoints";
+    if (base) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ClassType(), cls);
+  }
+}
+
+// The containers may stand straight under the converter's node, each
+// node of its class found by name; a node naming no container of the
+// drawing refuses the whole text, and a converter node holding nothing is
+// no drawing either.
+TEST(ModelXml, ContainersStraightUnderTheConverterNode) {
+  TciDXFConverter source;
+  auto* line = new TciDXFLine;
+  line->SetConverter(&source);
+  line->Point1 = {7, 3, 0};
+  source.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(line);
+  std::string text = source.SaveToXML();
+  // Take the converter's own "SubEntities" wrapper away.
+  const std::size_t conv = text.find("<cstConverter");
+  ASSERT_NE(conv, std::string::npos);
+  const std::size_t open = text.find("<SubEntities>", conv);
+  const std::size_t close = text.rfind("</SubEntities>", text.find("</cstConverter>"));
+  ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close);
+  text.erase(close, std::string("</SubEntities>").size());
+  text.erase(open, std::string("<SubEntities>").size());
+
+  TciDXFConverter back;
+  ASSERT_TRUE(back.LoadFromXML(text, nullptr));
+  TciDXFBlock* model = back.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 1);
+  auto* read = dynamic_cast<TciDXFLine*>(model->GetEntity(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_DOUBLE_EQ(read->Point1.X, 7);
+  EXPECT_DOUBLE_EQ(read->Point1.Y, 3);
+
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case refused[] = {
+      {"a section the drawing has not", "<cadlib><cstConverter><cstSectionTables Name=\"NOPE\"/></cstConverter></cadlib>"},
+      {"a container by a handle it has not", "<cadlib><cstConverter><cstSection Handle=\"$7777\"/></cstConverter></cadlib>"},
+      {"a converter node that holds nothing", "<cadlib><cstConverter Handle=\"$20\"/></cadlib>"},
+  };
+  for (const Case& c : refused) {
+    TciDXFConverter drawing;
+    EXPECT_FALSE(drawing.LoadFromXML(c.text, nullptr)) << c.name;
+    EXPECT_EQ(drawing.GetLayout(0)->GetPaperSpaceBlock()->GetCount(), 0) << c.name;
+  }
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ void TciDXFPolyline::ReloadPolyPoints(TciDXFConverter* conv) {
       if (IsEqualFPoints(p, q, 1e-6)) {
         PolyPoints.push_back(Adjust(p, extruded));
         counts_.push_back(1);
-      } else if (b != 0) {
+      } else if (b != 0 && !BulgeIsChord(p, q, b)) {
+        // A bulge whose arc cannot be told from its chord is a line (below).
         arc.clear();
         TciArcR a = ApplyBulge(p, q, arc, n, b);
         for (const TFPoint& ap : arc) PolyPoints.push_back(Adjust(ap, extruded));
@@ -334,7 +335,7 @@ double BulgeByArc(const TciArcR& arc, const TFPoint& p, double eps) {
 }
 
 bool GetArcROfVertexes(const TciDXFVertex* v1, const TciDXFVertex* v2, TciArcR& arc) {
-  if (!v1 || !v2 || v1->GetBulge() == 0) return false;
+  if (!v1 || !v2 || v1->GetBulge() == 0 || BulgeIsChord(v1->Point, v2->Point, v1->GetBulge())) return false;
   arc = GetArcROfBulge(v1->Point, v2->Point, v1->GetBulge(), true);
   return arc.Radius > 0;
 }

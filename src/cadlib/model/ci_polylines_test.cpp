@@ -201,6 +201,30 @@ TEST(Polylines, SignAndImportParts) {
   ExpectPoint(line->Point1, 2, 2);
 }
 
+// A bulge whose arc cannot be told from its chord (6.123e-17 on a chord of
+// 100: the cosine of 90 degrees a writer left) is a straight segment: its
+// end points, a line part on import, the box of the chord.
+TEST(Polylines, ABulgeAsFlatAsItsChordIsALine) {
+  TciDXFConverter conv;
+  conv.ImportMode = imImport;
+  TciDXFPolyline* q = NewPolyline(conv, true);
+  q->AddVertex({0, 0, 0}, 6.123e-17);
+  q->AddVertex({100, 0, 0});
+  q->Loaded(&conv);
+  ASSERT_EQ(q->PolyPoints.size(), 2u);
+  ExpectPoint(q->PolyPoints[0], 0, 0);
+  ExpectPoint(q->PolyPoints[1], 100, 0);
+  ASSERT_EQ(q->Parts().size(), 1u);
+  auto* line = dynamic_cast<TciDXFLine*>(q->Parts()[0]);
+  ASSERT_NE(line, nullptr);
+  ExpectPoint(line->Point1, 100, 0);
+  const TFRect box = q->GetBox();
+  EXPECT_DOUBLE_EQ(box.Left, 0);
+  EXPECT_DOUBLE_EQ(box.Right, 100);
+  TciArcR arc;
+  EXPECT_FALSE(GetArcROfVertexes(q->GetVertex(0), q->GetVertex(1), arc));
+}
+
 TEST(Polylines, XmlRoundTripAndNegativeWidth) {
   TciDXFConverter conv;
   TciDXFPolyline* p = NewPolyline(conv, true);

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_texts.h"
 #include "cadlib/xml/ci_xml.h"
 
@@ -100,6 +102,40 @@ void TciSVGMText::DoDelayedLoad(TciDXFConverter* conv) {
   delayed_ = false;
 }
 
+namespace {
+
+template <class T>
+TciDXFEntity* AssignedCopy(const TciDXFEntity* e, TciDXFConverter* conv) {
+  auto* made = dynamic_cast<T*>(static_cast<TciObject*>(GetClassFactory(e->ClassType())()));
+  if (!made) return nullptr;
+  made->SetConverter(conv);
+  made->AssignEntity(*e);
+  return made;
+}
+
+// A kind that copies itself field by field (`AssignEntity`), made with its
+// own class: only within one drawing, since the copy takes the source's
+// layer, line type and block as they are. Null for any other entity.
+TciDXFEntity* CopyByAssign(const TciDXFEntity* e, TciDXFConverter* conv) {
+  const TClass cls = e->ClassType();
+  if (!GetClassFactory(cls)) return nullptr;
+  if (auto* o = dynamic_cast<const TciDXFObjectEntity*>(e); o && o->GetConverter() != conv)
+    return nullptr;
+  if (cls == TciDXFLine::StaticClass()) return AssignedCopy<TciDXFLine>(e, conv);
+  if (cls == TciDXFSolid::StaticClass() || cls == TciDXFTrace::StaticClass() ||
+      cls == TciDXF3dFace::StaticClass())
+    return AssignedCopy<TciDXFSolid>(e, conv);
+  if (cls == TciDXFPoint::StaticClass()) return AssignedCopy<TciDXFPoint>(e, conv);
+  if (cls == TciDXFVertex::StaticClass()) return AssignedCopy<TciDXFVertex>(e, conv);
+  if (cls == TciDXFOle2Frame::StaticClass()) return AssignedCopy<TciDXFOle2Frame>(e, conv);
+  if (cls == TciDXFImageEnt::StaticClass()) return AssignedCopy<TciDXFImageEnt>(e, conv);
+  if (cls == TciCADMInsert::StaticClass()) return AssignedCopy<TciCADMInsert>(e, conv);
+  if (cls == TciCADClipInsert::StaticClass()) return AssignedCopy<TciCADClipInsert>(e, conv);
+  return nullptr;
+}
+
+}  // namespace
+
 TciDXFEntity* CopyEntity(const TciDXFEntity* e, TciDXFConverter* conv) {
   if (!e) return nullptr;
   TciDXFObjectEntity* copy = nullptr;
@@ -155,6 +191,8 @@ TciDXFEntity* CopyEntity(const TciDXFEntity* e, TciDXFConverter* conv) {
     c->SetConverter(conv);
     c->AssignEntity(*si);
     return c;
+  } else if (TciDXFEntity* own = CopyByAssign(e, conv)) {
+    return own;
   } else {
     // Other classes through their XML form.
     const TciObjectFactory factory = GetClassFactory(cls);

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "cadlib/model/ci_acad_tables.h"
+#include "cadlib/model/ci_block_records.h"
+#include "cadlib/model/ci_images.h"
+#include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_texts.h"
 #include "cadlib/model/ci_viewports.h"
+#include "platform/bitmap.h"
 
 namespace cadlib {
 namespace {
@@ -165,6 +169,202 @@ TEST(CopyEntity, EveryCopyKeepsTheCommonAttributes) {
   dress(viewport);
   viewportCopy.AssignEntity(viewport);
   expectDressed(&viewportCopy, "viewport");
+}
+
+// Copies of entities: every kind that copies itself keeps each of its own
+// values, whether asked directly (`AssignEntity`) or through `CopyEntity`,
+// which the converter's block copies use.
+
+template <class T>
+std::unique_ptr<T> CopiedByCopyEntity(const T& source, TciDXFConverter* conv) {
+  TciDXFEntity* made = CopyEntity(&source, conv);
+  auto* typed = dynamic_cast<T*>(made);
+  if (!typed) delete made;
+  return std::unique_ptr<T>(typed);
+}
+
+void ExpectCopiedPoint(const TFPoint& got, const TFPoint& want, const char* what) {
+  EXPECT_DOUBLE_EQ(got.X, want.X) << what;
+  EXPECT_DOUBLE_EQ(got.Y, want.Y) << what;
+  EXPECT_DOUBLE_EQ(got.Z, want.Z) << what;
+}
+
+class EntityCopies : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterEntityKinds(); }
+  TciDXFConverter conv;
+};
+
+TEST_F(EntityCopies, APointKeepsItsThicknessAndExtrusion) {
+  TciDXFPoint point;
+  point.SetConverter(&conv);
+  point.Point = {1, 2, 3};
+  point.Thickness = 2;
+  point.Extrusion = {0, 1, 0};
+  auto copy = CopiedByCopyEntity(point, &conv);
+  ASSERT_TRUE(copy);
+  ExpectCopiedPoint(copy->Point, {1, 2, 3}, "point");
+  EXPECT_FLOAT_EQ(copy->Thickness, 2.0f);
+  ExpectCopiedPoint(copy->Extrusion, {0, 1, 0}, "extrusion");
+  // The box stands up by the thickness.
+  EXPECT_DOUBLE_EQ(copy->GetBox().Z2, 5);
+}
+
+TEST_F(EntityCopies, SolidsAndFacesKeepCornersThicknessExtrusionAndEdgeFlags) {
+  TciDXF3dFace face;
+  face.SetConverter(&conv);
+  face.Point = {0, 0, 0};
+  face.Point1 = {4, 0, 0};
+  face.Point2 = {0, 3, 0};
+  face.Point3 = {4, 3, 1};
+  face.ZThick = 1.5;
+  face.SetExtrusion({0, 0, -1});
+  face.SetFlags(5);
+  auto copy = CopiedByCopyEntity(face, &conv);
+  ASSERT_TRUE(copy);
+  ExpectCopiedPoint(copy->Point1, {4, 0, 0}, "second corner");
+  ExpectCopiedPoint(copy->Point2, {0, 3, 0}, "third corner");
+  ExpectCopiedPoint(copy->Point3, {4, 3, 1}, "fourth corner");
+  EXPECT_DOUBLE_EQ(copy->ZThick, 1.5);
+  EXPECT_TRUE(copy->IsExtruded());
+  ExpectCopiedPoint(copy->GetExtrusion(), {0, 0, -1}, "extrusion");
+  EXPECT_EQ(copy->GetAutoCADFlags(), 5);
+  EXPECT_FALSE(copy->HasCache());
+
+  // Directly: a solid copied onto a line takes the line's part only.
+  TciDXFLine line;
+  line.AssignEntity(face);
+  ExpectCopiedPoint(line.Point1, {4, 0, 0}, "line end");
+  EXPECT_DOUBLE_EQ(line.ZThick, 1.5);
+}
+
+TEST_F(EntityCopies, AVertexKeepsFlagsBulgeWidthsAndFaceIndexes) {
+  TciDXFVertex v;
+  v.Point = {5, 6, 7};
+  v.SetBulge(0.5);
+  v.SetStartWidth(1);
+  v.SetEndWidth(2);
+  v.SetFlags(128);
+  v.SetPolyFaceIndex(1, 3);
+  v.SetPolyFaceIndex(4, -2);
+  TciDXFVertex copy;
+  copy.AssignEntity(v);
+  ExpectCopiedPoint(copy.Point, {5, 6, 7}, "vertex");
+  EXPECT_DOUBLE_EQ(copy.GetBulge(), 0.5);
+  EXPECT_DOUBLE_EQ(copy.GetStartWidth(), 1);
+  EXPECT_DOUBLE_EQ(copy.GetEndWidth(), 2);
+  EXPECT_TRUE(copy.IsPolyfaceMeshVertex());
+  EXPECT_EQ(copy.GetPolyFaceIndex(1), 3);
+  EXPECT_EQ(copy.GetPolyFaceIndex(4), -2);
+  // A vertex without indexes gives none (not four zeros).
+  TciDXFVertex plain;
+  copy.AssignEntity(plain);
+  EXPECT_EQ(copy.GetPolyFaceIndex(1), -1);
+  auto viaCopy = CopiedByCopyEntity(v, nullptr);
+  ASSERT_TRUE(viaCopy);
+  EXPECT_EQ(viaCopy->GetFlags(), 128);
+  EXPECT_EQ(viaCopy->GetPolyFaceIndex(4), -2);
+}
+
+TEST_F(EntityCopies, AClippedInsertKeepsItsClipBoxAndAGridInsertItsCells) {
+  TciDXFBlock* block = conv.AddBlock("PIECE");
+  auto* l = new TciDXFLine;
+  l->SetConverter(&conv);
+  l->Point1 = {10, 10, 0};
+  block->AddEntity(l);
+  TciCADClipInsert clip;
+  clip.SetConverter(&conv);
+  ASSERT_TRUE(clip.SetBlock(block));
+  clip.Point = {1, 1, 0};
+  clip.SetClipBox({2, 6, 0, 6, 2, 0});
+  auto clipCopy = CopiedByCopyEntity(clip, &conv);
+  ASSERT_TRUE(clipCopy);
+  EXPECT_EQ(clipCopy->GetBlock(), block);
+  const TFRect box = clipCopy->GetBox();
+  EXPECT_DOUBLE_EQ(box.Left, 2);
+  EXPECT_DOUBLE_EQ(box.Right, 6);
+  EXPECT_DOUBLE_EQ(box.Top, 6);
+  EXPECT_DOUBLE_EQ(box.Bottom, 2);
+
+  TciCADMInsert grid;
+  grid.SetConverter(&conv);
+  ASSERT_TRUE(grid.SetBlock(block));
+  grid.SetNumCols(3);
+  grid.SetNumRows(2);
+  grid.ColSpacing = 20;
+  grid.RowSpacing = 15;
+  grid.Angle = 0;
+  auto* att = new TciDXFAttrib;
+  att->SetConverter(&conv);
+  att->Text = "A-1";
+  grid.AddEntity(att);
+  TciCADMInsert other;
+  other.SetConverter(&conv);
+  other.AssignEntity(grid);
+  EXPECT_EQ(other.GetNumCols(), 3);
+  EXPECT_EQ(other.GetNumRows(), 2);
+  EXPECT_DOUBLE_EQ(other.ColSpacing, 20);
+  EXPECT_DOUBLE_EQ(other.RowSpacing, 15);
+  ASSERT_EQ(other.GetCount(), 1);
+  EXPECT_NE(other.GetEntity(0), att);  // a copy of its own
+  EXPECT_EQ(dynamic_cast<TciDXFAttrib*>(other.GetEntity(0))->Text, "A-1");
+  EXPECT_DOUBLE_EQ(other.GetBox().Right, 50);
+}
+
+TEST_F(EntityCopies, AnImageWithAPictureOfItsOwnGivesTheCopyItsOwnCopy) {
+  TciDXFImageEnt image;
+  image.SetConverter(&conv);
+  platform::Bitmap picture(3, 2, platform::TPixelFormat::pf1bit);
+  image.SetImage(picture);
+  image.Size = {3, 2, 0};
+  image.UVector = {2, 0, 0};
+  image.SetTransparency(true);
+  image.TransparentColor = 0x00FF00;
+  auto copy = CopiedByCopyEntity(image, &conv);
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(copy->Picture());
+  EXPECT_TRUE(copy->HasOwnPicture());
+  EXPECT_NE(copy->Picture(), image.Picture());
+  EXPECT_EQ(copy->Picture()->Width(), 3);
+  EXPECT_EQ(copy->Picture()->Height(), 2);
+  EXPECT_TRUE(copy->GetMnChrome());
+  EXPECT_TRUE(copy->GetTransparency());
+  EXPECT_EQ(copy->TransparentColor, 0x00FF00u);
+  ExpectCopiedPoint(copy->UVector, {2, 0, 0}, "u vector");
+}
+
+TEST_F(EntityCopies, AnOleFrameKeepsItsBytesAndCorners) {
+  TciDXFOle2Frame frame;
+  frame.SetConverter(&conv);
+  frame.Point = {1, 1, 0};
+  frame.Point1 = {4, 5, 0};
+  frame.Data = std::string("\x01\x00\x02", 3);
+  frame.Aspect = 4;
+  frame.ObjectType = 1;
+  auto copy = CopiedByCopyEntity(frame, &conv);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Data, frame.Data);
+  EXPECT_EQ(copy->Aspect, 4);
+  EXPECT_EQ(copy->ObjectType, 1);
+  ExpectCopiedPoint(copy->Point1, {4, 5, 0}, "second corner");
+}
+
+TEST_F(EntityCopies, ABlockTakesBasePointReferencePathAndRecordButIsNotLoaded) {
+  TciDXFBlock* source = conv.AddBlock("SRC");
+  source->BasePoint = {3, 4, 0};
+  source->XrefPath = "parts/a.dwg";
+  source->SetInternalFlags(1);
+  source->IsLoaded = true;
+  source->GetBlockRecord()->SetLineWeight(0.25);
+  TciDXFBlock* target = conv.AddBlock("DST");
+  target->IsLoaded = true;
+  target->AssignEntity(*source);
+  ExpectCopiedPoint(target->BasePoint, {3, 4, 0}, "base point");
+  EXPECT_EQ(target->XrefPath, "parts/a.dwg");
+  EXPECT_EQ(target->GetInternalFlags(), 1);
+  EXPECT_FALSE(target->IsLoaded);
+  EXPECT_EQ(target->GetName(), "SRC");
+  EXPECT_DOUBLE_EQ(target->GetBlockRecord()->GetLineWeight(), 0.25);
 }
 
 }  // namespace
