@@ -17,6 +17,7 @@
 
 #include "document/mdi_child.h"
 #include "platform/application.h"
+#include "platform/dialogs.h"
 #include "platform/graphic_controls.h"
 #include "platform/qt/adapter.h"
 #include "platform/qt/widgetset.h"
@@ -26,6 +27,7 @@
 #include "shell/dialogs/config_dlg.h"
 #include "shell/drawing/drawing_window.h"
 #include "shell/window/main_form.h"
+#include "shell/window/window_test_actions.h"
 #include "support/failure_pictures.h"
 #include "support/scratch_folder.h"
 
@@ -167,6 +169,48 @@ TEST_F(MainWindowQt, TheWindowsCarryTheProgramsIcon) {
   form.reset();
   MainForm = nullptr;
   QApplication::setWindowIcon(QIcon());
+}
+
+// File > Open of a drawing whose import warns of kinds it did not read:
+// under the warning the status bar shows the new drawing's element count
+// (the count's call queued for the event loop does not run while a modal
+// box is up).
+TEST_F(MainWindowQt, AnImportThatWarnsShowsItsElementCountUnderTheWarning) {
+  const fs::path source = fs::path(QZ_SHARED_TESTDATA) / "sxf" / "ezsxf" / "D0LS004Z.SFC";
+  if (!fs::exists(source)) GTEST_SKIP() << "the corpus is not there";
+  const fs::path copy = *folder_ / "drawing.sfc";
+  fs::copy_file(source, copy);
+  std::unique_ptr<TMainForm> form = ShowMainWindow(1280, 860);
+  platform::TestResponder& responder = platform::HeadlessResponder();
+  responder.Reset();
+  platform::DialogBackend* qtBackend = platform::InstalledDialogBackend();
+  platform::SetDialogBackend(&responder);
+  std::vector<std::string> underTheBox;
+  responder.on_message_box = [&](const platform::MessageBoxRequest&) {
+    underTheBox.push_back(form->Controls->StatusBar->Panels()[9]->Text());
+    return platform::IDOK;
+  };
+  testing_support::FileOpen(*form, copy.string());
+  Pump();
+  responder.on_message_box = nullptr;
+  platform::SetDialogBackend(qtBackend);
+  ASSERT_EQ(form->MDIChildCount(), 1);
+  const int count = ActiveDrawingWindow()->ElementCount;
+  ASSERT_GT(count, 1000);
+  char want[32];
+  std::snprintf(want, sizeof want, "L%7d", count);
+  ASSERT_EQ(responder.shown.size(), 1u);
+  EXPECT_NE(responder.shown[0].text.find("fill_area_style_hatching_feature"), std::string::npos);
+  EXPECT_EQ(underTheBox, std::vector<std::string>{want});
+  EXPECT_EQ(form->Controls->StatusBar->Panels()[9]->Text(), want);
+  responder.Reset();
+  if (TDrawingWindow* window = DrawingWindowOf(*ActiveDrawingWindow())) {
+    window->Document().Modified = 0;
+    window->Close();
+  }
+  Pump();
+  form.reset();
+  MainForm = nullptr;
 }
 
 // A page of 40,000 elements, most of them under a pixel at the fit (tiny

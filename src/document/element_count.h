@@ -11,6 +11,9 @@ class TMDIChild;
 /// Counts the deleted elements of `window` again and shows its count of
 /// elements not deleted (see element_store.cpp for when it is shown).
 void ShowElementCount(const TMDIChild& window);
+/// Shows the count of `window` at once (before a modal box, under which
+/// the call ShowElementCount queues for the event loop does not run).
+void ShowElementCountNow(const TMDIChild& window);
 /// The elements of `window` not deleted, as last counted by
 /// ShowElementCount (additions since are in).
 std::int32_t ShownElementCount(const TMDIChild& window);

@@ -121,6 +121,11 @@ void ShowElementCount(const TMDIChild& window) {
   if (window.Hooks.SetStatusPanelText) ShowElementCountSoon(window);
 }
 
+void ShowElementCountNow(const TMDIChild& window) {
+  if (!window.Hooks.SetStatusPanelText) return;
+  ShowCountText(window.Hooks.SetStatusPanelText, ShownElementCount(window));
+}
+
 void ForgetElementCount(const TMDIChild& window) { window.Own<ElementCountState>().deleted = 0; }
 
 std::int32_t TMDIChild::AppendElement() {

@@ -13,7 +13,9 @@
 
 #include "document/element_records.h"
 #include "files/files_test_fixture.h"
+#include "platform/control.h"
 #include "platform/text_cp932.h"
+#include "support/cursor_recorder.h"
 #include "support/test_numbers.h"
 
 namespace qz {
@@ -76,6 +78,17 @@ TEST_F(NcImportTest, LinearMovesUnitsAndModes) {
   // A last line without a line end is read.
   e = Read("G01 X3.");
   ASSERT_EQ(e.size(), 1u);
+}
+
+// The program's lines are read under the hourglass, and the reading itself
+// (nothing drawn, no repaint) sets it and gives the cursor back.
+TEST_F(NcImportTest, TheLinesAreReadUnderTheHourglass) {
+  platform::Screen::SetCursor(platform::crDefault);
+  std::vector<tgDrawBase> drawn;
+  const std::vector<int> cursors = testing::CursorsDuring(
+      [&] { drawn = Read("G01 X10. Y0.\nG01 X10. Y10.\nG01 X0. Y10.\nG01 X0. Y0.\nM30\n"); });
+  EXPECT_EQ(drawn.size(), 4u);
+  EXPECT_EQ(cursors, (std::vector<int>{platform::crHourGlass, platform::crDefault}));
 }
 
 TEST_F(NcImportTest, CircularMoves) {

@@ -512,8 +512,8 @@ int PNTs::SendToDrawing(TMDIChild& doc, int pen) {
       }
     } else if (kind(a) == kTraceArcCw || kind(a) == kTraceArcCcw) {
       if (b <= a) b = a + 1;
-      if (c <= b) c = b + 1;
       while (b < n && kind(b) != kTraceCentre) ++b;
+      if (c <= b) c = b + 1;  // the arc's end comes after its centre
       while (c < n && Dropped(kind(c))) ++c;
       if (b >= n || c >= n) break;
       V s, cc, e;

@@ -8,9 +8,12 @@
 #include <cmath>
 
 #include "document/document_test_fixture.h"
+#include "support/test_numbers.h"
 
 namespace qz {
 namespace {
+
+using qz::testing::kPi;
 
 GreyPicture White(int w, int h) { return {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 255)}; }
 void Black(GreyPicture& p, int x, int y) { p.Pixels[static_cast<std::size_t>(y) * p.Width + x] = 0; }
@@ -129,6 +132,97 @@ TEST_F(TraceDrawing, ADiscTracesToArcsOfItsRadius) {
     if (e.Kind == EK_LINE && std::fabs(e.Line.X1 - e.Line.X2) > 4) ++sides;
   }
   EXPECT_GE(sides, 2);
+}
+
+// A filled disc of radius 150 about (cx, cy), by coverage of 4 x 4 samples
+// per pixel when anti-aliased, else by the pixel's centre; with a filled
+// rectangle clear of it when the picture is wide enough.
+GreyPicture DiscPicture(int w, int h, double cx, double cy, bool antiAliased) {
+  GreyPicture p = White(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double cover = 0;
+      if (antiAliased) {
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) cover += std::hypot(x + (sx + 0.5) / 4 - cx, y + (sy + 0.5) / 4 - cy) <= 150;
+        cover /= 16;
+      } else {
+        cover = std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= 150;
+      }
+      if (w > 600 && x >= w - 150 && x < w - 50 && y >= 50 && y < 200) cover = 1;
+      p.Pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(255 * (1 - cover));
+    }
+  return p;
+}
+
+// The disc comes out once round: the arcs and lines about its centre run
+// along its outline and together turn a whole turn (arcs that overlap, or a
+// second ring, turn more).
+TEST_F(TraceDrawing, AFilledDiscComesOutOnceRoundItsOutline) {
+  const struct {
+    const char* name;
+    int w, h;
+    double cx, cy;
+    bool antiAliased;
+  } cases[] = {{"plain", 400, 400, 200, 200, false},
+               {"anti-aliased", 400, 400, 200, 200, true},
+               {"beside a rectangle", 700, 450, 200, 220, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GreyPicture pic = DiscPicture(c.w, c.h, c.cx, c.cy, c.antiAliased);
+    ExtractContours(pic, 64);
+    HollowRegions(pic);
+    PNTs traced(pic);
+    TMDIChild& doc = *child_;
+    const int first = doc.ElementCount;
+    traced.SendToDrawing(doc, 0);
+    // Drawing units are tenths of a pixel, y upwards.
+    const double ox = c.cx / 10, oy = (c.h - c.cy) / 10;
+    auto off = [&](double x, double y) { return std::fabs(std::hypot(x - ox, y - oy) * 10 - 150); };
+    // The turn about the disc's centre from one point to the next.
+    auto turnOf = [&](double x1, double y1, double x2, double y2) {
+      return std::fabs(std::remainder(std::atan2(y2 - oy, x2 - ox) - std::atan2(y1 - oy, x1 - ox), 2 * kPi));
+    };
+    double turn = 0;
+    int pieces = 0;
+    std::vector<std::pair<double, double>> ends;
+    for (std::int32_t i = first; i < doc.ElementCount; ++i) {
+      const tgDrawBase& e = doc.Elements[static_cast<std::size_t>(i)];
+      std::vector<std::pair<double, double>> along;  // the element's ends, and for an arc points between
+      if (e.Kind == EK_LINE) {
+        along = {{e.Line.X1, e.Line.Y1}, {e.Line.X2, e.Line.Y2}};
+        if (c.w > 600 && along[0].first * 10 >= c.w - 151 && along[1].first * 10 >= c.w - 151)
+          continue;  // the rectangle's sides
+      } else if (e.Kind == EK_ARC || e.Kind == EK_CIRCLE) {
+        double sweep = std::fmod(e.Arc.EndAngle - e.Arc.StartAngle, 2 * kPi);
+        if (sweep <= 0) sweep += 2 * kPi;
+        for (int k = 0; k <= 8; ++k) {
+          const double a = e.Arc.StartAngle + sweep * k / 8;
+          along.emplace_back(e.Arc.Cx + e.Arc.R * std::cos(a), e.Arc.Cy + e.Arc.R * std::sin(a));
+        }
+      } else {
+        continue;
+      }
+      ++pieces;
+      for (std::size_t k = 0; k < along.size(); ++k) {
+        EXPECT_LT(off(along[k].first, along[k].second), 1.5) << i;
+        if (k > 0) turn += turnOf(along[k - 1].first, along[k - 1].second, along[k].first, along[k].second);
+      }
+      if (e.Kind != EK_CIRCLE) {
+        ends.push_back(along.front());
+        ends.push_back(along.back());
+      }
+    }
+    // One closed run: every end meets another piece's end.
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+      int met = 0;
+      for (std::size_t m = 0; m < ends.size(); ++m)
+        met += m / 2 != k / 2 && std::hypot(ends[k].first - ends[m].first, ends[k].second - ends[m].second) < 1e-6;
+      EXPECT_EQ(met, 1) << "end " << k;
+    }
+    EXPECT_GE(pieces, 1);
+    EXPECT_NEAR(turn * 180 / kPi, 360, 1.0);
+  }
 }
 
 }  // namespace

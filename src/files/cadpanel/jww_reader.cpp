@@ -353,7 +353,10 @@ bool ReadJwwHeader(const std::string& fileName, JWWHead& head) {
 void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
   out = JwwDrawing();
   ByteReader r(bytes);
-  if (IsPartsFile(bytes)) {
+  // A drawing's stream is read in step from its count on; a part's (after
+  // its fixed block) holds words the reader passes over.
+  const bool inStep = !IsPartsFile(bytes);
+  if (!inStep) {
     if (!ReadPartsHeader(r, out.Head)) return;
   } else {
     if (!ReadMagicAndVersion(r, out.Head)) return;
@@ -391,8 +394,17 @@ void ReadJwwEntitiesBytes(std::string_view bytes, JwwDrawing& out) {
     } else if (tag & 0x8000) {
       index = tag & 0x7FFFu;
     } else {
-      continue;  // no class: nothing follows
+      // A reference to an object read before: nothing follows. One to an
+      // object not yet read is a stream out of step.
+      if (inStep && tag >= next)
+        throw JwwReadError(JwwReadError::Damaged, "JWW Read Error : reference to object " + std::to_string(tag) +
+                                                      " not yet read (offset " + std::to_string(at) + ")");
+      continue;
     }
+    // A class is defined before its objects.
+    if (inStep && index >= next)
+      throw JwwReadError(JwwReadError::Damaged, "JWW Read Error : class " + std::to_string(index) +
+                                                    " not yet defined (offset " + std::to_string(at) + ")");
     // The class list's entry for the index (kept beside it by kind, so that
     // no name is looked up per object); none: no fields, no index.
     const auto known = kinds.find(index);

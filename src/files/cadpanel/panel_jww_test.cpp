@@ -369,6 +369,16 @@ TEST(JwwReader, DamagedFilesGiveAnErrorAndAddNothing) {
   TCADPanel p;
   EXPECT_EQ(Load(p, c.s), damaged);
   EXPECT_EQ(p.GetEntityCount(), 0);
+  // A tag that names an object or a class the stream has not yet given:
+  // the reading is out of step, though the count it read may be 0.
+  for (const std::uint16_t tag : {std::uint16_t{0x0008}, std::uint16_t{0x8005}}) {
+    Bytes o = Header(v);
+    o.U16(0);
+    o.U16(tag);
+    o.U16(0);
+    TCADPanel q;
+    EXPECT_EQ(Load(q, o.s), damaged) << tag;
+  }
   // A string length beyond the file.
   Bytes d = Header(v);
   d.U16(1);

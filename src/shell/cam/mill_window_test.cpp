@@ -27,6 +27,7 @@
 #include "document/mdi_child.h"
 #include "platform/dialogs.h"
 #include "support/env_guard.h"
+#include "support/cursor_recorder.h"
 #include "platform/form.h"
 #include "platform/graphic_controls.h"
 #include "platform/keys.h"
@@ -1729,7 +1730,26 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   Key('y');
   ClickAt(50, 60);
   Key('n');
-  Type("90,50");
+  {
+    // The pocket's offsets run under the hourglass: it is up before the
+    // repaint after them asks for one (marked in the same record).
+    constexpr int kRepaintAsks = 1000;
+    testing::CursorRecorder recorder;
+    const auto busyHook = doc.Hooks.SetBusyCursor;
+    ASSERT_TRUE(busyHook);
+    doc.Hooks.SetBusyCursor = [&](bool busy) {
+      recorder.cursors.push_back(kRepaintAsks);
+      busyHook(busy);
+    };
+    platform::WidgetsetHooks* before = platform::Application::Widgetset();
+    platform::Application::SetWidgetset(&recorder);
+    Type("90,50");
+    platform::Application::SetWidgetset(before);
+    doc.Hooks.SetBusyCursor = busyHook;
+    ASSERT_GE(recorder.cursors.size(), 2u);
+    EXPECT_EQ(recorder.cursors.front(), platform::crHourGlass);
+    EXPECT_EQ(recorder.cursors.back(), platform::crDefault);
+  }
   ASSERT_EQ(CamJob().Stages.size(), 1u);
   std::vector<std::string> moves;
   for (const std::string& l : CamJob().Stages[0].Lines)

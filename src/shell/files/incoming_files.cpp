@@ -9,6 +9,7 @@
 #include "appstate/language_table.h"
 #include "appstate/own_texts.h"
 #include "appstate/text_utils.h"
+#include "document/element_count.h"
 #include "document/mdi_child.h"
 #include "document/page_view.h"
 #include "files/bmi_import.h"
@@ -173,7 +174,10 @@ bool ImportPanelTelling(TMainForm& form, TMDIChild& doc, const std::string& path
     told += notRead;
     data.ToldNotRead = true;
   }
-  if (!told.empty()) platform::MessageBox(path + "\n" + told, form.TitleText, platform::MB_ICONWARNING);
+  if (!told.empty()) {
+    ShowElementCountNow(doc);  // the drawing's count under the box
+    platform::MessageBox(path + "\n" + told, form.TitleText, platform::MB_ICONWARNING);
+  }
   return true;
 }
 
@@ -274,6 +278,7 @@ bool ImportCad(TMainForm& form, TMDIChild& doc, const std::string& path, Incomin
   const std::string notRead =
       NotReadMessage(result.NotRead, OwnLangText(0xF11100, "次の図形は読み込んでいません（種類: 数）。"), {});
   if (!notRead.empty()) {
+    ShowElementCountNow(doc);  // the drawing's count under the box
     platform::MessageBox(path + "\n" + notRead, form.TitleText, platform::MB_ICONWARNING);
     data.ToldNotRead = true;
   }

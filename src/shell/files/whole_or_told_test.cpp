@@ -372,14 +372,19 @@ TEST_F(WholeOrToldTest, ADxfOrJwwThatLostItsFiguresToAChangedByteIsToldDamaged) 
   std::string j = FileBytes(jww);
   ASSERT_GT(j.size(), 7065u);
   ASSERT_EQ(j[7065], '\0');
+  std::string k = j;
   j[7065] = static_cast<char>(0xB5);            // an object tag: the reading falls out of step
+  ASSERT_EQ(k[7915], '\0');
+  k[7915] = static_cast<char>(0xFF);            // a name's length in the header: the stream is read
+                                                // from a wrong place, with a count of 0
   const struct {
     const char* name;
     std::string bytes;
     const char* file;
   } cases[] = {{"a section's name", named, "named.dxf"},
                {"a section's end", ended, "ended.dxf"},
-               {"an object's tag", j, "tag.jww"}};
+               {"an object's tag", j, "tag.jww"},
+               {"a header name's length", k, "length.jww"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Write(c.file, c.bytes);
