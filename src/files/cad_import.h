@@ -116,6 +116,11 @@ PlacedTextStart PlaceTextStart(double x, double y, bool hasSecond, double x1, do
 /// closed back to the first) by the even-odd rule, as solid fills come in:
 /// 1/1,000 of its larger side apart. Empty for an outline without area.
 tgP2Array SolidFillLines(const std::vector<std::pair<double, double>>& corners);
+/// The level lines filling closed loops (corners in order, each closed back
+/// to its first) by the even-odd rule: 1/1,000 of the loops' larger side
+/// apart, at most 50,000 of them (the lines spread further apart when more
+/// would be needed). Empty without area or for a point that is no number.
+tgP2Array EvenOddFillLines(const std::vector<std::vector<std::pair<double, double>>>& loops);
 
 /// The lines of MTEXT contents as a drawing shows them in plain texts (both
 /// the CAD panel's reader and the CAD library's import): format codes gone,

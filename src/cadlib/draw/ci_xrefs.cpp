@@ -136,15 +136,6 @@ std::string FindXRefFile(const std::string& drawingFile, const std::string& name
 
 TClass TciDXFXref::StaticClass() { return &kXref; }
 
-void RegisterPictureKinds() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    AddClass(TciDXFXref::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFXref); });
-    AddClass(TciDXFInsertXRef::StaticClass(), [] { return static_cast<TciObject*>(new TciDXFInsertXRef); });
-    AddClass(TciCADFill::StaticClass(), [] { return static_cast<TciObject*>(new TciCADFill); });
-  });
-}
-
 TciDXFXref::~TciDXFXref() {
   ListWith(nullptr);
   // The referenced drawing (which a caller may hold on) forgets the way
