@@ -155,6 +155,17 @@ void TciBitmap::Flip() {
   }
 }
 
+TciBitmap& TciBitmap::operator=(const TciBitmap& other) {
+  if (this == &other) return *this;
+  image_ = other.image_;
+  transparent_ = other.transparent_;
+  width_ = other.width_;
+  height_ = other.height_;
+  rop_ = other.rop_;
+  format_ = other.format_;
+  return *this;
+}
+
 void TciBitmap::Rotate(int angle) {
   const int q = (angle / 90) & 3;
   if (q == 0 || GetEmpty() || image_->Pixels.empty()) return;
@@ -164,11 +175,17 @@ void TciBitmap::Rotate(int angle) {
   const int nw = q == 2 ? w : h, nh = q == 2 ? h : w;
   const int nrs = ((nw * bits + 31) / 32) * 4, rs = RowSize();
   std::vector<uint8_t> out(std::size_t(nrs) * std::size_t(nh), 0);
-  const std::vector<uint8_t>& in = image_->Pixels;
+  // Held here: a row event that resizes the bitmap must not pull the
+  // pixels away from under the turn.
+  const std::shared_ptr<Image> keep = image_;
+  const TciPixelFormat format = format_;
+  const std::vector<uint8_t>& in = keep->Pixels;
   // Screen rows (top-down): the source pixel (x, y) of the top-left corner
   // lands top-right for a clockwise quarter turn.
   auto src = [&](int x, int y) { return GetBits(in.data() + std::size_t(h - 1 - y) * std::size_t(rs), x, bits); };
-  for (int y = 0; y < nh; ++y) {
+  // Stored rows from the bottom up: screen row y is stored row nh - 1 - y.
+  for (int y = nh - 1; y >= 0; --y) {
+    if (onRow_) onRow_(*this);
     uint8_t* row = out.data() + std::size_t(nh - 1 - y) * std::size_t(nrs);
     for (int x = 0; x < nw; ++x) {
       uint32_t v;
@@ -178,6 +195,8 @@ void TciBitmap::Rotate(int angle) {
       SetBits(row, x, bits, v);
     }
   }
+  // A row event that changed the size or format wins: its image stays.
+  if (image_ != keep || width_ != w || height_ != h || format_ != format) return;
   width_ = nw, height_ = nh;
   image_->Pixels = std::move(out);
   Put32(image_->Info.data() + 4, uint32_t(width_));
@@ -297,7 +316,9 @@ void TciBitmap::Draw(TciRasterDevice& dev, const TRect& r) const {
   const std::vector<uint32_t> src = Pixels32();
   std::vector<uint32_t>& px = dev.Pixels();
   const int dw = dev.Width();
-  const uint32_t index = uint32_t(GetROP());
+  // A transparent bitmap is ANDed onto what lies below.
+  const uint32_t rop = transparent_ ? cnstSrcAnd : rop_;
+  const uint32_t index = (rop >> 16) & 0xFF;
   const int64_t y0 = std::max<int64_t>(dt, dev.ClipTop()), y1 = std::min<int64_t>(db, int64_t(dev.ClipBottom()) + 1);
   const int64_t x0 = std::max<int64_t>(dl, dev.ClipLeft()), x1 = std::min<int64_t>(dr, int64_t(dev.ClipRight()) + 1);
   for (int64_t y = y0; y < y1; ++y) {
@@ -306,7 +327,7 @@ void TciBitmap::Draw(TciRasterDevice& dev, const TRect& r) const {
       const int64_t sx = std::min(sx2 - 1, sx1 + (x - dl) * (sx2 - sx1) / (dr - dl));
       const uint32_t s = src[std::size_t(sy * w + sx)];
       uint32_t& d = px[std::size_t(y) * std::size_t(dw) + std::size_t(x)];
-      d = rop_ == cnstSrcCopy ? s : 0xFF000000u | (RasterOp(index, s, d) & 0xFFFFFF);
+      d = rop == cnstSrcCopy ? s : 0xFF000000u | (RasterOp(index, s, d) & 0xFFFFFF);
     }
   }
   // A vector picture keeps the block as the pixels it left.

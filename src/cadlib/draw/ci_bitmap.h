@@ -5,6 +5,7 @@
 // format or turns; quarter turns, mirroring, raster operations and the
 // BMP file form. Platform bitmaps are taken in and given out by value.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +29,10 @@ uint32_t RasterOperationCode(int index);
 class TciBitmap {
  public:
   TciBitmap() = default;
-  /// Shares the source's image.
-  TciBitmap(const TciBitmap& other) = default;
-  TciBitmap& operator=(const TciBitmap& other) = default;
+  /// Shares the source's image and takes its transparency, size, raster
+  /// operation and pixel format; the row event stays this bitmap's own.
+  TciBitmap(const TciBitmap& other) { *this = other; }
+  TciBitmap& operator=(const TciBitmap& other);
 
   bool GetEmpty() const { return width_ == 0 || height_ == 0 || format_ == pfDevice; }
   int GetWidth() const { return width_; }
@@ -56,6 +58,16 @@ class TciBitmap {
   int GetROP() const { return int((rop_ >> 16) & 0xFF); }
   uint32_t GetROPCode() const { return rop_; }
   void SetROP(int index) { rop_ = RasterOperationCode(index); }
+
+  /// A transparent bitmap is drawn ANDed onto what lies below (white
+  /// leaves it, black blackens it) whatever its raster operation.
+  bool GetTransparent() const { return transparent_; }
+  void SetTransparent(bool on) { transparent_ = on; }
+  /// Called once per destination row, bottom stored row first, while
+  /// `Rotate` builds the turned pixels.
+  using TRowEvent = std::function<void(TciBitmap&)>;
+  const TRowEvent& GetOnRow() const { return onRow_; }
+  void SetOnRow(TRowEvent e) { onRow_ = std::move(e); }
 
   /// Rows exchanged top to bottom (the shared pixels change).
   void Flip();
@@ -96,6 +108,8 @@ class TciBitmap {
   int width_ = 0, height_ = 0;
   TciPixelFormat format_ = pfDevice;
   uint32_t rop_ = cnstSrcCopy;
+  bool transparent_ = false;
+  TRowEvent onRow_;
   std::shared_ptr<Image> image_ = std::make_shared<Image>();
 };
 

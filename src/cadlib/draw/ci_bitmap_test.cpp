@@ -180,6 +180,86 @@ TEST(CiBitmap, DrawStretchesIntoTheRectangleWithinTheClip) {
   EXPECT_EQ(d.GetPixel(5, 5), grey);
 }
 
+// A transparent bitmap is ANDed onto the ink below, whatever its own
+// operation: under its white the ink stays, under its black it goes black,
+// a colour masks it. Copies take the flag; a bitmap without it covers.
+TEST(CiBitmap, TransparentBitmapKeepsTheInkUnderItsWhite) {
+  constexpr uint32_t white = 0xFFFFFFFF, ink = 0xFF40C040, black = 0xFF000000;
+  platform::Bitmap q(2, 2);
+  q.SetPixel(0, 0, 0xFFFFFF);  // white
+  q.SetPixel(1, 0, 0x000000);  // black
+  q.SetPixel(0, 1, 0x0000FF);  // red (0xFFFF0000 as a pixel word)
+  q.SetPixel(1, 1, 0xFFFFFF);
+  TciBitmap b;
+  b.AssignBM(q);
+  b.SetTransparent(true);
+  ASSERT_EQ(b.GetROPCode(), cnstSrcCopy);
+  // The ink: a wide green stroke across the device, drawn first.
+  auto inked = [&] {
+    TciRasterDevice d(8, 8, white);
+    d.SetPen(ink, 8);
+    d.Line(0, 3.5, 7, 3.5);
+    EXPECT_EQ(d.GetPixel(1, 1), ink);
+    EXPECT_EQ(d.GetPixel(6, 6), ink);
+    return d;
+  };
+  const TciBitmap copied(b);
+  TciBitmap assigned;
+  assigned = b;
+  for (const TciBitmap* x : {static_cast<const TciBitmap*>(&b), &copied, static_cast<const TciBitmap*>(&assigned)}) {
+    EXPECT_TRUE(x->GetTransparent());
+    TciRasterDevice d = inked();
+    x->Draw(d, {0, 0, 8, 8});
+    EXPECT_EQ(d.GetPixel(1, 1), ink);    // under white
+    EXPECT_EQ(d.GetPixel(6, 6), ink);    // under white
+    EXPECT_EQ(d.GetPixel(6, 1), black);  // under black
+    EXPECT_EQ(d.GetPixel(1, 6), ink & 0xFFFF0000u);  // red AND green-blue
+  }
+  // Not transparent: its white covers the ink.
+  TciBitmap plain(b);
+  plain.SetTransparent(false);
+  TciRasterDevice d = inked();
+  plain.Draw(d, {0, 0, 8, 8});
+  EXPECT_EQ(d.GetPixel(1, 1), white);
+  EXPECT_TRUE(b.GetTransparent());
+}
+
+// The row event is called once per destination row while the bitmap turns
+// (none for a turn that does nothing); copies do not take it; an event
+// that resizes the bitmap mid-turn leaves its new size standing.
+TEST(CiBitmap, RowEventDuringRotation) {
+  TciBitmap b = Numbered(3, 2);
+  int rows = 0;
+  b.SetOnRow([&](TciBitmap& self) {
+    EXPECT_EQ(&self, &b);
+    ++rows;
+  });
+  b.Rotate(90);
+  EXPECT_EQ(rows, 3);  // 2 x 3 now: three rows
+  rows = 0;
+  b.Rotate(180);
+  EXPECT_EQ(rows, 3);
+  rows = 0;
+  b.Rotate(45);
+  EXPECT_EQ(rows, 0);
+  TciBitmap c(b);
+  c.Rotate(90);
+  EXPECT_EQ(rows, 0);
+  EXPECT_FALSE(bool(c.GetOnRow()));
+  TciBitmap d;
+  d = b;
+  EXPECT_FALSE(bool(d.GetOnRow()));
+
+  // Resized from inside the turn: no crash, the new size stays.
+  TciBitmap e = Numbered(4, 3);
+  e.SetOnRow([&](TciBitmap& self) {
+    if (self.GetWidth() == 4) self.SetWidth(5);
+  });
+  e.Rotate(90);
+  EXPECT_EQ(e.GetWidth(), 5);
+  EXPECT_EQ(e.GetHeight(), 3);
+}
+
 // The adapter turns its source into the kind an operation needs.
 TEST(CiBitmap, AdapterTurnsItsSourceAsOperationsNeed) {
   TciBMAdapter empty;
