@@ -104,6 +104,9 @@ struct TDwgVPort {
   int Flags = 0, CircleZoom = 100;
   double Height = 0, Aspect = 0, Twist = 0;  // the twist in radians
   TFPoint Centre, Target, Direction{0, 0, 1};
+  // The record's own UCS (files of 2000 and later).
+  bool Ucs = false, UcsPerViewport = false;
+  TFPoint UcsOrigin, UcsXDir, UcsYDir;
   // Its VPORT table entry (`handle` 0: none).
   void Emit(TDxfGroups& g, uint64_t handle) const {
     g.Str(0, "VPORT");
@@ -117,6 +120,12 @@ struct TDwgVPort {
     g.Real(41, Aspect);
     g.Real(51, Twist * 180.0 / 3.14159265358979323846);
     g.I16(72, CircleZoom);
+    if (Ucs) {
+      g.I16(65, UcsPerViewport ? 1 : 0);
+      g.Point(110, UcsOrigin);
+      g.Point(111, UcsXDir);
+      g.Point(112, UcsYDir);
+    }
   }
 };
 

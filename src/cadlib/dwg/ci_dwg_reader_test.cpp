@@ -758,6 +758,34 @@ TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
   EXPECT_EQ(arrowed, 1) << "the 2013 pair with an architectural tick for its arrows";
 }
 
+// A viewport record's own UCS (its flag, origin and axes) is read from the
+// files of 2000 and later as the twin gives it.
+TEST(DwgCorpus, ViewportsKeepTheirUcsAsTheDxfTwin) {
+  int compared = 0;
+  for (const fs::path& p : NewerPairs()) {
+    if (VersionOf(p) < acR2000) continue;
+    SCOPED_TRACE(p.string());
+    TLoadedPair pair(p);
+    TciDXFGroup* a = pair.dwg.GetSection(csVPorts);
+    TciDXFGroup* b = pair.dxf.GetSection(csVPorts);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->GetCount(), b->GetCount());
+    for (int i = 0; i < a->GetCount(); ++i) {
+      auto* x = dynamic_cast<TciDXFVport*>(a->GetEntity(i));
+      auto* y = dynamic_cast<TciDXFVport*>(b->GetEntity(i));
+      ASSERT_TRUE(x && y);
+      EXPECT_EQ(x->UCSVP, y->UCSVP);
+      for (auto [u, w] : {std::pair{x->UCSOrigin, y->UCSOrigin}, {x->UCSXDir, y->UCSXDir}, {x->UCSYDir, y->UCSYDir}}) {
+        EXPECT_NEAR(u.X, w.X, 1e-9);
+        EXPECT_NEAR(u.Y, w.Y, 1e-9);
+        EXPECT_NEAR(u.Z, w.Z, 1e-9);
+      }
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no DWG and DXF pairs of 2000 or later";
+}
+
 TEST(DwgCorpus, DimensionStylesAgreeWithTheDxfTwin) {
   int styles = 0;
   for (const fs::path& p : NewerPairs()) {

@@ -186,6 +186,28 @@ void TDwgDecoder::ReadVPort(TObj& o, uint64_t handle) {
   b.P2RD();
   b.B();
   v.CircleZoom = b.BS();
+  // From 2000 on the record carries its own UCS behind the grid and snap
+  // settings; a record cut short before it keeps the world's.
+  if (R2000()) {
+    try {
+      b.Skip(4);  // fast zoom, UCS icon, grid on
+      b.P2RD();   // grid spacing
+      b.Skip(2);  // snap on, snap style
+      b.BS();     // snap isometric pair
+      b.BD();     // snap rotation
+      b.P2RD();   // snap base and spacing
+      b.P2RD();
+      b.B();
+      const bool perViewport = b.B();
+      const TFPoint origin = b.P3BD(), xDir = b.P3BD(), yDir = b.P3BD();
+      v.Ucs = true;
+      v.UcsPerViewport = perViewport;
+      v.UcsOrigin = origin;
+      v.UcsXDir = xDir;
+      v.UcsYDir = yDir;
+    } catch (const EdwgError&) {
+    }
+  }
   vports_[handle] = v;
 }
 
