@@ -507,5 +507,42 @@ TEST_F(TextPicture, MTextFormatCodesShowOnThePicture) {
   EXPECT_EQ(tab.ink.right, below.ink.right);
 }
 
+
+// ezdxf writes a polyline of width 2 from (0,-20) to (80,-20) of the line
+// type asked for at a line-type scale of 10; it reports the line type's
+// pattern length and its dashes and gaps as it reads them.
+const char kWideDashedScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000', setup=True)
+doc.modelspace().add_lwpolyline([(0, -20, 2, 2, 0), (80, -20, 2, 2, 0)], format='xyseb',
+                                dxfattribs={'linetype': sys.argv[3], 'ltscale': 10})
+doc.saveas(out)
+d = ezdxf.readfile(out)
+p = d.modelspace().query('LWPOLYLINE')[0]
+tags = d.linetypes.get(p.dxf.linetype).pattern_tags.tags
+open(report, 'w').write(' '.join('%r' % t.value for t in tags if t.code in (40, 49)))
+)";
+
+// A wide polyline under a dashed line type is a dashed band: gaps the
+// solid band does not have, as long in all as the pattern's gaps.
+TEST_F(TextPicture, AWidePolylineIsDashedByItsLineType) {
+  const citest::EzdxfMade solid = citest::MakeWithEzdxf(kWideDashedScript, {"Continuous"});
+  EZDXF_MADE_OR_SKIP(solid);
+  const citest::EzdxfMade dashed = citest::MakeWithEzdxf(kWideDashedScript, {"DASHED"});
+  EZDXF_MADE_OR_SKIP(dashed);
+  // A dash and a gap.
+  ASSERT_EQ(dashed.numbers.size(), 3u);
+  ASSERT_GT(dashed.numbers[1], 0);
+  ASSERT_LT(dashed.numbers[2], 0);
+  const double inked = dashed.numbers[1] / dashed.numbers[0];
+  const Ink band = Render(solid.dxf), gaps = Render(dashed.dxf);
+  ASSERT_GT(band.count, 80 * 4 * 6);
+  // The band keeps the dashes' share of its ink, and its reach.
+  EXPECT_NEAR(double(gaps.count) / band.count, inked, 0.04);
+  EXPECT_EQ(gaps.top, band.top);
+  EXPECT_EQ(gaps.bottom, band.bottom);
+}
+
 }  // namespace
 }  // namespace cadlib
