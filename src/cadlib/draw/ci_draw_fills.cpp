@@ -496,8 +496,9 @@ void Drawer::TilePattern(TciCADStylePattern* p, TFRect box, const std::vector<Tc
   TFPoint o = p->GetPoint1(), s = p->GetSize();
   if (p->GetUnits() == sfObjectBoundingBox) {
     const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
-    // Percentages of the box from its left and top edges.
-    o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
+    // Percentages of the box's size, scaled about the coordinates'
+    // origin.
+    o = {o.X * kx, o.Y * ky, 0};
     s = {s.X * kx, s.Y * ky, 0};
   }
   if (!(s.X > 0 && s.Y > 0) || !std::isfinite(s.X + s.Y + o.X + o.Y)) return;
