@@ -847,6 +847,43 @@ TEST_F(CadImportTest, ATinyArcFarFromTheOriginStaysAnArc) {
   EXPECT_NEAR(e[0]->Arc.EndAngle - e[0]->Arc.StartAngle, (made.numbers[4] - made.numbers[3]) * kPi / 180, 1e-9);
 }
 
+// ezdxf writes a solid hatch whose boundary's right side is a spline edge
+// given by its fit points (40,0), (50,20), (40,40) alone; it reports the
+// count of control and fit points it reads back and the fit points' X.
+const char kFitSplineHatchScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2010')
+h = doc.modelspace().add_hatch()
+p = h.paths.add_edge_path()
+p.add_line((0, 0), (40, 0))
+p.add_spline(fit_points=[(40, 0), (50, 20), (40, 40)])
+p.add_line((40, 40), (0, 40))
+p.add_line((0, 40), (0, 0))
+doc.saveas(out)
+e = ezdxf.readfile(out).modelspace().query('HATCH')[0].paths[0].edges[1]
+open(report, 'w').write('%d %d %r' % (len(e.control_points), len(e.fit_points), max(f[0] for f in e.fit_points)))
+)";
+
+// A hatch whose spline edge gives only fit points keeps that edge: its
+// boundary reaches the curve through them.
+TEST_F(CadImportTest, AHatchKeepsASplineEdgeGivenByItsFitPoints) {
+  const cadlib::citest::EzdxfMade made = cadlib::citest::MakeWithEzdxf(kFitSplineHatchScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, (std::vector<double>{0, 3, 50}));
+  auto doc = Import(made.dxf);
+  double right = -1e300;
+  int lines = 0;
+  for (const tgDrawBase* e : Live(*doc))
+    if (e->Kind == EK_LINE) {
+      ++lines;
+      right = std::max({right, e->Line.X1, e->Line.X2});
+    }
+  // The three straight sides and the curve's pieces.
+  EXPECT_GT(lines, 4);
+  EXPECT_NEAR(right, made.numbers[2], 0.5);
+}
+
 TEST_F(CadImportTest, AnR11DrawingLaidOutOnPaperImportsItsPaperLayout) {
   const std::string file = QZ_SHARED_TESTDATA "/dwg-dxf/r11/ACEB10.dwg";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "outside test file missing: " << file;
