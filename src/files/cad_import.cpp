@@ -150,6 +150,13 @@ class CadImporter {
   }
 
   TFPoint At(const TFPoint& p) const { return cadlib::FPointXMat(p, rec_.Matrix); }
+  // A direction through the walk's matrix (no move): a small radius far
+  // from the origin keeps its digits.
+  TFPoint Along(const TFPoint& d) const {
+    const auto& m = rec_.Matrix.M;
+    return {d.X * m[0][0] + d.Y * m[1][0] + d.Z * m[2][0], d.X * m[0][1] + d.Y * m[1][1] + d.Z * m[2][1],
+            d.X * m[0][2] + d.Y * m[1][2] + d.Z * m[2][2]};
+  }
 
   std::string Text(const std::string& s) const { return CadTextToCp932(s, unicode_ ? 65001 : codePage_); }
 
@@ -311,8 +318,8 @@ class CadImporter {
         return circle->IsExtruded() ? ExtrutionFPoint(p, circle->GetExtrusion()) : p;
       };
       const TFPoint c = At(world(o));
-      const TFPoint px = At(world({o.X + r, o.Y, o.Z})), py = At(world({o.X, o.Y + r, o.Z}));
-      const Vec p{px.X - c.X, px.Y - c.Y}, q{py.X - c.X, py.Y - c.Y};
+      const TFPoint px = Along(world({r, 0, 0})), py = Along(world({0, r, 0}));
+      const Vec p{px.X, px.Y}, q{py.X, py.Y};
       if (auto* arc = dynamic_cast<TciDXFArc*>(e)) {
         double sa = arc->StartAngle, ea = arc->EndAngle;
         // Angles that are no number or too large for a turn to change them

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/base/ci_test_support.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/fonts/ci_shx_text.h"
@@ -814,6 +815,73 @@ TEST_F(CadImportTest, ArcsWhoseAnglesNoTurnCanChangeDoNotStopTheImport) {
   EXPECT_NEAR(last->Arc.Cx, 5, 1e-12);
   EXPECT_NEAR(std::remainder(last->Arc.StartAngle - 10 * kPi / 180, 2 * kPi), 0, 1e-9);
   EXPECT_NEAR(last->Arc.EndAngle - last->Arc.StartAngle, 10 * kPi / 180, 1e-9);
+}
+
+// ezdxf writes an arc of radius 0.001 far from the origin, at (5000,
+// -3000), from 10 to 80 degrees; it reports the arc as it reads it.
+const char kTinyArcScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.modelspace().add_arc((5000, -3000), 0.001, 10, 80)
+doc.saveas(out)
+a = ezdxf.readfile(out).modelspace().query('ARC')[0]
+open(report, 'w').write('%r %r %r %r %r' % (a.dxf.center.x, a.dxf.center.y, a.dxf.radius,
+                                          a.dxf.start_angle, a.dxf.end_angle))
+)";
+
+// A tiny arc far from the origin comes in as an arc, where ezdxf reads it.
+TEST_F(CadImportTest, ATinyArcFarFromTheOriginStaysAnArc) {
+  const cadlib::citest::EzdxfMade made = cadlib::citest::MakeWithEzdxf(kTinyArcScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 5u);
+  auto doc = Import(made.dxf);
+  auto e = Live(*doc);
+  ASSERT_EQ(e.size(), 1u);
+  ASSERT_EQ(e[0]->Kind, EK_ARC);
+  const double size = made.numbers[2];
+  EXPECT_NEAR(e[0]->Arc.Cx, made.numbers[0], 1e-9 * size);
+  EXPECT_NEAR(e[0]->Arc.Cy, made.numbers[1], 1e-9 * size);
+  EXPECT_NEAR(e[0]->Arc.R, made.numbers[2], 1e-9 * size);
+  EXPECT_NEAR(std::remainder(e[0]->Arc.StartAngle - made.numbers[3] * kPi / 180, 2 * kPi), 0, 1e-9);
+  EXPECT_NEAR(e[0]->Arc.EndAngle - e[0]->Arc.StartAngle, (made.numbers[4] - made.numbers[3]) * kPi / 180, 1e-9);
+}
+
+// ezdxf writes a solid hatch whose boundary's right side is a spline edge
+// given by its fit points (40,0), (50,20), (40,40) alone; it reports the
+// count of control and fit points it reads back and the fit points' X.
+const char kFitSplineHatchScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2010')
+h = doc.modelspace().add_hatch()
+p = h.paths.add_edge_path()
+p.add_line((0, 0), (40, 0))
+p.add_spline(fit_points=[(40, 0), (50, 20), (40, 40)])
+p.add_line((40, 40), (0, 40))
+p.add_line((0, 40), (0, 0))
+doc.saveas(out)
+e = ezdxf.readfile(out).modelspace().query('HATCH')[0].paths[0].edges[1]
+open(report, 'w').write('%d %d %r' % (len(e.control_points), len(e.fit_points), max(f[0] for f in e.fit_points)))
+)";
+
+// A hatch whose spline edge gives only fit points keeps that edge: its
+// boundary reaches the curve through them.
+TEST_F(CadImportTest, AHatchKeepsASplineEdgeGivenByItsFitPoints) {
+  const cadlib::citest::EzdxfMade made = cadlib::citest::MakeWithEzdxf(kFitSplineHatchScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, (std::vector<double>{0, 3, 50}));
+  auto doc = Import(made.dxf);
+  double right = -1e300;
+  int lines = 0;
+  for (const tgDrawBase* e : Live(*doc))
+    if (e->Kind == EK_LINE) {
+      ++lines;
+      right = std::max({right, e->Line.X1, e->Line.X2});
+    }
+  // The three straight sides and the curve's pieces.
+  EXPECT_GT(lines, 4);
+  EXPECT_NEAR(right, made.numbers[2], 0.5);
 }
 
 TEST_F(CadImportTest, AnR11DrawingLaidOutOnPaperImportsItsPaperLayout) {

@@ -538,6 +538,26 @@ void TciRasterDevice::StretchImage(const uint32_t* image, int iw, int ih, const 
     }
 }
 
+void TciRasterDevice::InvertRect(int left, int top, int right, int bottom, const std::vector<TciDevPoint>* clip) {
+  if (pixels_.empty() || measuring_) return;
+  const bool clipped = clip && clip->size() >= 3;
+  auto inside = [&](double x, double y) {
+    bool in = false;
+    const auto& q = *clip;
+    for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
+      if ((q[i].Y > y) != (q[j].Y > y) && x < (q[j].X - q[i].X) * (y - q[i].Y) / (q[j].Y - q[i].Y) + q[i].X)
+        in = !in;
+    return in;
+  };
+  for (int y = std::max(top, ct_); y <= std::min(bottom, cb_); ++y)
+    for (int x = std::max(left, cl_); x <= std::min(right, cr_); ++x) {
+      const std::size_t at = std::size_t(y) * std::size_t(width_) + std::size_t(x);
+      if ((masked_ && !mask_[at]) || (clipped && !inside(x, y))) continue;
+      uint32_t& p = pixels_[at];
+      p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+    }
+}
+
 void TciRasterDevice::ToBitmap(platform::Bitmap& bitmap) const {
   bitmap.Assign(width_, height_, platform::TPixelFormat::pf24bit, pixels_);
 }

@@ -92,6 +92,10 @@ class TciRasterDevice {
   /// lands at origin + u * du + v * dv; nearest pixel. With `transparent`,
   /// pixels of the key colour are skipped. `clip` (device points, closed
   /// polygon) limits the output when it has three points or more.
+  /// Inverts the colours of the box's pixels (inclusive) that the clip
+  /// box, the clip region and `clip` (device points, closed polygon, when
+  /// it has three points or more) let through.
+  void InvertRect(int left, int top, int right, int bottom, const std::vector<TciDevPoint>* clip = nullptr);
   void StretchImage(const uint32_t* image, int iw, int ih, const TciDevPoint& origin,
                     const TciDevPoint& du, const TciDevPoint& dv, bool transparent = false,
                     uint32_t key = 0, const std::vector<TciDevPoint>* clip = nullptr);

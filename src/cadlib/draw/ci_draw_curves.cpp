@@ -405,13 +405,33 @@ void Drawer::DrawPolyline(TciDXFPolyline* p) {
 // the centre line over them so that a band thinner than a pixel shows.
 bool Drawer::DrawWidePolyline(TciDXFPolyline* p) {
   if (p->GetCount() < 2) return false;
-  p->DoArrows(nullptr, nullptr);
+  // Under a line type the band is dashed: the pattern laid at the
+  // drawing's scale, as the centre line's would be.
+  if (pattern_) {
+    pattern_->SetScale(patternScale_);
+    pattern_->Uniform = patternUniform_;
+    pattern_->CenteredEnds = patternCentered_;
+    const TFMatrix toDevice = Compose(rec_.Matrix, view_);
+    p->DoArrows(pattern_, &toDevice);
+  } else {
+    p->DoArrows(nullptr, nullptr);
+  }
   const std::vector<TFPoint>& o = p->WidthOutline;
   for (std::size_t k = 0; k + 3 < o.size(); k += 4) {
     const TciDevPoint q[4] = {xf_(o[k]), xf_(o[k + 1]), xf_(o[k + 2]), xf_(o[k + 3])};
     dev_.Polygon(q, 4, false);
   }
   const auto& pts = p->PolyPoints;
+  if (pattern_) {
+    // The centre line dashed with the band.
+    lay_ = Lay::Vertexes;
+    layCounts_ = &p->PointsCounts();
+    layClosed_ = p->GetClosed() && pts.size() > 2;
+    scratch_.clear();
+    for (const TFPoint& a : pts) scratch_.push_back(xf_(a));
+    Path(scratch_);
+    return true;
+  }
   for (std::size_t k = 1; k < pts.size(); ++k) {
     const TciDevPoint a = xf_(pts[k - 1]), b = xf_(pts[k]);
     dev_.Line(a.X, a.Y, b.X, b.Y);

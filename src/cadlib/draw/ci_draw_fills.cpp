@@ -496,8 +496,9 @@ void Drawer::TilePattern(TciCADStylePattern* p, TFRect box, const std::vector<Tc
   TFPoint o = p->GetPoint1(), s = p->GetSize();
   if (p->GetUnits() == sfObjectBoundingBox) {
     const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
-    // Percentages of the box from its left and top edges.
-    o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
+    // Percentages of the box's size, scaled about the coordinates'
+    // origin.
+    o = {o.X * kx, o.Y * ky, 0};
     s = {s.X * kx, s.Y * ky, 0};
   }
   if (!(s.X > 0 && s.Y > 0) || !std::isfinite(s.X + s.Y + o.X + o.Y)) return;
@@ -688,7 +689,8 @@ void Drawer::DrawImage(TciDXFImageEnt* im) {
   dev_.StretchImage(pic.Bits(), pic.Width(), pic.Height(), origin, du, dv, im->GetTransparency(),
                     WinColorToPixel(im->TransparentColor), clip.empty() ? nullptr : &clip);
   // A monochrome picture on a black background: its box is inverted, so
-  // that its black ink shows white.
+  // that its black ink shows white; only as far as the picture itself is
+  // let through (its clip boundary, the device's and viewport's clips).
   if (im->GetMnChrome() && (pic_.GetBackgroundColor() & 0xFFFFFF) == 0) {
     const TciDevPoint c[4] = {o, xf_(im->Point1()), xf_(im->Point2()), xf_(im->Point3())};
     double x0 = c[0].X, x1 = c[0].X, y0 = c[0].Y, y1 = c[0].Y;
@@ -696,15 +698,11 @@ void Drawer::DrawImage(TciDXFImageEnt* im) {
       x0 = std::min(x0, q.X), x1 = std::max(x1, q.X);
       y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
     }
-    const int W = dev_.Width(), H = dev_.Height();
-    const int l = std::max(0, int(std::lround(x0))), r = std::min(W - 1, int(std::lround(x1)) - 1);
-    const int t = std::max(0, int(std::lround(y0))), b = std::min(H - 1, int(std::lround(y1)) - 1);
-    std::vector<uint32_t>& px = dev_.Pixels();
-    for (int y = t; y <= b; ++y)
-      for (int x = l; x <= r; ++x) {
-        uint32_t& p = px[std::size_t(y) * std::size_t(W) + std::size_t(x)];
-        p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
-      }
+    const double lim = 1e9;
+    if (std::isfinite(x0 + x1 + y0 + y1))
+      dev_.InvertRect(int(std::lround(std::clamp(x0, -lim, lim))), int(std::lround(std::clamp(y0, -lim, lim))),
+                      int(std::lround(std::clamp(x1, -lim, lim))) - 1, int(std::lround(std::clamp(y1, -lim, lim))) - 1,
+                      clip.empty() ? nullptr : &clip);
   }
 }
 

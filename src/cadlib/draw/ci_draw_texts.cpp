@@ -474,7 +474,7 @@ void Drawer::DrawMText(TciDXFMText* m) {
   params.Hyphenation = m->Hyphenation;
   const TciMTextFormat base = FormatOfStyle(style, m->Height);
   EmitLayout(LayoutMText(TciMTextParser().Parse(m->Text, base), params, RunMeasurer(style)), style,
-             m->GetTextMatrix());
+             m->GetTextMatrix(), 0, m);
 }
 
 // A tolerance: its cell texts in its dimension style's text, its frames
@@ -491,27 +491,36 @@ void Drawer::DrawTolerance(TciDXFTolerance* t) {
   const bool byBlock = frame.Active == acIndexColor && frame.Color == 0;
   const uint32_t framePixel =
       byBlock ? pixel_ : WinColorToPixel(pic_.DrawColor(t, rec_.Insert, ConvertColorCADToRGB(frame), frame));
-  EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix(), framePixel);
+  EmitLayout(LayoutTolerance(t->Text, base, RunMeasurer(style)), style, t->GetTextMatrix(), framePixel, t);
 }
 
-// The runs in the pen's colour; the strokes in `strokePixel` (0: the
-// pen's too).
+// The runs in their own colours ("\C", "\c"; by layer and by block: the
+// pen's); the strokes in `strokePixel` (0: the pen's too).
 void Drawer::EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld,
-                        uint32_t strokePixel) {
+                        uint32_t strokePixel, const TciDXFEntity* owner) {
+  const uint32_t pen = dev_.PenColor(), penPixel = pixel_;
   for (const TciMTextPlacedRun& r : layout.Runs) {
     TextRun run;
     const std::u16string text = TextOf(r.Text);
     const double h = r.Format.Height;
     if (text.empty() || h <= 0 || !Shape(style, text, r.Text, run)) continue;
+    const TciColorCAD& c = r.Format.Color;
+    const bool own = owner && !(c.Active == acIndexColor && (c.Color == 0 || c.Color == 256));
+    pixel_ = own ? WinColorToPixel(pic_.DrawColor(owner, rec_.Insert, ConvertColorCADToRGB(c), c)) : penPixel;
+    dev_.SetPen(own ? pixel_ : pen, dev_.PenWidth());
     const double above = run.params.Above > 0 ? run.params.Above : (run.params.Top > 0 ? run.params.Top : 1);
     const double k = h / above, xs = k * (r.Format.XScale > 0 ? r.Format.XScale : 1);
-    const double skew = std::tan(r.Format.Oblique * kPi / 180) * k;
+    // Italic slants a shape-font run by 15 degrees; a TrueType face has
+    // its own italic.
+    const double oblique = !r.Format.TrueType && (r.Format.Style & mvBit(fmItalic)) ? 15 : r.Format.Oblique;
+    const double skew = std::tan(oblique * kPi / 180) * k;
     EmitRun(run, Compose(Placement(xs, k, skew, 0, {r.X, r.Y, 0}, {0, 0, 1}), toWorld));
     // Under- and overlines.
     if (r.Format.Style & mvBit(fmUnderline)) MTextStroke({r.X, r.Y - 0.2 * h}, {r.X + r.Width, r.Y - 0.2 * h}, toWorld);
     if (r.Format.Style & mvBit(fmStrikeOut)) MTextStroke({r.X, r.Y + 1.2 * h}, {r.X + r.Width, r.Y + 1.2 * h}, toWorld);
   }
-  const uint32_t pen = dev_.PenColor();
+  pixel_ = penPixel;
+  dev_.SetPen(pen, dev_.PenWidth());
   if (strokePixel != 0) dev_.SetPen(strokePixel, dev_.PenWidth());
   for (const TciMTextStroke& s : layout.Strokes) MTextStroke(s.A, s.B, toWorld);
   if (strokePixel != 0) dev_.SetPen(pen, dev_.PenWidth());

@@ -208,7 +208,7 @@ class Drawer {
   void DrawMText(TciDXFMText* m);
   void DrawTolerance(TciDXFTolerance* t);
   void EmitLayout(const TciMTextLayout& layout, const TciDXFStyle* style, const TFMatrix& toWorld,
-                  uint32_t strokePixel = 0);
+                  uint32_t strokePixel = 0, const TciDXFEntity* owner = nullptr);
   void MTextStroke(const TF2DPoint& a, const TF2DPoint& b, const TFMatrix& toWorld);
 
   TciCADPicture& pic_;

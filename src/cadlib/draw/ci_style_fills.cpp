@@ -339,12 +339,12 @@ bool TciCADFill::CreateBMPFill(const TFMatrix& matrix) {
   if (top == bottom) ++bottom;
   const int w = right - left, h = bottom - top;
   // The grid as the tiles are drawn without a buffer: its origin and step
-  // in the fill's coordinates (per cent of the box from its left and top
-  // edges with box units).
+  // in the fill's coordinates (with box units per cent of the box's size,
+  // scaled about the coordinates' origin).
   TFPoint o = p->GetPoint1(), s = p->GetSize();
   if (p->GetUnits() == sfObjectBoundingBox) {
     const double kx = (box.Right - box.Left) / 100, ky = (box.Top - box.Bottom) / 100;
-    o = {box.Left + o.X * kx, box.Top - o.Y * ky, 0};
+    o = {o.X * kx, o.Y * ky, 0};
     s = {s.X * kx, s.Y * ky, 0};
   }
   const double tw = a * s.X, th = -d * s.Y;

@@ -434,6 +434,40 @@ TEST(CiStyleFillPicture, PatternTilesStartAtTheOriginAndStayInsideTheArea) {
     testing::WritePng(std::string(dir) + "/style_pattern.png", {s.dev.Width(), s.dev.Height(), s.dev.Pixels()});
 }
 
+// In box units the grid's origin and the tile's size are percentages of
+// the box scaled about the coordinates' origin: an origin of (0, 5) on the
+// box 0..100 puts the tiles at 5, 25, 45, ..., their middle lines at 15,
+// 35, 55, ...
+TEST(CiStyleFillPicture, PatternTilesInBoxUnitsScaleTheirOriginAboutTheOrigin) {
+  TciCADStylePattern p;
+  auto* line = new TciDXFLine;  // across the tile's middle
+  line->Point = {0, 10, 0};
+  line->Point1 = {20, 10, 0};
+  auto* near = new TciDXFLine;  // with `far`, the container box 0..20
+  near->Point = {0, 0, 0};
+  near->Point1 = {0, 0, 0};
+  auto* far = new TciDXFLine;
+  far->Point = {20, 20, 0};
+  far->Point1 = {20, 20, 0};
+  p.AddEntity(near);
+  p.AddEntity(line);
+  p.AddEntity(far);
+  p.SetUnits(sfObjectBoundingBox);
+  p.SetPoint1({0, 5, 0});
+  p.SetSize({20, 20, 0});
+  TciDXFConverter scratch;
+  p.Loaded(&scratch);
+  FillScene s(&p);
+  auto inkNear = [&](double x, double y) {
+    const TciDevPoint d = s.pic.View.ToDevice({x, y, 0});
+    for (int dy = -1; dy <= 1; ++dy)
+      if (s.dev.GetPixel(int(std::lround(d.X)), int(std::lround(d.Y)) + dy) != kWhite) return true;
+    return false;
+  };
+  for (double y : {15.0, 35.0, 55.0, 75.0, 95.0}) EXPECT_TRUE(inkNear(50, y)) << y;
+  for (double y : {5.0, 25.0, 45.0, 65.0, 85.0}) EXPECT_FALSE(inkNear(50, y)) << y;
+}
+
 // A tile 20 x 20 with a diagonal line and a circle; the grid's origin off
 // the area's edges.
 TciCADStylePattern* MakeTilePattern() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cadlib/draw/ci_draw.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
@@ -422,6 +423,125 @@ TEST(ShapeExtents, AShapesStrokesWidenTheLayoutAndThePicture) {
   }
   EXPECT_GT(right, 0);
   EXPECT_GT(top, 0);
+}
+
+
+// ezdxf writes, outside any insert, an MTEXT of height 5 at (5,-20) whose
+// contents are the argument; it reports, for each word of the contents
+// as it reads them, the colour index and the length of the word.
+const char kMTextCodesScript[] = R"(
+import sys, ezdxf
+from ezdxf.tools.text import MTextParser, TokenType
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.styles.get('Standard').dxf.font = 'simplex.shx'
+doc.modelspace().add_mtext(sys.argv[3], dxfattribs={'insert': (5, -20), 'char_height': 5})
+doc.saveas(out)
+m = ezdxf.readfile(out).modelspace().query('MTEXT')[0]
+words = [t for t in MTextParser(m.text) if t.type == TokenType.WORD]
+open(report, 'w').write(' '.join('%d %d' % (t.ctx.aci, len(t.data)) for t in words))
+)";
+
+// The picture of an MTEXT made by ezdxf; `numbers` gets what ezdxf reports.
+struct MTextShot {
+  Ink ink;
+  int red = 0;
+  std::vector<double> numbers;
+  bool skipped = false;
+};
+
+// MTEXT format codes on the picture: run colours, italic shape-font runs
+// slanted, switches whose ";" is no text, a font name that ends at the
+// next code, a tab that reaches a hanging indent.
+TEST_F(TextPicture, MTextFormatCodesShowOnThePicture) {
+  auto shot = [&](const std::string& contents) {
+    MTextShot s;
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kMTextCodesScript, {contents});
+    if (made.skipped) {
+      s.skipped = true;
+      return s;
+    }
+    EXPECT_TRUE(made.why.empty()) << made.why;
+    s.numbers = made.numbers;
+    TciCADdxfImage image;
+    image.LoadFromStream(made.dxf);
+    TciCADPicture pic(image, fonts_.get());
+    TciRasterDevice d(400, 300);
+    pic.View.Scale = 4;
+    pic.View.OffsetX = 10;
+    pic.View.OffsetY = 50;
+    pic.Draw(d);
+    s.ink = InkOf(d);
+    for (uint32_t p : d.Pixels()) s.red += (p & 0xFFFFFF) == 0xFF0000;
+    return s;
+  };
+  // "\C1" colours its run red; the run after the group keeps the pen.
+  const MTextShot coloured = shot("{\\C1;WWWW}WWWW");
+  if (coloured.skipped) GTEST_SKIP() << "python3-ezdxf missing";
+  ASSERT_EQ(coloured.numbers, (std::vector<double>{1, 4, 7, 4}));
+  EXPECT_GT(coloured.red, 50);
+  EXPECT_LT(coloured.red, coloured.ink.count - 50);
+  // Italic slants a shape-font run: the same letters reach further right.
+  const MTextShot upright = shot("WWWW"), italic = shot("\\I1;WWWW");
+  ASSERT_GT(upright.ink.count, 0);
+  EXPECT_GT(italic.ink.right - italic.ink.left, upright.ink.right - upright.ink.left + 2);
+  EXPECT_EQ(italic.ink.bottom - italic.ink.top, upright.ink.bottom - upright.ink.top);
+  // "\L;" and "\O;": the ";" ends the code and draws nothing.
+  for (const char* code : {"\\L", "\\O"}) {
+    SCOPED_TRACE(code);
+    const MTextShot bare = shot(std::string(code) + "WW"), ended = shot(std::string(code) + ";WW");
+    ASSERT_GT(bare.ink.count, 0);
+    EXPECT_EQ(ended.ink.count, bare.ink.count);
+    EXPECT_EQ(ended.ink.right, bare.ink.right);
+  }
+  // A font name ends at the backslash of the next code: the height code
+  // after it holds.
+  const MTextShot small = shot("\\H2;WW"), fontThenSmall = shot("\\Fsimplex\\H2;WW");
+  ASSERT_GT(small.ink.count, 0);
+  EXPECT_EQ(fontThenSmall.ink.bottom - fontThenSmall.ink.top, small.ink.bottom - small.ink.top);
+  EXPECT_LT(fontThenSmall.ink.right - fontThenSmall.ink.left, upright.ink.right - upright.ink.left);
+  // A hanging indent of 10: a tab on the first line goes to 10, where the
+  // paragraph's second line starts.
+  const MTextShot tab = shot("\\pi-10,l10;I^IW"), below = shot("\\pi-10,l10;I^JW");
+  ASSERT_GT(below.ink.count, 0);
+  EXPECT_EQ(tab.ink.right, below.ink.right);
+}
+
+
+// ezdxf writes a polyline of width 2 from (0,-20) to (80,-20) of the line
+// type asked for at a line-type scale of 10; it reports the line type's
+// pattern length and its dashes and gaps as it reads them.
+const char kWideDashedScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000', setup=True)
+doc.modelspace().add_lwpolyline([(0, -20, 2, 2, 0), (80, -20, 2, 2, 0)], format='xyseb',
+                                dxfattribs={'linetype': sys.argv[3], 'ltscale': 10})
+doc.saveas(out)
+d = ezdxf.readfile(out)
+p = d.modelspace().query('LWPOLYLINE')[0]
+tags = d.linetypes.get(p.dxf.linetype).pattern_tags.tags
+open(report, 'w').write(' '.join('%r' % t.value for t in tags if t.code in (40, 49)))
+)";
+
+// A wide polyline under a dashed line type is a dashed band: gaps the
+// solid band does not have, as long in all as the pattern's gaps.
+TEST_F(TextPicture, AWidePolylineIsDashedByItsLineType) {
+  const citest::EzdxfMade solid = citest::MakeWithEzdxf(kWideDashedScript, {"Continuous"});
+  EZDXF_MADE_OR_SKIP(solid);
+  const citest::EzdxfMade dashed = citest::MakeWithEzdxf(kWideDashedScript, {"DASHED"});
+  EZDXF_MADE_OR_SKIP(dashed);
+  // A dash and a gap.
+  ASSERT_EQ(dashed.numbers.size(), 3u);
+  ASSERT_GT(dashed.numbers[1], 0);
+  ASSERT_LT(dashed.numbers[2], 0);
+  const double inked = dashed.numbers[1] / dashed.numbers[0];
+  const Ink band = Render(solid.dxf), gaps = Render(dashed.dxf);
+  ASSERT_GT(band.count, 80 * 4 * 6);
+  // The band keeps the dashes' share of its ink, and its reach.
+  EXPECT_NEAR(double(gaps.count) / band.count, inked, 0.04);
+  EXPECT_EQ(gaps.top, band.top);
+  EXPECT_EQ(gaps.bottom, band.bottom);
 }
 
 }  // namespace

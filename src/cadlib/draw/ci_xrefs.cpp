@@ -472,12 +472,21 @@ TciDXFInsert* TciDXFConverter::AddXRefEx(std::shared_ptr<TciCADImage> picture, c
     TciDXFBlock* space = layout ? layout->GetPaperSpaceBlock() : nullptr;
     if (!space) return nullptr;
     TciDXFLayer* layer = LayerByName(HeadVars.CLayer.empty() ? "0" : HeadVars.CLayer);
-    TciDXFBlock* block = BlockByName(name);
-    if (block) {
+    // A reference block of the name is the reference again, read afresh;
+    // a block of the drawing's own of that name keeps its entities, and
+    // the reference takes a block of a name still free.
+    std::string free = name;
+    TciDXFBlock* block = BlockByName(free);
+    for (int k = 1; block && !(block->GetFlags() & 4) && k < 100000; ++k) {
+      free = name + "_" + std::to_string(k);
+      block = BlockByName(free);
+    }
+    if (block && (block->GetFlags() & 4)) {
       block->SetXrefPath("");
       block->Clear(true);
     } else {
-      block = AddBlock(name);
+      if (block) return nullptr;
+      block = AddBlock(free);
       if (!block) return nullptr;
       block->SetFlags(0);
     }

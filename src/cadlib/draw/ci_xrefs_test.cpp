@@ -303,20 +303,28 @@ TEST(CiXrefs, AChangedCountOfCurvePartsReachesTheReferencedDrawing) {
   EXPECT_EQ(xconv->SplineParts, 7);
 }
 
-TEST(CiXrefs, AddingADrawingAsAReferenceReusesTheBlockOfItsName) {
+// A drawing's own block of the reference's name keeps its entities: the
+// reference takes a block of a free name. A second reference to the file
+// reuses the reference block.
+TEST(CiXrefs, AddingADrawingAsAReferenceKeepsABlockOfItsName) {
   qz::testing::ScratchFolder dir("xref");
   WriteDrawing(dir / "b.dxf", 5, {});
   TciDXFConverter conv;
-  TciDXFBlock* old = conv.AddBlock("b");
+  TciDXFBlock* own = conv.AddBlock("b");
   auto* line = new TciDXFLine;
-  old->AddEntity(line);
+  own->AddEntity(line);
   const int blocks = conv.Blocks()->GetCount();
   std::shared_ptr<TciCADImage> picture = Load(dir / "b.dxf");
   TciDXFInsert* insert =
       conv.AddXRefEx(picture, (dir / "b.dxf").string(), {10, 20, 0}, {2, 2, 2}, 30, nullptr, true);
   ASSERT_NE(insert, nullptr);
-  EXPECT_EQ(insert->GetBlock(), old);
-  EXPECT_EQ(conv.Blocks()->GetCount(), blocks);
+  ASSERT_EQ(own->GetCount(), 1);
+  EXPECT_EQ(own->GetEntity(0), line);
+  EXPECT_EQ(own->GetFlags() & 4, 0);
+  TciDXFBlock* old = insert->GetBlock();
+  ASSERT_NE(old, own);
+  EXPECT_EQ(old->GetName(), "b_1");
+  EXPECT_EQ(conv.Blocks()->GetCount(), blocks + 1);
   ASSERT_EQ(old->GetCount(), 1);
   EXPECT_EQ(old->GetEntity(0), old->GetXrefEntity());
   EXPECT_EQ(old->GetFlags(), 4);
@@ -332,6 +340,12 @@ TEST(CiXrefs, AddingADrawingAsAReferenceReusesTheBlockOfItsName) {
   const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
   EXPECT_NEAR(lines[0].X, 10 + 2 * 5 * c, 1e-9);
   EXPECT_NEAR(lines[0].Y, 20 + 2 * 5 * s, 1e-9);
+  // The file referenced again: its reference block, read afresh.
+  TciDXFInsert* again = conv.AddXRefEx(picture, (dir / "b.dxf").string(), {}, {1, 1, 1}, 0, nullptr, false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetBlock(), old);
+  EXPECT_EQ(conv.Blocks()->GetCount(), blocks + 1);
+  EXPECT_EQ(own->GetCount(), 1);
   // Into a layout of its own.
   TciDXFLayout* layout = conv.AddDrawingLayout(picture, "Sheet");
   ASSERT_NE(layout, nullptr);

@@ -115,6 +115,7 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
   conv_ = std::make_unique<TciDXFConverter>();
   FollowReading();
   Messages.clear();
+  CutShort = false;
   state_ = TciW2DState{};
   LoadingGuard loading(conv_.get());
   ReadingSpan reading(*conv_, kReadSpan);
@@ -128,6 +129,7 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
     Tw2dParser parser;
     conv_->GetLayout(0)->CADSpace = cs2D;
     ParseInto(parser, conv_->GetLayout(0), data, 0, kReadSpan);
+    CutShort = !Messages.empty();
     return;
   }
   std::string error;
@@ -162,6 +164,9 @@ void TciDWFImage::LoadFromStream(const std::string& data) {
     Tw2dParser parser;
     ParseInto(parser, layout, stream, at, size);
   }
+  // A block the reader could not expand (each is a message) leaves the
+  // drawing without its contents: what was read is a part.
+  CutShort = !Messages.empty();
 }
 
 void TciDWFImage::FollowReading() {
@@ -174,6 +179,7 @@ void TciW2DImage::LoadFromStream(const std::string& data) {
   conv_ = std::make_unique<TciDXFConverter>();
   FollowReading();
   Messages.clear();
+  CutShort = false;
   TciW2DState state;
   LoadingGuard loading(conv_.get());
   ReadingSpan reading(*conv_, kReadSpan);
@@ -185,6 +191,7 @@ void TciW2DImage::LoadFromStream(const std::string& data) {
   parser.ApplyUnits();
   MoveEntities(parser, conv_.get(), conv_->GetLayout(0)->GetPaperSpaceBlock(), kMaxEntities);
   Messages = parser.Messages();
+  CutShort = !Messages.empty();
 }
 
 void TciW2DImage::FollowReading() {

@@ -28,6 +28,8 @@ const char kPresetDictionary[] = "compressed block with preset dictionary not su
 // Extended ASCII opcodes nest (an opcode inside another's operands); real
 // streams nest a few levels.
 constexpr int kMaxNesting = 64;
+// The zlib blocks' dictionary: the preload less its last 2,047 bytes.
+constexpr std::size_t kZlibDictionaryLength = 11476;
 // Compressed blocks hold further blocks; bounds on depth and on what all
 // of a stream's blocks may expand to.
 constexpr int kMaxBlockDepth = 8;
@@ -257,9 +259,16 @@ bool TwxdParser::InflateHere(std::string& out, int64_t& left) {
     std::size_t produced = 65536 - z.avail_out;
     out.resize(had + produced);
     if (rc == Z_NEED_DICT) {
-      // Asked for before any output: the block gives nothing.
-      left = int64_t(z.avail_in);
-      return false;
+      // The dictionary is the head of the history preload. The stream
+      // names it by its checksum: a preload whose unknown ranges the
+      // writer filled otherwise is refused, and the block gives nothing.
+      const std::string& preload = W2DHistoryPreload();
+      const std::size_t length = std::min<std::size_t>(preload.size(), kZlibDictionaryLength);
+      if (inflateSetDictionary(&z, reinterpret_cast<const Bytef*>(preload.data()), uInt(length)) != Z_OK) {
+        left = int64_t(z.avail_in);
+        return false;
+      }
+      continue;
     }
     if (expanded_ + out.size() > kMaxExpanded) Error(std::string(kCorrupt) + ": compressed data too large");
     if (produced < 65536 || rc != Z_OK) break;
@@ -1114,7 +1123,7 @@ void Tw2dParser::DecompressZlib() {
   std::string out;
   int64_t left = 0;
   if (!InflateHere(out, left)) {
-    // The dictionary is the history preload, which is not fully known.
+    // A dictionary other than the preload the library carries.
     pos_ = blockStart;
     SkipBlock(kPresetDictionary);
     return;

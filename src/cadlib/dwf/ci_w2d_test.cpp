@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cadlib/base/ci_colors.h"
+#include "cadlib/dwf/ci_dwf.h"
 #include "cadlib/model/ci_model.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_styles.h"
@@ -324,14 +325,39 @@ TEST(W2DCompressed, ZlibBlocks) {
   ASSERT_EQ(p.Ents().size(), 3u);
   EXPECT_NE(p.At<TciDXFCircle>(1), nullptr);
   EXPECT_DOUBLE_EQ(p.At<TciDXFLine>(2)->Point.X, 9);
-  // With a preset dictionary: skipped with its message, the rest loads.
-  std::string dict = W2DHistoryPreload().substr(0, 11476);
-  std::string withDict = Deflate(inner, &dict);
-  W2D d;
-  d.b('{').l(int32_t(2 + withDict.size() + 1)).w(0x0011).raw(withDict).b('}').raw("L 9,9 9,9");
-  Parsed q(d.end().s);
-  ASSERT_EQ(q.Ents().size(), 1u);
-  EXPECT_EQ(q.parser.Messages().at(0), "compressed block with preset dictionary not supported");
+}
+
+// A zlib block packed with the head of the history preload as its
+// dictionary is expanded; one packed with another dictionary (the preload
+// filled otherwise where the library does not carry it) is skipped with
+// its message, the rest loads, and the image says it holds only a part.
+TEST(W2DCompressed, ZlibBlocksWithAPresetDictionary) {
+  const std::string inner = "L 1,1 2,2 R 3,3 4   ";
+  auto stream = [&](const std::string& dictionary) {
+    const std::string packed = Deflate(inner, &dictionary);
+    W2D d;
+    d.b('{').l(int32_t(2 + packed.size() + 1)).w(0x0011).raw(packed).b('}').raw("L 9,9 9,9");
+    return d.end().s;
+  };
+  const std::string preload = W2DHistoryPreload().substr(0, 11476);
+  Parsed q(stream(preload));
+  ASSERT_EQ(q.Ents().size(), 3u);
+  EXPECT_NE(q.At<TciDXFCircle>(1), nullptr);
+  EXPECT_TRUE(q.parser.Messages().empty());
+  TciW2DImage whole;
+  whole.LoadFromStream(stream(preload));
+  EXPECT_FALSE(whole.CutShort);
+  std::string other = preload;
+  other[std::size_t(W2DPreloadUnknown()[0].first)] = 'x';
+  Parsed r(stream(other));
+  ASSERT_EQ(r.Ents().size(), 1u);
+  EXPECT_DOUBLE_EQ(r.At<TciDXFLine>(0)->Point.X, 9);
+  ASSERT_EQ(r.parser.Messages().size(), 1u);
+  EXPECT_EQ(r.parser.Messages()[0], "compressed block with preset dictionary not supported");
+  TciW2DImage part;
+  part.LoadFromStream(stream(other));
+  EXPECT_TRUE(part.CutShort);
+  EXPECT_EQ(part.Messages, r.parser.Messages());
 }
 
 // Blocks inside blocks are parsed in their places and each stream goes on

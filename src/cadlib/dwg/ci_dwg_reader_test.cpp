@@ -538,8 +538,11 @@ void ExpectSameModel(const std::map<std::string, std::vector<Item>>& dwg,
       EXPECT_EQ(a.hasBox, b.hasBox) << Show(a);
       // The twins print viewport sizes to six decimals (a half of one).
       const double digits = a.kind == "VIEWPORT" ? 1e-6 : printed;
+      // A wide polyline's box holds its band, and the twins' widths agree
+      // only to single precision (0.15 against 0.15000000596...).
+      const double relative = a.kind == "POLYLINE" || a.kind == "LWPOLYLINE" ? 1e-7 : 1e-9;
       for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(a.box[c], b.box[c], std::max(digits, 1e-9 * std::max(1.0, std::fabs(b.box[c])))) << Show(a) << " / " << Show(b);
+        EXPECT_NEAR(a.box[c], b.box[c], std::max(digits, relative * std::max(1.0, std::fabs(b.box[c])))) << Show(a) << " / " << Show(b);
     }
   }
   if (!blocksMayBeMissing) {

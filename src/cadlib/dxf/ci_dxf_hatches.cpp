@@ -1,5 +1,6 @@
 // The DXF reader's hatches and MPolygons: their boundary paths, pattern
 // lines and gradients.
+#include "cadlib/dwg/ci_dwg_fit_spline.h"
 #include "cadlib/dxf/ci_dxf_reader_internal.h"
 
 namespace cadlib {
@@ -51,6 +52,21 @@ class TdxfHatch : public TdxfEntity {
       e->SetDegree(uint8_t(std::clamp(sDegree, 1, 25)));
       e->SetRational(sRational);
       e->SetPeriodic(sPeriodic);
+      // An edge given by its fit points alone: the cubic through them
+      // (chord-length knots, no bending at the ends), as a DWG's fit
+      // spline is read.
+      if (sControls.empty() && sFit.size() >= 2) {
+        std::vector<double> knots;
+        std::vector<TFPoint> control;
+        if (FitPointsToControlPoints(sFit, knots, control)) {
+          sControls = std::move(control);
+          sKnots = std::move(knots);
+          sRational = false;
+          sWeights.clear();
+          e->SetDegree(3);
+          e->SetRational(false);
+        }
+      }
       for (const TFPoint& c : sControls) e->AddControl({c.X, c.Y});
       for (const TFPoint& f : sFit) e->AddFitPoint({f.X, f.Y});
       for (double k : sKnots) e->AddKnot(k);

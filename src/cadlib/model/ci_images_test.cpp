@@ -387,6 +387,42 @@ TEST(RasterImages, AMonochromePictureIsInvertedOnABlackBackgroundOnly) {
   }
 }
 
+// On a black background only what the clip boundary lets through of a
+// monochrome picture is inverted: the part it cuts away stays background.
+TEST(RasterImages, AMonochromePictureIsInvertedOnlyInsideItsClipBoundary) {
+  platform::Bitmap ink;
+  ink.Assign(20, 10, platform::TPixelFormat::pf1bit, std::vector<std::uint32_t>(200, 0xFF000000u),
+             {0x000000, 0xFFFFFF});
+  TciDXFConverter c;
+  auto* e = new TciDXFImageEnt;
+  e->SetImage(ink);
+  e->Size = {20, 10, 0};
+  // The left half of the picture's pixels.
+  e->ClipType = 1;
+  e->ClippingOn = true;
+  e->ClipVertices = {{-0.5, -0.5}, {9.5, 9.5}};
+  c.GetLayout(0)->GetPaperSpaceBlock()->AddEntity(e);
+  e->Loaded(&c);
+  ASSERT_GE(e->PolyPoints.size(), 3u);
+  TciCADPicture pic(&c);
+  pic.IsWithoutBorder = true;
+  pic.SetCurrentLayout(c.GetLayout(0));
+  pic.SetBackgroundColor(0x000000);
+  TciRasterDevice dev(200, 100);
+  pic.DrawFitted(dev);
+  int white = 0, total = 0;
+  for (int y = 0; y < dev.Height(); ++y)
+    for (int x = 0; x < dev.Width(); ++x) {
+      ++total;
+      white += dev.GetPixel(x, y) == 0xFFFFFFFFu;
+    }
+  // Fitted, the left half of the picture fills half the device's width
+  // or more; the rest of the device is the black background.
+  EXPECT_GT(white, total / 4);
+  EXPECT_LT(white, total * 3 / 4);
+  EXPECT_EQ(dev.GetPixel(dev.Width() - 2, dev.Height() / 2), 0xFF000000u);
+}
+
 // The "Calc" element of an image's XML works its vectors out from the
 // size read before it: from the corners at the end of the width and the
 // height, or from a width and a height in drawing units and an angle.

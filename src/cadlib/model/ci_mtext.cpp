@@ -134,6 +134,15 @@ class Parser {
         return;
       }
     }
+    // The tab and the line feed themselves, as a DXF text file's reader
+    // and a DWG hand them on for "^I" and "^J".
+    if (c == '\t' || c == '\n') {
+      ++i_;
+      Flush();
+      if (c == '\t') ++tabs_;
+      else lineBreak_ = true;
+      return;
+    }
     if (c == '\\' && i_ + 1 < s_.size()) {
       ++i_;
       Code();
@@ -178,9 +187,10 @@ class Parser {
         else SetStyle(c == 'B' ? fmBold : fmItalic, v == "1");
         return;
       }
-      case 'L': case 'l': SetStyle(fmUnderline, c == 'L'); return;
-      case 'O': case 'o': SetStyle(fmStrikeOut, c == 'O'); return;
-      case 'K': case 'k': return;  // strike-through: not drawn
+      // Switches without a value: a ";" right after them ends the code.
+      case 'L': case 'l': SetStyle(fmUnderline, c == 'L'); SkipSemicolon(); return;
+      case 'O': case 'o': SetStyle(fmStrikeOut, c == 'O'); SkipSemicolon(); return;
+      case 'K': case 'k': SkipSemicolon(); return;  // strike-through: not drawn
       case 'C': case 'c': {
         std::string v = ReadTo(";\\|");
         SkipSemicolon();
@@ -251,8 +261,24 @@ class Parser {
     fmt_.Style = TmvFontStyles(on ? fmt_.Style | mvBit(s) : fmt_.Style & ~mvBit(s));
   }
 
+  // The font name ends at ";", a brace or a backslash that starts the
+  // next code; "\U+" and "\M+" inside the name are part of it.
+  std::string FontValue() {
+    std::size_t j = i_;
+    while (j < s_.size() && !std::strchr(";{}", s_[j])) {
+      if (s_[j] == '\\') {
+        const char n = j + 2 < s_.size() ? char(std::toupper(static_cast<unsigned char>(s_[j + 1]))) : 0;
+        if (!((n == 'U' || n == 'M') && s_[j + 2] == '+')) break;
+      }
+      ++j;
+    }
+    std::string v = s_.substr(i_, j - i_);
+    i_ = j;
+    return v;
+  }
+
   void Font(bool shxFirst) {
-    std::string v = ReadTo(";{}");
+    std::string v = FontValue();
     SkipSemicolon();
     std::size_t bar = v.find('|');
     std::string name = v.substr(0, bar);

@@ -90,7 +90,12 @@ class Layouter {
     hasText_ = false;
   }
 
+  // The next stop beyond the pen: the paragraph's indent first (the left
+  // indent, or the size of a hanging first-line indent), then its stops.
   double NextTab(const TciMTextRun& r) const {
+    const TciMTextParagraph& p = r.Paragraph;
+    const double indent = p.FirstIndent < 0 ? -p.FirstIndent : p.LeftIndent;
+    if (indent != 0 && indent > x_ + 1e-9) return indent;
     for (float s : r.Paragraph.TabStops)
       if (s > x_ + 1e-9) return s;
     // Beyond the stops: every four heights.
@@ -425,7 +430,8 @@ TciMTextLayout LayoutTolerance(const std::string& contents, const TciMTextFormat
   TciMTextLayout out;
   const double h = base.Height;
   if (!(h > 0)) return out;
-  // Rows and cells by their separators (any case of "^J" and "%%v").
+  // Rows and cells by their separators (any case of "^J" and "%%v", a
+  // line feed).
   std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
   for (std::size_t i = 0; i < contents.size();) {
     auto at = [&](const char* code) {
@@ -435,9 +441,13 @@ TciMTextLayout LayoutTolerance(const std::string& contents, const TciMTextFormat
         if (std::toupper(static_cast<unsigned char>(contents[i + k])) != code[k]) return false;
       return true;
     };
-    if (at("^J") || at("\\P")) {
+    if (at("^J") || at("\\P") || at("\r\n")) {
       rows.emplace_back(1);
       i += 2;
+    } else if (contents[i] == '\n' || contents[i] == '\r') {
+      // A DWG keeps a row break as a line feed of its own.
+      rows.emplace_back(1);
+      ++i;
     } else if (at("%%V")) {
       if (!rows.back().back().empty()) rows.back().emplace_back();
       i += 3;

@@ -213,6 +213,28 @@ TEST(MTextLayout, ToleranceFramesCellsAndRows) {
   EXPECT_TRUE(IsBadRect(LayoutTolerance("ab", base, Mono).Box));
 }
 
+// A DWG keeps a tolerance's row break as a line feed: two rows, as "^J"
+// and "\\P" give them, frames and all.
+TEST(MTextLayout, ALineFeedBreaksAToleranceIntoRows) {
+  TciMTextFormat base;
+  base.Height = 1;
+  const TciMTextLayout twin = LayoutTolerance("{\\Fgdt;j}%%v0.1^J{\\Fgdt;r}%%v0.25", base, Mono);
+  ASSERT_EQ(twin.LineCount, 2);
+  for (const char* brk : {"\n", "\r\n", "\r", "\\P"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(brk)));
+    const TciMTextLayout l =
+        LayoutTolerance(std::string("{\\Fgdt;j}%%v0.1") + brk + "{\\Fgdt;r}%%v0.25", base, Mono);
+    EXPECT_EQ(l.LineCount, 2);
+    ASSERT_EQ(l.Runs.size(), twin.Runs.size());
+    for (std::size_t k = 0; k < l.Runs.size(); ++k) {
+      EXPECT_EQ(l.Runs[k].Text, twin.Runs[k].Text);
+      EXPECT_DOUBLE_EQ(l.Runs[k].Y, twin.Runs[k].Y);
+    }
+    EXPECT_EQ(l.Strokes.size(), twin.Strokes.size());
+    EXPECT_DOUBLE_EQ(l.Box.Bottom, twin.Box.Bottom);
+  }
+}
+
 TEST(MTextLayout, TheEntityBoxFollowsItsLayoutTurnedAndMoved) {
   TciDXFMText m;
   m.Point = {10, 20, 0};

@@ -276,6 +276,17 @@ void TciDXFPolyline::LoadedInternal(TciDXFConverter* conv) {
   if (!layer_.Get() && conv) SetLayer(conv->LayerByName("0"));
   flags_ &= ~plDashedOutline;
   ReloadPolyPoints(conv);
+  // The band of a polyline with widths reaches past its centre line.
+  bandBox_ = BadRect();
+  if (HasWidth() && GetCount() >= 2) {
+    DoArrows(nullptr, nullptr);
+    for (const TFPoint& p : WidthOutline) bandBox_ = Union(bandBox_, PointBox(p));
+  }
+}
+
+TFRect TciDXFPolyline::GetBox() const {
+  const TFRect r = TciCADBasePolyline::GetBox();
+  return IsBadRect(bandBox_) ? r : Union(r, bandBox_);
 }
 
 int TciDXFPolyline::ToXMLNode(TciNode* node, uint32_t modes) {

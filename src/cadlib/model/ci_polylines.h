@@ -100,6 +100,8 @@ class TciDXFPolyline : public TciCADBasePolyline {
 
   /// Flattens the vertices into the outline, then the box.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// The outline's box, grown by the band of a polyline with widths.
+  TFRect GetBox() const override;
   int ToXMLNode(TciNode* node, uint32_t modes) override;
   int FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild,
                   TciNode* report) override;
@@ -112,6 +114,8 @@ class TciDXFPolyline : public TciCADBasePolyline {
   std::vector<int> counts_;
   std::vector<int32_t> faces_;
   std::vector<TciDXFEntity*> parts_;
+  // The box of the undashed band, made by the loading.
+  TFRect bandBox_ = BadRect();
 };
 
 /// The polyline the DWG reader makes: a polyline in every respect.

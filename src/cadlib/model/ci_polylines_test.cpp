@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "cadlib/base/ci_test_support.h"
+#include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/xml/ci_xml.h"
 
 namespace cadlib {
@@ -307,6 +309,45 @@ TEST(BulgeRoutines, CircleFromThreePoints) {
   EXPECT_EQ(GetVertex(pts, 1, 2), nullptr);
   ASSERT_NE(GetVertex(pts, 0, 2), nullptr);
   ExpectPoint(pts[0], 2, 4, 3);
+}
+
+}  // namespace
+}  // namespace cadlib
+
+namespace cadlib {
+namespace {
+
+// ezdxf writes a line of width 4 from (0,0) to (10,0) as a LWPOLYLINE and
+// reports the extents of the band its own trace builder makes of it.
+const char kWideScript[] = R"(
+import sys, ezdxf
+from ezdxf.render.trace import TraceBuilder
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2000')
+doc.modelspace().add_lwpolyline([(0, 0, 4, 4, 0), (10, 0, 4, 4, 0)], format='xyseb')
+doc.saveas(out)
+p = ezdxf.readfile(out).modelspace().query('LWPOLYLINE')[0]
+pts = [v for f in TraceBuilder.from_polyline(p).faces() for v in f]
+open(report, 'w').write('%r %r %r %r' % (min(v.x for v in pts), min(v.y for v in pts),
+                                         max(v.x for v in pts), max(v.y for v in pts)))
+)";
+
+// A wide polyline's box holds its band, as zoom-to-fit needs it.
+TEST(WidePolylines, TheBoxHoldsTheBand) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kWideScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 4u);
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciDXFBlock* space = image.Converter()->GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(space->GetCount(), 1);
+  auto* p = dynamic_cast<TciDXFPolyline*>(space->GetEntity(0));
+  ASSERT_NE(p, nullptr);
+  const TFRect box = p->GetBox();
+  EXPECT_NEAR(box.Left, made.numbers[0], 1e-9);
+  EXPECT_NEAR(box.Bottom, made.numbers[1], 1e-9);
+  EXPECT_NEAR(box.Right, made.numbers[2], 1e-9);
+  EXPECT_NEAR(box.Top, made.numbers[3], 1e-9);
 }
 
 }  // namespace
