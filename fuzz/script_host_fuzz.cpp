@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto uses = host.Engine().OnUses;
   host.Engine().OnUses = [uses](void* id, qz::script::TScPasScript* e, const std::string& unit) {
     const int r = uses(id, e, unit);
-    if (qz::script::TProcedure* p = e->GetFunction("EditorSave")) e->RemoveFunction(p);
+    // A removed procedure is the remover's to release.
+    if (qz::script::TProcedure* p = e->GetFunction("EditorSave"); p && e->RemoveFunction(p)) delete p;
     return r;
   };
   host.Engine().SetStepLimit(20000);
