@@ -484,7 +484,9 @@ TEST_F(ToolDialogsWindow, TracingRefusesPicturesTooSmallTooLargeOrEmptyAndAddsNo
   };
   ASSERT_TRUE(platform::SaveFileBytes(Path("huge.bmp"), header(20000, 20000)));
   ASSERT_TRUE(platform::SaveFileBytes(Path("empty.bmp"), header(0, 0)));
-  for (const char* name : {"small.bmp", "huge.bmp", "empty.bmp"}) {
+  // A PNG named by hand in the open dialog: the reader takes BMP and JPEG.
+  ASSERT_TRUE(platform::SaveFileBytes(Path("sketch.png"), std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0')));
+  for (const char* name : {"small.bmp", "huge.bmp", "empty.bmp", "sketch.png"}) {
     SCOPED_TRACE(name);
     responder().Reset();
     const int windows = form().MDIChildCount();
@@ -500,6 +502,13 @@ TEST_F(ToolDialogsWindow, TracingRefusesPicturesTooSmallTooLargeOrEmptyAndAddsNo
     ASSERT_FALSE(responder().shown.empty());
     if (std::string(name) == "small.bmp") {
       EXPECT_EQ(responder().shown[0].text, Jp("画像が小さ過ぎます。"));
+    } else {
+      // Told in Japanese with the file's name, not the reader's English alone.
+      EXPECT_EQ(responder().shown[0].text.rfind(Path(name) + "\n" +
+                                                    Jp("画像を読み込めませんでした。読み込めるのは BMP と JPEG の画像です。"),
+                                                0),
+                0u)
+          << responder().shown[0].text;
     }
     EXPECT_EQ(form().MDIChildCount(), windows) << "no drawing was made";
   }

@@ -170,8 +170,10 @@ void TTraceDlg::OpenButtonClick() {
   auto bmp = std::make_shared<platform::Bitmap>();
   std::string error;
   if (!bmp->LoadFromFile(platform::ResolvePath(path), &error)) {
-    // The picture cannot be read (damaged, not a picture, too large).
-    ShowErrorText(path + "\n" + error);
+    // The picture cannot be read (damaged, not a picture, too large): say
+    // so in the user's words, the reader's own reason after it.
+    ShowErrorText(path + "\n" + platform::Jp("画像を読み込めませんでした。読み込めるのは BMP と JPEG の画像です。") +
+                  "\n(" + error + ")");
     return;
   }
   ContButton->SetDown(true);
