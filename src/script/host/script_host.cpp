@@ -382,7 +382,9 @@ std::optional<std::string> ScriptHost::WritablePath(script::TScPasScript* engine
 
 std::string ScriptHost::InScriptFolder(const std::string& path) {
   if (path.empty()) return path;
-  const bool full = path[0] == '/' || path[0] == '\\' || path[0] == '~' ||
+  // Names are taken as given, with no shell's expansion: "~tmp.nc" is a
+  // name like any other, of the Script folder.
+  const bool full = path[0] == '/' || path[0] == '\\' ||
                     (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'));
   return full ? path : UserPath("Script/") + path;
 }

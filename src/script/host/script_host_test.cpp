@@ -836,6 +836,10 @@ TEST_F(HostileScripts, FileFunctionsNameThePathAndTheReasonInJapanese) {
   EXPECT_TRUE(fs::is_regular_file(script / "bare.nc"));
   ASSERT_EQ(Run("Writeln('G01'); EditorSave('sub/../rel.nc');"), 0) << host_->ErrorText;
   EXPECT_TRUE(fs::is_regular_file(script / "rel.nc"));
+  // A name starting with "~" is a name, not a home folder to expand.
+  ASSERT_EQ(Run("Writeln('G02'); EditorSave('~tmp.nc');"), 0) << host_->ErrorText;
+  EXPECT_TRUE(fs::is_regular_file(script / "~tmp.nc"));
+  EXPECT_TRUE(responder().shown.empty()) << "asked about a file of the Script folder";
 
   const std::string missing = P(root() / "drawings" / "no-folder" / "x.nc");
   EXPECT_EQ(Run("Writeln('x'); EditorSave('" + missing + "');"), script::kErrCustom);
