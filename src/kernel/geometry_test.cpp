@@ -434,5 +434,40 @@ TEST(Geometry, ZigzagRowsAtASmallAngleRoundTouchingIslands) {
   }
 }
 
+// Zigzag rows in round pockets (a circle, a slot, a rounded rectangle) at
+// 0, 45 and 90 degrees, with metric and inch tools: the rows stay one
+// linked pass, the chosen style is kept, and a raster of the tool's discs
+// covers what the tool reaches without touching the walls. (A row just
+// inside the top or bottom of a round wall meets the wall's chords so
+// flatly that it crossed one farther than 2e-3 from its end, though it
+// never left the wall by more than the chords' sagitta; the guard took
+// that for a crossing and dropped the rows for separate rest cuts in most
+// round pockets.)
+TEST(Geometry, ZigzagRowsInRoundPocketsStayOneLinkedPass) {
+  const double q = std::tan(kPi / 8);  // a quarter arc's bulge
+  const Contour rounded{{5, 0, 0}, {45, 0, q}, {50, 5, 0}, {50, 15, q}, {45, 20, 0}, {5, 20, q}, {0, 15, 0}, {0, 5, q}};
+  const Contour slot{{7.5, 0, 0}, {32.5, 0, 1}, {32.5, 15, 0}, {7.5, 15, 1}};
+  struct Row {
+    const char* name;
+    Contour outline;
+  };
+  const Row rows[] = {{"circle", Circle(5)}, {"slot", slot}, {"rounded rectangle", rounded}};
+  for (const Row& row : rows)
+    for (const double tool : {1.5, 3.175 / 2})
+      for (const double angle : {0.0, kPi / 4, kPi / 2}) {
+        SCOPED_TRACE(testing::Message() << row.name << " tool " << tool << " angle " << angle);
+        const Region region{row.outline, {}};
+        const PocketResult p = PocketRegion(region, {PocketStyle::kZigzag, tool, 1.2 * tool, angle}, {1e-6});
+        ASSERT_EQ(p.status, GeometryStatus::kOk);
+        EXPECT_FALSE(p.fell_back);
+        EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 3);
+        const double h = 0.1;
+        const test::Coverage c = test::CheckCoverage(region, test::ToolPositions(p.moves, h), tool, h);
+        EXPECT_GT(c.reachable, 0);
+        EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
+        EXPECT_LT(c.worst_gouge, 1e-3);
+      }
+}
+
 }  // namespace
 }  // namespace kernel

@@ -288,6 +288,39 @@ bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>*
   // crossing, within 2e-3 of an end lying on a wall, is no crossing: the
   // move goes no deeper past the boundary than that.
   const double endNear = 2e-3, endOn = 2e-4;
+  // Whether the point lies in the regions or within `slack` of their
+  // boundary: a wall piece that near, else the parity of the wall pieces
+  // a ray to the right crosses (each counted in the cell of its crossing).
+  const double slack = std::max(1e-4, 1e-7 * size);
+  auto inside = [&](double x, double y) {
+    if (onWall(x, y, slack)) return true;
+    if (x < bx0 || x > bx1 || y < by0 || y > by1) return false;
+    const int j = at(y, by0);
+    bool odd = false;
+    for (int i = at(x, bx0); i < n; ++i)
+      for (int k : grid[static_cast<size_t>(j) * n + i]) {
+        const Seg& g = walls[static_cast<size_t>(k)];
+        if ((g.y0 > y) == (g.y1 > y)) continue;
+        const double xc = g.x0 + (y - g.y0) * (g.x1 - g.x0) / (g.y1 - g.y0);
+        if (xc > x && at(xc, bx0) == i) odd = !odd;
+      }
+    return odd;
+  };
+  // A move that meets a round boundary at a flat angle (a row just inside
+  // the top of a circle) crosses the chord nearest its end farther from
+  // the end than endNear, while it stays all the way within the chords'
+  // sagitta of them. Whether the piece from the crossing c to the end e,
+  // which lies on a wall, keeps within endOn of the walls all along.
+  auto hugsWall = [&](double cx, double cy, double ex, double ey) {
+    if (!onWall(ex, ey, endOn)) return false;
+    const double l = std::hypot(ex - cx, ey - cy);
+    const int k = std::clamp(static_cast<int>(std::ceil(l / endOn)), 1, 256);
+    for (int i = 1; i < k; ++i) {
+      const double f = static_cast<double>(i) / k;
+      if (!onWall(cx + f * (ex - cx), cy + f * (ey - cy), endOn)) return false;
+    }
+    return true;
+  };
   // Whether a..b crosses a wall piece properly, away from its own ends.
   auto crosses = [&](double ax, double ay, double bx, double by) {
     const double len = std::hypot(bx - ax, by - ay);
@@ -306,29 +339,25 @@ bool KeepPathInside(const std::vector<Region>& centres, std::vector<PocketMove>*
           const double t = d3 / (d3 - d4);
           const double da = t * len, db = (1 - t) * len;
           if (da <= 1e-4 || db <= 1e-4) continue;
+          const double cx = ax + t * (bx - ax), cy = ay + t * (by - ay);
           if (da <= endNear && onWall(ax, ay, endOn)) continue;
           if (db <= endNear && onWall(bx, by, endOn)) continue;
+          // Which end lies beyond the wall: the side of the wall piece
+          // the regions are not on, told by points a little off its middle.
+          const double gl = std::hypot(g.x1 - g.x0, g.y1 - g.y0);
+          if (gl > 0) {
+            const double nx = -(g.y1 - g.y0) / gl, ny = (g.x1 - g.x0) / gl, h = 10 * slack;
+            const double mx = (g.x0 + g.x1) / 2, my = (g.y0 + g.y1) / 2;
+            const bool plus = inside(mx + h * nx, my + h * ny), minus = inside(mx - h * nx, my - h * ny);
+            if (plus != minus) {
+              const double s = plus ? -1 : 1;  // along the outward normal
+              const bool aOut = ((ax - cx) * nx + (ay - cy) * ny) * s > 0;
+              if (aOut ? hugsWall(cx, cy, ax, ay) : hugsWall(cx, cy, bx, by)) continue;
+            }
+          }
           return true;
         }
     return false;
-  };
-  // Whether the point lies in the regions or within `slack` of their
-  // boundary: a wall piece that near, else the parity of the wall pieces
-  // a ray to the right crosses (each counted in the cell of its crossing).
-  const double slack = std::max(1e-4, 1e-7 * size);
-  auto inside = [&](double x, double y) {
-    if (onWall(x, y, slack)) return true;
-    if (x < bx0 || x > bx1 || y < by0 || y > by1) return false;
-    const int j = at(y, by0);
-    bool odd = false;
-    for (int i = at(x, bx0); i < n; ++i)
-      for (int k : grid[static_cast<size_t>(j) * n + i]) {
-        const Seg& g = walls[static_cast<size_t>(k)];
-        if ((g.y0 > y) == (g.y1 > y)) continue;
-        const double xc = g.x0 + (y - g.y0) * (g.x1 - g.x0) / (g.y1 - g.y0);
-        if (xc > x && at(xc, bx0) == i) odd = !odd;
-      }
-    return odd;
   };
   std::vector<PocketMove> out;
   out.reserve(moves->size());
