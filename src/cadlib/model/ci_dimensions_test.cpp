@@ -618,6 +618,79 @@ TEST(DimensionBlocks, ADimensionsBlockStandsAtItsInsertionPointScaledAndTurned) 
   }
 }
 
+// ezdxf writes, without their blocks, the two horizontal dimensions of
+// origins 100 apart and a dimension line 20 above them (DIMEXO 0.0625,
+// DIMEXE 0.18, DIMASZ 0.25, DIMTXT 0.7), at DIMSCALE 1 and 2, and reports what its own
+// renderer draws for each: the two extension lines, the two arrows (point
+// and scale) and the text's height.
+const char kRenderedDimensionsScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+def make(render):
+    doc = ezdxf.new('R2018', setup=True)
+    msp = doc.modelspace()
+    dims = []
+    for scale, y in ((1, 20), (2, 60)):
+        d = msp.add_linear_dim(base=(100, y), p1=(0, y - 20), p2=(100, y - 20), dimstyle='Standard',
+                               override={'dimexo': 0.0625, 'dimexe': 0.18, 'dimasz': 0.25, 'dimtxt': 0.7, 'dimdec': 4,
+                                         'dimscale': scale})
+        if render:
+            d.render()
+        else:
+            d.commit()
+        dims.append(d.dimension)
+    return doc, dims
+make(False)[0].saveas(out)
+nums = []
+for d in make(True)[1]:
+    block = d.get_geometry_block()
+    lines = [e for e in block if e.dxftype() == 'LINE']
+    arrows = [e for e in block if e.dxftype() == 'INSERT']
+    text = [e for e in block if e.dxftype() == 'MTEXT'][0]
+    for l in lines[:2]:
+        nums += [l.dxf.start.x, l.dxf.start.y, l.dxf.end.x, l.dxf.end.y]
+    for a in arrows[:2]:
+        nums += [a.dxf.insert.x, a.dxf.insert.y, a.dxf.xscale]
+    nums += [text.dxf.char_height]
+open(report, 'w').write(' '.join(repr(float(v)) for v in nums))
+)";
+
+// The generator draws a dimension where ezdxf's renderer does: the
+// dimension line through the definition point, the extension lines
+// passing it by DIMEXE, and every size times DIMSCALE.
+TEST(DimensionBlocks, TheGeneratorDrawsWhereEzdxfsRendererDraws) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kRenderedDimensionsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 30u);
+  auto image = citest::Load(made.file);
+  auto dims = Of<TciDXFDimension>(image->Converter()->GetLayout(0)->GetPaperSpaceBlock());
+  ASSERT_EQ(dims.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "DIMSCALE 1" : "DIMSCALE 2");
+    const double* f = &made.numbers[15 * k];
+    TciDXFBlock* b = dims[k]->GetBlock();
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(HasLine(b, {f[4 * i], f[4 * i + 1], 0}, {f[4 * i + 2], f[4 * i + 3], 0}, 1e-9))
+          << f[4 * i] << "," << f[4 * i + 1] << " " << f[4 * i + 2] << "," << f[4 * i + 3];
+    std::vector<TciDXFInsert*> arrows;
+    for (TciDXFInsert* ins : Of<TciDXFInsert>(b))
+      if (ins->GetBlock()->GetName() != cnstDimLineEndBlock) arrows.push_back(ins);
+    ASSERT_EQ(arrows.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      const double* a = &f[8 + 3 * i];
+      const bool found = std::any_of(arrows.begin(), arrows.end(), [&](TciDXFInsert* ins) {
+        return Dist(ins->Point, {a[0], a[1], 0}) < 1e-9 && std::fabs(ins->Scale.X - a[2]) < 1e-12;
+      });
+      EXPECT_TRUE(found) << a[0] << "," << a[1] << " scale " << a[2];
+    }
+    auto texts = Of<TciDXFText>(b);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_DOUBLE_EQ(texts[0]->Height, f[14]);
+    EXPECT_EQ(texts[0]->Text, "100,0000");
+  }
+}
+
 TEST(DimensionBlocks, ADimensionWhoseBlockIsMissingGetsOneWhenRead) {
   const std::string dim =
       "0\nDIMENSION\n8\nA\n2\n*D99\n10\n100\n20\n20\n11\n50\n21\n20\n13\n0\n23\n0\n14\n100\n24\n0\n70\n0\n";
