@@ -635,8 +635,8 @@ void TDwgDecoder::ReadDimension(TObj& o, TEntity& e, int type) {
   const int flags1 = b.RC();
   const std::string text = o.Text();
   const double textRotation = b.BD(), horizontal = b.BD();
-  b.P3BD();  // insertion scale
-  b.BD();    // insertion rotation
+  const TFPoint scale = b.P3BD();
+  const double rotation = b.BD();
   int attachment = 0, spacingStyle = 0;
   double spacing = 1, measurement = 0;
   if (R2000()) {
@@ -722,6 +722,14 @@ void TDwgDecoder::ReadDimension(TObj& o, TEntity& e, int type) {
   if (!text.empty()) g.Str(1, text);
   if (textRotation != 0) g.Real(53, textRotation * kDeg);
   if (horizontal != 0) g.Real(51, horizontal * kDeg);
+  // The block's scale and turn, which DXF does not keep: groups the DXF
+  // reader takes from a DWG file's groups only.
+  if (scale.X != 1 || scale.Y != 1 || scale.Z != 1) {
+    g.Real(44, scale.X);
+    g.Real(45, scale.Y);
+    g.Real(46, scale.Z);
+  }
+  if (rotation != 0) g.Real(54, rotation * kDeg);
   g.Extrusion(extrusion);
   e.Eed = std::move(o.eed);
 }

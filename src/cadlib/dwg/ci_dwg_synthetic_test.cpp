@@ -895,6 +895,44 @@ TEST(DwgSynthetic, TolerancesTakeTheirOverridesAndTheirOwnHeight) {
   }
 }
 
+// A dimension's block is placed as an insert: at the clones' insertion
+// point, with the scale and turn the record gives (DXF keeps neither);
+// the usual scale and no turn are handed on as such.
+TEST(DwgSynthetic, ADimensionKeepsItsBlocksScaleAndTurn) {
+  struct TCase {
+    double sx, sy, sz, turn;  // turn in radians
+  };
+  const TCase kCases[] = {{2, 3, 1, 0.5235987755982988}, {1, 1, 1, 0}};
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.sx);
+    // An angular one: no block is made for it.
+    const SynthObject dim{24,
+                          [&c](TBitWriter& w) {
+                            w.P3BD(0, 0, 1), w.P2RD(50, 20), w.BD(0);  // extrusion, text middle, elevation
+                            w.RC(1), w.TV("");                          // flags, text
+                            w.BD(0), w.BD(0);                           // text turn, horizontal direction
+                            w.P3BD(c.sx, c.sy, c.sz), w.BD(c.turn);     // the block's scale and turn
+                            w.BS(5), w.BS(1), w.BD(1), w.BD(100);       // attachment, spacing, measurement
+                            w.P2RD(5, 7);                               // clones' insertion point
+                            w.P2RD(30, 30), w.P3BD(0, 0, 0), w.P3BD(100, 0, 0);  // points 16, 13, 14
+                            w.P3BD(0, 10, 0), w.P3BD(100, 20, 0);                // points 15, 10
+                          },
+                          false, [](TBitWriter& w) { w.H(5, 0), w.H(5, 0); }};
+    const TLoaded loaded(DwgFile({dim}));
+    ASSERT_EQ(loaded.ents.size(), 1u);
+    auto* d = dynamic_cast<TciDXFDimension*>(loaded.ents[0]);
+    ASSERT_NE(d, nullptr) << loaded.ents[0]->EntName();
+    EXPECT_DOUBLE_EQ(d->Scale.X, c.sx);
+    EXPECT_DOUBLE_EQ(d->Scale.Y, c.sy);
+    EXPECT_DOUBLE_EQ(d->Scale.Z, c.sz);
+    EXPECT_NEAR(d->Angle, c.turn * 180 / 3.14159265358979323846, 1e-9);
+    EXPECT_DOUBLE_EQ(d->Point.X, 5);
+    EXPECT_DOUBLE_EQ(d->Point.Y, 7);
+    EXPECT_DOUBLE_EQ(d->DefPoint4.X, 100);
+    EXPECT_EQ(d->DimType(), 2);
+  }
+}
+
 // R13 and R14 leaders keep an arrow size and a gap in their record; the
 // "ACAD" data's DSTYLE overrides outrank them, and where the data gives
 // none (or no data at all) the record's values stand.

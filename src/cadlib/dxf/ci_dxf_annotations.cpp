@@ -157,8 +157,22 @@ class TdxfDimension : public TdxfEntity {
   // DSTYLE data: the variables and their values, in the file's order.
   TDStyleScan overrides;
   std::vector<std::pair<int, double>> dstyle;
+  // The block's scale (44, 45, 46) and turn in degrees (54), read only
+  // from a DWG file's groups: DXF keeps neither.
+  TFPoint scale{1, 1, 1};
+  double angle = 0;
   void ReadProperty() override {
     TdxfEntity::ReadProperty();
+    if (R().DwgSource && !inBraces) {
+      const int c = R().Code();
+      if (c >= 44 && c <= 46) {
+        const double v = R().GetFloat();
+        // A scale of nothing (or no number) would lose the drawing.
+        if (std::isfinite(v) && v != 0) (c == 44 ? scale.X : c == 45 ? scale.Y : scale.Z) = v;
+      } else if (c == 54 && std::isfinite(R().GetFloat())) {
+        angle = R().GetFloat();
+      }
+    }
     const int variable = overrides.Take(R());
     if (variable == 0) return;
     switch (R().Code()) {
@@ -183,6 +197,11 @@ class TdxfDimension : public TdxfEntity {
     d->SetFlags(Int(70));
     d->DefPoint = points[0];
     d->TextPoint = points[1];
+    // The block stands at the clones' insertion point (12), in the
+    // dimension's plane.
+    d->Point = points[2];
+    d->Scale = scale;
+    d->SetAngle(angle);
     d->DefPoint3 = points[3];
     d->DefPoint4 = points[4];
     d->DefPoint5 = points[5];

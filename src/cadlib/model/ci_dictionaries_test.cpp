@@ -212,6 +212,77 @@ TEST(LayoutPlotSettings, ALayoutUsesItsPageSetUpOnceThePaperHasAnArea) {
   }
 }
 
+// ezdxf writes two paper layouts of an A4 page of their own: "Named"
+// names the page set-up "SetupA", a PLOTSETTINGS object of an A3 page with
+// other margins, plot origin, scale, rotation and units; "Unnamed" names a
+// set-up the drawing does not hold. It reports the set-up as it reads it
+// back: paper, margins, origin, scale, rotation, units.
+const char kNamedPageSetupScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2018')
+for name in ('Named', 'Unnamed'):
+    lay = doc.layouts.new(name)
+    lay.page_setup(size=(297, 210), margins=(10, 10, 10, 10), units='mm', offset=(0, 0), rotation=0, scale=1)
+    lay.dxf_layout.dxf.page_setup_name = 'SetupA' if name == 'Named' else 'Missing'
+psd = doc.rootdict.get_required_dict('ACAD_PLOTSETTINGS')
+ps = doc.objects.new_entity('PLOTSETTINGS', dxfattribs={
+    'owner': psd.dxf.handle, 'page_setup_name': 'SetupA', 'paper_size': 'ISO_A3_(420.00_x_297.00_MM)',
+    'paper_width': 420.0, 'paper_height': 297.0, 'left_margin': 5.0, 'bottom_margin': 6.0,
+    'right_margin': 7.0, 'top_margin': 8.0, 'plot_origin_x_offset': 12.5, 'plot_origin_y_offset': 3.25,
+    'scale_numerator': 1.0, 'scale_denominator': 50.0, 'plot_rotation': 1, 'plot_paper_units': 0})
+psd['SetupA'] = ps
+doc.saveas(out)
+p = ezdxf.readfile(out).rootdict['ACAD_PLOTSETTINGS']['SetupA'].dxf
+open(report, 'w').write(' '.join(repr(float(v)) for v in [
+    p.paper_width, p.paper_height, p.left_margin, p.bottom_margin, p.right_margin, p.top_margin,
+    p.plot_origin_x_offset, p.plot_origin_y_offset, p.scale_numerator, p.scale_denominator,
+    p.plot_rotation, p.plot_paper_units]))
+)";
+
+// A layout that names a page set-up of the drawing is set up by it: the
+// paper, margins, plot origin, scale, rotation and units ezdxf reads in
+// the PLOTSETTINGS object; one naming a set-up the drawing lacks keeps
+// its own.
+TEST(PlotSettings, ALayoutTakesTheValuesOfThePageSetUpItNames) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kNamedPageSetupScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 12u);
+  const double* v = made.numbers.data();
+  auto image = citest::Load(made.file);
+  TciDXFConverter* conv = image->Converter();
+  TciDXFLayout* named = nullptr;
+  TciDXFLayout* unnamed = nullptr;
+  for (int i = 0; i < conv->LayoutsCount(); ++i) {
+    if (conv->GetLayout(i)->GetName() == "Named") named = conv->GetLayout(i);
+    if (conv->GetLayout(i)->GetName() == "Unnamed") unnamed = conv->GetLayout(i);
+  }
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  const TciPlotSettingsData& d = named->GetPlotSettings()->GetPlotData();
+  EXPECT_EQ(d.PageSetupName, "SetupA");
+  EXPECT_EQ(d.PaperSize, "ISO_A3_(420.00_x_297.00_MM)");
+  EXPECT_DOUBLE_EQ(d.PaperSizeWH.X, v[0]);
+  EXPECT_DOUBLE_EQ(d.PaperSizeWH.Y, v[1]);
+  EXPECT_DOUBLE_EQ(d.MarginLeft, v[2]);
+  EXPECT_DOUBLE_EQ(d.MarginBottom, v[3]);
+  EXPECT_DOUBLE_EQ(d.MarginRight, v[4]);
+  EXPECT_DOUBLE_EQ(d.MarginTop, v[5]);
+  EXPECT_DOUBLE_EQ(d.PlotOrigin.X, v[6]);
+  EXPECT_DOUBLE_EQ(d.PlotOrigin.Y, v[7]);
+  EXPECT_DOUBLE_EQ(d.RealWorldUnits, v[8]);
+  EXPECT_DOUBLE_EQ(d.DrawingUnits, v[9]);
+  EXPECT_EQ(d.Rotation, GetPlotRotation(int(v[10])));
+  EXPECT_EQ(d.PaperUnits, TciPlotPaperUnits(uint8_t(v[11])));
+  EXPECT_NE(d.Rotation, GetPlotRotation(0));
+  const TciPlotSettingsData& own = unnamed->GetPlotSettings()->GetPlotData();
+  EXPECT_EQ(own.PageSetupName, "Missing");
+  EXPECT_DOUBLE_EQ(own.PaperSizeWH.X, 297);
+  EXPECT_DOUBLE_EQ(own.PaperSizeWH.Y, 210);
+  EXPECT_DOUBLE_EQ(own.MarginLeft, 10);
+  EXPECT_EQ(own.Rotation, GetPlotRotation(0));
+}
+
 TEST(LayoutSpace, LayoutsAre3DUnlessAReaderKnowsBetter) {
   TciDXFLayout alone;
   EXPECT_EQ(alone.CADSpace, cs3D);

@@ -646,7 +646,10 @@ bool GenerateDimensionBlock(TciDXFDimension* d, TciDXFConverter* conv, const Tci
   if (!style) style = Effective(d);
   TGenerator(d, conv, block, style, measure).Run();
   conv->LoadBlock(block);
+  // The block holds the dimension where it is drawn.
   d->Point = {0, 0, 0};
+  d->Scale = {1, 1, 1};
+  d->SetAngle(0);
   conv->Loads(d);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +15,8 @@
 
 #include "cadlib/acis/ci_acis.h"
 #include "cadlib/base/ci_colors.h"
+#include "cadlib/base/ci_test_support.h"
+#include "cadlib/base/ci_vector.h"
 #include "cadlib/dwg/ci_dwg_test_support.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/model/ci_inserts.h"
@@ -525,6 +528,167 @@ TEST(DimensionBlocks, ADimensionsBlockIsPlacedWithoutItsBasePoint) {
   EXPECT_NEAR(ins.Left, 0, 1e-9);
   EXPECT_NEAR(ins.Right, 10, 1e-9);
   EXPECT_NEAR(ins.Top, 0, 1e-9);
+}
+
+// ezdxf draws a linear dimension (its block rendered) whose clones'
+// insertion point (12) is (5,7), and an insert of that block at (5,7)
+// scaled 2 by 3 and turned by 30 degrees. It reports, for each in turn,
+// the count of lines it draws and their ends.
+const char kPlacedDimensionScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2018', setup=True)
+msp = doc.modelspace()
+d = msp.add_linear_dim(base=(0, 20), p1=(0, 0), p2=(100, 0), dimstyle='EZDXF')
+d.render()
+d.dimension.dxf.insert = (5, 7, 0)
+msp.add_blockref(d.dimension.dxf.geometry, (5, 7), dxfattribs={'xscale': 2, 'yscale': 3, 'rotation': 30})
+doc.saveas(out)
+nums = []
+for e in ezdxf.readfile(out).modelspace():
+    lines = [v for v in e.virtual_entities() if v.dxftype() == 'LINE']
+    nums.append(len(lines))
+    for l in lines:
+        nums += [l.dxf.start.x, l.dxf.start.y, l.dxf.end.x, l.dxf.end.y]
+open(report, 'w').write(' '.join(repr(float(v)) for v in nums))
+)";
+
+// A dimension's block is placed as an insert: at its clones' insertion
+// point, as ezdxf draws it from a DXF file; with the scale and turn a DWG
+// file gives, where ezdxf's insert of the same block draws it.
+TEST(DimensionBlocks, ADimensionsBlockStandsAtItsInsertionPointScaledAndTurned) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kPlacedDimensionScript);
+  EZDXF_MADE_OR_SKIP(made);
+  std::vector<std::vector<std::array<double, 4>>> drawn;  // ezdxf's: the dimension's, the insert's
+  for (std::size_t i = 0; i < made.numbers.size();) {
+    const std::size_t n = std::size_t(made.numbers[i++]);
+    ASSERT_LE(i + 4 * n, made.numbers.size());
+    drawn.emplace_back();
+    for (std::size_t k = 0; k < n; ++k, i += 4)
+      drawn.back().push_back({made.numbers[i], made.numbers[i + 1], made.numbers[i + 2], made.numbers[i + 3]});
+  }
+  ASSERT_EQ(drawn.size(), 2u);
+  ASSERT_GE(drawn[0].size(), 3u);
+  ASSERT_EQ(drawn[0].size(), drawn[1].size());
+  auto image = citest::Load(made.file);
+  TciDXFConverter* conv = image->Converter();
+  auto dims = Of<TciDXFDimension>(conv->GetLayout(0)->GetPaperSpaceBlock());
+  ASSERT_EQ(dims.size(), 1u);
+  TciDXFDimension* d = dims[0];
+  ASSERT_NE(d->GetBlock(), nullptr);
+  ASSERT_EQ(d->GetBlock()->GetName(), "*D1");
+  // The lines of the dimension's block as the walk draws them.
+  auto walk = [&] {
+    std::vector<std::array<double, 4>> lines;
+    TciCADIterate rec;
+    conv->Params = &rec;
+    d->Invoke(conv, [&](TciDXFEntity* e) {
+      if (auto* l = dynamic_cast<TciDXFLine*>(e); l && rec.Insert == d) {
+        const TFPoint a = FPointXMat(l->Point, rec.Matrix), b = FPointXMat(l->Point1, rec.Matrix);
+        lines.push_back({a.X, a.Y, b.X, b.Y});
+      }
+      return 1;
+    }, nullptr);
+    conv->Params = nullptr;
+    return lines;
+  };
+  const double eps = 200 * 1e-9;
+  auto same = [&](const std::vector<std::array<double, 4>>& ours, const std::vector<std::array<double, 4>>& theirs) {
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (const auto& t : theirs) {
+      const bool found = std::any_of(ours.begin(), ours.end(), [&](const std::array<double, 4>& o) {
+        return std::fabs(o[0] - t[0]) < eps && std::fabs(o[1] - t[1]) < eps && std::fabs(o[2] - t[2]) < eps &&
+               std::fabs(o[3] - t[3]) < eps;
+      });
+      EXPECT_TRUE(found) << t[0] << "," << t[1] << " " << t[2] << "," << t[3];
+    }
+  };
+  {
+    SCOPED_TRACE("at the clones' insertion point");
+    EXPECT_DOUBLE_EQ(d->Point.X, 5);
+    EXPECT_DOUBLE_EQ(d->Point.Y, 7);
+    same(walk(), drawn[0]);
+  }
+  {
+    SCOPED_TRACE("scaled and turned as a DWG file gives them");
+    d->Scale = {2, 3, 1};
+    d->SetAngle(30);
+    d->Loaded(conv);
+    same(walk(), drawn[1]);
+  }
+}
+
+// ezdxf writes, without their blocks, the two horizontal dimensions of
+// origins 100 apart and a dimension line 20 above them (DIMEXO 0.0625,
+// DIMEXE 0.18, DIMASZ 0.25, DIMTXT 0.7), at DIMSCALE 1 and 2, and reports what its own
+// renderer draws for each: the two extension lines, the two arrows (point
+// and scale) and the text's height.
+const char kRenderedDimensionsScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+def make(render):
+    doc = ezdxf.new('R2018', setup=True)
+    msp = doc.modelspace()
+    dims = []
+    for scale, y in ((1, 20), (2, 60)):
+        d = msp.add_linear_dim(base=(100, y), p1=(0, y - 20), p2=(100, y - 20), dimstyle='Standard',
+                               override={'dimexo': 0.0625, 'dimexe': 0.18, 'dimasz': 0.25, 'dimtxt': 0.7, 'dimdec': 4,
+                                         'dimscale': scale})
+        if render:
+            d.render()
+        else:
+            d.commit()
+        dims.append(d.dimension)
+    return doc, dims
+make(False)[0].saveas(out)
+nums = []
+for d in make(True)[1]:
+    block = d.get_geometry_block()
+    lines = [e for e in block if e.dxftype() == 'LINE']
+    arrows = [e for e in block if e.dxftype() == 'INSERT']
+    text = [e for e in block if e.dxftype() == 'MTEXT'][0]
+    for l in lines[:2]:
+        nums += [l.dxf.start.x, l.dxf.start.y, l.dxf.end.x, l.dxf.end.y]
+    for a in arrows[:2]:
+        nums += [a.dxf.insert.x, a.dxf.insert.y, a.dxf.xscale]
+    nums += [text.dxf.char_height]
+open(report, 'w').write(' '.join(repr(float(v)) for v in nums))
+)";
+
+// The generator draws a dimension where ezdxf's renderer does: the
+// dimension line through the definition point, the extension lines
+// passing it by DIMEXE, and every size times DIMSCALE.
+TEST(DimensionBlocks, TheGeneratorDrawsWhereEzdxfsRendererDraws) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kRenderedDimensionsScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 30u);
+  auto image = citest::Load(made.file);
+  auto dims = Of<TciDXFDimension>(image->Converter()->GetLayout(0)->GetPaperSpaceBlock());
+  ASSERT_EQ(dims.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "DIMSCALE 1" : "DIMSCALE 2");
+    const double* f = &made.numbers[15 * k];
+    TciDXFBlock* b = dims[k]->GetBlock();
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(HasLine(b, {f[4 * i], f[4 * i + 1], 0}, {f[4 * i + 2], f[4 * i + 3], 0}, 1e-9))
+          << f[4 * i] << "," << f[4 * i + 1] << " " << f[4 * i + 2] << "," << f[4 * i + 3];
+    std::vector<TciDXFInsert*> arrows;
+    for (TciDXFInsert* ins : Of<TciDXFInsert>(b))
+      if (ins->GetBlock()->GetName() != cnstDimLineEndBlock) arrows.push_back(ins);
+    ASSERT_EQ(arrows.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      const double* a = &f[8 + 3 * i];
+      const bool found = std::any_of(arrows.begin(), arrows.end(), [&](TciDXFInsert* ins) {
+        return Dist(ins->Point, {a[0], a[1], 0}) < 1e-9 && std::fabs(ins->Scale.X - a[2]) < 1e-12;
+      });
+      EXPECT_TRUE(found) << a[0] << "," << a[1] << " scale " << a[2];
+    }
+    auto texts = Of<TciDXFText>(b);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_DOUBLE_EQ(texts[0]->Height, f[14]);
+    EXPECT_EQ(texts[0]->Text, "100,0000");
+  }
 }
 
 TEST(DimensionBlocks, ADimensionWhoseBlockIsMissingGetsOneWhenRead) {

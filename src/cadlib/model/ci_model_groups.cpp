@@ -525,8 +525,27 @@ void TciDXFLayout::DoExtents(TciDXFConverter* conv) {
   SetBox(box);
 }
 
+namespace {
+
+/// The page set-up of this name among the drawing's objects (in the
+/// "PLOTSETTINGS" dictionary, or in OBJECTS itself); null for none.
+TciDXFPlotSettings* NamedPageSetup(const TciDXFConverter* conv, const std::string& name) {
+  TciDXFSection* objects = conv ? conv->Objects() : nullptr;
+  if (!objects || name.empty()) return nullptr;
+  if (TciDXFEntity* dict = objects->FindEntByName("PLOTSETTINGS"))
+    if (auto* p = dynamic_cast<TciDXFPlotSettings*>(dict->FindEntByName(name))) return p;
+  return dynamic_cast<TciDXFPlotSettings*>(objects->FindEntByName(name));
+}
+
+}  // namespace
+
 void TciDXFLayout::LoadedInternal(TciDXFConverter* conv) {
   TciDXFOwneredItem::LoadedInternal(conv);
+  // A layout that names a page set-up of the drawing is set up by it.
+  if (plot_)
+    if (TciDXFPlotSettings* named = NamedPageSetup(conv, plot_->GetPlotData().PageSetupName);
+        named && named != plot_)
+      plot_->GetPlotData() = named->GetPlotData();
   DoExtents(conv);
 }
 
