@@ -895,11 +895,7 @@ void TciSATParser::MakeSurface(TciBrepFace* face, int record) {
     for (int d = 0; d < 2; ++d) {
       TciBrepBs3Surface& dir = d == 0 ? s->U : s->V;
       int64_t sum = 0;
-      for (int32_t k = 0; k < (d == 0 ? nu : nv); ++k) {
-        dir.Knots.push_back(ReadFloat(content, pos));
-        dir.Multiplicities.push_back(ReadInteger(content, pos));
-        sum += dir.Multiplicities.back();
-      }
+      if (!ReadKnots(content, pos, d == 0 ? nu : nv, dir.Knots, dir.Multiplicities, sum)) return;
       counts[d] = sum - dir.Degree + 1;
       if (counts[d] < 0 || counts[d] > room) return;
     }
@@ -907,7 +903,7 @@ void TciSATParser::MakeSurface(TciBrepFace* face, int record) {
     if (total > room) return;
     s->U.Controls.resize(std::size_t(counts[0]));
     s->V.Controls.resize(std::size_t(counts[1]));
-    // A record that ends before its last point gives no surface.
+    // A record that ends before its last knot or point gives no surface.
     if (!ReadControls(content, pos, total, keyword == "nurbs", s->Controls, s->Weights)) return;
     face->Surface = std::move(s);
   }
@@ -1020,19 +1016,36 @@ int32_t TciSATParser::WordIndex(const std::string& word, std::initializer_list<c
   return -1;
 }
 
+std::string TciSATParser::NextValue(const std::string& text, std::size_t& pos) const {
+  std::size_t taken = 0;
+  std::string t;
+  do {  // runs of delimiters are one
+    t = ReadParam(text, pos, taken);
+    pos += taken;
+  } while (taken > 0 && t.empty());
+  return t;
+}
+
+bool TciSATParser::ReadKnots(const std::string& text, std::size_t& pos, int32_t count, std::vector<double>& knots,
+                             std::vector<int32_t>& multiplicities, int64_t& sum) const {
+  sum = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    double knot;
+    int32_t multiplicity;
+    if (!ToDouble(NextValue(text, pos), knot) || !ToInt(NextValue(text, pos), multiplicity)) return false;
+    knots.push_back(knot);
+    multiplicities.push_back(multiplicity);
+    sum += multiplicity;
+  }
+  return true;
+}
+
 bool TciSATParser::ReadControls(const std::string& text, std::size_t& pos, int64_t count, bool weighted,
                                 std::vector<TFPoint>& points, std::vector<double>& weights) const {
   for (int64_t k = 0; k < count; ++k) {
     double v[4] = {0, 0, 0, 1};
-    for (int i = 0; i < (weighted ? 4 : 3); ++i) {
-      std::size_t taken = 0;
-      std::string t;
-      do {  // runs of delimiters are one
-        t = ReadParam(text, pos, taken);
-        pos += taken;
-      } while (taken > 0 && t.empty());
-      if (taken == 0 || !ToDouble(t, v[i])) return false;
-    }
+    for (int i = 0; i < (weighted ? 4 : 3); ++i)
+      if (!ToDouble(NextValue(text, pos), v[i])) return false;
     points.push_back({v[0], v[1], v[2]});
     if (weighted) weights.push_back(v[3]);
   }
@@ -1066,11 +1079,7 @@ std::unique_ptr<TciBrepExactCurve> TciSATParser::ReadExactCurve(int record) {
   const int64_t room = int64_t(content.size());
   if (knots < 0 || knots > room) return nullptr;
   int64_t sum = 0;
-  for (int32_t k = 0; k < knots; ++k) {
-    b.Knots.push_back(ReadFloat(content, pos));
-    b.Multiplicities.push_back(ReadInteger(content, pos));
-    sum += b.Multiplicities.back();
-  }
+  if (!ReadKnots(content, pos, knots, b.Knots, b.Multiplicities, sum)) return nullptr;
   const int64_t count = sum - b.Degree + 1;
   if (count < 0 || count > room) return nullptr;
   if (!ReadControls(content, pos, count, keyword == "nurbs", b.Controls, b.Weights)) return nullptr;

@@ -395,8 +395,14 @@ class TciSATParser {
   std::unique_ptr<TciBrepExactCurve> ReadExactCurve(int record);
   /// The position just after the delimiter that ends the field.
   std::size_t AfterField(const std::string& text, int field) const;
-  /// `count` points, each followed by its weight when weighted; false when
-  /// the text ends or a value is no number before the last.
+  /// The next token that is not empty; empty at the end of the text.
+  std::string NextValue(const std::string& text, std::size_t& pos) const;
+  /// `count` pairs of knot and multiplicity, and the multiplicities' sum;
+  /// false when the text ends or a value is no number before the last.
+  bool ReadKnots(const std::string& text, std::size_t& pos, int32_t count, std::vector<double>& knots,
+                 std::vector<int32_t>& multiplicities, int64_t& sum) const;
+  /// `count` points, each followed by its weight when weighted; false as
+  /// for the knots.
   bool ReadControls(const std::string& text, std::size_t& pos, int64_t count, bool weighted,
                     std::vector<TFPoint>& points, std::vector<double>& weights) const;
   static int32_t WordIndex(const std::string& word, std::initializer_list<const char*> words);

@@ -620,6 +620,8 @@ TEST(SATReader, SplineRecordsWithWrongCountsReadSafely) {
        nullptr},
       {"surface: negative counts", " exactsur full nubs 3 3 open open none none -5 -1 ", nullptr},
       {"surface: cut after the keyword", " exactsur full nubs", nullptr},
+      {"surface: knots missing", " exactsur full nubs 1 1 open open none none 2 2 0 1 ", nullptr},
+      {"curve: knots missing", nullptr, " exactcur full nubs 1 open 3 0 1 1 "},
       {"surface: points missing", " exactsur full nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 1 2 2 2 ",
        nullptr},
       {"surface: a degree far below zero",
