@@ -58,6 +58,9 @@ enum TciBrepEntities : uint8_t {
   seBs3Curve, seStraightCurve, seHelixCurve
 };
 
+/// How an interval is bounded; the reader keeps the marks below instead.
+enum TciBrepIntervalType : uint8_t { itUnknown, itFinite, itFiniteBelow, itFiniteAbove, itInfinite };
+
 /// Unbounded ends of an interval.
 constexpr double cnstBrepUnboundedBelow = 4.9406564584124654E-324;
 constexpr double cnstBrepUnboundedAbove = 1.7E308;
