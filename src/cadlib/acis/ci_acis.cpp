@@ -875,50 +875,36 @@ void TciSATParser::MakeSurface(TciBrepFace* face, int record) {
     int field = header_.WrittenVersion > 300 || (conv_ && conv_->HeadVars.Version >= acR2004) ? 3 : 2;
     std::string keyword = GetSubString(content, field);
     // Reading goes on after the keyword field.
-    std::size_t at = 0;
-    for (int k = 0; k <= field && at != std::string::npos; ++k) {
-      at = content.find(delimiter_, at);
-      if (at != std::string::npos) ++at;
-    }
+    std::size_t at = AfterField(content, field);
     if (at == std::string::npos) return;
     pos = at;
     s->U.Degree = ReadInteger(content, pos);
     s->V.Degree = ReadInteger(content, pos);
-    auto index = [](const std::string& w, std::initializer_list<const char*> words) {
-      int i = 0;
-      for (const char* x : words) {
-        if (w == x) return i;
-        ++i;
-      }
-      return -1;
-    };
     if (keyword == "nurbs" || keyword == "nubs") {
       if (keyword == "nurbs") ReadString(content, pos);
-      s->U.Closure = index(ReadString(content, pos), {"open", "closed", "periodic", "unknown"});
-      s->V.Closure = index(ReadString(content, pos), {"open", "closed", "periodic", "unknown"});
-      s->U.Singularity = index(ReadString(content, pos), {"none", "low", "high", "both"});
-      s->V.Singularity = index(ReadString(content, pos), {"none", "low", "high", "both"});
+      s->U.Closure = WordIndex(ReadString(content, pos), {"open", "closed", "periodic", "unknown"});
+      s->V.Closure = WordIndex(ReadString(content, pos), {"open", "closed", "periodic", "unknown"});
+      s->U.Singularity = WordIndex(ReadString(content, pos), {"none", "low", "high", "both"});
+      s->V.Singularity = WordIndex(ReadString(content, pos), {"none", "low", "high", "both"});
     }
     int32_t nu = ReadInteger(content, pos), nv = ReadInteger(content, pos);
-    std::size_t room = content.size();
-    if (nu < 0 || nv < 0 || std::size_t(nu) > room || std::size_t(nv) > room) return;
-    int64_t sums[2] = {0, 0};
+    // No count can be larger than the text that would hold its items.
+    const int64_t room = int64_t(content.size());
+    if (nu < 0 || nv < 0 || nu > room || nv > room) return;
+    int64_t counts[2] = {0, 0};
     for (int d = 0; d < 2; ++d) {
       TciBrepBs3Surface& dir = d == 0 ? s->U : s->V;
-      for (int32_t k = 0; k < (d == 0 ? nu : nv); ++k) {
-        dir.Knots.push_back(ReadFloat(content, pos));
-        dir.Multiplicities.push_back(ReadInteger(content, pos));
-        sums[d] += dir.Multiplicities.back();
-      }
+      int64_t sum = 0;
+      if (!ReadKnots(content, pos, d == 0 ? nu : nv, dir.Knots, dir.Multiplicities, sum)) return;
+      counts[d] = sum - dir.Degree + 1;
+      if (counts[d] < 0 || counts[d] > room) return;
     }
-    s->U.ControlCount = int32_t(sums[0] - s->U.Degree + 1);
-    s->V.ControlCount = int32_t(sums[1] - s->V.Degree + 1);
-    int64_t total = int64_t(s->U.ControlCount) * s->V.ControlCount;
-    if (s->U.ControlCount < 0 || s->V.ControlCount < 0 || total > int64_t(room)) return;
-    for (int64_t k = 0; k < total; ++k) {
-      s->Controls.push_back(ReadFPoint(content, pos));
-      if (keyword == "nurbs") s->Weights.push_back(ReadFloat(content, pos));
-    }
+    const int64_t total = counts[0] * counts[1];
+    if (total > room) return;
+    s->U.Controls.resize(std::size_t(counts[0]));
+    s->V.Controls.resize(std::size_t(counts[1]));
+    // A record that ends before its last knot or point gives no surface.
+    if (!ReadControls(content, pos, total, keyword == "nurbs", s->Controls, s->Weights)) return;
     face->Surface = std::move(s);
   }
 }
@@ -998,7 +984,9 @@ void TciSATParser::MakeCurve(TciBrepEdge* edge, int record) {
     AddEllipseWire(edge, *c);
     edge->Curve = std::move(c);
   } else if (name == "intcurve-curve") {
-    // Without a mesh builder the curve is only drawn, as a spline.
+    // The curve is kept on its edge; without a mesh builder it is drawn
+    // as a spline and its face is not meshed.
+    edge->Curve = ReadExactCurve(record);
     unsupportedCurve_ = true;
     AddSplineWire(record);
     if (edge->Owner && !entity_->Items().empty()) {
@@ -1008,6 +996,95 @@ void TciSATParser::MakeCurve(TciBrepEdge* edge, int record) {
   } else {
     unsupportedCurve_ = true;  // helix and every other kind
   }
+}
+
+std::size_t TciSATParser::AfterField(const std::string& text, int field) const {
+  std::size_t at = 0;
+  for (int k = 0; k <= field && at != std::string::npos; ++k) {
+    at = text.find(delimiter_, at);
+    if (at != std::string::npos) ++at;
+  }
+  return at;
+}
+
+int32_t TciSATParser::WordIndex(const std::string& word, std::initializer_list<const char*> words) {
+  int32_t i = 0;
+  for (const char* w : words) {
+    if (word == w) return i;
+    ++i;
+  }
+  return -1;
+}
+
+std::string TciSATParser::NextValue(const std::string& text, std::size_t& pos) const {
+  std::size_t taken = 0;
+  std::string t;
+  do {  // runs of delimiters are one
+    t = ReadParam(text, pos, taken);
+    pos += taken;
+  } while (taken > 0 && t.empty());
+  return t;
+}
+
+bool TciSATParser::ReadKnots(const std::string& text, std::size_t& pos, int32_t count, std::vector<double>& knots,
+                             std::vector<int32_t>& multiplicities, int64_t& sum) const {
+  sum = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    double knot;
+    int32_t multiplicity;
+    if (!ToDouble(NextValue(text, pos), knot) || !ToInt(NextValue(text, pos), multiplicity)) return false;
+    knots.push_back(knot);
+    multiplicities.push_back(multiplicity);
+    sum += multiplicity;
+  }
+  return true;
+}
+
+bool TciSATParser::ReadControls(const std::string& text, std::size_t& pos, int64_t count, bool weighted,
+                                std::vector<TFPoint>& points, std::vector<double>& weights) const {
+  for (int64_t k = 0; k < count; ++k) {
+    double v[4] = {0, 0, 0, 1};
+    for (int i = 0; i < (weighted ? 4 : 3); ++i)
+      if (!ToDouble(NextValue(text, pos), v[i])) return false;
+    points.push_back({v[0], v[1], v[2]});
+    if (weighted) weights.push_back(v[3]);
+  }
+  return true;
+}
+
+std::unique_ptr<TciBrepExactCurve> TciSATParser::ReadExactCurve(int record) {
+  std::string content = GetContentData(record);
+  if (delimiter_ != ' ') {
+    const std::string twice(2, delimiter_);
+    for (std::size_t d; (d = content.find(twice)) != std::string::npos;) content.erase(d, 1);
+  }
+  const std::string subtype = GetSubString(content, 1);
+  if (subtype != "exactcur" && subtype != "surfintcur" && subtype != "int_int_cur") return nullptr;
+  auto c = std::make_unique<TciBrepExactCurve>();
+  TciBrepBs3Curve& b = c->Spline;
+  std::string keyword = GetSubString(content, 2);
+  int field = 2;
+  if (keyword != "nullbs" && keyword != "nurbs" && keyword != "nubs") {
+    field = 3;
+    keyword = GetSubString(content, 3);
+  }
+  // "nullbs": the curve has no B-spline of its own to read.
+  if (keyword == "nullbs") return c;
+  // A record cut short or with counts it cannot hold gives no curve.
+  std::size_t pos = AfterField(content, field);
+  if (pos == std::string::npos) return nullptr;
+  b.Degree = ReadInteger(content, pos);
+  b.Closure = WordIndex(ReadString(content, pos), {"open", "closed", "periodic"});
+  const int32_t knots = ReadInteger(content, pos);
+  const int64_t room = int64_t(content.size());
+  if (knots < 0 || knots > room) return nullptr;
+  int64_t sum = 0;
+  if (!ReadKnots(content, pos, knots, b.Knots, b.Multiplicities, sum)) return nullptr;
+  const int64_t count = sum - b.Degree + 1;
+  if (count < 0 || count > room) return nullptr;
+  if (!ReadControls(content, pos, count, keyword == "nurbs", b.Controls, b.Weights)) return nullptr;
+  // A number and four words follow that nothing here uses.
+  return c;
 }
 
 void TciSATParser::AddSplineWire(int record) {

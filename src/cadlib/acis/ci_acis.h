@@ -5,6 +5,7 @@
 // with their surfaces and curves) and the ACIS entities of the drawing,
 // shown as the wireframe of their edges.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,21 +58,29 @@ enum TciBrepEntities : uint8_t {
   seBs3Curve, seStraightCurve, seHelixCurve
 };
 
+/// How an interval is bounded; the reader keeps the marks below instead.
+enum TciBrepIntervalType : uint8_t { itUnknown, itFinite, itFiniteBelow, itFiniteAbove, itInfinite };
+
 /// Unbounded ends of an interval.
 constexpr double cnstBrepUnboundedBelow = 4.9406564584124654E-324;
 constexpr double cnstBrepUnboundedAbove = 1.7E308;
 
-struct TciBrepGeometry {
-  virtual ~TciBrepGeometry() = default;
+/// Every object of the boundary representation answers its kind.
+struct TciEntityBrep {
+  virtual ~TciEntityBrep() = default;
   virtual TciBrepEntities GetBrepEntType() const { return seBrepEntity; }
 };
-struct TciBrepSurface : TciBrepGeometry {};
+
+// ---- Geometry
+
+struct TciBrepEntityGeometry : TciEntityBrep {};
+struct TciBrepSurface : TciBrepEntityGeometry {};
 struct TciBrepPlaneSurface : TciBrepSurface {
   TFPoint Root, Normal, UDirection;
   bool ReverseV = false;
   TciBrepEntities GetBrepEntType() const override { return sePlaneSurface; }
 };
-struct TciBrepInterval : TciBrepGeometry {
+struct TciBrepInterval : TciBrepEntityGeometry {
   double Start = cnstBrepUnboundedBelow, End = cnstBrepUnboundedAbove;
 };
 struct TciBrepCurve : TciBrepInterval {};
@@ -84,14 +93,30 @@ struct TciBrepStraightCurve : TciBrepCurve {
   TFPoint Direction, Root;
   TciBrepEntities GetBrepEntType() const override { return seStraightCurve; }
 };
+/// A helix edge is not read (its face loses its surface); the kind is
+/// still told apart.
+struct TciBrepHelixCurve : TciBrepCurve {
+  TciBrepEntities GetBrepEntType() const override { return seHelixCurve; }
+};
+/// A curve in a surface's parameter plane; not read.
+struct TciBrepBs2Curve : TciBrepCurve {};
 struct TciBrepBs3Curve : TciBrepCurve {
+  /// Closure: the index in "open", "closed", "periodic", -1 for any other
+  /// word.
   int32_t Degree = 0, Closure = -1;
   std::vector<TFPoint> Controls;
-  std::vector<double> Knots, Weights;
+  std::vector<double> Knots;
+  /// One per knot.
   std::vector<int32_t> Multiplicities;
+  /// One per control point for a rational curve, else empty.
+  std::vector<double> Weights;
   TciBrepEntities GetBrepEntType() const override { return seBs3Curve; }
 };
-struct TciBrepExactCurve : TciBrepCurve {
+/// An "intcurve-curve" record.
+struct TciBrepIntCurve : TciBrepCurve {};
+/// An intcurve given by its B-spline (subtypes "exactcur", "surfintcur",
+/// "int_int_cur").
+struct TciBrepExactCurve : TciBrepIntCurve {
   TciBrepBs3Curve Spline;
   TciBrepEntities GetBrepEntType() const override { return seExactCurve; }
 };
@@ -113,21 +138,36 @@ struct TciBrepTorusSurface : TciBrepSurface {
   bool ReverseV = false;
   TciBrepEntities GetBrepEntType() const override { return seTorusSurface; }
 };
-struct TciBrepBs3Surface {
+/// One direction (U or V) of a B-spline surface.
+struct TciBrepBs3Surface : TciBrepSurface {
+  /// Closure: the index in "open", "closed", "periodic", "unknown";
+  /// singularity: the index in "none", "low", "high", "both"; -1 for any
+  /// other word.
   int32_t Degree = 0, Closure = -1, Singularity = -1;
-  int32_t ControlCount = 0;
-  std::vector<double> Knots;
-  std::vector<int32_t> Multiplicities;
-};
-struct TciBrepExactSplineSurface : TciBrepSurface {
-  TciBrepBs3Surface U, V;
+  /// As many as the surface has control points in this direction; the
+  /// points themselves are the surface's (default points here).
   std::vector<TFPoint> Controls;
+  std::vector<double> Knots;
+  /// One per knot.
+  std::vector<int32_t> Multiplicities;
+  /// Not filled by the reader.
+  std::vector<double> Values;
+};
+struct TciBrepSplineSurface : TciBrepSurface {};
+/// A "spline-surface" of subtype "exactsur".
+struct TciBrepExactSplineSurface : TciBrepSplineSurface {
+  TciBrepBs3Surface U, V;
+  /// U count times V count points, in the order read.
+  std::vector<TFPoint> Controls;
+  /// One per control point for a rational surface ("nurbs"), else empty.
   std::vector<double> Weights;
   TciBrepEntities GetBrepEntType() const override { return seExactSplineSurface; }
 };
 
-struct TciEntityBrepTopology {
-  virtual ~TciEntityBrepTopology() = default;
+// ---- Topology
+
+struct TciEntityBrepTopology : TciEntityBrep {
+  /// The object whose Add made this one.
   TciEntityBrepTopology* Owner = nullptr;
   bool Reversed = false;
   std::vector<std::unique_ptr<TciEntityBrepTopology>> Children;
@@ -142,6 +182,27 @@ struct TciEntityBrepTopology {
   template <class T>
   T* Child(int i) const { return dynamic_cast<T*>(Children[std::size_t(i)].get()); }
 };
+/// A second list of objects (no owner is set on them).
+struct TciEntityBrepTwo : TciEntityBrepTopology {
+  std::vector<std::unique_ptr<TciEntityBrepTopology>> Second;
+  template <class T>
+  T* AddTwo() {
+    auto* t = new T;
+    Second.emplace_back(t);
+    return t;
+  }
+};
+/// And a third.
+struct TciEntityBrepThree : TciEntityBrepTwo {
+  std::vector<std::unique_ptr<TciEntityBrepTopology>> Third;
+  template <class T>
+  T* AddThree() {
+    auto* t = new T;
+    Third.emplace_back(t);
+    return t;
+  }
+};
+struct TciBrepVertices : TciEntityBrepTopology {};
 struct TciBrepEdge : TciEntityBrepTopology {
   TFPoint StartPoint, EndPoint;
   double StartParam = 0, EndParam = 0;
@@ -151,16 +212,22 @@ struct TciBrepEdge : TciEntityBrepTopology {
 };
 struct TciBrepCoEdge : TciEntityBrepTopology {};
 struct TciBrepLoop : TciEntityBrepTopology {};
+struct TciBrepWire : TciBrepLoop {};
 struct TciBrepFace : TciEntityBrepTopology {
   std::unique_ptr<TciBrepSurface> Surface;
 };
-struct TciBrepShell : TciEntityBrepTopology {};
+struct TciBrepSubShell : TciEntityBrepTwo {};
+/// Faces as children, wires in the second list, subshells in the third.
+struct TciBrepShell : TciEntityBrepThree {
+  TciBrepWire* AddWire() { return AddTwo<TciBrepWire>(); }
+  TciBrepSubShell* AddSubShell() { return AddThree<TciBrepSubShell>(); }
+};
 struct TciBrepLump : TciEntityBrepTopology {};
 struct TciBody : TciEntityBrepTopology {
   TFMatrix Matrix;
   double Scale = 1;
 };
-struct TciBrepRoot {
+struct TciBrepRoot : TciEntityBrep {
   std::vector<std::unique_ptr<TciBody>> Bodies;
 };
 
@@ -326,6 +393,22 @@ class TciSATParser {
   void MakeEdge(TciBrepCoEdge* coedge, int record);
   void MakeSurface(TciBrepFace* face, int record);
   void MakeCurve(TciBrepEdge* edge, int record);
+  /// The B-spline of an "intcurve-curve" of a subtype that has one; null
+  /// for other subtypes.
+  std::unique_ptr<TciBrepExactCurve> ReadExactCurve(int record);
+  /// The position just after the delimiter that ends the field.
+  std::size_t AfterField(const std::string& text, int field) const;
+  /// The next token that is not empty; empty at the end of the text.
+  std::string NextValue(const std::string& text, std::size_t& pos) const;
+  /// `count` pairs of knot and multiplicity, and the multiplicities' sum;
+  /// false when the text ends or a value is no number before the last.
+  bool ReadKnots(const std::string& text, std::size_t& pos, int32_t count, std::vector<double>& knots,
+                 std::vector<int32_t>& multiplicities, int64_t& sum) const;
+  /// `count` points, each followed by its weight when weighted; false as
+  /// for the knots.
+  bool ReadControls(const std::string& text, std::size_t& pos, int64_t count, bool weighted,
+                    std::vector<TFPoint>& points, std::vector<double>& weights) const;
+  static int32_t WordIndex(const std::string& word, std::initializer_list<const char*> words);
   std::string Values(int record);
   void AddEllipseWire(TciBrepEdge* edge, const TciBrepEllipsCurve& c);
   void AddSplineWire(int record);

@@ -385,6 +385,274 @@ TEST(ACISEntity, DamagedDataStopsTheWalkAndKeepsWhatWasRead) {
 }
 
 // ---------------------------------------------------------------------------
+// The boundary representation's kinds, and the spline geometry of records
+
+TEST(BrepModel, EveryObjectAnswersItsKind) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<TciEntityBrep>()> make;
+    TciBrepEntities kind;
+  } cases[] = {
+      {"root", [] { return std::make_unique<TciBrepRoot>(); }, seBrepEntity},
+      {"body", [] { return std::make_unique<TciBody>(); }, seBrepEntity},
+      {"lump", [] { return std::make_unique<TciBrepLump>(); }, seBrepEntity},
+      {"shell", [] { return std::make_unique<TciBrepShell>(); }, seBrepEntity},
+      {"subshell", [] { return std::make_unique<TciBrepSubShell>(); }, seBrepEntity},
+      {"face", [] { return std::make_unique<TciBrepFace>(); }, seBrepEntity},
+      {"loop", [] { return std::make_unique<TciBrepLoop>(); }, seBrepEntity},
+      {"wire", [] { return std::make_unique<TciBrepWire>(); }, seBrepEntity},
+      {"coedge", [] { return std::make_unique<TciBrepCoEdge>(); }, seBrepEntity},
+      {"edge", [] { return std::make_unique<TciBrepEdge>(); }, seBrepEntity},
+      {"vertices", [] { return std::make_unique<TciBrepVertices>(); }, seBrepEntity},
+      {"plane", [] { return std::make_unique<TciBrepPlaneSurface>(); }, sePlaneSurface},
+      {"cone", [] { return std::make_unique<TciBrepConeSurface>(); }, seConeSurface},
+      {"sphere", [] { return std::make_unique<TciBrepSphereSurface>(); }, seSphereSurface},
+      {"torus", [] { return std::make_unique<TciBrepTorusSurface>(); }, seTorusSurface},
+      {"B-spline surface direction", [] { return std::make_unique<TciBrepBs3Surface>(); }, seBrepEntity},
+      {"spline surface", [] { return std::make_unique<TciBrepSplineSurface>(); }, seBrepEntity},
+      {"exact spline surface", [] { return std::make_unique<TciBrepExactSplineSurface>(); },
+       seExactSplineSurface},
+      {"interval", [] { return std::make_unique<TciBrepInterval>(); }, seBrepEntity},
+      {"ellipse", [] { return std::make_unique<TciBrepEllipsCurve>(); }, seEllipsCurve},
+      {"straight", [] { return std::make_unique<TciBrepStraightCurve>(); }, seStraightCurve},
+      {"helix", [] { return std::make_unique<TciBrepHelixCurve>(); }, seHelixCurve},
+      {"bs2 curve", [] { return std::make_unique<TciBrepBs2Curve>(); }, seBrepEntity},
+      {"bs3 curve", [] { return std::make_unique<TciBrepBs3Curve>(); }, seBs3Curve},
+      {"intcurve", [] { return std::make_unique<TciBrepIntCurve>(); }, seBrepEntity},
+      {"exact curve", [] { return std::make_unique<TciBrepExactCurve>(); }, seExactCurve},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TciEntityBrep> object = c.make();
+    EXPECT_EQ(int(object->GetBrepEntType()), int(c.kind));
+  }
+  // The curves and surfaces sit where their readers and users look for them.
+  TciBrepExactCurve exact;
+  EXPECT_NE(dynamic_cast<TciBrepIntCurve*>(&exact), nullptr);
+  EXPECT_NE(dynamic_cast<TciBrepCurve*>(static_cast<TciBrepIntCurve*>(&exact)), nullptr);
+  TciBrepExactSplineSurface spline;
+  EXPECT_NE(dynamic_cast<TciBrepSplineSurface*>(&spline), nullptr);
+  TciBrepHelixCurve helix;
+  EXPECT_NE(dynamic_cast<TciBrepInterval*>(&helix), nullptr);
+  EXPECT_EQ(helix.Start, cnstBrepUnboundedBelow);
+  EXPECT_EQ(helix.End, cnstBrepUnboundedAbove);
+
+  // A shell's wires and subshells go to lists of their own, without owner.
+  TciBrepShell shell;
+  TciBrepFace* face = shell.Add<TciBrepFace>();
+  TciBrepWire* wire = shell.AddWire();
+  TciBrepSubShell* sub = shell.AddSubShell();
+  EXPECT_EQ(face->Owner, &shell);
+  EXPECT_EQ(wire->Owner, nullptr);
+  EXPECT_EQ(sub->Owner, nullptr);
+  ASSERT_EQ(shell.Count(), 1);
+  ASSERT_EQ(shell.Second.size(), 1u);
+  ASSERT_EQ(shell.Third.size(), 1u);
+  EXPECT_EQ(shell.Second[0].get(), wire);
+  EXPECT_EQ(shell.Third[0].get(), sub);
+}
+
+// The square of Square() read from `lines`, and its one face.
+struct ReadSquare {
+  TciDXFConverter conv;
+  TciDXF3dSolid solid;
+  const TciBrepFace* face = nullptr;
+  explicit ReadSquare(const std::vector<std::string>& lines) {
+    solid.PlainText = true;
+    solid.StandAlone = true;
+    solid.SetProprietaryData(lines);
+    solid.Loaded(&conv);
+    const TciBrepRoot* root = solid.Root();
+    if (!root || root->Bodies.empty()) return;
+    const TciBody* body = root->Bodies[0].get();
+    if (body->Count() == 0 || body->Child<TciBrepLump>(0)->Count() == 0) return;
+    const TciBrepShell* shell = body->Child<TciBrepLump>(0)->Child<TciBrepShell>(0);
+    if (shell->Count() > 0) face = shell->Child<TciBrepFace>(0);
+  }
+  const TciBrepEdge* Edge(int i) const {
+    const auto* coedge = face->Child<TciBrepLoop>(0)->Child<TciBrepCoEdge>(i);
+    return coedge->Count() > 0 ? coedge->Child<TciBrepEdge>(0) : nullptr;
+  }
+};
+
+// `count` points, the k-th (k, 2k, 3k) in SAT text.
+std::string SatPoints(int count, bool weights) {
+  std::string s;
+  for (int k = 0; k < count; ++k) {
+    s += std::to_string(k) + " " + std::to_string(2 * k) + " " + std::to_string(3 * k) + " ";
+    if (weights) s += "0.5 ";
+  }
+  return s;
+}
+
+TEST(SATReader, ExactSplineSurfacesReadTheirDirectionsPointsAndWeights) {
+  struct Case {
+    const char* what;
+    const char* header;  // the version as written picks the keyword's field
+    std::string content;
+    int degrees[2], closures[2], singularities[2];
+    std::vector<double> knots[2];
+    std::vector<int32_t> multiplicities[2];
+    int controls[2];
+    bool weights;
+  } cases[] = {
+      {"nubs, keyword in field 3", "400 0 1 0",
+       " exactsur full nubs 3 3 open periodic none high 3 2 0 4 1 1 2 3 0 3 1 3 " + SatPoints(24, false) +
+           "0 0 0 0 0 ",
+       {3, 3}, {0, 2}, {0, 2}, {{0, 1, 2}, {0, 1}}, {{4, 1, 3}, {3, 3}}, {6, 4}, false},
+      {"nubs, keyword in field 2", "300 0 1 0",
+       " exactsur nubs 3 3 open periodic none high 3 2 0 4 1 1 2 3 0 3 1 3 " + SatPoints(24, false) +
+           "0 0 0 0 0 ",
+       {3, 3}, {0, 2}, {0, 2}, {{0, 1, 2}, {0, 1}}, {{4, 1, 3}, {3, 3}}, {6, 4}, false},
+      {"nurbs: one token passed over, a weight after each point", "400 0 1 0",
+       " exactsur full nurbs 1 2 rational closed unknown low spiral 2 2 0 1 1 1 0 2 1.5 2 " +
+           SatPoints(6, true) + "0 0 0 0 0 ",
+       {1, 2}, {1, 3}, {1, -1}, {{0, 1}, {0, 1.5}}, {{1, 1}, {2, 2}}, {2, 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = Square();
+    lines[0] = c.header;
+    lines[6] = "spline-surface $-1 forward {" + c.content + "} I I I I #";
+    ReadSquare read(lines);
+    ASSERT_NE(read.face, nullptr);
+    ASSERT_NE(read.face->Surface, nullptr);
+    EXPECT_EQ(read.face->Surface->GetBrepEntType(), seExactSplineSurface);
+    const auto* s = dynamic_cast<const TciBrepExactSplineSurface*>(read.face->Surface.get());
+    ASSERT_NE(s, nullptr);
+    const TciBrepBs3Surface* dirs[2] = {&s->U, &s->V};
+    for (int d = 0; d < 2; ++d) {
+      SCOPED_TRACE(d == 0 ? "U" : "V");
+      EXPECT_EQ(dirs[d]->GetBrepEntType(), seBrepEntity);
+      EXPECT_EQ(dirs[d]->Degree, c.degrees[d]);
+      EXPECT_EQ(dirs[d]->Closure, c.closures[d]);
+      EXPECT_EQ(dirs[d]->Singularity, c.singularities[d]);
+      EXPECT_EQ(dirs[d]->Knots, c.knots[d]);
+      EXPECT_EQ(dirs[d]->Multiplicities, c.multiplicities[d]);
+      EXPECT_EQ(int(dirs[d]->Controls.size()), c.controls[d]);
+      EXPECT_TRUE(dirs[d]->Values.empty());
+    }
+    const int total = c.controls[0] * c.controls[1];
+    ASSERT_EQ(int(s->Controls.size()), total);
+    for (int k = 0; k < total; ++k) {
+      EXPECT_DOUBLE_EQ(s->Controls[std::size_t(k)].X, k);
+      EXPECT_DOUBLE_EQ(s->Controls[std::size_t(k)].Y, 2 * k);
+      EXPECT_DOUBLE_EQ(s->Controls[std::size_t(k)].Z, 3 * k);
+    }
+    EXPECT_EQ(s->Weights, c.weights ? std::vector<double>(std::size_t(total), 0.5) : std::vector<double>());
+  }
+}
+
+TEST(SATReader, IntcurveEdgesKeepTheirBSpline) {
+  const std::string cubic = "3 open 2 0 3 1 3 0 0 0 0.25 0.5 0 0.75 -0.5 0 1 0 0 ";
+  const std::vector<TFPoint> cubicPoints{{0, 0, 0}, {0.25, 0.5, 0}, {0.75, -0.5, 0}, {1, 0, 0}};
+  struct Case {
+    const char* what;
+    std::string content;
+    bool curve;
+    int degree, closure;
+    std::vector<double> knots;
+    std::vector<int32_t> multiplicities;
+    std::vector<TFPoint> controls;
+    std::vector<double> weights;
+  } cases[] = {
+      {"exactcur, keyword in field 3", " exactcur full nubs " + cubic + "0 null_surface null_surface nullbs nullbs ",
+       true, 3, 0, {0, 1}, {3, 3}, cubicPoints, {}},
+      {"exactcur, keyword in field 2", " exactcur nubs " + cubic + "0 null_surface null_surface nullbs nullbs ",
+       true, 3, 0, {0, 1}, {3, 3}, cubicPoints, {}},
+      {"surfintcur, rational", " surfintcur full nurbs 1 periodic 2 0 1 2 1 1 2 3 0.5 4 5 6 2 0 a b c d ", true, 1,
+       2, {0, 2}, {1, 1}, {{1, 2, 3}, {4, 5, 6}}, {0.5, 2}},
+      {"int_int_cur, closure word unknown", " int_int_cur full nubs 1 spiral 2 0 1 1 1 1 1 1 2 2 2 ", true, 1, -1,
+       {0, 1}, {1, 1}, {{1, 1, 1}, {2, 2, 2}}, {}},
+      {"nullbs: no B-spline of its own", " exactcur full nullbs 0 null_surface null_surface ", true, 0, -1, {},
+       {}, {}, {}},
+      {"another subtype is not read", " parcur full nubs " + cubic, false, 0, 0, {}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = Square();
+    lines.push_back("intcurve-curve $-1 forward {" + c.content + "} I I #");  // record 23
+    lines[11] = "edge $-1 $14 $15 $6 $23 forward #";
+    ReadSquare read(lines);
+    ASSERT_NE(read.face, nullptr);
+    // The face is not meshed: it loses its surface and keeps its loop.
+    EXPECT_EQ(read.face->Surface, nullptr);
+    ASSERT_EQ(read.face->Count(), 1);
+    ASSERT_EQ(read.face->Child<TciBrepLoop>(0)->Count(), 4);
+    const TciBrepEdge* edge = read.Edge(0);
+    ASSERT_NE(edge, nullptr);
+    if (!c.curve) {
+      EXPECT_EQ(edge->Curve, nullptr);
+      continue;
+    }
+    ASSERT_NE(edge->Curve, nullptr);
+    EXPECT_EQ(edge->Curve->GetBrepEntType(), seExactCurve);
+    const auto* exact = dynamic_cast<const TciBrepExactCurve*>(edge->Curve.get());
+    ASSERT_NE(exact, nullptr);
+    const TciBrepBs3Curve& b = exact->Spline;
+    EXPECT_EQ(b.Degree, c.degree);
+    EXPECT_EQ(b.Closure, c.closure);
+    EXPECT_EQ(b.Knots, c.knots);
+    EXPECT_EQ(b.Multiplicities, c.multiplicities);
+    ASSERT_EQ(b.Controls.size(), c.controls.size());
+    for (std::size_t k = 0; k < c.controls.size(); ++k) {
+      EXPECT_DOUBLE_EQ(b.Controls[k].X, c.controls[k].X) << k;
+      EXPECT_DOUBLE_EQ(b.Controls[k].Y, c.controls[k].Y) << k;
+      EXPECT_DOUBLE_EQ(b.Controls[k].Z, c.controls[k].Z) << k;
+    }
+    EXPECT_EQ(b.Weights, c.weights);
+    // The other edges keep their straight curves.
+    EXPECT_EQ(read.Edge(1)->Curve->GetBrepEntType(), seStraightCurve);
+  }
+}
+
+// Counts that the record cannot hold, and records cut short, make no
+// spline geometry and bring nothing down.
+TEST(SATReader, SplineRecordsWithWrongCountsReadSafely) {
+  struct Case {
+    const char* what;
+    const char* surface;  // spline-surface content, or null
+    const char* curve;    // intcurve-curve content, or null
+  } cases[] = {
+      {"surface: a multiplicity of two thousand million, no V points",
+       " exactsur full nubs 1 1 open open none none 1 1 0 2000000000 0 1 ", nullptr},
+      {"surface: knot counts past the text", " exactsur full nubs 3 3 open open none none 2000000000 3 0 4 ",
+       nullptr},
+      {"surface: negative counts", " exactsur full nubs 3 3 open open none none -5 -1 ", nullptr},
+      {"surface: cut after the keyword", " exactsur full nubs", nullptr},
+      {"surface: knots missing", " exactsur full nubs 1 1 open open none none 2 2 0 1 ", nullptr},
+      {"curve: knots missing", nullptr, " exactcur full nubs 1 open 3 0 1 1 "},
+      {"surface: points missing", " exactsur full nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 1 2 2 2 ",
+       nullptr},
+      {"surface: a degree far below zero",
+       " exactsur full nubs -2147483647 1 open open none none 1 1 0 1 0 1 ", nullptr},
+      {"curve: a multiplicity of two thousand million", nullptr,
+       " exactcur full nubs 1 open 1 0 2000000000 "},
+      {"curve: knot count past the text", nullptr, " exactcur full nubs 3 open 2000000000 0 4 "},
+      {"curve: cut after the keyword", nullptr, " exactcur full nubs"},
+      {"curve: points missing", nullptr, " exactcur full nurbs 3 open 2 0 3 1 3 1 1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = Square();
+    if (c.surface) lines[6] = std::string("spline-surface $-1 forward {") + c.surface + "} I I I I #";
+    if (c.curve) {
+      lines.push_back(std::string("intcurve-curve $-1 forward {") + c.curve + "} I I #");
+      lines[11] = "edge $-1 $14 $15 $6 $23 forward #";
+    }
+    ReadSquare read(lines);
+    ASSERT_NE(read.face, nullptr);
+    ASSERT_EQ(read.face->Child<TciBrepLoop>(0)->Count(), 4);
+    if (c.surface) {
+      EXPECT_EQ(read.face->Surface, nullptr);
+    } else {
+      EXPECT_EQ(read.Edge(0)->Curve, nullptr);
+      EXPECT_NE(read.Edge(1)->Curve, nullptr);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Outside samples
 
 fs::path DxfDir() { return fs::path(QZ_SHARED_TESTDATA) / "dwg-dxf"; }
@@ -861,5 +1129,28 @@ TEST(ACISSolids, DxfSolidsAndSurfacesReadAsAnIndependentReaderReadsThem) {
   EXPECT_EQ(compared, 6);
 }
 
+TEST(ZZProbe, SplineKinds) {
+  std::map<std::string, int> counts;
+  for (auto& de : fs::recursive_directory_iterator(DxfDir())) {
+    if (de.path().extension() != ".dxf") continue;
+    for (const char* kind : {"3DSOLID", "REGION", "BODY", "SURFACE", "EXTRUDEDSURFACE", "REVOLVEDSURFACE", "SWEPTSURFACE", "LOFTEDSURFACE", "PLANESURFACE"}) {
+      for (const auto& sat : SolidsOf(de.path(), {kind})) {
+        TciDXFConverter conv;
+        TciDXF3dSolid solid;
+        solid.SetProprietaryData(sat);
+        solid.Loaded(&conv);
+        std::function<void(const TciEntityBrepTopology*)> walk = [&](const TciEntityBrepTopology* t) {
+          if (auto* f = dynamic_cast<const TciBrepFace*>(t)) counts["surf" + std::to_string(f->Surface ? int(f->Surface->GetBrepEntType()) : -1)]++;
+          if (auto* e = dynamic_cast<const TciBrepEdge*>(t)) counts["curve" + std::to_string(e->Curve ? int(e->Curve->GetBrepEntType()) : -1)]++;
+          for (auto& c : t->Children) walk(c.get());
+        };
+        if (solid.Root()) for (auto& b : solid.Root()->Bodies) walk(b.get());
+        int n = 0; for (auto& l : solid.ProprietaryData) { (void)l; ++n; }
+        counts["wires"] += solid.GetCount();
+      }
+    }
+  }
+  for (auto& [k, v] : counts) printf("%s %d\n", k.c_str(), v);
+}
 }  // namespace
 }  // namespace cadlib
