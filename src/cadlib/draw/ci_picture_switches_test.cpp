@@ -21,6 +21,7 @@
 #include "cadlib/model/ci_flat_entities.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_polylines.h"
+#include "platform/vector_picture.h"
 
 namespace cadlib {
 namespace switchtest {
@@ -129,6 +130,30 @@ TEST(CiPictureSwitches, TransparencyAndTheBackgroundLeaveTheDeviceAsItWas) {
     EXPECT_EQ(reds == 0, !c.redKept);
     EXPECT_GT(ink, 50) << "the line is drawn either way";
   }
+}
+
+// The export at a round scale draws the picture alone, as a transparent
+// one: no background; the plain export keeps it. The switch is the
+// caller's again afterwards.
+TEST(CiPictureSwitches, TheRoundScaleExportIsTransparent) {
+  TciCADdxfImage image;
+  image.LoadFromStream(Drawing(Line(0, 0, 10, 10)));
+  TciCADPicture pic(image);
+  pic.SetBackgroundColor(0x0000FF);  // red (Windows colour)
+  auto backgrounds = [](const platform::VectorPicture& v) {
+    return std::count_if(v.Items.begin(), v.Items.end(), [](const platform::VectorItem& i) {
+      return i.What == platform::VectorItem::kFill && i.Color == 0xFFFF0000u;
+    });
+  };
+  auto plain = pic.DrawToVector(100, 100);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(backgrounds(*plain), 1);
+  double x = 0, y = 0, u = 0;
+  auto round = pic.ExportToMetafile(x, y, u);
+  ASSERT_TRUE(round);
+  EXPECT_EQ(backgrounds(*round), 0);
+  EXPECT_GT(round->Items.size(), 0u) << "the line";
+  EXPECT_FALSE(pic.Transparent);
 }
 
 // A window of the drawing (its corners in any order) fills the rectangle;
