@@ -84,7 +84,8 @@ class WalkScope {
 // polyline without points, an empty multi-line text, an insert of an
 // empty block or of none) is passed over. Flat entities keep the box
 // their maker gave them and points may come without one: they are passed
-// over only without points. Entities drawn through their children
+// over only without points, and areas, which measure their box when they
+// are loaded, only without loops. Entities drawn through their children
 // (proxies, bodies) and references answer no box of their own.
 bool NothingToDraw(const TciDXFEntity* e, const TFRect& box) {
   if (!IsBadRect(box)) return false;
@@ -95,6 +96,18 @@ bool NothingToDraw(const TciDXFEntity* e, const TFRect& box) {
     case ekEntity:
     case ekGroup:
     case ekXRef: return false;
+    case ekPolyPolygon:
+    case ekGradientPolygon:
+    case ekCurvePolygon:
+    case ekHatch:
+    case ekMPolygon: {
+      // An area measures its box when it is loaded: one made since has
+      // its loops and no box yet.
+      const auto* area = static_cast<const TciCADPolyPolygon*>(e);
+      for (int i = 0; i < area->PolygonCount(); ++i)
+        if (const TF2DPointList* loop = area->Polygon(i); loop && loop->Count() > 0) return false;
+      return true;
+    }
     default: break;
   }
   if (const auto* insert = dynamic_cast<const TciDXFInsert*>(e)) {

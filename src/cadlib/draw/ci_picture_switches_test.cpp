@@ -258,7 +258,7 @@ class TciFailingOutline : public TciCADBasePolyline {
 // An entity that fails while it is drawn is listed with its error; the
 // others are drawn. Entities with nothing to draw (a polyline without
 // points) are passed over, but a flat hatch whose points came without a
-// box is drawn.
+// box, and an area made after loading (loops, no box yet), are drawn.
 TEST(CiPictureSwitches, FailingEntitiesAreListedAndEmptyOnesPassedOver) {
   TciCADdxfImage image;
   image.LoadFromStream(Drawing(Line(0, 0, 100, 0) + Line(0, 100, 100, 100)));
@@ -278,6 +278,13 @@ TEST(CiPictureSwitches, FailingEntitiesAreListedAndEmptyOnesPassedOver) {
   ASSERT_TRUE(IsBadRect(flat->GetBox()));
   ASSERT_GT(flat->PCount(), 0);
   model->AddEntity(flat);
+  // An area made after loading: its loop, no box yet.
+  auto* area = new TciCADPolyPolygon;
+  TF2DPointList* areaLoop = area->AddPolygon();
+  for (const TF2DPoint& p : {TF2DPoint{70, 60}, TF2DPoint{90, 60}, TF2DPoint{90, 80}, TF2DPoint{70, 80}})
+    areaLoop->Add(p);
+  ASSERT_TRUE(IsBadRect(area->GetBox()));
+  model->AddEntity(area);
 
   TciCADPicture pic(image);
   std::vector<TciDXFEntity*> passed;
@@ -290,7 +297,8 @@ TEST(CiPictureSwitches, FailingEntitiesAreListedAndEmptyOnesPassedOver) {
   EXPECT_EQ(std::count(passed.begin(), passed.end(), failing), 0);
   EXPECT_EQ(std::count(passed.begin(), passed.end(), empty), 0) << "nothing to draw: passed over";
   EXPECT_EQ(std::count(passed.begin(), passed.end(), flat), 1);
-  EXPECT_EQ(pic.EntitiesDrawn(), 3);
+  EXPECT_EQ(std::count(passed.begin(), passed.end(), area), 1);
+  EXPECT_EQ(pic.EntitiesDrawn(), 4);
   // Ink: both lines and the hatch's middle.
   auto at = [&](double x, double y) {
     const TciDevPoint q = pic.View.ToDevice({x, y, 0});
@@ -299,6 +307,7 @@ TEST(CiPictureSwitches, FailingEntitiesAreListedAndEmptyOnesPassedOver) {
   EXPECT_NE(at(50, 0), kWhite);
   EXPECT_NE(at(50, 100), kWhite);
   EXPECT_NE(at(50, 30), kWhite);
+  EXPECT_NE(at(80, 70), kWhite);
   // The list is the last drawing's.
   model->RemoveEntity(failing);
   delete failing;
