@@ -356,25 +356,33 @@ void TciCADPicture::SetFonts(TciSHXFontList* fonts) {
 
 void TciCADPicture::SetDrawingBox(const TFRect& box) {
   drawingBox_ = box;
-  // The whole layout shown with none current: the drawing's first one
-  // (made when it has none).
-  if (IsBadRect(box) && !layout_ && conv_) {
-    if (conv_->LayoutsCount() == 0) conv_->AddLayout("Model");
-    SetCurrentLayout(conv_->GetLayout(0));
-    return;
+  if (IsBadRect(box)) {
+    // The whole layout shown with none current: the drawing's first one
+    // (made when it has none).
+    if (!layout_ && conv_) {
+      if (conv_->LayoutsCount() == 0) conv_->AddLayout("Model");
+      SetCurrentLayout(conv_->GetLayout(0));
+    } else {
+      SetExtentsParameters(layoutBox_);
+    }
+  } else {
+    // The box shown, whether or not the layout has anything in it.
+    SetExtentsParameters(drawingBox_);
   }
-  SetExtentsParameters(layoutBox_);
+  Changed();
 }
 
 void TciCADPicture::SetExtentsParameters(const TFRect& box) {
   if (IsBadRect(box)) {
     extents_ = {0, 1, 0, 1, 0, 0};
     ResetExtents();
+    Changed();
     return;
   }
   const TFRect chosen = IsBadRect(drawingBox_) ? box : CornersBox(drawingBox_, GetRealImageMatrix());
   extents_ = AddBorder(chosen, BorderSize, BorderType, IsWithoutBorder);
   ResetExtents();
+  Changed();
 }
 
 void TciCADPicture::ResetExtents() {
@@ -420,7 +428,76 @@ int TciCADPicture::GetHeight() const {
 
 void TciCADPicture::FitToDevice(int width, int height) {
   drawMatrix_.reset();
-  View.Fit(FitBox(), 0, 0, width, height);
+  const TFRect box = FitBox();
+  View.Fit(box, 0, 0, width, height);
+  if (const std::optional<TFMatrix> m = StretchMatrix(box, 0, 0, width, height)) SetDrawMatrix(*m);
+}
+
+std::optional<TFMatrix> TciCADPicture::StretchMatrix(const TFRect& box, double left, double top, double width,
+                                                     double height) const {
+  const double w = box.Right - box.Left, h = box.Top - box.Bottom;
+  if (!stretch_ || !(w > 0) || !(h > 0) || !(width > 0) || !(height > 0)) return std::nullopt;
+  const double sx = width / w, sy = height / h;
+  if (!std::isfinite(sx) || !std::isfinite(sy)) return std::nullopt;
+  // As the view's fit, each axis by itself: the box's centre on the
+  // rectangle's (pixel centres are whole numbers).
+  const double cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
+  TFMatrix s;
+  s.M[0][0] = sx;
+  s.M[1][1] = -sy;
+  s.M[2][2] = std::min(sx, sy);
+  s.M[3][0] = left - 0.5 + width / 2 - cx * sx;
+  s.M[3][1] = top - 0.5 + height / 2 + cy * sy;
+  return Compose(GetRealImageMatrix(), s);
+}
+
+void TciCADPicture::SetStretch(bool on) {
+  if (on == stretch_) return;
+  stretch_ = on;
+  Changed();
+}
+
+void TciCADPicture::SetUseWinEllipse(bool on) {
+  if (on == useWinEllipse_) return;
+  useWinEllipse_ = on;
+  Changed();
+}
+
+void TciCADPicture::SetDefaultColor(uint32_t color) {
+  color &= 0xFFFFFF;
+  if (defaultColor_ && *defaultColor_ == color) return;
+  defaultColor_ = color;
+  Changed();
+}
+
+void TciCADPicture::SetDrawMode(TciDXFDrawMode mode) {
+  if (mode == DrawMode) return;
+  DrawMode = mode;
+  Changed();
+}
+
+void TciCADPicture::SetShowLineWeight(bool on) {
+  if (on == ShowLineWeight) return;
+  ShowLineWeight = on;
+  Changed();
+}
+
+void TciCADPicture::SetShowImages(bool on) {
+  if (on == ShowImages) return;
+  ShowImages = on;
+  Changed();
+}
+
+void TciCADPicture::SetPlotWindowAreaColor(uint32_t color) {
+  if (color == PlotWindowAreaColor) return;
+  PlotWindowAreaColor = color;
+  Changed();
+}
+
+void TciCADPicture::NoteDrawFailure(TciDXFEntity* e, const std::string& message) {
+  for (const TciDrawFailure& f : failures_)
+    if (f.Entity == e) return;
+  failures_.push_back({e, message});
 }
 
 TFMatrix TciCADPicture::GetDrawMatrix() const {
@@ -441,6 +518,7 @@ void TciCADPicture::SetBackgroundColor(uint32_t color) {
   if (color == backgroundColor_) return;
   backgroundColor_ = color;
   contrastColor_ = ForegroundForBackground(color);
+  Changed();
 }
 
 void TciCADPicture::SetIsWithoutBorder(bool on) {
@@ -1021,6 +1099,7 @@ void TciCADPicture::DrawMatrixOnly(int width, int height, bool snaps) {
 }
 
 void TciCADPicture::Draw(TciRasterDevice& device) {
+  failures_.clear();
   // No matrix drawn: the walk does not see the one set.
   if (SelectionMode == smDisabled && SelectionMatrix) {
     struct Back {
@@ -1043,11 +1122,13 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
     return;
   }
   device.ResetClip();
-  // Round a page shown lies grey.
-  device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : GetDrawBackgroundColor()));
+  // Round a page shown lies grey. A transparent picture, or one without
+  // its background, draws over what the device shows.
+  if (!Transparent && IsShowBackground)
+    device.Fill(WinColorToPixel(GetIsCurLayoutShowPlot() ? 0xC0C0C0 : GetDrawBackgroundColor()));
   drawn_ = 0;
   // The one-pixel shortcut compares with the last pixel of this drawing
-  // only: the device was just filled.
+  // only.
   LastPixelValid = false;
   // The snap matrix follows the device: its points are those of this
   // drawing.
@@ -1061,7 +1142,7 @@ void TciCADPicture::Draw(TciRasterDevice& device) {
   LastSnapPoint = {1.7e308, 1.7e308, 0};
   if (!conv_ || !layout_) return;
   if (int l, t, r, b; GetPlotSettingsRect(l, t, r, b)) device.SetClip(l, t, r, b);
-  if (GetIsCurLayoutShowPlot()) DrawPaperSpace(device);
+  if (!Transparent && GetIsCurLayoutShowPlot()) DrawPaperSpace(device);
   device.SetSelection(SelectionMatrix);
   Drawer d(*this, device, conv_, false, drawMatrix_ ? &*drawMatrix_ : nullptr);
   d.Run(layout_);
@@ -1247,6 +1328,7 @@ void TciCADPicture::DrawFitted(TciRasterDevice& device) {
 }
 
 void TciCADPicture::DrawRectInt(TciRasterDevice& device, const TRect& rect, double scale) {
+  failures_.clear();
   if (!conv_ || !layout_ || device.Measuring()) return;
   // The screen's view, selection and snap points are not this drawing's.
   struct Back {
@@ -1281,11 +1363,34 @@ void TciCADPicture::DrawRectInt(TciRasterDevice& device, const TRect& rect, doub
     return;
   }
   const int w = std::max(1, rect.Right - rect.Left), h = std::max(1, rect.Bottom - rect.Top);
-  View.Fit(FitBox(), rect.Left, rect.Top, w, h);
-  Drawer d(*this, device, conv_);
+  const TFRect box = FitBox();
+  View.Fit(box, rect.Left, rect.Top, w, h);
+  const std::optional<TFMatrix> stretched = StretchMatrix(box, rect.Left, rect.Top, w, h);
+  Drawer d(*this, device, conv_, false, stretched ? &*stretched : nullptr);
   d.Clip(std::max(device.ClipLeft(), rect.Left), std::max(device.ClipTop(), rect.Top),
          std::min(device.ClipRight(), rect.Left + w - 1), std::min(device.ClipBottom(), rect.Top + h - 1));
   d.Run(layout_);
+}
+
+void TciCADPicture::DrawRect(TciRasterDevice& device, const TFRect& window, const TRect& rect) {
+  TFRect w = window;
+  if (w.Left > w.Right) std::swap(w.Left, w.Right);
+  if (w.Top < w.Bottom) std::swap(w.Top, w.Bottom);
+  if (w.Z1 > w.Z2) std::swap(w.Z1, w.Z2);
+  // The window as offsets from the extents' top-left corner, Y downward;
+  // the picture's own window and drawing box come back afterwards.
+  struct Back {
+    TciCADPicture& p;
+    std::optional<TFRect> clip;
+    TFRect box;
+    ~Back() {
+      p.drawingBox_ = box;
+      p.SetClippingRect(clip);
+    }
+  } back{*this, clippingRect_, drawingBox_};
+  const TFRect e = GetDrawingExtents();
+  SetClippingRect(TFRect{w.Left - e.Left, e.Top - w.Top, 0, w.Right - e.Left, e.Top - w.Bottom, 0});
+  DrawRectInt(device, rect);
 }
 
 namespace {

@@ -227,8 +227,46 @@ class TciCADPicture {
   /// The colour of the foreground (colour 7) a caller set; until one is
   /// set, the background's contrast colour.
   uint32_t GetDefaultColor() const { return defaultColor_ ? *defaultColor_ : contrastColor_; }
-  void SetDefaultColor(uint32_t color) { defaultColor_ = color & 0xFFFFFF; }
+  /// Sets the default colour; a colour other than the one shown notifies.
+  void SetDefaultColor(uint32_t color);
   TciDXFDrawMode DrawMode = dmNormal;
+  /// Sets `DrawMode`, notifying when it changes.
+  void SetDrawMode(TciDXFDrawMode mode);
+
+  // Change notification: the setters that change what the picture shows
+  // (the colours, the draw mode, line weights, images, stretching, the
+  // device's ellipses, the extents and the drawing box) call `OnChange`
+  // so that the picture's owner repaints; a setter given the value
+  // already held calls nothing. Fields written directly notify nobody.
+  std::function<void(TciCADPicture&)> OnChange;
+  void SetOnChange(std::function<void(TciCADPicture&)> handler) { OnChange = std::move(handler); }
+  /// Calls `OnChange` when one is set.
+  void Changed() {
+    if (OnChange) OnChange(*this);
+  }
+  /// The drawing is stretched to fill the rectangle it is fitted into
+  /// (each axis scaled by itself); off, the larger scale gives way to the
+  /// smaller and the drawing keeps its aspect, centred. Read by every fit
+  /// (`FitToDevice`, `DrawFitted`, `DrawRectInt`, `DrawRect`).
+  bool GetStretch() const { return stretch_; }
+  void SetStretch(bool on);
+  /// Arcs and circles of a plan view drawn by the device's own ellipse
+  /// (every arc here is: the device samples them to a quarter pixel
+  /// whatever the switch).
+  bool GetUseWinEllipse() const { return useWinEllipse_; }
+  void SetUseWinEllipse(bool on);
+  /// A transparent picture leaves the device as it is under the drawing:
+  /// no background, no page.
+  bool Transparent = false;
+  /// The device is filled with the background (grey round a page shown)
+  /// before the drawing, unless the picture is transparent; off, the page
+  /// is still drawn but nothing else of the device is touched.
+  bool IsShowBackground = true;
+  void SetIsShowBackground(bool on) { IsShowBackground = on; }
+  /// The version text a caller gives the picture: stored when `set`,
+  /// emptied otherwise.
+  void InitializeVersionData(bool set, const std::string& text) { versionText_ = set ? text : std::string(); }
+  const std::string& VersionText() const { return versionText_; }
   /// Texts (single-line, multi-line, attributes, tolerance frames) and
   /// dimensions shown. A change refits the extents: what is hidden takes
   /// no room in the picture.
@@ -239,6 +277,8 @@ class TciCADPicture {
   /// Line weights as pen widths (at `PixelsPerMillimetre`); off: every
   /// line is one pixel wide.
   bool ShowLineWeight = true;
+  /// Sets `ShowLineWeight`, notifying when it changes.
+  void SetShowLineWeight(bool on);
   double PixelsPerMillimetre = 96 / 25.4;
   /// Line weights are multiplied by it.
   double LineWeightScale = 1.0;
@@ -369,6 +409,8 @@ class TciCADPicture {
   /// to a drawing being drawn draws nothing.
   static constexpr int cnstMaxXRefDepth = 8;
   bool ShowImages = true;
+  /// Sets `ShowImages`, notifying when it changes.
+  void SetShowImages(bool on);
   /// Raster images shown at a quarter of their pixel size or less (an
   /// eighth with `crmDoubleCache`) are drawn from their reduced copy
   /// (`TciDXFImageEnt::LittleFor`); `crmNone` draws the whole picture.
@@ -388,6 +430,8 @@ class TciCADPicture {
   /// device is grey (0xC0C0C0) instead of the background colour.
   bool GetIsCurLayoutShowPlot() const;
   uint32_t PlotWindowAreaColor = 0xE1E1E1;  ///< Windows colour
+  /// Sets `PlotWindowAreaColor`, notifying when it changes.
+  void SetPlotWindowAreaColor(uint32_t color);
   /// Paints the current layout's paper (in the background colour, its
   /// edge in the contrast colour), the plot window (filled, dotted
   /// edge; the paper again over it when the paper lies inside it) and
@@ -538,6 +582,12 @@ class TciCADPicture {
   /// pixels (no view, no rotation: the identity) and only the device's
   /// edges clip. Afterwards `RotationAngle` is 0.
   void DrawRectInt(TciRasterDevice& device, const TRect& rect, double scale = -1);
+  /// Draws the part of the current layout inside the window (drawing
+  /// coordinates; its corners in any order) fitted into the rectangle of
+  /// the device, as `DrawRectInt` does; the picture's own window
+  /// (`SetClippingRect`) and drawing box are as they were afterwards,
+  /// also when drawing fails.
+  void DrawRect(TciRasterDevice& device, const TFRect& window, const TRect& rect);
   /// The scale the last `DrawRectInt` was given other than -1 (-1 before).
   double DrawScale = -1;
   /// From the middle of the extents the three axes of the current view,
@@ -603,6 +653,17 @@ class TciCADPicture {
   static void DrawEntityTile(TciDXFConverter* conv, TciDXFEntity* e, const TFRect& box, TciRasterDevice& device);
   /// Entities sent to the device by the last Draw.
   int EntitiesDrawn() const { return drawn_; }
+  /// An entity that failed while it was drawn (the error's text): the
+  /// drawing goes on with the others and lists each such entity once.
+  struct TciDrawFailure {
+    TciDXFEntity* Entity = nullptr;
+    std::string Message;
+  };
+  /// The entities the last drawing (`Draw`, `DrawFitted`, `DrawRectInt`,
+  /// `DrawRect`, the exports) could not draw, in the order met.
+  const std::vector<TciDrawFailure>& DrawFailures() const { return failures_; }
+  /// Notes a failure of the drawing in progress (once per entity).
+  void NoteDrawFailure(TciDXFEntity* e, const std::string& message);
 
   /// The colour of an entity as drawn (Windows colour), after the insert
   /// chain, the draw mode and the contrast rule: the foreground is the
@@ -671,6 +732,15 @@ class TciCADPicture {
   static void DrawTile(TciDXFConverter* conv, TciCADStylePattern* pattern, TciDXFEntity* e, const TFRect& box,
                        TciRasterDevice& device);
   std::map<const TciDXFLayout*, TFMatrix> rotations_;
+  /// With `Stretch` on, the matrix (rotation, then each axis by itself)
+  /// that fills the rectangle with the box; none when off or when the box
+  /// has no width or no height.
+  std::optional<TFMatrix> StretchMatrix(const TFRect& box, double left, double top, double width,
+                                        double height) const;
+  bool stretch_ = false;
+  bool useWinEllipse_ = false;
+  std::string versionText_;
+  std::vector<TciDrawFailure> failures_;
   void SetExtentsParameters(const TFRect& box);
   void ResetExtents();
   TFRect MeasureLayout();

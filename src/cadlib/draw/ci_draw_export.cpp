@@ -118,14 +118,18 @@ std::unique_ptr<platform::VectorPicture> TciCADPicture::ExportToMetafile(double&
   struct Back {
     TciCADPicture& p;
     bool withoutBorder;
+    bool transparent;
     TFMatrix rotation;
     ~Back() {
       p.IsWithoutBorder = withoutBorder;
+      p.Transparent = transparent;
       p.RotationOf(p.layout_) = rotation;
       p.GetExtents();
     }
-  } back{*this, withoutBorder, rotation};
+  } back{*this, withoutBorder, Transparent, rotation};
+  // Drawn alone: no background, no page.
   IsWithoutBorder = true;
+  Transparent = true;
   GetExtents();
   const double w = AbsWidth(), h = AbsHeight();
   const double u = RoundExportUnits(std::max(w, h) / 32765);

@@ -80,6 +80,44 @@ class WalkScope {
   bool expand_;
 };
 
+// An entity whose box is empty because it has nothing to show (a
+// polyline without points, an empty multi-line text, an insert of an
+// empty block or of none) is passed over. Flat entities keep the box
+// their maker gave them and points may come without one: they are passed
+// over only without points, and areas, which measure their box when they
+// are loaded, only without loops. Entities drawn through their children
+// (proxies, bodies) and references answer no box of their own.
+bool NothingToDraw(const TciDXFEntity* e, const TFRect& box) {
+  if (!IsBadRect(box)) return false;
+  switch (e->GetEntType()) {
+    case ekFlatPoly:
+    case ekFlatHatch:
+    case ekFlatPoly3D: return static_cast<const TciFlatEntity*>(e)->PCount() == 0;
+    case ekEntity:
+    case ekGroup:
+    case ekXRef: return false;
+    case ekPolyPolygon:
+    case ekGradientPolygon:
+    case ekCurvePolygon:
+    case ekHatch:
+    case ekMPolygon: {
+      // An area measures its box when it is loaded: one made since has
+      // its loops and no box yet.
+      const auto* area = static_cast<const TciCADPolyPolygon*>(e);
+      for (int i = 0; i < area->PolygonCount(); ++i)
+        if (const TF2DPointList* loop = area->Polygon(i); loop && loop->Count() > 0) return false;
+      return true;
+    }
+    default: break;
+  }
+  if (const auto* insert = dynamic_cast<const TciDXFInsert*>(e)) {
+    // A block may hold what answers no box (a flat entity, a reference).
+    const TciDXFBlock* block = insert->GetBlock();
+    return (!block || block->GetCount() == 0) && insert->GetCount() == 0;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- the drawing pipeline ----
@@ -215,12 +253,13 @@ int Drawer::Entity(TciDXFEntity* e) {
       if (insert->GetBlock() && insert->GetBlock()->IsBlockByXRef() && DrawXRef(insert)) return 0;
     }
     // A whole insert outside the device is passed over.
-    if (!Visible(e->GetBox())) return 0;
+    const TFRect box = e->GetBox();
+    if (NothingToDraw(e, box) || !Visible(box)) return 0;
     if (snapping_ && !tiling_) SnapPoints(e);
     if (auto* clipped = dynamic_cast<TciCADClipInsert*>(e)) ClipInsert(clipped);
     return 1;
   }
-  if (!Visible(e->GetBox())) return 0;
+  if (const TFRect box = e->GetBox(); NothingToDraw(e, box) || !Visible(box)) return 0;
   if (snapOnly_) {
     SnapPoints(e);
     return 0;
@@ -243,11 +282,20 @@ int Drawer::Entity(TciDXFEntity* e) {
   dev_.SetBrush(pixel_);
   if (pic_.SelectionMatrix && !dev_.Measuring() && !vp_ && !tiling_) Register(e);
   SetPattern(e);
+  // An entity that cannot be drawn leaves the rest of the picture; the
+  // picture lists it (`DrawFailures`).
+  std::string failure;
   try {
     DrawEntity(e);
     if (snapping_ && !tiling_) SnapPoints(e);
-  } catch (const std::exception&) {
-    // An entity that cannot be drawn leaves the rest of the picture.
+  } catch (const std::exception& ex) {
+    failure = *ex.what() ? ex.what() : "error";
+  } catch (...) {
+    failure = "error";
+  }
+  if (!failure.empty()) {
+    if (!dev_.Measuring()) pic_.NoteDrawFailure(e, failure);
+    return 0;
   }
   if (tiling_) return 0;
   ++drawn;
