@@ -470,6 +470,7 @@ void TciDXFAcadTable::AssignEntity(const TciDXFAcadTable& source) {
   // its own, or none, to be generated for its cells.
   TciDXFBlock* block = IsTableBlockInternal(&source) ? nullptr : source.GetBlock();
   if (!(block && SetBlock(block)) && !IsTableBlockInternal(this)) SetBlock(nullptr);
+  BlockGenerated = false;
   TableFlags = source.TableFlags;
   OverrideFlags = source.OverrideFlags;
   Direction = source.Direction;
@@ -494,8 +495,12 @@ TciDXFMText* TciDXFAcadTable::GenerateMText(TciDXFConverter* conv, int col, int 
 }
 
 void TciDXFAcadTable::LoadedInternal(TciDXFConverter* conv) {
-  TciDXFInsert::LoadedInternal(conv);
+  Scale = cnstFPointSingle;
+  Angle = 0;
   if (const TciDXFAcadTableStyle* style = TableStyleOf(this, conv)) PassDownTextStyles(*style);
+  if (conv && conv->Status != stLoading && !conv->ReadingXML && !BlockGenerated && IsTableBlockInternal(this))
+    GenerateTableBlock(this, conv, false);
+  TciDXFInsert::LoadedInternal(conv);
 }
 
 // ---- XML ----

@@ -221,9 +221,18 @@ class TciDXFAcadTable : public TciDXFInsert {
   /// `conv` but put nowhere: the caller owns it. Indexes are limited to the
   /// grid; null for an empty grid or without a drawing.
   TciDXFMText* GenerateMText(TciDXFConverter* conv, int col, int row);
-  /// The insert's loading; then the text styles of the table style found
-  /// are passed to the cells as `SetStyle` does.
+  /// The table's loading: its block holds the table as it lies (along its
+  /// direction), so the insert neither scales nor turns it (scale 1,
+  /// angle 0); the text styles of the table style found are passed to the
+  /// cells as `SetStyle` does; a table whose block is none or one made
+  /// here (`IsTableBlockInternal`) and not yet generated gets its block
+  /// generated (not while a reader fills the drawing: its links are not
+  /// resolved yet, and the reader generates when it is done); then the
+  /// insert's loading.
   void LoadedInternal(TciDXFConverter* conv) override;
+  /// Set when the table's block was generated for it; a copy starts
+  /// without, so that it generates its own.
+  bool BlockGenerated = false;
 
   /// The table's flags (90), override flags (93-96), the direction of its
   /// rows (11), margins and title/header suppression of its own style.

@@ -120,7 +120,7 @@ void Tci2DArc::Assign(const Tci2DCurve& source) {
   }
 }
 
-int Tci2DArc::GetCount() const { return GetNumberOfCircleParts() + 1; }
+int Tci2DArc::GetCount() const { return CircleParts() + 1; }
 
 void Tci2DArc::Params(double& rx, double& ry, double& sinR, double& cosR) const {
   rx = ry = Radius;
@@ -236,7 +236,7 @@ void Tci2DPolyline::ApplyBulge(const TF2DPoint& a, const TF2DPoint& b, double bu
   if (!points_) Tci2DPoints::Loaded();
   TciGeneratorShapeEdge gen;
   gen.SetBaseList(points_.get());
-  gen.SetNumberCirclePart(uint32_t(GetNumberOfCircleParts()));
+  gen.SetNumberCirclePart(uint32_t(CircleParts()));
   gen.CreateBulgesArc({a.X, a.Y, 0}, {b.X, b.Y, 0}, bulge);
 }
 
@@ -334,7 +334,7 @@ void Tci2DSpline::Assign(const Tci2DCurve& source) {
 
 void Tci2DSpline::Loaded() {
   Tci2DPoints::Loaded();
-  const int parts = GetNumberOfSplineParts();
+  const int parts = SplineParts();
   TciGeneratorShapeEdge gen;
   gen.SetNumberSplinePart(uint32_t(parts));
   gen.SetBaseList(points_.get());

@@ -10,6 +10,7 @@
 
 #include "cadlib/model/ci_properties.h"
 #include "cadlib/base/ci_typed_lists.h"
+#include "cadlib/base/ci_types.h"
 
 namespace cadlib {
 
@@ -79,9 +80,20 @@ class Tci2DPoints : public Tci2DCurve {
   void Loaded() override;
   /// The generated points; null until the first `Loaded`.
   const TF2DPointList* Points() const { return points_.get(); }
+  /// The parts of a circle and of a spline span the next `Loaded` uses:
+  /// the drawing's counts, so that a boundary's arcs and splines are
+  /// flattened as finely as the drawing's circles and splines; 0 (as
+  /// made) takes the library's setting.
+  void SetPartCounts(int circleParts, int splineParts) {
+    circleParts_ = circleParts;
+    splineParts_ = splineParts;
+  }
+  int CircleParts() const { return circleParts_ > 0 ? circleParts_ : GetNumberOfCircleParts(); }
+  int SplineParts() const { return splineParts_ > 0 ? splineParts_ : GetNumberOfSplineParts(); }
 
  protected:
   std::unique_ptr<TF2DPointList> points_;
+  int circleParts_ = 0, splineParts_ = 0;
 };
 
 /// A circular arc. Its angles are in degrees; a clockwise arc runs
@@ -100,7 +112,7 @@ class Tci2DArc : public Tci2DPoints {
   bool GetCounterClockWise() const { return flags_ & 1; }
   void SetCounterClockWise(bool v) { flags_ = uint8_t(v ? flags_ | 1 : flags_ & ~1); }
   void Assign(const Tci2DCurve& source) override;
-  /// The circle parts plus one, loaded or not.
+  /// The circle parts plus one (`CircleParts`), loaded or not.
   int GetCount() const override;
   uint8_t GetEdgeType() const override { return 2; }
   void Loaded() override;

@@ -182,15 +182,23 @@ int TciCADBoundaryData::GetIndexOfNeighbour(const Tci2DBoundaryList& path, const
   return found;
 }
 
-void TciCADBoundaryData::MakeBorderPolylines(TciDXFConverter* /*conv*/, TList* polygons, bool solidFill) {
+void TciCADBoundaryData::MakeBorderPolylines(TciDXFConverter* conv, TList* polygons, bool solidFill) {
   if (polygons) {
     for (int i = 0; i < polygons->Count(); ++i) delete static_cast<TF2DPointList*>(polygons->Get(i));
     polygons->Clear();
   }
+  // Curved edges take the drawing's part counts, as its circles and
+  // splines do (0 leaves the library's setting).
+  const int circleParts = conv ? conv->CircleParts : 0, splineParts = conv ? conv->SplineParts : 0;
   for (auto& path : Boundaries) {
     if (!path) continue;
     path->Pack();
-    for (int i = 0; i < path->GetCount(); ++i) path->GetItem(i)->Loaded();
+    for (int i = 0; i < path->GetCount(); ++i) {
+      Tci2DCurve* edge = path->GetItem(i);
+      if (!edge) continue;
+      if (auto* points = dynamic_cast<Tci2DPoints*>(edge)) points->SetPartCounts(circleParts, splineParts);
+      edge->Loaded();
+    }
   }
   // Ends of the edges closer than this are joined.
   constexpr double kJoin = 0.005;

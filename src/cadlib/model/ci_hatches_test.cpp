@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/base/ci_test_support.h"
+#include "cadlib/model/ci_boundary_curves.h"
+#include "cadlib/model/ci_boundary_data.h"
+
 namespace cadlib {
 namespace {
 
@@ -602,6 +606,112 @@ TEST(Hatches, PolygonsGradientsAndMatrices) {
   EXPECT_EQ(rec.ScaleX, 2);  // put back
   EXPECT_EQ(FPointXMat({0, 0, 0}, rec.Matrix).Z, 0);
   conv.Params = nullptr;
+}
+
+// Made with ezdxf: one hatch whose path is a line (0,0)-(20,0), an arc
+// about (20,5) of radius 5 from -90 to 90 degrees, the upper half of an
+// ellipse about (10,10) with major axis (10,0) and ratio 0.5, and a cubic
+// spline from (0,10) back to (0,0). Reported: the arc's centre, radius,
+// start and end; the ellipse's centre, major axis, ratio, start and end;
+// the spline's first and last control points.
+constexpr const char* kCurvedHatchScript = R"PY(
+import sys, ezdxf
+doc = ezdxf.new('R2010')
+h = doc.modelspace().add_hatch(color=1)
+h.set_solid_fill()
+p = h.paths.add_edge_path()
+p.add_line((0, 0), (20, 0))
+a = p.add_arc((20, 5), 5, -90, 90, ccw=True)
+e = p.add_ellipse((10, 10), (10, 0), 0.5, 0, 180, ccw=True)
+s = p.add_spline(control_points=[(0, 10), (-5, 7), (-5, 3), (0, 0)], degree=3)
+doc.saveas(sys.argv[1])
+h = ezdxf.readfile(sys.argv[1]).modelspace().query('HATCH')[0]
+a, e, s = h.paths[0].edges[1], h.paths[0].edges[2], h.paths[0].edges[3]
+n = [a.center[0], a.center[1], a.radius, a.start_point[0], a.start_point[1], a.end_point[0], a.end_point[1],
+     e.center[0], e.center[1], e.major_axis[0], e.major_axis[1], e.ratio,
+     e.start_point[0], e.start_point[1], e.end_point[0], e.end_point[1],
+     s.control_points[0][0], s.control_points[0][1], s.control_points[-1][0], s.control_points[-1][1]]
+open(sys.argv[2], 'w').write(' '.join(repr(float(v)) for v in n))
+)PY";
+
+// A change of the drawing's circle or spline parts loads the curved edges
+// of its hatches again, as finely as its circles and splines: the loop
+// the hatch fills gets the circle parts less one points inside the arc
+// and inside the elliptic arc, more points inside the spline for more
+// parts per span, and every point stays on the curve ezdxf reads (within
+// 1e-9 of the drawing's size of 25).
+TEST(Hatches, CurvedBoundaryEdgesFollowTheDrawingsPartCounts) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kCurvedHatchScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 20u);
+  const std::vector<double>& n = made.numbers;
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciDXFConverter* conv = image.Converter();
+  TciCADCurvePolygon* hatch = nullptr;
+  TciDXFBlock* model = conv->GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; i < model->GetCount() && !hatch; ++i) hatch = dynamic_cast<TciCADCurvePolygon*>(model->GetEntity(i));
+  ASSERT_NE(hatch, nullptr);
+  constexpr double kTol = 25 * 1e-9;
+  // The loop's points strictly inside each curved edge (the arc right of
+  // x = 20, the elliptic arc above y = 10, the spline left of x = 0),
+  // each checked on its curve; the edges' ends where ezdxf puts them.
+  struct Inside {
+    int arc = 0, ellipse = 0, spline = 0;
+  };
+  auto inside = [&](const char* when) {
+    SCOPED_TRACE(when);
+    Inside k;
+    EXPECT_EQ(hatch->PolygonCount(), 1);
+    if (hatch->PolygonCount() != 1) return k;
+    const TF2DPointList& loop = *hatch->Polygon(0);
+    const double a = std::hypot(n[9], n[10]), b = a * n[11], ux = n[9] / a, uy = n[10] / a;
+    auto has = [&](double x, double y) {
+      for (int i = 0; i < loop.Count(); ++i)
+        if (std::hypot(loop.GetItem(i).X - x, loop.GetItem(i).Y - y) <= kTol) return true;
+      return false;
+    };
+    for (int i = 0; i < loop.Count(); ++i) {
+      const TF2DPoint p = loop.GetItem(i);
+      if (p.X > n[3] + kTol) {
+        ++k.arc;
+        EXPECT_NEAR(std::hypot(p.X - n[0], p.Y - n[1]), n[2], kTol) << i;
+      } else if (p.Y > n[13] + kTol) {
+        ++k.ellipse;
+        const double dx = p.X - n[7], dy = p.Y - n[8], u = dx * ux + dy * uy, v = -dx * uy + dy * ux;
+        EXPECT_NEAR(std::sqrt(u * u / (a * a) + v * v / (b * b)), 1.0, kTol / b) << i;
+      } else if (p.X < n[16] - kTol) {
+        ++k.spline;
+      }
+    }
+    // The arc's, the elliptic arc's and the spline's start and end.
+    for (int e : {3, 5, 12, 14, 16, 18}) EXPECT_TRUE(has(n[e], n[e + 1])) << "end at " << e;
+    return k;
+  };
+  const Inside read = inside("as read");
+  EXPECT_EQ(read.arc, GetNumberOfCircleParts() - 1);
+  EXPECT_EQ(read.ellipse, GetNumberOfCircleParts() - 1);
+  EXPECT_GT(read.spline, 0);
+
+  const int parts = GetNumberOfCircleParts() * 2 + 3;
+  conv->SetNumberOfPartsInCircle(parts);
+  const Inside circles = inside("more circle parts");
+  EXPECT_EQ(circles.arc, parts - 1);
+  EXPECT_EQ(circles.ellipse, parts - 1);
+  EXPECT_EQ(circles.spline, read.spline) << "the spline keeps its parts";
+
+  conv->SetNumberOfPartsInSpline(GetNumberOfSplineParts() * 2);
+  const Inside splines = inside("more spline parts");
+  EXPECT_GT(splines.spline, read.spline);
+  EXPECT_EQ(splines.arc, parts - 1) << "the arcs keep theirs";
+
+  // Back to the library's settings: as read.
+  conv->SetNumberOfPartsInCircle(0);
+  conv->SetNumberOfPartsInSpline(0);
+  const Inside back = inside("the library's settings");
+  EXPECT_EQ(back.arc, read.arc);
+  EXPECT_EQ(back.ellipse, read.ellipse);
+  EXPECT_EQ(back.spline, read.spline);
 }
 
 }  // namespace

@@ -1481,7 +1481,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Parts of a spline span; 0 takes the library's setting.
   int SplineParts = 0;
   /// Nothing for the present value; otherwise stored (1 or less: the
-  /// library's setting) and the splines loaded again, referenced drawings too.
+  /// library's setting) and the splines and filled areas (their spline
+  /// boundary edges) loaded again, referenced drawings too.
   void SetNumberOfPartsInSpline(int n);
   /// The turn and place of the drawing in the one that references it
   /// (identity); `GetMainConverter(matrix)` composes them along the chain.
@@ -1547,7 +1548,8 @@ class TciDXFConverter : public TciDXFNamedGroup {
   /// Ensures LTYPE with BYLAYER, BYBLOCK and CONTINUOUS, and gives every
   /// layer without a line type CONTINUOUS.
   void InitializeSectionsEnd();
-  /// Loads circles, arcs, ellipses and referenced drawings again (new parts).
+  /// Loads circles, arcs, ellipses, polylines, filled areas (their curved
+  /// boundary edges) and referenced drawings again (new parts).
   void ReLoadEntities();
   void SetNumberOfPartsInCircle(int n);
   /// Proc on every entity of the blocks, the layouts' space blocks last;

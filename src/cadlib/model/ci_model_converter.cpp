@@ -2,6 +2,7 @@
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
+#include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_model_text.h"
 #include "cadlib/model/ci_styles.h"
@@ -301,7 +302,8 @@ void TciDXFConverter::SetNumberOfPartsInSpline(int n) {
     TciDXFEntity* b = blocks_->GetEntity(i);
     for (int k = 0; b && k < b->GetCount(); ++k)
       // A reference hands the new count to its own drawing as it loads.
-      if (TciDXFEntity* e = b->GetEntity(k); e && (e->GetEntType() == ekSpline || e->GetEntType() == ekXRef))
+      if (TciDXFEntity* e = b->GetEntity(k);
+          e && (e->GetEntType() == ekSpline || e->GetEntType() == ekXRef || dynamic_cast<TciCADCurvePolygon*>(e)))
         e->Loaded(this);
   }
 }
@@ -719,7 +721,8 @@ void TciDXFConverter::ReLoadEntities() {
   for (int i = 0; i < blocks_->GetCount(); ++i) {
     TciDXFEntity* b = blocks_->GetEntity(i);
     for (int k = 0; b && k < b->GetCount(); ++k)
-      if (TciDXFEntity* e = b->GetEntity(k); dynamic_cast<TciCADBasePolyline*>(e) || (e && e->GetEntType() == ekXRef))
+      if (TciDXFEntity* e = b->GetEntity(k); dynamic_cast<TciCADBasePolyline*>(e) ||
+                                             dynamic_cast<TciCADCurvePolygon*>(e) || (e && e->GetEntType() == ekXRef))
         e->Loaded(this);
   }
 }

@@ -7,6 +7,7 @@
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_model_text.h"
+#include "cadlib/model/ci_table_generator.h"
 #include "cadlib/model/ci_viewports.h"
 
 #include <algorithm>
@@ -732,6 +733,10 @@ bool TciDXFConverter::LoadFromXML(const std::string& text, TciNode* report) {
     for (int k = 0; blocks_ && BlockRecords(false) && k < blocks_->GetCount(); ++k)
       if (auto* b = dynamic_cast<TciDXFBlock*>(blocks_->GetEntity(k)); b && b->GetBlockRecord()->GetHandle() == 0)
         SetHandle(b->GetBlockRecord());
+    // Tables take their blocks once the whole text is read and linked (a
+    // table's style and fields come after it).
+    ReadingXML = false;
+    GenerateMissingTableBlocks(this);
     return read;
   }
   return false;

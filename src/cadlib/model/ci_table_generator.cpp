@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,34 @@ TciDXFMText* CellText(const TciAcadTableCell& k, const std::string& text, const 
   return m;
 }
 
+/// The cosine and sine of the angle of the table's direction in the XY
+/// plane: (1, 0) for a direction without one (zero or not finite).
+std::pair<double, double> DirectionTurn(const TciDXFAcadTable& t) {
+  const double x = t.Direction.X, y = t.Direction.Y, r = std::hypot(x, y);
+  if (!std::isfinite(r) || r < 1e-12) return {1, 0};
+  return {x / r, y / r};
+}
+
+/// A generated entity turned about the block's origin from the table's X
+/// onto its direction.
+void Turn(TciDXFEntity* e, const std::pair<double, double>& turn) {
+  const auto [c, s] = turn;
+  if (c == 1 && s == 0) return;
+  auto at = [c, s](TFPoint& p) { p = {p.X * c - p.Y * s, p.X * s + p.Y * c, p.Z}; };
+  if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
+    at(l->Point);
+    at(l->Point1);
+  } else if (auto* f = dynamic_cast<TciDXFSolid*>(e)) {
+    at(f->Point);
+    at(f->Point1);
+    at(f->Point2);
+    at(f->Point3);
+  } else if (auto* m = dynamic_cast<TciDXFMText*>(e)) {
+    at(m->Point);
+    m->Rotation += std::atan2(s, c) * 180 / M_PI;
+  }
+}
+
 /// One generation: the grid's base cells and the block being filled.
 class TGenerator {
  public:
@@ -128,8 +157,10 @@ class TGenerator {
       }
     Borders(true, borders);
     Borders(false, borders);
+    const std::pair<double, double> turn = DirectionTurn(*t_);
     for (auto* list : {&fills, &texts, &borders})
       for (TciDXFEntity* e : *list) {
+        Turn(e, turn);
         conv_->Loads(e);
         if (block_->AddEntity(e) < 0) delete e;
       }
@@ -315,7 +346,7 @@ bool IsTableBlockInternal(const TciDXFAcadTable* t) {
   return t && (!t->GetBlock() || t->GetBlock()->GetName().rfind(kTableBlockMark, 0) == 0);
 }
 
-TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv) {
+TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv, bool loadTable) {
   if (!t || !conv || !IsTableBlockInternal(t)) return nullptr;
   // A grid beyond a million cells is no table a file can fill: it is not
   // drawn rather than taking the memory of its counts.
@@ -336,8 +367,9 @@ TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv) {
   block->SetFlags(1);
   block->BasePoint = {0, 0, 0};
   TGenerator(t, conv, block).Run();
+  t->BlockGenerated = true;
   conv->LoadBlock(block);
-  conv->Loads(t);
+  if (loadTable) conv->Loads(t);
   return block;
 }
 
@@ -354,6 +386,7 @@ TciDXFMText* GenerateCellText(TciDXFAcadTable* t, TciDXFConverter* conv, int col
   double h = 0, v = 0;
   CellMargins(*t, style, h, v);
   TciDXFMText* m = CellText(cell, text, t->GetMergedRect(g.Left, g.Top), h, v, conv);
+  Turn(m, DirectionTurn(*t));
   conv->Loads(m);
   return m;
 }
@@ -364,7 +397,7 @@ int GenerateMissingTableBlocks(TciDXFConverter* conv) {
   CollectTables(conv->Blocks(), tables);
   int n = 0;
   for (TciDXFAcadTable* t : tables)
-    if (!t->GetBlock() && GenerateTableBlock(t, conv)) ++n;
+    if (!t->BlockGenerated && GenerateTableBlock(t, conv)) ++n;
   return n;
 }
 

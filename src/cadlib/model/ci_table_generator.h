@@ -26,14 +26,19 @@ TciAcadTableCell StyledCell(const TciDXFAcadTable& t, const TciAcadTableCell& ce
 bool IsTableBlockInternal(const TciDXFAcadTable* t);
 
 /// Fills (or makes) the block of a table whose block is internal; null,
-/// changing nothing, for a table whose block came from its file.
-TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv);
+/// changing nothing, for a table whose block came from its file. The
+/// block's origin is the table's top-left corner; the table lies along
+/// its direction (X of the block turned onto it). The table is marked
+/// `BlockGenerated` and, with `loadTable`, loaded again.
+TciDXFBlock* GenerateTableBlock(TciDXFAcadTable* t, TciDXFConverter* conv, bool loadTable = true);
 
 /// The text of one cell as the block shows it (`TciDXFAcadTable::GenerateMText`).
 TciDXFMText* GenerateCellText(TciDXFAcadTable* t, TciDXFConverter* conv, int col, int row);
 
-/// Every table of the drawing's blocks without a block gets a generated
-/// one; the answer is the number generated.
+/// Every table of the drawing's blocks whose block is internal and not yet
+/// generated (a table a reader left without one, or with one made here
+/// and kept in its file) gets its block generated; the answer is the
+/// number generated.
 int GenerateMissingTableBlocks(TciDXFConverter* conv);
 
 }  // namespace cadlib

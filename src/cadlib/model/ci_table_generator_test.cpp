@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "cadlib/base/ci_test_support.h"
+#include "cadlib/draw/ci_draw.h"
 #include "cadlib/dxf/ci_dxf_reader.h"
 #include "cadlib/model/ci_table_styles.h"
 #include "cadlib/model/ci_texts.h"
@@ -576,6 +578,165 @@ TEST(TableBlocks, OneCellsTextIsTheOneTheBlockShows) {
   ASSERT_TRUE(far);
   EXPECT_DOUBLE_EQ(far->Width, 6 - 2 * huge.t->HorzCellMargin);
   EXPECT_NEAR(far->Point.X, 4 + 6.0 * (INT_MAX - 2) + huge.t->HorzCellMargin, 1e-3);  // columns 0 .. 2^31 - 3 before it
+}
+
+// Made with ezdxf, then two ACAD_TABLE entities put into its ENTITIES:
+// A at (100, 50) with angle 90 and direction (0, 1), drawn by its block
+// *T1 (lines (0,0)-(10,0) and (0,0)-(0,-4)); B at (200, 100) with angle
+// 45 and direction 30 degrees, 2 x 2 cells of 10 x 4 and no block.
+// Reported from ezdxf's reading: A's box as ezdxf draws it (its block
+// moved to its insertion point), B's insertion point and direction.
+constexpr const char* kTurnedTablesScript = R"PY(
+import sys, io, ezdxf
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+blk = doc.blocks.new_anonymous_block('T')
+blk.add_line((0, 0), (10, 0))
+blk.add_line((0, 0), (0, -4))
+owner = msp.block_record_handle
+brec = blk.block_record_handle
+def table(handle, block, insert, angle, direction, cols, rows):
+    g = [(0, 'ACAD_TABLE'), (5, handle), (330, owner), (100, 'AcDbEntity'), (8, '0'),
+         (100, 'AcDbBlockReference')]
+    if block: g.append((2, block))
+    g += [(10, insert[0]), (20, insert[1]), (30, 0.0), (50, angle), (100, 'AcDbTable'), (280, 0)]
+    if block: g.append((343, brec))
+    g += [(11, direction[0]), (21, direction[1]), (31, 0.0), (90, 22), (91, len(rows)), (92, len(cols)),
+          (93, 0), (94, 0), (95, 0), (96, 0)]
+    g += [(141, h) for h in rows] + [(142, w) for w in cols] + [(171, 1)] * (len(rows) * len(cols))
+    return ''.join('%d\n%s\n' % (c, repr(v) if isinstance(v, float) else v) for c, v in g)
+stream = io.StringIO()
+doc.write(stream)
+text = stream.getvalue()
+d30 = (3 ** 0.5 / 2, 0.5)
+extra = table('FFF0', blk.name, (100.0, 50.0), 90.0, (0.0, 1.0), [10.0], [4.0]) + \
+        table('FFF1', None, (200.0, 100.0), 45.0, d30, [10.0, 10.0], [4.0, 4.0])
+at = text.index('0\nENDSEC\n', text.index('2\nENTITIES\n'))
+open(sys.argv[1], 'w').write(text[:at] + extra + text[at:])
+back = ezdxf.readfile(sys.argv[1])
+a, b = back.modelspace().query('ACAD_TABLE')
+from ezdxf import bbox
+box = bbox.extents(list(a.__virtual_entities__()))
+bt = b.xtags.get_subclass('AcDbTable')
+bb = b.xtags.get_subclass('AcDbBlockReference')
+n = [box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y] + list(bb.get_first_value(10))[:2] + list(bt.get_first_value(11))[:2]
+open(sys.argv[2], 'w').write(' '.join(repr(float(v)) for v in n))
+)PY";
+
+TciDXFAcadTable* TableByHandle(TciDXFConverter* conv, uint64_t handle) {
+  TciDXFBlock* model = conv->GetLayout(0)->GetPaperSpaceBlock();
+  for (int i = 0; i < model->GetCount(); ++i)
+    if (auto* t = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(i)); t && t->GetHandle() == handle) return t;
+  return nullptr;
+}
+
+// A table's block holds the table as it lies: the table is placed by its
+// insertion point alone, whatever angle or scale its file gives, as ezdxf
+// draws it; a block generated for it lies along its direction.
+TEST(TableBlocks, TablesLieAlongTheirDirectionWhateverTheAngleGiven) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kTurnedTablesScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers.size(), 8u);
+  const std::vector<double>& n = made.numbers;
+  TciCADdxfImage image;
+  image.LoadFromStream(made.dxf);
+  TciDXFConverter* conv = image.Converter();
+  TciDXFAcadTable* a = TableByHandle(conv, 0xFFF0);
+  TciDXFAcadTable* b = TableByHandle(conv, 0xFFF1);
+  ASSERT_TRUE(a && b);
+  constexpr double kTol = 125 * 1e-9;  // of the drawing's size
+  for (TciDXFAcadTable* t : {a, b}) {
+    EXPECT_EQ(t->Angle, 0);
+    EXPECT_EQ(t->Scale.X, 1);
+    EXPECT_EQ(t->Scale.Y, 1);
+  }
+  // A: its own block, moved to its place.
+  ASSERT_NE(a->GetBlock(), nullptr);
+  EXPECT_EQ(a->GetBlock()->GetName(), "*T1");
+  const TFRect ra = a->GetBox();
+  EXPECT_NEAR(ra.Left, n[0], kTol);
+  EXPECT_NEAR(ra.Bottom, n[1], kTol);
+  EXPECT_NEAR(ra.Right, n[2], kTol);
+  EXPECT_NEAR(ra.Top, n[3], kTol);
+  // B: a block generated along the direction from the insertion point.
+  ASSERT_NE(b->GetBlock(), nullptr);
+  EXPECT_TRUE(b->BlockGenerated);
+  const double len = std::hypot(n[6], n[7]), c = n[6] / len, s = n[7] / len;
+  auto at = [&](double x, double y) { return TFPoint{n[4] + x * c - y * s, n[5] + x * s + y * c, 0}; };
+  const TFPoint corners[] = {at(0, 0), at(20, 0), at(0, -8), at(20, -8)};
+  double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+  for (const TFPoint& p : corners) {
+    left = std::min(left, p.X);
+    right = std::max(right, p.X);
+    bottom = std::min(bottom, p.Y);
+    top = std::max(top, p.Y);
+  }
+  const TFRect rb = b->GetBox();
+  EXPECT_NEAR(rb.Left, left, kTol);
+  EXPECT_NEAR(rb.Right, right, kTol);
+  EXPECT_NEAR(rb.Bottom, bottom, kTol);
+  EXPECT_NEAR(rb.Top, top, kTol);
+
+  // The ink of the picture: on the middle of each table's top border, and
+  // none where B's top border would lie at its file's 45 degrees.
+  TciCADPicture picture(image);
+  TciRasterDevice device(800, 400);
+  picture.DrawFitted(device);
+  auto ink = [&](const TFPoint& p) {
+    const TciDevPoint d = picture.View.ToDevice(p);
+    int k = 0;
+    for (int y = d.Y - 2; y <= d.Y + 2; ++y)
+      for (int x = d.X - 2; x <= d.X + 2; ++x)
+        k += x >= 0 && y >= 0 && x < device.Width() && y < device.Height() && device.GetPixel(x, y) != citest::kWhite;
+    return k;
+  };
+  EXPECT_GT(ink({(n[0] + n[2]) / 2, n[3], 0}), 0) << "A's top border";
+  EXPECT_GT(ink(at(10, 0)), 0) << "B's top border along its direction";
+  const double h = std::sqrt(0.5);
+  EXPECT_EQ(ink({n[4] + 10 * h, n[5] + 10 * h, 0}), 0) << "nothing at the angle the file gave";
+}
+
+// A table read from the model's XML text gets its block once the text is
+// read: one without a block gets one, and one whose block was generated
+// before is generated anew (here along the direction it has since taken).
+TEST(TableBlocks, TablesReadFromXmlGetTheirBlocks) {
+  for (const bool generatedBefore : {false, true}) {
+    SCOPED_TRACE(generatedBefore ? "block generated before" : "no block");
+    TTable tb;
+    tb.t->Direction = {0, 2, 0};
+    if (generatedBefore) {
+      tb.t->Direction = {1, 0, 0};
+      ASSERT_NE(GenerateTableBlock(tb.t, &tb.conv), nullptr);
+      tb.t->Direction = {0, 2, 0};
+    }
+    TciDXFConverter back;
+    ASSERT_TRUE(back.LoadFromXML(tb.conv.SaveToXML(), nullptr));
+    TciDXFAcadTable* t = nullptr;
+    TciDXFBlock* model = back.GetLayout(0)->GetPaperSpaceBlock();
+    for (int i = 0; i < model->GetCount() && !t; ++i) t = dynamic_cast<TciDXFAcadTable*>(model->GetEntity(i));
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->GetBlock(), nullptr);
+    EXPECT_TRUE(t->BlockGenerated);
+    // Two columns of 4 and 6, rows of 1 and 2, turned a quarter left:
+    // x from 0 to 3 (the rows), y from 0 to 10 (the columns).
+    int lines = 0;
+    double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+    for (int i = 0; i < t->GetBlock()->GetCount(); ++i)
+      if (auto* l = dynamic_cast<TciDXFLine*>(t->GetBlock()->GetEntity(i))) {
+        ++lines;
+        for (const TFPoint& p : {l->Point, l->Point1}) {
+          left = std::min(left, p.X);
+          right = std::max(right, p.X);
+          bottom = std::min(bottom, p.Y);
+          top = std::max(top, p.Y);
+        }
+      }
+    EXPECT_EQ(lines, 6);
+    EXPECT_NEAR(left, 0, 1e-12);
+    EXPECT_NEAR(right, 3, 1e-12);
+    EXPECT_NEAR(bottom, 0, 1e-12);
+    EXPECT_NEAR(top, 10, 1e-12);
+  }
 }
 
 }  // namespace
