@@ -22,6 +22,7 @@
 #include "cadlib/acis/ci_acis.h"
 #include "cadlib/base/ci_colors.h"
 #include "cadlib/base/ci_dwg_codes.h"
+#include "cadlib/base/ci_fast_cast.h"
 #include "cadlib/base/ci_model_routines.h"
 #include "cadlib/base/ci_names.h"
 #include "cadlib/base/ci_unicode.h"
@@ -237,7 +238,7 @@ class TdxfEntity : public TdxfObject {
     if (!entity) return;
     SetLayerByName(strings[8]);
     if (TciDXFLineType* lt = R().LineTypeByName(strings[6], entity)) entity->SetLineType(lt);
-    if (auto* oe = dynamic_cast<TciDXFObjectEntity*>(entity)) {
+    if (auto* oe = FastCast<TciDXFObjectEntity>(entity)) {
       oe->SetLineTypeScale(Real(48));
       oe->SetVisibility(Int(60) == 0);
     }
@@ -246,11 +247,11 @@ class TdxfEntity : public TdxfObject {
     // The colour-book colour of the name is linked after the objects.
     color.AlbumString = colorName;
     entity->SetColorCAD(color);
-    hasChildren = hasChildren || dynamic_cast<TciDXFNamedGroup*>(entity) != nullptr;
+    hasChildren = hasChildren || FastCast<TciDXFNamedGroup>(entity) != nullptr;
     entity->SetLineWeight(lineWeight > 0 ? lineWeight / 100 : lineWeight);
     // Texts find their fields through their extension dictionaries.
-    if (auto* t = dynamic_cast<TciDXFText*>(entity)) t->ExtDictHandle = xdict;
-    else if (auto* m = dynamic_cast<TciDXFMText*>(entity)) m->ExtDictHandle = xdict;
+    if (auto* t = FastCast<TciDXFText>(entity)) t->ExtDictHandle = xdict;
+    else if (auto* m = FastCast<TciDXFMText>(entity)) m->ExtDictHandle = xdict;
   }
 };
 
