@@ -266,15 +266,17 @@ class TdxfTerminator : public TdxfEntity {
 // Hexadecimal text to bytes; a character that is no digit counts as 0 and
 // an odd last digit is dropped.
 inline std::string HexToBinary(const std::string& hex) {
-  auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-  };
+  // A digit's value by its byte (a byte that is no digit counts as 0).
+  static constexpr auto kDigit = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = uint8_t(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = uint8_t(c - 'a' + 10);
+    return t;
+  }();
   std::string out(hex.size() / 2, '\0');
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = char(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
+  const auto* in = reinterpret_cast<const unsigned char*>(hex.data());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = char(kDigit[in[2 * i]] << 4 | kDigit[in[2 * i + 1]]);
   return out;
 }
 
