@@ -38,6 +38,7 @@
 // README of its folder.
 
 #include "cadlib/base/ci_code_pages.h"
+#include "cadlib/base/ci_fast_cast.h"
 #include "cadlib/base/ci_types.h"
 #include "cadlib/base/ci_unicode.h"
 #include "cadlib/base/ci_vector.h"

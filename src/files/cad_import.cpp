@@ -260,7 +260,7 @@ class CadImporter {
     layerTaken_ = false;
     drawnLine_ = false;
 
-    if (auto* solid = dynamic_cast<TciDXFSolid*>(e)) {
+    if (auto* solid = FastCast<TciDXFSolid>(e)) {
       const TFPoint c1 = At(solid->Point), c2 = At(solid->Point1), c3 = At(solid->Point2),
                     c4 = At(solid->Point3);
       Line(c1, c2);
@@ -283,14 +283,14 @@ class CadImporter {
           doc_.AddHatch(pen_, 0, 1, fill, 0);
         }
       }
-    } else if (auto* line = dynamic_cast<TciDXFLine*>(e)) {
+    } else if (auto* line = FastCast<TciDXFLine>(e)) {
       drawnLine_ = true;
       Line(At(line->Point), At(line->Point1));
-    } else if (auto* point = dynamic_cast<TciDXFPoint*>(e)) {
+    } else if (auto* point = FastCast<TciDXFPoint>(e)) {
       const TFPoint p = At(point->Point);
       TakeLayer();
       doc_.AddPoint(pen_, p.X, p.Y, 1);
-    } else if (auto* ellipse = dynamic_cast<TciDXFEllipse*>(e)) {
+    } else if (auto* ellipse = FastCast<TciDXFEllipse>(e)) {
       // Loaded extruded ellipses hold their centre and axis in their own
       // plane, the others in world coordinates.
       auto world = [&](const TFPoint& p) {
@@ -310,7 +310,7 @@ class CadImporter {
       if (!full && t2 - t1 > 2 * kPi) t2 = t1 + std::fmod(t2 - t1, 2 * kPi);
       Curve(FromConjugate({c.X, c.Y}, {pa.X - c.X, pa.Y - c.Y}, {pb.X - c.X, pb.Y - c.Y}, t1, t2),
             full);
-    } else if (auto* circle = dynamic_cast<TciDXFCircle*>(e)) {
+    } else if (auto* circle = FastCast<TciDXFCircle>(e)) {
       // The centre is in the circle's own plane (its extrusion).
       const double r = circle->GetRadius();
       const TFPoint o = circle->Point;
@@ -320,7 +320,7 @@ class CadImporter {
       const TFPoint c = At(world(o));
       const TFPoint px = Along(world({r, 0, 0})), py = Along(world({0, r, 0}));
       const Vec p{px.X, px.Y}, q{py.X, py.Y};
-      if (auto* arc = dynamic_cast<TciDXFArc*>(e)) {
+      if (auto* arc = FastCast<TciDXFArc>(e)) {
         double sa = arc->StartAngle, ea = arc->EndAngle;
         // Angles that are no number or too large for a turn to change them
         // are a damaged arc, not one to count turns off for ever.
@@ -336,27 +336,27 @@ class CadImporter {
       } else {
         Curve(FromConjugate({c.X, c.Y}, p, q, 0, 2 * kPi), true);
       }
-    } else if (auto* poly = dynamic_cast<TciDXFPolyline*>(e)) {
+    } else if (auto* poly = FastCast<TciDXFPolyline>(e)) {
       drawnLine_ = true;
       ConvertPolyline(*poly);
-    } else if (auto* spline = dynamic_cast<TciDXFSpline*>(e)) {
+    } else if (auto* spline = FastCast<TciDXFSpline>(e)) {
       // Splines, helices and leaders' paths: their flattened outline.
       const auto& pts = spline->PolyPoints;
       for (std::size_t i = 1; i < pts.size(); ++i) Line(At(pts[i - 1]), At(pts[i]));
-    } else if (auto* text = dynamic_cast<TciDXFText*>(e)) {
-      if (auto* shape = dynamic_cast<TciDXFShape*>(e)) {
+    } else if (auto* text = FastCast<TciDXFText>(e)) {
+      if (auto* shape = FastCast<TciDXFShape>(e)) {
         // A shape's glyph: its strokes from the drawing's shape files.
         for (const auto& run : ShapeOutline(settings_.Fonts, conv_, *shape))
           for (std::size_t i = 1; i < run.size(); ++i) Line(At(run[i - 1]), At(run[i]));
         return;
       }
-      if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e); attdef && attdef->GetEntType() == ekAttdef && !rec_.Insert) {
+      if (auto* attdef = FastCast<TciDXFAttdef>(e); attdef && attdef->GetEntType() == ekAttdef && !rec_.Insert) {
         // A definition of the drawing itself, outside any insert: told
         // as File > Open tells it, not drawn.
         Tell("ATTDEF");
         return;
       }
-      if (auto* attdef = dynamic_cast<TciDXFAttdef*>(e)) {
+      if (auto* attdef = FastCast<TciDXFAttdef>(e)) {
         // $ATTMODE: 0 shows no attribute, 2 all of them, 1 those not
         // flagged invisible.
         const TciAttributeMode mode = conv_ ? conv_->HeadVars.AttMode : attNormal;
@@ -365,7 +365,7 @@ class CadImporter {
         // to that attribute (constant ones stay).
         if (attdef->GetEntType() == ekAttdef && rec_.Insert && !(attdef->GetFlags() & 2))
           for (int i = 0; i < rec_.Insert->GetCount(); ++i)
-            if (auto* a = dynamic_cast<TciDXFAttrib*>(rec_.Insert->GetEntity(i)); a && a->Tag == attdef->Tag)
+            if (auto* a = FastCast<TciDXFAttrib>(rec_.Insert->GetEntity(i)); a && a->Tag == attdef->Tag)
               return;
       }
       const TFPoint ext = text->GetExtrusion();
@@ -377,10 +377,10 @@ class CadImporter {
                          text->Rotation * kPi / 180, text->Height, text->HAlign, text->VAlign, shown.size());
       AddPlacedText(world, {t.X, t.Y, text->Point.Z}, t.Angle * 180 / kPi, t.Height, shown,
                     text->Oblique != 0);
-    } else if (auto* mtext = dynamic_cast<TciDXFMText*>(e)) {
-      if (auto* tolerance = dynamic_cast<TciDXFTolerance*>(e)) ConvertFrames(*tolerance);
+    } else if (auto* mtext = FastCast<TciDXFMText>(e)) {
+      if (auto* tolerance = FastCast<TciDXFTolerance>(e)) ConvertFrames(*tolerance);
       else ConvertMText(*mtext);
-    } else if (auto* area = dynamic_cast<TciCADPolyPolygon*>(e)) {
+    } else if (auto* area = FastCast<TciCADPolyPolygon>(e)) {
       ConvertArea(*area);
     } else {
       CountLeftOut(*e);

@@ -124,22 +124,33 @@ tgP2Array EvenOddFillLines(const std::vector<std::vector<std::pair<double, doubl
     crossings += first(std::max(e.A.Y, e.B.Y)) - first(std::min(e.A.Y, e.B.Y));
   if (crossings / 2 > kFillSegments) step *= crossings / 2 / kFillSegments * 1.01;
   const auto lines = static_cast<std::size_t>(std::max(0.0, first(y1))) + 1;
-  std::vector<std::vector<double>> at(lines);
-  for (const Edge& e : edges) {
-    const double lo = std::min(e.A.Y, e.B.Y), hi = std::max(e.A.Y, e.B.Y);
-    // Half open: a line through a shared corner meets one of its edges.
-    for (double k = std::max(first(lo), 0.0), end = first(hi); k < end && k < double(lines); ++k) {
-      const double y = y0 + (k + 0.5) * step;
-      at[std::size_t(k)].push_back(e.A.X + (y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y));
+  // The crossings of every line side by side in one list (counted first,
+  // then placed): not a list per line, a thousand small blocks per fill.
+  auto eachCrossing = [&](auto&& take) {
+    for (const Edge& e : edges) {
+      const double lo = std::min(e.A.Y, e.B.Y), hi = std::max(e.A.Y, e.B.Y);
+      // Half open: a line through a shared corner meets one of its edges.
+      for (double k = std::max(first(lo), 0.0), end = first(hi); k < end && k < double(lines); ++k)
+        take(std::size_t(k), e);
     }
-  }
+  };
+  std::vector<std::size_t> from(lines + 1, 0);
+  eachCrossing([&](std::size_t k, const Edge&) { ++from[k + 1]; });
+  for (std::size_t k = 0; k < lines; ++k) from[k + 1] += from[k];
+  std::vector<double> xs(from[lines]);
+  std::vector<std::size_t> next(from.begin(), from.end() - 1);
+  eachCrossing([&](std::size_t k, const Edge& e) {
+    const double y = y0 + (double(k) + 0.5) * step;
+    xs[next[k]++] = e.A.X + (y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y);
+  });
   tgP2Array fill;
   for (std::size_t k = 0; k < lines && fill.size() < kFillSegments; ++k) {
-    std::vector<double>& xs = at[k];
-    std::sort(xs.begin(), xs.end());
+    double* const a = xs.data() + from[k];
+    const std::size_t n = from[k + 1] - from[k];
+    std::sort(a, a + n);
     const double y = y0 + (double(k) + 0.5) * step;
-    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
-      if (xs[i + 1] > xs[i]) fill.push_back({xs[i], y, xs[i + 1], y});
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+      if (a[i + 1] > a[i]) fill.push_back({a[i], y, a[i + 1], y});
   }
   return fill;
 }

@@ -1,5 +1,6 @@
 #include "cadlib/base/ci_curve_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +133,61 @@ bool CalculateBSplinePoints(const IciArrayFPoint& controls, const TciSingleList&
   return true;
 }
 
+// The arc of a bulge segment and its points handed to `add` in order: P1,
+// parts - 1 inner points, P2 (the ends exactly the given points). The
+// inner points step round the centre by a rotation (one sine and cosine
+// per arc, not per point); each step's rounding adds up along the arc, so
+// an arc whose radius is large beside its chord (a nearly flat bulge, where
+// that sum would grow with the radius) takes each point's angle anew.
+template <class Add>
+TciArcR BulgeArcPoints(const TFPoint& p1, const TFPoint& p2, double b, uint32_t parts, Add add) {
+  TciArcR arc{};
+  double mx = (p1.X + p2.X) / 2, my = (p1.Y + p2.Y) / 2;
+  double dx = p1.X - mx, dy = p1.Y - my;
+  if (BulgeIsChord(p1, p2, b)) {
+    // No arc to tell from its chord: the segment is a line (no radius).
+    add(p1);
+    add(p2);
+    return arc;
+  }
+  double hx = mx - b * dy, hy = my + b * dx;
+  double m = (1 - b * b) / 2 / b;
+  double cx = mx + dy * m, cy = my - dx * m;
+  double r = std::hypot(hx - cx, hy - cy);
+  const double twoPi = 2 * double(kPiL);
+  double a1 = std::atan2(p1.Y - cy, p1.X - cx), a2 = std::atan2(p2.Y - cy, p2.X - cx);
+  if (a1 < 0) a1 += twoPi;
+  if (a2 < 0) a2 += twoPi;
+  if (b > 0 && a1 > a2) a1 -= twoPi;
+  if (b < 0 && a1 < a2) a2 -= twoPi;
+  arc.Center = {cx, cy, p1.Z};
+  arc.Radius = r;
+  arc.AngleS = a2 * 180 / double(kPiL);
+  arc.AngleE = a1 * 180 / double(kPiL);
+  if (arc.AngleS > arc.AngleE) std::swap(arc.AngleS, arc.AngleE);
+  if (parts == 0) return arc;  // the arc alone
+  add(p1);
+  const double dz = p2.Z - p1.Z;
+  if (r <= 1000 * std::hypot(dx, dy)) {
+    const double step = (a2 - a1) / parts;
+    const double cs = std::cos(step), sn = std::sin(step);
+    double x = r * std::cos(a1), y = r * std::sin(a1);
+    for (uint32_t k = 1; k < parts; ++k) {
+      const double nx = x * cs - y * sn;
+      y = x * sn + y * cs;
+      x = nx;
+      add(TFPoint{cx + x, cy + y, p1.Z + k * dz / parts});
+    }
+  } else {
+    for (uint32_t k = 1; k < parts; ++k) {
+      double a = a1 + k * (a2 - a1) / parts;
+      add(TFPoint{cx + r * std::cos(a), cy + r * std::sin(a), p1.Z + k * dz / parts});
+    }
+  }
+  add(p2);
+  return arc;
+}
+
 }  // namespace
 
 TciGeneratorShapeEdge::TciGeneratorShapeEdge() {
@@ -242,41 +298,23 @@ void TciGeneratorShapeEdge::CreateEllipticArcByPoints(const TFPoint& c, const TF
 }
 
 TciArcR TciGeneratorShapeEdge::CreateBulgesArc(const TFPoint& p1, const TFPoint& p2, double b) {
-  TciArcR arc{};
-  double mx = (p1.X + p2.X) / 2, my = (p1.Y + p2.Y) / 2;
-  double dx = p1.X - mx, dy = p1.Y - my;
-  if (BulgeIsChord(p1, p2, b)) {
-    // No arc to tell from its chord: the segment is a line (no radius).
-    if (kind_ == 0) return arc;
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    AddPoint(p1);
-    AddPoint(p2);
-    return arc;
-  }
-  double hx = mx - b * dy, hy = my + b * dx;
-  double m = (1 - b * b) / 2 / b;
-  double cx = mx + dy * m, cy = my - dx * m;
-  double r = std::hypot(hx - cx, hy - cy);
-  const double twoPi = 2 * double(kPiL);
-  double a1 = std::atan2(p1.Y - cy, p1.X - cx), a2 = std::atan2(p2.Y - cy, p2.X - cx);
-  if (a1 < 0) a1 += twoPi;
-  if (a2 < 0) a2 += twoPi;
-  if (b > 0 && a1 > a2) a1 -= twoPi;
-  if (b < 0 && a1 < a2) a2 -= twoPi;
-  arc.Center = {cx, cy, p1.Z};
-  arc.Radius = r;
-  arc.AngleS = a2 * 180 / double(kPiL);
-  arc.AngleE = a1 * 180 / double(kPiL);
-  if (arc.AngleS > arc.AngleE) std::swap(arc.AngleS, arc.AngleE);
-  if (kind_ == 0) return arc;
+  if (kind_ == 0) return BulgeArcPoints(p1, p2, b, 0, [](const TFPoint&) {});
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  AddPointLocked(p1);
-  for (uint32_t k = 1; k < circleParts_; ++k) {
-    double a = a1 + k * (a2 - a1) / circleParts_;
-    AddPointLocked(TFPoint{cx + r * std::cos(a), cy + r * std::sin(a),
-                           p1.Z + k * (p2.Z - p1.Z) / circleParts_});
-  }
-  AddPointLocked(p2);
+  return BulgeArcPoints(p1, p2, b, circleParts_, [this](const TFPoint& p) { AddPointLocked(p); });
+}
+
+TciArcR BulgeArcPoints(const TFPoint& p1, const TFPoint& p2, double bulge, uint32_t parts,
+                       std::vector<TFPoint>& out) {
+  parts = TciGeneratorShapeEdge::GetNumberPart(parts);
+  // Room at once, growing as the list would (a caller appending arc after
+  // arc to one list must not pay a new block per arc); the points are
+  // written in place and the list cut to the ones made.
+  const std::size_t at = out.size(), need = at + parts + 1;
+  if (out.capacity() < need) out.reserve(std::max(need, 2 * out.capacity()));
+  out.resize(need);
+  TFPoint* to = out.data() + at;
+  const TciArcR arc = BulgeArcPoints(p1, p2, bulge, parts, [&to](const TFPoint& p) { *to++ = p; });
+  out.resize(std::size_t(to - out.data()));
   return arc;
 }
 

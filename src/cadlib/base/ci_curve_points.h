@@ -6,6 +6,7 @@
 // procedures.
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "cadlib/base/ci_base_list.h"
 #include "cadlib/base/ci_object.h"
@@ -86,5 +87,12 @@ class TciGeneratorShapeEdge : public TObject {
   uint32_t quality_ = 0;
   uint8_t maxDepth_ = 16;
 };
+
+/// The points of the bulge arc from P1 to P2 appended to `out` (P1, parts -
+/// 1 inner points, P2; parts kept within 3..255) as `CreateBulgesArc` makes
+/// them, and the arc; a bulge its chord cannot be told from gives the two
+/// ends and a zero record.
+TciArcR BulgeArcPoints(const TFPoint& p1, const TFPoint& p2, double bulge, uint32_t parts,
+                       std::vector<TFPoint>& out);
 
 }  // namespace cadlib

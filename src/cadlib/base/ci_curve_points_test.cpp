@@ -296,5 +296,67 @@ TEST(CurvePoints, ABulgeIndistinguishableFromItsChordIsALine) {
   for (int i = 0; i < out.Count(); ++i) EXPECT_NEAR(out.GetItem(i).Y, 0, 1e-4) << i;
 }
 
+// The points of a bulge arc against the circle worked point by point in
+// long double: the stepped points stay on it within 1e-10 of the chord (and
+// the rounding of their size), the
+// ends are the given points, and a list that held points keeps them.
+TEST(CurvePoints, BulgeArcPointsStayOnTheirCircle) {
+  struct TCase {
+    const char* name;
+    TFPoint p1, p2;
+    double bulge;
+    uint32_t parts;
+  };
+  const TCase cases[] = {
+      {"half turn", {0, 0, 0}, {2, 0, 0}, 1, 48},
+      {"quarter, clockwise", {10, 5, 0}, {13, 9, 0}, -0.41421356237, 48},
+      {"nearly whole turn", {0, 0, 0}, {1, 1, 0}, 50, 255},
+      {"shallow", {-3, 2, 0}, {40, -7, 0}, 0.01, 255},
+      {"flat: angles per point", {0, 0, 0}, {100, 0, 0}, 1e-6, 48},
+      {"far from the origin", {1e6 + 0.5, -2e6, 0}, {1e6 + 3.5, -2e6 + 1, 0}, 0.7, 48},
+      {"rising", {0, 0, 1}, {0, 4, 9}, -2.5, 7},
+      {"fewest parts", {1, 1, 0}, {2, 3, 0}, 0.3, 3},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TFPoint> out{{-1, -1, -1}};
+    const TciArcR arc = BulgeArcPoints(c.p1, c.p2, c.bulge, c.parts, out);
+    ASSERT_EQ(out.size(), c.parts + 2) << c.name;
+    EXPECT_EQ(out[0].X, -1) << c.name;
+    EXPECT_EQ(out[1].X, c.p1.X) << c.name;
+    EXPECT_EQ(out[1].Y, c.p1.Y) << c.name;
+    EXPECT_EQ(out.back().X, c.p2.X) << c.name;
+    EXPECT_EQ(out.back().Y, c.p2.Y) << c.name;
+    EXPECT_EQ(out.back().Z, c.p2.Z) << c.name;
+    // The centre and the end angles from the chord and the bulge, apart
+    // from the code under test.
+    using L = long double;
+    const L mx = (L(c.p1.X) + c.p2.X) / 2, my = (L(c.p1.Y) + c.p2.Y) / 2;
+    const L dx = c.p1.X - mx, dy = c.p1.Y - my, b = c.bulge;
+    const L k = (1 - b * b) / (2 * b);
+    const L cx = mx + dy * k, cy = my - dx * k;
+    const L r = std::hypot(c.p1.X - cx, c.p1.Y - cy);
+    const L a1 = std::atan2(c.p1.Y - cy, c.p1.X - cx);
+    // The sweep: four times the bulge's arc tangent, counter-clockwise for
+    // a positive bulge.
+    const L sweep = 4 * std::atan(b);
+    // Within 1e-10 of the chord, beside the rounding any double of the
+    // centre's and the radius's size carries.
+    const double tol = 2e-10 * double(std::hypot(dx, dy)) + 1e-15 * double(std::fabs(cx) + std::fabs(cy) + r);
+    EXPECT_NEAR(arc.Radius, double(r), tol) << c.name;
+    for (uint32_t i = 1; i < c.parts; ++i) {
+      const L a = a1 + sweep * i / c.parts;
+      const TFPoint& p = out[i + 1];
+      EXPECT_NEAR(p.X, double(cx + r * std::cos(a)), tol) << c.name << " point " << i;
+      EXPECT_NEAR(p.Y, double(cy + r * std::sin(a)), tol) << c.name << " point " << i;
+      EXPECT_NEAR(p.Z, c.p1.Z + (c.p2.Z - c.p1.Z) * i / c.parts, 1e-12) << c.name << " point " << i;
+    }
+  }
+  // A chord: its two ends and no radius.
+  std::vector<TFPoint> line;
+  EXPECT_EQ(BulgeArcPoints({0, 0, 0}, {5, 0, 0}, 1e-12, 48, line).Radius, 0);
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(line[1].X, 5);
+}
+
 }  // namespace
 }  // namespace cadlib

@@ -34,9 +34,7 @@ uint64_t TdwgHandleRef::Absolute(uint64_t base) const {
   }
 }
 
-void TdwgBits::Need(uint64_t bits) const {
-  if (pos_ > bitEnd_ || bitEnd_ - pos_ < bits) throw EdwgError("DWG data ends inside a value");
-}
+void TdwgBits::EndInsideValue() { throw EdwgError("DWG data ends inside a value"); }
 
 void TdwgBits::SetPosition(uint64_t bit) {
   if (bit > uint64_t(size_) * 8) throw EdwgError("DWG data position out of range");
@@ -81,15 +79,14 @@ uint32_t TdwgBits::Bits(int n) {
   return v;
 }
 
+// The raw numbers are little-endian bytes: read at once and their bytes
+// turned round.
 int16_t TdwgBits::RS() {
-  const uint32_t lo = RC();
-  return int16_t(uint16_t(lo | (uint32_t(RC()) << 8)));
+  const uint32_t v = Bits(16);
+  return int16_t(uint16_t((v >> 8) | ((v & 0xFF) << 8)));
 }
 
-int32_t TdwgBits::RL() {
-  const uint32_t lo = uint16_t(RS());
-  return int32_t(lo | (uint32_t(uint16_t(RS())) << 16));
-}
+int32_t TdwgBits::RL() { return int32_t(__builtin_bswap32(Bits(32))); }
 
 uint64_t TdwgBits::RLL() {
   const uint64_t lo = uint32_t(RL());

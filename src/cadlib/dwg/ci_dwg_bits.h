@@ -81,7 +81,12 @@ class TdwgBits {
   bool R2000Forms = true;
 
  private:
-  void Need(uint64_t bits) const;
+  // Raises when fewer than `bits` bits are left (the test inline, the raise
+  // out of line: it guards every value read).
+  void Need(uint64_t bits) const {
+    if (pos_ > bitEnd_ || bitEnd_ - pos_ < bits) [[unlikely]] EndInsideValue();
+  }
+  [[noreturn]] static void EndInsideValue();
   const uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   uint64_t pos_ = 0;

@@ -10,7 +10,7 @@ class TdxfPenLine : public TdxfEntity {
  public:
   void Commit() override {
     TdxfEntity::Commit();
-    if (auto* p = dynamic_cast<TciDXFPenLine*>(entity)) {
+    if (auto* p = FastCast<TciDXFPenLine>(entity)) {
       p->SetPoint(points[0]);
       p->SetExtrusion(extrusion);
       p->ZThick = thickness;
@@ -22,12 +22,12 @@ class TdxfLine : public TdxfPenLine {
  public:
   void Commit() override {
     TdxfPenLine::Commit();
-    if (auto* l = dynamic_cast<TciDXFLine*>(entity)) l->Point1 = points[1];
-    if (auto* s = dynamic_cast<TciDXFSolid*>(entity)) {
+    if (auto* l = FastCast<TciDXFLine>(entity)) l->Point1 = points[1];
+    if (auto* s = FastCast<TciDXFSolid>(entity)) {
       s->Point2 = points[2];
       s->Point3 = points[3];
     }
-    if (dynamic_cast<TciDXF3dFace*>(entity)) entity->SetFlags(Int(70));
+    if (FastCast<TciDXF3dFace>(entity)) entity->SetFlags(Int(70));
   }
 };
 

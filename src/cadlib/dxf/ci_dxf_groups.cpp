@@ -320,11 +320,11 @@ void TdxfBinReader::ReadGroup() {
       std::size_t n = std::size_t(le(1));
       n = std::min(n, std::size_t(end_ - pos_));
       static const char kHex[] = "0123456789ABCDEF";
-      value_.clear();
+      value_.resize(2 * n);
       for (std::size_t i = 0; i < n; ++i) {
         auto b = static_cast<unsigned char>(pos_[i]);
-        value_ += kHex[b >> 4];
-        value_ += kHex[b & 15];
+        value_[2 * i] = kHex[b >> 4];
+        value_[2 * i + 1] = kHex[b & 15];
       }
       pos_ += n;
       break;

@@ -408,7 +408,7 @@ std::unique_ptr<TdxfObject> TdxfObject::CreateChild(const std::string& name) {
       // Polylines of a DWG file are made as the DWG reader's own class.
       const bool dwgPolyline = reader_ && reader_->DwgSource && it->second.Entity == &MakeEntity<TciDXFPolyline>;
       child->entity = dwgPolyline ? new TciDWGPolyline : it->second.Entity();
-      if (auto* s = dynamic_cast<TciDXFStoredEntity*>(child->entity)) s->DxfName = it->first;
+      if (auto* s = FastCast<TciDXFStoredEntity>(child->entity)) s->DxfName = it->first;
     }
   }
   child->SetReader(reader_);

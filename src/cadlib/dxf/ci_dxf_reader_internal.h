@@ -22,6 +22,7 @@
 #include "cadlib/acis/ci_acis.h"
 #include "cadlib/base/ci_colors.h"
 #include "cadlib/base/ci_dwg_codes.h"
+#include "cadlib/base/ci_fast_cast.h"
 #include "cadlib/base/ci_model_routines.h"
 #include "cadlib/base/ci_names.h"
 #include "cadlib/base/ci_unicode.h"
@@ -237,7 +238,7 @@ class TdxfEntity : public TdxfObject {
     if (!entity) return;
     SetLayerByName(strings[8]);
     if (TciDXFLineType* lt = R().LineTypeByName(strings[6], entity)) entity->SetLineType(lt);
-    if (auto* oe = dynamic_cast<TciDXFObjectEntity*>(entity)) {
+    if (auto* oe = FastCast<TciDXFObjectEntity>(entity)) {
       oe->SetLineTypeScale(Real(48));
       oe->SetVisibility(Int(60) == 0);
     }
@@ -246,11 +247,11 @@ class TdxfEntity : public TdxfObject {
     // The colour-book colour of the name is linked after the objects.
     color.AlbumString = colorName;
     entity->SetColorCAD(color);
-    hasChildren = hasChildren || dynamic_cast<TciDXFNamedGroup*>(entity) != nullptr;
+    hasChildren = hasChildren || FastCast<TciDXFNamedGroup>(entity) != nullptr;
     entity->SetLineWeight(lineWeight > 0 ? lineWeight / 100 : lineWeight);
     // Texts find their fields through their extension dictionaries.
-    if (auto* t = dynamic_cast<TciDXFText*>(entity)) t->ExtDictHandle = xdict;
-    else if (auto* m = dynamic_cast<TciDXFMText*>(entity)) m->ExtDictHandle = xdict;
+    if (auto* t = FastCast<TciDXFText>(entity)) t->ExtDictHandle = xdict;
+    else if (auto* m = FastCast<TciDXFMText>(entity)) m->ExtDictHandle = xdict;
   }
 };
 
@@ -265,15 +266,17 @@ class TdxfTerminator : public TdxfEntity {
 // Hexadecimal text to bytes; a character that is no digit counts as 0 and
 // an odd last digit is dropped.
 inline std::string HexToBinary(const std::string& hex) {
-  auto digit = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-  };
+  // A digit's value by its byte (a byte that is no digit counts as 0).
+  static constexpr auto kDigit = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = uint8_t(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = uint8_t(c - 'a' + 10);
+    return t;
+  }();
   std::string out(hex.size() / 2, '\0');
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = char(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
+  const auto* in = reinterpret_cast<const unsigned char*>(hex.data());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = char(kDigit[in[2 * i]] << 4 | kDigit[in[2 * i + 1]]);
   return out;
 }
 

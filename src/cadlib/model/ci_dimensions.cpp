@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "cadlib/base/ci_fast_cast.h"
 #include "cadlib/model/ci_acad_tables.h"
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/base/ci_colors.h"
@@ -553,7 +554,7 @@ void CollectDimensions(TciDXFEntity* e, std::vector<TciDXFDimension*>& out) {
   while (!stack.empty()) {
     TciDXFEntity* cur = stack.back();
     stack.pop_back();
-    if (auto* d = dynamic_cast<TciDXFDimension*>(cur)) {
+    if (auto* d = FastCast<TciDXFDimension>(cur)) {
       out.push_back(d);
       continue;
     }

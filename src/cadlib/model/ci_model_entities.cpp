@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <algorithm>
 #include <map>
@@ -308,28 +309,38 @@ TFPoint TciDXFPenLine::ThicknessVector() const {
 
 TFRect TciCADBasePolyline::GetBox() const {
   // The points' union, folded in place (a point with a NaN left out; no
-  // point left gives the bad box).
-  TFRect r = BadRect();
+  // point left gives the bad box). The bounds start at the infinities, so
+  // the first point sets them as it would alone.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double left = kInf, right = -kInf, bottom = kInf, top = -kInf, z1 = kInf, z2 = -kInf;
   bool any = false;
-  auto add = [&r, &any](const TFPoint& p) {
-    if (std::isnan(p.X) || std::isnan(p.Y) || std::isnan(p.Z)) return;
-    if (!any) {
-      r = PointBox(p);
-      any = true;
-      return;
-    }
-    r.Left = std::min(r.Left, p.X);
-    r.Right = std::max(r.Right, p.X);
-    r.Bottom = std::min(r.Bottom, p.Y);
-    r.Top = std::max(r.Top, p.Y);
-    r.Z1 = std::min(r.Z1, p.Z);
-    r.Z2 = std::max(r.Z2, p.Z);
+  auto add = [&](double x, double y, double z) {
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return;
+    any = true;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    bottom = std::min(bottom, y);
+    top = std::max(top, y);
+    z1 = std::min(z1, z);
+    z2 = std::max(z2, z);
   };
-  const TFPoint up = ThicknessVector();
-  for (const TFPoint& p : PolyPoints) {
-    add(p);
-    if (ZThick != 0) add({p.X + up.X, p.Y + up.Y, p.Z + up.Z});
+  if (ZThick == 0) {
+    for (const TFPoint& p : PolyPoints) add(p.X, p.Y, p.Z);
+  } else {
+    const TFPoint up = ThicknessVector();
+    for (const TFPoint& p : PolyPoints) {
+      add(p.X, p.Y, p.Z);
+      add(p.X + up.X, p.Y + up.Y, p.Z + up.Z);
+    }
   }
+  if (!any) return BadRect();
+  TFRect r;
+  r.Left = left;
+  r.Right = right;
+  r.Bottom = bottom;
+  r.Top = top;
+  r.Z1 = z1;
+  r.Z2 = z2;
   return r;
 }
 

@@ -1,4 +1,5 @@
 #include "cadlib/model/ci_model.h"
+#include "cadlib/base/ci_fast_cast.h"
 #include "cadlib/model/ci_block_records.h"
 #include "cadlib/model/ci_converter_ops.h"
 #include "cadlib/model/ci_dictionaries.h"
@@ -324,7 +325,7 @@ bool TciDXFBlock::Refers(const TciDXFBlock* target) const {
     const TciDXFBlock* b = todo.back();
     todo.pop_back();
     for (int i = 0; i < b->GetCount(); ++i) {
-      auto* ins = dynamic_cast<TciDXFInsert*>(b->GetEntity(i));
+      auto* ins = FastCast<TciDXFInsert>(b->GetEntity(i));
       const TciDXFBlock* nb = ins ? ins->GetBlock() : nullptr;
       if (!nb) continue;
       if (nb == target) return true;
@@ -350,7 +351,7 @@ bool TciDXFBlock::InsertEntity(int index, TciDXFEntity* e) {
       space = conv->GetLayout(i) && conv->GetLayout(i)->SpaceBlock() == this;
     if (!space) return false;
   }
-  if (auto* ins = dynamic_cast<TciDXFInsert*>(e)) {
+  if (auto* ins = FastCast<TciDXFInsert>(e)) {
     TciDXFBlock* b = ins->GetBlock();
     if (b && (b == this || b->Refers(this))) return false;
   }

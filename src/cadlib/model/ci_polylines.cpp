@@ -206,7 +206,9 @@ void TciDXFPolyline::ReloadPolyPoints(TciDXFConverter* conv) {
       total += v->GetBulge() != 0 && (!last || closed) ? std::size_t(n > 0 ? n : 0) + 1 : 1;
     }
     PolyPoints.reserve(total);
-    std::vector<TFPoint> arc;
+    // Points `Adjust` leaves as they are: no extrusion, and no elevation to
+    // take off (a light polyline keeps its points whatever its elevation).
+    const bool asIs = !extruded && (GetElevation() == 0 || GetEntType() == ekLWPolyline);
     for (std::size_t i = 0; i < vertices_.size(); ++i) {
       const TciDXFVertex* v = vertices_[i];
       if (v->IsSplineFrameControlPoint()) {
@@ -230,10 +232,11 @@ void TciDXFPolyline::ReloadPolyPoints(TciDXFConverter* conv) {
         counts_.push_back(1);
       } else if (b != 0 && !BulgeIsChord(p, q, b)) {
         // A bulge whose arc cannot be told from its chord is a line (below).
-        arc.clear();
-        TciArcR a = ApplyBulge(p, q, arc, n, b);
-        for (const TFPoint& ap : arc) PolyPoints.push_back(Adjust(ap, extruded));
-        counts_.push_back(int(arc.size()));
+        const std::size_t from = PolyPoints.size();
+        TciArcR a = ApplyBulge(p, q, PolyPoints, n, b);
+        if (!asIs)
+          for (std::size_t k = from; k < PolyPoints.size(); ++k) PolyPoints[k] = Adjust(PolyPoints[k], extruded);
+        counts_.push_back(int(PolyPoints.size() - from));
         if (import) {
           auto* part = new TciDXFArc;
           part->Point = a.Center;
@@ -319,16 +322,7 @@ int TciDXFPolyline::FromXMLNode(const TciXMLType& type, TciNodeSample* node, boo
 
 TciArcR ApplyBulge(const TFPoint& p1, const TFPoint& p2, std::vector<TFPoint>& out, int n,
                    double bulge) {
-  TciGeneratorShapeEdge gen;
-  TFPointList list;
-  gen.SetBaseList(&list);
-  gen.SetNumberCirclePart(uint32_t(n < 0 ? 0 : n));
-  // Room for the arc's points at once (the ends and a point per part).
-  list.SetCapacity(int(gen.NumberCirclePart()) + 2);
-  TciArcR arc = gen.CreateBulgesArc(p1, p2, bulge);
-  out.reserve(out.size() + std::size_t(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list.GetItem(i));
-  return arc;
+  return BulgeArcPoints(p1, p2, bulge, uint32_t(n < 0 ? 0 : n), out);
 }
 
 double BulgeByArc(const TciArcR& arc, const TFPoint& p, double eps) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadlib/base/ci_fast_cast.h"
 #include "cadlib/model/ci_fields.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_table_styles.h"
@@ -295,7 +296,7 @@ void CollectTables(TciDXFEntity* e, std::vector<TciDXFAcadTable*>& out) {
   while (!stack.empty()) {
     TciDXFEntity* cur = stack.back();
     stack.pop_back();
-    if (auto* t = dynamic_cast<TciDXFAcadTable*>(cur)) {
+    if (auto* t = FastCast<TciDXFAcadTable>(cur)) {
       out.push_back(t);
       continue;
     }

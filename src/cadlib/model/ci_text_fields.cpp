@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cadlib/base/ci_fast_cast.h"
 #include "cadlib/model/ci_dictionaries.h"
 #include "cadlib/model/ci_fields.h"
 #include "cadlib/model/ci_texts.h"
@@ -21,8 +22,8 @@ void ForEachText(TciDXFConverter* conv, const Visit& visit) {
   while (!stack.empty()) {
     TciDXFEntity* e = stack.back();
     stack.pop_back();
-    if (auto* t = dynamic_cast<TciDXFText*>(e)) visit(t->ExtDictHandle, t->FieldHandle, t->Text);
-    else if (auto* m = dynamic_cast<TciDXFMText*>(e)) visit(m->ExtDictHandle, m->FieldHandle, m->Text);
+    if (auto* t = FastCast<TciDXFText>(e)) visit(t->ExtDictHandle, t->FieldHandle, t->Text);
+    else if (auto* m = FastCast<TciDXFMText>(e)) visit(m->ExtDictHandle, m->FieldHandle, m->Text);
     for (int i = e->GetCount() - 1; i >= 0; --i)
       if (TciDXFEntity* c = e->GetEntity(i)) stack.push_back(c);
   }
@@ -75,7 +76,7 @@ void LinkTextFields(TciDXFConverter* conv) {
   if (!objects) return;
   std::unordered_map<uint64_t, const TciDXFDictionary*> dictionaries;
   for (int i = 0; i < objects->GetCount(); ++i)
-    if (auto* d = dynamic_cast<const TciDXFDictionary*>(objects->GetEntity(i)); d && d->GetHandle() != 0)
+    if (auto* d = FastCast<const TciDXFDictionary>(objects->GetEntity(i)); d && d->GetHandle() != 0)
       dictionaries.emplace(d->GetHandle(), d);
   auto find = [&](uint64_t h) -> const TciDXFDictionary* {
     auto it = dictionaries.find(h);
