@@ -306,6 +306,10 @@ class TScPasScript {
   bool RunAssignOrCall(TScValueList& withList, TVariableList* locals);
   bool RunIf(TScValueList& withList, TVariableList* locals);
   bool RunCase(TScValueList& withList, TVariableList* locals);
+  // RunCase from its tokens, and its arms from the parser's token with the
+  // selector's value and whether an arm matched before.
+  bool RunCaseTokens(TScValueList& withList, TVariableList* locals);
+  bool RunCaseArms(TScValueList& withList, TVariableList* locals, TScVariant* sel, bool matched);
   bool RunFor(TScValueList& withList, TVariableList* locals);
   bool RunWhile(TScValueList& withList, TVariableList* locals);
   bool RunRepeat(TScValueList& withList, TVariableList* locals);
@@ -479,7 +483,7 @@ class TScPasScript {
   // statement that leaves the parser elsewhere than expected hands the rest
   // of its block to the token walk (script_compiled_statements.cpp).
   struct TCompiledStmt {
-    enum Kind : std::uint8_t { Walk, Simple, Block, If, While, Repeat } K = Walk;
+    enum Kind : std::uint8_t { Walk, Simple, Block, If, While, Repeat, Case } K = Walk;
     bool Entered = false;    // reached through RunBegin (nesting and stack checks)
     bool PlainSkip = false;  // skipping it only moves the parser to End
     std::int32_t Start = 0;
@@ -493,6 +497,14 @@ class TScPasScript {
     std::int32_t Target = -1;    // simple `target := expression`: the target's compiled form
     std::int32_t Expr = -1;      // and the expression's
     std::vector<std::int32_t> Items;  // block, repeat: the statements
+    // case: its arms, each its labels (Integer literals) and its statement;
+    // the selector is Cond/CondExpr, an else part Else/ElseBody.
+    struct TCaseArm {
+      std::int32_t LabelAt = 0;  // the first label's token
+      std::int32_t Body = -1;    // the statement after the colon (node index)
+      std::vector<std::int32_t> Values;
+    };
+    std::vector<TCaseArm> Arms;
     // `s := s + term + ...` with a string variable s: the terms' texts
     // gathered and appended once (AppendTerms without reading tokens).
     struct TAppendTerm {
@@ -698,6 +710,9 @@ class TScPasScript {
   int StatementEnd(int index, int depth) const;
   bool RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // As RunCase, the selector an Integer expression (bound in a loop), the
+  // labels Integer literals compared without values made for them.
+  bool RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   // stackSeen: the stack was already found not exhausted from the frame

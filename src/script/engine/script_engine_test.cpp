@@ -1209,6 +1209,28 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " while n > 0 do if n mod 3 = 0 then n := n - 7 else if n mod 3 = 1 then begin n := n - 1; end else n := n - 2;"
       " i := 0; repeat if i < 3 then if i = 1 then n := n + 5 else n := n - 1; i := i + 1; until i > 6;"
       " WriteLn(IntToStr(n)); end.",
+      // case statements: label lists, else parts, arms that are blocks, ifs holding a block and nested
+      // cases (their skip announced as a run line), empty statements; in for, while and repeat loops and
+      // in a function
+      "var i, j, n: Integer; x: Double;"
+      " function K(m: Integer): Integer; begin Result := 0; while m > 0 do begin case m mod 3 of 0: Result := Result + 1;"
+      " 1, 2: begin Result := Result - m; m := m - 1; end; end; m := m - 1; end; end;"
+      " begin n := 0; x := 0; for i := 1 to 12 do case i mod 5 of 0, 3: n := n + 1; 1: begin n := n - i; x := x + i / 4; end;"
+      " 2: if n > 3 then begin n := n * 2; end else n := n + 7; 4: case n mod 2 of 0: ; 1: n := n + 100 end; end;"
+      " j := 0; while j < 6 do begin case j of 4: n := n + K(j); 5: x := x * 2 else n := n - 1; end; j := j + 1; end;"
+      " repeat case n mod 4 of 0: n := n + 3; 1: n := n - 5; end; j := j - 1; until j < 0;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      // a selector of another kind (Byte, Char, a call, a real bracket), labels that are no literal
+      "var b: Byte; c: Char; i, n: Integer; function F(k: Integer): Integer; begin n := n + 1; Result := k mod 3; end;"
+      " begin n := 0; b := 250; c := 'b'; for i := 1 to 9 do begin b := b + 1; case b of 251: n := n + 1; 0, 1: n := n + 10; end;"
+      " case c of 'a': n := n - 1; 'b': n := n + 2; end; case F(i) of 0: n := n * 2; 1: n := n - 3; end;"
+      " case i - 5 of -1: n := n + 7; 0: n := n + 9; end; end; WriteLn(IntToStr(n) + ' ' + IntToStr(b)); end.",
+      // a division by zero in an arm at a later pass, and in the selector
+      "var i, n: Integer; begin n := 0; for i := 3 downto -1 do case i mod 2 of 1: n := n + 1; 0: n := n + 12 div i; end; end.",
+      "var i, n: Integer; begin n := 0; for i := 3 downto -1 do case 12 div i of 4: n := n + 1; 6: n := n - 1; end; end.",
+      // an else part not followed by end, a statement after a case arm without a semicolon
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 else n := n + 2 n := 0 end; end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 n := 5; 2: n := 0; end; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1418,7 +1440,12 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   const char* blocks =
       "var i, j, n, m: Integer; begin n := 0; m := 0; for i := 1 to 4 do begin n := n + i; for j := 1 to 2 do"
       " begin m := m - n; n := n + j; end; m := m + 1; end; WriteLn(IntToStr(n + m)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks}) {
+  // Case statements in loops: arms run and skipped, blocks among them.
+  const char* cases =
+      "var i, n: Integer; begin n := 0; for i := 1 to 5 do case i mod 3 of 0: n := n + 1; 1: begin n := n - 2; end;"
+      " 2: if n > 0 then begin n := n * 2; end; end; i := 0; while i < 4 do begin case i of 1, 3: n := n + i; 2: begin n := n - 1; end; end;"
+      " i := i + 1; end; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
