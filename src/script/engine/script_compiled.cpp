@@ -5,6 +5,8 @@
 // new values) and reduces them with Perform exactly as calc does: tightest
 // level first, left to right, literals typed by the destination. Anything
 // else (calls, strings, selectors, with) stays with calc.
+#include <cstring>
+
 #include "script/engine/script_engine.h"
 #include "script/engine/script_syntax.h"
 
@@ -612,6 +614,11 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     frame->InUse = true;
     if (const TFastCalc r = setArgs(frame->Params); r != TFastCalc::Done) return r;
     frame->Result->N.f80 = 0.0L;
+    for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
+      TScVariant* v = frame->Params[k].Value;
+      std::memset(static_cast<void*>(&v->N), 0, sizeof v->N);
+      v->Flags = 0;
+    }
     ProcStack.push_back(proc);
     TVariableList* savedLocals = CurrLocals;
     CurrLocals = &frame->Params;
@@ -701,6 +708,11 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
 TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
   TProcedure* proc = o.Proc;
   TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  // Locals checked against another procedure list or other globals: made
+  // anew on every call.
+  if (frame && frame->LocalsFrom < frame->Params.size() &&
+      (frame->LocalsEpoch != procEpoch_ || frame->LocalsGlobals != Variables.size()))
+    return nullptr;
   if (!frame) {
     const TDeclInfo& info = proc->Info();
     TTypeRec* rt = Types->ByHandle(info.Result);
@@ -750,14 +762,62 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
     entryIndex_.emplace(proc->Entry, entry);
     Parser.SetCurrentIndex(saved);
   }
-  if (entry < 0 || Parser.Tokens()[static_cast<std::size_t>(entry)].Id == CSTII_var) return nullptr;
+  if (entry < 0) return nullptr;
   auto frame = std::make_unique<TCallFrame>();
   frame->Proc = proc;
-  frame->Entry = entry;
   for (const TParamInfo& param : info.Params) VM_Add(frame->Params, NewValue(Types->ByHandle(param.Type)), param.Name);
   // RESULT is the result's value itself, as DoProc gives it.
   frame->Result = NewValue(resultType);
   VM_Add(frame->Params, frame->Result, "RESULT");
+  frame->LocalsFrom = frame->Params.size();
+  if (Parser.Tokens()[static_cast<std::size_t>(entry)].Id == CSTII_var) {
+    // A var section of `names: Type;` groups, each type a declared name of
+    // a number or boolean: the locals made here as ProcessVars makes them
+    // (the same checks of their names), the body's first token after it.
+    // Anything else makes them anew on every call (CallBody's way).
+    const std::vector<TSCToken>& tokens = Parser.Tokens();
+    const int size = static_cast<int>(tokens.size());
+    auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+    int k = entry + 1;
+    bool fits = true;
+    do {
+      std::vector<const std::string*> names;
+      for (;;) {
+        if (id(k) != CSTI_Identifier) {
+          fits = false;
+          break;
+        }
+        const std::string& name = tokens[static_cast<std::size_t>(k)].Text;
+        for (const std::string* n : names) fits = fits && *n != name;
+        if (!fits || IdentifierExists(false, &frame->Params, name)) {
+          fits = false;
+          break;
+        }
+        names.push_back(&name);
+        if (id(++k) != CSTI_Comma) break;
+        ++k;
+      }
+      if (!fits || id(k) != CSTI_Colon || id(k + 1) != CSTI_Identifier || id(k + 2) != CSTI_SemiColon) {
+        fits = false;
+        break;
+      }
+      TTypeRec* t = GetTypeLink(Types->Get(tokens[static_cast<std::size_t>(k + 1)].Text));
+      if (!t || !CopiedKind(t->Kind)) {
+        fits = false;
+        break;
+      }
+      for (const std::string* n : names) VM_Add(frame->Params, NewValue(t), *n);
+      k += 3;
+    } while (id(k) == CSTI_Identifier);
+    if (!fits || id(k) != CSTII_begin) {
+      VM_Clear(frame->Params);
+      return nullptr;
+    }
+    entry = k;
+    frame->LocalsEpoch = procEpoch_;
+    frame->LocalsGlobals = Variables.size();
+  }
+  frame->Entry = entry;
   for (const TSCNamedVariable& slot : frame->Params)
     if (!slot.Value || !slot.Value->VType) {
       VM_Clear(frame->Params);

@@ -396,6 +396,13 @@ class TScPasScript {
     int Entry = -1;  // the body's first token
     std::int32_t Body = 0;  // the body's compiled statement: index + 1, -1 none, 0 not looked for
     bool InUse = false;
+    // The locals of its var section (numbers and booleans of named types)
+    // after RESULT, from LocalsFrom on, made afresh (zero) at each call;
+    // kept while the procedure list and the globals they were checked
+    // against stay as they were.
+    std::size_t LocalsFrom = 0;
+    std::uint64_t LocalsEpoch = 0;
+    std::size_t LocalsGlobals = 0;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
   void ClearCallFrames();

@@ -1209,6 +1209,17 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " while n > 0 do if n mod 3 = 0 then n := n - 7 else if n mod 3 = 1 then begin n := n - 1; end else n := n - 2;"
       " i := 0; repeat if i < 3 then if i = 1 then n := n + 5 else n := n - 1; i := i + 1; until i > 6;"
       " WriteLn(IntToStr(n)); end.",
+      // functions with a var section called from compiled expressions: their locals start at zero on
+      // every call, recursion, a real local, exit from a for over a local, a local named as a routine
+      "var i, n: Integer; x: Double;"
+      " function Acc(k: Integer): Integer; var t, u: Integer; b: Boolean; begin t := t + k; b := not b;"
+      " if b then u := 1; Result := t * 10 + u; for u := 1 to k do if u = 3 then exit; end;"
+      " function R(k: Integer): Integer; var h: Integer; begin h := h + k; if k > 0 then h := h + R(k - 1); Result := h; end;"
+      " function D(a, b: Double): Double; var dx: Double; begin dx := dx + a - b; Result := dx * dx; end;"
+      " begin n := 0; x := 0; for i := 1 to 6 do begin n := n + Acc(i) + R(i mod 4); x := x + D(i, 2); end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      "var n: Integer; function G(k: Integer): Integer; var H: Integer; begin Result := k + H; end;"
+      " procedure H; begin end; begin n := 0; n := n + G(1) + G(2); end.",
       // case statements: label lists, else parts, arms that are blocks, ifs holding a block and nested
       // cases (their skip announced as a run line), empty statements; in for, while and repeat loops and
       // in a function
