@@ -1071,6 +1071,14 @@ TScPasScript::TBoundFrame* TScPasScript::BindLoop(const TCompiledStmt& s, TVaria
   if (bound_ && !bound_->Broken && s.BoundGen == bound_->Gen && bound_->Locals == locals) return nullptr;
   if (boundFrames_.size() <= boundDepth_) boundFrames_.push_back(std::make_unique<TBoundFrame>());
   TBoundFrame& f = *boundFrames_[boundDepth_];
+  if (f.Root == &s && f.Locals == locals && !f.Broken && f.Gen != 0 && s.BoundGen == f.Gen) {
+    // The same loop bound last at this depth over the same locals (a loop
+    // in a function whose call site keeps its frame): its steps stand, and
+    // every slot is checked again before the first bound statement runs.
+    f.SeenTouch = touch_ - 1;
+    return &f;
+  }
+  f.Root = &s;
   f.Gen = ++boundGen_;
   if (f.Gen == 0) f.Gen = ++boundGen_;
   f.Broken = false;

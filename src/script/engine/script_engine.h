@@ -608,6 +608,7 @@ class TScPasScript {
   static void PlaceRealSteps(TBoundFrame& f);
   struct TBoundFrame {
     std::vector<TRealStep> RealSteps;
+    const TCompiledStmt* Root = nullptr;  // the loop statement it was bound for
     std::uint32_t Gen = 0;
     bool Broken = false;
     TVariableList* Locals = nullptr;

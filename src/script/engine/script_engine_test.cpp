@@ -1218,6 +1218,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " function D(a, b: Double): Double; var dx: Double; begin dx := dx + a - b; Result := dx * dx; end;"
       " begin n := 0; x := 0; for i := 1 to 6 do begin n := n + Acc(i) + R(i mod 4); x := x + D(i, 2); end;"
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      // a function's loop bound once and kept from call to call, a global it reads changed between
+      // calls, the function called inside its own argument
+      "var i, n, g: Integer; function W(a: Integer): Integer; var t: Integer; begin while a > 0 do begin"
+      " t := t + a mod 3 + g; a := a - 1; end; Result := t; end;"
+      " begin n := 0; g := 0; for i := 1 to 8 do begin g := i mod 3; n := n + W(i); end; n := n + W(W(2) + 1);"
+      " WriteLn(IntToStr(n)); end.",
       "var n: Integer; function G(k: Integer): Integer; var H: Integer; begin Result := k + H; end;"
       " procedure H; begin end; begin n := 0; n := n + G(1) + G(2); end.",
       // case statements: label lists, else parts, arms that are blocks, ifs holding a block and nested
