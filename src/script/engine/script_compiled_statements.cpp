@@ -1608,8 +1608,14 @@ bool TScPasScript::RunCaseNode(const TCompiledStmt& s, TScValueList& withList, T
     const bool run = branch && !matched;
     const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(arm.Body)];
     Parser.SetCurrentIndex(body.Start);
-    if (!run && body.PlainSkip && entered) {
-      Parser.SetCurrentIndex(body.End);
+    if (!run && body.PlainSkip) {
+      // RunEntered's skip: its checks (once), the parser moved past it.
+      if (!entered) {
+        const TNesting nesting(*this);
+        if (!nesting.Entered || StackExhausted()) return false;
+        entered = true;
+      }
+      Parser.MoveTo(body.End);
     } else if (run && body.K == TCompiledStmt::Simple && body.BoundTarget && !body.BoundSource && withList.empty()) {
       // A bound assignment as RunItems runs it in place.
       const TNesting nesting(*this);
