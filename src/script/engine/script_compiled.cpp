@@ -737,6 +737,8 @@ void TScPasScript::ClearCallFrames() {
     VM_Clear(f->Params);  // Result among them, as RESULT
   }
   callFrames_.clear();
+  // Loops bound over a frame's locals are bound afresh.
+  for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;
 }
 
 TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, TProcedure* proc,
