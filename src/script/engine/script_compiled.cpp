@@ -228,7 +228,7 @@ bool TScPasScript::FastOperator(TScVariant* left, TScVariant* right, TPerformTyp
   return false;
 }
 
-int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o) {
+int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o, bool statement) {
   // F(a, b, ...) where F is no variable and names a script function of this
   // engine with value parameters and a number or boolean result, each
   // argument an expression that compiles.
@@ -246,7 +246,8 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o)
   if (proc->Mode != 0 || proc->Owner != this || proc->ClassType || proc->Entry < 0) return -1;
   const TDeclInfo& info = proc->Info();
   const TTypeRec* rt = Types->ByHandle(info.Result);
-  if (!rt || !CopiedKind(rt->Kind) || info.Params.empty()) return -1;
+  if (statement ? rt != nullptr : (!rt || !CopiedKind(rt->Kind))) return -1;
+  if (info.Params.empty()) return -1;
   o.ArgStarts.clear();
   o.ArgForms.clear();
   int k = j + 2;
@@ -613,7 +614,7 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     } free{*frame};
     frame->InUse = true;
     if (const TFastCalc r = setArgs(frame->Params); r != TFastCalc::Done) return r;
-    frame->Result->N.f80 = 0.0L;
+    if (frame->Result) frame->Result->N.f80 = 0.0L;
     for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
       TScVariant* v = frame->Params[k].Value;
       std::memset(static_cast<void*>(&v->N), 0, sizeof v->N);
@@ -643,7 +644,7 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     ProcStack.pop_back();
     CurrLocals = savedLocals;
     if (!ok || Error.ErrorCode != 0) return TFastCalc::Failed;
-    give(frame->Result);
+    if (frame->Result) give(frame->Result);
     return TFastCalc::Done;
   }
   // As DoProc: the list's storage from earlier calls, the arguments
@@ -705,18 +706,28 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
   return false;
 }
 
+TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, TVariableList* locals) {
+  // CallNumber's way with a procedure's frame (no Result); without the
+  // frame (a call made while it is in use) the walk runs it.
+  TNumber unused;
+  TTypeRec* type = nullptr;
+  return CallNumber(o, locals, unused, type);
+}
+
 TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
   TProcedure* proc = o.Proc;
   TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  const TDeclInfo& info = proc->Info();
+  TTypeRec* rt = Types->ByHandle(info.Result);
+  // A function's frame of a number result, a procedure's of none.
+  if (frame && (frame->Result == nullptr) != (rt == nullptr)) return nullptr;
   // Locals checked against another procedure list or other globals: made
   // anew on every call.
   if (frame && frame->LocalsFrom < frame->Params.size() &&
       (frame->LocalsEpoch != procEpoch_ || frame->LocalsGlobals != Variables.size()))
     return nullptr;
   if (!frame) {
-    const TDeclInfo& info = proc->Info();
-    TTypeRec* rt = Types->ByHandle(info.Result);
-    if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return nullptr;
+    if ((rt && !CopiedKind(rt->Kind)) || info.Params.size() != o.ArgStarts.size()) return nullptr;
     frame = CallFrameFor(o, proc, rt);
     if (!frame) return nullptr;
   }
@@ -768,9 +779,12 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
   auto frame = std::make_unique<TCallFrame>();
   frame->Proc = proc;
   for (const TParamInfo& param : info.Params) VM_Add(frame->Params, NewValue(Types->ByHandle(param.Type)), param.Name);
-  // RESULT is the result's value itself, as DoProc gives it.
-  frame->Result = NewValue(resultType);
-  VM_Add(frame->Params, frame->Result, "RESULT");
+  // RESULT is the result's value itself, as DoProc gives it (a procedure
+  // has none).
+  if (resultType) {
+    frame->Result = NewValue(resultType);
+    VM_Add(frame->Params, frame->Result, "RESULT");
+  }
   frame->LocalsFrom = frame->Params.size();
   if (Parser.Tokens()[static_cast<std::size_t>(entry)].Id == CSTII_var) {
     // A var section of `names: Type;` groups, each type a declared name of

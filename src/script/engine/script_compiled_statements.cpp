@@ -425,6 +425,10 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
             if (s.Expr >= 0 || append) s.Target = c;
           }
         }
+        // P(a, ...) of a script procedure with value parameters, standing
+        // alone as the statement.
+        if (s.Target < 0 && id(index + 1) == CSTI_OpenRound && CompileCall(index, locals, s.CallOp, true) == s.End)
+          s.ProcCall = true;
       }
       break;
     }
@@ -1564,6 +1568,17 @@ bool TScPasScript::RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& w
   if (s.Target >= 0 && withList.empty()) {
     const TFastCalc r = AssignNode(s, locals);
     if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
+    Parser.SetCurrentIndex(s.Start);
+  }
+  if (s.ProcCall && withList.empty()) {
+    // As RunAssignOrCall's call and DoProc: the parser left after the
+    // closing bracket.
+    const TFastCalc r = CallStatement(s.CallOp, locals);
+    if (r == TFastCalc::Done) {
+      Parser.SetCurrentIndex(s.End);
+      return true;
+    }
+    if (r == TFastCalc::Failed) return false;
     Parser.SetCurrentIndex(s.Start);
   }
   if (!RunAssignOrCall(withList, locals)) return false;

@@ -450,6 +450,9 @@ class TScPasScript {
   // The call's result as a number and the type of its value; NotHandled
   // before anything ran.
   TFastCalc CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
+  // A call of a script procedure standing as a statement, run from its
+  // call site's frame; NotHandled before anything ran.
+  TFastCalc CallStatement(const TCompiledOperand& o, TVariableList* locals);
   // The variable operand's value (references followed), nullptr when it
   // has no type or calc is to read it.
   TScVariant* ValueOfOperand(const TCompiledOperand& o, TVariableList* locals) {
@@ -503,6 +506,9 @@ class TScPasScript {
     std::int32_t Until = -1;     // repeat: the until token
     std::int32_t Target = -1;    // simple `target := expression`: the target's compiled form
     std::int32_t Expr = -1;      // and the expression's
+    // `P(a, ...)` of a script procedure with value parameters: its call.
+    bool ProcCall = false;
+    TCompiledOperand CallOp;
     std::vector<std::int32_t> Items;  // block, repeat: the statements
     // case: its arms, each its labels (Integer literals) and its statement;
     // the selector is Cond/CondExpr, an else part Else/ElseBody.
@@ -802,7 +808,8 @@ class TScPasScript {
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
   // The call at token j into `o`; the token after its bracket, -1 when it
   // does not compile.
-  int CompileCall(int j, TVariableList* locals, TCompiledOperand& o);
+  // statement: P(a, ...) standing as a statement, P a script procedure.
+  int CompileCall(int j, TVariableList* locals, TCompiledOperand& o, bool statement = false);
   // Evaluates compiled expression `e` into scratch_[base] (literals typed by
   // `destType`); NotHandled when a variable has a kind it leaves to calc.
   bool FastOperator(TScVariant* left, TScVariant* right, TPerformType op);

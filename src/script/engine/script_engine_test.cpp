@@ -1226,6 +1226,21 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n)); end.",
       "var n: Integer; function G(k: Integer): Integer; var H: Integer; begin Result := k + H; end;"
       " procedure H; begin end; begin n := 0; n := n + G(1) + G(2); end.",
+      // procedures called as statements: value parameters of several kinds, locals, exit, recursion
+      // (a call while its frame is in use), a division by zero at a later pass, in for bodies and blocks
+      "var i, n: Integer; x: Double;"
+      " procedure Add(k: Integer; y: Double); var t: Integer; begin t := t + k; n := n + t mod 3; x := x + y / 2;"
+      " if k = 4 then exit; n := n + 1; end;"
+      " procedure Down(k: Integer); begin n := n + k; if k > 0 then Down(k - 1); end;"
+      " procedure Cut(k: Integer); begin n := n + 12 div k; end;"
+      " begin n := 0; x := 0; for i := 1 to 6 do Add(i, i * 0.5); for i := 1 to 3 do begin Down(i); Add(i + 1, 1); end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 3 downto -1 do Cut(i); end.",
+      // an argument of another kind, a procedure name taken by a local, a call without a semicolon after it
+      "var n: Integer; s: string; procedure P(k: Integer); begin n := n + k; end;"
+      " begin n := 0; P(2); P(n + 1); s := 'a'; P(s); end.",
+      "var n: Integer; procedure P(k: Integer); begin n := n + k; end;"
+      " procedure Q; var P: Integer; begin P := 3; n := n + P; end; begin n := 0; P(1); Q; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; procedure P(k: Integer); begin n := n + k; end; begin for i := 1 to 3 do P(i) n := 0; end.",
       // case statements: label lists, else parts, arms that are blocks, ifs holding a block and nested
       // cases (their skip announced as a run line), empty statements; in for, while and repeat loops and
       // in a function
@@ -1448,6 +1463,11 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " Result := Result * k; n := n + 1; end; function H(k: Integer): Integer; begin n := n - k; Result := k * 2; end;"
       "begin n := 0; x := 1; for i := 1 to 4 do x := x + G(i, x) / 2; i := 0;"
       " while i < 4 do begin n := H(i) + n; i := i + 1; end; WriteLn(FloatToStr(x) + ' ' + IntToStr(n)); end.";
+  // Procedures called as statements, from their frames and (recursion) not.
+  const char* procedures =
+      "var i, n: Integer; procedure P(k: Integer); begin if k > 1 then begin n := n + k; P(k - 1); end; n := n - 1; end;"
+      " begin n := 0; for i := 1 to 4 do P(i); i := 0; while i < 3 do begin P(2); i := i + 1; end;"
+      " WriteLn(IntToStr(n)); end.";
   // For loops whose body is a record field or an array element.
   const char* selected =
       "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
@@ -1462,7 +1482,7 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       "var i, n: Integer; begin n := 0; for i := 1 to 5 do case i mod 3 of 0: n := n + 1; 1: begin n := n - 2; end;"
       " 2: if n > 0 then begin n := n * 2; end; end; i := 0; while i < 4 do begin case i of 1, 3: n := n + i; 2: begin n := n - 1; end; end;"
       " i := i + 1; end; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases}) {
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);

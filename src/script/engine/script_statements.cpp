@@ -668,7 +668,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           simple = CompiledSimple(locals);
           simpleFound = true;
         }
-        if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
+        if (simple && (simple->Target >= 0 || simple->ProcCall) && simple->Start == body) node = simple;
       }
       // A body that is a begin block, an if, a while, a repeat or a case runs as a
       // while body does: its compiled form found once, the stack asked
