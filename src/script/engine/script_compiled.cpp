@@ -252,10 +252,16 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o,
   o.ArgForms.clear();
   int k = j + 2;
   for (std::size_t p = 0; p < info.Params.size(); ++p) {
-    if (info.Params[p].Mode != 0 || !Types->ByHandle(info.Params[p].Type)) return -1;
+    // A statement's var parameter takes a plain variable.
+    const bool byRef = statement && info.Params[p].Mode == 1;
+    if ((info.Params[p].Mode != 0 && !byRef) || !Types->ByHandle(info.Params[p].Type)) return -1;
     const int g = CompileExpr(k, CSTI_CloseRound, locals, 1);
     if (g < 0) return -1;
-    const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
+    const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(g)];
+    if (byRef && (arg.Operands.size() != 1 || arg.Operands[0].From != TCompiledOperand::Slot ||
+                  arg.Operands[0].PrefixCount != 0))
+      return -1;
+    const int end = arg.EndIndex;
     if (id(end) != (p + 1 == info.Params.size() ? CSTI_CloseRound : CSTI_Comma)) return -1;
     o.ArgStarts.push_back(k);
     o.ArgForms.push_back(g);
@@ -575,6 +581,19 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     for (std::size_t p = 0; p < o.ArgForms.size(); ++p) {
       TScVariant* v = params[p].Value;
       const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
+      if (proc->Info().Params[p].Mode == 1) {
+        // A var parameter of a procedure's frame: the variable itself, as
+        // ReadParams takes it (writable, of the parameter's type);
+        // anything else goes the token way, which reports it.
+        const TCompiledOperand& a = arg.Operands[0];
+        TScVariant* target = SlotOperand(a, locals);
+        const TTypeRec* declared = GetTypeLink(Types->ByHandle(proc->Info().Params[p].Type));
+        if (!target || !a.SeenValue || (a.SeenValue->Flags & 1) || (target->Flags & 1) || target->VType != declared)
+          return TFastCalc::NotHandled;
+        v->Ref1 = target;
+        Parser.SetCurrentIndex(arg.EndIndex);
+        continue;
+      }
       if (arg.IntOnly && v->VType && v->VType->Kind == vkLongInt) {
         if (arg.Operands.size() == 1 && arg.Operands[0].From == TCompiledOperand::Slot &&
             arg.Operands[0].PrefixCount == 0) {
@@ -610,8 +629,14 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     // runs it (found once; without one, RunBegin itself).
     struct Free {
       TCallFrame& f;
-      ~Free() { f.InUse = false; }
-    } free{*frame};
+      const TTypeRec* refType;
+      ~Free() {
+        f.InUse = false;
+        // References of var parameters point nowhere between calls.
+        for (const TSCNamedVariable& slot : f.Params)
+          if (slot.Value->VType == refType) slot.Value->Ref1 = nullptr;
+      }
+    } free{*frame, tVar};
     frame->InUse = true;
     if (const TFastCalc r = setArgs(frame->Params); r != TFastCalc::Done) return r;
     if (frame->Result) frame->Result->N.f80 = 0.0L;
@@ -761,7 +786,8 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
   const TDeclInfo& info = proc->Info();
   for (const TParamInfo& param : info.Params) {
     const TTypeRec* t = Types->ByHandle(param.Type);
-    if (param.Mode != 0 || !t || !CopiedKind(t->Kind)) return nullptr;
+    // A procedure's var parameters are references set at each call.
+    if ((param.Mode != 0 && (resultType || param.Mode != 1)) || !t || !CopiedKind(t->Kind)) return nullptr;
   }
   // The body's first token, as CallBody finds it; a var section makes its
   // locals anew on every call (that way stays CallBody's).
@@ -778,7 +804,8 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
   if (entry < 0) return nullptr;
   auto frame = std::make_unique<TCallFrame>();
   frame->Proc = proc;
-  for (const TParamInfo& param : info.Params) VM_Add(frame->Params, NewValue(Types->ByHandle(param.Type)), param.Name);
+  for (const TParamInfo& param : info.Params)
+    VM_Add(frame->Params, NewValue(param.Mode == 1 ? tVar : Types->ByHandle(param.Type)), param.Name);
   // RESULT is the result's value itself, as DoProc gives it (a procedure
   // has none).
   if (resultType) {

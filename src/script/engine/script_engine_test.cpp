@@ -1235,6 +1235,24 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " procedure Cut(k: Integer); begin n := n + 12 div k; end;"
       " begin n := 0; x := 0; for i := 1 to 6 do Add(i, i * 0.5); for i := 1 to 3 do begin Down(i); Add(i + 1, 1); end;"
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 3 downto -1 do Cut(i); end.",
+      // var parameters: Integer and Double variables, a global and a local passed on, an element and a
+      // field (the token way), recursion passing its own var parameter on
+      "type TR = record X: Integer; end; var i, n: Integer; x: Double; a: array of Integer; r: TR;"
+      " procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
+      " procedure Half(var y: Double; var c: Integer); begin y := y / 2 + c; c := c + 1; end;"
+      " procedure Twice(var v: Integer); var t: Integer; begin t := v; Bump(v, t); Bump(t, 1); n := n + t; end;"
+      " procedure Hanoi(k: Integer; var c: Integer); begin if k > 0 then begin Hanoi(k - 1, c); c := c + 1;"
+      " Hanoi(k - 1, c); end; end;"
+      " begin n := 0; x := 1; SetArrayLength(a, 2); for i := 1 to 7 do Bump(n, i); for i := 1 to 3 do begin Half(x, n);"
+      " Twice(n); Bump(a[1], i); Bump(r.X, n); end; Hanoi(5, n);"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(r.X)); end.",
+      // a var parameter given the loop's variable, a variable of another type, an expression
+      "var i, n: Integer; b: Byte; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; Bump(n, 2); for i := 1 to 3 do Bump(i, 1); end.",
+      "var n: Integer; b: Byte; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; Bump(n, 2); Bump(b, 1); end.",
+      "var n: Integer; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; Bump(n, 2); Bump(n + 1, 1); end.",
       // an argument of another kind, a procedure name taken by a local, a call without a semicolon after it
       "var n: Integer; s: string; procedure P(k: Integer); begin n := n + k; end;"
       " begin n := 0; P(2); P(n + 1); s := 'a'; P(s); end.",
