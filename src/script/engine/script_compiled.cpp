@@ -734,6 +734,7 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
 TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, TVariableList* locals) {
   // CallNumber's way with a procedure's frame (no Result); without the
   // frame (a call made while it is in use) the walk runs it.
+  if (o.Frame && o.Frame->InUse) return TFastCalc::NotHandled;
   TNumber unused;
   TTypeRec* type = nullptr;
   return CallNumber(o, locals, unused, type);
