@@ -459,6 +459,45 @@ const Shape kShapes[] = {
      "begin n := 0; for i := 1 to N div 4 do n := n + Gcd(i, 360); WriteLn(IntToStr(n)); end.",
      "    def gcd(a, b):\n        while b != 0:\n            t = a % b\n            a = b\n            b = t\n"
      "        return a\n    n = 0\n    for i in range(1, N // 4 + 1):\n        n = n + gcd(i, 360)\n    return n\n"},
+    // Shapes of this kind written before the compiled statements, calls
+    // and selectors were widened, never tuned for: a procedure called as a
+    // statement, two library calls in one expression, a 2D Integer grid
+    // read from its neighbours, text compared for equality, a recursive
+    // procedure with a var parameter, a real sum of Sqrt.
+    {"untuned: procedure statement Add(i) on a global",
+     "var i, n: Integer;\nprocedure Add(k: Integer); begin n := n + k mod 3; end;\n"
+     "begin n := 0; for i := 1 to N do Add(i); WriteLn(IntToStr(n)); end.",
+     "    n = [0]\n    def add(k):\n        n[0] = n[0] + k % 3\n    for i in range(1, N + 1):\n        add(i)\n"
+     "    return n[0]\n"},
+    {"untuned: Trunc(Abs(...)) and Length(t) in one expression",
+     "var i, n: Integer; t: string;\nbegin n := 0; t := 'abcdef'; for i := 1 to N do "
+     "n := (n + Trunc(Abs(i - 500000)) mod 9 + Length(t)) mod 1000003; WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    t = 'abcdef'\n    for i in range(1, N + 1):\n"
+     "        n = (n + int(abs(i - 500000)) % 9 + len(t)) % 1000003\n    return n\n"},
+    {"untuned: m[i][j] from m[i - 1][j] and m[i][j - 1] (Integer)",
+     "var i, j, k: Integer; m: array of array of Integer;\nbegin SetArrayLength(m, 100); "
+     "for i := 0 to 99 do SetArrayLength(m[i], 100);\nfor k := 1 to N div 10000 do for i := 1 to 99 do "
+     "for j := 1 to 99 do m[i][j] := (m[i - 1][j] + m[i][j - 1] + k) mod 1000;\n"
+     "WriteLn(IntToStr(m[99][99] + m[50][60])); end.",
+     "    m = [[0] * 100 for _ in range(100)]\n    for k in range(1, N // 10000 + 1):\n"
+     "        for i in range(1, 100):\n            for j in range(1, 100):\n"
+     "                m[i][j] = (m[i - 1][j] + m[i][j - 1] + k) % 1000\n    return m[99][99] + m[50][60]\n"},
+    {"untuned: s := Copy(t, ..., 2) compared with = (N/4)",
+     "var i, n: Integer; s, t: string;\nbegin n := 0; t := 'abcdef'; for i := 1 to N div 4 do begin "
+     "s := Copy(t, i mod 5 + 1, 2); if s = 'cd' then n := n + 1 else if s = 'ab' then n := n + 2; end; "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    t = 'abcdef'\n    for i in range(1, N // 4 + 1):\n        s = t[i % 5:i % 5 + 2]\n"
+     "        if s == 'cd':\n            n = n + 1\n        elif s == 'ab':\n            n = n + 2\n    return n\n"},
+    {"untuned: recursive procedure Hanoi(18, var c)",
+     "var c: Integer;\nprocedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin "
+     "Hanoi(k - 1, cnt); cnt := cnt + 1; Hanoi(k - 1, cnt); end; end;\nbegin c := 0; Hanoi(18, c); WriteLn(IntToStr(c)); end.",
+     "    c = [0]\n    def hanoi(k):\n        if k > 0:\n            hanoi(k - 1)\n            c[0] = c[0] + 1\n"
+     "            hanoi(k - 1)\n    hanoi(18)\n    return c[0]\n"},
+    {"untuned: s := s + Sqrt(i) * 0.5 (Double)",
+     "var i: Integer; s: Double;\nbegin s := 0; for i := 1 to N do s := s + Sqrt(i) * 0.5; "
+     "WriteLn(IntToStr(Trunc(s))); end.",
+     "    import math\n    s = 0.0\n    for i in range(1, N + 1):\n        s = s + math.sqrt(i) * 0.5\n"
+     "    return int(s)\n"},
     {"sieve: array of Boolean, nested while (N/4)",
      "var i, j, n, m: Integer; p: array of Boolean;\nbegin m := N div 4; SetArrayLength(p, m + 1); "
      "for i := 2 to m do p[i] := True;\ni := 2; while i * i <= m do begin if p[i] then begin j := i * i; "

@@ -21,14 +21,14 @@ if [ $# -eq 0 ]; then
   set -- "s + 'x'" "(variable)" "(char)" "IntToStr" "Copy" "mod 1000003" "while:" "repeat:" \
          "x * 0.5" "a[i mod" "F(i)" "r.Count" "2D:" "flat:" "text:" "recursion:" "for: begin" \
          "case:" "if: and" "call: proc" "chars:" "sort:" "real function" "records:" "function: Gcd" \
-         "sieve:" "append growth"
+         "sieve:" "untuned:" "append growth"
 fi
 uptime
 for shape in "$@"; do
   for b in "$old" "$new"; do
     if [ "$b" = "$old" ]; then tag=old; else tag=new; fi
     QZ_SCRIPT_SHAPES="$shape" taskset -c "$core" "$b" --benchmark_filter=NONE 2>&1 |
-      grep -E "^(for|while|repeat|2D|flat|text|recursion|case|if|call|chars|sort|real|records|function|sieve|append growth|goal: append)" | sed "s/^/$tag  /"
+      grep -E "^(untuned|for|while|repeat|2D|flat|text|recursion|case|if|call|chars|sort|real|records|function|sieve|append growth|goal: append)" | sed "s/^/$tag  /"
   done
 done
 uptime

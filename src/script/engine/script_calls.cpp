@@ -46,6 +46,7 @@ void TScPasScript::RunScript() {
     ClearCallFrames();
     compiled_.clear();
     stmts_.clear();
+    for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;
   }
   ClearError();
   Parser.SetCurrTokenPos(MainOffset);

@@ -5,6 +5,8 @@
 // new values) and reduces them with Perform exactly as calc does: tightest
 // level first, left to right, literals typed by the destination. Anything
 // else (calls, strings, selectors, with) stays with calc.
+#include <cstring>
+
 #include "script/engine/script_engine.h"
 #include "script/engine/script_syntax.h"
 
@@ -226,7 +228,7 @@ bool TScPasScript::FastOperator(TScVariant* left, TScVariant* right, TPerformTyp
   return false;
 }
 
-int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o) {
+int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o, bool statement) {
   // F(a, b, ...) where F is no variable and names a script function of this
   // engine with value parameters and a number or boolean result, each
   // argument an expression that compiles.
@@ -244,15 +246,22 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o)
   if (proc->Mode != 0 || proc->Owner != this || proc->ClassType || proc->Entry < 0) return -1;
   const TDeclInfo& info = proc->Info();
   const TTypeRec* rt = Types->ByHandle(info.Result);
-  if (!rt || !CopiedKind(rt->Kind) || info.Params.empty()) return -1;
+  if (statement ? rt != nullptr : (!rt || !CopiedKind(rt->Kind))) return -1;
+  if (info.Params.empty()) return -1;
   o.ArgStarts.clear();
   o.ArgForms.clear();
   int k = j + 2;
   for (std::size_t p = 0; p < info.Params.size(); ++p) {
-    if (info.Params[p].Mode != 0 || !Types->ByHandle(info.Params[p].Type)) return -1;
+    // A statement's var parameter takes a plain variable.
+    const bool byRef = statement && info.Params[p].Mode == 1;
+    if ((info.Params[p].Mode != 0 && !byRef) || !Types->ByHandle(info.Params[p].Type)) return -1;
     const int g = CompileExpr(k, CSTI_CloseRound, locals, 1);
     if (g < 0) return -1;
-    const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
+    const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(g)];
+    if (byRef && (arg.Operands.size() != 1 || arg.Operands[0].From != TCompiledOperand::Slot ||
+                  arg.Operands[0].PrefixCount != 0))
+      return -1;
+    const int end = arg.EndIndex;
     if (id(end) != (p + 1 == info.Params.size() ? CSTI_CloseRound : CSTI_Comma)) return -1;
     o.ArgStarts.push_back(k);
     o.ArgForms.push_back(g);
@@ -572,6 +581,19 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     for (std::size_t p = 0; p < o.ArgForms.size(); ++p) {
       TScVariant* v = params[p].Value;
       const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
+      if (proc->Info().Params[p].Mode == 1) {
+        // A var parameter of a procedure's frame: the variable itself, as
+        // ReadParams takes it (writable, of the parameter's type);
+        // anything else goes the token way, which reports it.
+        const TCompiledOperand& a = arg.Operands[0];
+        TScVariant* target = SlotOperand(a, locals);
+        const TTypeRec* declared = GetTypeLink(Types->ByHandle(proc->Info().Params[p].Type));
+        if (!target || !a.SeenValue || (a.SeenValue->Flags & 1) || (target->Flags & 1) || target->VType != declared)
+          return TFastCalc::NotHandled;
+        v->Ref1 = target;
+        Parser.SetCurrentIndex(arg.EndIndex);
+        continue;
+      }
       if (arg.IntOnly && v->VType && v->VType->Kind == vkLongInt) {
         if (arg.Operands.size() == 1 && arg.Operands[0].From == TCompiledOperand::Slot &&
             arg.Operands[0].PrefixCount == 0) {
@@ -607,11 +629,22 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     // runs it (found once; without one, RunBegin itself).
     struct Free {
       TCallFrame& f;
-      ~Free() { f.InUse = false; }
-    } free{*frame};
+      const TTypeRec* refType;
+      ~Free() {
+        f.InUse = false;
+        // References of var parameters point nowhere between calls.
+        for (const TSCNamedVariable& slot : f.Params)
+          if (slot.Value->VType == refType) slot.Value->Ref1 = nullptr;
+      }
+    } free{*frame, tVar};
     frame->InUse = true;
     if (const TFastCalc r = setArgs(frame->Params); r != TFastCalc::Done) return r;
-    frame->Result->N.f80 = 0.0L;
+    if (frame->Result) frame->Result->N.f80 = 0.0L;
+    for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
+      TScVariant* v = frame->Params[k].Value;
+      std::memset(static_cast<void*>(&v->N), 0, sizeof v->N);
+      v->Flags = 0;
+    }
     ProcStack.push_back(proc);
     TVariableList* savedLocals = CurrLocals;
     CurrLocals = &frame->Params;
@@ -636,7 +669,7 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     ProcStack.pop_back();
     CurrLocals = savedLocals;
     if (!ok || Error.ErrorCode != 0) return TFastCalc::Failed;
-    give(frame->Result);
+    if (frame->Result) give(frame->Result);
     return TFastCalc::Done;
   }
   // As DoProc: the list's storage from earlier calls, the arguments
@@ -698,13 +731,29 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
   return false;
 }
 
+TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, TVariableList* locals) {
+  // CallNumber's way with a procedure's frame (no Result); without the
+  // frame (a call made while it is in use) the walk runs it.
+  if (o.Frame && o.Frame->InUse) return TFastCalc::NotHandled;
+  TNumber unused;
+  TTypeRec* type = nullptr;
+  return CallNumber(o, locals, unused, type);
+}
+
 TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
   TProcedure* proc = o.Proc;
   TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  const TDeclInfo& info = proc->Info();
+  TTypeRec* rt = Types->ByHandle(info.Result);
+  // A function's frame of a number result, a procedure's of none.
+  if (frame && (frame->Result == nullptr) != (rt == nullptr)) return nullptr;
+  // Locals checked against another procedure list or other globals: made
+  // anew on every call.
+  if (frame && frame->LocalsFrom < frame->Params.size() &&
+      (frame->LocalsEpoch != procEpoch_ || frame->LocalsGlobals != Variables.size()))
+    return nullptr;
   if (!frame) {
-    const TDeclInfo& info = proc->Info();
-    TTypeRec* rt = Types->ByHandle(info.Result);
-    if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return nullptr;
+    if ((rt && !CopiedKind(rt->Kind)) || info.Params.size() != o.ArgStarts.size()) return nullptr;
     frame = CallFrameFor(o, proc, rt);
     if (!frame) return nullptr;
   }
@@ -725,6 +774,8 @@ void TScPasScript::ClearCallFrames() {
     VM_Clear(f->Params);  // Result among them, as RESULT
   }
   callFrames_.clear();
+  // Loops bound over a frame's locals are bound afresh.
+  for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;
 }
 
 TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, TProcedure* proc,
@@ -736,7 +787,8 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
   const TDeclInfo& info = proc->Info();
   for (const TParamInfo& param : info.Params) {
     const TTypeRec* t = Types->ByHandle(param.Type);
-    if (param.Mode != 0 || !t || !CopiedKind(t->Kind)) return nullptr;
+    // A procedure's var parameters are references set at each call.
+    if ((param.Mode != 0 && (resultType || param.Mode != 1)) || !t || !CopiedKind(t->Kind)) return nullptr;
   }
   // The body's first token, as CallBody finds it; a var section makes its
   // locals anew on every call (that way stays CallBody's).
@@ -750,14 +802,66 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
     entryIndex_.emplace(proc->Entry, entry);
     Parser.SetCurrentIndex(saved);
   }
-  if (entry < 0 || Parser.Tokens()[static_cast<std::size_t>(entry)].Id == CSTII_var) return nullptr;
+  if (entry < 0) return nullptr;
   auto frame = std::make_unique<TCallFrame>();
   frame->Proc = proc;
+  for (const TParamInfo& param : info.Params)
+    VM_Add(frame->Params, NewValue(param.Mode == 1 ? tVar : Types->ByHandle(param.Type)), param.Name);
+  // RESULT is the result's value itself, as DoProc gives it (a procedure
+  // has none).
+  if (resultType) {
+    frame->Result = NewValue(resultType);
+    VM_Add(frame->Params, frame->Result, "RESULT");
+  }
+  frame->LocalsFrom = frame->Params.size();
+  if (Parser.Tokens()[static_cast<std::size_t>(entry)].Id == CSTII_var) {
+    // A var section of `names: Type;` groups, each type a declared name of
+    // a number or boolean: the locals made here as ProcessVars makes them
+    // (the same checks of their names), the body's first token after it.
+    // Anything else makes them anew on every call (CallBody's way).
+    const std::vector<TSCToken>& tokens = Parser.Tokens();
+    const int size = static_cast<int>(tokens.size());
+    auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+    int k = entry + 1;
+    bool fits = true;
+    do {
+      std::vector<const std::string*> names;
+      for (;;) {
+        if (id(k) != CSTI_Identifier) {
+          fits = false;
+          break;
+        }
+        const std::string& name = tokens[static_cast<std::size_t>(k)].Text;
+        for (const std::string* n : names) fits = fits && *n != name;
+        if (!fits || IdentifierExists(false, &frame->Params, name)) {
+          fits = false;
+          break;
+        }
+        names.push_back(&name);
+        if (id(++k) != CSTI_Comma) break;
+        ++k;
+      }
+      if (!fits || id(k) != CSTI_Colon || id(k + 1) != CSTI_Identifier || id(k + 2) != CSTI_SemiColon) {
+        fits = false;
+        break;
+      }
+      TTypeRec* t = GetTypeLink(Types->Get(tokens[static_cast<std::size_t>(k + 1)].Text));
+      if (!t || !CopiedKind(t->Kind)) {
+        fits = false;
+        break;
+      }
+      for (const std::string* n : names) VM_Add(frame->Params, NewValue(t), *n);
+      k += 3;
+    } while (id(k) == CSTI_Identifier);
+    if (!fits || id(k) != CSTII_begin) {
+      VM_Clear(frame->Params);
+      return nullptr;
+    }
+    entry = k;
+    frame->LocalsEpoch = procEpoch_;
+    frame->LocalsGlobals = Variables.size();
+  }
   frame->Entry = entry;
-  for (const TParamInfo& param : info.Params) VM_Add(frame->Params, NewValue(Types->ByHandle(param.Type)), param.Name);
-  // RESULT is the result's value itself, as DoProc gives it.
-  frame->Result = NewValue(resultType);
-  VM_Add(frame->Params, frame->Result, "RESULT");
   for (const TSCNamedVariable& slot : frame->Params)
     if (!slot.Value || !slot.Value->VType) {
       VM_Clear(frame->Params);

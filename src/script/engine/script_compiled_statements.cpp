@@ -339,6 +339,69 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
       }
       break;
     }
+    case CSTII_case: {
+      // case selector of labels: statement; ... [else statement [;]] end,
+      // each label an Integer literal; any other case (or one holding
+      // break or continue) runs from its tokens.
+      s.K = TCompiledStmt::Case;
+      const int walkEnd = StatementEnd(index, depth);
+      if (walkEnd < 0) return -1;
+      const int of = condition(CSTII_of);
+      bool fits = of > 0 && id(of) == CSTII_of && s.CondExpr >= 0;
+      for (int k = of + 1; fits;) {
+        const std::uint8_t u = id(k);
+        if (u == CSTII_end) {
+          s.End = k + 1;
+          break;
+        }
+        if (u == CSTII_else) {
+          s.ElseBody = k + 1;
+          s.Else = CompileStmt(s.ElseBody, locals, depth + 1, true);
+          if (s.Else < 0) {
+            fits = false;
+            break;
+          }
+          k = stmts_[static_cast<std::size_t>(s.Else)]->End;
+          if (id(k) == CSTI_SemiColon) ++k;
+          fits = id(k) == CSTII_end;
+          s.End = k + 1;
+          break;
+        }
+        TCompiledStmt::TCaseArm arm;
+        arm.LabelAt = k;
+        for (;;) {
+          const TSCToken& label = tokens[static_cast<std::size_t>(k)];
+          if (label.Id != CSTI_Integer || label.Number != static_cast<long double>(label.Int)) {
+            fits = false;
+            break;
+          }
+          arm.Values.push_back(label.Int);
+          if (id(++k) != CSTI_Comma) break;
+          ++k;
+        }
+        if (!fits || id(k) != CSTI_Colon) {
+          fits = false;
+          break;
+        }
+        arm.Body = CompileStmt(k + 1, locals, depth + 1, true);
+        if (arm.Body < 0) {
+          fits = false;
+          break;
+        }
+        k = stmts_[static_cast<std::size_t>(arm.Body)]->End;
+        s.Arms.push_back(std::move(arm));
+        if (id(k) == CSTI_SemiColon) ++k;
+      }
+      for (int k = index; fits && k < walkEnd; ++k)
+        if (id(k) == CSTII_break || id(k) == CSTII_Continue) fits = false;
+      if (!fits || s.End != walkEnd) {
+        s.K = TCompiledStmt::Walk;
+        s.Arms.clear();
+        s.Cond = s.CondExpr = s.Else = s.ElseBody = -1;
+        s.End = walkEnd;
+      }
+      break;
+    }
     case CSTI_Identifier:
     case CSTI_OpenRound:
     case CSTII_inherited: {
@@ -362,6 +425,10 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
             if (s.Expr >= 0 || append) s.Target = c;
           }
         }
+        // P(a, ...) of a script procedure with value parameters, standing
+        // alone as the statement.
+        if (s.Target < 0 && id(index + 1) == CSTI_OpenRound && CompileCall(index, locals, s.CallOp, true) == s.End)
+          s.ProcCall = true;
       }
       break;
     }
@@ -990,6 +1057,13 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
     case TCompiledStmt::Repeat:
       if (!expr(s.CondExpr, true, s.BoundCond, s.BoundCondEnd)) BindRealStmt(f, s, locals);
       break;
+    case TCompiledStmt::Case:
+      // The selector's Integer steps, without calls: the arms' run lines
+      // follow it.
+      expr(s.CondExpr, false, s.BoundCond, s.BoundCondEnd, false);
+      for (const TCompiledStmt::TCaseArm& arm : s.Arms)
+        BindStmt(f, *stmts_[static_cast<std::size_t>(arm.Body)], locals, depth + 1);
+      break;
     case TCompiledStmt::Block: break;
   }
   if (s.Then >= 0) BindStmt(f, *stmts_[static_cast<std::size_t>(s.Then)], locals, depth + 1);
@@ -1001,6 +1075,14 @@ TScPasScript::TBoundFrame* TScPasScript::BindLoop(const TCompiledStmt& s, TVaria
   if (bound_ && !bound_->Broken && s.BoundGen == bound_->Gen && bound_->Locals == locals) return nullptr;
   if (boundFrames_.size() <= boundDepth_) boundFrames_.push_back(std::make_unique<TBoundFrame>());
   TBoundFrame& f = *boundFrames_[boundDepth_];
+  if (f.Root == &s && f.Locals == locals && !f.Broken && f.Gen != 0 && s.BoundGen == f.Gen) {
+    // The same loop bound last at this depth over the same locals (a loop
+    // in a function whose call site keeps its frame): its steps stand, and
+    // every slot is checked again before the first bound statement runs.
+    f.SeenTouch = touch_ - 1;
+    return &f;
+  }
+  f.Root = &s;
   f.Gen = ++boundGen_;
   if (f.Gen == 0) f.Gen = ++boundGen_;
   f.Broken = false;
@@ -1488,6 +1570,17 @@ bool TScPasScript::RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& w
     if (r != TFastCalc::NotHandled) return r == TFastCalc::Done;
     Parser.SetCurrentIndex(s.Start);
   }
+  if (s.ProcCall && withList.empty()) {
+    // As RunAssignOrCall's call and DoProc: the parser left after the
+    // closing bracket.
+    const TFastCalc r = CallStatement(s.CallOp, locals);
+    if (r == TFastCalc::Done) {
+      Parser.SetCurrentIndex(s.End);
+      return true;
+    }
+    if (r == TFastCalc::Failed) return false;
+    Parser.SetCurrentIndex(s.Start);
+  }
   if (!RunAssignOrCall(withList, locals)) return false;
   if (!StatementEnds(Parser.CurrTokenID())) {
     RunError(this, 5);  // the next statement follows without a semicolon
@@ -1496,8 +1589,101 @@ bool TScPasScript::RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& w
   return true;
 }
 
+bool TScPasScript::RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
+  // As RunCase: the selector an Integer (bound in a loop, otherwise
+  // EvalIntegers; it changes nothing, so anything else evaluates it again
+  // from the tokens), each arm's run line at its first label, the labels
+  // compared, each arm's statement run or skipped as RunBody does.
+  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.CondExpr)];
+  std::int64_t v = 0;
+  bool have = false;
+  if (s.BoundCond >= 0)
+    if (const TBoundFrame* f = BoundFor(s, locals)) {
+      if (StackExhausted()) return false;
+      have = EvalSteps<false>(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v);
+    }
+  if (!have && e.IntOnly) {
+    if (StackExhausted()) return false;
+    bool isBoolean = false;
+    have = EvalIntegers(e, locals, v, isBoolean) && !isBoolean;
+  }
+  if (!have) {
+    Parser.SetCurrentIndex(s.Start);
+    return RunCaseTokens(withList, locals);
+  }
+  bool matched = false;
+  // RunEntered's nesting and stack checks found to pass for one arm pass
+  // for the others (the same depth, the same frame).
+  bool entered = false;
+  for (const TCompiledStmt::TCaseArm& arm : s.Arms) {
+    Parser.MoveTo(arm.LabelAt);
+    if (ExecRunLine()) return false;
+    bool branch = false;
+    for (const std::int32_t label : arm.Values) branch = branch || label == v;
+    const bool run = branch && !matched;
+    const TCompiledStmt& body = *stmts_[static_cast<std::size_t>(arm.Body)];
+    Parser.SetCurrentIndex(body.Start);
+    if (!run && body.PlainSkip) {
+      // RunEntered's skip: its checks (once), the parser moved past it.
+      if (!entered) {
+        const TNesting nesting(*this);
+        if (!nesting.Entered || StackExhausted()) return false;
+        entered = true;
+      }
+      Parser.MoveTo(body.End);
+    } else if (run && body.K == TCompiledStmt::Simple && body.BoundTarget && !body.BoundSource && withList.empty()) {
+      // A bound assignment as RunItems runs it in place.
+      const TNesting nesting(*this);
+      if (!nesting.Entered || (!entered && StackExhausted())) return false;
+      entered = true;
+      if (ExecRunLine()) return false;
+      bool done = false;
+      const TBoundFrame* f = BoundFor(body, locals);
+      if (f && BoundCallsMayRun(body)) {
+        std::int64_t x = 0;
+        TScVariant* target = nullptr;
+        if (EvalBound(body, f->Steps.data() + body.BoundExpr, f->Steps.data() + body.BoundExprEnd, x) &&
+            (target = body.BoundIndex < 0 ? body.BoundTarget : BoundStore(body, *f)) != nullptr) {
+          Parser.SetCurrentIndex(body.End);
+          target->N.i32 = static_cast<std::int32_t>(x);
+          done = true;
+        } else if (Error.ErrorCode != 0) {
+          return false;  // a bound call's body ended the run
+        }
+      }
+      if (!done && !RunSimpleAfterRunLine(body, withList, locals)) return false;
+    } else {
+      if (!RunEntered(body, withList, locals, !run)) return false;
+      entered = true;
+    }
+    if (branch) matched = true;
+    if (Parser.CurrentIndex() != body.End) {
+      // Somewhere else than expected: the walk's arms go on from there.
+      if (run && (Parser.CurrTokenID() == CSTII_break || Parser.CurrTokenID() == CSTII_Continue)) return true;
+      if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+      ReleaseValue sel;
+      sel.v = NewValue(tLongInt);
+      SetInteger(sel.v, static_cast<std::int32_t>(v));
+      return RunCaseArms(withList, locals, sel.v, matched);
+    }
+    if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+  }
+  if (s.Else >= 0) {
+    Parser.SetCurrentIndex(s.ElseBody);
+    if (!RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, matched)) return false;
+    if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+    if (Parser.CurrTokenID() != CSTII_end) {
+      RunError(this, 26);
+      return false;
+    }
+  }
+  Parser.SetCurrentIndex(s.End);
+  return true;
+}
+
 bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
   switch (s.K) {
+    case TCompiledStmt::Case: return RunCaseNode(s, withList, locals);
     case TCompiledStmt::Walk:
       Parser.SetCurrentIndex(s.Start);
       return RunBeginBody(withList, locals, false, true);

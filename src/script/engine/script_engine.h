@@ -306,6 +306,10 @@ class TScPasScript {
   bool RunAssignOrCall(TScValueList& withList, TVariableList* locals);
   bool RunIf(TScValueList& withList, TVariableList* locals);
   bool RunCase(TScValueList& withList, TVariableList* locals);
+  // RunCase from its tokens, and its arms from the parser's token with the
+  // selector's value and whether an arm matched before.
+  bool RunCaseTokens(TScValueList& withList, TVariableList* locals);
+  bool RunCaseArms(TScValueList& withList, TVariableList* locals, TScVariant* sel, bool matched);
   bool RunFor(TScValueList& withList, TVariableList* locals);
   bool RunWhile(TScValueList& withList, TVariableList* locals);
   bool RunRepeat(TScValueList& withList, TVariableList* locals);
@@ -392,6 +396,13 @@ class TScPasScript {
     int Entry = -1;  // the body's first token
     std::int32_t Body = 0;  // the body's compiled statement: index + 1, -1 none, 0 not looked for
     bool InUse = false;
+    // The locals of its var section (numbers and booleans of named types)
+    // after RESULT, from LocalsFrom on, made afresh (zero) at each call;
+    // kept while the procedure list and the globals they were checked
+    // against stay as they were.
+    std::size_t LocalsFrom = 0;
+    std::uint64_t LocalsEpoch = 0;
+    std::size_t LocalsGlobals = 0;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
   void ClearCallFrames();
@@ -439,6 +450,9 @@ class TScPasScript {
   // The call's result as a number and the type of its value; NotHandled
   // before anything ran.
   TFastCalc CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
+  // A call of a script procedure standing as a statement, run from its
+  // call site's frame; NotHandled before anything ran.
+  TFastCalc CallStatement(const TCompiledOperand& o, TVariableList* locals);
   // The variable operand's value (references followed), nullptr when it
   // has no type or calc is to read it.
   TScVariant* ValueOfOperand(const TCompiledOperand& o, TVariableList* locals) {
@@ -479,7 +493,7 @@ class TScPasScript {
   // statement that leaves the parser elsewhere than expected hands the rest
   // of its block to the token walk (script_compiled_statements.cpp).
   struct TCompiledStmt {
-    enum Kind : std::uint8_t { Walk, Simple, Block, If, While, Repeat } K = Walk;
+    enum Kind : std::uint8_t { Walk, Simple, Block, If, While, Repeat, Case } K = Walk;
     bool Entered = false;    // reached through RunBegin (nesting and stack checks)
     bool PlainSkip = false;  // skipping it only moves the parser to End
     std::int32_t Start = 0;
@@ -492,7 +506,18 @@ class TScPasScript {
     std::int32_t Until = -1;     // repeat: the until token
     std::int32_t Target = -1;    // simple `target := expression`: the target's compiled form
     std::int32_t Expr = -1;      // and the expression's
+    // `P(a, ...)` of a script procedure with value parameters: its call.
+    bool ProcCall = false;
+    TCompiledOperand CallOp;
     std::vector<std::int32_t> Items;  // block, repeat: the statements
+    // case: its arms, each its labels (Integer literals) and its statement;
+    // the selector is Cond/CondExpr, an else part Else/ElseBody.
+    struct TCaseArm {
+      std::int32_t LabelAt = 0;  // the first label's token
+      std::int32_t Body = -1;    // the statement after the colon (node index)
+      std::vector<std::int32_t> Values;
+    };
+    std::vector<TCaseArm> Arms;
     // `s := s + term + ...` with a string variable s: the terms' texts
     // gathered and appended once (AppendTerms without reading tokens).
     struct TAppendTerm {
@@ -589,6 +614,7 @@ class TScPasScript {
   static void PlaceRealSteps(TBoundFrame& f);
   struct TBoundFrame {
     std::vector<TRealStep> RealSteps;
+    const TCompiledStmt* Root = nullptr;  // the loop statement it was bound for
     std::uint32_t Gen = 0;
     bool Broken = false;
     TVariableList* Locals = nullptr;
@@ -698,6 +724,9 @@ class TScPasScript {
   int StatementEnd(int index, int depth) const;
   bool RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // As RunCase, the selector an Integer expression (bound in a loop), the
+  // labels Integer literals compared without values made for them.
+  bool RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   // stackSeen: the stack was already found not exhausted from the frame
@@ -779,7 +808,8 @@ class TScPasScript {
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
   // The call at token j into `o`; the token after its bracket, -1 when it
   // does not compile.
-  int CompileCall(int j, TVariableList* locals, TCompiledOperand& o);
+  // statement: P(a, ...) standing as a statement, P a script procedure.
+  int CompileCall(int j, TVariableList* locals, TCompiledOperand& o, bool statement = false);
   // Evaluates compiled expression `e` into scratch_[base] (literals typed by
   // `destType`); NotHandled when a variable has a kind it leaves to calc.
   bool FastOperator(TScVariant* left, TScVariant* right, TPerformType op);

@@ -1209,6 +1209,78 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " while n > 0 do if n mod 3 = 0 then n := n - 7 else if n mod 3 = 1 then begin n := n - 1; end else n := n - 2;"
       " i := 0; repeat if i < 3 then if i = 1 then n := n + 5 else n := n - 1; i := i + 1; until i > 6;"
       " WriteLn(IntToStr(n)); end.",
+      // functions with a var section called from compiled expressions: their locals start at zero on
+      // every call, recursion, a real local, exit from a for over a local, a local named as a routine
+      "var i, n: Integer; x: Double;"
+      " function Acc(k: Integer): Integer; var t, u: Integer; b: Boolean; begin t := t + k; b := not b;"
+      " if b then u := 1; Result := t * 10 + u; for u := 1 to k do if u = 3 then exit; end;"
+      " function R(k: Integer): Integer; var h: Integer; begin h := h + k; if k > 0 then h := h + R(k - 1); Result := h; end;"
+      " function D(a, b: Double): Double; var dx: Double; begin dx := dx + a - b; Result := dx * dx; end;"
+      " begin n := 0; x := 0; for i := 1 to 6 do begin n := n + Acc(i) + R(i mod 4); x := x + D(i, 2); end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      // a function's loop bound once and kept from call to call, a global it reads changed between
+      // calls, the function called inside its own argument
+      "var i, n, g: Integer; function W(a: Integer): Integer; var t: Integer; begin while a > 0 do begin"
+      " t := t + a mod 3 + g; a := a - 1; end; Result := t; end;"
+      " begin n := 0; g := 0; for i := 1 to 8 do begin g := i mod 3; n := n + W(i); end; n := n + W(W(2) + 1);"
+      " WriteLn(IntToStr(n)); end.",
+      "var n: Integer; function G(k: Integer): Integer; var H: Integer; begin Result := k + H; end;"
+      " procedure H; begin end; begin n := 0; n := n + G(1) + G(2); end.",
+      // procedures called as statements: value parameters of several kinds, locals, exit, recursion
+      // (a call while its frame is in use), a division by zero at a later pass, in for bodies and blocks
+      "var i, n: Integer; x: Double;"
+      " procedure Add(k: Integer; y: Double); var t: Integer; begin t := t + k; n := n + t mod 3; x := x + y / 2;"
+      " if k = 4 then exit; n := n + 1; end;"
+      " procedure Down(k: Integer); begin n := n + k; if k > 0 then Down(k - 1); end;"
+      " procedure Cut(k: Integer); begin n := n + 12 div k; end;"
+      " begin n := 0; x := 0; for i := 1 to 6 do Add(i, i * 0.5); for i := 1 to 3 do begin Down(i); Add(i + 1, 1); end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 3 downto -1 do Cut(i); end.",
+      // var parameters: Integer and Double variables, a global and a local passed on, an element and a
+      // field (the token way), recursion passing its own var parameter on
+      "type TR = record X: Integer; end; var i, n: Integer; x: Double; a: array of Integer; r: TR;"
+      " procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
+      " procedure Half(var y: Double; var c: Integer); begin y := y / 2 + c; c := c + 1; end;"
+      " procedure Twice(var v: Integer); var t: Integer; begin t := v; Bump(v, t); Bump(t, 1); n := n + t; end;"
+      " procedure Hanoi(k: Integer; var c: Integer); begin if k > 0 then begin Hanoi(k - 1, c); c := c + 1;"
+      " Hanoi(k - 1, c); end; end;"
+      " begin n := 0; x := 1; SetArrayLength(a, 2); for i := 1 to 7 do Bump(n, i); for i := 1 to 3 do begin Half(x, n);"
+      " Twice(n); Bump(a[1], i); Bump(r.X, n); end; Hanoi(5, n);"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(r.X)); end.",
+      // a var parameter given the loop's variable, a variable of another type, an expression
+      "var i, n: Integer; b: Byte; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; Bump(n, 2); for i := 1 to 3 do Bump(i, 1); end.",
+      "var n: Integer; b: Byte; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; Bump(n, 2); Bump(b, 1); end.",
+      "var n: Integer; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; Bump(n, 2); Bump(n + 1, 1); end.",
+      // an argument of another kind, a procedure name taken by a local, a call without a semicolon after it
+      "var n: Integer; s: string; procedure P(k: Integer); begin n := n + k; end;"
+      " begin n := 0; P(2); P(n + 1); s := 'a'; P(s); end.",
+      "var n: Integer; procedure P(k: Integer); begin n := n + k; end;"
+      " procedure Q; var P: Integer; begin P := 3; n := n + P; end; begin n := 0; P(1); Q; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; procedure P(k: Integer); begin n := n + k; end; begin for i := 1 to 3 do P(i) n := 0; end.",
+      // case statements: label lists, else parts, arms that are blocks, ifs holding a block and nested
+      // cases (their skip announced as a run line), empty statements; in for, while and repeat loops and
+      // in a function
+      "var i, j, n: Integer; x: Double;"
+      " function K(m: Integer): Integer; begin Result := 0; while m > 0 do begin case m mod 3 of 0: Result := Result + 1;"
+      " 1, 2: begin Result := Result - m; m := m - 1; end; end; m := m - 1; end; end;"
+      " begin n := 0; x := 0; for i := 1 to 12 do case i mod 5 of 0, 3: n := n + 1; 1: begin n := n - i; x := x + i / 4; end;"
+      " 2: if n > 3 then begin n := n * 2; end else n := n + 7; 4: case n mod 2 of 0: ; 1: n := n + 100 end; end;"
+      " j := 0; while j < 6 do begin case j of 4: n := n + K(j); 5: x := x * 2 else n := n - 1; end; j := j + 1; end;"
+      " repeat case n mod 4 of 0: n := n + 3; 1: n := n - 5; end; j := j - 1; until j < 0;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      // a selector of another kind (Byte, Char, a call, a real bracket), labels that are no literal
+      "var b: Byte; c: Char; i, n: Integer; function F(k: Integer): Integer; begin n := n + 1; Result := k mod 3; end;"
+      " begin n := 0; b := 250; c := 'b'; for i := 1 to 9 do begin b := b + 1; case b of 251: n := n + 1; 0, 1: n := n + 10; end;"
+      " case c of 'a': n := n - 1; 'b': n := n + 2; end; case F(i) of 0: n := n * 2; 1: n := n - 3; end;"
+      " case i - 5 of -1: n := n + 7; 0: n := n + 9; end; end; WriteLn(IntToStr(n) + ' ' + IntToStr(b)); end.",
+      // a division by zero in an arm at a later pass, and in the selector
+      "var i, n: Integer; begin n := 0; for i := 3 downto -1 do case i mod 2 of 1: n := n + 1; 0: n := n + 12 div i; end; end.",
+      "var i, n: Integer; begin n := 0; for i := 3 downto -1 do case 12 div i of 4: n := n + 1; 6: n := n - 1; end; end.",
+      // an else part not followed by end, a statement after a case arm without a semicolon
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 else n := n + 2 n := 0 end; end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 n := 5; 2: n := 0; end; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1409,6 +1481,11 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " Result := Result * k; n := n + 1; end; function H(k: Integer): Integer; begin n := n - k; Result := k * 2; end;"
       "begin n := 0; x := 1; for i := 1 to 4 do x := x + G(i, x) / 2; i := 0;"
       " while i < 4 do begin n := H(i) + n; i := i + 1; end; WriteLn(FloatToStr(x) + ' ' + IntToStr(n)); end.";
+  // Procedures called as statements, from their frames and (recursion) not.
+  const char* procedures =
+      "var i, n: Integer; procedure P(k: Integer); begin if k > 1 then begin n := n + k; P(k - 1); end; n := n - 1; end;"
+      " begin n := 0; for i := 1 to 4 do P(i); i := 0; while i < 3 do begin P(2); i := i + 1; end;"
+      " WriteLn(IntToStr(n)); end.";
   // For loops whose body is a record field or an array element.
   const char* selected =
       "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
@@ -1418,7 +1495,12 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   const char* blocks =
       "var i, j, n, m: Integer; begin n := 0; m := 0; for i := 1 to 4 do begin n := n + i; for j := 1 to 2 do"
       " begin m := m - n; n := n + j; end; m := m + 1; end; WriteLn(IntToStr(n + m)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks}) {
+  // Case statements in loops: arms run and skipped, blocks among them.
+  const char* cases =
+      "var i, n: Integer; begin n := 0; for i := 1 to 5 do case i mod 3 of 0: n := n + 1; 1: begin n := n - 2; end;"
+      " 2: if n > 0 then begin n := n * 2; end; end; i := 0; while i < 4 do begin case i of 1, 3: n := n + i; 2: begin n := n - 1; end; end;"
+      " i := i + 1; end; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);

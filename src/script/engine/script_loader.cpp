@@ -111,6 +111,7 @@ void TScPasScript::LoadData() {
   ClearCallFrames();
   compiled_.clear();
   stmts_.clear();
+  for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;
 
   bool headerAllowed = true;
   bool usesSeen = false;

@@ -478,6 +478,12 @@ bool TScPasScript::RunIf(TScValueList& withList, TVariableList* locals) {
 }
 
 bool TScPasScript::RunCase(TScValueList& withList, TVariableList* locals) {
+  if (withList.empty())
+    if (const TCompiledStmt* s = CompiledStatement(locals)) return RunNode(*s, withList, locals);
+  return RunCaseTokens(withList, locals);
+}
+
+bool TScPasScript::RunCaseTokens(TScValueList& withList, TVariableList* locals) {
   Parser.Next();
   TScVariant* sel = NewValue(tVar);
   struct Release {
@@ -490,7 +496,10 @@ bool TScPasScript::RunCase(TScValueList& withList, TVariableList* locals) {
     return false;
   }
   Parser.Next();
-  bool matched = false;
+  return RunCaseArms(withList, locals, sel, false);
+}
+
+bool TScPasScript::RunCaseArms(TScValueList& withList, TVariableList* locals, TScVariant* sel, bool matched) {
   for (;;) {
     const std::uint8_t t = Parser.CurrTokenID();
     if (t == CSTII_end) {
@@ -659,16 +668,16 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           simple = CompiledSimple(locals);
           simpleFound = true;
         }
-        if (simple && simple->Target >= 0 && simple->Start == body) node = simple;
+        if (simple && (simple->Target >= 0 || simple->ProcCall) && simple->Start == body) node = simple;
       }
-      // A body that is a begin block, an if, a while or a repeat runs as a
+      // A body that is a begin block, an if, a while, a repeat or a case runs as a
       // while body does: its compiled form found once, the stack asked
       // once per loop, bound from the second pass (its statements then run
       // from their steps while the binding holds).
       if (!blockFound && !node && withList.empty()) {
         blockFound = true;
         const std::uint8_t t = Parser.CurrTokenID();
-        if (t == CSTII_begin || t == CSTII_if || t == CSTII_while || t == CSTII_repeat) {
+        if (t == CSTII_begin || t == CSTII_if || t == CSTII_while || t == CSTII_repeat || t == CSTII_case) {
           const TCompiledStmt* b = CompiledStatement(locals);
           if (b && b->Start == body &&
               (b->K == (t == CSTII_begin ? TCompiledStmt::Block : TCompiledStmt::If) ||
