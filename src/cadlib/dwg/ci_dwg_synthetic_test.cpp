@@ -609,13 +609,18 @@ std::string DataPage(uint64_t address, uint32_t section, const std::string& data
   return page + data;
 }
 
-// A 2004 file ("AC1018") of the class "DBCOLOR" (500), the objects
+// A 2004 file ("AC1018") of the classes "DBCOLOR" (500), "HATCH" (501) and
+// "MPOLYGON" (502), the objects
 // (handles 0x20 on, written as in the older files) and their map.
 std::string R2004File(const std::vector<SynthObject>& objects, const std::string& version = "AC1018",
                       const std::vector<std::pair<std::string, std::string>>& more = {}) {
   TBitWriter c;
-  c.BS(500), c.RC(0), c.RC(0), c.B(false);
+  c.BS(502), c.RC(0), c.RC(0), c.B(false);
   c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
+  for (int i = 0; i < 5; ++i) c.BL(0);
+  c.BS(501), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbHatch"), c.TV("HATCH"), c.B(false), c.BS(0x1F2);
+  for (int i = 0; i < 5; ++i) c.BL(0);
+  c.BS(502), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbMPolygon"), c.TV("MPOLYGON"), c.B(false), c.BS(0x1F2);
   for (int i = 0; i < 5; ++i) c.BL(0);
   const std::string classData = c.Bytes();
   static const char kSentinel[17] = "\x8D\xA1\xC4\xB8\xC4\xA9\xF8\xC5\xC0\xDC\xF4\x5F\xE7\xCF\xB6\x8A";
@@ -759,6 +764,68 @@ TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->GetHandle(), 0x20u);
   EXPECT_EQ(book->GetColorCAD().Color, pantone.Color);
+}
+
+// Colours of 2004 hatches and MPolygons, each a full colour record (index,
+// value with its kind byte, flags and names): a gradient's index colour is
+// its palette colour, not its index read as RGB; a colour of a colour book
+// carries two names that are passed over, and the drawing reads; an
+// MPolygon's true fill colour is kept.
+TEST(DwgSynthetic, GradientAndFillColoursOf2004ByTheirKind) {
+  auto common = [](TBitWriter& w) { w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29); };
+  auto layer = [](TBitWriter& w) { w.H(5, 0x10); };
+  auto path = [](TBitWriter& w, bool mpolygon) {
+    if (mpolygon) w.B(true), w.B(false);  // closed, no bulges
+    else w.B(false), w.B(true);           // no bulges, closed
+    w.BL(3);
+    w.P2RD(0, 0), w.P2RD(10, 0), w.P2RD(10, 10);
+  };
+  std::vector<SynthObject> objects;
+  objects.push_back({501, [&](TBitWriter& w) {
+                       common(w);
+                       w.BL(1), w.BL(0), w.BD(0), w.BD(0), w.BL(0), w.BD(0);  // a gradient
+                       w.BL(3);
+                       w.BD(0), w.BS(0), w.BL(int32_t(0xC3000005u)), w.RC(0);  // index 5
+                       w.BD(1), w.BS(0), w.BL(int32_t(0xC2F02030u)), w.RC(3);  // a colour book's colour
+                       w.TV("PANTONE 123 C"), w.TV("PANTONE");
+                       w.BD(1), w.BS(0), w.BL(int32_t(0xC2102030u)), w.RC(0);  // a third, dropped
+                       w.TV("LINEAR");
+                       w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+                       w.BL(1), w.BL(2);
+                       path(w, false);
+                       w.BL(0);           // boundary objects
+                       w.BS(0), w.BS(1);  // style, pattern type
+                       w.BL(0);           // seed points
+                     },
+                     false, layer});
+  objects.push_back({502, [&](TBitWriter& w) {
+                       common(w);
+                       w.BL(1);  // version
+                       w.BL(0), w.BL(0), w.BD(0), w.BD(0), w.BL(0), w.BD(0), w.BL(0), w.TV("");  // no gradient
+                       w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true);
+                       w.BL(1);
+                       path(w, true);
+                       w.BS(0);                                           // style
+                       w.BS(0), w.BL(int32_t(0xC2405060u)), w.RC(0);  // fill: a true colour
+                       w.P2RD(4, 5);
+                       w.BL(0);  // seed points
+                     },
+                     false, layer});
+  TLoaded l(R2004File(objects));
+  ASSERT_EQ(l.ents.size(), 2u);
+  auto* g = dynamic_cast<TciCADGradientPolygon*>(l.ents[0]);
+  ASSERT_NE(g, nullptr) << l.ents[0]->EntName();
+  // ACI 5 is blue (0,0,255): 0xFF0000 as 0x00BBGGRR.
+  EXPECT_EQ(g->GetGradientColorCAD(0).Active, acRGBColor);
+  EXPECT_EQ(g->GetGradientColorCAD(0).Color, 0xFF0000u);
+  EXPECT_EQ(g->GetGradientColorCAD(1).Color, MakeColorCAD(acRGBColor, 0x3020F0).Color);
+  EXPECT_EQ(g->GetGradientName(), "LINEAR");
+  auto* m = dynamic_cast<TciCADMPolygon*>(l.ents[1]);
+  ASSERT_NE(m, nullptr) << l.ents[1]->EntName();
+  EXPECT_EQ(m->FillColor.Active, acRGBColor);
+  EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acRGBColor, 0x605040).Color);
+  EXPECT_EQ(m->Offset.X, 4);
+  ASSERT_EQ(m->GetBoundaryDataCount(), 1);
 }
 
 // The binary ACIS data of a 3D solid as the DWG reader hands it on: the
