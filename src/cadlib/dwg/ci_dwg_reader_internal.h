@@ -144,10 +144,12 @@ struct TStyle {
 struct TMLineStyle {
   std::string Name, Description;
   int Flags = 0, Fill = 256;
+  int32_t FillRgb = -1;  // a true colour (0xRRGGBB), -1 for none
   double StartAngle = 0, EndAngle = 0;
   struct TElement {
     double Offset = 0;
     int Color = 256;
+    int32_t Rgb = -1;
     int LType = 32767;
   };
   std::vector<TElement> Elements;

@@ -21,6 +21,7 @@
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_leaders.h"
+#include "cadlib/model/ci_multilines.h"
 #include "cadlib/model/ci_images.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_texts.h"
@@ -826,6 +827,33 @@ TEST(DwgSynthetic, GradientAndFillColoursOf2004ByTheirKind) {
   EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acRGBColor, 0x605040).Color);
   EXPECT_EQ(m->Offset.X, 4);
   ASSERT_EQ(m->GetBoundaryDataCount(), 1);
+}
+
+// A 2004 multiline style's fill and element colours, full colour records:
+// true colours stay true colours, an index colour its index.
+TEST(DwgSynthetic, MultilineStylesOf2004KeepTheirTrueColours) {
+  std::vector<SynthObject> objects;
+  objects.push_back({73,
+                     [](TBitWriter& w) {
+                       w.TV("Double"), w.TV(""), w.BS(1);
+                       w.BS(0), w.BL(int32_t(0xC2112233u)), w.RC(0);  // fill
+                       w.BD(1.5707963267948966), w.BD(1.5707963267948966);
+                       w.RC(2);
+                       w.BD(0.5), w.BS(0), w.BL(int32_t(0xC2FF0000u)), w.RC(0), w.BS(int16_t(32767));
+                       w.BD(-0.5), w.BS(0), w.BL(int32_t(0xC3000005u)), w.RC(0), w.BS(int16_t(32767));
+                     },
+                     false, nullptr, 0x30});
+  TLoaded l(R2004File(objects));
+  ASSERT_NE(l.conv.GetSection(csMLineStyles), nullptr);
+  auto* st = dynamic_cast<TciMLineStyle*>(l.conv.GetSection(csMLineStyles)->FindEntByName("Double"));
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->FillColor.Active, acRGBColor);
+  EXPECT_EQ(st->FillColor.Color, 0x332211u);  // as 0x00BBGGRR
+  ASSERT_EQ(st->GetCount(), 2);
+  EXPECT_EQ(st->GetEntry(0)->GetColorCAD().Active, acRGBColor);
+  EXPECT_EQ(st->GetEntry(0)->GetColorCAD().Color, 0x0000FFu);
+  EXPECT_EQ(st->GetEntry(1)->GetColorCAD().Active, acIndexColor);
+  EXPECT_EQ(st->GetEntry(1)->GetColorCAD().Color, 5u);
 }
 
 // The binary ACIS data of a 3D solid as the DWG reader hands it on: the
