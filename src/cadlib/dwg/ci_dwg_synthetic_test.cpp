@@ -1627,3 +1627,40 @@ TEST(DwgSynthetic, OleFramesKeepTheEmbeddedObjectsBytes) {
 }  // namespace
 }  // namespace cadlib
 
+
+namespace cadlib {
+namespace {
+
+// From 2004 a block record lists the entities it owns, in the block's
+// order: the model space takes that order, not the handles'; an entity the
+// list leaves out follows the listed ones.
+TEST(DwgSynthetic, BlocksOf2004TakeTheOrderOfTheirOwnedList) {
+  auto common = [](TBitWriter& w) { w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29); };
+  auto layer = [](TBitWriter& w) { w.H(5, 0x10); };
+  std::vector<SynthObject> objects;
+  // 0x20: the model space's record, owning 0x23, 0x21, 0x22 in this order.
+  objects.push_back({49,
+                     [](TBitWriter& w) {
+                       w.TV("*Model_Space"), w.B(false), w.BS(0), w.B(false);
+                       w.B(false), w.B(false), w.B(false), w.B(false), w.B(false);
+                       w.BL(3);
+                       w.P3BD(0, 0, 0);
+                     },
+                     false,
+                     [](TBitWriter& w) {
+                       w.H(5, 0);     // the external-reference block
+                       w.H(3, 0x30);  // the BLOCK entity
+                       for (uint64_t h : {0x23, 0x21, 0x22}) w.H(2, h);
+                     },
+                     0x30});
+  for (double x : {1.0, 2.0, 3.0, 4.0})
+    objects.push_back({19, [&common, x](TBitWriter& w) { common(w), PlainLine(w, x); }, false, layer});
+  TLoaded l(R2004File(objects));
+  std::vector<double> xs;
+  for (TciDXFEntity* e : l.ents)
+    if (auto* line = dynamic_cast<TciDXFLine*>(e)) xs.push_back(line->Point.X);
+  EXPECT_EQ(xs, (std::vector<double>{3, 1, 2, 4}));
+}
+
+}  // namespace
+}  // namespace cadlib
