@@ -1,9 +1,22 @@
 // The DWG entities that carry areas or data of their own: hatches,
 // multilines, images and wipeouts, viewports, ACIS solids and tables.
+#include "cadlib/base/ci_colors.h"
 #include "cadlib/dwg/ci_dwg_reader_internal.h"
 
 namespace cadlib {
 namespace dwg {
+
+namespace {
+
+// The palette colour of an ACI index as a DXF true colour (0xRRGGBB); 7 is
+// white, indexes outside 1 to 255 have none (0).
+uint32_t GradientIndexRGB(int index) {
+  if (index == 7) return 0xFFFFFF;
+  if (index < 1 || index > 255) return 0;
+  return BGRToRGB(IntToColor(index)) & 0xFFFFFF;
+}
+
+}  // namespace
 
 // Hatches and MPolygons: the gradient (2004 and later), the boundary paths
 // (hatches: edges or bulged polylines; MPolygons: bulged polylines, their
@@ -36,11 +49,23 @@ void TDwgDecoder::ReadHatch(TObj& o, TEntity& e, int type) {
     gradient.I32(453, colours);
     for (int32_t i = 0; i < colours; ++i) {
       const double value = b.BD();
-      b.BS();
-      const uint32_t rgb = uint32_t(b.BL());
-      b.RC();
+      b.BS();  // the index, which the value repeats
+      const uint32_t v = uint32_t(b.BL());
+      // A colour of a colour book or with a name of its own carries its
+      // names; they are passed over.
+      const int named = b.RC();
+      if (named & 1) o.Text();
+      if (named & 2) o.Text();
       gradient.Real(463, value);
-      gradient.I32(421, int32_t(rgb & 0xFFFFFF));
+      // As a DXF file holds a gradient colour: an index colour (kind byte
+      // 0xC3) by its index and its palette colour, any other by its RGB.
+      if ((v >> 24) == 0xC3) {
+        const int index = int(v & 0xFF);
+        gradient.I16(63, index);
+        gradient.I32(421, int32_t(GradientIndexRGB(index)));
+      } else {
+        gradient.I32(421, int32_t(v & 0xFFFFFF));
+      }
     }
     gradient.Str(470, o.Text());
   }

@@ -65,9 +65,12 @@ void TDwgDecoder::EntityCommon(TObj& o, TEntity& e) {
     e.Layer = h.H().Absolute(o.handle);
     if (!byLayerLt) e.LType = h.H().Absolute(o.handle);
   }
+  // The links of the block's chain: given, or the neighbouring handles.
   if (!R2004() && !noLinks) {
     h.H();
-    h.H();
+    e.Next = h.H().Absolute(o.handle);
+  } else if (!R2004()) {
+    e.Next = o.handle + 1;
   }
   if (bookHandle) e.BookColor = h.H().Absolute(o.handle);
   if (R2000()) {

@@ -22,14 +22,14 @@ void TDwgDecoder::ReadMLineStyle(TObj& o, uint64_t handle) {
     if (f & (2 << bit)) flags |= 1 << bit;
   }
   st.Flags = flags;
-  st.Fill = ReadColor(o);
+  st.Fill = ReadColor(o, &st.FillRgb);
   st.StartAngle = b.BD();
   st.EndAngle = b.BD();
   const int n = b.RC();
   for (int i = 0; i < n; ++i) {
     TMLineStyle::TElement el;
     el.Offset = b.BD();
-    el.Color = ReadColor(o);
+    el.Color = ReadColor(o, &el.Rgb);
     el.LType = uint16_t(b.BS());
     st.Elements.push_back(el);
   }
@@ -347,12 +347,14 @@ void TDwgDecoder::EmitMLineStyles(TGroups& g) {
     g.I16(70, st.Flags);
     g.Str(3, st.Description);
     g.I16(62, st.Fill);
+    if (st.FillRgb >= 0) g.I32(420, st.FillRgb);
     g.Real(51, st.StartAngle * kDeg);
     g.Real(52, st.EndAngle * kDeg);
     g.I16(71, int(st.Elements.size()));
     for (const auto& el : st.Elements) {
       g.Real(49, el.Offset);
       g.I16(62, el.Color);
+      if (el.Rgb >= 0) g.I32(420, el.Rgb);
       if (el.LType == 32767) g.Str(6, "BYLAYER");
       else if (el.LType == 32766) g.Str(6, "BYBLOCK");
       else if (std::size_t(el.LType) < ltypeOrder.size()) g.Str(6, ltypeOrder[std::size_t(el.LType)]);

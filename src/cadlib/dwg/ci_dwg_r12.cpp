@@ -338,7 +338,8 @@ class TR12Decoder {
     int type = uint8_t(d_[pos]);
     if (type & 0x80) return std::max(Next(pos), pos + 1);
     bool closed = false;
-    if (ver_ != acR12 && type == 21) type = 1;
+    const bool line3D = ver_ != acR12 && type == 21;
+    if (line3D) type = 1;
     if (ver_ != acR12 && type == 18) {
       type = 19;
       closed = true;
@@ -380,6 +381,16 @@ class TR12Decoder {
       const int o = m.Opt;
       switch (type) {
         case 1: {
+          if (line3D && ver_ == acR09) {
+            // The 3D lines of the oldest files: each end's X and Y, then its
+            // Z when its option bit (0 start, 1 end) says so, else 0.
+            for (int k = 0; k < 2; ++k) {
+              TFPoint p = Point2(c, 0);
+              if (o & (1 << k)) p.Z = c.Double();
+              g.Point(10 + k, p);
+            }
+            break;
+          }
           const bool twoD = ver_ == acR09 || (flags & 4);
           g.Point(10, twoD ? Point2(c, z) : Point3(c));
           g.Point(11, twoD ? Point2(c, z) : Point3(c));

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cmath>
 #include <map>
+#include <set>
+#include <vector>
 
+#include "cadlib/base/ci_test_support.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_viewports.h"
@@ -297,6 +301,66 @@ TEST(DwgOldRecords, TheRecordsOfARelease12DrawingKeepTheirHandles) {
   EXPECT_EQ(kinds[0x15E], "VIEWPORT");
   EXPECT_EQ(kinds[0xC21], "ATTDEF");
   EXPECT_EQ(kinds[0xC22], "ATTDEF");
+}
+
+// ezdxf's tag reader reads the lines of a DXF twin (argv[3]), its LINE
+// and 3DLINE entities (the oldest files' 3D lines, which ezdxf keeps
+// without a class of their own): six numbers a line, its start and end.
+const char kTwinLinesScript[] = R"(
+import sys, ezdxf
+from ezdxf.lldxf.tagger import ascii_tags_loader, tag_compiler
+out, report, twin = sys.argv[1], sys.argv[2], sys.argv[3]
+ezdxf.new('R12').saveas(out)
+numbers, section, line = [], None, None
+def point(v):
+    return list(v) + [0.0] * (3 - len(v))
+with open(twin, encoding='latin1') as f:
+    for t in tag_compiler(ascii_tags_loader(f)):
+        if t.code == 0:
+            if line is not None:
+                numbers += line.get(10, [0.0] * 3) + line.get(11, [0.0] * 3)
+            line = {} if section == 'ENTITIES' and t.value in ('LINE', '3DLINE') else None
+            if t.value == 'ENDSEC':
+                section = None
+        elif t.code == 2 and section is None and line is None:
+            section = t.value
+        elif line is not None and t.code in (10, 11):
+            line[t.code] = point(t.value)
+open(report, 'w').write(' '.join(repr(v) for v in numbers))
+)";
+
+// The lines of the old-format drawings are their DXF twins' lines, with
+// the Z of both ends: the 3D lines of the oldest files keep the Z their
+// option bits announce.
+TEST(DwgOldRecords, LinesAreTheirTwinsLinesWithTheirZ) {
+  for (const char* name : {"r9/entities", "r10/entities", "r11/entities-2d", "r11/entities-3d"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path base = std::filesystem::path(QZ_SHARED_TESTDATA) / "dwg-dxf" / name;
+    const std::filesystem::path dwg = base.string() + ".dwg", twin = base.string() + ".dxf";
+    if (!std::filesystem::exists(dwg) || !std::filesystem::exists(twin)) GTEST_SKIP() << "no " << base;
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kTwinLinesScript, {twin.string()});
+    EZDXF_MADE_OR_SKIP(made);
+    ASSERT_EQ(made.numbers.size() % 6, 0u);
+    std::multiset<std::vector<double>> want, got;
+    auto round = [](double v) { return std::round(v * 1e6) / 1e6; };
+    for (std::size_t i = 0; i < made.numbers.size(); i += 6) {
+      std::vector<double> l;
+      for (std::size_t k = 0; k < 6; ++k) l.push_back(round(made.numbers[i + k]));
+      want.insert(l);
+    }
+    std::ifstream in(dwg, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TciDXFConverter c;
+    LoadDWG(c, data);
+    TciDXFEntity* model = c.Blocks()->FindEntByName("*MODEL_SPACE");
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < model->GetCount(); ++i)
+      if (auto* l = dynamic_cast<TciDXFLine*>(model->GetEntity(i)); l && l->GetEntType() == ekLine)
+        got.insert({round(l->Point.X), round(l->Point.Y), round(l->Point.Z), round(l->Point1.X),
+                    round(l->Point1.Y), round(l->Point1.Z)});
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace

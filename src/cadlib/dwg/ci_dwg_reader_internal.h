@@ -75,6 +75,7 @@ struct TEedItem {
 struct TEntity {
   uint64_t Handle = 0, Owner = 0, Layer = 0, LType = 0;
   uint64_t XDict = 0;  // the extension dictionary (0: none)
+  uint64_t Next = 0;   // before 2004: the next entity of its block's chain
   int EntMode = 2;
   int Color = 256;
   int32_t Rgb = -1;
@@ -144,10 +145,12 @@ struct TStyle {
 struct TMLineStyle {
   std::string Name, Description;
   int Flags = 0, Fill = 256;
+  int32_t FillRgb = -1;  // a true colour (0xRRGGBB), -1 for none
   double StartAngle = 0, EndAngle = 0;
   struct TElement {
     double Offset = 0;
     int Color = 256;
+    int32_t Rgb = -1;
     int LType = 32767;
   };
   std::vector<TElement> Elements;
@@ -170,6 +173,10 @@ struct TBlockRecord {
   int Flags = 0;
   TFPoint Base;
   std::string XrefPath;  // the file of an external reference
+  // The order of the block's entities: before 2004 the first and last of
+  // their chain, from 2004 the list of the entities it owns.
+  uint64_t First = 0, Last = 0;
+  std::vector<uint64_t> Owned;
 };
 
 struct TLayout {
@@ -451,6 +458,8 @@ class TDwgDecoder {
     std::unordered_map<uint64_t, bool> written;
     uint64_t model = 0, paper = 0;
   };
+  // Puts a block's entities in the order of its record.
+  void OrderAsRecorded(const TBlockRecord& r, std::vector<const TEntity*>& list) const;
   // Numbers the anonymous block records and names the paper layouts'.
   void NameBlockRecords();
   void NameShapeStyles();

@@ -1,6 +1,7 @@
 #include "cadlib/acis/ci_acis.h"
 #include "cadlib/draw/ci_picture_classes.h"
 #include "cadlib/dwg/ci_dwg_reader.h"
+#include "cadlib/base/ci_test_support.h"
 #include "cadlib/dwg/ci_dwg_test_support.h"
 #include "cadlib/model/ci_viewports.h"
 #include "cadlib/model/ci_styles.h"
@@ -702,6 +703,75 @@ struct TLoadedPair {
     LoadDXF(dxf, ReadAll(twin.replace_extension(".dxf")));
   }
 };
+
+// ezdxf lists the entities of every block of a DXF twin (argv[3]) in the
+// twin's order: for each block its count, then the entities' handles.
+const char kTwinBlockOrderScript[] = R"(
+import sys, ezdxf
+out, report, twin = sys.argv[1], sys.argv[2], sys.argv[3]
+ezdxf.new('R2000').saveas(out)
+numbers = []
+for block in ezdxf.readfile(twin).blocks:
+    handles = [int(e.dxf.handle, 16) for e in block if e.dxf.handle]
+    numbers += [len(handles)] + handles
+open(report, 'w').write(' '.join(str(v) for v in numbers))
+)";
+
+// A block's entities come in the order the file gives them (the chain of
+// R13 to R2000, the owned list from 2004), as the DXF twin lists them, not
+// in handle order: the tables' blocks of TS1 and example_r13 are not in
+// handle order. (Blocks with a draw-order table take its order instead.)
+TEST(DwgCorpus, BlocksKeepTheirEntitiesInTheOrderOfTheirTwin) {
+  int blocksCompared = 0;
+  for (const char* name : {"2000/TS1", "example_r13", "example_2000", "example_2004", "example_2007",
+                           "example_2010", "example_2013"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path base = dwgtest::CorpusDir() / name;
+    const std::filesystem::path dwg = base.string() + ".dwg", twin = base.string() + ".dxf";
+    if (!std::filesystem::exists(dwg) || !std::filesystem::exists(twin)) continue;
+    const citest::EzdxfMade made = citest::MakeWithEzdxf(kTwinBlockOrderScript, {twin.string()});
+    EZDXF_MADE_OR_SKIP(made);
+    TciDXFConverter conv;
+    LoadDWG(conv, dwgtest::ReadAll(dwg));
+    // Our blocks by the handles of their entities.
+    std::map<uint64_t, TciDXFEntity*> blockOf;
+    TciDXFEntity* blocks = conv.Blocks();
+    for (int b = 0; b < blocks->GetCount(); ++b)
+      for (int i = 0; i < blocks->GetEntity(b)->GetCount(); ++i)
+        blockOf[blocks->GetEntity(b)->GetEntity(i)->GetHandle()] = blocks->GetEntity(b);
+    // A draw-order table puts its block in the order of its sort handles,
+    // whatever order the file gave.
+    std::set<TciDXFEntity*> sorted;
+    if (TciDXFEntity* tables = conv.Objects()->FindEntByName("SORTENTS"))
+      for (int i = 0; i < tables->GetCount(); ++i)
+        if (auto* t = dynamic_cast<TciDXFSortEntsTable*>(tables->GetEntity(i))) sorted.insert(t->Block);
+    const std::vector<double>& n = made.numbers;
+    for (std::size_t at = 0; at < n.size();) {
+      const std::size_t count = std::size_t(n[at]);
+      ASSERT_LE(at + 1 + count, n.size());
+      std::vector<uint64_t> want;
+      for (std::size_t k = 0; k < count; ++k) want.push_back(uint64_t(n[at + 1 + k]));
+      at += 1 + count;
+      // The twin's entities that we read into one block of ours, against
+      // that block's order of the same entities.
+      TciDXFEntity* block = nullptr;
+      for (uint64_t h : want)
+        if (blockOf.count(h)) block = blockOf[h];
+      if (!block || sorted.count(block)) continue;
+      const std::set<uint64_t> twinHas(want.begin(), want.end());
+      std::vector<uint64_t> got;
+      for (int i = 0; i < block->GetCount(); ++i)
+        if (twinHas.count(block->GetEntity(i)->GetHandle())) got.push_back(block->GetEntity(i)->GetHandle());
+      std::vector<uint64_t> wantOurs;
+      for (uint64_t h : want)
+        if (blockOf.count(h) && blockOf[h] == block) wantOurs.push_back(h);
+      if (wantOurs.size() < 2) continue;
+      ++blocksCompared;
+      EXPECT_EQ(got, wantOurs) << block->GetName();
+    }
+  }
+  EXPECT_GT(blocksCompared, 0);
+}
 
 TEST(DwgCorpus, HeaderVariablesAgreeWithTheDxfTwin) {
   int pairs = 0, arrowed = 0;

@@ -203,6 +203,36 @@ void TDwgDecoder::EmitEntities(TEmitted& out) {
   EmitOwnedBy(out, out.paper, true);
 }
 
+// A block's entities (in handle order) put in the order of the block:
+// from 2004 its list of owned entities, before that the chain from its
+// first entity to its last. Entities the order does not reach follow in
+// handle order, so none is lost to a broken chain.
+void TDwgDecoder::OrderAsRecorded(const TBlockRecord& r, std::vector<const TEntity*>& list) const {
+  if (list.size() < 2) return;
+  std::unordered_map<uint64_t, std::size_t> at;
+  for (std::size_t i = 0; i < list.size(); ++i) at.emplace(list[i]->Handle, i);
+  std::vector<const TEntity*> ordered;
+  ordered.reserve(list.size());
+  std::vector<bool> taken(list.size(), false);
+  auto take = [&](uint64_t h) {
+    auto it = at.find(h);
+    if (it == at.end() || taken[it->second]) return false;
+    taken[it->second] = true;
+    ordered.push_back(list[it->second]);
+    return true;
+  };
+  if (!r.Owned.empty()) {
+    for (uint64_t h : r.Owned) take(h);
+  } else if (r.First) {
+    for (uint64_t h = r.First; h && take(h) && h != r.Last;) h = ordered.back()->Next;
+  } else {
+    return;
+  }
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!taken[i]) ordered.push_back(list[i]);
+  list = std::move(ordered);
+}
+
 // The binary DXF of the drawing: the sections in their order, each by its
 // writer.
 std::string TDwgDecoder::Emit() {
@@ -224,6 +254,12 @@ std::string TDwgDecoder::Emit() {
     // Mode 3 names no owner: such an entity lies in model space.
     const uint64_t owner = e.EntMode >= 2 ? out.model : e.EntMode == 1 ? out.paper : e.Owner;
     out.byOwner[owner].push_back(&e);
+  }
+  // Each block's entities in the order its record gives, the others after
+  // them in the order of their handles.
+  for (auto& [owner, list] : out.byOwner) {
+    auto r = records_.find(owner);
+    if (r != records_.end()) OrderAsRecorded(r->second, list);
   }
   using D = TDwgDecoder;
   struct TSection {

@@ -21,6 +21,7 @@
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_inserts.h"
 #include "cadlib/model/ci_leaders.h"
+#include "cadlib/model/ci_multilines.h"
 #include "cadlib/model/ci_images.h"
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_texts.h"
@@ -609,13 +610,18 @@ std::string DataPage(uint64_t address, uint32_t section, const std::string& data
   return page + data;
 }
 
-// A 2004 file ("AC1018") of the class "DBCOLOR" (500), the objects
+// A 2004 file ("AC1018") of the classes "DBCOLOR" (500), "HATCH" (501) and
+// "MPOLYGON" (502), the objects
 // (handles 0x20 on, written as in the older files) and their map.
 std::string R2004File(const std::vector<SynthObject>& objects, const std::string& version = "AC1018",
                       const std::vector<std::pair<std::string, std::string>>& more = {}) {
   TBitWriter c;
-  c.BS(500), c.RC(0), c.RC(0), c.B(false);
+  c.BS(502), c.RC(0), c.RC(0), c.B(false);
   c.BS(500), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbColor"), c.TV("DBCOLOR"), c.B(false), c.BS(0x1F3);
+  for (int i = 0; i < 5; ++i) c.BL(0);
+  c.BS(501), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbHatch"), c.TV("HATCH"), c.B(false), c.BS(0x1F2);
+  for (int i = 0; i < 5; ++i) c.BL(0);
+  c.BS(502), c.BS(0), c.TV("ObjectDBX Classes"), c.TV("AcDbMPolygon"), c.TV("MPOLYGON"), c.B(false), c.BS(0x1F2);
   for (int i = 0; i < 5; ++i) c.BL(0);
   const std::string classData = c.Bytes();
   static const char kSentinel[17] = "\x8D\xA1\xC4\xB8\xC4\xA9\xF8\xC5\xC0\xDC\xF4\x5F\xE7\xCF\xB6\x8A";
@@ -759,6 +765,95 @@ TEST(DwgSynthetic, EntitiesOf2004TakeTheirColourBookColour) {
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->GetHandle(), 0x20u);
   EXPECT_EQ(book->GetColorCAD().Color, pantone.Color);
+}
+
+// Colours of 2004 hatches and MPolygons, each a full colour record (index,
+// value with its kind byte, flags and names): a gradient's index colour is
+// its palette colour, not its index read as RGB; a colour of a colour book
+// carries two names that are passed over, and the drawing reads; an
+// MPolygon's true fill colour is kept.
+TEST(DwgSynthetic, GradientAndFillColoursOf2004ByTheirKind) {
+  auto common = [](TBitWriter& w) { w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29); };
+  auto layer = [](TBitWriter& w) { w.H(5, 0x10); };
+  auto path = [](TBitWriter& w, bool mpolygon) {
+    if (mpolygon) w.B(true), w.B(false);  // closed, no bulges
+    else w.B(false), w.B(true);           // no bulges, closed
+    w.BL(3);
+    w.P2RD(0, 0), w.P2RD(10, 0), w.P2RD(10, 10);
+  };
+  std::vector<SynthObject> objects;
+  objects.push_back({501, [&](TBitWriter& w) {
+                       common(w);
+                       w.BL(1), w.BL(0), w.BD(0), w.BD(0), w.BL(0), w.BD(0);  // a gradient
+                       w.BL(3);
+                       w.BD(0), w.BS(0), w.BL(int32_t(0xC3000005u)), w.RC(0);  // index 5
+                       w.BD(1), w.BS(0), w.BL(int32_t(0xC2F02030u)), w.RC(3);  // a colour book's colour
+                       w.TV("PANTONE 123 C"), w.TV("PANTONE");
+                       w.BD(1), w.BS(0), w.BL(int32_t(0xC2102030u)), w.RC(0);  // a third, dropped
+                       w.TV("LINEAR");
+                       w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true), w.B(false);
+                       w.BL(1), w.BL(2);
+                       path(w, false);
+                       w.BL(0);           // boundary objects
+                       w.BS(0), w.BS(1);  // style, pattern type
+                       w.BL(0);           // seed points
+                     },
+                     false, layer});
+  objects.push_back({502, [&](TBitWriter& w) {
+                       common(w);
+                       w.BL(1);  // version
+                       w.BL(0), w.BL(0), w.BD(0), w.BD(0), w.BL(0), w.BD(0), w.BL(0), w.TV("");  // no gradient
+                       w.BD(0), w.P3BD(0, 0, 1), w.TV("SOLID"), w.B(true);
+                       w.BL(1);
+                       path(w, true);
+                       w.BS(0);                                           // style
+                       w.BS(0), w.BL(int32_t(0xC2405060u)), w.RC(0);  // fill: a true colour
+                       w.P2RD(4, 5);
+                       w.BL(0);  // seed points
+                     },
+                     false, layer});
+  TLoaded l(R2004File(objects));
+  ASSERT_EQ(l.ents.size(), 2u);
+  auto* g = dynamic_cast<TciCADGradientPolygon*>(l.ents[0]);
+  ASSERT_NE(g, nullptr) << l.ents[0]->EntName();
+  // ACI 5 is blue (0,0,255): 0xFF0000 as 0x00BBGGRR.
+  EXPECT_EQ(g->GetGradientColorCAD(0).Active, acRGBColor);
+  EXPECT_EQ(g->GetGradientColorCAD(0).Color, 0xFF0000u);
+  EXPECT_EQ(g->GetGradientColorCAD(1).Color, MakeColorCAD(acRGBColor, 0x3020F0).Color);
+  EXPECT_EQ(g->GetGradientName(), "LINEAR");
+  auto* m = dynamic_cast<TciCADMPolygon*>(l.ents[1]);
+  ASSERT_NE(m, nullptr) << l.ents[1]->EntName();
+  EXPECT_EQ(m->FillColor.Active, acRGBColor);
+  EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acRGBColor, 0x605040).Color);
+  EXPECT_EQ(m->Offset.X, 4);
+  ASSERT_EQ(m->GetBoundaryDataCount(), 1);
+}
+
+// A 2004 multiline style's fill and element colours, full colour records:
+// true colours stay true colours, an index colour its index.
+TEST(DwgSynthetic, MultilineStylesOf2004KeepTheirTrueColours) {
+  std::vector<SynthObject> objects;
+  objects.push_back({73,
+                     [](TBitWriter& w) {
+                       w.TV("Double"), w.TV(""), w.BS(1);
+                       w.BS(0), w.BL(int32_t(0xC2112233u)), w.RC(0);  // fill
+                       w.BD(1.5707963267948966), w.BD(1.5707963267948966);
+                       w.RC(2);
+                       w.BD(0.5), w.BS(0), w.BL(int32_t(0xC2FF0000u)), w.RC(0), w.BS(int16_t(32767));
+                       w.BD(-0.5), w.BS(0), w.BL(int32_t(0xC3000005u)), w.RC(0), w.BS(int16_t(32767));
+                     },
+                     false, nullptr, 0x30});
+  TLoaded l(R2004File(objects));
+  ASSERT_NE(l.conv.GetSection(csMLineStyles), nullptr);
+  auto* st = dynamic_cast<TciMLineStyle*>(l.conv.GetSection(csMLineStyles)->FindEntByName("Double"));
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->FillColor.Active, acRGBColor);
+  EXPECT_EQ(st->FillColor.Color, 0x332211u);  // as 0x00BBGGRR
+  ASSERT_EQ(st->GetCount(), 2);
+  EXPECT_EQ(st->GetEntry(0)->GetColorCAD().Active, acRGBColor);
+  EXPECT_EQ(st->GetEntry(0)->GetColorCAD().Color, 0x0000FFu);
+  EXPECT_EQ(st->GetEntry(1)->GetColorCAD().Active, acIndexColor);
+  EXPECT_EQ(st->GetEntry(1)->GetColorCAD().Color, 5u);
 }
 
 // The binary ACIS data of a 3D solid as the DWG reader hands it on: the
@@ -1570,3 +1665,40 @@ TEST(DwgSynthetic, OleFramesKeepTheEmbeddedObjectsBytes) {
 }  // namespace
 }  // namespace cadlib
 
+
+namespace cadlib {
+namespace {
+
+// From 2004 a block record lists the entities it owns, in the block's
+// order: the model space takes that order, not the handles'; an entity the
+// list leaves out follows the listed ones.
+TEST(DwgSynthetic, BlocksOf2004TakeTheOrderOfTheirOwnedList) {
+  auto common = [](TBitWriter& w) { w.BS(256), w.BD(1), w.BB(0), w.BB(0), w.BS(0), w.RC(29); };
+  auto layer = [](TBitWriter& w) { w.H(5, 0x10); };
+  std::vector<SynthObject> objects;
+  // 0x20: the model space's record, owning 0x23, 0x21, 0x22 in this order.
+  objects.push_back({49,
+                     [](TBitWriter& w) {
+                       w.TV("*Model_Space"), w.B(false), w.BS(0), w.B(false);
+                       w.B(false), w.B(false), w.B(false), w.B(false), w.B(false);
+                       w.BL(3);
+                       w.P3BD(0, 0, 0);
+                     },
+                     false,
+                     [](TBitWriter& w) {
+                       w.H(5, 0);     // the external-reference block
+                       w.H(3, 0x30);  // the BLOCK entity
+                       for (uint64_t h : {0x23, 0x21, 0x22}) w.H(2, h);
+                     },
+                     0x30});
+  for (double x : {1.0, 2.0, 3.0, 4.0})
+    objects.push_back({19, [&common, x](TBitWriter& w) { common(w), PlainLine(w, x); }, false, layer});
+  TLoaded l(R2004File(objects));
+  std::vector<double> xs;
+  for (TciDXFEntity* e : l.ents)
+    if (auto* line = dynamic_cast<TciDXFLine*>(e)) xs.push_back(line->Point.X);
+  EXPECT_EQ(xs, (std::vector<double>{3, 1, 2, 4}));
+}
+
+}  // namespace
+}  // namespace cadlib

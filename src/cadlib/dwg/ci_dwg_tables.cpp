@@ -111,7 +111,7 @@ void TDwgDecoder::ReadBlockRecord(TObj& o, uint64_t handle) {
   const bool anonymous = b.B(), hasAttribs = b.B(), isXref = b.B(), overlaid = b.B();
   if (R2000()) b.B();  // loaded
   r.Flags = (anonymous ? 1 : 0) | (hasAttribs ? 2 : 0) | (isXref ? 4 : 0) | (overlaid ? 8 : 0) | (flags & 16);
-  if (R2004()) b.BL();
+  const int32_t owned = R2004() && !isXref && !overlaid ? b.BL() : 0;
   r.Base = b.P3BD();
   if (isXref) {
     // The referenced file's path follows the base point; a record cut
@@ -121,6 +121,25 @@ void TDwgDecoder::ReadBlockRecord(TObj& o, uint64_t handle) {
     } catch (const std::exception&) {
       r.XrefPath.clear();
     }
+  }
+  // The order of the block's entities, behind the BLOCK entity's handle:
+  // none for external references; a record whose handles end early keeps
+  // the order of the handles.
+  try {
+    o.h.H();  // the BLOCK entity
+    if (!R2004()) {
+      if (!isXref && !overlaid) {
+        r.First = o.h.H().Absolute(handle);
+        r.Last = o.h.H().Absolute(handle);
+      }
+    } else {
+      if (owned < 0 || uint64_t(owned) * 8 > o.h.Remaining()) throw EdwgError("Bad owned object count");
+      r.Owned.reserve(std::size_t(owned));
+      for (int32_t i = 0; i < owned; ++i) r.Owned.push_back(o.h.H().Absolute(handle));
+    }
+  } catch (const EdwgError&) {
+    r.First = r.Last = 0;
+    r.Owned.clear();
   }
   records_[handle] = r;
 }

@@ -16,9 +16,9 @@ class TdxfHatch : public TdxfEntity {
   int splineFit = -2;
   int pathFlags = 0;
   int path = -1;  // the current boundary path, -1 between paths
-  int pathClosed = -1;  // an MPolygon path's closed flag, read before its edge
   TEdge edge = edNone;
   bool gradientOff = false;
+  bool gradientData = false;  // the gradient's groups (from 450) have begun
   uint8_t rgbColors = 0, indexColors = 0;
   TFPoint elevationPoint;
   // A spline edge's data, made into its edge when it is complete.
@@ -81,6 +81,16 @@ class TdxfHatch : public TdxfEntity {
     sDegree = 3;
     sRational = sPeriodic = false;
     edge = edNone;
+  }
+  // An index colour (63): an MPolygon's fill colour, else the next gradient
+  // colour.
+  void IndexColor(int value) {
+    if (auto* m = dynamic_cast<TciCADMPolygon*>(entity)) {
+      m->FillColor = MakeColorCAD(acIndexColor, uint32_t(value));
+    } else {
+      GradientColor(MakeColorCAD(acIndexColor, uint32_t(value)), uint8_t(rgbColors + indexColors));
+      if (indexColors < 255) ++indexColors;
+    }
   }
   // The polygon keeps two colours; later slots are read and dropped.
   void GradientColor(const TciColorCAD& c, int slot) {
@@ -175,12 +185,7 @@ class TdxfHatch : public TdxfEntity {
         }
         break;
       case 63:
-        if (auto* m = dynamic_cast<TciCADMPolygon*>(entity)) {
-          m->FillColor = MakeColorCAD(acIndexColor, uint32_t(Int(63)));
-        } else {
-          GradientColor(MakeColorCAD(acIndexColor, uint32_t(Int(63))), uint8_t(rgbColors + indexColors));
-          if (indexColors < 255) ++indexColors;
-        }
+        IndexColor(Int(63));
         break;
       case 72: {
         FinishSpline();
@@ -190,10 +195,12 @@ class TdxfHatch : public TdxfEntity {
           p = Path();
         }
         if (IsMPolygon() || (pathFlags & 2)) {
-          // A polyline path is one edge; its 72 is its bulge flag.
+          // A polyline path is one edge; its 72 is its bulge flag. An
+          // MPolygon's paths are always closed: its 73 (written before the
+          // 72, often 0) is not read.
           if (edge != edPoly) {
             auto* added = p->Add(std::make_unique<Tci2DPolyline>());
-            if (pathClosed >= 0) added->SetClosed(pathClosed != 0);
+            if (IsMPolygon()) added->SetClosed(true);
           }
           edge = edPoly;
           break;
@@ -214,8 +221,8 @@ class TdxfHatch : public TdxfEntity {
         break;
       }
       case 73:
+        if (IsMPolygon()) break;
         if (polyline) polyline->SetClosed(Int(73) != 0);
-        else if (IsMPolygon()) pathClosed = Int(73);
         else if (arc) arc->SetCounterClockWise(Int(73) == 1);
         else if (edge == edSpline) sRational = Int(73) == 1;
         break;
@@ -235,11 +242,12 @@ class TdxfHatch : public TdxfEntity {
         FinishSpline();
         pathFlags = R().GetInt();
         path = -1;
-        pathClosed = -1;
         edge = edNone;
         break;
       case 94:
-        if (edge == edSpline) sDegree = R().GetInt();
+        // A spline edge's degree; anywhere else an index colour as 63.
+        if (edge == edSpline && !IsMPolygon()) sDegree = R().GetInt();
+        else IndexColor(R().GetInt());
         break;
       case 97:
         if (splineFit == -1) {
@@ -251,11 +259,18 @@ class TdxfHatch : public TdxfEntity {
         }
         break;
       case 421:
+        // An MPolygon's true fill colour follows its 63, before the
+        // gradient's data.
+        if (auto* m = dynamic_cast<TciCADMPolygon*>(entity); m && !gradientData) {
+          m->FillColor = MakeColorCAD(acRGBColor, BGRToRGB(uint32_t(R().GetInt())));
+          break;
+        }
         GradientColor(MakeColorCAD(acRGBColor, BGRToRGB(uint32_t(R().GetInt()))), rgbColors);
         if (rgbColors < 255) ++rgbColors;
         break;
       case 450:
         gradientOff = R().GetInt() == 0;
+        gradientData = true;
         break;
       case 460:
         if (auto* g = dynamic_cast<TciCADGradientPolygon*>(entity))

@@ -14,10 +14,15 @@ class TdxfMLineStyle : public TdxfEntity {
   struct TElement {
     double Offset = 0;
     int Color = 256;
+    uint32_t TrueColor = 0x1FFFFFFF;  // none
     std::string LineType;
+    TciColorCAD ColorCAD() const {
+      return TrueColor != 0x1FFFFFFF ? MakeColorCAD(acRGBColor, TrueColor)
+                                     : MakeColorCAD(acIndexColor, uint32_t(Color));
+    }
   };
   std::vector<TElement> elements;
-  int fillColor = 256;
+  TElement fill;  // the fill's colour (62 and 420 before the 71)
   bool inElements = false;
   void ReadProperty() override {
     const int c = R().Code();
@@ -25,9 +30,12 @@ class TdxfMLineStyle : public TdxfEntity {
     if (c == 49) {
       elements.emplace_back();
       elements.back().Offset = R().GetFloat();
-    } else if (c == 62) {
-      if (!inElements) fillColor = R().GetInt();
-      else if (!elements.empty()) elements.back().Color = R().GetInt();
+    } else if (c == 62 || c == 420) {
+      // An index colour (62), a true colour (420) over it.
+      TElement* e = !inElements ? &fill : elements.empty() ? nullptr : &elements.back();
+      if (e && c == 62) e->Color = R().GetInt();
+      else if (e) e->TrueColor = BGRToRGB(uint32_t(R().GetInt()));
+      if (c == 420) return;
     } else if (c == 6 && inElements) {
       if (!elements.empty()) elements.back().LineType = Trim(R().GetString());
       return;
@@ -46,9 +54,9 @@ class TdxfMLineStyle : public TdxfEntity {
     st->SetHandle(handle);
     st->SetConverter(conv);
     st->SetFill(Int(70) & 1);
-    st->FillColor = MakeColorCAD(acIndexColor, uint32_t(fillColor));
+    st->FillColor = fill.ColorCAD();
     for (const TElement& e : elements)
-      st->NewEntry(e.Offset, MakeColorCAD(acIndexColor, uint32_t(e.Color)),
+      st->NewEntry(e.Offset, e.ColorCAD(),
                    conv->LTypeByName(e.LineType.empty() ? "BYLAYER" : CheckStandartNames(e.LineType)));
     if (section->AddEntity(st) < 0) delete st;
   }

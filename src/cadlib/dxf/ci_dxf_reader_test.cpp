@@ -30,6 +30,7 @@
 #include "cadlib/dwg/ci_dwg_test_support.h"
 #include "cadlib/model/ci_hatches.h"
 #include "cadlib/model/ci_leaders.h"
+#include "cadlib/base/ci_colors.h"
 #include "cadlib/model/ci_multilines.h"
 #include "cadlib/model/ci_polylines.h"
 #include "cadlib/model/ci_proxy_graphics.h"
@@ -1049,6 +1050,64 @@ TEST(DxfKinds, ManyHatchesEachGetTheirPatterns) {
   EXPECT_EQ(bare, 0);
 }
 
+// ezdxf writes an MPOLYGON of two paths it keeps open (73 = 0, written
+// before the 72) and a solid fill of colour 5; the report: ezdxf's vertex
+// counts of the paths, then the fill colour.
+const char kOpenMPolygonScript[] = R"(
+import sys, ezdxf
+out, report = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R2004')
+mp = doc.modelspace().add_mpolygon()
+mp.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=False)
+mp.paths.add_polyline_path([(2, 2), (4, 2), (4, 4)], is_closed=False)
+mp.set_solid_fill(color=5)
+doc.saveas(out)
+m = ezdxf.readfile(out).modelspace().query('MPOLYGON')[0]
+open(report, 'w').write(' '.join(str(len(p.vertices)) for p in m.paths) + ' ' + str(m.dxf.fill_color))
+)";
+
+// An MPolygon's paths are closed whatever its 73 says; a 94 outside a
+// spline edge is an index colour as 63 is: an MPolygon's fill colour, a
+// hatch's next gradient colour.
+TEST(DxfKinds, MPolygonPathsAreClosedAndA94OutsideASplineIsAColour) {
+  const citest::EzdxfMade made = citest::MakeWithEzdxf(kOpenMPolygonScript);
+  EZDXF_MADE_OR_SKIP(made);
+  ASSERT_EQ(made.numbers, (std::vector<double>{4, 3, 5}));
+  {
+    auto image = citest::Load(made.file);
+    TciDXFBlock* model = image->Converter()->GetLayout(0)->GetPaperSpaceBlock();
+    ASSERT_EQ(model->GetCount(), 1);
+    auto* m = dynamic_cast<TciCADMPolygon*>(model->GetEntity(0));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acIndexColor, 5).Color);
+    ASSERT_EQ(m->GetBoundaryDataCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(m->GetBoundaryData(i)->GetCount(), 1) << i;
+      auto* p = dynamic_cast<Tci2DPolyline*>(m->GetBoundaryData(i)->GetItem(0));
+      ASSERT_NE(p, nullptr) << i;
+      EXPECT_EQ(p->GetVertexesCount(), int(made.numbers[std::size_t(i)])) << i;
+      EXPECT_TRUE(p->GetClosed()) << i;
+    }
+  }
+  const std::string path = "92 3 73 0 72 0 93 3 10 0 20 0 10 4 20 0 10 4 20 4 ";
+  TciDXFConverter conv;
+  LoadDXF(conv, EntitiesFile("", "0 MPOLYGON 70 1 10 0 20 0 30 0 2 SOLID 71 1 91 1 " + path +
+                                     "76 1 94 3 11 0 21 0 99 0 "
+                                     "0 HATCH 10 0 20 0 30 0 2 SOLID 70 1 71 0 91 1 " + path +
+                                     "97 0 75 0 76 1 98 0 450 1 451 0 460 0 461 0 452 0 462 0 453 2 "
+                                     "463 0 421 255 463 1 94 4 470 LINEAR"));
+  TciDXFBlock* model = conv.GetLayout(0)->GetPaperSpaceBlock();
+  ASSERT_EQ(model->GetCount(), 2);
+  auto* m = dynamic_cast<TciCADMPolygon*>(model->GetEntity(0));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->FillColor.Color, MakeColorCAD(acIndexColor, 3).Color);
+  auto* g = dynamic_cast<TciCADGradientPolygon*>(model->GetEntity(1));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetGradientColorCAD(0).Color, MakeColorCAD(acRGBColor, BGRToRGB(255)).Color);
+  EXPECT_EQ(g->GetGradientColorCAD(1).Active, acIndexColor);
+  EXPECT_EQ(g->GetGradientColorCAD(1).Color, 4u);
+}
+
 TEST(DxfKinds, EveryHatchOfADrawingHasABudgetOfWorkOfItsOwn) {
   const std::string hatch =
       "0 HATCH 10 0 20 0 30 0 2 USER 70 0 71 0 91 1 92 3 72 0 73 1 93 4 "
@@ -1523,6 +1582,30 @@ TEST(DxfKinds, MultilinesTakeTheirStyleFromTheObjects) {
   conv.Params = nullptr;
   ASSERT_EQ(ys.size(), 6u);
   for (double y : ys) EXPECT_NEAR(std::fabs(y), 0.5, 1e-9);
+}
+
+// A multiline style's fill and elements take a true colour (420) over their
+// index colour (62): the fill's before the element count, each element's
+// after its offset; an element without one keeps its index.
+TEST(DxfKinds, MultilineStylesTakeTrueColours) {
+  const std::string text =
+      Groups("0 SECTION 2 OBJECTS 0 MLINESTYLE 5 A1 2 Double 70 1 3 Two 62 3 420 1122867 "
+             "51 90 52 90 71 2 49 0.5 62 1 420 16711680 6 BYLAYER 49 -0.5 62 5 6 BYLAYER "
+             "0 ENDSEC 0 EOF");
+  TciDXFConverter conv;
+  LoadDXF(conv, text);
+  ASSERT_NE(conv.GetSection(csMLineStyles), nullptr);
+  auto* st = dynamic_cast<TciMLineStyle*>(conv.GetSection(csMLineStyles)->FindEntByName("Double"));
+  ASSERT_NE(st, nullptr);
+  // 420 holds 0xRRGGBB: 1122867 is 0x112233, 16711680 pure red.
+  EXPECT_EQ(st->FillColor.Active, acRGBColor);
+  EXPECT_EQ(st->FillColor.Color, 0x332211u);
+  ASSERT_EQ(st->GetCount(), 2);
+  EXPECT_EQ(st->GetEntry(0)->GetColorCAD().Active, acRGBColor);
+  EXPECT_EQ(st->GetEntry(0)->GetColorCAD().Color, 0x0000FFu);
+  EXPECT_EQ(st->GetEntry(1)->GetColorCAD().Active, acIndexColor);
+  EXPECT_EQ(st->GetEntry(1)->GetColorCAD().Color, 5u);
+  EXPECT_EQ(st->GetEntry(1)->Offset, -0.5);
 }
 
 // ---------------------------------------------------------------------------

@@ -290,6 +290,10 @@ bool TciDXFEntity::GetVisible() const {
   return GetVisibility();
 }
 
+void TciDXFEntity::SetLType(TciDXFEntity* lineType) {
+  SetLineType(dynamic_cast<TciDXFLineType*>(lineType));
+}
+
 int TciDXFEntity::IndexOfEntity(const TciDXFEntity* e) const {
   for (int i = GetCount() - 1; i >= 0; --i)
     if (GetEntity(i) == e) return i;

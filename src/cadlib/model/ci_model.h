@@ -187,6 +187,11 @@ class TciDXFEntity : public TciListObject {
   /// registry, `CreateRegEntity`): kept by the classes that use it,
   /// ignored here.
   virtual void SetExtData(const TciCADExtendedData&) {}
+  /// A file's line-weight code (hundredths of a millimetre); kinds that
+  /// keep a line weight take it under their own rule, the others ignore it.
+  virtual void SetLWeight(int /*code*/) {}
+  /// The line type of `lineType` when it is one, else none.
+  void SetLType(TciDXFEntity* lineType);
   int AddEntity(TciDXFEntity* e) { return InsertEntity(GetCount(), e) ? GetCount() - 1 : -1; }
   int IndexOfEntity(const TciDXFEntity* e) const;
   int IndexOfName(const std::string& name) const;
@@ -682,7 +687,7 @@ class TciDXFPenLine : public TciDXFCustomVertex {
   TFPoint ThicknessVector() const;
   /// A file's weight code (hundredths of a millimetre), taken only while
   /// the weight is still ByLayer.
-  void SetLWeight(int code);
+  void SetLWeight(int code) override;
   /// Grows the box by half the entity's own line weight on each side in X
   /// and Y; nothing for ByLayer, ByBlock or the default weight (not above 0).
   void AddThickness(TFRect& box) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -973,6 +974,51 @@ TEST(Model, PointDisplayFigures) {
   ASSERT_EQ(p.Figures().size(), 2u);
   ExpectPoint(p.Figures()[0][0], 10, 20);
   ExpectPoint(p.Figures()[0][1], 10, 20.5);
+}
+
+// A file's line-weight code reaches an entity through the base: pen lines
+// take it while still ByLayer, texts and MTexts only while their weight is
+// 0, kinds without a rule of their own (an insert) ignore it. A line type
+// given as an entity is set only when it is one.
+TEST(Model, LineWeightCodesAndLineTypesThroughTheBase) {
+  struct Case {
+    const char* name;
+    std::function<TciDXFEntity*()> make;
+    double before;  // the weight set first; ByLayer for a new entity
+    double want;    // after SetLWeight(50)
+  };
+  const std::vector<Case> cases = {
+      {"new line", [] { return new TciDXFLine; }, fLineWeightByLayer, 0.5},
+      {"line with a weight", [] { return new TciDXFLine; }, 0.3, 0.3},
+      {"new text (ByLayer)", [] { return new TciDXFText; }, fLineWeightByLayer, fLineWeightByLayer},
+      {"text of weight 0", [] { return new TciDXFText; }, 0, 0.5},
+      {"attribute of weight 0", [] { return new TciDXFAttrib; }, 0, 0.5},
+      {"mtext of weight 0", [] { return new TciDXFMText; }, 0, 0.5},
+      {"mtext with a weight", [] { return new TciDXFMText; }, 0.25, 0.25},
+      {"insert", [] { return new TciDXFInsert; }, fLineWeightByLayer, fLineWeightByLayer},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::unique_ptr<TciDXFEntity> e(k.make());
+    if (k.before != fLineWeightByLayer) e->SetLineWeight(k.before);
+    TciDXFEntity* base = e.get();
+    base->SetLWeight(50);
+    EXPECT_DOUBLE_EQ(e->GetLineWeight(), k.want);
+  }
+
+  TciDXFConverter c;
+  TciDXFLineType* dashed = c.AddLineType("DASHED", true, {1, -1});
+  ASSERT_NE(dashed, nullptr);
+  TciDXFLine l;
+  l.SetLType(dashed);
+  EXPECT_EQ(l.GetLineType(), dashed);
+  // Not a line type: the line is left with none.
+  TciDXFLayer layer;
+  l.SetLType(&layer);
+  EXPECT_EQ(l.GetLineType(), nullptr);
+  l.SetLType(dashed);
+  l.SetLType(nullptr);
+  EXPECT_EQ(l.GetLineType(), nullptr);
 }
 
 TEST(Model, LinesSolidsAndVertices) {

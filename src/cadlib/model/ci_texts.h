@@ -74,6 +74,10 @@ class TciDXFText : public TciDXFCustomVertex {
   /// The measured box (see `Measure`); before measuring, the start point
   /// and, when set, the alignment point, in world coordinates.
   TFRect GetBox() const override;
+  /// A file's line-weight code, taken only while the weight is 0.
+  void SetLWeight(int code) override {
+    if (GetLineWeight() == 0) SetLineWeight(code / 100.0);
+  }
   /// Measures the text in the font of `format` (its height and width
   /// factor are the text's own) and keeps the box of the laid-out text:
   /// alignment, aligned and fitted texts, backward and upside-down texts,
@@ -197,6 +201,10 @@ class TciDXFMText : public TciDXFCustomVertex {
   bool IsLaidOut() const { return laidOut_; }
   /// Only once laid out has the box the text's size.
   bool IsOnePixelOptimisationValid() const override { return laidOut_; }
+  /// A file's line-weight code, taken only while the weight is 0.
+  void SetLWeight(int code) override {
+    if (GetLineWeight() == 0) SetLineWeight(code / 100.0);
+  }
   const TciMTextLayout& GetLayout() const { return layout_; }
   /// The text's own frame (X along its direction, the insertion point at
   /// the origin) into world coordinates.
