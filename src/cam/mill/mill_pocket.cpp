@@ -118,6 +118,9 @@ struct PathState {
 struct PathBuilder {
   const PocketPathInput& in;
   ToolPath& path;
+  // The radius of the helical entries: the factor's, but no more than the
+  // tool centre may move from the plunge point without leaving the pocket.
+  double HelixRadius = 0;
   // Whether a move from the current position to (x, y) is no longer than
   // the program's last digit. A longer one that still prints as no move
   // (rounded to the words of the current position) is the writer's to
@@ -218,8 +221,12 @@ struct PathBuilder {
         case PocketMoveKind::kPlunge: {
           if (!m.has_from) break;
           const double px = m.x0, py = m.y0;
-          if (s.Helix && in.Helical) {
-            const double h = in.ToolRadius * in.HelicalFactor;
+          // Only the level's first plunge may go down along a helix; where
+          // the pocket leaves it no room it goes straight down.
+          const bool helixHere = s.Helix && in.Helical && HelixRadius > in.MinimumMove;
+          s.Helix = false;
+          if (helixHere) {
+            const double h = HelixRadius;
             const double step = previous - level;
             ToolMove& top = Add(ToolMoveKind::kPlunge, s.X, s.Y, s.X, s.Y, false);
             top.Axes = kAxisZ;
@@ -242,7 +249,6 @@ struct PathBuilder {
               ly = vy;
             }
             helix(lx, ly, px, py, level, kAxisX | kAxisZ, false);
-            s.Helix = false;
           } else if (!s.Lowered) {
             // After a contour-parallel rapid the tool is down already: the
             // rapid's own Z block was the plunge.
@@ -363,9 +369,10 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   settings.start_x = in.StartX;
   settings.start_y = in.StartY;
   kernel::PocketResult pocket;
+  kernel::Region region;
+  const kernel::GeometryTolerance tol{1e-5};
   try {
-    const kernel::Region region = RegionOfPocket(in.Contour);
-    const kernel::GeometryTolerance tol{1e-5};
+    region = RegionOfPocket(in.Contour);
     // A tool exactly as wide as a gap fits there: the pocket is the one of
     // a tool a micrometre narrower.
     if (in.ToolRadius > kExactFitEase && NarrowerToolReachesMore(region, in.ToolRadius + in.Allowance, tol))
@@ -405,6 +412,21 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   open.FromX = in.ToolX, open.FromY = in.ToolY, open.X = px, open.Y = py;
   path.Moves.push_back(open);
   PathBuilder build{in, path};
+  if (in.Helical) {
+    // The helix circles the plunge point: its radius is kept within the
+    // region the tool centre may reach, or the entry would cut into the
+    // wall (a slot just wider than the tool leaves almost none).
+    build.HelixRadius = in.ToolRadius * in.HelicalFactor;
+    try {
+      const kernel::RegionsResult centre = kernel::OffsetRegion(region, -(settings.tool_radius + in.Allowance), true, tol);
+      const double room = centre.status == kernel::GeometryStatus::kOk && !centre.regions.empty()
+                              ? DistanceToRegions(centre.regions, px, py)
+                              : 0;
+      build.HelixRadius = std::min(build.HelixRadius, room);
+    } catch (const std::exception&) {
+      build.HelixRadius = 0;
+    }
+  }
   double previous = in.StartZ, level = in.StartZ;
   int count = 0;
   bool first = true;

@@ -522,5 +522,50 @@ TEST_F(NcFeed, TheHelicalFactorIsBroughtIntoRangeAndKept) {
   }
 }
 
+// A helical entry stays inside the pocket: in a Ø6.6 hole a D6.35 has
+// 0.125 of room about the centre, and its helix (a tool radius wide at the
+// post's factor 1) cut 3 mm into the wall; there it shrinks to the room
+// left. A D3.175 has room for its whole helix and keeps it. Both styles;
+// every point the tool centre passes stays the tool radius inside the hole.
+TEST_F(NcFeed, AHelicalEntryStaysInsideThePocketItEnters) {
+  const struct {
+    double hole, tool, helix;
+  } cases[] = {{3.3, 3.175, 0.125}, {3.3, 1.5875, 1.5875}, {4, 3.175, 0.825}};
+  for (const auto& c : cases) {
+    for (const bool parallel : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.hole << " " << c.tool << " " << parallel);
+      PocketPathInput in;
+      tgCont circle;
+      circle.Kind = 0;
+      circle.G[0] = 85, circle.G[1] = 62, circle.G[2] = c.hole;
+      in.Contour.Entries = {circle};
+      in.Contour.ChainStarts = {0};
+      in.ContourParallel = parallel;
+      in.ToolRadius = c.tool;
+      in.XYStep = c.tool;
+      in.StartX = 85, in.StartY = 62;
+      in.StartZ = 0, in.ZStep = 2.5, in.EndZ = -5, in.RapidZ = 3;
+      in.Helical = true;
+      in.HelicalFactor = 1;
+      in.ToolX = 85, in.ToolY = 62;
+      const PocketPathResult r = ComputePocketPath(in);
+      ASSERT_EQ(r.Status, PocketPathStatus::kOk);
+      int helixMoves = 0;
+      double widest = 0;
+      for (const ToolMove& m : r.Path.Moves) {
+        if (m.Kind == ToolMoveKind::kOpening || m.Kind == ToolMoveKind::kClosing || m.Kind == ToolMoveKind::kRapid ||
+            m.Kind == ToolMoveKind::kLevel)
+          continue;
+        EXPECT_LE(std::hypot(m.X - 85, m.Y - 62) + c.tool, c.hole + 1e-6) << m.X << "," << m.Y;
+        if (m.Kind != ToolMoveKind::kHelix) continue;
+        ++helixMoves;
+        widest = std::max(widest, std::hypot(m.X - r.FirstX, m.Y - r.FirstY));
+      }
+      EXPECT_EQ(helixMoves, 2 * 8);  // two levels, eight moves each
+      EXPECT_NEAR(widest, c.helix, 1e-6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qz

@@ -1715,6 +1715,45 @@ TEST_F(MillJob, PocketsStayInsideTheWallAndOutsideTheIslandsAtEveryLevel) {
   EXPECT_EQ(all.Tools, std::vector<int>{10});
 }
 
+// With the helical entry button down a D6 pockets a 6.6 mm hole, and a D3
+// the same hole in zigzag rows: each helix stays inside the hole (the D6's
+// shrinks to the 0.3 left about the centre, where its helix of a tool
+// radius cut 2.7 mm into the wall) and the hole is cleared at full depth.
+TEST_F(MillJob, HelicalEntriesStayInsideAHoleJustWiderThanTheTool) {
+  TMDIChild& doc = NewDrawing();
+  doc.AddCircle(1, 0, 1, 50, 50, 3.3, 1);
+  Surface().Repaint();
+  Button("HelicalButton").Click();
+  ASSERT_TRUE(Button("HelicalButton").Down());
+  const Fields fields = {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "2.5"}, {"EditXYStep", "1"}};
+  Begin("millPockButton", "6", "5", fields);
+  ClickAt(50, 53.3);
+  Type("50,50");
+  Command("millZigzagPockButton", "3", "5", fields);
+  ClickAt(50, 53.3);
+  Type("50,50");
+  ASSERT_EQ(CamJob().Stages.size(), 2u);
+  for (const auto& [stage, radius] : {std::pair{0u, 3.0}, std::pair{1u, 1.5}}) {
+    SCOPED_TRACE(stage);
+    std::vector<std::string> program;
+    int helix = 0;
+    for (const std::string& l : CamJob().Stages[stage].Lines) {
+      if (l.size() <= 6 || l[5] == 'T') continue;
+      program.push_back(l.substr(6));
+      helix += program.back().find('X') != std::string::npos && program.back().find('Z') != std::string::npos;
+    }
+    EXPECT_EQ(helix, 2 * 8);  // two levels, eight moves down each
+    const testing_support::CheckRegion hole{{{46.7, 50, 1}, {53.3, 50, 1}}, {}};
+    testing_support::ResidualOptions tool;
+    tool.tool_radius = radius;
+    tool.cut_z = -5;
+    const testing_support::ResidualReport r = testing_support::CheckResidual(program, hole, tool);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_LE(r.gouge, 0.001) << testing_support::DescribeResidual(r);
+    EXPECT_LE(r.largest_patch, 0.05) << testing_support::DescribeResidual(r);
+  }
+}
+
 // Two concentric circles in the island pocket: whole circles from the inner
 // ring outwards, the last one clamped to the outer ring. A pocket too
 // narrow for the tool is refused and no stage stays.
