@@ -430,6 +430,15 @@ double ArcTooSmallForWire(const std::vector<tgCont>& path, double offset, bool l
   return smallest;
 }
 
+bool WireMissesANarrowPlace(const std::vector<tgCont>& path, double offset, bool left) {
+  if (path.empty() || std::fabs(offset) < 1e-9) return false;
+  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
+  ContourElementEnds(path.front(), sx, sy, unused, unused);
+  ContourElementEnds(path.back(), unused, unused, ex, ey);
+  if (PointDistance(sx, sy, ex, ey) > 1e-6) return false;  // an open chain: its ends are free
+  return !ToolFollowsEveryEntry(path, std::fabs(offset), left);
+}
+
 StartHolePlace PlaceOfStartHole(const std::vector<tgCont>& path, double ax, double ay, bool g41) {
   if (path.empty()) return StartHolePlace::kFits;
   const auto pts = ChainPolygon(path);
