@@ -431,7 +431,9 @@ double ArcTooSmallForWire(const std::vector<tgCont>& path, double offset, bool l
 }
 
 bool WireMissesANarrowPlace(const std::vector<tgCont>& path, double offset, bool left) {
-  if (path.empty() || std::fabs(offset) < 1e-9) return false;
+  // One entry (a hole's circle) has no place narrower than its radius,
+  // which ArcTooSmallForWire looks at.
+  if (path.size() < 2 || std::fabs(offset) < 1e-9) return false;
   double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
   ContourElementEnds(path.front(), sx, sy, unused, unused);
   ContourElementEnds(path.back(), unused, unused, ex, ey);
