@@ -78,19 +78,28 @@ bool StartHoleOnChain(TMDIChild& w, const std::vector<tgCont>& chain) {
   return true;
 }
 
-// True, with the message said, when the wire cannot follow an arc of the
-// chain: the control's compensated radius (radius less the wire offset,
-// on the arc's hollow side) would be 0 or less. The command goes back to
-// `prompt` (step 1): no start hole mends it.
+// True, with the message said, when the wire cannot follow the chain: an
+// arc on whose hollow side it runs is no wider than the wire offset (the
+// control's compensated radius would be 0 or less), or, on a closed chain,
+// a place is narrower than the wire (a slot or neck under twice the
+// offset: the control's offset of its end runs backwards and the wire cuts
+// into the part on both sides). The command goes back to `prompt` (step
+// 1): no start hole mends it.
 bool WireInterferes(TMDIChild& w, const std::vector<tgCont>& chain, bool left, void (*prompt)(TMDIChild&)) {
   const double offset = CutWireOffset();
   const double r = ArcTooSmallForWire(chain, offset, left);
-  if (r <= 0) return false;
-  char detail[96];
-  std::snprintf(detail, sizeof detail, "R%.3f / %.3f", r, std::fabs(offset));
-  ShowErrorText(GetLangText(0x3207C0, Jp("工具が干渉します。")) + "\n" +
-                GetLangText(0x2201B0, Jp("ワイヤオフセットより小さい円弧があります。円弧の半径 / ワイヤオフセット: ")) +
-                detail);
+  std::string detail;
+  if (r > 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "R%.3f / %.3f", r, std::fabs(offset));
+    detail = GetLangText(0x2201B0, Jp("ワイヤオフセットより小さい円弧があります。円弧の半径 / ワイヤオフセット: ")) + text;
+  } else if (WireMissesANarrowPlace(chain, offset, left)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", 2 * std::fabs(offset));
+    detail = GetLangText(0x2201C0, Jp("ワイヤが入らない狭い所があります。ワイヤの幅 (ワイヤオフセットの2倍): ")) + text;
+  }
+  if (detail.empty()) return false;
+  ShowErrorText(GetLangText(0x3207C0, Jp("工具が干渉します。")) + "\n" + detail);
   RepaintPage(w, false);
   prompt(w);
   MainState().CurrentStep = 1;

@@ -430,6 +430,17 @@ double ArcTooSmallForWire(const std::vector<tgCont>& path, double offset, bool l
   return smallest;
 }
 
+bool WireMissesANarrowPlace(const std::vector<tgCont>& path, double offset, bool left) {
+  // One entry (a hole's circle) has no place narrower than its radius,
+  // which ArcTooSmallForWire looks at.
+  if (path.size() < 2 || std::fabs(offset) < 1e-9) return false;
+  double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
+  ContourElementEnds(path.front(), sx, sy, unused, unused);
+  ContourElementEnds(path.back(), unused, unused, ex, ey);
+  if (PointDistance(sx, sy, ex, ey) > 1e-6) return false;  // an open chain: its ends are free
+  return !ToolFollowsEveryEntry(path, std::fabs(offset), left);
+}
+
 StartHolePlace PlaceOfStartHole(const std::vector<tgCont>& path, double ax, double ay, bool g41) {
   if (path.empty()) return StartHolePlace::kFits;
   const auto pts = ChainPolygon(path);
@@ -460,6 +471,12 @@ StartHolePlace PlaceOfStartHole(const std::vector<tgCont>& path, double ax, doub
   return StartHolePlace::kFits;
 }
 
+namespace {
+// How far beyond the wire's own path a coreless loop made of it is put, so
+// that its arcs about the path's corners are wider than the wire offset.
+constexpr double kCorelessEase = 0.001;
+}  // namespace
+
 CutPathResult ComputeCutCorelessPath(const CutCorelessInput& in) {
   CutPathResult result;
   ToolPath& out = result.Path;
@@ -474,10 +491,24 @@ CutPathResult ComputeCutCorelessPath(const CutCorelessInput& in) {
   const bool ccw = ContourRunsCounterClockwise(contour);
   // The loops, innermost first, then the contour.
   std::vector<std::vector<tgCont>> loops;
-  // A loop is cut only where the wire fits inside it.
+  // A loop is cut only where the wire fits inside it. The control offsets
+  // every loop by the wire offset itself: a loop with a place the wire
+  // cannot follow (an arc shrunk to no more than the offset about a
+  // corner, a neck or step narrower than the wire) would stop the control
+  // or send the wire round a wrong arc into the part. Such a loop is made
+  // of the wire's own path instead: the contour moved in by the loop's
+  // distance and the offset, and out again by the offset and a hair, which
+  // the wire follows everywhere.
+  const double wire = std::fabs(in.WireOffset);
   for (int k = 1; k <= 100000; ++k) {
     std::vector<tgCont> loop = contour, fits = contour;
-    if (!OffsetClosedContour(fits, k * pitch + in.WireOffset, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
+    if (!OffsetClosedContour(fits, k * pitch + wire, ccw) || !OffsetClosedContour(loop, k * pitch, ccw)) break;
+    if (wire > 0 && (ArcTooSmallForWire(loop, wire, ccw) > 0 || WireMissesANarrowPlace(loop, wire, ccw))) {
+      loop = fits;
+      if (!OffsetClosedContour(loop, wire + kCorelessEase, !ccw) || ArcTooSmallForWire(loop, wire, ccw) > 0 ||
+          WireMissesANarrowPlace(loop, wire, ccw))
+        continue;
+    }
     loops.push_back(std::move(loop));
   }
   std::reverse(loops.begin(), loops.end());

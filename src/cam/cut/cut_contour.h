@@ -143,6 +143,12 @@ struct CutCorelessInput {
 /// inputs alone; refused (length -1, no moves) when the start hole is not
 /// inside the contour or the pitch is not above 0.
 CutPathResult ComputeCutCorelessPath(const CutCorelessInput& input);
+/// Whether the wire, kept `offset` from a closed chain on its left (or
+/// right), misses a line or arc of it: a slot or neck narrower than twice
+/// the offset, where a control's offset of the chain runs backwards and
+/// cuts into the part. A slot exactly the wire's width fits. False for an
+/// open chain.
+bool WireMissesANarrowPlace(const std::vector<tgCont>& path, double offset, bool left);
 /// Whether a closed chain runs counter-clockwise (its inside on the left).
 bool ContourRunsCounterClockwise(const std::vector<tgCont>& path);
 /// Whether (x, y) lies inside a closed chain.

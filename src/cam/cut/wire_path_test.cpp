@@ -202,6 +202,52 @@ TEST(WirePathData, ACorelessCutLeavesNoCoreAndSparesTheWall) {
   EXPECT_TRUE(outside.Path.Moves.empty());
 }
 
+// Coreless loops the control can offset: a pocket of 6 x 4 with corners
+// of R1.1 at a pitch of 0.2 has loops whose corner arcs shrink to R0.1,
+// under the wire offset of 0.125. With the wire on their hollow side the
+// control's compensated radius would be below 0 (it stops, or runs the
+// wire round the wrong arc): no programmed arc there is that small, the
+// reading finds every offset block meeting the next, and the wire stays
+// the offset away from the wall.
+TEST(WirePathData, ACorelessCutProgramsNoLoopTheWireCannotFollow) {
+  const double offset = 0.125, r = 1.1;
+  CutCorelessInput in;
+  in.Contour = Entries(RoundedRect(0, 0, 6, 4, r));
+  in.Ax = 3, in.Ay = 2;
+  SplitContourAtPoint(in.Contour, in.Ax, in.Ay);
+  in.Pitch = 0.2;
+  in.WireOffset = offset;
+  const CutPathResult result = ComputeCutCorelessPath(in);
+  ASSERT_FALSE(result.Refused);
+  const std::vector<std::string> program = Written(result);
+  testing_support::WireBackplot plot;
+  plot.Run(program, offset);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  int arcs = 0;
+  for (const testing_support::PlotMove& m : plot.Plot.Moves) {
+    // Counter-clockwise under G41: the wire on the centre's side.
+    if (m.G != 3) continue;
+    ++arcs;
+    EXPECT_GT(std::hypot(m.X1 - m.Cx, m.Y1 - m.Cy), offset + 1e-4) << program[static_cast<std::size_t>(m.Line)];
+  }
+  EXPECT_GT(arcs, 20);
+  // Distance from the wall of the rounded pocket, inside it.
+  const auto wall = [&](double x, double y) {
+    const double cx = std::clamp(x, r, 6 - r), cy = std::clamp(y, r, 4 - r);
+    if (cx != x && cy != y) return r - std::hypot(x - cx, y - cy);
+    return std::min({x, 6 - x, y, 4 - y});
+  };
+  int sampled = 0;
+  for (std::size_t k = 0; k < plot.Wire.size(); ++k) {
+    if (plot.WireSide[k] != 2) continue;
+    for (const auto& [x, y] : testing_support::Backplot::Sample(plot.Wire[k], 0.02)) {
+      ASSERT_GE(wall(x, y), offset - 0.001) << "the wire cuts into the wall at " << x << ", " << y;
+      ++sampled;
+    }
+  }
+  EXPECT_GT(sampled, 1000);
+}
+
 // An open chain cut there and back: the offset code turns with the travel,
 // so the wire stays on the same side of the chain both ways (by the
 // reading, which follows the G41/G42 change), and leaves at the start

@@ -1077,6 +1077,75 @@ TEST_F(CutWindow, AWireOffsetWiderThanAFilletIsRefusedWhereTheWireRunsInItsHollo
   }
 }
 
+// A die and a punch with a slot as wide as the wire (twice the 0.12
+// offset) and 0.001 under or over it. The control offsets the slot's sides
+// towards each other: under the wire's width its offset of the slot's end
+// runs backwards and the wire cuts into both sides, so the chain is refused
+// with the interference message; exactly the width or over, it is cut and
+// the wire runs 0.12 from every line, into the slot.
+TEST_F(CutWindow, ASlotNarrowerThanTheWireIsRefusedAndOneAsWideIsCut) {
+  const struct {
+    bool Die;
+    double Width;
+    bool Cut;
+  } cases[] = {{true, 0.239, false}, {true, 0.24, true}, {true, 0.241, true},
+               {false, 0.239, false}, {false, 0.24, true}, {false, 0.241, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Die ? "die " : "punch ") + std::to_string(c.Width));
+    TMDIChild& doc = NewDrawing();
+    // 40 x 30.123457 counter-clockwise, a slot from (20, top) to (20 + w, top)
+    // going 8 up (a die's opening reaching out) or down (into a punch).
+    const double top = 30.123457, w = c.Width, deep = c.Die ? top + 8 : top - 8;
+    const double pts[][2] = {{0, 0}, {40, 0}, {40, top}, {20 + w, top}, {20 + w, deep}, {20, deep}, {20, top}, {0, top}};
+    for (int i = 0; i < 8; ++i) doc.AddLine(1, 0, 1, pts[i][0], pts[i][1], pts[(i + 1) % 8][0], pts[(i + 1) % 8][1], 1);
+    Surface().Repaint();
+    Button("cutGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 1);
+    Button("cutCloseContButton").Click();
+    ClickAt(10, 0);
+    responder().shown.clear();
+    Type(c.Die ? "15,5" : "15,-5");  // left + G41: inside for a die, outside for a punch
+    if (!c.Cut) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_NE(responder().shown[0].text.find(Jp("工具が干渉します。")), std::string::npos) << responder().shown[0].text;
+      EXPECT_NE(responder().shown[0].text.find("0.240"), std::string::npos) << responder().shown[0].text;
+      EXPECT_TRUE(CamJob().Stages.empty());
+      EXPECT_EQ(Prompt(), Jp("輪郭要素を選択して下さい"));
+      EndJobWithNothingListed();
+      continue;
+    }
+    EXPECT_TRUE(responder().shown.empty());
+    ASSERT_EQ(CamJob().Stages.size(), 1u);
+    const std::vector<std::string> program = WriteProgram(doc, "slot.nc");
+    WireBackplot plot;
+    plot.Run(program, 0.12);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    const auto outline = [&](double x, double y) {
+      double best = 1e300;
+      for (int i = 0; i < 8; ++i) {
+        const double x1 = pts[i][0], y1 = pts[i][1], x2 = pts[(i + 1) % 8][0], y2 = pts[(i + 1) % 8][1];
+        const double dx = x2 - x1, dy = y2 - y1;
+        const double t = std::clamp(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        best = std::min(best, std::hypot(x - x1 - t * dx, y - y1 - t * dy));
+      }
+      return best;
+    };
+    int checked = 0;
+    double deepest = c.Die ? -1e300 : 1e300;
+    for (std::size_t i = 0; i < plot.Wire.size(); ++i) {
+      if (plot.WireSide[i] != 2) continue;
+      for (const auto& [x, y] : Backplot::Sample(plot.Wire[i], 0.05)) {
+        ASSERT_NEAR(outline(x, y), 0.12, 0.001) << x << "," << y;
+        if (x > 19.5 && x < 20.8 && y > 10) deepest = c.Die ? std::max(deepest, y) : std::min(deepest, y);
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 1000);
+    // The wire goes down the slot to its end.
+    EXPECT_NEAR(deepest, c.Die ? deep - 0.12 : deep + 0.12, 0.001);
+  }
+}
+
 // The A (taper angle) and D (offset code) boxes: a ticked box whose value
 // lies outside its range is refused with the range when the start hole is
 // given (and at CUT終了), nothing cut; mended, the values are written.
