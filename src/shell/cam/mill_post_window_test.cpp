@@ -28,7 +28,7 @@ namespace {
 
 using platform::Jp;
 
-std::string ReadBytes(const std::string& path) {
+std::string PostReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -137,7 +137,7 @@ TEST_F(MillPostWindow, ANewPostIsEditedSavedAndOpenedAgain) {
   ASSERT_EQ(responder().shown.size(), 1u);
   EXPECT_EQ(responder().shown[0].text, "SHOP.MP8" + Jp(" 新規作成ですか。"));
 
-  const std::string bytes = ReadBytes(made);
+  const std::string bytes = PostReadBytes(made);
   ASSERT_EQ(bytes.size(), 764920u);
   EXPECT_EQ(DoubleAt(bytes, 2952), 150.5);
   EXPECT_EQ(DoubleAt(bytes, 2960), 2.5);
@@ -173,7 +173,7 @@ TEST_F(MillPostWindow, ANewPostIsEditedSavedAndOpenedAgain) {
   auto* posts = dynamic_cast<platform::ComboBox*>(form().FindComponent("millPostCombo"));
   ASSERT_NE(posts, nullptr);
   EXPECT_GE(posts->Items().IndexOf("SHOP.MP8"), 0);
-  EXPECT_EQ(ReadBytes(made), bytes);
+  EXPECT_EQ(PostReadBytes(made), bytes);
 }
 
 // A value no post may hold keeps the editor open with its message and
@@ -231,7 +231,7 @@ TEST_F(MillPostWindow, TheToolKindCodesCycleAndMachineFieldsAreSaved) {
   });
   PostButton().Click();
   EXPECT_EQ(listed, "1 DR D1 END MILL") << "the kind's prefix in the tool list";
-  const std::string bytes = ReadBytes(made);
+  const std::string bytes = PostReadBytes(made);
   ASSERT_EQ(bytes.size(), 764920u);
   EXPECT_EQ(bytes[3049], 1);
   EXPECT_EQ(DoubleAt(bytes, 2968), 0.2);
@@ -306,7 +306,7 @@ TEST_F(MillPostWindow, MachiningProcessesAreEditedAndTheirOtherBytesKept) {
   });
   PostButton().Click();
   EXPECT_EQ(shown, (std::vector<std::string>{"31", "37", "", "-2.5", "-12", "", "3", "3", "", "0", "0", ""}));
-  const std::string bytes = ReadBytes(made);
+  const std::string bytes = PostReadBytes(made);
   ASSERT_EQ(bytes.size(), 764920u);
   EXPECT_EQ(bytes[reamed + 32], 2);
   EXPECT_EQ(DoubleAt(bytes, reamed + 40 + 32 + 8), -16);
@@ -355,7 +355,7 @@ TEST_F(MillPostWindow, BadProcessStepsAreRefused) {
 // of this version beside the old file, which is left as it was.
 TEST_F(MillPostWindow, AnOlderPostIsUpgradedAndSavedBesideIt) {
   const std::string old = Path("Post/OLD.MIL");
-  const std::string before = ReadBytes(old);
+  const std::string before = PostReadBytes(old);
   responder().QueueDialogText(old);
   std::string caption, dia20, dia21;
   responder().QueueModal([&](platform::Form& f) {
@@ -380,11 +380,11 @@ TEST_F(MillPostWindow, AnOlderPostIsUpgradedAndSavedBesideIt) {
   EXPECT_TRUE(std::filesystem::equivalent(responder().file_dialogs.back().initial_dir, Path("Post")));
   EXPECT_EQ(dia20, "20");
   EXPECT_EQ(dia21, "0") << "tools the older post did not hold are empty";
-  const std::string bytes = ReadBytes(Path("Post/OLD.MP8"));
+  const std::string bytes = PostReadBytes(Path("Post/OLD.MP8"));
   ASSERT_EQ(bytes.size(), 764920u);
   EXPECT_EQ(std::string(bytes.data()), "QZMIL POST V8.0");
   EXPECT_EQ(bytes.substr(16, before.size() - 16), before.substr(16));
-  EXPECT_EQ(ReadBytes(old), before);
+  EXPECT_EQ(PostReadBytes(old), before);
   auto* posts = dynamic_cast<platform::ComboBox*>(form().FindComponent("millPostCombo"));
   ASSERT_NE(posts, nullptr);
   EXPECT_GE(posts->Items().IndexOf("OLD.MP8"), 0);
@@ -402,7 +402,7 @@ TEST_F(MillPostWindow, ShortAndDamagedPostsAreRefusedAndANewPostStarts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string path = Path(std::string("Post/") + c.Name);
-    const std::string before = ReadBytes(path);
+    const std::string before = PostReadBytes(path);
     responder().QueueDialogText(path);
     std::string caption, initZ;
     responder().QueueModal([&](platform::Form& f) {
@@ -418,7 +418,7 @@ TEST_F(MillPostWindow, ShortAndDamagedPostsAreRefusedAndANewPostStarts) {
     EXPECT_EQ(responder().modal_forms.size(), modals + 1);
     EXPECT_EQ(caption, c.Caption);
     EXPECT_EQ(initZ, "100");
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(PostReadBytes(path), before);
   }
 }
 

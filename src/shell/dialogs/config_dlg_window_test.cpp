@@ -37,7 +37,7 @@ namespace {
 
 using platform::Jp;
 
-std::string FileText(const std::filesystem::path& p) {
+std::string ConfigFileText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -71,7 +71,7 @@ class SettingsDialogTest : public testing_support::ProgramWindowTest {
     EXPECT_EQ(responder().modal_forms.back(), "ConfigDlg");
     return program_->Config().Window()->ModalResult();
   }
-  std::string Ini() { return FileText(dir_ / "QZCAD8.ini"); }
+  std::string Ini() { return ConfigFileText(dir_ / "QZCAD8.ini"); }
   platform::TColor Background(TDrawingWindow& w) {
     return w.PaintBox1->GetCanvas()->GetPixel(3, w.PaintBox1->Height() - 4);
   }
@@ -372,7 +372,7 @@ TEST_F(SettingsDialogTest, OkMakesTheMissingPreviewsOfTheFirst32Symbols) {
   EXPECT_TRUE(std::filesystem::exists(folder / "s31.BMP"));
   EXPECT_FALSE(std::filesystem::exists(folder / "s32.BMP")) << "only the first 32";
   EXPECT_FALSE(std::filesystem::exists(folder / "missing.BMP"));
-  EXPECT_EQ(FileText(folder / "s1.BMP"), "old") << "an existing preview is left alone";
+  EXPECT_EQ(ConfigFileText(folder / "s1.BMP"), "old") << "an existing preview is left alone";
   platform::Bitmap preview(1, 1);
   ASSERT_TRUE(preview.LoadFromFile(folder / "s0.BMP"));
   EXPECT_EQ(preview.Width(), 24);
@@ -392,7 +392,7 @@ TEST_F(SettingsDialogTest, SymbolPreviewsShowTheSymbolsTexts) {
   const std::filesystem::path shipped = std::filesystem::path(QZ_SOURCE_DIR) / "data" / "SYMBOL";
   for (const char* name : {"Ra16.QS7", "Ra25.QS7"}) std::filesystem::copy_file(shipped / name, folder / name);
   // The text record is the last one: the file cut before it is the lines alone.
-  const std::string ra16 = FileText(folder / "Ra16.QS7");
+  const std::string ra16 = ConfigFileText(folder / "Ra16.QS7");
   const std::size_t text = ra16.rfind(std::string("\x20\0\0\0", 4));
   ASSERT_NE(text, std::string::npos);
   ASSERT_NE(ra16.find("Ra 1.6", text), std::string::npos);
@@ -523,7 +523,7 @@ TEST_F(SettingsDialogTest, ConversionsFromTheToolsMenuReportWhatTheyLeftAlone) {
   const std::string result = responder().shown[1].text;
   EXPECT_EQ(result.rfind("1" + Jp("個のファイルを変換しました。"), 0), 0u) << result;
   EXPECT_NE(result.find("b.qzs"), std::string::npos);
-  EXPECT_EQ(FileText(old / "b.QS7"), "mine");
+  EXPECT_EQ(ConfigFileText(old / "b.QS7"), "mine");
   EXPECT_TRUE(std::filesystem::exists(old / "a.QS7"));
 
   // Cancelled chooser: nothing more is said.

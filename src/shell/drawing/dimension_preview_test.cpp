@@ -75,7 +75,7 @@ struct Shape {
   std::vector<TPoint> clicks;
 };
 
-struct Case {
+struct PreviewCase {
   const char* name;
   std::vector<Shape> shapes;  // drawn first, by mouse
   const char* command;        // on the dimension tab
@@ -90,7 +90,7 @@ TEST_F(DimensionPreview, DimensionFollowsTheCursorUntilItIsPlaced) {
   const Shape upper{kPreviewLineTab, "LineButton", {{80, 200}, {380, 200}}};
   const Shape slanted{kPreviewLineTab, "LineButton", {{100, 100}, {200, 200}}};
   const Shape circle{kCircleTab, "CircleButton", {{250, 200}, {310, 200}}};
-  const Case cases[] = {
+  const PreviewCase cases[] = {
       {"parallel distance", {horizontal, upper}, "DimDistanceButton", {{230, 300}, {230, 200}},
        {300, 250}, {60, 60}, EK_DIM_LINEAR},
       {"chamfer", {slanted}, "DimCButton", {{150, 150}}, {320, 120}, {60, 360}, EK_DIM_CHAMFER},
@@ -105,7 +105,7 @@ TEST_F(DimensionPreview, DimensionFollowsTheCursorUntilItIsPlaced) {
       {"coordinate", {horizontal, slanted}, "DimPosButton", {{80, 300}, {200, 200}}, {330, 120}, {60, 60},
        EK_DIM_COORDINATE},
   };
-  for (const Case& c : cases) {
+  for (const PreviewCase& c : cases) {
     SCOPED_TRACE(c.name);
     TDrawingWindow& w = NewDrawing();
     TMDIChild& doc = w.Document();

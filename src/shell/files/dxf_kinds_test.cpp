@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSamples = QZ_SOURCE_DIR "/src/files/cadpanel/dxf_samples.py";
 
-std::string Python() {
+std::string KindsPython() {
   static const std::string found = [] {
     const std::string py = platform::FindProgram("/usr/bin/python3");
     if (py.empty() || !platform::RunProgram({py, "-c", "import ezdxf"}).ok) return std::string();
@@ -51,7 +51,7 @@ std::string Python() {
   return found;
 }
 
-struct Box {
+struct KindsBox {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
   void Add(double x, double y) {
     x0 = std::min(x0, x);
@@ -68,10 +68,10 @@ struct Truth {
   std::map<std::string, long> others;  // kinds resolved into nothing the panel reads
   long widths = 0;
   long shortLines = 0;  // lines shorter than 0.001
-  Box ext, all, shown;  // shown: of the pieces on layers neither off nor frozen
+  KindsBox ext, all, shown;  // shown: of the pieces on layers neither off nor frozen
   std::vector<std::string> hidden;  // layers off or frozen
   std::vector<std::array<double, 4>> ends;  // where each elliptic arc starts and ends
-  std::vector<Box> solids;  // the extents of each solid
+  std::vector<KindsBox> solids;  // the extents of each solid
   std::vector<std::string> texts;  // UTF-8
 };
 
@@ -103,10 +103,10 @@ std::map<std::string, Truth> ReadTruth(const std::string& out) {
       std::array<double, 4>& e = t->ends.emplace_back();
       ls >> e[0] >> e[1] >> e[2] >> e[3];
     } else if (tag == "solid") {
-      Box& b = t->solids.emplace_back();
+      KindsBox& b = t->solids.emplace_back();
       ls >> b.x0 >> b.y0 >> b.x1 >> b.y1;
     } else if (tag == "ext" || tag == "all" || tag == "shown") {
-      Box& b = tag == "ext" ? t->ext : tag == "all" ? t->all : t->shown;
+      KindsBox& b = tag == "ext" ? t->ext : tag == "all" ? t->all : t->shown;
       ls >> b.x0 >> b.y0 >> b.x1 >> b.y1;
     } else if (tag == "text") {
       t->texts.push_back(line.size() > 5 ? line.substr(5) : std::string());
@@ -122,7 +122,7 @@ std::map<std::string, Truth> ReadTruth(const std::string& out) {
 struct PageView {
   std::map<int, long> kinds;
   long textLines = 0;  // texts, and the lines of multi-line texts
-  Box box;
+  KindsBox box;
   std::vector<std::string> texts;  // page 932
   std::map<std::string, double> angles;  // of each text (the first line of a multi-line one)
   std::vector<std::array<double, 4>> ellipseEnds;  // start and end point of each ellipse
@@ -222,9 +222,9 @@ void ExpectEllipseEnds(const PageView& got, const Truth& want) {
 
 /// The extents' tolerance: 1e-3, and 2e-5 of a drawing smaller than 50
 /// (the page's arcs are taken at 720 points).
-double Tolerance(const Box& b) { return std::min(1e-3, 2e-5 * std::max(b.x1 - b.x0, b.y1 - b.y0)); }
+double Tolerance(const KindsBox& b) { return std::min(1e-3, 2e-5 * std::max(b.x1 - b.x0, b.y1 - b.y0)); }
 
-void ExpectBox(const Box& got, const Box& want, double tolerance) {
+void ExpectBox(const KindsBox& got, const KindsBox& want, double tolerance) {
   ASSERT_FALSE(got.Empty());
   EXPECT_NEAR(got.x0, want.x0, tolerance);
   EXPECT_NEAR(got.y0, want.y0, tolerance);
@@ -242,15 +242,15 @@ class DxfKindsTest : public testing_support::BuiltMainWindowTest {
 
   /// The sample files and ezdxf's view of them; empty (and skipped) without ezdxf.
   std::vector<std::string> MakeSamples(std::map<std::string, Truth>& truth) {
-    if (Python().empty()) return {};
+    if (KindsPython().empty()) return {};
     const std::string folder = Path("samples");
     fs::create_directories(folder);
-    auto r = platform::RunProgram({Python(), kSamples, "make", folder}, 300000);
+    auto r = platform::RunProgram({KindsPython(), kSamples, "make", folder}, 300000);
     EXPECT_TRUE(r.ok) << r.message;
     std::vector<std::string> files;
     std::ifstream list(folder + "/list.txt");
     for (std::string f; std::getline(list, f);) files.push_back(f);
-    std::vector<std::string> argv{Python(), kSamples, "truth", Path("truth.txt")};
+    std::vector<std::string> argv{KindsPython(), kSamples, "truth", Path("truth.txt")};
     argv.insert(argv.end(), files.begin(), files.end());
     r = platform::RunProgram(argv, 300000);
     EXPECT_TRUE(r.ok) << r.message;
@@ -412,7 +412,7 @@ TEST_F(DxfKindsTest, DegreeAndDiameterSignsGoOutAsTheyCameIn) {
     ClickItem(form(), "DXFWriteItem");
     ASSERT_TRUE(fs::exists(out));
     const auto r = platform::RunProgram(
-        {Python(), QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "texts", out, texts}, 120000);
+        {KindsPython(), QZ_SOURCE_DIR "/src/files/cadpanel/dxf_oracle.py", "texts", out, texts}, 120000);
     ASSERT_TRUE(r.ok && r.exit_code == 0) << r.message;
     std::ifstream in(texts);
     std::vector<std::string> read;
@@ -424,12 +424,12 @@ TEST_F(DxfKindsTest, DegreeAndDiameterSignsGoOutAsTheyCameIn) {
 }
 
 /// The fills of the page: one box per hatching element, of its segments.
-std::vector<Box> FillsOf(const TMDIChild& doc) {
-  std::vector<Box> fills;
+std::vector<KindsBox> FillsOf(const TMDIChild& doc) {
+  std::vector<KindsBox> fills;
   for (int i = 0; i < doc.ElementCount; ++i) {
     const auto& e = doc.Elements[static_cast<std::size_t>(i)];
     if (doc.IsDeleted(i) || e.Page != doc.CurrentPage || e.Kind != EK_HATCH) continue;
-    Box& b = fills.emplace_back();
+    KindsBox& b = fills.emplace_back();
     for (const tgP2& g : doc.HatchBlocks[static_cast<std::size_t>(e.Hatch.Block)]) {
       b.Add(g.x1, g.y1);
       b.Add(g.x2, g.y2);
@@ -451,7 +451,7 @@ TEST_F(DxfKindsTest, SolidsAreFilledAlikeOnEveryRoad) {
     if (Name(file).rfind("basic", 0) != 0) continue;
     const Truth& want = truth.at(file);
     ASSERT_EQ(want.solids.size(), 1u);
-    const Box& solid = want.solids[0];
+    const KindsBox& solid = want.solids[0];
     const double step = std::max(solid.x1 - solid.x0, solid.y1 - solid.y0) / 1000;
     for (const bool rescue : {false, true}) {
       SCOPED_TRACE(Name(file) + (rescue ? " rescue read" : " File > Open"));
@@ -464,7 +464,7 @@ TEST_F(DxfKindsTest, SolidsAreFilledAlikeOnEveryRoad) {
         doc = ActiveDrawingWindow();
       }
       ASSERT_NE(doc, nullptr);
-      const std::vector<Box> fills = FillsOf(*doc);
+      const std::vector<KindsBox> fills = FillsOf(*doc);
       ASSERT_EQ(fills.size(), want.solids.size());
       EXPECT_NEAR(fills[0].x0, solid.x0, 1e-9 * step);
       EXPECT_NEAR(fills[0].x1, solid.x1, 1e-9 * step);
@@ -484,7 +484,7 @@ TEST_F(DxfKindsTest, SolidsAreFilledAlikeOnEveryRoad) {
   ASSERT_NE(dwg, dxf);
   const PageView a = ViewOf(*dwg, dwg->CurrentPage), b = ViewOf(*dxf, dxf->CurrentPage);
   EXPECT_EQ(a.kinds, b.kinds);
-  const std::vector<Box> fa = FillsOf(*dwg), fb = FillsOf(*dxf);
+  const std::vector<KindsBox> fa = FillsOf(*dwg), fb = FillsOf(*dxf);
   ASSERT_EQ(fa.size(), fb.size());
   EXPECT_GE(fa.size(), 1u);
   for (std::size_t i = 0; i < fa.size(); ++i) {
@@ -540,10 +540,10 @@ TEST_F(DxfKindsTest, LayersOffOrFrozenComeInHiddenAndTheViewFitsWhatIsShown) {
       platform::Application::ProcessMessages();
       const tgDPoint a = ScreenToWorld(*doc, static_cast<int>(doc->ClipRect[0]), static_cast<int>(doc->ClipRect[1]));
       const tgDPoint b = ScreenToWorld(*doc, static_cast<int>(doc->ClipRect[2]), static_cast<int>(doc->ClipRect[3]));
-      Box view;
+      KindsBox view;
       view.Add(a.x, a.y);
       view.Add(b.x, b.y);
-      const Box& s = want.shown;
+      const KindsBox& s = want.shown;
       const double pixel = 1.0 / (doc->Scale * kPixelsPerMm);
       EXPECT_LE(view.x0, s.x0 + pixel);
       EXPECT_LE(view.y0, s.y0 + pixel);

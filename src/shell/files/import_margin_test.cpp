@@ -23,18 +23,18 @@ namespace {
 // The painted part of a drawing window: the box of its dark pixels (the
 // drawing's black; not the white paper nor the pale outline of the sheet,
 // whose edge may cross the window).
-struct InkBox {
+struct MarginInkBox {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
   bool Empty() const { return right < left; }
 };
 
-InkBox InkOf(TDrawingWindow& w) {
+MarginInkBox InkOf(TDrawingWindow& w) {
   platform::Canvas& canvas = *w.PaintBox1->GetCanvas();
   auto dark = [](platform::TColor c) {
     const unsigned v = static_cast<unsigned>(c);
     return (v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF) < 3 * 100;
   };
-  InkBox b;
+  MarginInkBox b;
   for (int y = 0; y < w.PaintBox1->Height(); ++y)
     for (int x = 0; x < w.PaintBox1->Width(); ++x)
       if (dark(canvas.GetPixel(x, y))) {
@@ -62,7 +62,7 @@ TEST_F(ImportMarginTest, ImportedDrawingKeepsClearOfTheWindowsEdges) {
     platform::Application::ProcessMessages();
     const int w = window->PaintBox1->Width(), h = window->PaintBox1->Height();
     SCOPED_TRACE(::testing::Message() << "window " << w << " x " << h << " scale " << doc->Scale);
-    const InkBox ink = InkOf(*window);
+    const MarginInkBox ink = InkOf(*window);
     ASSERT_FALSE(ink.Empty()) << "nothing painted";
     // At least 2.5 % of the window's width and height stays clear on each
     // side (the fit used to leave 1 %, a few pixels).

@@ -30,7 +30,7 @@
 namespace qz {
 namespace {
 
-std::string Utf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
+std::string PrintUtf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
 
 class PrintFormWindowTest : public testing_support::ProgramWindowTest {
  protected:
@@ -75,10 +75,10 @@ class PrintFormWindowTest : public testing_support::ProgramWindowTest {
   Shown Preview(int paper) {
     Shown shown;
     OpenPreview(paper, 1, [&shown](TPrintForm& form) {
-      shown.caption = Utf8(form.Caption());
+      shown.caption = PrintUtf8(form.Caption());
       for (const char* name : {"PrintItem", "PrintSetup", "ScaleItem", "SaveItem", "ClipItem", "MetaFileItem", "CloseItem"})
-        if (auto* m = dynamic_cast<platform::MenuItem*>(form.FindComponent(name))) shown.menu.push_back(Utf8(m->Caption()));
-      for (int i = 0; i < 4; ++i) shown.panels[i] = Utf8(form.StatusBar->Panels()[i]->Text());
+        if (auto* m = dynamic_cast<platform::MenuItem*>(form.FindComponent(name))) shown.menu.push_back(PrintUtf8(m->Caption()));
+      for (int i = 0; i < 4; ++i) shown.panels[i] = PrintUtf8(form.StatusBar->Panels()[i]->Text());
     });
     return shown;
   }
@@ -138,9 +138,9 @@ TEST_F(PrintFormWindowTest, MultiPrintLabelsEachSheetByItsPaperAndSavesEveryShee
   responder().QueueModal([&](platform::Form& f) {
     auto& pf = dynamic_cast<TPrintForm&>(f);
     auto label = [&pf](std::string* out) {
-      out[0] = Utf8(pf.Caption());
-      out[1] = Utf8(pf.StatusBar->Panels()[2]->Text());
-      out[2] = Utf8(pf.StatusBar->Panels()[3]->Text());
+      out[0] = PrintUtf8(pf.Caption());
+      out[1] = PrintUtf8(pf.StatusBar->Panels()[2]->Text());
+      out[2] = PrintUtf8(pf.StatusBar->Panels()[3]->Text());
     };
     label(first);
     // A click on the second thumbnail shows the A3 sheet.
@@ -195,8 +195,8 @@ TEST_F(PrintFormWindowTest, WithoutAPrinterThePaperOfThePageIsNamed) {
     SCOPED_TRACE(paper);
     std::string name, panel3;
     const bool opened = OpenPreview(paper, -1, [&](TPrintForm& pf) {
-      name = Utf8(pf.StatusBar->Panels()[1]->Text());
-      panel3 = Utf8(pf.StatusBar->Panels()[3]->Text());
+      name = PrintUtf8(pf.StatusBar->Panels()[1]->Text());
+      panel3 = PrintUtf8(pf.StatusBar->Panels()[3]->Text());
     });
     ASSERT_TRUE(opened);
     EXPECT_EQ(name, paper == 3 ? "A3" : "A4");
