@@ -469,5 +469,74 @@ TEST(Geometry, ZigzagRowsInRoundPocketsStayOneLinkedPass) {
       }
 }
 
+// Star outlines with arcs bulging out of every other side, where a side
+// meets the next arc at a nearly straight corner: the tool-centre region's
+// line and arc cross there so flatly that the crossing was found up to
+// 60 microns apart on the two curves, and the region was chained across
+// that gap without closing it. The rows' cells
+// could not be walked round such a loop (no rows at all), or a cut began
+// off the region; either way separate rest cuts, each with its own plunge,
+// cleared the pocket. Now the rows are used, cover what the tool reaches
+// and keep off the walls (a raster check computed here).
+TEST(Geometry, ZigzagRowsOfStarsWithNearlyTangentArcsAreUsed) {
+  struct Row {
+    Contour outline;
+    double tool, step;
+  };
+  const Row rows[] = {
+      {{{21.945044621521586, 0, 0.35387903148746458},
+        {16.674587020422432, 20.909270770515054, 0},
+        {-5.7510416510568518, 25.196959809796191, 0.34855372389747824},
+        {-18.161057448886066, 8.7459043180889395, 0},
+        {-21.553685348664871, -10.379707805680699, 0.37567088611085697},
+        {-7.5795800762285088, -33.208310101660487, 0},
+        {18.789033203097688, -23.56070241971214, 0.29954152989029109}},
+       3.3259830305716633, 4.1642687537500302},
+      {{{33.065523875434124, 0, 0.25443689249601115},
+        {16.236497939521048, 20.359924438701604, 0},
+        {-7.4949297976769973, 32.837432998699789, 0.43939550847269193},
+        {-28.705239264423238, 13.82371465654353, 0},
+        {-18.999170762281295, -9.1495184175047566, 0.16231314987849563},
+        {-6.5119633951628524, -28.530775797916426, 0},
+        {19.527927935755393, -24.487247108172788, 0.36227904181749826}},
+       3.3408347343709446, 3.1151175972105629},
+      {{{23.25932854336115, 0, 0.16004635143885601},
+        {16.508560881440779, 13.852327346884628, 0},
+        {5.2222305457586549, 29.616741152013315, 0.2326631177181564},
+        {-13.678908162801237, 23.6925639300404, 0},
+        {-27.703172395920717, 10.08313014686026, 0.29495430339265105},
+        {-23.811871464532071, -8.6668124352624343, 0},
+        {-17.169651870221095, -29.7387093874929, 0.3910752073130197},
+        {3.9701815455807483, -22.516018420033888, 0},
+        {24.340228002473303, -20.423876339646267, 0.26574652872143711}},
+       1.1579856830428492, 1.283721964647762},
+      {{{24.347136222458246, 0, 0.26081264423534994},
+        {22.351994945534379, 16.239674913691598, 0},
+        {7.0624812697443344, 21.736082335500715, 0.36815635772554878},
+        {-6.6780055181624425, 20.552787644414053, 0},
+        {-25.369275511514711, 18.431857563800399, 0.16384746657532651},
+        {-27.257739684131437, 3.3381103656163351e-15, 0},
+        {-23.358786135800191, -16.971151530240839, 0.2165441405324133},
+        {-6.333593655959727, -19.492796926104869, 0},
+        {9.4529527954758592, -29.093197196330859, 0.35813716170846099},
+        {16.54110348269754, -12.017815140317357, 0}},
+       1.5144591715634128, 1.3881268398281548},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(testing::Message() << "star " << i);
+    const Region region{rows[i].outline, {}};
+    ASSERT_EQ(CheckRegion(region), GeometryStatus::kOk);
+    const PocketResult p = PocketRegion(region, {PocketStyle::kZigzag, rows[i].tool, rows[i].step, 0}, {1e-6});
+    ASSERT_EQ(p.status, GeometryStatus::kOk);
+    EXPECT_FALSE(p.fell_back);
+    EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 3);
+    const double h = 0.1;
+    const test::Coverage c = test::CheckCoverage(region, test::ToolPositions(p.moves, h), rows[i].tool, h);
+    EXPECT_GT(c.reachable, 0);
+    EXPECT_EQ(c.uncut, 0) << c.first_uncut.x << ", " << c.first_uncut.y;
+    EXPECT_LT(c.worst_gouge, 1e-3);
+  }
+}
+
 }  // namespace
 }  // namespace kernel
