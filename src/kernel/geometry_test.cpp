@@ -471,13 +471,13 @@ TEST(Geometry, ZigzagRowsInRoundPocketsStayOneLinkedPass) {
 
 // Star outlines with arcs bulging out of every other side, where a side
 // meets the next arc at a nearly straight corner: the tool-centre region's
-// line and arc cross there so flatly that the crossing was found up to
-// 60 microns apart on the two curves, and the region was chained across
-// that gap without closing it. The rows' cells
-// could not be walked round such a loop (no rows at all), or a cut began
-// off the region; either way separate rest cuts, each with its own plunge,
-// cleared the pocket. Now the rows are used, cover what the tool reaches
-// and keep off the walls (a raster check computed here).
+// line and arc run there so nearly together that a crossing was taken
+// where they came up to 6e-5 apart, and the region was chained across that
+// gap without closing it. The rows' cells could not be walked round such a
+// loop (no rows at all), or a cut began off the region; either way separate
+// rest cuts, each with its own plunge, cleared the pocket. Now the rows are
+// used, cover what the tool reaches and keep off the walls (a raster check
+// computed here).
 TEST(Geometry, ZigzagRowsOfStarsWithNearlyTangentArcsAreUsed) {
   struct Row {
     Contour outline;
