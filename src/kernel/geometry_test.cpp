@@ -482,6 +482,8 @@ TEST(Geometry, ZigzagRowsOfStarsWithNearlyTangentArcsAreUsed) {
   struct Row {
     Contour outline;
     double tool, step;
+    std::vector<Contour> islands = {};
+    double angle = 0;
   };
   const Row rows[] = {
       {{{21.945044621521586, 0, 0.35387903148746458},
@@ -521,15 +523,31 @@ TEST(Geometry, ZigzagRowsOfStarsWithNearlyTangentArcsAreUsed) {
         {9.4529527954758592, -29.093197196330859, 0.35813716170846099},
         {16.54110348269754, -12.017815140317357, 0}},
        1.5144591715634128, 1.3881268398281548},
+      // With a round island, the rows at 21.4 degrees.
+      {{{34.907672901845608, 0, 0.396126204755744},
+        {24.764769161682526, 15.915350748795042, 0},
+        {9.05916236375589, 19.836798573157019, 0.44227159906176372},
+        {-3.115446588909077, 21.668406978163201, 0},
+        {-19.894952245500285, 22.959998839373672, 0.31814128530363234},
+        {-22.363304670837959, 6.5664587210103447, 0},
+        {-30.349364582012328, -8.9113774851241487, 0.18799524413169985},
+        {-20.938445364070624, -24.16425409445668, 0},
+        {-3.7422657803770476, -26.028030215102426, 0.1690799338598136},
+        {9.6356974978836725, -21.099234421729175, 0},
+        {27.040193660079343, -17.377677280407497, 0.29086089191108899}},
+       1.1658789052982461, 1.5245004065224586,
+       {{{-9.2867591620357963, 1.0320503110460901, 1}, {-1.0765475097169066, 1.0320503110460901, 1}}},
+       0.3740388883005597},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(testing::Message() << "star " << i);
-    const Region region{rows[i].outline, {}};
+    const Region region{rows[i].outline, rows[i].islands};
     ASSERT_EQ(CheckRegion(region), GeometryStatus::kOk);
-    const PocketResult p = PocketRegion(region, {PocketStyle::kZigzag, rows[i].tool, rows[i].step, 0}, {1e-6});
+    const PocketResult p =
+        PocketRegion(region, {PocketStyle::kZigzag, rows[i].tool, rows[i].step, rows[i].angle}, {1e-6});
     ASSERT_EQ(p.status, GeometryStatus::kOk);
     EXPECT_FALSE(p.fell_back);
-    EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), 3);
+    EXPECT_LE(CountMoves(p, PocketMoveKind::kPlunge), rows[i].islands.empty() ? 3 : 8);
     const double h = 0.1;
     const test::Coverage c = test::CheckCoverage(region, test::ToolPositions(p.moves, h), rows[i].tool, h);
     EXPECT_GT(c.reachable, 0);
