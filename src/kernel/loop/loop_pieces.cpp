@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/base/kernel_memory.h"
+#include "kernel/curve/corner_join.h"
 #include "kernel/loop/loop_crossing.h"
 #include "kernel/loop/mark_sides.h"
 #include "kernel/base/tolerances.h"
@@ -243,6 +244,32 @@ class PieceStartIndex {
 
 namespace {
 
+// The junctions of a chained loop whose ends lie apart by more than snap
+// but within ten coarse tolerances are made to meet in the gap's middle.
+// Such a gap is where a crossing was taken between two curves that only
+// come that near (an offset line and arc running almost tangentially): a
+// loop whose edges do not join within the coarse tolerance has no closed
+// faces for the callers that follow it edge by edge. A wider gap is a step
+// in the boundary, and is left as it is. Done once every piece is taken,
+// as the pieces are read from the curves of the edges they share; the
+// curves are moved in place, as other records may hold them.
+void MeetAcrossGaps(KernelLoop* loop, double snap) {
+  for (ListNode* n = ListFirst(loop->edges); n; n = n->next) {
+    ListNode* m = n->next ? n->next : (loop->closed ? ListFirst(loop->edges) : nullptr);
+    if (!m || m == n) break;
+    auto* before = static_cast<KernelEdge*>(n->data);
+    auto* after = static_cast<KernelEdge*>(m->data);
+    Point2 e, s;
+    if (!EdgeEndPoint(before, &e) || !EdgeStartPoint(after, &s)) continue;
+    const double gap = Point2Distance(&e, &s);
+    if (!(gap > snap) || gap > 10 * CoarseTolerance()) continue;
+    const Point2 mid{(e.x + s.x) / 2, (e.y + s.y) / 2};
+    (before->direction == -1 ? SetCurveStart : SetCurveEnd)(before->curve, &mid);
+    (after->direction == -1 ? SetCurveEnd : SetCurveStart)(after->curve, &mid);
+  }
+  UpdateLoopBox(loop);
+}
+
 // The chaining of the pieces all[0, count) into loops appended to out:
 // append(i, edges) gives piece i's edges, done(i) is told when piece i is
 // used up; the pieces not used up stay alive in the index.
@@ -250,6 +277,7 @@ template <typename Append, typename Done>
 void ChainPieces(const LoopPiece* const* all, size_t count, PieceStartIndex& index, KernelList* out, Append&& append,
                  Done&& done) {
   const double accept = GetModelSizeFactor() * CoarseTolerance(), snap = CoarseTolerance() * 0.1;
+  KernelArray<KernelLoop*> made;
   size_t first = 0;
   // Every step uses up one piece.
   while (true) {
@@ -287,7 +315,9 @@ void ChainPieces(const LoopPiece* const* all, size_t count, PieceStartIndex& ind
       continue;
     }
     if (!ListAppend(out, loop)) FreeLoop(loop);
+    else made.push_back(loop);
   }
+  for (KernelLoop* loop : made) MeetAcrossGaps(loop, snap);
 }
 
 }  // namespace
