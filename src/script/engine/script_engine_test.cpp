@@ -1281,6 +1281,37 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       // an else part not followed by end, a statement after a case arm without a semicolon
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 else n := n + 2 n := 0 end; end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 n := 5; 2: n := 0; end; end.",
+      // functions of the standard library inside expressions: Length, Pos, Ord(StrGet()), Trunc, Round, Abs, Sqrt
+      "var s, t: string; c: Char; b: Byte; i, n, k: Integer; x: Double; e: Extended;"
+      " begin s := 'abcdefg'; t := 'de'; c := 'q'; n := 0; x := 0; e := 0; b := 0;"
+      " for i := 1 to 20 do n := n + Length(s) * 3 - Pos(t, s) + Pos('g', s) + Pos('', s) + Pos('zz', s);"
+      " for i := 1 to 7 do n := n + Ord(StrGet(s, i)) - (Ord(StrGet(s, 8 - i)) mod 5);"
+      " while Length(t) < 9 do t := t + 'xy'; k := Pos('yx', t) + Length(t);"
+      " for i := -9 to 9 do begin x := x + Sqrt(Abs(i) + 0.5) * 0.25 + Trunc(i / 4) - Round(i / 4 + 0.5);"
+      " e := e + Abs(i - 2.5) / 3 + Sqrt(i * i) + Sqrt(i * i + 2); b := b + Length(s) * 40; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(k) + ' ' + IntToStr(b) + ' ' + FloatToStr(x) + ' ' + FloatToStr(e)); end.",
+      // the square root of a negative number, an index of another width, texts of one character
+      "var s: string; w: Word; c: Cardinal; i, n: Integer; x: Double; begin s := 'xyz'; w := 2; c := 3; n := 0;"
+      " x := Sqrt(-4.0) + 1; for i := 1 to 3 do n := n + Ord(StrGet(s, w)) * 100 + Ord(StrGet(s, c)) + Length('q');"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      // an index past the text at a later pass, in a bracket, and below it
+      "var s: string; i, n: Integer; begin s := 'abcd'; n := 0; for i := 1 to 9 do n := n + (Ord(StrGet(s, i)) - 96) * 2; end.",
+      "var s: string; i, n: Integer; begin s := 'abcd'; n := 0; for i := 3 downto -1 do n := n + Ord(StrGet(s, i + 1)); end.",
+      // a real index, a Char where a text stands, a constant given to StrGet's var parameter
+      "var s: string; n: Integer; x: Double; begin s := 'abcd'; x := 2; n := Ord(StrGet(s, x)); end.",
+      "var c: Char; n: Integer; begin c := 'a'; n := Length(c) + 1; n := n + Pos(c, 'bca'); WriteLn(IntToStr(n)); end.",
+      "const K = 'abc'; var n: Integer; begin n := Length(K) + 1; n := n + Ord(StrGet(K, 2)); WriteLn(IntToStr(n)); end.",
+      // Trunc and Round past the Integers at a later pass, of a boolean, and of no number
+      "var i, n: Integer; x: Double; begin x := 1; n := 0; for i := 1 to 40 do begin x := x * 3; n := n + Trunc(x) mod 7; end; end.",
+      "var i, n: Integer; x: Double; begin x := -1; n := 0; for i := 1 to 40 do begin x := x * 3; n := Round(x / 2) + n mod 9; end; end.",
+      "var n: Integer; p: Boolean; begin p := True; n := Trunc(p) + 1; end.",
+      "var n: Integer; s: string; begin s := '2'; n := 1 + Trunc(s); end.",
+      "var n: Integer; x: Double; begin x := 0; x := Sqrt(x - 1) * 0; n := Trunc(x); end.",
+      // a division by zero inside an argument; beside a script function's call and inside its argument
+      "var i, n: Integer; x: Double; begin n := 0; for i := 2 downto 0 do x := Sqrt(Abs(8 div i)) + 1; end.",
+      "var s: string; n, i: Integer; function F(k: Integer): Integer; begin s := s + 'b'; Result := k * 2; end;"
+      " begin s := 'abc'; n := 0; for i := 1 to 4 do n := n + F(Length(s) + Pos('b', s)) + Length(s);"
+      " for i := 1 to 3 do n := F(i) + Ord(StrGet(s, i)); WriteLn(IntToStr(n) + ' ' + s); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
