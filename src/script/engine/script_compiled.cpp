@@ -358,6 +358,12 @@ int TScPasScript::CompileStd(int j, TVariableList* locals, TCompiledOperand& o, 
     if (innerClose < 0 || IsSelector(id(innerClose + 1)) || id(innerClose + 1) != CSTI_CloseRound) return -1;
     close = innerClose + 1;
     if (o.ArgForms[0] < 0) return -1;
+  } else if (tag == &kStdStrGetTag) {
+    // A character, which only a comparison with another takes (CompileExpr).
+    o.StdFn = TCompiledOperand::StdStrGet;
+    const int comma = text(j + 2, CSTI_Comma);
+    if (comma < 0 || o.ArgForms[0] < 0) return -1;
+    close = number(comma + 1, CSTI_CloseRound);
   } else if (tag == &kStdTruncTag || tag == &kStdRoundTag || tag == &kStdAbsTag || tag == &kStdSqrtTag) {
     o.StdFn = tag == &kStdTruncTag  ? TCompiledOperand::StdTrunc
               : tag == &kStdRoundTag ? TCompiledOperand::StdRound
@@ -426,12 +432,14 @@ bool TScPasScript::StdNumber(const TCompiledOperand& o, TVariableList* locals, T
       x.I = p == std::string_view::npos ? 0 : static_cast<std::int32_t>(p + 1);
       return true;
     }
-    case TCompiledOperand::StdOrdStrGet: {
+    case TCompiledOperand::StdOrdStrGet:
+    case TCompiledOperand::StdStrGet: {
       std::string_view t;
       if (!text(0, t, true) || !number(1, vkLongInt, n)) return false;
       const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(n.I));
       if (i < 1 || static_cast<std::size_t>(i) > t.size()) return false;  // the library's out of range
-      x.Kind = vkLongInt;
+      // Ord's Longint, or StrGet's character as its code.
+      x.Kind = o.StdFn == TCompiledOperand::StdStrGet ? vkChar : vkLongInt;
       x.I = static_cast<unsigned char>(t[static_cast<std::size_t>(i) - 1]);
       return true;
     }
@@ -555,6 +563,15 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
         if (o.From == TCompiledOperand::IntLiteral) o.Int = static_cast<std::int32_t>(o.Number);
         ++j;
         break;
+      case CSTI_String:
+        // 'c' standing alone (no text or character joined to it).
+        if (tokens[static_cast<std::size_t>(j)].Text.size() != 3 || id(j + 1) == CSTI_String ||
+            id(j + 1) == CSTI_Char)
+          return -1;
+        o.From = TCompiledOperand::CharLiteral;
+        o.Int = static_cast<unsigned char>(tokens[static_cast<std::size_t>(j)].Text[1]);
+        ++j;
+        break;
       case CSTI_OpenRound: {
         const int g = CompileExpr(j + 1, CSTI_CloseRound, locals, depth + 1);
         if (g < 0) return -1;
@@ -593,6 +610,18 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       pending.pop_back();
     }
   }
+  for (const TCompiledOperand& x : e.Operands)
+    if (x.From == TCompiledOperand::CharLiteral ||
+        (x.From == TCompiledOperand::Std && x.StdFn == TCompiledOperand::StdStrGet)) {
+      // Characters only compared with each other: two operands, no prefix.
+      auto character = [](const TCompiledOperand& y) {
+        return y.PrefixCount == 0 && (y.From == TCompiledOperand::CharLiteral ||
+                                      (y.From == TCompiledOperand::Std && y.StdFn == TCompiledOperand::StdStrGet));
+      };
+      if (e.Operands.size() != 2 || !IsComparison(e.Ops[0]) || !character(e.Operands[0]) ||
+          !character(e.Operands[1]))
+        return -1;
+    }
   if (e.HasCall)
     // Nothing after the call may send the expression back to the token way
     // (the call would run twice): plain variables and literals only.
@@ -607,6 +636,7 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
     for (int p = 0; p < x.PrefixCount; ++p)
       if (x.Prefixes[p] == CSTII_not) e.IntOnly = false;
     if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call || x.From == TCompiledOperand::Std ||
+        x.From == TCompiledOperand::CharLiteral ||
         (x.From == TCompiledOperand::Group && !compiled_[static_cast<std::size_t>(x.GroupIndex)].IntOnly))
       e.IntOnly = false;
   }
@@ -738,6 +768,13 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
     if (!RealOperation(op, x, y, r)) return false;
     if (ai) a.Kind = vkExtended;
     a.R = RoundedTo(a.Kind, r);
+    return true;
+  }
+  if (a.Kind == vkChar && b.Kind == vkChar && IsComparison(op)) {
+    // A character with a character, or with a text of one (a literal), by
+    // their codes.
+    a.I = Compared(op, a.I < b.I ? -1 : a.I > b.I ? 1 : 0) ? 1 : 0;
+    a.Kind = vkBoolean;
     return true;
   }
   if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
@@ -1087,6 +1124,10 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
         case TCompiledOperand::Std:
           if (!StdNumber(o, locals, x)) return false;
           break;
+        case TCompiledOperand::CharLiteral:
+          x.Kind = vkChar;
+          x.I = o.Int;
+          break;
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
           TNumber gv{};
@@ -1257,12 +1298,21 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
         if (x.Kind == vkLongInt) {
           s->VType = tLongInt;
           s->N.i32 = static_cast<std::int32_t>(x.I);
+        } else if (x.Kind == vkChar) {
+          s->VType = tChar;
+          s->N.u8 = static_cast<std::uint8_t>(x.I);
         } else {
           s->VType = tExtended;
           SetReal(s, x.R);
         }
         break;
       }
+      case TCompiledOperand::CharLiteral:
+        // The text calc makes of the literal.
+        s->VType = tString;
+        s->N.i64 = 0;
+        s->Str.assign(1, static_cast<char>(o.Int));
+        break;
       case TCompiledOperand::Group: {
         const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
         const TFastCalc r = EvalCompiled(g, locals, tVar, base + n);

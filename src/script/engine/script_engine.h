@@ -362,9 +362,20 @@ class TScPasScript {
     // Std: a function of the standard library that changes nothing
     // (StdFn), its arguments' compiled forms in ArgForms (a text argument:
     // a plain variable's form, or -1 for the literal at ArgStarts).
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std } From = Slot;
-    enum StdFunction : std::uint8_t { StdLength, StdOrdStrGet, StdPos, StdTrunc, StdRound, StdAbs, StdSqrt } StdFn =
-        StdLength;
+    // CharLiteral: a text literal of one character (its code in Int),
+    // compared with StrGet(...) or another one.
+    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std, CharLiteral } From =
+        Slot;
+    enum StdFunction : std::uint8_t {
+      StdLength,
+      StdOrdStrGet,
+      StdStrGet,
+      StdPos,
+      StdTrunc,
+      StdRound,
+      StdAbs,
+      StdSqrt
+    } StdFn = StdLength;
     std::uint8_t PrefixCount = 0;
     std::uint8_t Prefixes[4] = {};
     std::int32_t SlotIndex = 0;  // as slotCache_: i + 1 locals[i], -(i + 1) Variables[i]
@@ -815,8 +826,8 @@ class TScPasScript {
   bool IntegerPair(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, TScVariant* dest);
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
   // F(...) at token j where F is a function of the standard library that
-  // changes nothing (Length, Ord(StrGet(...)), Pos, Trunc, Round, Abs,
-  // Sqrt) and its arguments compile: the token after the closing bracket,
+  // changes nothing (Length, Ord(StrGet(...)), StrGet, Pos, Trunc, Round,
+  // Abs, Sqrt) and its arguments compile: the token after the closing bracket,
   // or -1.
   int CompileStd(int j, TVariableList* locals, TCompiledOperand& o, int depth);
   // The standard-library procedure that name token j stands for now (the

@@ -1307,6 +1307,16 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; p: Boolean; begin p := True; n := Trunc(p) + 1; end.",
       "var n: Integer; s: string; begin s := '2'; n := 1 + Trunc(s); end.",
       "var n: Integer; x: Double; begin x := 0; x := Sqrt(x - 1) * 0; n := Trunc(x); end.",
+      // characters of StrGet compared with one-character literals and with each other, codes past 127
+      "var s: string; i, n: Integer; p: Boolean; begin s := 'abcab' + Chr(200) + Chr(65); n := 0; p := False;"
+      " for i := 1 to 7 do begin if StrGet(s, i) = 'b' then n := n + 1; if 'b' < StrGet(s, i) then n := n + 10;"
+      " if StrGet(s, i) >= 'z' then n := n + 100; if StrGet(s, i) <> StrGet(s, 8 - i) then n := n + 1000;"
+      " p := p xor (StrGet(s, i) <= 'A') or ('a' = 'a'); end; if (StrGet(s, 2) > 'a') and ('x' > 'y') then n := -n;"
+      " WriteLn(IntToStr(n)); end.",
+      // an index past the text in a comparison, a literal of two characters, a character joined to another
+      "var s: string; i, n: Integer; begin s := 'abc'; n := 0; for i := 1 to 5 do if StrGet(s, i) = 'c' then n := n + 1; end.",
+      "var s: string; n: Integer; begin s := 'abc'; n := 0; if StrGet(s, 1) = 'ab' then n := 1; end.",
+      "var s: string; t: string; begin s := 'abc'; t := ''; if StrGet(s, 1) + 'b' = 'ab' then t := 'y'; WriteLn(t); end.",
       // a division by zero inside an argument; beside a script function's call and inside its argument
       "var i, n: Integer; x: Double; begin n := 0; for i := 2 downto 0 do x := Sqrt(Abs(8 div i)) + 1; end.",
       "var s: string; n, i: Integer; function F(k: Integer): Integer; begin s := s + 'b'; Result := k * 2; end;"
