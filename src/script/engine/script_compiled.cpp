@@ -544,10 +544,21 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
           const int g = CompileExpr(j + 1, CSTI_CloseBlock, locals, depth + 1);
           if (g < 0) return -1;
           const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
-          if (id(end) != CSTI_CloseBlock || IsSelector(id(end + 1))) return -1;
+          if (id(end) != CSTI_CloseBlock) return -1;
           o.From = TCompiledOperand::Element;
           o.GroupIndex = g;
           j = end + 1;
+          if (id(j) == CSTI_OpenBlock) {
+            // name[i][j]: the second index the same way.
+            const int g2 = CompileExpr(j + 1, CSTI_CloseBlock, locals, depth + 1);
+            if (g2 < 0) return -1;
+            const int end2 = compiled_[static_cast<std::size_t>(g2)].EndIndex;
+            if (id(end2) != CSTI_CloseBlock) return -1;
+            o.From = TCompiledOperand::Element2;
+            o.Index2 = g2;
+            j = end2 + 1;
+          }
+          if (IsSelector(id(j))) return -1;
         }
         break;
       }
@@ -627,7 +638,7 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
     // (the call would run twice): plain variables and literals only.
     for (const TCompiledOperand& x : e.Operands)
       if (x.PrefixCount != 0 || x.From == TCompiledOperand::Group || x.From == TCompiledOperand::Field ||
-          x.From == TCompiledOperand::Element || x.From == TCompiledOperand::Std)
+          x.From == TCompiledOperand::Element || x.From == TCompiledOperand::Element2 || x.From == TCompiledOperand::Std)
         return -1;
   e.IntOnly = !e.HasDivide && !e.HasCall;
   for (const TPerformType op : e.Ops)
@@ -682,16 +693,22 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
     if (v->VType != o.RecordType || !items || static_cast<std::size_t>(o.FieldIndex) >= items->size()) return nullptr;
     return Linked((*items)[static_cast<std::size_t>(o.FieldIndex)]);
   }
-  if (KindOf(v) != vkArray || !items) return nullptr;
   // The index as calc gives it to an Integer: anything but an integer in
   // range is calc's to report.
-  TNumber index{};
-  if (!EvalNumbers(compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, vkLongInt, index) ||
-      !KindIsInteger(index.Kind))
-    return nullptr;
-  const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(index.I));
-  if (i < 0 || static_cast<std::size_t>(i) >= items->size()) return nullptr;
-  return Linked((*items)[static_cast<std::size_t>(i)]);
+  auto element = [&](TScVariant* a, std::int32_t form) -> TScVariant* {
+    const TScValueList* list = a->List();
+    if (KindOf(a) != vkArray || !list) return nullptr;
+    TNumber index{};
+    if (!EvalNumbers(compiled_[static_cast<std::size_t>(form)], locals, vkLongInt, index) ||
+        !KindIsInteger(index.Kind))
+      return nullptr;
+    const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(index.I));
+    if (i < 0 || static_cast<std::size_t>(i) >= list->size()) return nullptr;
+    return Linked((*list)[static_cast<std::size_t>(i)]);
+  };
+  v = element(v, o.GroupIndex);
+  if (o.From == TCompiledOperand::Element2 && v) v = element(v, o.Index2);
+  return v;
 }
 
 bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* locals) {
@@ -1106,7 +1123,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
       switch (o.From) {
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field:
-        case TCompiledOperand::Element: {
+        case TCompiledOperand::Element:
+        case TCompiledOperand::Element2: {
           const TScVariant* v = ValueOfOperand(o, locals);
           if (!v || !NumberOf(v, x)) return false;
           break;
@@ -1184,7 +1202,8 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
       switch (o.From) {
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field:
-        case TCompiledOperand::Element: {
+        case TCompiledOperand::Element:
+        case TCompiledOperand::Element2: {
           const TScVariant* v = ValueOfOperand(o, locals);
           if (!v) return false;
           if (v->VType->Kind == vkLongInt) {
@@ -1271,7 +1290,8 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
     switch (o.From) {
       case TCompiledOperand::Slot:
       case TCompiledOperand::Field:
-      case TCompiledOperand::Element: {
+      case TCompiledOperand::Element:
+      case TCompiledOperand::Element2: {
         const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
         if (!v || !v->VType || !CopiedKind(v->VType->Kind)) return TFastCalc::NotHandled;
         s->VType = v->VType;

@@ -364,8 +364,11 @@ class TScPasScript {
     // a plain variable's form, or -1 for the literal at ArgStarts).
     // CharLiteral: a text literal of one character (its code in Int),
     // compared with StrGet(...) or another one.
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std, CharLiteral } From =
-        Slot;
+    // Element2: name[i][j], an element of the element, the second index
+    // compiled expression Index2 (read only: no target, never bound).
+    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std, CharLiteral, Element2 }
+        From = Slot;
+    std::int32_t Index2 = -1;
     enum StdFunction : std::uint8_t {
       StdLength,
       StdOrdStrGet,

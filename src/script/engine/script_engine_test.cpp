@@ -1317,6 +1317,22 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var s: string; i, n: Integer; begin s := 'abc'; n := 0; for i := 1 to 5 do if StrGet(s, i) = 'c' then n := n + 1; end.",
       "var s: string; n: Integer; begin s := 'abc'; n := 0; if StrGet(s, 1) = 'ab' then n := 1; end.",
       "var s: string; t: string; begin s := 'abc'; t := ''; if StrGet(s, 1) + 'b' = 'ab' then t := 'y'; WriteLn(t); end.",
+      // elements of elements read in expressions: Double and Integer grids, an index past either length, a row
+      // that is no array, a record's field after them left to the token walk
+      "var i, j, n: Integer; s: Double; a: array of array of Double; m: array of array of Integer;"
+      " begin SetArrayLength(a, 4); SetArrayLength(m, 4); for i := 0 to 3 do begin SetArrayLength(a[i], 3);"
+      " SetArrayLength(m[i], 3 + i); end; n := 0; s := 0;"
+      " for i := 0 to 3 do for j := 0 to 2 do begin a[i][j] := a[i][j] + i * 0.5 + j / 3; m[i][j] := i * 7 + j; end;"
+      " for i := 1 to 3 do for j := 1 to 2 do m[i][j] := m[i - 1][j] + m[i][j - 1] * 3 - m[i][j] mod 5;"
+      " for i := 0 to 3 do for j := 0 to 2 do begin s := s + a[i][j] * 2 + m[i][j]; n := n + m[3][j] - m[i][i mod 3]; end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(s)); end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 2); SetArrayLength(m[0], 2);"
+      " SetArrayLength(m[1], 1); n := 0; for i := 0 to 1 do n := n + m[i][1] + 1; end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 2); SetArrayLength(m[0], 2);"
+      " SetArrayLength(m[1], 2); n := 0; for i := 0 to 2 do n := n + m[i][0] + 1; end.",
+      "var n: Integer; a: array of Integer; begin SetArrayLength(a, 2); n := a[1][0] + 1; end.",
+      "type TP = record X: Integer; end; var i, n: Integer; p: array of TP; begin SetArrayLength(p, 3); n := 0;"
+      " for i := 0 to 2 do p[i].X := i * 3; for i := 0 to 2 do n := n + p[i].X * 2; WriteLn(IntToStr(n)); end.",
       // a division by zero inside an argument; beside a script function's call and inside its argument
       "var i, n: Integer; x: Double; begin n := 0; for i := 2 downto 0 do x := Sqrt(Abs(8 div i)) + 1; end.",
       "var s: string; n, i: Integer; function F(k: Integer): Integer; begin s := s + 'b'; Result := k * 2; end;"
