@@ -5,6 +5,7 @@
 // new values) and reduces them with Perform exactly as calc does: tightest
 // level first, left to right, literals typed by the destination. Anything
 // else (calls, strings, selectors, with) stays with calc.
+#include <cmath>
 #include <cstring>
 
 #include "script/engine/script_engine.h"
@@ -278,6 +279,187 @@ int TScPasScript::CompileCall(int j, TVariableList* locals, TCompiledOperand& o,
   return k;
 }
 
+TProcedure* TScPasScript::StdProcedureAt(int j, TVariableList* locals, std::size_t* found) {
+  const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(j)];
+  if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
+      VM_FindHashed(Variables, name.Text, name.Hash) >= 0 || !MayBeProcedure(name.Hash))
+    return nullptr;
+  std::size_t at = 0;
+  while (at < Procedures.size() && !(Procedures[at]->Hash == name.Hash && Procedures[at]->Name == name.Text)) ++at;
+  if (at == Procedures.size()) return nullptr;
+  TProcedure* proc = Procedures[at];
+  if (proc->Mode == 0 || proc->Owner != this || !proc->Payload) return nullptr;
+  if (found) *found = at;
+  return proc;
+}
+
+int TScPasScript::CompileStd(int j, TVariableList* locals, TCompiledOperand& o, int depth) {
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  std::size_t at = 0;
+  TProcedure* proc = StdProcedureAt(j, locals, &at);
+  if (!proc) return -1;
+  const char* tag = static_cast<const char*>(proc->Payload);
+  o.ArgStarts.clear();
+  o.ArgForms.clear();
+  // A text argument: a plain variable, or one text literal standing alone.
+  auto text = [&](int k, std::uint8_t stop) {
+    if (id(k) == CSTI_String && tokens[static_cast<std::size_t>(k)].Text.size() >= 2 && id(k + 1) == stop) {
+      o.ArgStarts.push_back(k);
+      o.ArgForms.push_back(-1);
+      return k + 1;
+    }
+    if (id(k) != CSTI_Identifier || id(k + 1) != stop) return -1;
+    const int g = CompileExpr(k, stop, locals, depth + 1);
+    if (g < 0) return -1;
+    const TCompiledExpr& e = compiled_[static_cast<std::size_t>(g)];
+    if (e.Operands.size() != 1 || e.Operands[0].From != TCompiledOperand::Slot || e.Operands[0].PrefixCount != 0 ||
+        e.EndIndex != k + 1)
+      return -1;
+    o.ArgStarts.push_back(k);
+    o.ArgForms.push_back(g);
+    return k + 1;
+  };
+  auto number = [&](int k, std::uint8_t stop) {
+    const int g = CompileExpr(k, stop, locals, depth + 1);
+    if (g < 0) return -1;
+    const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
+    if (id(end) != stop) return -1;
+    o.ArgStarts.push_back(k);
+    o.ArgForms.push_back(g);
+    return end;
+  };
+  int close = -1;
+  if (tag == &kStdLengthTag) {
+    o.StdFn = TCompiledOperand::StdLength;
+    close = text(j + 2, CSTI_CloseRound);
+    if (close >= 0 && o.ArgForms[0] < 0) return -1;
+  } else if (tag == &kStdPosTag) {
+    o.StdFn = TCompiledOperand::StdPos;
+    const int comma = text(j + 2, CSTI_Comma);
+    if (comma >= 0) close = text(comma + 1, CSTI_CloseRound);
+  } else if (tag == &kStdOrdTag) {
+    // Ord(StrGet(s, index)): the character's code.
+    if (id(j + 2) != CSTI_Identifier || id(j + 3) != CSTI_OpenRound) return -1;
+    TProcedure* inner = StdProcedureAt(j + 2, locals, nullptr);
+    if (!inner || inner->Payload != &kStdStrGetTag) return -1;
+    if (Types->MayHave(tokens[static_cast<std::size_t>(j + 2)].Hash))
+      for (const TTypeRec* type : Types->Types())
+        if (type->Hash == tokens[static_cast<std::size_t>(j + 2)].Hash &&
+            type->Ident == tokens[static_cast<std::size_t>(j + 2)].Text)
+          return -1;
+    o.StdFn = TCompiledOperand::StdOrdStrGet;
+    o.InnerToken = j + 2;
+    o.InnerProc = inner;
+    const int comma = text(j + 4, CSTI_Comma);
+    if (comma < 0) return -1;
+    const int innerClose = number(comma + 1, CSTI_CloseRound);
+    if (innerClose < 0 || IsSelector(id(innerClose + 1)) || id(innerClose + 1) != CSTI_CloseRound) return -1;
+    close = innerClose + 1;
+    if (o.ArgForms[0] < 0) return -1;
+  } else if (tag == &kStdStrGetTag) {
+    // A character, which only a comparison with another takes (CompileExpr).
+    o.StdFn = TCompiledOperand::StdStrGet;
+    const int comma = text(j + 2, CSTI_Comma);
+    if (comma < 0 || o.ArgForms[0] < 0) return -1;
+    close = number(comma + 1, CSTI_CloseRound);
+  } else if (tag == &kStdTruncTag || tag == &kStdRoundTag || tag == &kStdAbsTag || tag == &kStdSqrtTag) {
+    o.StdFn = tag == &kStdTruncTag  ? TCompiledOperand::StdTrunc
+              : tag == &kStdRoundTag ? TCompiledOperand::StdRound
+              : tag == &kStdAbsTag   ? TCompiledOperand::StdAbs
+                                     : TCompiledOperand::StdSqrt;
+    close = number(j + 2, CSTI_CloseRound);
+  }
+  if (close < 0 || id(close) != CSTI_CloseRound || IsSelector(id(close + 1))) return -1;
+  o.From = TCompiledOperand::Std;
+  o.NameToken = j;
+  o.Proc = proc;
+  o.ProcIndex = at;
+  o.ProcEpoch = procEpoch_;
+  o.SeenList = nullptr;
+  o.SeenLocals = o.SeenGlobals = static_cast<std::size_t>(-1);
+  return close + 1;
+}
+
+bool TScPasScript::StdNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& x) {
+  if (!CallTargetSeen(o, locals)) {
+    // Each name still the same procedure of the library.
+    std::size_t at = 0;
+    if (StdProcedureAt(o.NameToken, locals, &at) != o.Proc || at != o.ProcIndex ||
+        (o.InnerToken >= 0 && StdProcedureAt(o.InnerToken, locals, nullptr) != o.InnerProc))
+      return false;
+    o.SeenList = locals;
+    o.SeenLocals = locals ? locals->size() : 0;
+    o.SeenGlobals = Variables.size();
+    o.ProcEpoch = procEpoch_;
+  }
+  auto text = [&](std::size_t a, std::string_view& out, bool byReference = false) {
+    const std::int32_t g = o.ArgForms[a];
+    if (g < 0) {
+      const std::string& t = Parser.Tokens()[static_cast<std::size_t>(o.ArgStarts[a])].Text;
+      out = std::string_view(t).substr(1, t.size() - 2);
+      return true;
+    }
+    const TCompiledOperand& slot = compiled_[static_cast<std::size_t>(g)].Operands[0];
+    const TScVariant* v = SlotOperand(slot, locals);
+    if (!v || !v->VType || v->VType->Kind != vkString) return false;
+    // A var parameter takes no read-only variable (the library's error 18).
+    if (byReference && ((v->Flags & 1) || !slot.SeenValue || (slot.SeenValue->Flags & 1))) return false;
+    out = v->Str;
+    return true;
+  };
+  // An argument into a Longint or Extended parameter, as the compiled way
+  // stores it there (an integer of another width wraps to the Longint).
+  auto number = [&](std::size_t a, int kind, TNumber& n) {
+    return EvalNumbers(compiled_[static_cast<std::size_t>(o.ArgForms[a])], locals, kind, n) &&
+           (KindIsInteger(n.Kind) || (kind == vkExtended && KindIsReal(n.Kind)));
+  };
+  TNumber n{};
+  switch (o.StdFn) {
+    case TCompiledOperand::StdLength: {
+      std::string_view t;
+      if (!text(0, t)) return false;
+      x.Kind = vkLongInt;
+      x.I = static_cast<std::int32_t>(t.size());
+      return true;
+    }
+    case TCompiledOperand::StdPos: {
+      std::string_view a, b;
+      if (!text(0, a) || !text(1, b)) return false;
+      const std::size_t p = a.empty() ? std::string_view::npos : b.find(a);
+      x.Kind = vkLongInt;
+      x.I = p == std::string_view::npos ? 0 : static_cast<std::int32_t>(p + 1);
+      return true;
+    }
+    case TCompiledOperand::StdOrdStrGet:
+    case TCompiledOperand::StdStrGet: {
+      std::string_view t;
+      if (!text(0, t, true) || !number(1, vkLongInt, n)) return false;
+      const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(n.I));
+      if (i < 1 || static_cast<std::size_t>(i) > t.size()) return false;  // the library's out of range
+      // Ord's Longint, or StrGet's character as its code.
+      x.Kind = o.StdFn == TCompiledOperand::StdStrGet ? vkChar : vkLongInt;
+      x.I = static_cast<unsigned char>(t[static_cast<std::size_t>(i) - 1]);
+      return true;
+    }
+    default: {
+      if (!number(0, vkExtended, n)) return false;
+      const long double r = KindIsInteger(n.Kind) ? static_cast<long double>(n.I) : n.R;
+      if (o.StdFn == TCompiledOperand::StdAbs || o.StdFn == TCompiledOperand::StdSqrt) {
+        x.Kind = vkExtended;
+        x.R = o.StdFn == TCompiledOperand::StdAbs ? std::fabs(r) : std::sqrt(r);
+        return true;
+      }
+      const long double whole = o.StdFn == TCompiledOperand::StdRound ? std::nearbyintl(r) : std::truncl(r);
+      if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) return false;  // the library's out of range
+      x.Kind = vkLongInt;
+      x.I = static_cast<std::int32_t>(whole);
+      return true;
+    }
+  }
+}
+
 int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth) {
   if (depth > 8) return -1;
   const std::vector<TSCToken>& tokens = Parser.Tokens();
@@ -320,6 +502,11 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
           for (const TTypeRec* type : Types->Types())
             if (type->Hash == name.Hash && type->Ident == name.Text) return -1;
         if (after == CSTI_OpenRound) {
+          const int std = CompileStd(j, locals, o, depth);
+          if (std >= 0) {
+            j = std;
+            break;
+          }
           if (o.PrefixCount != 0 || e.HasCall || depth > 0) return -1;
           const int end = CompileCall(j, locals, o);
           if (end < 0) return -1;
@@ -357,10 +544,21 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
           const int g = CompileExpr(j + 1, CSTI_CloseBlock, locals, depth + 1);
           if (g < 0) return -1;
           const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
-          if (id(end) != CSTI_CloseBlock || IsSelector(id(end + 1))) return -1;
+          if (id(end) != CSTI_CloseBlock) return -1;
           o.From = TCompiledOperand::Element;
           o.GroupIndex = g;
           j = end + 1;
+          if (id(j) == CSTI_OpenBlock) {
+            // name[i][j]: the second index the same way.
+            const int g2 = CompileExpr(j + 1, CSTI_CloseBlock, locals, depth + 1);
+            if (g2 < 0) return -1;
+            const int end2 = compiled_[static_cast<std::size_t>(g2)].EndIndex;
+            if (id(end2) != CSTI_CloseBlock) return -1;
+            o.From = TCompiledOperand::Element2;
+            o.Index2 = g2;
+            j = end2 + 1;
+          }
+          if (IsSelector(id(j))) return -1;
         }
         break;
       }
@@ -374,6 +572,15 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
         o.From = t == CSTI_Real ? TCompiledOperand::RealLiteral : TCompiledOperand::IntLiteral;
         o.Number = tokens[static_cast<std::size_t>(j)].Number;
         if (o.From == TCompiledOperand::IntLiteral) o.Int = static_cast<std::int32_t>(o.Number);
+        ++j;
+        break;
+      case CSTI_String:
+        // 'c' standing alone (no text or character joined to it).
+        if (tokens[static_cast<std::size_t>(j)].Text.size() != 3 || id(j + 1) == CSTI_String ||
+            id(j + 1) == CSTI_Char)
+          return -1;
+        o.From = TCompiledOperand::CharLiteral;
+        o.Int = static_cast<unsigned char>(tokens[static_cast<std::size_t>(j)].Text[1]);
         ++j;
         break;
       case CSTI_OpenRound: {
@@ -414,12 +621,24 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
       pending.pop_back();
     }
   }
+  for (const TCompiledOperand& x : e.Operands)
+    if (x.From == TCompiledOperand::CharLiteral ||
+        (x.From == TCompiledOperand::Std && x.StdFn == TCompiledOperand::StdStrGet)) {
+      // Characters only compared with each other: two operands, no prefix.
+      auto character = [](const TCompiledOperand& y) {
+        return y.PrefixCount == 0 && (y.From == TCompiledOperand::CharLiteral ||
+                                      (y.From == TCompiledOperand::Std && y.StdFn == TCompiledOperand::StdStrGet));
+      };
+      if (e.Operands.size() != 2 || !IsComparison(e.Ops[0]) || !character(e.Operands[0]) ||
+          !character(e.Operands[1]))
+        return -1;
+    }
   if (e.HasCall)
     // Nothing after the call may send the expression back to the token way
     // (the call would run twice): plain variables and literals only.
     for (const TCompiledOperand& x : e.Operands)
       if (x.PrefixCount != 0 || x.From == TCompiledOperand::Group || x.From == TCompiledOperand::Field ||
-          x.From == TCompiledOperand::Element)
+          x.From == TCompiledOperand::Element || x.From == TCompiledOperand::Element2 || x.From == TCompiledOperand::Std)
         return -1;
   e.IntOnly = !e.HasDivide && !e.HasCall;
   for (const TPerformType op : e.Ops)
@@ -427,7 +646,8 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
   for (const TCompiledOperand& x : e.Operands) {
     for (int p = 0; p < x.PrefixCount; ++p)
       if (x.Prefixes[p] == CSTII_not) e.IntOnly = false;
-    if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call ||
+    if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call || x.From == TCompiledOperand::Std ||
+        x.From == TCompiledOperand::CharLiteral ||
         (x.From == TCompiledOperand::Group && !compiled_[static_cast<std::size_t>(x.GroupIndex)].IntOnly))
       e.IntOnly = false;
   }
@@ -473,16 +693,22 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
     if (v->VType != o.RecordType || !items || static_cast<std::size_t>(o.FieldIndex) >= items->size()) return nullptr;
     return Linked((*items)[static_cast<std::size_t>(o.FieldIndex)]);
   }
-  if (KindOf(v) != vkArray || !items) return nullptr;
   // The index as calc gives it to an Integer: anything but an integer in
   // range is calc's to report.
-  TNumber index{};
-  if (!EvalNumbers(compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, vkLongInt, index) ||
-      !KindIsInteger(index.Kind))
-    return nullptr;
-  const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(index.I));
-  if (i < 0 || static_cast<std::size_t>(i) >= items->size()) return nullptr;
-  return Linked((*items)[static_cast<std::size_t>(i)]);
+  auto element = [&](TScVariant* a, std::int32_t form) -> TScVariant* {
+    const TScValueList* list = a->List();
+    if (KindOf(a) != vkArray || !list) return nullptr;
+    TNumber index{};
+    if (!EvalNumbers(compiled_[static_cast<std::size_t>(form)], locals, vkLongInt, index) ||
+        !KindIsInteger(index.Kind))
+      return nullptr;
+    const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(index.I));
+    if (i < 0 || static_cast<std::size_t>(i) >= list->size()) return nullptr;
+    return Linked((*list)[static_cast<std::size_t>(i)]);
+  };
+  v = element(v, o.GroupIndex);
+  if (o.From == TCompiledOperand::Element2 && v) v = element(v, o.Index2);
+  return v;
 }
 
 bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* locals) {
@@ -559,6 +785,13 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
     if (!RealOperation(op, x, y, r)) return false;
     if (ai) a.Kind = vkExtended;
     a.R = RoundedTo(a.Kind, r);
+    return true;
+  }
+  if (a.Kind == vkChar && b.Kind == vkChar && IsComparison(op)) {
+    // A character with a character, or with a text of one (a literal), by
+    // their codes.
+    a.I = Compared(op, a.I < b.I ? -1 : a.I > b.I ? 1 : 0) ? 1 : 0;
+    a.Kind = vkBoolean;
     return true;
   }
   if (a.Kind == vkBoolean && b.Kind == vkBoolean && (op == PtAnd || op == ptOr || op == ptXor)) {
@@ -890,7 +1123,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
       switch (o.From) {
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field:
-        case TCompiledOperand::Element: {
+        case TCompiledOperand::Element:
+        case TCompiledOperand::Element2: {
           const TScVariant* v = ValueOfOperand(o, locals);
           if (!v || !NumberOf(v, x)) return false;
           break;
@@ -905,6 +1139,13 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
           break;
         case TCompiledOperand::Call:
           return false;
+        case TCompiledOperand::Std:
+          if (!StdNumber(o, locals, x)) return false;
+          break;
+        case TCompiledOperand::CharLiteral:
+          x.Kind = vkChar;
+          x.I = o.Int;
+          break;
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
           TNumber gv{};
@@ -961,7 +1202,8 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
       switch (o.From) {
         case TCompiledOperand::Slot:
         case TCompiledOperand::Field:
-        case TCompiledOperand::Element: {
+        case TCompiledOperand::Element:
+        case TCompiledOperand::Element2: {
           const TScVariant* v = ValueOfOperand(o, locals);
           if (!v) return false;
           if (v->VType->Kind == vkLongInt) {
@@ -1048,7 +1290,8 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
     switch (o.From) {
       case TCompiledOperand::Slot:
       case TCompiledOperand::Field:
-      case TCompiledOperand::Element: {
+      case TCompiledOperand::Element:
+      case TCompiledOperand::Element2: {
         const TScVariant* v = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
         if (!v || !v->VType || !CopiedKind(v->VType->Kind)) return TFastCalc::NotHandled;
         s->VType = v->VType;
@@ -1068,6 +1311,28 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
         break;
       case TCompiledOperand::Call:
         return TFastCalc::NotHandled;  // CalcWithCall's
+      case TCompiledOperand::Std: {
+        TNumber x{};
+        if (!StdNumber(o, locals, x)) return TFastCalc::NotHandled;
+        s->N.i64 = 0;
+        if (x.Kind == vkLongInt) {
+          s->VType = tLongInt;
+          s->N.i32 = static_cast<std::int32_t>(x.I);
+        } else if (x.Kind == vkChar) {
+          s->VType = tChar;
+          s->N.u8 = static_cast<std::uint8_t>(x.I);
+        } else {
+          s->VType = tExtended;
+          SetReal(s, x.R);
+        }
+        break;
+      }
+      case TCompiledOperand::CharLiteral:
+        // The text calc makes of the literal.
+        s->VType = tString;
+        s->N.i64 = 0;
+        s->Str.assign(1, static_cast<char>(o.Int));
+        break;
       case TCompiledOperand::Group: {
         const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
         const TFastCalc r = EvalCompiled(g, locals, tVar, base + n);

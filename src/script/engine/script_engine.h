@@ -359,7 +359,26 @@ class TScPasScript {
     // Call: script function Proc (found at ProcIndex of the procedure list
     // while ProcEpoch holds) with value parameters, its arguments starting
     // at ArgStarts.
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call } From = Slot;
+    // Std: a function of the standard library that changes nothing
+    // (StdFn), its arguments' compiled forms in ArgForms (a text argument:
+    // a plain variable's form, or -1 for the literal at ArgStarts).
+    // CharLiteral: a text literal of one character (its code in Int),
+    // compared with StrGet(...) or another one.
+    // Element2: name[i][j], an element of the element, the second index
+    // compiled expression Index2 (read only: no target, never bound).
+    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std, CharLiteral, Element2 }
+        From = Slot;
+    std::int32_t Index2 = -1;
+    enum StdFunction : std::uint8_t {
+      StdLength,
+      StdOrdStrGet,
+      StdStrGet,
+      StdPos,
+      StdTrunc,
+      StdRound,
+      StdAbs,
+      StdSqrt
+    } StdFn = StdLength;
     std::uint8_t PrefixCount = 0;
     std::uint8_t Prefixes[4] = {};
     std::int32_t SlotIndex = 0;  // as slotCache_: i + 1 locals[i], -(i + 1) Variables[i]
@@ -384,6 +403,9 @@ class TScPasScript {
     // to be tried.
     mutable TCallFrame* Frame = nullptr;
     mutable bool NoFrame = false;
+    // For Std's Ord(StrGet(...)): the inner name's token and procedure.
+    std::int32_t InnerToken = -1;
+    TProcedure* InnerProc = nullptr;
   };
   // The parameters of a compiled call's script function (numbers and
   // booleans, no var section), its RESULT reference and Result, kept from
@@ -806,6 +828,18 @@ class TScPasScript {
                       std::int32_t& value) const;
   bool IntegerPair(const TCompiledExpr& e, TVariableList* locals, TTypeRec* destType, TScVariant* dest);
   int CompileExpr(int index, std::uint8_t stopToken, TVariableList* locals, int depth);
+  // F(...) at token j where F is a function of the standard library that
+  // changes nothing (Length, Ord(StrGet(...)), StrGet, Pos, Trunc, Round,
+  // Abs, Sqrt) and its arguments compile: the token after the closing bracket,
+  // or -1.
+  int CompileStd(int j, TVariableList* locals, TCompiledOperand& o, int depth);
+  // The standard-library procedure that name token j stands for now (the
+  // first of its name, no variable taking it), or nullptr.
+  TProcedure* StdProcedureAt(int j, TVariableList* locals, std::size_t* at);
+  // Such an operand's value as the library gives it; false for anything
+  // the library would refuse or convert otherwise (calc evaluates it
+  // again, which it may: nothing was changed).
+  bool StdNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& x);
   // The call at token j into `o`; the token after its bracket, -1 when it
   // does not compile.
   // statement: P(a, ...) standing as a statement, P a script procedure.
@@ -892,6 +926,15 @@ class TScPasScript {
 /// compiled appends compute themselves.
 inline constexpr char kStdIntToStrTag = 1;
 inline constexpr char kStdCopyTag = 2;
+// Functions of the standard library a compiled expression reads as operands.
+inline constexpr char kStdLengthTag = 3;
+inline constexpr char kStdStrGetTag = 4;
+inline constexpr char kStdOrdTag = 5;
+inline constexpr char kStdPosTag = 6;
+inline constexpr char kStdTruncTag = 7;
+inline constexpr char kStdRoundTag = 8;
+inline constexpr char kStdAbsTag = 9;
+inline constexpr char kStdSqrtTag = 10;
 
 /// Registers the standard library (and, unless noMath, SQRT, ROUND, TRUNC, PI).
 void RegisterStdLib(TScPasScript* engine, bool noMath);

@@ -1281,6 +1281,63 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       // an else part not followed by end, a statement after a case arm without a semicolon
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 else n := n + 2 n := 0 end; end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do case i of 1: n := n + 1 n := 5; 2: n := 0; end; end.",
+      // functions of the standard library inside expressions: Length, Pos, Ord(StrGet()), Trunc, Round, Abs, Sqrt
+      "var s, t: string; c: Char; b: Byte; i, n, k: Integer; x: Double; e: Extended;"
+      " begin s := 'abcdefg'; t := 'de'; c := 'q'; n := 0; x := 0; e := 0; b := 0;"
+      " for i := 1 to 20 do n := n + Length(s) * 3 - Pos(t, s) + Pos('g', s) + Pos('', s) + Pos('zz', s);"
+      " for i := 1 to 7 do n := n + Ord(StrGet(s, i)) - (Ord(StrGet(s, 8 - i)) mod 5);"
+      " while Length(t) < 9 do t := t + 'xy'; k := Pos('yx', t) + Length(t);"
+      " for i := -9 to 9 do begin x := x + Sqrt(Abs(i) + 0.5) * 0.25 + Trunc(i / 4) - Round(i / 4 + 0.5);"
+      " e := e + Abs(i - 2.5) / 3 + Sqrt(i * i) + Sqrt(i * i + 2); b := b + Length(s) * 40; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(k) + ' ' + IntToStr(b) + ' ' + FloatToStr(x) + ' ' + FloatToStr(e)); end.",
+      // the square root of a negative number, an index of another width, texts of one character
+      "var s: string; w: Word; c: Cardinal; i, n: Integer; x: Double; begin s := 'xyz'; w := 2; c := 3; n := 0;"
+      " x := Sqrt(-4.0) + 1; for i := 1 to 3 do n := n + Ord(StrGet(s, w)) * 100 + Ord(StrGet(s, c)) + Length('q');"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      // an index past the text at a later pass, in a bracket, and below it
+      "var s: string; i, n: Integer; begin s := 'abcd'; n := 0; for i := 1 to 9 do n := n + (Ord(StrGet(s, i)) - 96) * 2; end.",
+      "var s: string; i, n: Integer; begin s := 'abcd'; n := 0; for i := 3 downto -1 do n := n + Ord(StrGet(s, i + 1)); end.",
+      // a real index, a Char where a text stands, a constant given to StrGet's var parameter
+      "var s: string; n: Integer; x: Double; begin s := 'abcd'; x := 2; n := Ord(StrGet(s, x)); end.",
+      "var c: Char; n: Integer; begin c := 'a'; n := Length(c) + 1; n := n + Pos(c, 'bca'); WriteLn(IntToStr(n)); end.",
+      "const K = 'abc'; var n: Integer; begin n := Length(K) + 1; n := n + Ord(StrGet(K, 2)); WriteLn(IntToStr(n)); end.",
+      // Trunc and Round past the Integers at a later pass, of a boolean, and of no number
+      "var i, n: Integer; x: Double; begin x := 1; n := 0; for i := 1 to 40 do begin x := x * 3; n := n + Trunc(x) mod 7; end; end.",
+      "var i, n: Integer; x: Double; begin x := -1; n := 0; for i := 1 to 40 do begin x := x * 3; n := Round(x / 2) + n mod 9; end; end.",
+      "var n: Integer; p: Boolean; begin p := True; n := Trunc(p) + 1; end.",
+      "var n: Integer; s: string; begin s := '2'; n := 1 + Trunc(s); end.",
+      "var n: Integer; x: Double; begin x := 0; x := Sqrt(x - 1) * 0; n := Trunc(x); end.",
+      // characters of StrGet compared with one-character literals and with each other, codes past 127
+      "var s: string; i, n: Integer; p: Boolean; begin s := 'abcab' + Chr(200) + Chr(65); n := 0; p := False;"
+      " for i := 1 to 7 do begin if StrGet(s, i) = 'b' then n := n + 1; if 'b' < StrGet(s, i) then n := n + 10;"
+      " if StrGet(s, i) >= 'z' then n := n + 100; if StrGet(s, i) <> StrGet(s, 8 - i) then n := n + 1000;"
+      " p := p xor (StrGet(s, i) <= 'A') or ('a' = 'a'); end; if (StrGet(s, 2) > 'a') and ('x' > 'y') then n := -n;"
+      " WriteLn(IntToStr(n)); end.",
+      // an index past the text in a comparison, a literal of two characters, a character joined to another
+      "var s: string; i, n: Integer; begin s := 'abc'; n := 0; for i := 1 to 5 do if StrGet(s, i) = 'c' then n := n + 1; end.",
+      "var s: string; n: Integer; begin s := 'abc'; n := 0; if StrGet(s, 1) = 'ab' then n := 1; end.",
+      "var s: string; t: string; begin s := 'abc'; t := ''; if StrGet(s, 1) + 'b' = 'ab' then t := 'y'; WriteLn(t); end.",
+      // elements of elements read in expressions: Double and Integer grids, an index past either length, a row
+      // that is no array, a record's field after them left to the token walk
+      "var i, j, n: Integer; s: Double; a: array of array of Double; m: array of array of Integer;"
+      " begin SetArrayLength(a, 4); SetArrayLength(m, 4); for i := 0 to 3 do begin SetArrayLength(a[i], 3);"
+      " SetArrayLength(m[i], 3 + i); end; n := 0; s := 0;"
+      " for i := 0 to 3 do for j := 0 to 2 do begin a[i][j] := a[i][j] + i * 0.5 + j / 3; m[i][j] := i * 7 + j; end;"
+      " for i := 1 to 3 do for j := 1 to 2 do m[i][j] := m[i - 1][j] + m[i][j - 1] * 3 - m[i][j] mod 5;"
+      " for i := 0 to 3 do for j := 0 to 2 do begin s := s + a[i][j] * 2 + m[i][j]; n := n + m[3][j] - m[i][i mod 3]; end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(s)); end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 2); SetArrayLength(m[0], 2);"
+      " SetArrayLength(m[1], 1); n := 0; for i := 0 to 1 do n := n + m[i][1] + 1; end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 2); SetArrayLength(m[0], 2);"
+      " SetArrayLength(m[1], 2); n := 0; for i := 0 to 2 do n := n + m[i][0] + 1; end.",
+      "var n: Integer; a: array of Integer; begin SetArrayLength(a, 2); n := a[1][0] + 1; end.",
+      "type TP = record X: Integer; end; var i, n: Integer; p: array of TP; begin SetArrayLength(p, 3); n := 0;"
+      " for i := 0 to 2 do p[i].X := i * 3; for i := 0 to 2 do n := n + p[i].X * 2; WriteLn(IntToStr(n)); end.",
+      // a division by zero inside an argument; beside a script function's call and inside its argument
+      "var i, n: Integer; x: Double; begin n := 0; for i := 2 downto 0 do x := Sqrt(Abs(8 div i)) + 1; end.",
+      "var s: string; n, i: Integer; function F(k: Integer): Integer; begin s := s + 'b'; Result := k * 2; end;"
+      " begin s := 'abc'; n := 0; for i := 1 to 4 do n := n + F(Length(s) + Pos('b', s)) + Length(s);"
+      " for i := 1 to 3 do n := F(i) + Ord(StrGet(s, i)); WriteLn(IntToStr(n) + ' ' + s); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);

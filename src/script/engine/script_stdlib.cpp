@@ -312,6 +312,10 @@ void RegisterStdLib(TScPasScript* e, bool noMath) {
     TProcedure* proc = e->AddFunction(StdLibProc, t, nullptr);
     if (proc && proc->Name == "INTTOSTR") proc->Payload = const_cast<char*>(&kStdIntToStrTag);
     if (proc && proc->Name == "COPY") proc->Payload = const_cast<char*>(&kStdCopyTag);
+    if (proc && proc->Name == "LENGTH") proc->Payload = const_cast<char*>(&kStdLengthTag);
+    if (proc && proc->Name == "STRGET") proc->Payload = const_cast<char*>(&kStdStrGetTag);
+    if (proc && proc->Name == "POS") proc->Payload = const_cast<char*>(&kStdPosTag);
+    if (proc && proc->Name == "ABS") proc->Payload = const_cast<char*>(&kStdAbsTag);
   }
   auto handle = [&](const char* name) {
     TTypeRec* t = e->Types->Get(name);
@@ -336,12 +340,16 @@ void RegisterStdLib(TScPasScript* e, bool noMath) {
     std::string decl = mi2s(static_cast<std::uint32_t>(a.Result ? handle(a.Result) : 0));
     AppendDeclParam(decl, a.Mode, a.Param, handle(a.Type));
     if (a.SecondLen) AppendDeclParam(decl, 0, "NEWLEN", handle("LONGINT"));
-    PM_AddExt(e->Procedures, e, a.Name, std::move(decl), nullptr, nullptr, StdLibProc);
+    TProcedure* proc = PM_AddExt(e->Procedures, e, a.Name, std::move(decl), nullptr, nullptr, StdLibProc);
+    if (proc && proc->Name == "ORD") proc->Payload = const_cast<char*>(&kStdOrdTag);
   }
   if (!noMath) {
-    e->AddFunction(StdLibProc, "function SQRT(s: Extended): Extended", nullptr);
-    e->AddFunction(StdLibProc, "function Round(s: Extended): Longint", nullptr);
-    e->AddFunction(StdLibProc, "function Trunc(s: Extended): Longint", nullptr);
+    auto tagged = [](TProcedure* proc, const char* tag) {
+      if (proc) proc->Payload = const_cast<char*>(tag);
+    };
+    tagged(e->AddFunction(StdLibProc, "function SQRT(s: Extended): Extended", nullptr), &kStdSqrtTag);
+    tagged(e->AddFunction(StdLibProc, "function Round(s: Extended): Longint", nullptr), &kStdRoundTag);
+    tagged(e->AddFunction(StdLibProc, "function Trunc(s: Extended): Longint", nullptr), &kStdTruncTag);
     e->AddFunction(StdLibProc, "function PI: Extended", nullptr);
   }
 }
