@@ -1,5 +1,7 @@
 #include "files/cad_import.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -20,6 +22,7 @@
 #include "files/import_layers.h"
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
+#include "platform/heap_setup.h"
 #include "platform/paint_messages.h"
 #include "platform/paths.h"
 #include "platform/text_cp932.h"
@@ -767,6 +770,18 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
       if (WindowSeams().SetStatusText) WindowSeams().SetStatusText(1, "");
     }
   } done{*image};
+  // A DWG drawing is read into some 16 bytes of memory a byte of file (the
+  // outlines of its arcs above all): that much of the heap's fresh pages is
+  // mapped at once, far cheaper than a fault a page (at most 16 MiB, so that
+  // an over-estimate leaves little behind).
+  std::string ext = platform::ExtractFileExt(path);
+  for (char& c : ext) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (ext == ".DWG") {
+    struct stat st {};
+    constexpr std::size_t kBytesPerFileByte = 16, kMost = std::size_t{16} << 20;
+    if (::stat(platform::ResolvePath(path).c_str(), &st) == 0 && st.st_size > 0)
+      platform::PopulateHeap(std::min(std::size_t(st.st_size) * kBytesPerFileByte, kMost));
+  }
   image->LoadFromFile(path);
   return image;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__has_feature)
@@ -77,6 +78,23 @@ void PrepareHeap() {
   if (prepared) return;
   prepared = true;
   GrowReserve();
+#endif
+}
+
+void PopulateHeap(std::size_t bytes) {
+#if !defined(QZ_OWN_ALLOCATOR) && defined(MADV_POPULATE_WRITE)
+  if (!prepared || bytes == 0) return;
+  constexpr std::size_t kPage = 4096;
+  // The free top of the heap: the blocks the next allocations take.
+  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::uintptr_t top = end - mallinfo2().keepcost;
+  const std::uintptr_t from = (top + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t to = std::min<std::uintptr_t>((from + bytes) & ~(kPage - 1), end & ~(kPage - 1));
+  // Pages already there are left as they are; a kernel without the call
+  // refuses it and the pages come one fault at a time as before.
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)bytes;
 #endif
 }
 

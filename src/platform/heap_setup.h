@@ -1,6 +1,8 @@
 // The C heap readied for drawings of many elements, first thing in main().
 #pragma once
 
+#include <cstddef>
+
 namespace platform {
 
 /// Grows the heap once by a reserve and asks the kernel to back it with
@@ -14,6 +16,12 @@ namespace platform {
 /// (their allocator is not glibc's) or where the kernel refuses (the heap
 /// then works as before).
 void PrepareHeap();
+
+/// Maps in one call the pages of the heap's free top that the next BYTES
+/// of blocks will take (after PrepareHeap; otherwise nothing): a reading
+/// about to build that much pays for its fresh memory at once instead of a
+/// fault a page. Pages not taken in the end stay mapped and free.
+void PopulateHeap(std::size_t bytes);
 
 /// Gives the memory the heap holds free back to the kernel (what a start
 /// or a closed drawing left touched and free) and, after PrepareHeap, grows

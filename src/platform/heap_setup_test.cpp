@@ -80,4 +80,27 @@ TEST(HeapSetup, FreeMemoryGoesBackAndTheReserveStays) {
   EXPECT_TRUE(AllZero(again.get(), kTouched));
 }
 
+// The heap's free top mapped ahead in one call, as much as asked: the pages
+// are there at once, blocks taken from them keep
+// malloc's promises, and blocks in use are left as they are.
+TEST(HeapSetup, PopulatedTopIsMappedInOneCall) {
+  platform::PrepareHeap();
+  platform::ReturnFreeHeap();  // a fresh top, whatever other tests left
+  if (mallinfo2().keepcost < (std::size_t{128} << 20)) GTEST_SKIP() << "the heap has no reserve here";
+  Block kept(static_cast<unsigned char*>(std::malloc(4096)));
+  ASSERT_NE(kept, nullptr);
+  std::memset(kept.get(), 0x3C, 4096);
+  const long rss = AnonResidentKb();
+  if (rss < 0) GTEST_SKIP() << "no /proc/self/status";
+  constexpr std::size_t kAsked = std::size_t{8} << 20;
+  platform::PopulateHeap(kAsked);
+  const long grown = AnonResidentKb() - rss;
+  EXPECT_GE(grown, 7 * 1024) << "KiB mapped";
+  EXPECT_LE(grown, 9 * 1024) << "KiB mapped";
+  for (int i = 0; i < 4096; ++i) ASSERT_EQ(kept.get()[i], 0x3C);
+  Block block(static_cast<unsigned char*>(std::calloc(kAsked / 2, 1)));
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(AllZero(block.get(), kAsked / 2));
+}
+
 }  // namespace

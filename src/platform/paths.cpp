@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/name_fold.h"
 #include "platform/text_cp932.h"
 
 namespace platform {
@@ -61,8 +61,7 @@ bool SameName(const std::string& a, const std::string& b) {
   bool ascii = std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
                std::all_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return false;
-  return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-             .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
+  return SameNameIgnoringCase(a, b);
 }
 
 bool IsDir(const std::string& native) {
