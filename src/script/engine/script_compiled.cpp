@@ -965,9 +965,9 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
 }
 
 TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, TVariableList* locals) {
-  // CallNumber's way with a procedure's frame (no Result); without the
-  // frame (a call made while it is in use) the walk runs it.
-  if (o.Frame && o.Frame->InUse) return TFastCalc::NotHandled;
+  // CallNumber's way with a procedure's frame (no Result; a call made
+  // while it is in use takes the next depth's); without one the walk runs
+  // it.
   TNumber unused;
   TTypeRec* type = nullptr;
   return CallNumber(o, locals, unused, type);
@@ -975,7 +975,10 @@ TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, T
 
 TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
   TProcedure* proc = o.Proc;
-  TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  if (o.Frame && o.Frame->Proc != proc) return nullptr;
+  // The first frame not in use, one per depth of calls through this site.
+  TCallFrame* frame = o.Frame;
+  while (frame && frame->InUse) frame = frame->Deeper ? frame->Deeper : DeeperFrame(*frame);
   const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   // A function's frame of a number result, a procedure's of none.
@@ -1000,6 +1003,23 @@ TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
     Parser.SetCurrentIndex(saved);
   }
   return frame;
+}
+
+TScPasScript::TCallFrame* TScPasScript::DeeperFrame(TCallFrame& f) {
+  auto frame = std::make_unique<TCallFrame>();
+  frame->Proc = f.Proc;
+  for (const TSCNamedVariable& slot : f.Params) {
+    TScVariant* v = NewValue(slot.Value->VType);
+    if (slot.Value == f.Result) frame->Result = v;
+    VM_Add(frame->Params, v, slot.Name);
+  }
+  frame->Entry = f.Entry;
+  frame->LocalsFrom = f.LocalsFrom;
+  frame->LocalsEpoch = f.LocalsEpoch;
+  frame->LocalsGlobals = f.LocalsGlobals;
+  f.Deeper = frame.get();
+  callFrames_.push_back(std::move(frame));
+  return f.Deeper;
 }
 
 void TScPasScript::ClearCallFrames() {

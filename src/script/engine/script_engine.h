@@ -410,7 +410,7 @@ class TScPasScript {
   // The parameters of a compiled call's script function (numbers and
   // booleans, no var section), its RESULT reference and Result, kept from
   // call to call so that a call only sets their values; a call made while
-  // it is in use (recursion) makes its own as DoProc does.
+  // it is in use (recursion) takes the next depth's frame.
   struct TCallFrame {
     TProcedure* Proc = nullptr;
     TVariableList Params;
@@ -425,8 +425,13 @@ class TScPasScript {
     std::size_t LocalsFrom = 0;
     std::uint64_t LocalsEpoch = 0;
     std::size_t LocalsGlobals = 0;
+    // The frame of the next depth, for a call made while this one is in
+    // use (recursion through the same call site); made the first time.
+    TCallFrame* Deeper = nullptr;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  // A frame like `f` for the next depth (its values new, zero).
+  TCallFrame* DeeperFrame(TCallFrame& f);
   void ClearCallFrames();
   TCallFrame* CallFrameFor(const TCompiledOperand& o, TProcedure* proc, TTypeRec* resultType);
   // The call site's frame (made the first time) with its body's compiled

@@ -1338,6 +1338,23 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var s: string; n, i: Integer; function F(k: Integer): Integer; begin s := s + 'b'; Result := k * 2; end;"
       " begin s := 'abc'; n := 0; for i := 1 to 4 do n := n + F(Length(s) + Pos('b', s)) + Length(s);"
       " for i := 1 to 3 do n := F(i) + Ord(StrGet(s, i)); WriteLn(IntToStr(n) + ' ' + s); end.",
+      // recursion through one call site, a frame per depth: locals zeroed at each depth and read after the
+      // deeper call returned, var parameters passed down through recursion, a deep chain, two calls in
+      // one expression, a recursive procedure statement
+      "var i, n, c: Integer; function D(k: Integer): Integer; var h, t: Integer; begin t := t + k; h := t * 2;"
+      " if k > 0 then h := h + D(k - 1) * 3 - t; Result := h + t; end;"
+      " procedure H(k: Integer; var c: Integer); var m: Integer; begin m := m + 1; if k > 0 then begin"
+      " H(k - 1, c); c := c + m * k; H(k - 1, c); end; end;"
+      " function Fib(k: Integer): Integer; begin Result := k; if k >= 2 then Result := Fib(k - 1) + Fib(k - 2); end;"
+      " function Down(k: Integer): Integer; begin if k = 0 then Result := 0 else Result := Down(k - 1) + 1; end;"
+      " procedure V(k: Integer; var c: Integer); begin c := c + k; if k > 0 then V(k - 1, c); end;"
+      " begin n := 0; c := 0; for i := 1 to 5 do begin n := n + D(i) mod 1000; H(i, c); end; V(6, n);"
+      " n := n + Fib(12) + Down(3000); WriteLn(IntToStr(n) + ' ' + IntToStr(c)); end.",
+      // an error deep in the recursion (a division by zero at the bottom), a var argument that is a constant
+      "var n: Integer; function D(k: Integer): Integer; begin if k > 0 then Result := D(k - 1) + 1"
+      " else Result := 6 div k; end; begin n := D(40); end.",
+      "const K = 3; var n: Integer; procedure V(k: Integer; var c: Integer); begin if k > 0 then V(k - 1, c)"
+      " else V(k, K); end; begin n := 2; V(4, n); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1616,19 +1633,25 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
   // Where the stack budget runs out depends on the frames of each way (and
   // of the build), so the error may stand at another token of the body:
   // its begin (the block's own check) or the recursive statement.
-  const std::string text =
-      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.";
-  const int from = static_cast<int>(text.find("begin Result")), to = static_cast<int>(text.find("end; begin"));
-  TestHost walked;
-  walked.Engine.CompileExpressions = false;
-  TestHost compiled;
-  const int code = walked.Run(text.c_str());
-  EXPECT_NE(code, 0);
-  EXPECT_EQ(compiled.Run(text.c_str()), code);
-  EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
-  for (const TestHost* h : {&walked, &compiled}) {
-    EXPECT_GE(h->Engine.GetErrorPos(), from);
-    EXPECT_LT(h->Engine.GetErrorPos(), to);
+  // A function, and a procedure statement with a var parameter and a local.
+  const std::string texts[] = {
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.",
+      "var n: Integer; procedure P(k: Integer; var c: Integer); var m: Integer; begin m := k; c := c + m;"
+      " P(k + 1, c); end; begin n := 0; P(1, n); end."};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    TestHost compiled;
+    const int code = walked.Run(text.c_str());
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(compiled.Run(text.c_str()), code);
+    EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
+    for (const TestHost* h : {&walked, &compiled}) {
+      EXPECT_GE(h->Engine.GetErrorPos(), from);
+      EXPECT_LT(h->Engine.GetErrorPos(), to);
+    }
   }
 }
 
