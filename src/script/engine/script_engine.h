@@ -443,7 +443,8 @@ class TScPasScript {
     std::vector<std::uint8_t> Levels;
     std::uint8_t StopToken = 0;
     bool HasDivide = false;  // a '/' at the top level
-    bool HasCall = false;    // one operand is a call
+    bool HasCall = false;    // an operand is a call
+    std::uint8_t Calls = 0;  // how many
     bool IntOnly = false;  // operands and operators EvalIntegers may take (kinds checked when run)
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
@@ -476,6 +477,9 @@ class TScPasScript {
   TFastCalc CalcWithCall(const TCompiledExpr& e, TVariableList* locals, TScVariant* dest);
   // The call's result as a number and the type of its value; NotHandled
   // before anything ran.
+  // A call of a compiled expression run from its tokens as calc runs it
+  // (DoProc), its result read into `out`.
+  TFastCalc CallFromTokens(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
   TFastCalc CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
   // A call of a script procedure standing as a statement, run from its
   // call site's frame; NotHandled before anything ran.

@@ -1355,6 +1355,21 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " else Result := 6 div k; end; begin n := D(40); end.",
       "const K = 3; var n: Integer; procedure V(k: Integer; var c: Integer); begin if k > 0 then V(k - 1, c)"
       " else V(k, K); end; begin n := 2; V(4, n); end.",
+      // several calls in one expression: a global the first call changes read between them, three calls of
+      // real and integer results, an error in the second call's argument and in its body after the first ran
+      "var i, n, g: Integer; x: Double; function Inc(k: Integer): Integer; begin g := g + k; Result := g * 2; end;"
+      " function Half(k: Integer): Double; begin Result := k / 2 + g; end;"
+      " begin n := 0; g := 1; x := 0; for i := 1 to 6 do begin n := n + Inc(i) - g * 3 + Inc(2) mod 7 - g;"
+      " x := Half(i) * Inc(1) - Half(g) + i; end; WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + FloatToStr(x)); end.",
+      "var i, n, g: Integer; function Inc(k: Integer): Integer; begin g := g + k; Result := g; end;"
+      " begin n := 0; g := 0; for i := 2 downto 0 do n := n + Inc(1) + Inc(6 div i); end.",
+      "var i, n, g: Integer; function Inc(k: Integer): Integer; begin g := g + 1; Result := 12 div k; end;"
+      " begin n := 0; g := 0; for i := 2 downto 0 do n := Inc(1) + Inc(i) + n; end.",
+      // a later call's argument the compiled way refuses (Length of a Char, Trunc past the Integers): that
+      // call runs from its tokens, the first one not again
+      "var n: Integer; c: Char; x: Double; function F(k: Integer): Integer; begin WriteLn('F' + IntToStr(k));"
+      " Result := k; end; begin c := 'a'; x := 3; n := F(1) + F(Length(c)) * 2 + F(Trunc(x));"
+      " WriteLn(IntToStr(n)); x := 1e12; n := F(2) + F(Trunc(x)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1637,7 +1652,8 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
   const std::string texts[] = {
       "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.",
       "var n: Integer; procedure P(k: Integer; var c: Integer); var m: Integer; begin m := k; c := c + m;"
-      " P(k + 1, c); end; begin n := 0; P(1, n); end."};
+      " P(k + 1, c); end; begin n := 0; P(1, n); end.",
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + F(k + 2) + 1; end; begin n := F(1); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));
