@@ -995,8 +995,13 @@ TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
   TProcedure* proc = o.Proc;
   if (o.Frame && o.Frame->Proc != proc) return nullptr;
   // The first frame not in use, one per depth of calls through this site.
-  TCallFrame* frame = o.Frame;
-  while (frame && frame->InUse) frame = frame->Deeper ? frame->Deeper : DeeperFrame(*frame);
+  TCallFrame* frame = o.Frame && o.Frame->Hint ? o.Frame->Hint : o.Frame;
+  if (frame && !frame->InUse) {
+    while (frame->Shallower && !frame->Shallower->InUse) frame = frame->Shallower;
+  } else {
+    while (frame && frame->InUse) frame = frame->Deeper ? frame->Deeper : DeeperFrame(*frame);
+  }
+  if (frame) o.Frame->Hint = frame;
   const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   // A function's frame of a number result, a procedure's of none.
@@ -1035,6 +1040,7 @@ TScPasScript::TCallFrame* TScPasScript::DeeperFrame(TCallFrame& f) {
   frame->LocalsFrom = f.LocalsFrom;
   frame->LocalsEpoch = f.LocalsEpoch;
   frame->LocalsGlobals = f.LocalsGlobals;
+  frame->Shallower = &f;
   f.Deeper = frame.get();
   callFrames_.push_back(std::move(frame));
   return f.Deeper;

@@ -428,6 +428,10 @@ class TScPasScript {
     // The frame of the next depth, for a call made while this one is in
     // use (recursion through the same call site); made the first time.
     TCallFrame* Deeper = nullptr;
+    TCallFrame* Shallower = nullptr;
+    // Of the call site's own frame: the frame the last call took, where the
+    // next one starts looking for a frame not in use.
+    TCallFrame* Hint = nullptr;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
   // A frame like `f` for the next depth (its values new, zero).
