@@ -507,10 +507,11 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
             j = std;
             break;
           }
-          if (o.PrefixCount != 0 || e.HasCall || depth > 0) return -1;
+          if (o.PrefixCount != 0 || depth > 0 || e.Calls == 8) return -1;
           const int end = CompileCall(j, locals, o);
           if (end < 0) return -1;
           e.HasCall = true;
+          ++e.Calls;
           j = end;
           break;
         }
@@ -946,6 +947,23 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
   return TFastCalc::Done;
 }
 
+TScPasScript::TFastCalc TScPasScript::CallFromTokens(const TCompiledOperand& o, TVariableList* locals, TNumber& out,
+                                                     TTypeRec*& type) {
+  // At the bracket after the name, where calc calls DoProc.
+  Parser.SetCurrentIndex(o.ArgStarts.front() - 1);
+  TScValueList with;
+  TScVariant* r = DoProc(with, nullptr, o.Proc, locals);
+  if (!r || Error.ErrorCode != 0 || !r->VType || !CopiedKind(r->VType->Kind)) {
+    if (Error.ErrorCode == 0) RunError(this, kErrNotSupported);
+    DestroyCajVariant(r);
+    return TFastCalc::Failed;
+  }
+  type = r->VType;
+  NumberOf(r, out);
+  DestroyCajVariant(r);
+  return TFastCalc::Done;
+}
+
 bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
   // As Perform stores a value of that kind; a kind the destination refuses
   // is left to the way of values, which reports it.
@@ -965,9 +983,9 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
 }
 
 TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, TVariableList* locals) {
-  // CallNumber's way with a procedure's frame (no Result); without the
-  // frame (a call made while it is in use) the walk runs it.
-  if (o.Frame && o.Frame->InUse) return TFastCalc::NotHandled;
+  // CallNumber's way with a procedure's frame (no Result; a call made
+  // while it is in use takes the next depth's); without one the walk runs
+  // it.
   TNumber unused;
   TTypeRec* type = nullptr;
   return CallNumber(o, locals, unused, type);
@@ -975,7 +993,15 @@ TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, T
 
 TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
   TProcedure* proc = o.Proc;
-  TCallFrame* frame = o.Frame && o.Frame->Proc == proc && !o.Frame->InUse ? o.Frame : nullptr;
+  if (o.Frame && o.Frame->Proc != proc) return nullptr;
+  // The first frame not in use, one per depth of calls through this site.
+  TCallFrame* frame = o.Frame && o.Frame->Hint ? o.Frame->Hint : o.Frame;
+  if (frame && !frame->InUse) {
+    while (frame->Shallower && !frame->Shallower->InUse) frame = frame->Shallower;
+  } else {
+    while (frame && frame->InUse) frame = frame->Deeper ? frame->Deeper : DeeperFrame(*frame);
+  }
+  if (frame) o.Frame->Hint = frame;
   const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   // A function's frame of a number result, a procedure's of none.
@@ -1000,6 +1026,24 @@ TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
     Parser.SetCurrentIndex(saved);
   }
   return frame;
+}
+
+TScPasScript::TCallFrame* TScPasScript::DeeperFrame(TCallFrame& f) {
+  auto frame = std::make_unique<TCallFrame>();
+  frame->Proc = f.Proc;
+  for (const TSCNamedVariable& slot : f.Params) {
+    TScVariant* v = NewValue(slot.Value->VType);
+    if (slot.Value == f.Result) frame->Result = v;
+    VM_Add(frame->Params, v, slot.Name);
+  }
+  frame->Entry = f.Entry;
+  frame->LocalsFrom = f.LocalsFrom;
+  frame->LocalsEpoch = f.LocalsEpoch;
+  frame->LocalsGlobals = f.LocalsGlobals;
+  frame->Shallower = &f;
+  f.Deeper = frame.get();
+  callFrames_.push_back(std::move(frame));
+  return f.Deeper;
 }
 
 void TScPasScript::ClearCallFrames() {
@@ -1539,12 +1583,14 @@ TScPasScript::TFastCalc TScPasScript::RunIntegerStep(const TIntegerStep& step) {
 }
 
 TScPasScript::TFastCalc TScPasScript::CalcWithCall(const TCompiledExpr& e, TVariableList* locals, TScVariant* dest) {
-  // The operands as calc reads them, left to right: those before the call
+  // The operands as calc reads them, left to right: those before a call
   // before it runs, those after it after (a call may change them). The
-  // expression holds one call and otherwise plain variables and literals
+  // expression holds calls and otherwise plain variables and literals
   // without prefixes (CompileExpr), and a variable keeps its kind: once the
-  // later variables were found before the call, nothing sends the
-  // expression the token way after it.
+  // later variables and the later calls' targets were found before the
+  // first call, nothing sends the expression the token way after it. A
+  // later call the compiled way leaves runs from its tokens, as calc runs
+  // it.
   const int n = static_cast<int>(e.Operands.size());
   if (n > 17 || static_cast<int>(e.Postfix.size()) > 2 * n) return TFastCalc::NotHandled;
   TTypeRec* const destType = dest->VType;
@@ -1582,12 +1628,22 @@ TScPasScript::TFastCalc TScPasScript::CalcWithCall(const TCompiledExpr& e, TVari
         x.R = RoundedTo(x.Kind, o.Number);
         break;
       case TCompiledOperand::Call: {
-        if (called) return TFastCalc::NotHandled;  // one call only (CompileExpr)
+        if (called) {
+          TFastCalc r = CallNumber(o, locals, x, types[k]);
+          if (r == TFastCalc::NotHandled) r = CallFromTokens(o, locals, x, types[k]);
+          if (r != TFastCalc::Done) return TFastCalc::Failed;
+          Parser.SetCurrentIndex(e.EndIndex);
+          break;
+        }
         for (int j = k + 1; j < n; ++j) {
           const TCompiledOperand& y = e.Operands[static_cast<std::size_t>(j)];
           if (y.PrefixCount != 0 || (y.From != TCompiledOperand::Slot && y.From != TCompiledOperand::IntLiteral &&
-                                     y.From != TCompiledOperand::RealLiteral))
+                                     y.From != TCompiledOperand::RealLiteral && y.From != TCompiledOperand::Call))
             return TFastCalc::NotHandled;
+          if (y.From == TCompiledOperand::Call) {
+            if (!CallTargetSeen(y, locals) && !CallTargetHolds(y, locals)) return TFastCalc::NotHandled;
+            continue;
+          }
           if (y.From != TCompiledOperand::Slot) continue;
           later[j] = ValueOfOperand(y, locals);
           if (!later[j] || !CopiedKind(later[j]->VType->Kind)) return TFastCalc::NotHandled;

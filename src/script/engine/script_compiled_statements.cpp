@@ -762,7 +762,8 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
                             std::vector<std::uint8_t>& kinds, int depth) {
   // kinds: per stack place, 1 for a boolean. What EvalIntegers refuses
   // for these kinds is not bound.
-  if (depth > 8 || (!e.IntOnly && !e.HasCall)) return false;
+  // One call at most: nothing that may fail follows a call's start.
+  if (depth > 8 || (!e.IntOnly && !e.HasCall) || e.Calls > 1) return false;
   const int n = static_cast<int>(e.Operands.size());
   for (const std::int8_t item : e.Postfix) {
     if (item >= 0) {

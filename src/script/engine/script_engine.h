@@ -410,7 +410,7 @@ class TScPasScript {
   // The parameters of a compiled call's script function (numbers and
   // booleans, no var section), its RESULT reference and Result, kept from
   // call to call so that a call only sets their values; a call made while
-  // it is in use (recursion) makes its own as DoProc does.
+  // it is in use (recursion) takes the next depth's frame.
   struct TCallFrame {
     TProcedure* Proc = nullptr;
     TVariableList Params;
@@ -425,8 +425,17 @@ class TScPasScript {
     std::size_t LocalsFrom = 0;
     std::uint64_t LocalsEpoch = 0;
     std::size_t LocalsGlobals = 0;
+    // The frame of the next depth, for a call made while this one is in
+    // use (recursion through the same call site); made the first time.
+    TCallFrame* Deeper = nullptr;
+    TCallFrame* Shallower = nullptr;
+    // Of the call site's own frame: the frame the last call took, where the
+    // next one starts looking for a frame not in use.
+    TCallFrame* Hint = nullptr;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  // A frame like `f` for the next depth (its values new, zero).
+  TCallFrame* DeeperFrame(TCallFrame& f);
   void ClearCallFrames();
   TCallFrame* CallFrameFor(const TCompiledOperand& o, TProcedure* proc, TTypeRec* resultType);
   // The call site's frame (made the first time) with its body's compiled
@@ -438,7 +447,8 @@ class TScPasScript {
     std::vector<std::uint8_t> Levels;
     std::uint8_t StopToken = 0;
     bool HasDivide = false;  // a '/' at the top level
-    bool HasCall = false;    // one operand is a call
+    bool HasCall = false;    // an operand is a call
+    std::uint8_t Calls = 0;  // how many
     bool IntOnly = false;  // operands and operators EvalIntegers may take (kinds checked when run)
     std::int32_t EndIndex = -1;  // token where the expression ends
     int ScratchNeed = 0;         // scratch values used, groups included
@@ -471,6 +481,9 @@ class TScPasScript {
   TFastCalc CalcWithCall(const TCompiledExpr& e, TVariableList* locals, TScVariant* dest);
   // The call's result as a number and the type of its value; NotHandled
   // before anything ran.
+  // A call of a compiled expression run from its tokens as calc runs it
+  // (DoProc), its result read into `out`.
+  TFastCalc CallFromTokens(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
   TFastCalc CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
   // A call of a script procedure standing as a statement, run from its
   // call site's frame; NotHandled before anything ran.

@@ -1338,6 +1338,38 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var s: string; n, i: Integer; function F(k: Integer): Integer; begin s := s + 'b'; Result := k * 2; end;"
       " begin s := 'abc'; n := 0; for i := 1 to 4 do n := n + F(Length(s) + Pos('b', s)) + Length(s);"
       " for i := 1 to 3 do n := F(i) + Ord(StrGet(s, i)); WriteLn(IntToStr(n) + ' ' + s); end.",
+      // recursion through one call site, a frame per depth: locals zeroed at each depth and read after the
+      // deeper call returned, var parameters passed down through recursion, a deep chain, two calls in
+      // one expression, a recursive procedure statement
+      "var i, n, c: Integer; function D(k: Integer): Integer; var h, t: Integer; begin t := t + k; h := t * 2;"
+      " if k > 0 then h := h + D(k - 1) * 3 - t; Result := h + t; end;"
+      " procedure H(k: Integer; var c: Integer); var m: Integer; begin m := m + 1; if k > 0 then begin"
+      " H(k - 1, c); c := c + m * k; H(k - 1, c); end; end;"
+      " function Fib(k: Integer): Integer; begin Result := k; if k >= 2 then Result := Fib(k - 1) + Fib(k - 2); end;"
+      " function Down(k: Integer): Integer; begin if k = 0 then Result := 0 else Result := Down(k - 1) + 1; end;"
+      " procedure V(k: Integer; var c: Integer); begin c := c + k; if k > 0 then V(k - 1, c); end;"
+      " begin n := 0; c := 0; for i := 1 to 5 do begin n := n + D(i) mod 1000; H(i, c); end; V(6, n);"
+      " n := n + Fib(12) + Down(3000); WriteLn(IntToStr(n) + ' ' + IntToStr(c)); end.",
+      // an error deep in the recursion (a division by zero at the bottom), a var argument that is a constant
+      "var n: Integer; function D(k: Integer): Integer; begin if k > 0 then Result := D(k - 1) + 1"
+      " else Result := 6 div k; end; begin n := D(40); end.",
+      "const K = 3; var n: Integer; procedure V(k: Integer; var c: Integer); begin if k > 0 then V(k - 1, c)"
+      " else V(k, K); end; begin n := 2; V(4, n); end.",
+      // several calls in one expression: a global the first call changes read between them, three calls of
+      // real and integer results, an error in the second call's argument and in its body after the first ran
+      "var i, n, g: Integer; x: Double; function Inc(k: Integer): Integer; begin g := g + k; Result := g * 2; end;"
+      " function Half(k: Integer): Double; begin Result := k / 2 + g; end;"
+      " begin n := 0; g := 1; x := 0; for i := 1 to 6 do begin n := n + Inc(i) - g * 3 + Inc(2) mod 7 - g;"
+      " x := Half(i) * Inc(1) - Half(g) + i; end; WriteLn(IntToStr(n) + ' ' + IntToStr(g) + ' ' + FloatToStr(x)); end.",
+      "var i, n, g: Integer; function Inc(k: Integer): Integer; begin g := g + k; Result := g; end;"
+      " begin n := 0; g := 0; for i := 2 downto 0 do n := n + Inc(1) + Inc(6 div i); end.",
+      "var i, n, g: Integer; function Inc(k: Integer): Integer; begin g := g + 1; Result := 12 div k; end;"
+      " begin n := 0; g := 0; for i := 2 downto 0 do n := Inc(1) + Inc(i) + n; end.",
+      // a later call's argument the compiled way refuses (Length of a Char, Trunc past the Integers): that
+      // call runs from its tokens, the first one not again
+      "var n: Integer; c: Char; x: Double; function F(k: Integer): Integer; begin WriteLn('F' + IntToStr(k));"
+      " Result := k; end; begin c := 'a'; x := 3; n := F(1) + F(Length(c)) * 2 + F(Trunc(x));"
+      " WriteLn(IntToStr(n)); x := 1e12; n := F(2) + F(Trunc(x)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1616,19 +1648,26 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
   // Where the stack budget runs out depends on the frames of each way (and
   // of the build), so the error may stand at another token of the body:
   // its begin (the block's own check) or the recursive statement.
-  const std::string text =
-      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.";
-  const int from = static_cast<int>(text.find("begin Result")), to = static_cast<int>(text.find("end; begin"));
-  TestHost walked;
-  walked.Engine.CompileExpressions = false;
-  TestHost compiled;
-  const int code = walked.Run(text.c_str());
-  EXPECT_NE(code, 0);
-  EXPECT_EQ(compiled.Run(text.c_str()), code);
-  EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
-  for (const TestHost* h : {&walked, &compiled}) {
-    EXPECT_GE(h->Engine.GetErrorPos(), from);
-    EXPECT_LT(h->Engine.GetErrorPos(), to);
+  // A function, and a procedure statement with a var parameter and a local.
+  const std::string texts[] = {
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.",
+      "var n: Integer; procedure P(k: Integer; var c: Integer); var m: Integer; begin m := k; c := c + m;"
+      " P(k + 1, c); end; begin n := 0; P(1, n); end.",
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + F(k + 2) + 1; end; begin n := F(1); end."};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    TestHost compiled;
+    const int code = walked.Run(text.c_str());
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(compiled.Run(text.c_str()), code);
+    EXPECT_EQ(compiled.Engine.GetErrorString(), walked.Engine.GetErrorString());
+    for (const TestHost* h : {&walked, &compiled}) {
+      EXPECT_GE(h->Engine.GetErrorPos(), from);
+      EXPECT_LT(h->Engine.GetErrorPos(), to);
+    }
   }
 }
 
