@@ -80,7 +80,7 @@ std::pair<double, double> DirectionTurn(const TciDXFAcadTable& t) {
 /// A generated entity turned about the block's origin from the table's X
 /// onto its direction.
 void Turn(TciDXFEntity* e, const std::pair<double, double>& turn) {
-  const auto [c, s] = turn;
+  const double c = turn.first, s = turn.second;
   if (c == 1 && s == 0) return;
   auto at = [c, s](TFPoint& p) { p = {p.X * c - p.Y * s, p.X * s + p.Y * c, p.Z}; };
   if (auto* l = dynamic_cast<TciDXFLine*>(e)) {
