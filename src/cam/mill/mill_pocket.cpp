@@ -285,6 +285,11 @@ kernel::Contour ReversedChain(const kernel::Contour& chain) {
 // keep, and the program's last digit cannot tell the two apart.
 constexpr double kExactFitEase = 0.0005;
 
+// The tolerance a pocket is made again at when the usual one leaves no
+// tool-centre region: its coarse tolerance (1e-7 mm²) keeps a circle of
+// radius 0.0005, the region of a tool 0.001 narrower than its hole.
+constexpr kernel::GeometryTolerance kSmallFitTolerance{1e-8};
+
 // Distance from (x, y) to a piece from a to b with the bulge of a.
 double PieceDistance(const kernel::ContourVertex& a, const kernel::ContourVertex& b, double x, double y) {
   const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
@@ -370,14 +375,29 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   settings.start_y = in.StartY;
   kernel::PocketResult pocket;
   kernel::Region region;
-  const kernel::GeometryTolerance tol{1e-5};
-  try {
-    region = RegionOfPocket(in.Contour);
+  kernel::GeometryTolerance tol{1e-5};
+  const double ownRadius = settings.tool_radius;
+  auto pocketAt = [&](const kernel::GeometryTolerance& t) {
+    settings.tool_radius = ownRadius;
     // A tool exactly as wide as a gap fits there: the pocket is the one of
     // a tool a micrometre narrower.
-    if (in.ToolRadius > kExactFitEase && NarrowerToolReachesMore(region, in.ToolRadius + in.Allowance, tol))
+    if (in.ToolRadius > kExactFitEase && NarrowerToolReachesMore(region, in.ToolRadius + in.Allowance, t))
       settings.tool_radius = in.ToolRadius - kExactFitEase;
-    pocket = kernel::PocketRegion(region, settings, tol);
+    pocket = kernel::PocketRegion(region, settings, t);
+  };
+  try {
+    region = RegionOfPocket(in.Contour);
+    pocketAt(tol);
+    // The kernel keeps no area below its coarse tolerance (1e-4 mm² at
+    // 1e-5): a hole or pocket a few micrometres wider than the tool, whose
+    // tool-centre region is a circle of radius 0.0005, lost it and was
+    // refused though the tool fits. Such a region is made again at a
+    // tolerance that keeps it.
+    if (pocket.status == kernel::GeometryStatus::kOk && pocket.moves.empty()) {
+      tol = kSmallFitTolerance;
+      pocketAt(tol);
+      if (pocket.status != kernel::GeometryStatus::kOk) pocket = {};
+    }
   } catch (const std::exception&) {
     result.Status = PocketPathStatus::kThrew;
     return result;
