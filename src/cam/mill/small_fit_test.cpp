@@ -21,28 +21,12 @@ using namespace pocket_family;
 using testing_support::Backplot;
 using testing_support::PlotMove;
 
-// The cutter-centre points of every move at the cutting depth, a point at
-// least every 0.0001 mm (arcs by their angle, a whole circle where the end
-// is the start).
+// The cutter-centre points of every move at the cutting depth, 0.0001 apart.
 std::vector<std::pair<double, double>> CentresAtDepth(const Backplot& plot, double depth) {
   std::vector<std::pair<double, double>> pts;
   for (const PlotMove& m : plot.Moves) {
     if (m.Z1 > depth + 1e-9 && m.Z2 > depth + 1e-9) continue;
-    if (m.G == 2 || m.G == 3) {
-      const double r = std::hypot(m.X1 - m.Cx, m.Y1 - m.Cy);
-      const double a0 = std::atan2(m.Y1 - m.Cy, m.X1 - m.Cx), a1 = std::atan2(m.Y2 - m.Cy, m.X2 - m.Cx);
-      double sweep = m.G == 3 ? a1 - a0 : a0 - a1;
-      while (sweep <= 1e-12) sweep += 2 * kPi;
-      const int n = std::max(8, static_cast<int>(r * sweep / 1e-4));
-      for (int k = 0; k <= n; ++k) {
-        const double a = a0 + (m.G == 3 ? 1 : -1) * sweep * k / n;
-        pts.push_back({m.Cx + r * std::cos(a), m.Cy + r * std::sin(a)});
-      }
-      continue;
-    }
-    const int n = std::max(1, static_cast<int>(std::hypot(m.X2 - m.X1, m.Y2 - m.Y1) / 1e-4));
-    for (int k = 0; k <= n; ++k)
-      pts.push_back({m.X1 + (m.X2 - m.X1) * k / n, m.Y1 + (m.Y2 - m.Y1) * k / n});
+    for (const auto& p : Backplot::Sample(m, 1e-4)) pts.push_back(p);
   }
   return pts;
 }
