@@ -346,6 +346,34 @@ bool NarrowerToolReachesMore(const kernel::Region& region, double keep, const ke
   return false;
 }
 
+// Whether every point the moves reach lies in a box no wider and no
+// taller than `digit`; (cx, cy) its middle. An arc counts with its whole
+// circle.
+bool WithinOneDigit(const std::vector<kernel::PocketMove>& moves, double digit, double& cx, double& cy) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  auto add = [&](double x, double y, double r) {
+    x0 = std::min(x0, x - r), y0 = std::min(y0, y - r);
+    x1 = std::max(x1, x + r), y1 = std::max(y1, y + r);
+  };
+  for (const kernel::PocketMove& m : moves) {
+    if (m.has_from) add(m.x0, m.y0, 0);
+    if (m.has_to) add(m.x1, m.y1, 0);
+    for (std::size_t i = 0; i < m.path.size(); ++i) {
+      const kernel::ContourVertex& a = m.path[i];
+      add(a.x, a.y, 0);
+      if (a.bulge == 0 || i + 1 >= m.path.size()) continue;
+      const kernel::ContourVertex& b = m.path[i + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y, k = 0.5 / std::tan(2 * std::atan(a.bulge));
+      const double acx = (a.x + b.x) / 2 - dy * k, acy = (a.y + b.y) / 2 + dx * k;
+      add(acx, acy, std::hypot(a.x - acx, a.y - acy));
+    }
+  }
+  if (!(x0 <= x1) || x1 - x0 > digit + 1e-9 || y1 - y0 > digit + 1e-9) return false;
+  cx = (x0 + x1) / 2;
+  cy = (y0 + y1) / 2;
+  return true;
+}
+
 }  // namespace
 
 PocketContour& WorkContour2() { return CamRunValue<PocketContour, struct WorkContour2Tag>(); }
@@ -412,6 +440,21 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   }
   result.FellBack = pocket.fell_back;
   std::vector<kernel::PocketMove>& moves = pocket.moves;
+  // A tool-centre region no wider than the program's last digit (a hole a
+  // micrometre wider than the tool, or exactly as wide) is a point to the
+  // program: the tool goes down at its middle and up again. Its ring,
+  // begun on the ring, would come down beside the middle by the rounding of
+  // the words and jitter round it.
+  double cx = 0, cy = 0;
+  if (WithinOneDigit(moves, in.MinimumMove, cx, cy)) {
+    kernel::PocketMove down, up;
+    down.kind = kernel::PocketMoveKind::kPlunge;
+    up.kind = kernel::PocketMoveKind::kRetract;
+    down.x0 = up.x0 = cx;
+    down.y0 = up.y0 = cy;
+    down.has_from = up.has_from = true;
+    moves = {down, up};
+  }
   if (in.ContourParallel) {
     // Rings are cut the other way round; a chain that does not close keeps
     // its way, so it still begins where the tool was brought.

@@ -59,6 +59,9 @@ struct Row {
   double diameter;
   int digits;
   bool fits;
+  // The tool-centre region no wider than the last digit: the tool comes
+  // down at the centre and moves nowhere at the depth.
+  bool plungeAlone = false;
 };
 
 class SmallFit : public ::testing::Test {
@@ -83,29 +86,30 @@ class SmallFit : public ::testing::Test {
 TEST_F(SmallFit, AHoleJustWiderThanTheToolIsMilledToItsWallAndANarrowerOneRefused) {
   const double c = 20, d = 10;
   const Row rows[] = {
-      {"D10 in Ø10.001", {true, c, d, 5.0005}, 10, 3, true},
+      {"D10 in Ø10.001", {true, c, d, 5.0005}, 10, 3, true, true},
       {"D10 in Ø10.002", {true, c, d, 5.001}, 10, 3, true},
       {"D10 in Ø10.01", {true, c, d, 5.005}, 10, 3, true},
       {"D10 in Ø10.001, four digits", {true, c, d, 5.0005}, 10, 4, true},
-      {"inch tool 3.175 in Ø3.176", {true, c, d, 1.588}, 3.175, 3, true},
-      {"D10 in Ø10, exactly", {true, c, d, 5}, 10, 3, true},
-      {"D10 in a square 10.001 wide", {false, c, d, 5.0005}, 10, 3, true},
+      {"inch tool 3.175 in Ø3.176", {true, c, d, 1.588}, 3.175, 3, true, true},
+      {"D10 in Ø10, exactly", {true, c, d, 5}, 10, 3, true, true},
+      {"D10 in a square 10.001 wide", {false, c, d, 5.0005}, 10, 3, true, true},
       {"D10 in a square 10.01 wide", {false, c, d, 5.005}, 10, 3, true},
       // The tool does not fit: refused.
       {"D10 in Ø9.998", {true, c, d, 4.999}, 10, 3, false},
       {"D10 in a square 9.998 wide", {false, c, d, 4.999}, 10, 3, false},
   };
+  // The start point at the hole's centre, and off it.
+  const std::pair<double, double> starts[] = {{c, d}, {c + 0.3, d - 0.2}};
   for (const Row& row : rows)
+    for (const auto& [sx, sy] : starts)
     for (bool cp : {true, false}) {
-      SCOPED_TRACE(std::string(row.name) + (cp ? ", contour-parallel" : ", zigzag"));
+      SCOPED_TRACE(std::string(row.name) + (cp ? ", contour-parallel" : ", zigzag") + (sx == c ? ", from the centre" : ", from beside it"));
       MillPostImage().SetU8(3053, static_cast<std::uint8_t>(row.digits));
       CamJob().Format = MillPostImage().Format();
       const double lastDigit = row.digits == 4 ? 0.0001 : 0.001;
       bool made = false;
-      // The start point off the centre: the hole's own centre is where the tool goes down.
-      const std::vector<std::string> program = Mill({{row.name, row.wall.Loop(), {}}, row.diameter, 0.6, cp, true,
-                                                     c + 0.3, d - 0.2},
-                                                    &made);
+      const std::vector<std::string> program =
+          Mill({{row.name, row.wall.Loop(), {}}, row.diameter, 0.6, cp, true, sx, sy}, &made);
       ASSERT_EQ(made, row.fits);
       if (!made) continue;
       Backplot plot;
@@ -115,6 +119,10 @@ TEST_F(SmallFit, AHoleJustWiderThanTheToolIsMilledToItsWallAndANarrowerOneRefuse
         if (row.digits == 3 || e.find("arc") == std::string::npos) ADD_FAILURE() << e;
       const auto centres = CentresAtDepth(plot, -3);
       ASSERT_FALSE(centres.empty());
+      if (row.plungeAlone) {
+        for (const auto& [x, y] : centres)
+          ASSERT_LE(std::hypot(x - c, y - d), 0.0005 + 1e-9) << "the tool moves at the depth to " << x << ", " << y;
+      }
       const double r = row.diameter / 2;
       // No gouge: the tool's edge stays inside the wall within the last digit.
       double deepest = -1e9;

@@ -1811,7 +1811,7 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
 // pocket command with tool 10 (D10), and the program written by the stop
 // button. The hole was refused as a contour of too low a precision; it is
 // milled, and the program read back by the tests' own interpreter comes
-// down at the centre and reaches the wall without cutting beyond it. A
+// down at the centre, reaches the wall and cuts nothing beyond it. A
 // Ø9.999 hole beside it, which the tool does not fit, is still refused.
 TEST_F(MillJob, AHoleAMicrometreWiderThanTheToolIsMilledThroughTheMainWindow) {
   Choose("AcFileNewItem");
@@ -1860,7 +1860,12 @@ TEST_F(MillJob, AHoleAMicrometreWiderThanTheToolIsMilledThroughTheMainWindow) {
     }
   }
   ASSERT_GE(farthest, 0) << "the tool never reached the depth";
-  EXPECT_LE(nearest, 0.001) << "the tool comes down at the hole's centre";
+  // Its tool-centre region (a circle of radius 0.0005) is a point to the
+  // program's three digits: the tool goes down at the centre and moves
+  // nowhere at the depth.
+  EXPECT_NE(std::find(program.begin(), program.end(), "G90G00X100.0Y80.0"), program.end());
+  EXPECT_LE(nearest, 1e-9) << "the tool comes down at the hole's centre";
+  EXPECT_LE(farthest, 1e-9) << "the tool moves at the depth";
   EXPECT_LE(5 + farthest, 5.0005 + 0.001) << "the tool cuts beyond the wall";
   EXPECT_GE(5 + farthest, 5.0005 - 0.001) << "the tool leaves the wall";
 }
