@@ -445,8 +445,11 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   // program: the tool goes down at its middle and up again. Its ring,
   // begun on the ring, would come down beside the middle by the rounding of
   // the words and jitter round it.
+  // The same holds for the region of a tool eased for an exact fit when it
+  // is no wider than twice the ease: the tool's own region is its middle.
+  const bool eased = settings.tool_radius < ownRadius;
   double cx = 0, cy = 0;
-  if (WithinOneDigit(moves, in.MinimumMove, cx, cy)) {
+  if (WithinOneDigit(moves, std::max(in.MinimumMove, eased ? 2 * kExactFitEase : 0.0), cx, cy)) {
     kernel::PocketMove down, up;
     down.kind = kernel::PocketMoveKind::kPlunge;
     up.kind = kernel::PocketMoveKind::kRetract;

@@ -92,6 +92,7 @@ TEST_F(SmallFit, AHoleJustWiderThanTheToolIsMilledToItsWallAndANarrowerOneRefuse
       {"D10 in Ø10.001, four digits", {true, c, d, 5.0005}, 10, 4, true},
       {"inch tool 3.175 in Ø3.176", {true, c, d, 1.588}, 3.175, 3, true, true},
       {"D10 in Ø10, exactly", {true, c, d, 5}, 10, 3, true, true},
+      {"D10 in Ø10, exactly, four digits", {true, c, d, 5}, 10, 4, true, true},
       {"D10 in a square 10.001 wide", {false, c, d, 5.0005}, 10, 3, true, true},
       {"D10 in a square 10.01 wide", {false, c, d, 5.005}, 10, 3, true},
       // The tool does not fit: refused.
