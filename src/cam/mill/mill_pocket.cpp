@@ -441,12 +441,12 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   result.FellBack = pocket.fell_back;
   std::vector<kernel::PocketMove>& moves = pocket.moves;
   // A tool-centre region no wider than the program's last digit (a hole a
-  // micrometre wider than the tool, or exactly as wide) is a point to the
-  // program: the tool goes down at its middle and up again. Its ring,
-  // begun on the ring, would come down beside the middle by the rounding of
-  // the words and jitter round it.
-  // The same holds for the region of a tool eased for an exact fit when it
-  // is no wider than twice the ease: the tool's own region is its middle.
+  // micrometre wider than the tool) is a point to the program: the tool
+  // goes down at its middle and up again. Its ring, begun on the ring,
+  // would come down beside the middle by the rounding of the words and
+  // jitter round it. So is the region of a tool eased for an exact fit (a
+  // hole exactly as wide) when it is no wider than twice the ease: the
+  // tool's own region is its middle.
   const bool eased = settings.tool_radius < ownRadius;
   double cx = 0, cy = 0;
   if (WithinOneDigit(moves, std::max(in.MinimumMove, eased ? 2 * kExactFitEase : 0.0), cx, cy)) {
