@@ -1146,32 +1146,38 @@ TEST_F(CutWindow, ASlotNarrowerThanTheWireIsRefusedAndOneAsWideIsCut) {
   }
 }
 
-// The same slot along an open chain, the wire on its left (G41): opening
-// to the wire's side and under the wire's width, the control's offset of
-// the slot's end runs backwards and the wire cuts into both sides, so the
-// chain is refused as a closed one is; as wide or wider it is cut, the wire
-// 0.12 from every line and down to the slot's end. Opening to the other
-// side it is a tab the wire goes round, however narrow.
+// The same slot along an open chain, the wire on its left (G41) or right
+// (G42): opening to the wire's side and under the wire's width, the
+// control's offset of the slot's end runs backwards and the wire cuts into
+// both sides, so the chain is refused as a closed one is; as wide or wider
+// it is cut, the wire 0.12 from every line and down to the slot's end.
+// Opening to the other side it is a tab the wire goes round, however
+// narrow.
 TEST_F(CutWindow, ASlotNarrowerThanTheWireAlongAnOpenChainIsRefused) {
   const struct {
     double Width;
     bool TowardsWire;
+    bool G42;
     bool Cut;
-  } cases[] = {{0.239, true, false}, {0.24, true, true}, {0.241, true, true}, {0.239, false, true}};
+  } cases[] = {{0.239, true, false, false}, {0.24, true, false, true}, {0.241, true, false, true},
+               {0.239, false, false, true}, {0.239, true, true, false}, {0.239, false, true, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.Width) + (c.TowardsWire ? " slot" : " tab"));
+    SCOPED_TRACE(std::to_string(c.Width) + (c.TowardsWire ? " slot" : " tab") + (c.G42 ? " G42" : " G41"));
     TMDIChild& doc = NewDrawing();
-    const double w = c.Width, deep = c.TowardsWire ? -8 : 8;
+    // The wire above the line with G41, below it with G42.
+    const double wireSide = c.G42 ? -1 : 1;
+    const double w = c.Width, deep = c.TowardsWire ? -8 * wireSide : 8 * wireSide;
     const double pts[][2] = {{0, 0}, {20, 0}, {20, deep}, {20 + w, deep}, {20 + w, 0}, {40, 0}};
     for (int i = 0; i + 1 < 6; ++i) doc.AddLine(1, 0, 1, pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 1);
     Surface().Repaint();
     Button("cutGoButton").Click();
     ASSERT_EQ(CamJob().CamMode, 1);
+    if (c.G42) Button("cutG42Button").Click();
     Button("cutOpenButton").Click();
     ClickAt(10, 1);  // above the first line: the travel runs on towards the slot
     responder().shown.clear();
-    Type("-5,2");
-    Type("45,2");
+    Type(c.G42 ? "-5,-2" : "-5,2");
+    Type(c.G42 ? "45,-2" : "45,2");
     if (!c.Cut) {
       ASSERT_EQ(responder().shown.size(), 1u);
       EXPECT_NE(responder().shown[0].text.find(Jp("工具が干渉します。")), std::string::npos) << responder().shown[0].text;
@@ -1208,9 +1214,9 @@ TEST_F(CutWindow, ASlotNarrowerThanTheWireAlongAnOpenChainIsRefused) {
       }
     }
     EXPECT_GT(checked, 500);
-    // Down the slot to its end, or over the tab's top.
-    if (c.TowardsWire) EXPECT_NEAR(lowest, deep + 0.12, 0.001);
-    else EXPECT_NEAR(highest, deep + 0.12, 0.001);
+    // Down the slot to 0.12 short of its end, or over the tab 0.12 beyond its top.
+    const double reach = deep + (deep < 0 ? 1 : -1) * (c.TowardsWire ? 0.12 : -0.12);
+    EXPECT_NEAR(deep < 0 ? lowest : highest, reach, 0.001);
   }
 }
 
