@@ -12,6 +12,7 @@
 #include "cam/cut/cut_path_writer.h"
 #include "cam/cut/cut_post.h"
 #include "cam/mill/mill_contour.h"
+#include "cam/mill/open_chain_offset.h"
 #include "cam/nc_program_file.h"
 #include "cam/tool_path.h"
 #include "commands/contour/machining_side.h"
@@ -437,7 +438,17 @@ bool WireMissesANarrowPlace(const std::vector<tgCont>& path, double offset, bool
   double sx = 0, sy = 0, ex = 0, ey = 0, unused = 0;
   ContourElementEnds(path.front(), sx, sy, unused, unused);
   ContourElementEnds(path.back(), unused, unused, ex, ey);
-  if (PointDistance(sx, sy, ex, ey) > 1e-6) return false;  // an open chain: its ends are free
+  if (PointDistance(sx, sy, ex, ey) > 1e-6) {
+    // An open chain: the wire's side of it offset as the control offsets
+    // it. Where the offset comes nearer the chain than the wire offset or
+    // crosses itself, or passes over a slot narrower than the wire, the
+    // wire cuts into the part there.
+    std::vector<tgCont> moved = path;
+    const double d = left ? std::fabs(offset) : -std::fabs(offset);
+    const OpenOffsetResult r = OffsetOpenChainQuiet(moved, d);
+    return r == OpenOffsetResult::kToolCannotPass ||
+           (r == OpenOffsetResult::kDone && ToolBridgesAGap(path, moved, d));
+  }
   return !ToolFollowsEveryEntry(path, std::fabs(offset), left);
 }
 

@@ -143,11 +143,13 @@ struct CutCorelessInput {
 /// inputs alone; refused (length -1, no moves) when the start hole is not
 /// inside the contour or the pitch is not above 0.
 CutPathResult ComputeCutCorelessPath(const CutCorelessInput& input);
-/// Whether the wire, kept `offset` from a closed chain on its left (or
-/// right), misses a line or arc of it: a slot or neck narrower than twice
-/// the offset, where a control's offset of the chain runs backwards and
-/// cuts into the part. A slot exactly the wire's width fits. False for an
-/// open chain.
+/// Whether the wire, kept `offset` from a chain on its left (or right),
+/// misses a line or arc of it: a slot or neck narrower than twice the
+/// offset, where a control's offset of the chain runs backwards and cuts
+/// into the part. A slot exactly the wire's width fits. An open chain is
+/// offset as the milling of open chains offsets it: refused where that
+/// offset comes nearer the chain than the wire offset, crosses itself or
+/// passes over a slot the wire does not fit.
 bool WireMissesANarrowPlace(const std::vector<tgCont>& path, double offset, bool left);
 /// Whether a closed chain runs counter-clockwise (its inside on the left).
 bool ContourRunsCounterClockwise(const std::vector<tgCont>& path);

@@ -285,6 +285,11 @@ kernel::Contour ReversedChain(const kernel::Contour& chain) {
 // keep, and the program's last digit cannot tell the two apart.
 constexpr double kExactFitEase = 0.0005;
 
+// The tolerance a pocket is made again at when the usual one leaves no
+// tool-centre region: its coarse tolerance (1e-7 mm²) keeps a circle of
+// radius 0.0005, the region of a tool 0.001 narrower than its hole.
+constexpr kernel::GeometryTolerance kSmallFitTolerance{1e-8};
+
 // Distance from (x, y) to a piece from a to b with the bulge of a.
 double PieceDistance(const kernel::ContourVertex& a, const kernel::ContourVertex& b, double x, double y) {
   const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
@@ -341,6 +346,34 @@ bool NarrowerToolReachesMore(const kernel::Region& region, double keep, const ke
   return false;
 }
 
+// Whether every point the moves reach lies in a box no wider and no
+// taller than `digit`; (cx, cy) its middle. An arc counts with its whole
+// circle.
+bool WithinOneDigit(const std::vector<kernel::PocketMove>& moves, double digit, double& cx, double& cy) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  auto add = [&](double x, double y, double r) {
+    x0 = std::min(x0, x - r), y0 = std::min(y0, y - r);
+    x1 = std::max(x1, x + r), y1 = std::max(y1, y + r);
+  };
+  for (const kernel::PocketMove& m : moves) {
+    if (m.has_from) add(m.x0, m.y0, 0);
+    if (m.has_to) add(m.x1, m.y1, 0);
+    for (std::size_t i = 0; i < m.path.size(); ++i) {
+      const kernel::ContourVertex& a = m.path[i];
+      add(a.x, a.y, 0);
+      if (a.bulge == 0 || i + 1 >= m.path.size()) continue;
+      const kernel::ContourVertex& b = m.path[i + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y, k = 0.5 / std::tan(2 * std::atan(a.bulge));
+      const double acx = (a.x + b.x) / 2 - dy * k, acy = (a.y + b.y) / 2 + dx * k;
+      add(acx, acy, std::hypot(a.x - acx, a.y - acy));
+    }
+  }
+  if (!(x0 <= x1) || x1 - x0 > digit + 1e-9 || y1 - y0 > digit + 1e-9) return false;
+  cx = (x0 + x1) / 2;
+  cy = (y0 + y1) / 2;
+  return true;
+}
+
 }  // namespace
 
 PocketContour& WorkContour2() { return CamRunValue<PocketContour, struct WorkContour2Tag>(); }
@@ -370,14 +403,29 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   settings.start_y = in.StartY;
   kernel::PocketResult pocket;
   kernel::Region region;
-  const kernel::GeometryTolerance tol{1e-5};
-  try {
-    region = RegionOfPocket(in.Contour);
+  kernel::GeometryTolerance tol{1e-5};
+  const double ownRadius = settings.tool_radius;
+  auto pocketAt = [&](const kernel::GeometryTolerance& t) {
+    settings.tool_radius = ownRadius;
     // A tool exactly as wide as a gap fits there: the pocket is the one of
     // a tool a micrometre narrower.
-    if (in.ToolRadius > kExactFitEase && NarrowerToolReachesMore(region, in.ToolRadius + in.Allowance, tol))
+    if (in.ToolRadius > kExactFitEase && NarrowerToolReachesMore(region, in.ToolRadius + in.Allowance, t))
       settings.tool_radius = in.ToolRadius - kExactFitEase;
-    pocket = kernel::PocketRegion(region, settings, tol);
+    pocket = kernel::PocketRegion(region, settings, t);
+  };
+  try {
+    region = RegionOfPocket(in.Contour);
+    pocketAt(tol);
+    // The kernel keeps no area below its coarse tolerance (1e-4 mm² at
+    // 1e-5): a hole or pocket a few micrometres wider than the tool, whose
+    // tool-centre region is a circle of radius 0.0005, lost it and was
+    // refused though the tool fits. Such a region is made again at a
+    // tolerance that keeps it.
+    if (pocket.status == kernel::GeometryStatus::kOk && pocket.moves.empty()) {
+      tol = kSmallFitTolerance;
+      pocketAt(tol);
+      if (pocket.status != kernel::GeometryStatus::kOk) pocket = {};
+    }
   } catch (const std::exception&) {
     result.Status = PocketPathStatus::kThrew;
     return result;
@@ -392,6 +440,24 @@ PocketPathResult ComputePocketPath(const PocketPathInput& in) {
   }
   result.FellBack = pocket.fell_back;
   std::vector<kernel::PocketMove>& moves = pocket.moves;
+  // A tool-centre region no wider than the program's last digit (a hole a
+  // micrometre wider than the tool) is a point to the program: the tool
+  // goes down at its middle and up again. Its ring, begun on the ring,
+  // would come down beside the middle by the rounding of the words and
+  // jitter round it. So is the region of a tool eased for an exact fit (a
+  // hole exactly as wide) when it is no wider than twice the ease: the
+  // tool's own region is its middle.
+  const bool eased = settings.tool_radius < ownRadius;
+  double cx = 0, cy = 0;
+  if (WithinOneDigit(moves, std::max(in.MinimumMove, eased ? 2 * kExactFitEase : 0.0), cx, cy)) {
+    kernel::PocketMove down, up;
+    down.kind = kernel::PocketMoveKind::kPlunge;
+    up.kind = kernel::PocketMoveKind::kRetract;
+    down.x0 = up.x0 = cx;
+    down.y0 = up.y0 = cy;
+    down.has_from = up.has_from = true;
+    moves = {down, up};
+  }
   if (in.ContourParallel) {
     // Rings are cut the other way round; a chain that does not close keeps
     // its way, so it still begins where the tool was brought.

@@ -1146,6 +1146,80 @@ TEST_F(CutWindow, ASlotNarrowerThanTheWireIsRefusedAndOneAsWideIsCut) {
   }
 }
 
+// The same slot along an open chain, the wire on its left (G41) or right
+// (G42): opening to the wire's side and under the wire's width, the
+// control's offset of the slot's end runs backwards and the wire cuts into
+// both sides, so the chain is refused as a closed one is; as wide or wider
+// it is cut, the wire 0.12 from every line and down to the slot's end.
+// Opening to the other side it is a tab the wire goes round, however
+// narrow.
+TEST_F(CutWindow, ASlotNarrowerThanTheWireAlongAnOpenChainIsRefused) {
+  const struct {
+    double Width;
+    bool TowardsWire;
+    bool G42;
+    bool Cut;
+  } cases[] = {{0.239, true, false, false}, {0.24, true, false, true}, {0.241, true, false, true},
+               {0.239, false, false, true}, {0.239, true, true, false}, {0.239, false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + (c.TowardsWire ? " slot" : " tab") + (c.G42 ? " G42" : " G41"));
+    TMDIChild& doc = NewDrawing();
+    // The wire above the line with G41, below it with G42.
+    const double wireSide = c.G42 ? -1 : 1;
+    const double w = c.Width, deep = c.TowardsWire ? -8 * wireSide : 8 * wireSide;
+    const double pts[][2] = {{0, 0}, {20, 0}, {20, deep}, {20 + w, deep}, {20 + w, 0}, {40, 0}};
+    for (int i = 0; i + 1 < 6; ++i) doc.AddLine(1, 0, 1, pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 1);
+    Surface().Repaint();
+    Button("cutGoButton").Click();
+    ASSERT_EQ(CamJob().CamMode, 1);
+    if (c.G42) Button("cutG42Button").Click();
+    Button("cutOpenButton").Click();
+    ClickAt(10, 1);  // above the first line: the travel runs on towards the slot
+    responder().shown.clear();
+    Type(c.G42 ? "-5,-2" : "-5,2");
+    Type(c.G42 ? "45,-2" : "45,2");
+    if (!c.Cut) {
+      ASSERT_EQ(responder().shown.size(), 1u);
+      EXPECT_NE(responder().shown[0].text.find(Jp("工具が干渉します。")), std::string::npos) << responder().shown[0].text;
+      EXPECT_NE(responder().shown[0].text.find("0.240"), std::string::npos) << responder().shown[0].text;
+      EXPECT_TRUE(CamJob().Stages.empty());
+      EXPECT_EQ(Prompt(), Jp("開輪郭要素を選択して下さい"));
+      EndJobWithNothingListed();
+      continue;
+    }
+    EXPECT_TRUE(responder().shown.empty());
+    ASSERT_EQ(CamJob().Stages.size(), 1u);
+    const std::vector<std::string> program = WriteProgram(doc, "open-slot.nc");
+    WireBackplot plot;
+    plot.Run(program, 0.12);
+    ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+    const auto chain = [&](double x, double y) {
+      double best = 1e300;
+      for (int i = 0; i + 1 < 6; ++i) {
+        const double x1 = pts[i][0], y1 = pts[i][1], dx = pts[i + 1][0] - x1, dy = pts[i + 1][1] - y1;
+        const double t = std::clamp(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        best = std::min(best, std::hypot(x - x1 - t * dx, y - y1 - t * dy));
+      }
+      return best;
+    };
+    int checked = 0;
+    double lowest = 1e300, highest = -1e300;
+    for (std::size_t i = 0; i < plot.Wire.size(); ++i) {
+      if (plot.WireSide[i] != 2) continue;
+      for (const auto& [x, y] : Backplot::Sample(plot.Wire[i], 0.05)) {
+        ASSERT_NEAR(chain(x, y), 0.12, 0.001) << x << "," << y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 500);
+    // Down the slot to 0.12 short of its end, or over the tab 0.12 beyond its top.
+    const double reach = deep + (deep < 0 ? 1 : -1) * (c.TowardsWire ? 0.12 : -0.12);
+    EXPECT_NEAR(deep < 0 ? lowest : highest, reach, 0.001);
+  }
+}
+
 // The A (taper angle) and D (offset code) boxes: a ticked box whose value
 // lies outside its range is refused with the range when the start hole is
 // given (and at CUT終了), nothing cut; mended, the values are written.

@@ -1806,6 +1806,70 @@ TEST_F(MillJob, ConcentricCirclesAreClearedByWholeCirclesAndANarrowPocketIsRefus
   WriteProgram("rings.nc");
 }
 
+// A hole only just wider than the tool, as a user mills it: a new drawing
+// from the File menu, a Ø10.001 circle drawn with the circle command, the
+// pocket command with tool 10 (D10), and the program written by the stop
+// button. The hole was refused as a contour of too low a precision; it is
+// milled, and the program read back by the tests' own interpreter comes
+// down at the centre, reaches the wall and cuts nothing beyond it. A
+// Ø9.999 hole beside it, which the tool does not fit, is still refused.
+TEST_F(MillJob, AHoleAMicrometreWiderThanTheToolIsMilledThroughTheMainWindow) {
+  Choose("AcFileNewItem");
+  TMDIChild* doc = ActiveDrawingWindow();
+  ASSERT_NE(doc, nullptr);
+  StartCommand(kCircleTab, "CircleButton");
+  Type("100,80");
+  Type("5.0005");
+  Type("140,80");
+  Type("4.9995");
+  ASSERT_EQ(doc->ElementCount, 2);
+  ASSERT_EQ(doc->Elements[0].Kind, EK_CIRCLE);
+  ASSERT_DOUBLE_EQ(doc->Elements[0].Arc.R, 5.0005);
+  Begin("millPockButton", "10", "5",
+        {{"EditStartZ", "0"}, {"EditEndZ", "-5"}, {"EditZStep", "5"}, {"EditXYStep", "6"}, {"EditThick", "0"}});
+  ASSERT_DOUBLE_EQ(MillCam().ToolDiameter, 10);
+  responder().shown.clear();
+  ClickAt(100, 85.0005);
+  ASSERT_EQ(Prompt(), Jp("開始点を入力して下さい。"));
+  Type("100.5,80");
+  EXPECT_TRUE(responder().shown.empty()) << responder().shown[0].text;
+  ASSERT_EQ(CamJob().Stages.size(), 1u);
+  EXPECT_EQ(CamJob().Stages[0].Name, Jp("ポケット 深さ -5"));
+  // The narrower hole: the tool does not fit.
+  ClickAt(140, 84.9995);
+  Type("140,80");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("輪郭の精度が低すぎます。")), std::string::npos);
+  EXPECT_EQ(CamJob().Stages.size(), 1u);
+
+  const std::vector<std::string> program = WriteProgram("hole.nc");
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(program.front(), "%");
+  Backplot plot;
+  plot.Run(program);
+  ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
+  EXPECT_EQ(plot.Tools, std::vector<int>{10});
+  // Where the tool centre stands at the depth, and how far its edge then
+  // reaches from the hole's centre: within 0.001 of the wall, never beyond.
+  double farthest = -1, nearest = 1e9;
+  for (const auto& m : plot.Moves) {
+    if (m.Z1 > -5 + 1e-9 && m.Z2 > -5 + 1e-9) continue;
+    for (const auto& [x, y] : Backplot::Sample(m, 0.0001)) {
+      farthest = std::max(farthest, std::hypot(x - 100, y - 80));
+      nearest = std::min(nearest, std::hypot(x - 100, y - 80));
+    }
+  }
+  ASSERT_GE(farthest, 0) << "the tool never reached the depth";
+  // Its tool-centre region (a circle of radius 0.0005) is a point to the
+  // program's three digits: the tool goes down at the centre and moves
+  // nowhere at the depth.
+  EXPECT_NE(std::find(program.begin(), program.end(), "G90G00X100.0Y80.0"), program.end());
+  EXPECT_LE(nearest, 1e-9) << "the tool comes down at the hole's centre";
+  EXPECT_LE(farthest, 1e-9) << "the tool moves at the depth";
+  EXPECT_LE(5 + farthest, 5.0005 + 0.001) << "the tool cuts beyond the wall";
+  EXPECT_GE(5 + farthest, 5.0005 - 0.001) << "the tool leaves the wall";
+}
+
 // Circles drawn as lines of 0.01 mm, as DXF exporters write them. One of
 // radius 5 (3,142 lines) is pocketed like the circle it stands for: it was
 // refused as a contour of too low a precision. One of radius 10 (6,283
