@@ -23,8 +23,10 @@ bool WriteNcProgram(TMDIChild& w, const std::string& path, const std::vector<std
   if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
   // The editor now holds the program just written: it names that file.
   SetEditorFileName(path);
-  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
+  // The job ends first: its end puts back the panel the user was on before
+  // the job, and the program just written is then brought to the front.
   SetCamMode(0);
+  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
   RepaintPage(w, false);
   return true;
 }

@@ -1845,6 +1845,9 @@ TEST_F(MillJob, AHoleAMicrometreWiderThanTheToolIsMilledThroughTheMainWindow) {
   const std::vector<std::string> program = WriteProgram("hole.nc");
   ASSERT_FALSE(program.empty());
   EXPECT_EQ(program.front(), "%");
+  // The program written is shown in the editor tab.
+  ASSERT_NE(form().ToolPanelTabs->ActivePage(), nullptr);
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage()->Name(), "EditorTab");
   Backplot plot;
   plot.Run(program);
   ASSERT_TRUE(plot.Errors.empty()) << plot.Errors.front();
