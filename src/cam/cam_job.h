@@ -86,6 +86,9 @@ struct CamTabHooks {
   std::function<int()> MillMaterial;
   /// HelicalButton is down: pockets enter each level along a helix.
   std::function<bool()> HelicalDown;
+  /// Starts the settings' NC viewer (0) or NC editor (1) on a program just
+  /// written.
+  std::function<void(int tool, const std::string& program)> StartNcTool;
 };
 CamTabHooks& CamTab();
 

@@ -20,14 +20,21 @@ bool WriteNcProgram(TMDIChild& w, const std::string& path, const std::vector<std
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
   if (!platform::SaveFileBytes(path, text)) return false;
-  if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
-  // The editor now holds the program just written: it names that file.
-  SetEditorFileName(path);
+  const SettingsState& settings = Settings();
+  if (settings.NcEditorLoadCheck) {
+    if (w.Hooks.SetEditorLines) w.Hooks.SetEditorLines(lines);
+    // The editor now holds the program just written: it names that file.
+    SetEditorFileName(path);
+  }
   // The job ends first: its end puts back the panel the user was on before
   // the job, and the program just written is then brought to the front.
   SetCamMode(0);
-  if (w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
+  if (settings.NcEditorLoadCheck && w.Hooks.ShowEditorTab) w.Hooks.ShowEditorTab();
   RepaintPage(w, false);
+  if (CamTab().StartNcTool) {
+    if (settings.NcViewExecCheck) CamTab().StartNcTool(0, path);
+    if (settings.NcEditExecCheck) CamTab().StartNcTool(1, path);
+  }
   return true;
 }
 

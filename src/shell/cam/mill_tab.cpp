@@ -20,6 +20,7 @@
 #include "platform/string_grid.h"
 #include "platform/text_cp932.h"
 #include "platform/tool_bar.h"
+#include "shell/window/view_commands.h"
 #include "render/page_repaint.h"
 #include "render/render_state.h"
 #include "shell/window/button_pictures.h"
@@ -256,6 +257,7 @@ void InstallMillTab(TMainForm& form, bool fillPostLists) {
   info->SetColWidths(0, 250);
 
   CamTab().StagesChanged = [&form] { FillStageGrid(form); };
+  CamTab().StartNcTool = [](int tool, const std::string& program) { StartNcToolOnProgram(tool, program); };
   CamTab().ShowInfoLines = [&form](const std::vector<std::string>& lines) { ShowInfo(form, lines); };
   CamTab().SetCamMode = [&form, shown = 0, commandPage = static_cast<platform::TabSheet*>(nullptr),
                          panelPage = static_cast<platform::TabSheet*>(nullptr)](int mode) mutable {

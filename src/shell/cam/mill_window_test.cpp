@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
+#include <chrono>
 #include <sstream>
 #include <tuple>
 
@@ -233,6 +235,60 @@ TEST_F(MillWindow, HoveringTheCommandTabsDuringTheJobShowsTheirOwnPages) {
   Button("millGoButton").Click();
   ASSERT_EQ(CamJob().CamMode, 2);
   HoverEachCommandTab();
+}
+
+// The settings' CAM switches at the job's end: the program written is loaded
+// into the editor tab and shown there unless the settings say otherwise;
+// the NC viewer and editor chosen there start on it; one chosen to start
+// but not set is said.
+TEST_F(MillWindow, TheSettingsSayWhetherTheProgramIsLoadedAndWhichToolsStartOnIt) {
+  TMDIChild& doc = NewDrawing();
+  DrawPlate(doc);
+  ASSERT_NE(ConfigDlg, nullptr);
+  MillPlate(doc);
+  responder().QueueDialogText(Path("first.nc"));
+  Button("millStopButton").Click();
+  ASSERT_EQ(CamJob().CamMode, 0);
+  ASSERT_NE(form().ToolPanelTabs->ActivePage(), nullptr);
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage()->Name(), "EditorTab");
+  EXPECT_EQ(EditorFileName(), Path("first.nc"));
+  const std::vector<std::string> loaded = EditorLines();
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.front(), "%");
+
+  const std::string viewer = Path("viewer.sh");
+  {
+    std::ofstream out(viewer);
+    out << "#!/bin/sh\nprintf '%s' \"$1\" > \"$1.seen\"\n";
+  }
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  ConfigDlg->NcEditorLoadCheck = false;
+  ConfigDlg->NcViewExecCheck = true;
+  ConfigDlg->NcViewToolEdit = viewer;
+  ConfigDlg->NcEditExecCheck = true;
+  ConfigDlg->NcEditToolEdit = "";
+  for (int i = 0; i < form().ToolPanelTabs->PageCount(); ++i)
+    if (form().ToolPanelTabs->Pages(i)->Name() == "PageTab")
+      form().ToolPanelTabs->SetActivePage(form().ToolPanelTabs->Pages(i));
+  MillPlate(doc);
+  responder().shown.clear();
+  responder().QueueDialogText(Path("second.nc"));
+  Button("millStopButton").Click();
+  ASSERT_TRUE(std::filesystem::exists(Path("second.nc")));
+  EXPECT_EQ(EditorFileName(), Path("first.nc")) << "the editor keeps its text";
+  EXPECT_EQ(EditorLines(), loaded);
+  EXPECT_EQ(form().ToolPanelTabs->ActivePage()->Name(), "PageTab");
+  ASSERT_EQ(responder().shown.size(), 1u);
+  EXPECT_NE(responder().shown[0].text.find(Jp("NC編集ツールが設定されていません。")), std::string::npos)
+      << responder().shown[0].text;
+  // The viewer is a process of its own: it writes what it was given.
+  std::string seen;
+  for (int i = 0; i < 200 && seen.empty(); ++i) {
+    std::ifstream in(Path("second.nc") + ".seen");
+    std::getline(in, seen);
+    if (seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_EQ(seen, Path("second.nc"));
 }
 
 // The first program of a drawing is offered beside it (a drawing not saved

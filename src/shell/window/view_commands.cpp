@@ -305,8 +305,10 @@ namespace {
 // Starts the NC viewer or editor of the settings. A program not set, or
 // one that does not start, is said (with the settings' place to set it):
 // a menu item that does nothing would leave the user guessing.
-void StartNcTool(const std::string& path, int notSetId, const char* notSet) {
-  const std::vector<std::string> argv = NcToolArguments(NcToolCommandLine(path));
+void StartNcTool(const std::string& path, int notSetId, const char* notSet, const std::string& program = {}) {
+  std::vector<std::string> argv = NcToolArguments(NcToolCommandLine(path));
+  // A program just written is given to the tool as its one argument.
+  if (!argv.empty() && !program.empty()) argv.push_back(platform::ToNativePath(program));
   if (argv.empty()) {
     ShowErrorText(GetLangText(notSetId, platform::Jp(notSet)));
     return;
@@ -324,6 +326,15 @@ void NcViewItemClick(TMainForm&) {
 void NcEditItemClick(TMainForm&) {
   StartNcTool(ConfigDlg ? ConfigDlg->NcEditToolEdit : std::string(), 0x10371,
               "NC編集ツールが設定されていません。環境設定の CAM で NC編集ツールを設定して下さい。");
+}
+
+void StartNcToolOnProgram(int tool, const std::string& program) {
+  if (tool == 0)
+    StartNcTool(ConfigDlg ? ConfigDlg->NcViewToolEdit : std::string(), 0x10361,
+                "NC描画ツールが設定されていません。環境設定の CAM で NC描画ツールを設定して下さい。", program);
+  else
+    StartNcTool(ConfigDlg ? ConfigDlg->NcEditToolEdit : std::string(), 0x10371,
+                "NC編集ツールが設定されていません。環境設定の CAM で NC編集ツールを設定して下さい。", program);
 }
 
 // ---- system information

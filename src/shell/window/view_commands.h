@@ -54,6 +54,9 @@ std::string NcToolCommandLine(const std::string& programPath);
 std::vector<std::string> NcToolArguments(const std::string& commandLine);
 void NcViewItemClick(TMainForm& form);
 void NcEditItemClick(TMainForm& form);
+/// Starts the settings' NC viewer (tool 0) or NC editor (tool 1) on a
+/// program just written; a tool not set or not starting is said.
+void StartNcToolOnProgram(int tool, const std::string& program);
 
 /// The text of the system information box.
 std::string SystemInformationText(TMainForm& form);
