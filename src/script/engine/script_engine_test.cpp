@@ -1336,7 +1336,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       // element paths read, assigned and bound in loops: Integer and Double grids, fields of records in an
       // array and in a grid (Integer, Double, Boolean), Boolean arrays, an Integer element in a real sum, an
       // element read in a condition, a Single grid and an Extended field rounded as their own kinds
-      "type TP = record X: Integer; Y: Double; B: Boolean; end;"
+      "type TP = record X: Integer; Y: Double; B: Boolean; Z: Integer; end;"
       " var i, j, k, n: Integer; s: Double; f: Single; e: Extended; go: Boolean; a: array of array of Double;"
       " m: array of array of Integer; p: array of TP; g: array of array of TP; q: array of Boolean;"
       " h: array of array of Single; begin SetArrayLength(a, 4); SetArrayLength(m, 4); SetArrayLength(p, 5);"
@@ -1346,7 +1346,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " for k := 1 to 3 do for i := 0 to 3 do for j := 0 to 2 do a[i][j] := a[i][j] + i * 0.5 + j / 3 - k;"
       " for k := 1 to 3 do for i := 1 to 3 do for j := 1 to 2 do m[i][j] := (m[i - 1][j] + m[i][j - 1] + k * 7) mod 1000;"
       " for i := 1 to 40 do begin p[i mod 5].X := p[i mod 5].X + i mod 7; p[i mod 5].Y := p[i mod 5].Y * 0.5 + i / 4;"
-      " p[i mod 5].B := p[(i + 1) mod 5].X > p[i mod 5].X; end;"
+      " p[i mod 5].B := p[(i + 1) mod 5].X > p[i mod 5].X; p[i mod 5].Z := p[i mod 5].Z * 2 + i; end;"
       " for i := 1 to 12 do begin g[i mod 3][i mod 2].X := g[i mod 3][i mod 2].X * 3 + i;"
       " g[i mod 3][i mod 2].Y := g[i mod 3][i mod 2].Y - g[i mod 3][i mod 2].X / 7; end;"
       " for i := 2 to 29 do q[i] := True; i := 2; while i * i <= 29 do begin if q[i] then begin j := i * i;"
@@ -1354,7 +1354,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " for i := 2 to 29 do if q[i] then n := n + i; go := True; j := 0;"
       " while go do begin s := s + m[j mod 4][j mod 3] * 0.25 + a[j mod 4][2]; j := j + 1; go := (j < 9) and q[j]; end;"
       " for i := 0 to 5 do begin h[i mod 2][i mod 3] := h[i mod 2][i mod 3] + 1 / 3; f := f + h[i mod 2][i mod 3]; end;"
-      " for i := 0 to 4 do begin e := e + p[i].Y + p[i].X; if p[i].B then n := n + 1000; end;"
+      " for i := 0 to 4 do begin e := e + p[i].Y + p[i].X; if p[i].B then n := n + 1000; n := n + p[i].Z mod 9999; end;"
       " for i := 0 to 3 do for j := 0 to 2 do begin s := s + a[i][j]; n := n + m[i][j]; end;"
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(s) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e) + ' '"
       " + IntToStr(g[2][1].X) + ' ' + FloatToStr(g[1][0].Y)); end.",
