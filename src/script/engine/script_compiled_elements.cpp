@@ -170,20 +170,22 @@ int TScPasScript::PathKind(const TCompiledOperand& o, const TScVariant* a) const
 }
 
 TScVariant* TScPasScript::BoundElement(const TBoundFrame& f, const TCompiledOperand& o, const TScVariant* array,
-                                       std::int32_t index, std::int32_t index2, bool target) {
+                                       std::int32_t index, std::int32_t index2, bool target, const TScVariant* var,
+                                       const TScVariant* var2) {
   // References are not followed here: an element that is one is not of
   // the kind bound, and goes the way that reads it.
-  auto element = [&](const TScVariant* from, std::int32_t steps) -> TScVariant* {
+  auto element = [&](const TScVariant* from, std::int32_t steps, const TScVariant* lone) -> TScVariant* {
     std::int64_t i = 0;
-    if (!EvalSteps<false>(f.Steps.data() + steps, nullptr, i)) return nullptr;
+    if (lone) i = lone->N.i32;
+    else if (!EvalSteps<false>(f.Steps.data() + steps, nullptr, i)) return nullptr;
     const TScValueList* items = from->List();
     if (!items || i < 0 || static_cast<std::uint64_t>(i) >= items->size()) return nullptr;
     TScVariant* v = (*items)[static_cast<std::size_t>(i)];
     if (!v || !v->VType || (target && (v->Flags & 1))) return nullptr;
     return v;
   };
-  TScVariant* v = element(array, index);
-  if (v && index2 >= 0) v = v->VType->Kind == vkArray ? element(v, index2) : nullptr;
+  TScVariant* v = element(array, index, var);
+  if (v && index2 >= 0) v = v->VType->Kind == vkArray ? element(v, index2, var2) : nullptr;
   if (v && o.FieldIndex >= 0) {
     const TScValueList* fields = v->List();
     if (v->VType != o.RecordType || !fields || static_cast<std::size_t>(o.FieldIndex) >= fields->size())
@@ -208,6 +210,8 @@ int TScPasScript::BindFetch(TBoundFrame& f, const TCompiledOperand& o, TVariable
   fetch.Target = target;
   if (!BindIndexSteps(f, o.GroupIndex, locals, fetch.Index)) return -1;
   if (o.From == TCompiledOperand::Element2 && !BindIndexSteps(f, o.Index2, locals, fetch.Index2)) return -1;
+  fetch.Var = LoneIndexVariable(f, fetch.Index);
+  if (fetch.Index2 >= 0) fetch.Var2 = LoneIndexVariable(f, fetch.Index2);
   f.Bindings.push_back({&o, array, o.SeenValue, vkArray, target});
   f.Fetches.push_back(fetch);
   return fetch.Kind;
@@ -220,7 +224,7 @@ bool TScPasScript::RunBoundReal(const TBoundFrame& f, const TCompiledStmt& s, st
   if (s.BoundFetch >= 0) {
     for (std::int32_t k = s.BoundFetch; k < s.BoundFetchEnd; ++k) {
       const TBoundFrame::TFetch& fe = f.Fetches[static_cast<std::size_t>(k)];
-      TScVariant* v = BoundElement(f, *fe.Op, fe.Array, fe.Index, fe.Index2, fe.Target);
+      TScVariant* v = BoundElement(f, *fe.Op, fe.Array, fe.Index, fe.Index2, fe.Target, fe.Var, fe.Var2);
       if (!v || v->VType->Kind != fe.Kind) return false;
       if (fe.Target) {
         fe.Found = v;

@@ -1188,9 +1188,16 @@ TScVariant* TScPasScript::BoundStore(const TCompiledStmt& s, const TBoundFrame& 
   // and not read-only (otherwise the way that reports it).
   if (s.BoundIndex < 0) return s.BoundTarget;
   const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
-  TScVariant* item = BoundElement(f, o, s.BoundTarget, s.BoundIndex, s.BoundIndex2, true);
+  TScVariant* item =
+      BoundElement(f, o, s.BoundTarget, s.BoundIndex, s.BoundIndex2, true, LoneIndexVariable(f, s.BoundIndex),
+                   s.BoundIndex2 >= 0 ? LoneIndexVariable(f, s.BoundIndex2) : nullptr);
   if (!item) return nullptr;
   return item->VType->Kind == s.BoundKind ? item : nullptr;
+}
+
+const TScVariant* TScPasScript::LoneIndexVariable(const TBoundFrame& f, std::int32_t begin) {
+  const TBoundStep* p = f.Steps.data() + begin;
+  return p->Code == kLoad && p->Src == kFromInteger && p[1].Code == kEnd ? p->V : nullptr;
 }
 
 bool TScPasScript::BindIndexSteps(TBoundFrame& f, std::int32_t form, TVariableList* locals, std::int32_t& begin) {

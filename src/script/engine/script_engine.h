@@ -684,6 +684,9 @@ class TScPasScript {
       const TCompiledOperand* Op = nullptr;
       const TScVariant* Array = nullptr;
       std::int32_t Index = -1, Index2 = -1;
+      // An index that is one Integer variable: read straight.
+      const TScVariant* Var = nullptr;
+      const TScVariant* Var2 = nullptr;
       std::int32_t Step = -1;
       std::uint16_t Kind = 0;
       bool Target = false;
@@ -817,9 +820,13 @@ class TScPasScript {
   bool BindIndexSteps(TBoundFrame& f, std::int32_t form, TVariableList* locals, std::int32_t& begin);
   // The element at the path's indexes' steps from `array`, nullptr when
   // out of range or not of the path's kinds.
-  // A target's values on the path must be writable.
+  // A target's values on the path must be writable. var, var2: an index
+  // whose steps load one Integer variable, read straight (or nullptr).
   TScVariant* BoundElement(const TBoundFrame& f, const TCompiledOperand& o, const TScVariant* array,
-                           std::int32_t index, std::int32_t index2, bool target);
+                           std::int32_t index, std::int32_t index2, bool target, const TScVariant* var,
+                           const TScVariant* var2);
+  // The Integer variable that index steps at `begin` only load, or nullptr.
+  static const TScVariant* LoneIndexVariable(const TBoundFrame& f, std::int32_t begin);
   // A bound real statement's element read (into real step `step`'s result)
   // or target: its fetch added to the frame; the element's kind, or -1.
   int BindFetch(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, bool target);
