@@ -54,17 +54,15 @@ enum RealCode : std::uint8_t {
   kBrRealNegate,
   kBrIntNegate,
   kBrConvert,
-  // an element read: its value put in the step's result before the steps
-  // run (RunBoundReal)
-  kBrFetched,
 };
 
 // How a value is kept: the formats of TScVariant's numbers.
 enum RealFormat : std::uint8_t { kBrF32, kBrF64, kBrF80, kBrI32, kBrU8, kBrComp };
 
 // Where a step's side is: an address of its own (a variable), another
-// step's result, the step's literal; its result: its own slot or an address.
-enum RealWhere : std::uint8_t { kBrPlace, kBrResult, kBrLiteral };
+// step's result, the step's literal, an element found before the steps run
+// (its fetch); its result: its own slot or an address.
+enum RealWhere : std::uint8_t { kBrPlace, kBrResult, kBrLiteral, kBrFetch };
 
 template <class Step>
 using RealRun = bool (*)(const Step&);
@@ -294,11 +292,6 @@ RealRun<Step> PickInt(int op) {
 }
 
 template <class Step>
-bool FetchedStep(const Step&) {
-  return true;
-}
-
-template <class Step>
 bool UnaryStep(const Step& s) {
   switch (s.Code) {
     case kBrIntNegate:
@@ -377,16 +370,15 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
         }
         case TCompiledOperand::Element:
         case TCompiledOperand::Element2: {
-          // An element path: the element found each pass, its value put
-          // in a step's result of its own.
+          // An element path: the element found each pass, the step that
+          // reads it pointed at its number (kept in its kind's format).
           const int kind = BindFetch(f, o, locals, false);
           if (kind != vkLongInt && kind != vkBoolean && !RealKind(kind)) return false;
-          f.Fetches.back().Step = static_cast<std::int32_t>(steps.size());
-          TRealStep s;
-          s.Code = kBrFetched;
-          s.Run = &FetchedStep<TRealStep>;
-          s.DF = static_cast<std::uint8_t>(FormatOf(kind));
-          push(s, kind);
+          r.Kind = static_cast<std::uint8_t>(kind);
+          r.Format = static_cast<std::uint8_t>(FormatOf(kind));
+          r.Where = kBrFetch;
+          r.Index = static_cast<std::int32_t>(f.Fetches.size() - 1);
+          refs.push_back(r);
           break;
         }
         case TCompiledOperand::IntLiteral:
@@ -586,6 +578,8 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
 
 void TScPasScript::PlaceRealSteps(TBoundFrame& f) {
   for (TRealStep& s : f.RealSteps) {
+    if (s.LWhere == kBrFetch) f.Fetches[static_cast<std::size_t>(s.LIndex)].Place = &s.L;
+    if (s.RWhere == kBrFetch) f.Fetches[static_cast<std::size_t>(s.RIndex)].Place = &s.R;
     if (s.LWhere == kBrResult) s.L = &f.RealSteps[static_cast<std::size_t>(s.LIndex)].Res;
     else if (s.LWhere == kBrLiteral) s.L = &s.LeftLiteral;
     if (s.RWhere == kBrResult) s.R = &f.RealSteps[static_cast<std::size_t>(s.RIndex)].Res;

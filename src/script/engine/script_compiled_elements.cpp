@@ -229,9 +229,8 @@ bool TScPasScript::RunBoundReal(const TBoundFrame& f, const TCompiledStmt& s, st
       if (fe.Target) {
         fe.Found = v;
         target = &fe;
-      } else {
-        static_assert(sizeof f.RealSteps[0].Res >= sizeof v->N);
-        std::memcpy(&f.RealSteps[static_cast<std::size_t>(fe.Step)].Res, &v->N, sizeof v->N);
+      } else if (fe.Place) {
+        *fe.Place = &v->N;
       }
     }
   }

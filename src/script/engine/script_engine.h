@@ -687,6 +687,10 @@ class TScPasScript {
       // An index that is one Integer variable: read straight.
       const TScVariant* Var = nullptr;
       const TScVariant* Var2 = nullptr;
+      // A read: the side of the step that reads it (set once the loop is
+      // bound), pointed at the element found. The target: the step whose
+      // result is written to it.
+      mutable const void** Place = nullptr;
       std::int32_t Step = -1;
       std::uint16_t Kind = 0;
       bool Target = false;
