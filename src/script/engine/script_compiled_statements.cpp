@@ -643,7 +643,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
       QZ_BOUND_ROW(bool_or),       QZ_BOUND_ROW(bool_xor),       QZ_BOUND_ROW(greater),
       QZ_BOUND_ROW(less),          QZ_BOUND_ROW(equal),          QZ_BOUND_ROW(not_equal),
       QZ_BOUND_ROW(greater_equal), QZ_BOUND_ROW(less_equal),
-      &&element,     &&element,          &&element,          &&element,  // kElement
+      &&element,     &&element_path,     &&element_path,     &&element_path,  // kElement
       &&call_begin,  &&refused,          &&refused,          &&refused,  // kCallBegin
       &&refused,     &&argument_integer, &&argument_boolean, &&refused,  // kArgument
       &&unspill,     &&refused,          &&refused,          &&refused,  // kUnspill
@@ -676,7 +676,19 @@ negate:
   acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc));
   QZ_BOUND_NEXT();
 element: {
+  // One index into an Integer array (the shape most met), the others below.
   // Out of range or of another kind: the way that reports it.
+  if (p->Imm < 0) {
+    const TScValueList* items = p->V->List();
+    if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) return false;
+    const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
+    if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
+    acc = item->N.i32;
+    QZ_BOUND_NEXT();
+  }
+  goto element_path;
+}
+element_path: {
   const TScVariant* from = p->V;
   if (p->Src & kElementTwo) {
     const std::int64_t row = stack[--top];
@@ -1019,7 +1031,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundIndex = s.BoundIndexEnd = -1;
   s.BoundReal = s.BoundRealEnd = -1;
   s.BoundCalls = false;
-  s.BoundIndex2 = s.BoundIndex2End = -1;
+  s.BoundIndex2 = s.BoundIndex2End = s.BoundField = -1;
   s.BoundFetch = s.BoundFetchEnd = -1;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
@@ -1082,6 +1094,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
             expr(s.Expr, kind == vkBoolean, s.BoundExpr, s.BoundExprEnd, false)) {
           s.BoundTarget = target;
           s.BoundKind = static_cast<std::uint16_t>(kind);
+          s.BoundField = o.FieldIndex;
         } else {
           s.BoundIndex = s.BoundIndexEnd = s.BoundIndex2 = s.BoundIndex2End = s.BoundExpr = s.BoundExprEnd = -1;
           f.Bindings.resize(bindings);
@@ -1187,6 +1200,16 @@ TScVariant* TScPasScript::BoundStore(const TCompiledStmt& s, const TBoundFrame& 
   // field, or the element its path finds when in range, of the kind bound
   // and not read-only (otherwise the way that reports it).
   if (s.BoundIndex < 0) return s.BoundTarget;
+  if (s.BoundIndex2 < 0 && s.BoundField < 0) {
+    // One index (the shape most met).
+    std::int64_t i = 0;
+    if (!EvalSteps<false>(f.Steps.data() + s.BoundIndex, f.Steps.data() + s.BoundIndexEnd, i)) return nullptr;
+    TScValueList* items = s.BoundTarget->List();
+    if (!items || i < 0 || static_cast<std::uint64_t>(i) >= items->size()) return nullptr;
+    TScVariant* item = (*items)[static_cast<std::size_t>(i)];
+    if (!item || !item->VType || item->VType->Kind != s.BoundKind || (item->Flags & 1)) return nullptr;
+    return item;
+  }
   const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
   TScVariant* item =
       BoundElement(f, o, s.BoundTarget, s.BoundIndex, s.BoundIndex2, true, LoneIndexVariable(f, s.BoundIndex),

@@ -586,6 +586,7 @@ class TScPasScript {
     // steps, -1 none.
     mutable std::int32_t BoundIndex2 = -1, BoundIndex2End = -1;
     mutable std::uint16_t BoundKind = 0;  // and the element's kind
+    mutable std::int32_t BoundField = -1;  // and its field, -1 none
     // The elements its real steps read or write (the frame's Fetches).
     mutable std::int32_t BoundFetch = -1, BoundFetchEnd = -1;
   };
