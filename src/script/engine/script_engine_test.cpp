@@ -1355,7 +1355,8 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " while go do begin s := s + m[j mod 4][j mod 3] * 0.25 + a[j mod 4][2]; j := j + 1; go := (j < 9) and q[j]; end;"
       " for i := 0 to 5 do begin h[i mod 2][i mod 3] := h[i mod 2][i mod 3] + 1 / 3; f := f + h[i mod 2][i mod 3]; end;"
       " for i := 0 to 4 do begin e := e + p[i].Y + p[i].X; if p[i].B then n := n + 1000; n := n + p[i].Z mod 9999; end;"
-      " for i := 0 to 3 do for j := 0 to 2 do begin s := s + a[i][j]; n := n + m[i][j]; end;"
+      " for i := 0 to 3 do for j := 0 to 2 do begin s := s + a[i][j]; n := n + m[i][j];"
+      " if a[i][j] * 2 > m[i][j] / 7 then n := n + 3; end;"
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(s) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e) + ' '"
       " + IntToStr(g[2][1].X) + ' ' + FloatToStr(g[1][0].Y)); end.",
       // a target's index past its row at a later pass (Integer, Double, a field), a read past it in a bound
@@ -1374,6 +1375,8 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " SetArrayLength(a[1], 3); for i := 0 to 5 do a[1][6 div (i - 3)] := a[0][1] + i; end.",
       "var i, n: Integer; m: array of Integer; begin SetArrayLength(m, 3); n := 0;"
       " for i := 0 to 5 do n := n + m[i mod 3][1]; end.",
+      "var i: Integer; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[1], 4); i := 0;"
+      " while a[1][i] < 10.5 do begin a[1][i] := i * 0.5; i := i + 1; end; end.",
       // an Integer element given a real, a Boolean element given an Integer, a Double element given a text
       "var i: Integer; m: array of array of Integer; begin SetArrayLength(m, 2); SetArrayLength(m[1], 2);"
       " for i := 0 to 3 do m[1][i mod 2] := m[1][i mod 2] + i div 2; m[1][0] := m[1][1] / 2; end.",
