@@ -508,6 +508,7 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
 
 bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals) {
   const std::size_t steps = f.RealSteps.size(), bindings = f.Bindings.size(), fetches = f.Fetches.size();
+  f.FetchFrom = fetches;
   std::vector<TRealRef> refs;
   bool bound = false;
   if (s.K == TCompiledStmt::Simple) {

@@ -141,6 +141,23 @@ TScVariant* TScPasScript::PathTarget(const TCompiledOperand& o, TVariableList* l
   return v && v->VType ? v : nullptr;
 }
 
+bool TScPasScript::SamePath(const TCompiledOperand& a, const TCompiledOperand& b) const {
+  if (a.From != b.From || a.SlotIndex != b.SlotIndex || a.FieldIndex != b.FieldIndex || a.RecordType != b.RecordType)
+    return false;
+  // From the name to the last index's closing bracket.
+  const std::int32_t last = a.From == TCompiledOperand::Element2 ? a.Index2 : a.GroupIndex;
+  const std::int32_t lastB = b.From == TCompiledOperand::Element2 ? b.Index2 : b.GroupIndex;
+  const int endA = compiled_[static_cast<std::size_t>(last)].EndIndex, endB = compiled_[static_cast<std::size_t>(lastB)].EndIndex;
+  if (endA - a.NameToken != endB - b.NameToken) return false;
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  for (int k = 0; k <= endA - a.NameToken; ++k) {
+    const TSCToken& x = tokens[static_cast<std::size_t>(a.NameToken + k)];
+    const TSCToken& y = tokens[static_cast<std::size_t>(b.NameToken + k)];
+    if (x.Id != y.Id || x.Text != y.Text) return false;
+  }
+  return true;
+}
+
 int TScPasScript::PathKind(const TCompiledOperand& o, const TScVariant* a) const {
   const TTypeRec* type = a ? a->VType : nullptr;
   for (int k = o.From == TCompiledOperand::Element2 ? 2 : 1; k > 0; --k)
@@ -208,6 +225,15 @@ int TScPasScript::BindFetch(TBoundFrame& f, const TCompiledOperand& o, TVariable
   fetch.Array = array;
   fetch.Kind = static_cast<std::uint16_t>(kind);
   fetch.Target = target;
+  for (std::size_t k = f.FetchFrom; k < f.Fetches.size(); ++k)
+    if (SamePath(*f.Fetches[k].Op, o) && f.Fetches[k].Kind == kind) {
+      // Found before the steps run, as the earlier one is, from indexes
+      // that nothing changed in between: the same element.
+      fetch.Same = static_cast<std::int32_t>(k);
+      f.Bindings.push_back({&o, array, o.SeenValue, vkArray, target});
+      f.Fetches.push_back(fetch);
+      return kind;
+    }
   if (!BindIndexSteps(f, o.GroupIndex, locals, fetch.Index)) return -1;
   if (o.From == TCompiledOperand::Element2 && !BindIndexSteps(f, o.Index2, locals, fetch.Index2)) return -1;
   fetch.Var = LoneIndexVariable(f, fetch.Index);
@@ -224,10 +250,11 @@ bool TScPasScript::RunBoundReal(const TBoundFrame& f, const TCompiledStmt& s, st
   if (s.BoundFetch >= 0) {
     for (std::int32_t k = s.BoundFetch; k < s.BoundFetchEnd; ++k) {
       const TBoundFrame::TFetch& fe = f.Fetches[static_cast<std::size_t>(k)];
-      TScVariant* v = BoundElement(f, *fe.Op, fe.Array, fe.Index, fe.Index2, fe.Target, fe.Var, fe.Var2);
+      TScVariant* v = fe.Same >= 0 ? f.Fetches[static_cast<std::size_t>(fe.Same)].Found
+                                   : BoundElement(f, *fe.Op, fe.Array, fe.Index, fe.Index2, fe.Target, fe.Var, fe.Var2);
       if (!v || v->VType->Kind != fe.Kind) return false;
+      fe.Found = v;
       if (fe.Target) {
-        fe.Found = v;
         target = &fe;
       } else if (fe.Place) {
         *fe.Place = &v->N;

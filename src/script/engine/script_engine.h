@@ -693,11 +693,15 @@ class TScPasScript {
       // result is written to it.
       mutable const void** Place = nullptr;
       std::int32_t Step = -1;
+      // An earlier fetch of the statement with the same path (the same
+      // variable, the same index texts): its element taken, -1 none.
+      std::int32_t Same = -1;
       std::uint16_t Kind = 0;
       bool Target = false;
       mutable TScVariant* Found = nullptr;
     };
     std::vector<TFetch> Fetches;
+    std::size_t FetchFrom = 0;  // the first fetch of the statement being bound
   };
   // A frame made for the time a loop runs, the one before it restored.
   struct TBoundScope {
@@ -835,6 +839,9 @@ class TScPasScript {
   // A bound real statement's element read (into real step `step`'s result)
   // or target: its fetch added to the frame; the element's kind, or -1.
   int BindFetch(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, bool target);
+  // a and b are element paths of the same tokens (the same variable, the
+  // same indexes' texts, the same field).
+  bool SamePath(const TCompiledOperand& a, const TCompiledOperand& b) const;
   // A bound real statement run: its elements fetched, its steps run, its
   // element target written; false as EvalRealSteps, or when an element is
   // not found.
