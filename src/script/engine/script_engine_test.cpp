@@ -1344,6 +1344,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " for i := 0 to 3 do begin SetArrayLength(a[i], 3); SetArrayLength(m[i], 3); end;"
       " for i := 0 to 2 do SetArrayLength(g[i], 2); n := 0; s := 0; f := 0; e := 0;"
       " for k := 1 to 3 do for i := 0 to 3 do for j := 0 to 2 do a[i][j] := a[i][j] + i * 0.5 + j / 3 - k;"
+      " for i := 0 to 5 do a[3][i mod 3] := a[2][i mod 3] * 2 + a[3][i mod 3] - a[i mod 4][2 - i mod 3];"
       " for k := 1 to 3 do for i := 1 to 3 do for j := 1 to 2 do m[i][j] := (m[i - 1][j] + m[i][j - 1] + k * 7) mod 1000;"
       " for i := 1 to 40 do begin p[i mod 5].X := p[i mod 5].X + i mod 7; p[i mod 5].Y := p[i mod 5].Y * 0.5 + i / 4;"
       " p[i mod 5].B := p[(i + 1) mod 5].X > p[i mod 5].X; p[i mod 5].Z := p[i mod 5].Z * 2 + i; end;"
