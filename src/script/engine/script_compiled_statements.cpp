@@ -539,7 +539,7 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
           if (stackSeen) *stackSeen = true;
         }
         std::int64_t v = 0;
-        if (RunBoundReal(*f, s, v)) {
+        if (RunRealSteps(*f, s, v)) {
           Parser.SetCurrentIndex(e.EndIndex);
           value = v != 0;
           return true;
@@ -1269,7 +1269,7 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
     if (const TBoundFrame* f = BoundFor(s, locals)) {
       if (StackExhausted()) return TFastCalc::Failed;
       std::int64_t flag = 0;
-      if (RunBoundReal(*f, s, flag)) {
+      if (RunRealSteps(*f, s, flag)) {
         Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
         return TFastCalc::Done;
       }

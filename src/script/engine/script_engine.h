@@ -846,6 +846,11 @@ class TScPasScript {
   // element target written; false as EvalRealSteps, or when an element is
   // not found.
   bool RunBoundReal(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& flag);
+  // A bound real statement's steps: straight when it has no elements.
+  bool RunRealSteps(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& flag) {
+    return s.BoundFetch < 0 ? EvalRealSteps(f.RealSteps.data() + s.BoundReal, f.RealSteps.data() + s.BoundRealEnd, flag)
+                            : RunBoundReal(f, s, flag);
+  }
   bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
   TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   std::string appendNodeText_;
