@@ -1654,7 +1654,18 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       "var i, n: Integer; begin n := 0; for i := 1 to 5 do case i mod 3 of 0: n := n + 1; 1: begin n := n - 2; end;"
       " 2: if n > 0 then begin n := n * 2; end; end; i := 0; while i < 4 do begin case i of 1, 3: n := n + i; 2: begin n := n - 1; end; end;"
       " i := i + 1; end; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures}) {
+  // Element paths assigned and read in bound loops: a grid of Integers, a
+  // Double grid, fields of records in an array, Booleans.
+  const char* paths =
+      "type TR = record X: Integer; Y: Double; end; var i, j: Integer; go: Boolean; m: array of array of Integer;"
+      " d: array of array of Double; p: array of TR; q: array of Boolean; begin SetArrayLength(m, 2); SetArrayLength(d, 2);"
+      " SetArrayLength(p, 3); SetArrayLength(q, 4); for i := 0 to 1 do begin SetArrayLength(m[i], 2); SetArrayLength(d[i], 2); end;"
+      " for i := 0 to 5 do m[i mod 2][1] := m[i mod 2][1] + m[1 - i mod 2][0] + i; i := 0; go := True;"
+      " while go do begin d[i mod 2][i mod 2] := d[i mod 2][i mod 2] + m[0][1] * 0.5; p[i mod 3].X := p[i mod 3].X + i;"
+      " q[i mod 4] := p[i mod 3].X > 2; i := i + 1; go := i < 6; end;"
+      " for j := 0 to 2 do p[j].Y := p[j].Y + d[j mod 2][1] + p[j].X;"
+      " WriteLn(IntToStr(m[1][1] + p[2].X) + ' ' + FloatToStr(d[0][0] + p[1].Y)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
