@@ -1385,7 +1385,25 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " for i := 0 to 3 do q[1][i mod 2] := i > 1; q[1][0] := i; end.",
       "var i: Integer; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[1], 2);"
       " for i := 0 to 3 do a[1][i mod 2] := a[1][i mod 2] + i; a[1][0] := 'x'; end.",
-      // an array resized and a row replaced inside the loop (a procedure between the bound statements)
+      // elements inside indexes (a grid's, a record field's), a grid and an array of records local to a
+      // recursive function (a frame per depth), a grid reached through a var parameter
+      "type TP = record X: Integer; Y: Double; end; var i, n: Integer; s: Double; m: array of array of Integer;"
+      " p: array of TP; begin SetArrayLength(m, 2); SetArrayLength(m[0], 2); SetArrayLength(m[1], 2); SetArrayLength(p, 3);"
+      " n := 0; s := 0; for i := 0 to 9 do begin m[m[i mod 2][0] mod 2][m[0][i mod 2] mod 2] := m[i mod 2][1] + i;"
+      " p[m[1][i mod 2] mod 3].X := p[p[i mod 3].X mod 3].X + 1; p[i mod 3].Y := p[p[i mod 3].X mod 3].Y + m[1][1] / 4;"
+      " s := s + p[m[0][0] mod 3].Y * 2; end; for i := 0 to 2 do n := n + p[i].X * 10 + m[i mod 2][1];"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(s)); end.",
+      "type TQ = record A: Integer; end; var n: Integer; function R(k: Integer): Integer; var i: Integer;"
+      " g: array of array of Double; q: array of TQ; begin SetArrayLength(g, 2); SetArrayLength(g[1], 3); SetArrayLength(q, 2);"
+      " for i := 0 to 5 do begin g[1][i mod 3] := g[1][i mod 3] + k * 0.5; q[i mod 2].A := q[i mod 2].A + i; end;"
+      " if k > 0 then Result := R(k - 1) + Trunc(g[1][2]) + q[1].A else Result := q[0].A; end;"
+      " begin n := R(4); WriteLn(IntToStr(n)); end.",
+      "type TG = array of array of Integer; var g: TG; n: Integer; procedure Fill(var t: TG; k: Integer);"
+      " var i: Integer; begin for i := 0 to 5 do t[i mod 2][i mod 3] := t[i mod 2][i mod 3] + k + i; end;"
+      " begin SetArrayLength(g, 2); SetArrayLength(g[0], 3); SetArrayLength(g[1], 3); Fill(g, 2); Fill(g, 5);"
+      " n := g[0][0] + g[1][2] * 100; WriteLn(IntToStr(n)); end.",
+      // an array resized and a row shrunk inside the loop (a procedure between the bound statements), the
+      // target's row then too short
       "var i, n: Integer; m: array of array of Integer; procedure Grow(k: Integer); begin SetArrayLength(m[k mod 2], k + 2);"
       " SetArrayLength(m, k + 2); SetArrayLength(m[k + 1], 1); end;"
       " begin SetArrayLength(m, 2); SetArrayLength(m[0], 2); SetArrayLength(m[1], 2); n := 0; i := 0;"
