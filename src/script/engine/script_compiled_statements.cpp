@@ -1302,7 +1302,8 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
     }
   }
   // An element path's target was found before the expression runs: only
-  // an expression without calls (which might change the array) takes it.
+  // an expression without calls (which might change the array) is written
+  // there from unboxed numbers; calc takes the others, as the walk does.
   if ((o.From != TCompiledOperand::Slot && !(IsElementPath(o) && !e.HasCall)) ||
       !(KindIsInteger(kind) || (kind >= vkReal && kind <= vkExtended) || kind == vkBoolean))
     return TFastCalc::NotHandled;
