@@ -60,8 +60,9 @@ enum RealCode : std::uint8_t {
 enum RealFormat : std::uint8_t { kBrF32, kBrF64, kBrF80, kBrI32, kBrU8, kBrComp };
 
 // Where a step's side is: an address of its own (a variable), another
-// step's result, the step's literal; its result: its own slot or an address.
-enum RealWhere : std::uint8_t { kBrPlace, kBrResult, kBrLiteral };
+// step's result, the step's literal, an element found before the steps run
+// (its fetch); its result: its own slot or an address.
+enum RealWhere : std::uint8_t { kBrPlace, kBrResult, kBrLiteral, kBrFetch };
 
 template <class Step>
 using RealRun = bool (*)(const Step&);
@@ -367,6 +368,19 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
           refs.push_back(r);
           break;
         }
+        case TCompiledOperand::Element:
+        case TCompiledOperand::Element2: {
+          // An element path: the element found each pass, the step that
+          // reads it pointed at its number (kept in its kind's format).
+          const int kind = BindFetch(f, o, locals, false);
+          if (kind != vkLongInt && kind != vkBoolean && !RealKind(kind)) return false;
+          r.Kind = static_cast<std::uint8_t>(kind);
+          r.Format = static_cast<std::uint8_t>(FormatOf(kind));
+          r.Where = kBrFetch;
+          r.Index = static_cast<std::int32_t>(f.Fetches.size() - 1);
+          refs.push_back(r);
+          break;
+        }
         case TCompiledOperand::IntLiteral:
           // An Integer unless the destination is an integer kind (not bound).
           if (KindIsInteger(destKind)) return false;
@@ -493,7 +507,8 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
 }
 
 bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals) {
-  const std::size_t steps = f.RealSteps.size(), bindings = f.Bindings.size();
+  const std::size_t steps = f.RealSteps.size(), bindings = f.Bindings.size(), fetches = f.Fetches.size();
+  f.FetchFrom = fetches;
   std::vector<TRealRef> refs;
   bool bound = false;
   if (s.K == TCompiledStmt::Simple) {
@@ -501,10 +516,13 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
     // way of unboxed numbers stores it.
     if (s.Target >= 0 && s.Expr >= 0) {
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
+      // An element path's target is found each pass (its fetch first), the
+      // result written there from the last step's own place.
+      const bool element = IsElementPath(o);
       TScVariant* target = o.From == TCompiledOperand::Slot ? BoundOperand(o, locals, true) : nullptr;
-      const int kind = target ? static_cast<int>(target->VType->Kind) : 0;
+      const int kind = element ? BindFetch(f, o, locals, true) : target ? static_cast<int>(target->VType->Kind) : 0;
       if (kind >= vkReal && kind <= vkExtended) {
-        f.Bindings.push_back({&o, target, o.SeenValue, static_cast<std::uint16_t>(kind), true});
+        if (!element) f.Bindings.push_back({&o, target, o.SeenValue, static_cast<std::uint16_t>(kind), true});
         if (BindRealExpr(f, compiled_[static_cast<std::size_t>(s.Expr)], locals, kind, refs, 0) && refs.size() == 1 &&
             refs[0].Kind != vkBoolean) {
           const TRealRef& top = refs[0];
@@ -514,8 +532,8 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
               last->Code <= kBrRealDivide && (last->DF == kBrF80 || last->DF == format)) {
             // The last operator writes the variable: storing its result
             // there rounds it as its own kind would.
-            last->DWhere = kBrPlace;
-            last->D = &target->N;
+            last->DWhere = element ? kBrResult : kBrPlace;
+            last->D = element ? nullptr : &target->N;
             last->DF = static_cast<std::uint8_t>(format);
             last->Run = PickReal<TRealStep>(last->Code, last->LF, last->RF, last->DF);
           } else {
@@ -527,11 +545,12 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
             store.LIndex = top.Index;
             store.L = top.At;
             store.LeftLiteral = top.Literal;
-            store.DWhere = kBrPlace;
-            store.D = &target->N;
+            store.DWhere = element ? kBrResult : kBrPlace;
+            store.D = element ? nullptr : &target->N;
             store.DF = static_cast<std::uint8_t>(format);
             f.RealSteps.push_back(store);
           }
+          if (element) f.Fetches[fetches].Step = static_cast<std::int32_t>(f.RealSteps.size() - 1);
           bound = true;
         }
       }
@@ -546,15 +565,22 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
   if (!bound) {
     f.RealSteps.resize(steps);
     f.Bindings.resize(bindings);
+    f.Fetches.resize(fetches);
     return false;
   }
   s.BoundReal = static_cast<std::int32_t>(steps);
   s.BoundRealEnd = static_cast<std::int32_t>(f.RealSteps.size());
+  if (f.Fetches.size() > fetches) {
+    s.BoundFetch = static_cast<std::int32_t>(fetches);
+    s.BoundFetchEnd = static_cast<std::int32_t>(f.Fetches.size());
+  }
   return true;
 }
 
 void TScPasScript::PlaceRealSteps(TBoundFrame& f) {
   for (TRealStep& s : f.RealSteps) {
+    if (s.LWhere == kBrFetch) f.Fetches[static_cast<std::size_t>(s.LIndex)].Place = &s.L;
+    if (s.RWhere == kBrFetch) f.Fetches[static_cast<std::size_t>(s.RIndex)].Place = &s.R;
     if (s.LWhere == kBrResult) s.L = &f.RealSteps[static_cast<std::size_t>(s.LIndex)].Res;
     else if (s.LWhere == kBrLiteral) s.L = &s.LeftLiteral;
     if (s.RWhere == kBrResult) s.R = &f.RealSteps[static_cast<std::size_t>(s.RIndex)].Res;

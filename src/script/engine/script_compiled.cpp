@@ -115,6 +115,8 @@ bool IsSelector(std::uint8_t t) {
   return t == CSTI_OpenRound || t == CSTI_OpenBlock || t == CSTI_Period || t == CSTI_Dereference;
 }
 
+}  // namespace
+
 // The place of field `upperName` in a record type's field text (name,
 // blank, type, blank), as GetRecordField finds it; -1 when there is none.
 int RecordFieldIndex(std::string_view text, std::string_view upperName) {
@@ -133,6 +135,8 @@ int RecordFieldIndex(std::string_view text, std::string_view upperName) {
   }
   return -1;
 }
+
+namespace {
 
 // The literal types calc gives: integers take an integer destination's type
 // (BYTE excepted), reals a real destination's type.
@@ -540,26 +544,9 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
           o.From = TCompiledOperand::Field;
           j += 2;
         } else if (after == CSTI_OpenBlock) {
-          // name[index] with one index, the element's own selectors left
-          // to calc.
-          const int g = CompileExpr(j + 1, CSTI_CloseBlock, locals, depth + 1);
-          if (g < 0) return -1;
-          const int end = compiled_[static_cast<std::size_t>(g)].EndIndex;
-          if (id(end) != CSTI_CloseBlock) return -1;
-          o.From = TCompiledOperand::Element;
-          o.GroupIndex = g;
-          j = end + 1;
-          if (id(j) == CSTI_OpenBlock) {
-            // name[i][j]: the second index the same way.
-            const int g2 = CompileExpr(j + 1, CSTI_CloseBlock, locals, depth + 1);
-            if (g2 < 0) return -1;
-            const int end2 = compiled_[static_cast<std::size_t>(g2)].EndIndex;
-            if (id(end2) != CSTI_CloseBlock) return -1;
-            o.From = TCompiledOperand::Element2;
-            o.Index2 = g2;
-            j = end2 + 1;
-          }
-          if (IsSelector(id(j))) return -1;
+          // An element path: name[i], name[i][j], a field after them.
+          j = CompileElementPath(j, locals, o, depth);
+          if (j < 0) return -1;
         }
         break;
       }
@@ -694,22 +681,7 @@ TScVariant* TScPasScript::OperandValue(const TCompiledOperand& o, TVariableList*
     if (v->VType != o.RecordType || !items || static_cast<std::size_t>(o.FieldIndex) >= items->size()) return nullptr;
     return Linked((*items)[static_cast<std::size_t>(o.FieldIndex)]);
   }
-  // The index as calc gives it to an Integer: anything but an integer in
-  // range is calc's to report.
-  auto element = [&](TScVariant* a, std::int32_t form) -> TScVariant* {
-    const TScValueList* list = a->List();
-    if (KindOf(a) != vkArray || !list) return nullptr;
-    TNumber index{};
-    if (!EvalNumbers(compiled_[static_cast<std::size_t>(form)], locals, vkLongInt, index) ||
-        !KindIsInteger(index.Kind))
-      return nullptr;
-    const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(index.I));
-    if (i < 0 || static_cast<std::size_t>(i) >= list->size()) return nullptr;
-    return Linked((*list)[static_cast<std::size_t>(i)]);
-  };
-  v = element(v, o.GroupIndex);
-  if (o.From == TCompiledOperand::Element2 && v) v = element(v, o.Index2);
-  return v;
+  return PathValue(o, locals, v);
 }
 
 bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* locals) {
@@ -1807,7 +1779,7 @@ TScPasScript::TFastCalc TScPasScript::AssignSelected(TVariableList* locals, int 
       const TCompiledExpr& e = compiled_[static_cast<std::size_t>(c)];
       const TCompiledOperand& o = e.Operands[0];
       fits = e.Operands.size() == 1 && o.PrefixCount == 0 &&
-             (o.From == TCompiledOperand::Field || o.From == TCompiledOperand::Element) &&
+             (o.From == TCompiledOperand::Field || IsElementPath(o)) &&
              Parser.Tokens()[static_cast<std::size_t>(e.EndIndex)].Id == CSTI_Assignment;
     }
     targetCache_[at] = fits ? c + 1 : -1;
@@ -1816,7 +1788,7 @@ TScPasScript::TFastCalc TScPasScript::AssignSelected(TVariableList* locals, int 
   const TCompiledExpr& e = compiled_[static_cast<std::size_t>(targetCache_[at] - 1)];
   const int exprStart = e.EndIndex + 1;
   const TCompiledOperand& o = e.Operands[0];
-  TScVariant* target = OperandValue(o, locals);
+  TScVariant* target = IsElementPath(o) ? PathTarget(o, locals) : OperandValue(o, locals);
   if (!target || !target->VType || !CopiedKind(target->VType->Kind)) return TFastCalc::NotHandled;
   // Read-only: the value, and a field as it stands in its record (a
   // reference's own flag).

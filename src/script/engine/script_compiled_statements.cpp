@@ -74,7 +74,10 @@ enum BoundCode : std::uint8_t {
   kNotEqual,
   kGreaterEqual,
   kLessEqual,
-  kElement,  // the Integer element of array V at the index loaded
+  // The Integer (Src kElementBoolean: Boolean) element of array V at the
+  // index loaded (Src kElementTwo: of its element at the index spilled
+  // last, at the index loaded), or its record's field Imm (-1 none).
+  kElement,
   // A bound call (BindCall): its frame (callFrames_[Imm]) taken, unless in
   // use; the loaded argument stored into parameter V (Src: an Integer or a
   // Boolean); the value spilled last loaded again; Result V zeroed; the
@@ -91,6 +94,7 @@ enum BoundCode : std::uint8_t {
   kEnd,  // the end of an expression's steps
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
+enum ElementShape : std::uint8_t { kElementTwo = 1, kElementBoolean = 2 };
 constexpr std::size_t kMaxBoundStack = 32;
 
 // The code that gives the same result with its two sides swapped, or
@@ -147,7 +151,7 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
       spills.push_back(j);
       continue;
     }
-    if (code == kUnspill) {
+    if (code == kUnspill || (code == kElement && (steps[j].Src & kElementTwo))) {
       if (spills.empty()) return;
       spills.pop_back();
       continue;
@@ -416,8 +420,7 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
           const TCompiledExpr& target = compiled_[static_cast<std::size_t>(c)];
           const TCompiledOperand& o = target.Operands[0];
           if (target.Operands.size() == 1 && o.PrefixCount == 0 && id(target.EndIndex) == CSTI_Assignment &&
-              (o.From == TCompiledOperand::Slot || o.From == TCompiledOperand::Field ||
-               o.From == TCompiledOperand::Element)) {
+              (o.From == TCompiledOperand::Slot || o.From == TCompiledOperand::Field || IsElementPath(o))) {
             // Numbers and appends are told apart by the target's kind when run.
             const int x = CompileExpr(target.EndIndex + 1, CSTI_SemiColon, locals, 0);
             if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) s.Expr = x;
@@ -536,7 +539,7 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
           if (stackSeen) *stackSeen = true;
         }
         std::int64_t v = 0;
-        if (EvalRealSteps(f->RealSteps.data() + s.BoundReal, f->RealSteps.data() + s.BoundRealEnd, v)) {
+        if (RunRealSteps(*f, s, v)) {
           Parser.SetCurrentIndex(e.EndIndex);
           value = v != 0;
           return true;
@@ -640,7 +643,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
       QZ_BOUND_ROW(bool_or),       QZ_BOUND_ROW(bool_xor),       QZ_BOUND_ROW(greater),
       QZ_BOUND_ROW(less),          QZ_BOUND_ROW(equal),          QZ_BOUND_ROW(not_equal),
       QZ_BOUND_ROW(greater_equal), QZ_BOUND_ROW(less_equal),
-      &&element,     &&refused,          &&refused,          &&refused,  // kElement
+      &&element,     &&element_path,     &&element_path,     &&element_path,  // kElement
       &&call_begin,  &&refused,          &&refused,          &&refused,  // kCallBegin
       &&refused,     &&argument_integer, &&argument_boolean, &&refused,  // kArgument
       &&unspill,     &&refused,          &&refused,          &&refused,  // kUnspill
@@ -673,12 +676,45 @@ negate:
   acc = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(acc));
   QZ_BOUND_NEXT();
 element: {
+  // One index into an Integer array (the shape most met), the others below.
   // Out of range or of another kind: the way that reports it.
-  const TScValueList* items = p->V->List();
+  if (p->Imm < 0) {
+    const TScValueList* items = p->V->List();
+    if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) return false;
+    const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
+    if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
+    acc = item->N.i32;
+    QZ_BOUND_NEXT();
+  }
+  goto element_path;
+}
+element_path: {
+  const TScVariant* from = p->V;
+  if (p->Src & kElementTwo) {
+    const std::int64_t row = stack[--top];
+    const TScValueList* rows = from->List();
+    if (!rows || row < 0 || static_cast<std::uint64_t>(row) >= rows->size()) return false;
+    from = (*rows)[static_cast<std::size_t>(row)];
+    if (!from || !from->VType || from->VType->Kind != vkArray) return false;
+  }
+  const TScValueList* items = from->List();
   if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) return false;
   const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
-  if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
-  acc = item->N.i32;
+  if (p->Imm >= 0) {
+    // A field of the element, a record of the array's element type.
+    if (!item || !item->VType || item->VType != from->VType->ExtType || item->VType->Kind != vkRecord) return false;
+    const TScValueList* fields = item->List();
+    if (!fields || static_cast<std::size_t>(p->Imm) >= fields->size()) return false;
+    item = (*fields)[static_cast<std::size_t>(p->Imm)];
+  }
+  if (!item || !item->VType) return false;
+  if (p->Src & kElementBoolean) {
+    if (item->VType->Kind != vkBoolean) return false;
+    acc = item->N.u8 ? 1 : 0;
+  } else {
+    if (item->VType->Kind != vkLongInt) return false;
+    acc = item->N.i32;
+  }
   QZ_BOUND_NEXT();
 }
   QZ_BOUND_BINARY(add, acc = static_cast<std::int32_t>(ua + ub))
@@ -781,16 +817,28 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
           kinds.push_back(kind == vkBoolean ? 1 : 0);
           break;
         }
-        case TCompiledOperand::Element: {
-          // An Integer array's element: its index bound, looked up each pass.
+        case TCompiledOperand::Element:
+        case TCompiledOperand::Element2: {
+          // An element path to an Integer or a Boolean: its indexes bound,
+          // the element looked up (its kind checked) each pass.
           TScVariant* v = BoundOperand(o, locals, false);
-          // The index's first operand spills what stands before it.
-          if (!v || !v->VType->ExtType || v->VType->ExtType->Kind != vkLongInt) return false;
+          const int kind = v ? PathKind(o, v) : 0;
+          if (kind != vkLongInt && kind != vkBoolean) return false;
+          // Each index's first operand spills what stands before it.
           const std::size_t before = kinds.size();
           if (!BindExpr(f, compiled_[static_cast<std::size_t>(o.GroupIndex)], locals, kinds, depth + 1) ||
               kinds.size() != before + 1 || kinds.back() != 0)
             return false;
-          f.Steps.push_back({kElement, kFromStack, 0, v});
+          std::uint8_t shape = kind == vkBoolean ? kElementBoolean : 0;
+          if (o.From == TCompiledOperand::Element2) {
+            if (!BindExpr(f, compiled_[static_cast<std::size_t>(o.Index2)], locals, kinds, depth + 1) ||
+                kinds.size() != before + 2 || kinds.back() != 0)
+              return false;
+            kinds.pop_back();
+            shape |= kElementTwo;
+          }
+          kinds.back() = kind == vkBoolean ? 1 : 0;
+          f.Steps.push_back({kElement, shape, o.FieldIndex, v});
           f.Bindings.push_back({&o, v, o.SeenValue, vkArray, false});
           break;
         }
@@ -916,7 +964,7 @@ bool TScPasScript::BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariable
     const TCompiledStmt& c = *stmts_[static_cast<std::size_t>(k)];
     if (c.K != TCompiledStmt::Simple || c.Target < 0 || c.Expr < 0 || !c.Terms.empty()) return false;
     const TCompiledOperand& t = compiled_[static_cast<std::size_t>(c.Target)].Operands[0];
-    if (t.From == TCompiledOperand::Element) return false;
+    if (IsElementPath(t)) return false;
     TScVariant* target = BoundOperand(t, params, true);
     if (!target) return false;
     const std::uint16_t targetKind = target->VType->Kind;
@@ -956,7 +1004,7 @@ TScVariant* TScPasScript::BoundOperand(const TCompiledOperand& o, TVariableList*
   // A plain variable or a record field; a target as AssignNode asks it
   // (not read-only, nor its slot or field).
   // An array element's operand gives its array, elements found as it runs.
-  if (o.From == TCompiledOperand::Element) {
+  if (IsElementPath(o)) {
     TScVariant* v = SlotOperand(o, locals);
     if (!v || !v->VType || !o.SeenValue || v->VType->Kind != vkArray || !v->List()) return nullptr;
     if (target && ((v->Flags & 1) || (o.SeenValue->Flags & 1))) return nullptr;
@@ -983,6 +1031,8 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundIndex = s.BoundIndexEnd = -1;
   s.BoundReal = s.BoundRealEnd = -1;
   s.BoundCalls = false;
+  s.BoundIndex2 = s.BoundIndex2End = s.BoundField = -1;
+  s.BoundFetch = s.BoundFetchEnd = -1;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
@@ -1027,17 +1077,26 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
         s.BoundSource = v;
         return;
       }
-      if (o.From == TCompiledOperand::Element) {
-        // a[index] := expression of an Integer array, the index bound too.
-        if (s.Expr < 0 || !target->VType->ExtType || target->VType->ExtType->Kind != vkLongInt) return;
+      if (IsElementPath(o)) {
+        // An element path assigned: an Integer or a Boolean with its
+        // indexes bound too, a real one as real steps.
+        const int kind = PathKind(o, target);
+        if (kind >= vkReal && kind <= vkExtended) {
+          BindRealStmt(f, s, locals);
+          return;
+        }
+        if (s.Expr < 0 || (kind != vkLongInt && kind != vkBoolean)) return;
         const std::size_t bindings = f.Bindings.size();
         f.Bindings.push_back({&o, target, o.SeenValue, vkArray, true});
         // No call: the element is found after the expression, and may not be.
         if (expr(o.GroupIndex, false, s.BoundIndex, s.BoundIndexEnd, false) &&
-            expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd, false)) {
+            (o.From != TCompiledOperand::Element2 || expr(o.Index2, false, s.BoundIndex2, s.BoundIndex2End, false)) &&
+            expr(s.Expr, kind == vkBoolean, s.BoundExpr, s.BoundExprEnd, false)) {
           s.BoundTarget = target;
+          s.BoundKind = static_cast<std::uint16_t>(kind);
+          s.BoundField = o.FieldIndex;
         } else {
-          s.BoundIndex = s.BoundIndexEnd = s.BoundExpr = s.BoundExprEnd = -1;
+          s.BoundIndex = s.BoundIndexEnd = s.BoundIndex2 = s.BoundIndex2End = s.BoundExpr = s.BoundExprEnd = -1;
           f.Bindings.resize(bindings);
         }
         return;
@@ -1046,10 +1105,11 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
         BindRealStmt(f, s, locals);
         return;
       }
-      if (s.Expr < 0 || target->VType->Kind != vkLongInt) return;
+      const int kind = target->VType->Kind;
+      if (s.Expr < 0 || (kind != vkLongInt && kind != vkBoolean)) return;
       const std::size_t bindings = f.Bindings.size();
-      f.Bindings.push_back({&o, target, o.SeenValue, vkLongInt, true});
-      if (expr(s.Expr, false, s.BoundExpr, s.BoundExprEnd)) s.BoundTarget = target;
+      f.Bindings.push_back({&o, target, o.SeenValue, static_cast<std::uint16_t>(kind), true});
+      if (expr(s.Expr, kind == vkBoolean, s.BoundExpr, s.BoundExprEnd)) s.BoundTarget = target;
       else f.Bindings.resize(bindings);
       return;
     }
@@ -1092,6 +1152,7 @@ TScPasScript::TBoundFrame* TScPasScript::BindLoop(const TCompiledStmt& s, TVaria
   f.Steps.clear();
   f.RealSteps.clear();
   f.Bindings.clear();
+  f.Fetches.clear();
   BindStmt(f, s, locals, 0);
   PlaceRealSteps(f);
   for (TBoundStep& step : f.Steps) step.Op = static_cast<std::uint8_t>(step.Code << 2 | step.Src);
@@ -1135,17 +1196,46 @@ const TScPasScript::TBoundFrame* TScPasScript::BoundForChecked(const TCompiledSt
 }
 
 TScVariant* TScPasScript::BoundStore(const TCompiledStmt& s, const TBoundFrame& f) {
-  // The Integer a bound assignment writes: its variable or field, or the
-  // element at its index when in range, an Integer and not read-only
-  // (otherwise the way that reports it).
+  // The Integer or Boolean a bound assignment writes: its variable or
+  // field, or the element its path finds when in range, of the kind bound
+  // and not read-only (otherwise the way that reports it).
   if (s.BoundIndex < 0) return s.BoundTarget;
-  std::int64_t i = 0;
-  if (!EvalSteps<false>(f.Steps.data() + s.BoundIndex, f.Steps.data() + s.BoundIndexEnd, i)) return nullptr;
-  TScValueList* items = s.BoundTarget->List();
-  if (!items || i < 0 || static_cast<std::uint64_t>(i) >= items->size()) return nullptr;
-  TScVariant* item = (*items)[static_cast<std::size_t>(i)];
-  if (!item || !item->VType || item->VType->Kind != vkLongInt || (item->Flags & 1)) return nullptr;
-  return item;
+  if (s.BoundIndex2 < 0 && s.BoundField < 0) {
+    // One index (the shape most met).
+    std::int64_t i = 0;
+    if (!EvalSteps<false>(f.Steps.data() + s.BoundIndex, f.Steps.data() + s.BoundIndexEnd, i)) return nullptr;
+    TScValueList* items = s.BoundTarget->List();
+    if (!items || i < 0 || static_cast<std::uint64_t>(i) >= items->size()) return nullptr;
+    TScVariant* item = (*items)[static_cast<std::size_t>(i)];
+    if (!item || !item->VType || item->VType->Kind != s.BoundKind || (item->Flags & 1)) return nullptr;
+    return item;
+  }
+  const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
+  TScVariant* item =
+      BoundElement(f, o, s.BoundTarget, s.BoundIndex, s.BoundIndex2, true, LoneIndexVariable(f, s.BoundIndex),
+                   s.BoundIndex2 >= 0 ? LoneIndexVariable(f, s.BoundIndex2) : nullptr);
+  if (!item) return nullptr;
+  return item->VType->Kind == s.BoundKind ? item : nullptr;
+}
+
+const TScVariant* TScPasScript::LoneIndexVariable(const TBoundFrame& f, std::int32_t begin) {
+  const TBoundStep* p = f.Steps.data() + begin;
+  return p->Code == kLoad && p->Src == kFromInteger && p[1].Code == kEnd ? p->V : nullptr;
+}
+
+bool TScPasScript::BindIndexSteps(TBoundFrame& f, std::int32_t form, TVariableList* locals, std::int32_t& begin) {
+  // As BindStmt binds an expression without calls.
+  const std::size_t steps = f.Steps.size();
+  std::vector<std::uint8_t> kinds;
+  if (form >= 0 && BindExpr(f, compiled_[static_cast<std::size_t>(form)], locals, kinds, 0) && kinds.size() == 1 &&
+      kinds[0] == 0 && CallsAfterWhichNothingFails(f.Steps, steps) == 0) {
+    FoldLoadedLeftSides(f.Steps, steps);
+    begin = static_cast<std::int32_t>(steps);
+    f.Steps.push_back({kEnd, kFromStack, 0, nullptr});
+    return true;
+  }
+  f.Steps.resize(steps);
+  return false;
 }
 
 TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariableList* locals) {
@@ -1179,7 +1269,7 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
     if (const TBoundFrame* f = BoundFor(s, locals)) {
       if (StackExhausted()) return TFastCalc::Failed;
       std::int64_t flag = 0;
-      if (EvalRealSteps(f->RealSteps.data() + s.BoundReal, f->RealSteps.data() + s.BoundRealEnd, flag)) {
+      if (RunRealSteps(*f, s, flag)) {
         Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.Expr)].EndIndex);
         return TFastCalc::Done;
       }
@@ -1187,7 +1277,9 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
   }
   const TCompiledExpr& te = compiled_[static_cast<std::size_t>(s.Target)];
   const TCompiledOperand& o = te.Operands[0];
-  TScVariant* target = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals) : OperandValue(o, locals);
+  TScVariant* target = o.From == TCompiledOperand::Slot ? SlotOperand(o, locals)
+                       : IsElementPath(o)                ? PathTarget(o, locals)
+                                                         : OperandValue(o, locals);
   if (!target || !target->VType || (target->Flags & 1)) return TFastCalc::NotHandled;
   if (o.From == TCompiledOperand::Slot && (o.SeenValue->Flags & 1)) return TFastCalc::NotHandled;
   if (o.From == TCompiledOperand::Field) {
@@ -1209,7 +1301,10 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       return TFastCalc::Done;
     }
   }
-  if (o.From != TCompiledOperand::Slot ||
+  // An element path's target was found before the expression runs: only
+  // an expression without calls (which might change the array) is written
+  // there from unboxed numbers; calc takes the others, as the walk does.
+  if ((o.From != TCompiledOperand::Slot && !(IsElementPath(o) && !e.HasCall)) ||
       !(KindIsInteger(kind) || (kind >= vkReal && kind <= vkExtended) || kind == vkBoolean))
     return TFastCalc::NotHandled;
   if (StackExhausted()) return TFastCalc::Failed;

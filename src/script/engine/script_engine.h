@@ -365,7 +365,11 @@ class TScPasScript {
     // CharLiteral: a text literal of one character (its code in Int),
     // compared with StrGet(...) or another one.
     // Element2: name[i][j], an element of the element, the second index
-    // compiled expression Index2 (read only: no target, never bound).
+    // compiled expression Index2.
+    // Element and Element2 are an element path: with FieldIndex >= 0 the
+    // path ends in field FieldIndex of the element, a record of type
+    // RecordType (name[i].f, name[i][j].f). A path is read, assigned and
+    // bound as one operand (script_compiled_elements.cpp).
     enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std, CharLiteral, Element2 }
         From = Slot;
     std::int32_t Index2 = -1;
@@ -578,6 +582,13 @@ class TScPasScript {
     mutable std::int32_t BoundReal = -1, BoundRealEnd = -1;
     // Its expressions run bound calls (BindCall).
     mutable bool BoundCalls = false;
+    // An element path assigned (BoundTarget its array): the second index's
+    // steps, -1 none.
+    mutable std::int32_t BoundIndex2 = -1, BoundIndex2End = -1;
+    mutable std::uint16_t BoundKind = 0;  // and the element's kind
+    mutable std::int32_t BoundField = -1;  // and its field, -1 none
+    // The elements its real steps read or write (the frame's Fetches).
+    mutable std::int32_t BoundFetch = -1, BoundFetchEnd = -1;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -665,6 +676,32 @@ class TScPasScript {
     };
     static constexpr std::uint16_t kCallBinding = 0xFFFF;
     std::vector<TBinding> Bindings;
+    // An element path of a bound real statement: its indexes' Integer
+    // steps (Index2 -1 for one index), its array (a binding of the frame),
+    // the element's kind when bound; found before the real steps run and
+    // read into real step Step's result, or, for the target, written from
+    // it after they ran.
+    struct TFetch {
+      const TCompiledOperand* Op = nullptr;
+      const TScVariant* Array = nullptr;
+      std::int32_t Index = -1, Index2 = -1;
+      // An index that is one Integer variable: read straight.
+      const TScVariant* Var = nullptr;
+      const TScVariant* Var2 = nullptr;
+      // A read: the side of the step that reads it (set once the loop is
+      // bound), pointed at the element found. The target: the step whose
+      // result is written to it.
+      mutable const void** Place = nullptr;
+      std::int32_t Step = -1;
+      // An earlier fetch of the statement with the same path (the same
+      // variable, the same index texts): its element taken, -1 none.
+      std::int32_t Same = -1;
+      std::uint16_t Kind = 0;
+      bool Target = false;
+      mutable TScVariant* Found = nullptr;
+    };
+    std::vector<TFetch> Fetches;
+    std::size_t FetchFrom = 0;  // the first fetch of the statement being bound
   };
   // A frame made for the time a loop runs, the one before it restored.
   struct TBoundScope {
@@ -770,6 +807,50 @@ class TScPasScript {
                  std::uint8_t stop, bool& value, bool* stackSeen = nullptr);
   TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
   TScVariant* BoundStore(const TCompiledStmt& s, const TBoundFrame& f);
+  // Element paths (script_compiled_elements.cpp).
+  static bool IsElementPath(const TCompiledOperand& o) {
+    return o.From == TCompiledOperand::Element || o.From == TCompiledOperand::Element2;
+  }
+  // name[...] at token j (its bracket) into o (its slot already set): one
+  // or two indexes, a field after them; the token after it, or -1.
+  int CompileElementPath(int j, TVariableList* locals, TCompiledOperand& o, int depth);
+  // The path's value from its array `a` (references followed), nullptr when
+  // an index is out of range or no integer, or a value is not of the kind
+  // the path goes through (calc reports that).
+  TScVariant* PathValue(const TCompiledOperand& o, TVariableList* locals, TScVariant* a);
+  // The path's value as an assignment's target: nullptr as above, or when
+  // the value or what holds it is read-only.
+  TScVariant* PathTarget(const TCompiledOperand& o, TVariableList* locals);
+  // The kind the path's end is declared of, from its array `a`'s type (0
+  // when not known: an alias, a type that is no array or record).
+  int PathKind(const TCompiledOperand& o, const TScVariant* a) const;
+  // An Integer expression without calls bound into steps ending in their end
+  // step (its first step's place in `begin`); false when it does not bind.
+  bool BindIndexSteps(TBoundFrame& f, std::int32_t form, TVariableList* locals, std::int32_t& begin);
+  // The element at the path's indexes' steps from `array`, nullptr when
+  // out of range or not of the path's kinds.
+  // A target's values on the path must be writable. var, var2: an index
+  // whose steps load one Integer variable, read straight (or nullptr).
+  TScVariant* BoundElement(const TBoundFrame& f, const TCompiledOperand& o, const TScVariant* array,
+                           std::int32_t index, std::int32_t index2, bool target, const TScVariant* var,
+                           const TScVariant* var2);
+  // The Integer variable that index steps at `begin` only load, or nullptr.
+  static const TScVariant* LoneIndexVariable(const TBoundFrame& f, std::int32_t begin);
+  // A bound real statement's element read (into real step `step`'s result)
+  // or target: its fetch added to the frame; the element's kind, or -1.
+  int BindFetch(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, bool target);
+  // a and b are element paths of the same tokens (the same variable, the
+  // same indexes' texts, the same field).
+  bool SamePath(const TCompiledOperand& a, const TCompiledOperand& b) const;
+  // A bound real statement run: its elements fetched, its steps run, its
+  // element target written; false as EvalRealSteps, or when an element is
+  // not found.
+  bool RunBoundReal(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& flag);
+  // A bound real statement's steps: straight when it has no elements.
+  bool RunRealSteps(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& flag) {
+    return s.BoundFetch < 0 ? EvalRealSteps(f.RealSteps.data() + s.BoundReal, f.RealSteps.data() + s.BoundRealEnd, flag)
+                            : RunBoundReal(f, s, flag);
+  }
   bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
   TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   std::string appendNodeText_;

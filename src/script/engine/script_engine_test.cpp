@@ -1333,6 +1333,82 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; a: array of Integer; begin SetArrayLength(a, 2); n := a[1][0] + 1; end.",
       "type TP = record X: Integer; end; var i, n: Integer; p: array of TP; begin SetArrayLength(p, 3); n := 0;"
       " for i := 0 to 2 do p[i].X := i * 3; for i := 0 to 2 do n := n + p[i].X * 2; WriteLn(IntToStr(n)); end.",
+      // element paths read, assigned and bound in loops: Integer and Double grids, fields of records in an
+      // array and in a grid (Integer, Double, Boolean), Boolean arrays, an Integer element in a real sum, an
+      // element read in a condition, a Single grid and an Extended field rounded as their own kinds
+      "type TP = record X: Integer; Y: Double; B: Boolean; Z: Integer; end;"
+      " var i, j, k, n: Integer; s: Double; f: Single; e: Extended; go: Boolean; a: array of array of Double;"
+      " m: array of array of Integer; p: array of TP; g: array of array of TP; q: array of Boolean;"
+      " h: array of array of Single; begin SetArrayLength(a, 4); SetArrayLength(m, 4); SetArrayLength(p, 5);"
+      " SetArrayLength(g, 3); SetArrayLength(q, 30); SetArrayLength(h, 2); SetArrayLength(h[0], 3); SetArrayLength(h[1], 3);"
+      " for i := 0 to 3 do begin SetArrayLength(a[i], 3); SetArrayLength(m[i], 3); end;"
+      " for i := 0 to 2 do SetArrayLength(g[i], 2); n := 0; s := 0; f := 0; e := 0;"
+      " for k := 1 to 3 do for i := 0 to 3 do for j := 0 to 2 do a[i][j] := a[i][j] + i * 0.5 + j / 3 - k;"
+      " for i := 0 to 5 do a[3][i mod 3] := a[2][i mod 3] * 2 + a[3][i mod 3] - a[i mod 4][2 - i mod 3];"
+      " for k := 1 to 3 do for i := 1 to 3 do for j := 1 to 2 do m[i][j] := (m[i - 1][j] + m[i][j - 1] + k * 7) mod 1000;"
+      " for i := 1 to 40 do begin p[i mod 5].X := p[i mod 5].X + i mod 7; p[i mod 5].Y := p[i mod 5].Y * 0.5 + i / 4;"
+      " p[i mod 5].B := p[(i + 1) mod 5].X > p[i mod 5].X; p[i mod 5].Z := p[i mod 5].Z * 2 + i; end;"
+      " for i := 1 to 12 do begin g[i mod 3][i mod 2].X := g[i mod 3][i mod 2].X * 3 + i;"
+      " g[i mod 3][i mod 2].Y := g[i mod 3][i mod 2].Y - g[i mod 3][i mod 2].X / 7; end;"
+      " for i := 2 to 29 do q[i] := True; i := 2; while i * i <= 29 do begin if q[i] then begin j := i * i;"
+      " while j <= 29 do begin q[j] := False; j := j + i; end; end; i := i + 1; end;"
+      " for i := 2 to 29 do if q[i] then n := n + i; go := True; j := 0;"
+      " while go do begin s := s + m[j mod 4][j mod 3] * 0.25 + a[j mod 4][2]; j := j + 1; go := (j < 9) and q[j]; end;"
+      " for i := 0 to 5 do begin h[i mod 2][i mod 3] := h[i mod 2][i mod 3] + 1 / 3; f := f + h[i mod 2][i mod 3]; end;"
+      " for i := 0 to 4 do begin e := e + p[i].Y + p[i].X; if p[i].B then n := n + 1000; n := n + p[i].Z mod 9999; end;"
+      " for i := 0 to 3 do for j := 0 to 2 do begin s := s + a[i][j]; n := n + m[i][j];"
+      " if a[i][j] * 2 > m[i][j] / 7 then n := n + 3; end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(s) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e) + ' '"
+      " + IntToStr(g[2][1].X) + ' ' + FloatToStr(g[1][0].Y)); end.",
+      // a target's index past its row at a later pass (Integer, Double, a field), a read past it in a bound
+      // real sum, a division by zero in a real element's expression and in an index, a row that is no array
+      "var i: Integer; m: array of array of Integer; begin SetArrayLength(m, 2); SetArrayLength(m[0], 3);"
+      " SetArrayLength(m[1], 2); for i := 0 to 5 do m[i mod 2][i mod 3] := m[i mod 2][i mod 3] + i; end.",
+      "var i: Integer; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[0], 3);"
+      " SetArrayLength(a[1], 2); for i := 0 to 5 do a[i mod 2][i mod 3] := a[i mod 2][i mod 3] + i * 0.5; end.",
+      "type TP = record X: Integer; Y: Double; end; var i: Integer; p: array of TP; begin SetArrayLength(p, 3);"
+      " for i := 0 to 5 do p[i].Y := p[i].Y + i / 2; end.",
+      "var i: Integer; s: Double; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[0], 3);"
+      " SetArrayLength(a[1], 1); s := 0; for i := 0 to 5 do s := s + a[i mod 2][i mod 3] * 2; end.",
+      "var i: Integer; s: Double; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[0], 3);"
+      " SetArrayLength(a[1], 3); s := 0; for i := 0 to 5 do a[1][i mod 3] := a[0][i mod 3] + 1 / (i - 3); end.",
+      "var i: Integer; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[0], 3);"
+      " SetArrayLength(a[1], 3); for i := 0 to 5 do a[1][6 div (i - 3)] := a[0][1] + i; end.",
+      "var i, n: Integer; m: array of Integer; begin SetArrayLength(m, 3); n := 0;"
+      " for i := 0 to 5 do n := n + m[i mod 3][1]; end.",
+      "var i: Integer; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[1], 4); i := 0;"
+      " while a[1][i] < 10.5 do begin a[1][i] := i * 0.5; i := i + 1; end; end.",
+      // an Integer element given a real, a Boolean element given an Integer, a Double element given a text
+      "var i: Integer; m: array of array of Integer; begin SetArrayLength(m, 2); SetArrayLength(m[1], 2);"
+      " for i := 0 to 3 do m[1][i mod 2] := m[1][i mod 2] + i div 2; m[1][0] := m[1][1] / 2; end.",
+      "var i: Integer; q: array of array of Boolean; begin SetArrayLength(q, 2); SetArrayLength(q[1], 2);"
+      " for i := 0 to 3 do q[1][i mod 2] := i > 1; q[1][0] := i; end.",
+      "var i: Integer; a: array of array of Double; begin SetArrayLength(a, 2); SetArrayLength(a[1], 2);"
+      " for i := 0 to 3 do a[1][i mod 2] := a[1][i mod 2] + i; a[1][0] := 'x'; end.",
+      // elements inside indexes (a grid's, a record field's), a grid and an array of records local to a
+      // recursive function (a frame per depth), a grid reached through a var parameter
+      "type TP = record X: Integer; Y: Double; end; var i, n: Integer; s: Double; m: array of array of Integer;"
+      " p: array of TP; begin SetArrayLength(m, 2); SetArrayLength(m[0], 2); SetArrayLength(m[1], 2); SetArrayLength(p, 3);"
+      " n := 0; s := 0; for i := 0 to 9 do begin m[m[i mod 2][0] mod 2][m[0][i mod 2] mod 2] := m[i mod 2][1] + i;"
+      " p[m[1][i mod 2] mod 3].X := p[p[i mod 3].X mod 3].X + 1; p[i mod 3].Y := p[p[i mod 3].X mod 3].Y + m[1][1] / 4;"
+      " s := s + p[m[0][0] mod 3].Y * 2; end; for i := 0 to 2 do n := n + p[i].X * 10 + m[i mod 2][1];"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(s)); end.",
+      "type TQ = record A: Integer; end; var n: Integer; function R(k: Integer): Integer; var i: Integer;"
+      " g: array of array of Double; q: array of TQ; begin SetArrayLength(g, 2); SetArrayLength(g[1], 3); SetArrayLength(q, 2);"
+      " for i := 0 to 5 do begin g[1][i mod 3] := g[1][i mod 3] + k * 0.5; q[i mod 2].A := q[i mod 2].A + i; end;"
+      " if k > 0 then Result := R(k - 1) + Trunc(g[1][2]) + q[1].A else Result := q[0].A; end;"
+      " begin n := R(4); WriteLn(IntToStr(n)); end.",
+      "type TG = array of array of Integer; var g: TG; n: Integer; procedure Fill(var t: TG; k: Integer);"
+      " var i: Integer; begin for i := 0 to 5 do t[i mod 2][i mod 3] := t[i mod 2][i mod 3] + k + i; end;"
+      " begin SetArrayLength(g, 2); SetArrayLength(g[0], 3); SetArrayLength(g[1], 3); Fill(g, 2); Fill(g, 5);"
+      " n := g[0][0] + g[1][2] * 100; WriteLn(IntToStr(n)); end.",
+      // an array resized and a row shrunk inside the loop (a procedure between the bound statements), the
+      // target's row then too short
+      "var i, n: Integer; m: array of array of Integer; procedure Grow(k: Integer); begin SetArrayLength(m[k mod 2], k + 2);"
+      " SetArrayLength(m, k + 2); SetArrayLength(m[k + 1], 1); end;"
+      " begin SetArrayLength(m, 2); SetArrayLength(m[0], 2); SetArrayLength(m[1], 2); n := 0; i := 0;"
+      " while i < 6 do begin m[i mod 2][1] := m[i mod 2][1] + i; Grow(i); n := n + m[i mod 2][i mod 2] + m[i + 1][0];"
+      " i := i + 1; end; WriteLn(IntToStr(n) + ' ' + IntToStr(m[1][1])); end.",
       // a division by zero inside an argument; beside a script function's call and inside its argument
       "var i, n: Integer; x: Double; begin n := 0; for i := 2 downto 0 do x := Sqrt(Abs(8 div i)) + 1; end.",
       "var s: string; n, i: Integer; function F(k: Integer): Integer; begin s := s + 'b'; Result := k * 2; end;"
@@ -1433,6 +1509,13 @@ TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheToken
       "type TR = record X: Integer; end; var r: TR; i, n: Integer; a: array of Integer;"
       " begin SetArrayLength(a, 4); n := 3; r.X := 0; for i := 1 to 20 do r.X := r.X + n; for i := 1 to 20 do a[n mod 4] := a[n mod 4] + i;"
       " WriteLn(IntToStr(r.X) + ' ' + IntToStr(a[3]) + ' ' + IntToStr(n)); end.",
+      // element paths whose index and value read the variable: a grid, a record's field, a Double grid
+      "type TR = record X: Integer; end; var i, n: Integer; m: array of array of Integer; p: array of TR;"
+      " d: array of array of Double; begin n := 5; SetArrayLength(m, 3); SetArrayLength(p, 3); SetArrayLength(d, 3);"
+      " for i := 0 to 2 do begin SetArrayLength(m[i], 3); SetArrayLength(d[i], 2); end;"
+      " for i := 1 to 20 do m[n mod 3][i mod 3] := m[n mod 3][i mod 3] + n; for i := 1 to 20 do p[n mod 3].X := p[n mod 3].X + n;"
+      " for i := 1 to 20 do d[n mod 3][i mod 2] := d[n mod 3][i mod 2] + n * 0.5;"
+      " WriteLn(IntToStr(m[1][1] + m[1][2] * 3) + ' ' + IntToStr(p[1].X) + ' ' + FloatToStr(d[1][0] + d[1][1] * 3)); end.",
   };
   for (const char* text : texts) {
     for (const bool keeps : {false, true}) {
@@ -1589,7 +1672,18 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       "var i, n: Integer; begin n := 0; for i := 1 to 5 do case i mod 3 of 0: n := n + 1; 1: begin n := n - 2; end;"
       " 2: if n > 0 then begin n := n * 2; end; end; i := 0; while i < 4 do begin case i of 1, 3: n := n + i; 2: begin n := n - 1; end; end;"
       " i := i + 1; end; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures}) {
+  // Element paths assigned and read in bound loops: a grid of Integers, a
+  // Double grid, fields of records in an array, Booleans.
+  const char* paths =
+      "type TR = record X: Integer; Y: Double; end; var i, j: Integer; go: Boolean; m: array of array of Integer;"
+      " d: array of array of Double; p: array of TR; q: array of Boolean; begin SetArrayLength(m, 2); SetArrayLength(d, 2);"
+      " SetArrayLength(p, 3); SetArrayLength(q, 4); for i := 0 to 1 do begin SetArrayLength(m[i], 2); SetArrayLength(d[i], 2); end;"
+      " for i := 0 to 5 do m[i mod 2][1] := m[i mod 2][1] + m[1 - i mod 2][0] + i; i := 0; go := True;"
+      " while go do begin d[i mod 2][i mod 2] := d[i mod 2][i mod 2] + m[0][1] * 0.5; p[i mod 3].X := p[i mod 3].X + i;"
+      " q[i mod 4] := p[i mod 3].X > 2; i := i + 1; go := i < 6; end;"
+      " for j := 0 to 2 do p[j].Y := p[j].Y + d[j mod 2][1] + p[j].X;"
+      " WriteLn(IntToStr(m[1][1] + p[2].X) + ' ' + FloatToStr(d[0][0] + p[1].Y)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
@@ -1648,12 +1742,17 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
   // Where the stack budget runs out depends on the frames of each way (and
   // of the build), so the error may stand at another token of the body:
   // its begin (the block's own check) or the recursive statement.
-  // A function, and a procedure statement with a var parameter and a local.
+  // A function, a procedure statement with a var parameter and a local, a
+  // function assigning elements in a loop.
   const std::string texts[] = {
       "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + 1; end; begin n := F(1); end.",
       "var n: Integer; procedure P(k: Integer; var c: Integer); var m: Integer; begin m := k; c := c + m;"
       " P(k + 1, c); end; begin n := 0; P(1, n); end.",
-      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + F(k + 2) + 1; end; begin n := F(1); end."};
+      "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + F(k + 2) + 1; end; begin n := F(1); end.",
+      // element paths of a Double grid assigned in a bound loop at every depth
+      "var n: Integer; a: array of array of Double; function D(k: Integer): Integer; var j: Integer; begin"
+      " for j := 0 to 1 do a[k mod 2][j] := a[k mod 2][j] + k * 0.5; Result := D(k + 1); end;"
+      " begin SetArrayLength(a, 2); SetArrayLength(a[0], 2); SetArrayLength(a[1], 2); n := D(0); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));
