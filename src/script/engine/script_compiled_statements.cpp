@@ -88,6 +88,8 @@ enum BoundCode : std::uint8_t {
   kLine,
   kStore,
   kCallEnd,
+  // A function of the standard library (LibraryStep, Imm saying which).
+  kLibrary,
   kEnd,  // the end of an expression's steps
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
@@ -131,7 +133,7 @@ int CallsAfterWhichNothingFails(const std::vector<Step>& steps, std::size_t begi
   for (std::size_t k = begin; k < steps.size(); ++k) {
     const Step& p = steps[k];
     if (p.Code == kCallBegin && calls++ > 0) return -1;
-    const bool mayFail = p.Code == kElement || ((p.Code == kIntDiv || p.Code == kIntMod) &&
+    const bool mayFail = p.Code == kElement || p.Code == kLibrary || ((p.Code == kIntDiv || p.Code == kIntMod) &&
                                                  (p.Src != kFromLiteral || p.Imm == 0));
     if (calls > 0 && mayFail) return -1;
   }
@@ -161,7 +163,7 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
     if (swapped == kLoad || i < begin + 1 || steps[i - 1].Code != kLoad) continue;
     // Not past a call: it may write what the left side read.
     bool writes = false;
-    for (std::size_t k = i + 1; k < j && !writes; ++k) writes = steps[k].Code >= kCallBegin;
+    for (std::size_t k = i + 1; k < j && !writes; ++k) writes = steps[k].Code >= kCallBegin && steps[k].Code <= kCallEnd;
     if (writes) continue;
     Step& op = steps[j];
     op.Code = swapped;
@@ -582,7 +584,7 @@ static_assert(kLoad == 0 && kSpill == 1 && kNegate == 2 && kAdd == 3 && kSubtrac
               kBoolOr == 12 && kBoolXor == 13 && kGreater == 14 && kLess == 15 && kEqual == 16 &&
               kNotEqual == 17 && kGreaterEqual == 18 && kLessEqual == 19 && kElement == 20 && kCallBegin == 21 &&
               kArgument == 22 && kUnspill == 23 && kZero == 24 && kLine == 25 && kStore == 26 && kCallEnd == 27 &&
-              kEnd == 28);
+              kLibrary == 28 && kEnd == 29);
 static_assert(kFromStack == 0 && kFromInteger == 1 && kFromBoolean == 2 && kFromLiteral == 3);
 
 }  // namespace
@@ -648,6 +650,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
       &&line,        &&refused,          &&refused,          &&refused,  // kLine
       &&refused,     &&store_integer,    &&store_boolean,    &&refused,  // kStore
       &&call_end,    &&refused,          &&refused,          &&refused,  // kCallEnd
+      &&library,     &&refused,          &&refused,          &&refused,  // kLibrary
       &&done,        &&refused,          &&refused,          &&refused,  // kEnd
   };
   static_assert(sizeof kJump / sizeof kJump[0] == (kEnd + 1) * 4);
@@ -656,6 +659,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
   int top = 0;
   std::int64_t acc = 0;
   [[maybe_unused]] TCallFrame* open = nullptr;  // the bound call running
+  std::string_view text;  // the library's first text argument
   goto* kJump[p->Op];
 load_integer:
   acc = p->V->N.i32;
@@ -744,6 +748,9 @@ store_boolean:
   if constexpr (!Calls) return false;
   const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0;
   QZ_BOUND_NEXT();
+library:
+  if (!LibraryStep(*p, acc, text)) return false;
+  QZ_BOUND_NEXT();
 refused:
   return false;
 done:
@@ -763,7 +770,7 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
   // kinds: per stack place, 1 for a boolean. What EvalIntegers refuses
   // for these kinds is not bound.
   // One call at most: nothing that may fail follows a call's start.
-  if (depth > 8 || (!e.IntOnly && !e.HasCall) || e.Calls > 1) return false;
+  if (depth > 8 || (!e.IntOnly && !e.HasCall && !LibraryMayBind(e)) || e.Calls > 1) return false;
   const int n = static_cast<int>(e.Operands.size());
   for (const std::int8_t item : e.Postfix) {
     if (item >= 0) {
@@ -795,6 +802,7 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
           break;
         }
         case TCompiledOperand::IntLiteral:
+        case TCompiledOperand::CharLiteral:  // its code, compared with a character's
           if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
           f.Steps.push_back({kLoad, kFromLiteral, o.Int, nullptr});
           kinds.push_back(0);
@@ -808,6 +816,9 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
         }
         case TCompiledOperand::Call:
           if (!BindCall(f, o, locals, kinds, depth)) return false;
+          break;
+        case TCompiledOperand::Std:
+          if (!BindLibrary(f, o, locals, kinds, depth, kSpill, kLibrary)) return false;
           break;
         default: return false;
       }
@@ -1113,6 +1124,13 @@ const TScPasScript::TBoundFrame* TScPasScript::BoundForChecked(const TCompiledSt
   if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals) return nullptr;
   if (f->SeenTouch != touch_) {
     for (const TBoundFrame::TBinding& b : f->Bindings) {
+      if (b.Kind == TBoundFrame::kStdBinding) {
+        if (!StdBindingHolds(*b.Op, b.Locals ? b.Locals : locals)) {
+          f->Broken = true;
+          return nullptr;
+        }
+        continue;
+      }
       if (b.Kind == TBoundFrame::kCallBinding) {
         // The name still the function's, its call site's frame the same.
         const TCallFrame* frame = b.Op->Frame;

@@ -664,6 +664,7 @@ class TScPasScript {
       TVariableList* Locals = nullptr;  // a callee's frame, or the loop's locals
     };
     static constexpr std::uint16_t kCallBinding = 0xFFFF;
+    static constexpr std::uint16_t kStdBinding = 0xFFFE;  // a library function's name (Op)
     std::vector<TBinding> Bindings;
   };
   // A frame made for the time a loop runs, the one before it restored.
@@ -734,6 +735,26 @@ class TScPasScript {
   // stands for it.
   bool BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
+  // Functions of the standard library in a loop's Integer steps
+  // (script_compiled_texts.cpp): Length, Pos, Ord(StrGet()), StrGet
+  // compared, Trunc and Round (of an Integer expression, or of Abs or Sqrt
+  // of one) as steps of code `library` on the bound string variables; their
+  // names bound (kStdBinding) and checked again with the loop's slots.
+  bool BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<std::uint8_t>& kinds,
+                   int depth, std::uint8_t spill, std::uint8_t library);
+  // One library step on the loaded value; false where the library refuses
+  // (the compiled way then reports it).
+  bool LibraryStep(const TBoundStep& p, std::int64_t& acc, std::string_view& text) const;
+  // The name of a library operand (and of its inner function) still the
+  // procedure it was compiled for.
+  bool StdBindingHolds(const TCompiledOperand& o, TVariableList* locals);
+  // An expression that is IntOnly but for library operands and character
+  // literals.
+  static bool LibraryMayBind(const TCompiledExpr& e);
+  // A library function in a real expression (script_bound_reals.cpp): Abs
+  // and Sqrt of a bound expression, Trunc and Round, Length of a string.
+  bool BindRealLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<TRealRef>& refs,
+                       int depth);
   // A bound statement with calls runs bound only when the callee's block
   // may nest; otherwise it goes the compiled way, which reports it.
   bool BoundCallsMayRun(const TCompiledStmt& s) const { return !s.BoundCalls || BeginNesting < MaxBeginNesting; }

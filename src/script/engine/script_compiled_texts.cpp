@@ -1,0 +1,187 @@
+// Functions of the standard library as steps of a bound loop: Length, Pos,
+// Ord(StrGet()), StrGet compared with a character, Trunc and Round read
+// their string variables and compute their results where the loop's other
+// Integer steps run, without a value made per pass. The names are checked
+// once when bound and again with the loop's slots; what the library would
+// refuse (an index outside the text, a whole number past the Integers)
+// makes the step fail, and the statement goes the compiled way, which
+// evaluates it again and reports it where calc does.
+#include <cmath>
+#include <string_view>
+
+#include "script/engine/script_engine.h"
+#include "script/engine/script_syntax.h"
+
+namespace qz::script {
+
+namespace {
+
+// What a library step does (the low four bits of its Imm); a text literal's
+// token index stands above them.
+enum LibraryKind : std::int32_t {
+  kLibLength,       // acc = the length of string V
+  kLibCharAt,       // acc = the code of string V's character at acc
+  kLibTextVar,      // the first text: string V
+  kLibTextLiteral,  // the first text: the literal at token Imm >> 4
+  kLibPosVar,       // acc = Pos(first text, string V)
+  kLibPosLiteral,   // acc = Pos(first text, the literal at token Imm >> 4)
+  kLibWhole,        // acc = Trunc or Round of acc (of Abs or Sqrt of it)
+};
+// kLibWhole's flags above the kind.
+constexpr std::int32_t kWholeRound = 1 << 4;
+constexpr std::int32_t kWholeAbs = 1 << 5;
+constexpr std::int32_t kWholeSqrt = 1 << 6;
+
+std::string_view LiteralText(const std::string& t) { return std::string_view(t).substr(1, t.size() - 2); }
+
+std::int64_t PosOf(std::string_view a, std::string_view b) {
+  const std::size_t p = a.empty() ? std::string_view::npos : b.find(a);
+  return p == std::string_view::npos ? 0 : static_cast<std::int32_t>(p + 1);
+}
+
+}  // namespace
+
+bool TScPasScript::LibraryMayBind(const TCompiledExpr& e) {
+  if (e.HasDivide || e.HasCall) return false;
+  for (const TPerformType op : e.Ops)
+    if (op == PtShl || op == PtShr || op == ptDiv) return false;
+  for (const TCompiledOperand& x : e.Operands) {
+    for (int p = 0; p < x.PrefixCount; ++p)
+      if (x.Prefixes[p] == CSTII_not) return false;
+    if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call) return false;
+  }
+  return true;
+}
+
+bool TScPasScript::StdBindingHolds(const TCompiledOperand& o, TVariableList* locals) {
+  if (CallTargetSeen(o, locals)) return true;
+  std::size_t at = 0;
+  if (StdProcedureAt(o.NameToken, locals, &at) != o.Proc || at != o.ProcIndex ||
+      (o.InnerToken >= 0 && StdProcedureAt(o.InnerToken, locals, nullptr) != o.InnerProc))
+    return false;
+  o.SeenList = locals;
+  o.SeenLocals = locals ? locals->size() : 0;
+  o.SeenGlobals = Variables.size();
+  o.ProcEpoch = procEpoch_;
+  return true;
+}
+
+bool TScPasScript::BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals,
+                               std::vector<std::uint8_t>& kinds, int depth, std::uint8_t spill, std::uint8_t library) {
+  if (o.From != TCompiledOperand::Std || depth > 8 || !StdBindingHolds(o, locals)) return false;
+  f.Bindings.push_back({&o, nullptr, nullptr, TBoundFrame::kStdBinding, false});
+  auto step = [&](std::int32_t imm, const TScVariant* v) { f.Steps.push_back({library, 0, imm, v}); };
+  // A value loaded: what stands before it spilled first.
+  auto load = [&] {
+    if (!kinds.empty()) f.Steps.push_back({spill, 0, 0, nullptr});
+    kinds.push_back(0);
+  };
+  // Argument a, a string variable (bound; a var parameter's stays writable).
+  auto text = [&](std::size_t a, bool byReference) -> const TScVariant* {
+    const std::int32_t g = o.ArgForms[a];
+    if (g < 0) return nullptr;
+    const TCompiledOperand& slot = compiled_[static_cast<std::size_t>(g)].Operands[0];
+    TScVariant* v = BoundOperand(slot, locals, byReference);
+    if (!v || v->VType->Kind != vkString) return nullptr;
+    f.Bindings.push_back({&slot, v, slot.SeenValue, vkString, byReference});
+    return v;
+  };
+  // Expression g as Integer steps giving an Integer on top.
+  auto integer = [&](std::int32_t g) {
+    const std::size_t before = kinds.size();
+    return BindExpr(f, compiled_[static_cast<std::size_t>(g)], locals, kinds, depth + 1) &&
+           kinds.size() == before + 1 && kinds.back() == 0;
+  };
+  switch (o.StdFn) {
+    case TCompiledOperand::StdLength: {
+      const TScVariant* v = text(0, false);
+      if (!v) return false;
+      load();
+      step(kLibLength, v);
+      return true;
+    }
+    case TCompiledOperand::StdPos: {
+      const TScVariant* a = o.ArgForms[0] < 0 ? nullptr : text(0, false);
+      const TScVariant* b = o.ArgForms[1] < 0 ? nullptr : text(1, false);
+      if ((o.ArgForms[0] >= 0 && !a) || (o.ArgForms[1] >= 0 && !b)) return false;
+      load();
+      if (a) step(kLibTextVar, a);
+      else step(kLibTextLiteral | o.ArgStarts[0] << 4, nullptr);
+      if (b) step(kLibPosVar, b);
+      else step(kLibPosLiteral | o.ArgStarts[1] << 4, nullptr);
+      return true;
+    }
+    case TCompiledOperand::StdOrdStrGet:
+    case TCompiledOperand::StdStrGet: {
+      // StrGet's text is a var parameter: a writable string variable.
+      const TScVariant* v = text(0, true);
+      if (!v || !integer(o.ArgForms[1])) return false;
+      step(kLibCharAt, v);
+      return true;
+    }
+    case TCompiledOperand::StdTrunc:
+    case TCompiledOperand::StdRound: {
+      // The argument an Integer expression, or Abs or Sqrt of one standing
+      // alone: the library's Extended computed from the Integer.
+      std::int32_t flags = o.StdFn == TCompiledOperand::StdRound ? kWholeRound : 0;
+      std::int32_t g = o.ArgForms[0];
+      const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(g)];
+      if (arg.Operands.size() == 1 && arg.Operands[0].From == TCompiledOperand::Std &&
+          arg.Operands[0].PrefixCount == 0 &&
+          (arg.Operands[0].StdFn == TCompiledOperand::StdAbs || arg.Operands[0].StdFn == TCompiledOperand::StdSqrt)) {
+        const TCompiledOperand& inner = arg.Operands[0];
+        if (!StdBindingHolds(inner, locals)) return false;
+        f.Bindings.push_back({&inner, nullptr, nullptr, TBoundFrame::kStdBinding, false});
+        flags |= inner.StdFn == TCompiledOperand::StdAbs ? kWholeAbs : kWholeSqrt;
+        g = inner.ArgForms[0];
+      }
+      if (!integer(g)) return false;
+      step(kLibWhole | flags, nullptr);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool TScPasScript::LibraryStep(const TBoundStep& p, std::int64_t& acc, std::string_view& text) const {
+  switch (p.Imm & 15) {
+    case kLibLength:
+      acc = static_cast<std::int32_t>(p.V->Str.size());
+      return true;
+    case kLibCharAt: {
+      const std::string& t = p.V->Str;
+      if (acc < 1 || static_cast<std::uint64_t>(acc) > t.size()) return false;  // the library's out of range
+      acc = static_cast<unsigned char>(t[static_cast<std::size_t>(acc) - 1]);
+      return true;
+    }
+    case kLibTextVar:
+      text = p.V->Str;
+      return true;
+    case kLibTextLiteral:
+      text = LiteralText(Parser.Tokens()[static_cast<std::size_t>(p.Imm >> 4)].Text);
+      return true;
+    case kLibPosVar:
+      acc = PosOf(text, p.V->Str);
+      return true;
+    case kLibPosLiteral:
+      acc = PosOf(text, LiteralText(Parser.Tokens()[static_cast<std::size_t>(p.Imm >> 4)].Text));
+      return true;
+    case kLibWhole: {
+      if (!(p.Imm & kWholeSqrt)) {
+        // An Integer, or its Abs, is whole already: Trunc and Round keep it.
+        const std::int64_t whole = (p.Imm & kWholeAbs) && acc < 0 ? -acc : acc;
+        if (whole > 2147483647) return false;  // the library's out of range
+        acc = whole;
+        return true;
+      }
+      const long double r = std::sqrt(static_cast<long double>(acc));
+      const long double whole = (p.Imm & kWholeRound) ? std::nearbyintl(r) : std::truncl(r);
+      if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) return false;  // NaN too
+      acc = static_cast<std::int32_t>(whole);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace qz::script
