@@ -331,7 +331,9 @@ int TScPasScript::CompileStd(int j, TVariableList* locals, TCompiledOperand& o, 
     return end;
   };
   int close = -1;
-  if (tag == &kStdLengthTag) {
+  if (tag == &kStdLengthTag && id(j + 2) == CSTI_Identifier && id(j + 3) == CSTI_OpenRound) {
+    close = CompileCopyLength(j, locals, o, depth);
+  } else if (tag == &kStdLengthTag) {
     o.StdFn = TCompiledOperand::StdLength;
     close = text(j + 2, CSTI_CloseRound);
     if (close >= 0 && o.ArgForms[0] < 0) return -1;
@@ -430,6 +432,14 @@ bool TScPasScript::StdNumber(const TCompiledOperand& o, TVariableList* locals, T
       const std::size_t p = a.empty() ? std::string_view::npos : b.find(a);
       x.Kind = vkLongInt;
       x.I = p == std::string_view::npos ? 0 : static_cast<std::int32_t>(p + 1);
+      return true;
+    }
+    case TCompiledOperand::StdCopyLength: {
+      std::string_view t;
+      TNumber c{};
+      if (!text(0, t) || !number(1, vkLongInt, n) || !number(2, vkLongInt, c)) return false;
+      x.Kind = vkLongInt;
+      x.I = CopyLength(t.size(), static_cast<std::int32_t>(n.I), static_cast<std::int32_t>(c.I));
       return true;
     }
     case TCompiledOperand::StdOrdStrGet:

@@ -90,6 +90,8 @@ enum BoundCode : std::uint8_t {
   kCallEnd,
   // A function of the standard library (LibraryStep, Imm saying which).
   kLibrary,
+  // One of two Integer arguments (LibraryPair): the first off the stack.
+  kLibraryPair,
   kEnd,  // the end of an expression's steps
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
@@ -133,7 +135,7 @@ int CallsAfterWhichNothingFails(const std::vector<Step>& steps, std::size_t begi
   for (std::size_t k = begin; k < steps.size(); ++k) {
     const Step& p = steps[k];
     if (p.Code == kCallBegin && calls++ > 0) return -1;
-    const bool mayFail = p.Code == kElement || p.Code == kLibrary || ((p.Code == kIntDiv || p.Code == kIntMod) &&
+    const bool mayFail = p.Code == kElement || p.Code == kLibrary || p.Code == kLibraryPair || ((p.Code == kIntDiv || p.Code == kIntMod) &&
                                                  (p.Src != kFromLiteral || p.Imm == 0));
     if (calls > 0 && mayFail) return -1;
   }
@@ -149,7 +151,7 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
       spills.push_back(j);
       continue;
     }
-    if (code == kUnspill) {
+    if (code == kUnspill || code == kLibraryPair) {
       if (spills.empty()) return;
       spills.pop_back();
       continue;
@@ -423,7 +425,8 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
             // Numbers and appends are told apart by the target's kind when run.
             const int x = CompileExpr(target.EndIndex + 1, CSTI_SemiColon, locals, 0);
             if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) s.Expr = x;
-            const bool append = o.From == TCompiledOperand::Slot && CompileAppend(s, target.EndIndex + 1, locals);
+            const bool append = o.From == TCompiledOperand::Slot && (CompileAppend(s, target.EndIndex + 1, locals) ||
+                                                                     CompileAppend(s, target.EndIndex + 1, locals, true));
             if (s.Expr >= 0 || append) s.Target = c;
           }
         }
@@ -584,7 +587,7 @@ static_assert(kLoad == 0 && kSpill == 1 && kNegate == 2 && kAdd == 3 && kSubtrac
               kBoolOr == 12 && kBoolXor == 13 && kGreater == 14 && kLess == 15 && kEqual == 16 &&
               kNotEqual == 17 && kGreaterEqual == 18 && kLessEqual == 19 && kElement == 20 && kCallBegin == 21 &&
               kArgument == 22 && kUnspill == 23 && kZero == 24 && kLine == 25 && kStore == 26 && kCallEnd == 27 &&
-              kLibrary == 28 && kEnd == 29);
+              kLibrary == 28 && kLibraryPair == 29 && kEnd == 30);
 static_assert(kFromStack == 0 && kFromInteger == 1 && kFromBoolean == 2 && kFromLiteral == 3);
 
 }  // namespace
@@ -651,6 +654,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
       &&refused,     &&store_integer,    &&store_boolean,    &&refused,  // kStore
       &&call_end,    &&refused,          &&refused,          &&refused,  // kCallEnd
       &&library,     &&refused,          &&refused,          &&refused,  // kLibrary
+      &&library_pair, &&refused,         &&refused,          &&refused,  // kLibraryPair
       &&done,        &&refused,          &&refused,          &&refused,  // kEnd
   };
   static_assert(sizeof kJump / sizeof kJump[0] == (kEnd + 1) * 4);
@@ -751,6 +755,9 @@ store_boolean:
 library:
   if (!LibraryStep(*p, acc, text)) return false;
   QZ_BOUND_NEXT();
+library_pair:
+  if (!LibraryPair(*p, stack[--top], acc)) return false;
+  QZ_BOUND_NEXT();
 refused:
   return false;
 done:
@@ -818,7 +825,7 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
           if (!BindCall(f, o, locals, kinds, depth)) return false;
           break;
         case TCompiledOperand::Std:
-          if (!BindLibrary(f, o, locals, kinds, depth, kSpill, kLibrary)) return false;
+          if (!BindLibrary(f, o, locals, kinds, depth, kSpill, kLibrary, kLibraryPair)) return false;
           break;
         default: return false;
       }
@@ -1026,7 +1033,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
       TScVariant* target = BoundOperand(o, locals, true);
       if (!target) return;
-      if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 &&
+      if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 && !s.Replace &&
           s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
         // One variable appended (RunAppend's straight way).
         const TCompiledOperand& a = compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0];
@@ -1264,7 +1271,7 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
   return CalcCompiled(locals, target, CSTI_SemiColon);
 }
 
-bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals) {
+bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals, bool replace) {
   // `s := s + term + ...`: each term a text literal, a plain variable,
   // IntToStr(integer expression) or Copy(variable, integer expression,
   // integer expression) of the standard library.
@@ -1273,8 +1280,9 @@ bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList*
   auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
   const TSCToken& name = tokens[static_cast<std::size_t>(s.Start)];
   const TSCToken& again = tokens[static_cast<std::size_t>(exprStart)];
-  if (id(exprStart) != CSTI_Identifier || again.Hash != name.Hash || again.Text != name.Text ||
-      id(exprStart + 1) != CSTI_Plus)
+  // replace: `s := term + ...`, the terms' text put in s's place.
+  if (!replace && (id(exprStart) != CSTI_Identifier || again.Hash != name.Hash || again.Text != name.Text ||
+                   id(exprStart + 1) != CSTI_Plus))
     return false;
   std::vector<TCompiledStmt::TAppendTerm> terms;
   auto intArgument = [&](int k, std::uint8_t close, std::int32_t& form) {
@@ -1283,7 +1291,7 @@ bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList*
     const TCompiledExpr& e = compiled_[static_cast<std::size_t>(form)];
     return e.IntOnly && id(e.EndIndex) == close ? e.EndIndex : -1;
   };
-  int j = exprStart + 2;
+  int j = replace ? exprStart : exprStart + 2;
   for (;;) {
     if (terms.size() >= 16) return false;
     TCompiledStmt::TAppendTerm term;
@@ -1354,6 +1362,7 @@ bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList*
     ++j;
   }
   s.Terms = std::move(terms);
+  s.Replace = replace;
   return true;
 }
 
@@ -1362,11 +1371,11 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
   // of the ordinary (a term of another kind, a call whose name changed, an
   // argument the integers do not take, the text limit) goes the token way,
   // which reports it. Nothing is changed before the append.
-  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Text) {
+  if (!s.Replace && s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Text) {
     Parser.SetCurrentIndex(s.End);
     return AppendText(target, s.Terms[0].Literal) ? TFastCalc::Done : TFastCalc::Failed;
   }
-  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
+  if (!s.Replace && s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
     // One variable, not the target itself: appended straight from it.
     const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0], locals);
     if (v && v != target && v->VType && (v->VType->Kind == vkString || v->VType->Kind == vkChar)) {
@@ -1435,6 +1444,13 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
         break;
       }
     }
+  }
+  if (s.Replace) {
+    // A large text goes the token way, which asks for the memory.
+    if (text.size() >= kLargeValueBytes) return TFastCalc::NotHandled;
+    Parser.SetCurrentIndex(s.End);
+    target->Str.assign(text);
+    return TFastCalc::Done;
   }
   Parser.SetCurrentIndex(s.End);
   return AppendText(target, text) ? TFastCalc::Done : TFastCalc::Failed;

@@ -6,6 +6,7 @@
 // refuse (an index outside the text, a whole number past the Integers)
 // makes the step fail, and the statement goes the compiled way, which
 // evaluates it again and reports it where calc does.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -66,8 +67,63 @@ bool TScPasScript::StdBindingHolds(const TCompiledOperand& o, TVariableList* loc
   return true;
 }
 
+std::int32_t TScPasScript::CopyLength(std::size_t size, std::int32_t index, std::int32_t count) {
+  if (index < 1) index = 1;
+  if (count <= 0 || static_cast<std::size_t>(index) > size) return 0;
+  const std::size_t rest = size - static_cast<std::size_t>(index) + 1;
+  return static_cast<std::int32_t>(std::min(rest, static_cast<std::size_t>(count)));
+}
+
+int TScPasScript::CompileCopyLength(int j, TVariableList* locals, TCompiledOperand& o, int depth) {
+  // Length(Copy(s, index, count)) with s a plain variable and the two
+  // numbers expressions that compile: Copy's text is never made.
+  const std::vector<TSCToken>& tokens = Parser.Tokens();
+  const int size = static_cast<int>(tokens.size());
+  auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+  const int inner = j + 2;
+  TProcedure* copy = StdProcedureAt(inner, locals, nullptr);
+  if (!copy || copy->Payload != &kStdCopyTag) return -1;
+  const TSCToken& name = tokens[static_cast<std::size_t>(inner)];
+  if (Types->MayHave(name.Hash))
+    for (const TTypeRec* type : Types->Types())
+      if (type->Hash == name.Hash && type->Ident == name.Text) return -1;
+  o.StdFn = TCompiledOperand::StdCopyLength;
+  o.InnerToken = inner;
+  o.InnerProc = copy;
+  int k = inner + 2;
+  // The text: one plain variable.
+  if (id(k) != CSTI_Identifier || id(k + 1) != CSTI_Comma) return -1;
+  const int g = CompileExpr(k, CSTI_Comma, locals, depth + 1);
+  if (g < 0) return -1;
+  const TCompiledExpr& e = compiled_[static_cast<std::size_t>(g)];
+  if (e.Operands.size() != 1 || e.Operands[0].From != TCompiledOperand::Slot || e.Operands[0].PrefixCount != 0 ||
+      e.EndIndex != k + 1)
+    return -1;
+  o.ArgStarts.push_back(k);
+  o.ArgForms.push_back(g);
+  k += 2;
+  for (const std::uint8_t stop : {std::uint8_t(CSTI_Comma), std::uint8_t(CSTI_CloseRound)}) {
+    const int n = CompileExpr(k, stop, locals, depth + 1);
+    if (n < 0) return -1;
+    const int end = compiled_[static_cast<std::size_t>(n)].EndIndex;
+    if (id(end) != stop) return -1;
+    o.ArgStarts.push_back(k);
+    o.ArgForms.push_back(n);
+    k = end + 1;
+  }
+  // Copy's bracket closed, then Length's.
+  if (id(k) != CSTI_CloseRound) return -1;
+  return k;
+}
+
+bool TScPasScript::LibraryPair(const TBoundStep& p, std::int64_t a, std::int64_t& acc) {
+  acc = CopyLength(p.V->Str.size(), static_cast<std::int32_t>(a), static_cast<std::int32_t>(acc));
+  return true;
+}
+
 bool TScPasScript::BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals,
-                               std::vector<std::uint8_t>& kinds, int depth, std::uint8_t spill, std::uint8_t library) {
+                               std::vector<std::uint8_t>& kinds, int depth, std::uint8_t spill, std::uint8_t library,
+                               std::uint8_t pair) {
   if (o.From != TCompiledOperand::Std || depth > 8 || !StdBindingHolds(o, locals)) return false;
   f.Bindings.push_back({&o, nullptr, nullptr, TBoundFrame::kStdBinding, false});
   auto step = [&](std::int32_t imm, const TScVariant* v) { f.Steps.push_back({library, 0, imm, v}); };
@@ -117,6 +173,14 @@ bool TScPasScript::BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVaria
       const TScVariant* v = text(0, true);
       if (!v || !integer(o.ArgForms[1])) return false;
       step(kLibCharAt, v);
+      return true;
+    }
+    case TCompiledOperand::StdCopyLength: {
+      // The index and the count as two Integers, the first off the stack.
+      const TScVariant* v = text(0, false);
+      if (!v || !integer(o.ArgForms[1]) || !integer(o.ArgForms[2])) return false;
+      f.Steps.push_back({pair, 0, 0, v});
+      kinds.pop_back();
       return true;
     }
     case TCompiledOperand::StdTrunc:

@@ -377,7 +377,8 @@ class TScPasScript {
       StdTrunc,
       StdRound,
       StdAbs,
-      StdSqrt
+      StdSqrt,
+      StdCopyLength  // Length(Copy(s, index, count)): InnerToken Copy's name
     } StdFn = StdLength;
     std::uint8_t PrefixCount = 0;
     std::uint8_t Prefixes[4] = {};
@@ -562,6 +563,7 @@ class TScPasScript {
       TCompiledOperand Call;               // IntToStr, Copy: the name's procedure
     };
     std::vector<TAppendTerm> Terms;
+    bool Replace = false;  // `s := term + ...`: the terms' text replaces s's
     // In a loop bound by frame BoundGen (TBoundFrame): the condition's and
     // the expression's steps (offsets into the frame's Steps, -1 none) and
     // the Integer (or the string appended to) the assignment writes.
@@ -741,13 +743,20 @@ class TScPasScript {
   // of one) as steps of code `library` on the bound string variables; their
   // names bound (kStdBinding) and checked again with the loop's slots.
   bool BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<std::uint8_t>& kinds,
-                   int depth, std::uint8_t spill, std::uint8_t library);
+                   int depth, std::uint8_t spill, std::uint8_t library, std::uint8_t pair);
   // One library step on the loaded value; false where the library refuses
   // (the compiled way then reports it).
   bool LibraryStep(const TBoundStep& p, std::int64_t& acc, std::string_view& text) const;
+  // A library step of two Integer arguments, a and the loaded value.
+  static bool LibraryPair(const TBoundStep& p, std::int64_t a, std::int64_t& acc);
   // The name of a library operand (and of its inner function) still the
   // procedure it was compiled for.
   bool StdBindingHolds(const TCompiledOperand& o, TVariableList* locals);
+  // Length(Copy(s, index, count)) at token j (Length's name) into o; the
+  // token after its bracket, or -1.
+  int CompileCopyLength(int j, TVariableList* locals, TCompiledOperand& o, int depth);
+  // Copy's length for text s as CopyText cuts it.
+  static std::int32_t CopyLength(std::size_t size, std::int32_t index, std::int32_t count);
   // An expression that is IntOnly but for library operands and character
   // literals.
   static bool LibraryMayBind(const TCompiledExpr& e);
@@ -791,7 +800,7 @@ class TScPasScript {
                  std::uint8_t stop, bool& value, bool* stackSeen = nullptr);
   TFastCalc AssignNode(const TCompiledStmt& s, TVariableList* locals);
   TScVariant* BoundStore(const TCompiledStmt& s, const TBoundFrame& f);
-  bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
+  bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals, bool replace = false);
   TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   std::string appendNodeText_;
   // The name of a compiled call still stands for procedure o.Proc (no
