@@ -1350,6 +1350,24 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " + Length(s); d := d - Sqrt(Abs(m)) + Round(Abs(m) * 0.25); if Sqrt(e) > Length(s) * 2 then f := f + 1; end;"
       " for i := 3 downto -3 do d := d + Sqrt(i); WriteLn(FloatToStr(d) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e)); end.",
       "var i: Integer; x, y: Double; begin x := 1; y := 0; for i := 1 to 40 do begin x := x * 3; y := y + Trunc(x) * 0.5; end; end.",
+      // a text put in a string's place from literals, variables (the target among them), IntToStr and Copy;
+      // the length of Copy's text past either end, with a count below one, in bound loops and not
+      "var s, t: string; c: Char; i, n: Integer; begin t := 'abcdef'; c := 'z'; n := 0; s := 'q';"
+      " for i := 1 to 12 do begin s := 'k' + IntToStr(i - 5) + '=v' + c + s + Copy(t, i - 2, 3);"
+      " n := n + Pos('=', s) + Length(Copy(s, i - 3, i mod 4 - 1)) + Length(Copy(t, i, 2)) * 10; s := s;"
+      " t := Copy(t, 2, 5) + t; s := Copy(s, 1, 9); s := ''; s := c; s := IntToStr(n); end;"
+      " i := 0; while i < 9 do begin i := i + 1; n := n + Length(Copy(t, i * 3 - 9, 7 - i)); end;"
+      " WriteLn(IntToStr(n) + ' ' + s + ' ' + t); end.",
+      // what the text's way leaves to the token walk: a term of another kind, IntToStr of a real, a large
+      // text, the text limit; Copy of a Char, a division by zero in Copy's count at a later pass
+      "var s: string; i: Integer; begin i := 3; s := 'a' + i; end.",
+      "var s: string; x: Double; begin x := 2; s := 'x' + IntToStr(x); end.",
+      "var s, t: string; i: Integer; begin t := 'x'; for i := 1 to 17 do t := t + t; s := t + '.' + t;"
+      " WriteLn(IntToStr(Length(s))); end.",
+      "var s, k: string; i: Integer; begin k := '0123456789abcdef'; for i := 1 to 40 do begin s := k + k; k := s; end; end.",
+      "var c: Char; n: Integer; begin c := 'q'; n := Length(Copy(c, 1, 1)) + 1; WriteLn(IntToStr(n)); end.",
+      "var t: string; i, n: Integer; begin t := 'abcdef'; n := 0; i := 0; while i < 5 do begin i := i + 1;"
+      " n := n + Length(Copy(t, 1, 6 div (3 - i))); end; end.",
       // elements of elements read in expressions: Double and Integer grids, an index past either length, a row
       // that is no array, a record's field after them left to the token walk
       "var i, j, n: Integer; s: Double; a: array of array of Double; m: array of array of Integer;"
