@@ -587,9 +587,15 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
         break;
       case CSTI_String:
         // 'c' standing alone (no text or character joined to it).
-        if (tokens[static_cast<std::size_t>(j)].Text.size() != 3 || id(j + 1) == CSTI_String ||
-            id(j + 1) == CSTI_Char)
+        if (id(j + 1) == CSTI_String || id(j + 1) == CSTI_Char || tokens[static_cast<std::size_t>(j)].Text.size() < 2)
           return -1;
+        if (tokens[static_cast<std::size_t>(j)].Text.size() != 3) {
+          // A text, which only a comparison with another takes (below).
+          o.From = TCompiledOperand::TextLiteral;
+          o.NameToken = j;
+          ++j;
+          break;
+        }
         o.From = TCompiledOperand::CharLiteral;
         o.Int = static_cast<unsigned char>(tokens[static_cast<std::size_t>(j)].Text[1]);
         ++j;
@@ -644,6 +650,8 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
           !character(e.Operands[1]))
         return -1;
     }
+  for (const TCompiledOperand& x : e.Operands)
+    if (x.From == TCompiledOperand::TextLiteral && !IsTextComparison(e)) return -1;
   if (e.HasCall)
     // Nothing after the call may send the expression back to the token way
     // (the call would run twice): plain variables and literals only.
@@ -658,7 +666,7 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
     for (int p = 0; p < x.PrefixCount; ++p)
       if (x.Prefixes[p] == CSTII_not) e.IntOnly = false;
     if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call || x.From == TCompiledOperand::Std ||
-        x.From == TCompiledOperand::CharLiteral ||
+        x.From == TCompiledOperand::CharLiteral || x.From == TCompiledOperand::TextLiteral ||
         (x.From == TCompiledOperand::Group && !compiled_[static_cast<std::size_t>(x.GroupIndex)].IntOnly))
       e.IntOnly = false;
   }
@@ -1200,6 +1208,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
           x.Kind = vkChar;
           x.I = o.Int;
           break;
+        case TCompiledOperand::TextLiteral:
+          return false;
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
           TNumber gv{};
@@ -1387,6 +1397,8 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
         s->N.i64 = 0;
         s->Str.assign(1, static_cast<char>(o.Int));
         break;
+      case TCompiledOperand::TextLiteral:
+        return TFastCalc::NotHandled;  // its comparisons run bound, or from the tokens
       case TCompiledOperand::Group: {
         const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
         const TFastCalc r = EvalCompiled(g, locals, tVar, base + n);

@@ -777,6 +777,7 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
   // kinds: per stack place, 1 for a boolean. What EvalIntegers refuses
   // for these kinds is not bound.
   // One call at most: nothing that may fail follows a call's start.
+  if (IsTextComparison(e)) return depth <= 8 && BindTextComparison(f, e, locals, kinds, kSpill, kLibrary);
   if (depth > 8 || (!e.IntOnly && !e.HasCall && !LibraryMayBind(e)) || e.Calls > 1) return false;
   const int n = static_cast<int>(e.Operands.size());
   for (const std::int8_t item : e.Postfix) {

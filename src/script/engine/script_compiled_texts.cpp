@@ -27,7 +27,11 @@ enum LibraryKind : std::int32_t {
   kLibPosVar,       // acc = Pos(first text, string V)
   kLibPosLiteral,   // acc = Pos(first text, the literal at token Imm >> 4)
   kLibWhole,        // acc = Trunc or Round of acc (of Abs or Sqrt of it)
+  kLibCompareVar,   // acc = the first text compared with string V (bits 4-7 the comparison)
+  kLibCompareLiteral,  // the same with the literal at token Imm >> 8
 };
+// The comparisons of kLibCompare*, in bits 4-7.
+enum TextComparison : std::int32_t { kTextEqual, kTextNotEqual, kTextLess, kTextGreater, kTextLessEqual, kTextGreaterEqual };
 // kLibWhole's flags above the kind.
 constexpr std::int32_t kWholeRound = 1 << 4;
 constexpr std::int32_t kWholeAbs = 1 << 5;
@@ -41,6 +45,57 @@ std::int64_t PosOf(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+bool TScPasScript::IsTextComparison(const TCompiledExpr& e) {
+  if (e.Operands.size() != 2 || e.Ops.size() != 1) return false;
+  switch (e.Ops[0]) {
+    case PtEqual:
+    case PtNotEqual:
+    case PtLess:
+    case PtGreater:
+    case PtLessEqual:
+    case PtGreaterEqual: break;
+    default: return false;
+  }
+  bool text = false;
+  for (const TCompiledOperand& x : e.Operands) {
+    if (x.PrefixCount != 0 || (x.From != TCompiledOperand::Slot && x.From != TCompiledOperand::TextLiteral))
+      return false;
+    text = text || x.From == TCompiledOperand::TextLiteral;
+  }
+  return text;
+}
+
+bool TScPasScript::BindTextComparison(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
+                                      std::vector<std::uint8_t>& kinds, std::uint8_t spill, std::uint8_t library) {
+  // Each side a string variable (bound) or a text literal, compared as
+  // Perform compares two strings: byte by byte, the shorter first.
+  const TScVariant* v[2] = {nullptr, nullptr};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const TCompiledOperand& x = e.Operands[k];
+    if (x.From != TCompiledOperand::Slot) continue;
+    TScVariant* value = BoundOperand(x, locals, false);
+    if (!value || value->VType->Kind != vkString) return false;
+    f.Bindings.push_back({&x, value, x.SeenValue, vkString, false});
+    v[k] = value;
+  }
+  std::int32_t op = kTextEqual;
+  switch (e.Ops[0]) {
+    case PtEqual: op = kTextEqual; break;
+    case PtNotEqual: op = kTextNotEqual; break;
+    case PtLess: op = kTextLess; break;
+    case PtGreater: op = kTextGreater; break;
+    case PtLessEqual: op = kTextLessEqual; break;
+    default: op = kTextGreaterEqual; break;
+  }
+  if (!kinds.empty()) f.Steps.push_back({spill, 0, 0, nullptr});
+  kinds.push_back(1);
+  if (v[0]) f.Steps.push_back({library, 0, kLibTextVar, v[0]});
+  else f.Steps.push_back({library, 0, kLibTextLiteral | e.Operands[0].NameToken << 4, nullptr});
+  if (v[1]) f.Steps.push_back({library, 0, kLibCompareVar | op << 4, v[1]});
+  else f.Steps.push_back({library, 0, kLibCompareLiteral | op << 4 | e.Operands[1].NameToken << 8, nullptr});
+  return true;
+}
 
 bool TScPasScript::LibraryMayBind(const TCompiledExpr& e) {
   if (e.HasDivide || e.HasCall) return false;
@@ -230,6 +285,24 @@ bool TScPasScript::LibraryStep(const TBoundStep& p, std::int64_t& acc, std::stri
     case kLibPosLiteral:
       acc = PosOf(text, LiteralText(Parser.Tokens()[static_cast<std::size_t>(p.Imm >> 4)].Text));
       return true;
+    case kLibCompareVar:
+    case kLibCompareLiteral: {
+      const std::string_view b = (p.Imm & 15) == kLibCompareVar
+                                     ? std::string_view(p.V->Str)
+                                     : LiteralText(Parser.Tokens()[static_cast<std::size_t>(p.Imm >> 8)].Text);
+      const int c = text.compare(b);
+      bool r = false;
+      switch ((p.Imm >> 4) & 15) {
+        case kTextEqual: r = c == 0; break;
+        case kTextNotEqual: r = c != 0; break;
+        case kTextLess: r = c < 0; break;
+        case kTextGreater: r = c > 0; break;
+        case kTextLessEqual: r = c <= 0; break;
+        default: r = c >= 0; break;
+      }
+      acc = r ? 1 : 0;
+      return true;
+    }
     case kLibWhole: {
       if (!(p.Imm & kWholeSqrt)) {
         // An Integer, or its Abs, is whole already: Trunc and Round keep it.

@@ -366,8 +366,21 @@ class TScPasScript {
     // compared with StrGet(...) or another one.
     // Element2: name[i][j], an element of the element, the second index
     // compiled expression Index2 (read only: no target, never bound).
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std, CharLiteral, Element2 }
-        From = Slot;
+    // TextLiteral: a text literal of another length than one (NameToken its
+    // token), compared with a string variable or another one.
+    enum Source : std::uint8_t {
+      Slot,
+      IntLiteral,
+      RealLiteral,
+      Group,
+      Field,
+      Element,
+      Call,
+      Std,
+      CharLiteral,
+      Element2,
+      TextLiteral
+    } From = Slot;
     std::int32_t Index2 = -1;
     enum StdFunction : std::uint8_t {
       StdLength,
@@ -757,6 +770,11 @@ class TScPasScript {
   int CompileCopyLength(int j, TVariableList* locals, TCompiledOperand& o, int depth);
   // Copy's length for text s as CopyText cuts it.
   static std::int32_t CopyLength(std::size_t size, std::int32_t index, std::int32_t count);
+  // A comparison of two texts: string variables or text literals.
+  static bool IsTextComparison(const TCompiledExpr& e);
+  // Its steps: the texts compared where they stand, a boolean loaded.
+  bool BindTextComparison(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
+                          std::vector<std::uint8_t>& kinds, std::uint8_t spill, std::uint8_t library);
   // An expression that is IntOnly but for library operands and character
   // literals.
   static bool LibraryMayBind(const TCompiledExpr& e);

@@ -1366,6 +1366,16 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(Length(s))); end.",
       "var s, k: string; i: Integer; begin k := '0123456789abcdef'; for i := 1 to 40 do begin s := k + k; k := s; end; end.",
       "var c: Char; n: Integer; begin c := 'q'; n := Length(Copy(c, 1, 1)) + 1; WriteLn(IntToStr(n)); end.",
+      // texts compared: a variable with a literal either side, with another variable, with the empty text,
+      // codes past 127, in brackets joined by or; a Char compared with a text of two characters
+      "var s, t: string; i, n: Integer; p: Boolean; begin t := 'abcdef' + Chr(200) + 'a'; n := 0; p := False; i := 0;"
+      " while i < 9 do begin i := i + 1; s := Copy(t, i, 2); if s = 'cd' then n := n + 1 else if 'ab' < s then n := n + 2;"
+      " if s <> '' then n := n + 4; if s >= 'e' then n := n + 8; if 'f' > s then n := n + 16; if s <= t then n := n + 32;"
+      " if (s = 'a') or (s > Chr(199) + 'z') then n := n + 64; p := p xor (s = 'ef'); t := t + s; end;"
+      " repeat n := n + 1; t := Copy(t, 2, 100); until (t = '') or (t < 'b');"
+      " if p then n := -n; WriteLn(IntToStr(n) + ' ' + t); end.",
+      "var c: Char; i, n: Integer; begin c := 'a'; n := 0; i := 0; while i < 3 do begin i := i + 1;"
+      " if i > 1 then if c = 'ab' then n := n + 1; end; end.",
       "var t: string; i, n: Integer; begin t := 'abcdef'; n := 0; i := 0; while i < 5 do begin i := i + 1;"
       " n := n + Length(Copy(t, 1, 6 div (3 - i))); end; end.",
       // elements of elements read in expressions: Double and Integer grids, an index past either length, a row
