@@ -1729,38 +1729,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       return RunSimpleAfterRunLine(s, withList, locals);
     case TCompiledStmt::Block:
       return RunItems(s, withList, locals, kCompoundBlock);
-    case TCompiledStmt::If: {
-      // As RunIf.
-      Parser.SetCurrentIndex(s.Start);
-      if (ExecRunLine()) return false;
-      ReleaseValue cond;
-      bool value = false;
-      if (!Condition(s, withList, locals, cond.v, CSTII_then, value)) return false;
-      if (Parser.CurrTokenID() != CSTII_then) {
-        RunError(this, 20);
-        return false;
-      }
-      Parser.Next();
-      const TCompiledStmt& then = *stmts_[static_cast<std::size_t>(s.Then)];
-      if (value) {
-        if (!RunEntered(then, withList, locals, false)) return false;
-        if (Parser.CurrTokenID() == CSTII_else) {
-          if (ExecRunLine()) return false;
-          Parser.Next();
-          if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, true);
-          return RunBody(withList, locals, true);
-        }
-        return true;
-      }
-      if (!RunEntered(then, withList, locals, true)) return false;
-      if (Parser.CurrTokenID() == CSTII_else) {
-        Parser.Next();
-        if (ExecRunLine()) return false;
-        if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, false);
-        return RunBody(withList, locals, false);
-      }
-      return true;
-    }
+    case TCompiledStmt::If: return RunIfNode(s, withList, locals);
     case TCompiledStmt::While: {
       // As RunWhile.
       ReleaseValue cond;

@@ -321,4 +321,82 @@ bool TScPasScript::LibraryStep(const TBoundStep& p, std::int64_t& acc, std::stri
   }
 }
 
+bool TScPasScript::RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
+  // As RunIf: the run line, the condition (from its steps when bound and
+  // they give a value, otherwise Condition's ways), then the parts.
+  Parser.SetCurrentIndex(s.Start);
+  if (ExecRunLine()) return false;
+  bool value = false, done = false;
+  if (s.BoundCond >= 0 && !s.BoundCalls) {
+    if (const TBoundFrame* f = BoundFor(s, locals)) {
+      if (StackExhausted()) return false;
+      std::int64_t v = 0;
+      if (EvalSteps<false>(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) {
+        Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(s.CondExpr)].EndIndex);
+        value = v != 0;
+        done = true;
+      }
+    }
+  }
+  if (!done) {
+    TScVariant* cond = nullptr;
+    const bool ok = Condition(s, withList, locals, cond, CSTII_then, value);
+    if (cond) DestroyCajVariant(cond);
+    if (!ok) return false;
+  }
+  if (Parser.CurrTokenID() != CSTII_then) {
+    RunError(this, 20);
+    return false;
+  }
+  Parser.Next();
+  const TCompiledStmt& then = *stmts_[static_cast<std::size_t>(s.Then)];
+  if (value) {
+    if (!RunIfPart(then, withList, locals, false)) return false;
+    if (Parser.CurrTokenID() == CSTII_else) {
+      if (ExecRunLine()) return false;
+      Parser.Next();
+      if (s.Else >= 0) return RunIfPart(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, true);
+      return RunBody(withList, locals, true);
+    }
+    return true;
+  }
+  if (!RunIfPart(then, withList, locals, true)) return false;
+  if (Parser.CurrTokenID() == CSTII_else) {
+    Parser.Next();
+    if (ExecRunLine()) return false;
+    if (s.Else >= 0) return RunIfPart(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, false);
+    return RunBody(withList, locals, false);
+  }
+  return true;
+}
+
+bool TScPasScript::RunIfPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, bool skip) {
+  // RunEntered's checks; a bound Integer assignment without calls then
+  // runs from its steps (its run line first, the stack asked here for it),
+  // anything else as RunNode runs it.
+  const TNesting nesting(*this);
+  if (!nesting.Entered) return false;
+  if (StackExhausted()) return false;
+  if (Parser.CurrentIndex() != c.Start) return RunBeginBody(withList, locals, skip, true);
+  if (skip) {
+    if (!c.PlainSkip) return RunBeginBody(withList, locals, true, true);
+    Parser.SetCurrentIndex(c.End);
+    return true;
+  }
+  if (c.K != TCompiledStmt::Simple || !c.BoundTarget || c.BoundSource || c.BoundCalls || !withList.empty())
+    return RunNode(c, withList, locals);
+  if (ExecRunLine()) return false;
+  if (const TBoundFrame* f = BoundFor(c, locals)) {
+    std::int64_t v = 0;
+    TScVariant* target = nullptr;
+    if (EvalSteps<false>(f->Steps.data() + c.BoundExpr, f->Steps.data() + c.BoundExprEnd, v) &&
+        (target = c.BoundIndex < 0 ? c.BoundTarget : BoundStore(c, *f)) != nullptr) {
+      Parser.SetCurrentIndex(c.End);
+      target->N.i32 = static_cast<std::int32_t>(v);
+      return true;
+    }
+  }
+  return RunSimpleAfterRunLine(c, withList, locals);
+}
+
 }  // namespace qz::script
