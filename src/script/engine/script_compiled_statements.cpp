@@ -88,7 +88,9 @@ enum BoundCode : std::uint8_t {
   kLine,
   kStore,
   kCallEnd,
-  // A function of the standard library (LibraryStep, Imm saying which).
+  // A function of the standard library (LibraryStep, Imm saying which);
+  // Src 1: the code of string V's character at the loaded index, Src 2:
+  // the length of string V, both here.
   kLibrary,
   // One of two Integer arguments (LibraryPair): the first off the stack.
   kLibraryPair,
@@ -653,7 +655,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
       &&line,        &&refused,          &&refused,          &&refused,  // kLine
       &&refused,     &&store_integer,    &&store_boolean,    &&refused,  // kStore
       &&call_end,    &&refused,          &&refused,          &&refused,  // kCallEnd
-      &&library,     &&refused,          &&refused,          &&refused,  // kLibrary
+      &&library,     &&char_at,          &&length,           &&refused,  // kLibrary
       &&library_pair, &&refused,         &&refused,          &&refused,  // kLibraryPair
       &&done,        &&refused,          &&refused,          &&refused,  // kEnd
   };
@@ -754,6 +756,16 @@ store_boolean:
   QZ_BOUND_NEXT();
 library:
   if (!LibraryStep(*p, acc, text)) return false;
+  QZ_BOUND_NEXT();
+char_at: {
+  // Outside the text: the library's out of range, which the compiled way reports.
+  const std::string& t = p->V->Str;
+  if (acc < 1 || static_cast<std::uint64_t>(acc) > t.size()) return false;
+  acc = static_cast<unsigned char>(t[static_cast<std::size_t>(acc) - 1]);
+  QZ_BOUND_NEXT();
+}
+length:
+  acc = static_cast<std::int32_t>(p->V->Str.size());
   QZ_BOUND_NEXT();
 library_pair:
   if (!LibraryPair(*p, stack[--top], acc)) return false;

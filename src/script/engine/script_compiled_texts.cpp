@@ -20,8 +20,6 @@ namespace {
 // What a library step does (the low four bits of its Imm); a text literal's
 // token index stands above them.
 enum LibraryKind : std::int32_t {
-  kLibLength,       // acc = the length of string V
-  kLibCharAt,       // acc = the code of string V's character at acc
   kLibTextVar,      // the first text: string V
   kLibTextLiteral,  // the first text: the literal at token Imm >> 4
   kLibPosVar,       // acc = Pos(first text, string V)
@@ -32,6 +30,8 @@ enum LibraryKind : std::int32_t {
 };
 // The comparisons of kLibCompare*, in bits 4-7.
 enum TextComparison : std::int32_t { kTextEqual, kTextNotEqual, kTextLess, kTextGreater, kTextLessEqual, kTextGreaterEqual };
+// A literal's token index above the kind (and the comparison) fits Imm.
+constexpr std::int32_t kMaxLiteralToken = 1 << 22;
 // kLibWhole's flags above the kind.
 constexpr std::int32_t kWholeRound = 1 << 4;
 constexpr std::int32_t kWholeAbs = 1 << 5;
@@ -79,6 +79,8 @@ bool TScPasScript::BindTextComparison(TBoundFrame& f, const TCompiledExpr& e, TV
     f.Bindings.push_back({&x, value, x.SeenValue, vkString, false});
     v[k] = value;
   }
+  for (const TCompiledOperand& x : e.Operands)
+    if (x.From == TCompiledOperand::TextLiteral && x.NameToken >= kMaxLiteralToken) return false;
   std::int32_t op = kTextEqual;
   switch (e.Ops[0]) {
     case PtEqual: op = kTextEqual; break;
@@ -182,6 +184,8 @@ bool TScPasScript::BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVaria
   if (o.From != TCompiledOperand::Std || depth > 8 || !StdBindingHolds(o, locals)) return false;
   f.Bindings.push_back({&o, nullptr, nullptr, TBoundFrame::kStdBinding, false});
   auto step = [&](std::int32_t imm, const TScVariant* v) { f.Steps.push_back({library, 0, imm, v}); };
+  // Steps EvalSteps runs itself (the library code's other sources).
+  constexpr std::uint8_t kCharAt = 1, kLength = 2;
   // A value loaded: what stands before it spilled first.
   auto load = [&] {
     if (!kinds.empty()) f.Steps.push_back({spill, 0, 0, nullptr});
@@ -208,13 +212,15 @@ bool TScPasScript::BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVaria
       const TScVariant* v = text(0, false);
       if (!v) return false;
       load();
-      step(kLibLength, v);
+      f.Steps.push_back({library, kLength, 0, v});
       return true;
     }
     case TCompiledOperand::StdPos: {
       const TScVariant* a = o.ArgForms[0] < 0 ? nullptr : text(0, false);
       const TScVariant* b = o.ArgForms[1] < 0 ? nullptr : text(1, false);
-      if ((o.ArgForms[0] >= 0 && !a) || (o.ArgForms[1] >= 0 && !b)) return false;
+      if ((o.ArgForms[0] >= 0 && !a) || (o.ArgForms[1] >= 0 && !b) || o.ArgStarts[0] >= kMaxLiteralToken ||
+          o.ArgStarts[1] >= kMaxLiteralToken)
+        return false;
       load();
       if (a) step(kLibTextVar, a);
       else step(kLibTextLiteral | o.ArgStarts[0] << 4, nullptr);
@@ -227,7 +233,7 @@ bool TScPasScript::BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVaria
       // StrGet's text is a var parameter: a writable string variable.
       const TScVariant* v = text(0, true);
       if (!v || !integer(o.ArgForms[1])) return false;
-      step(kLibCharAt, v);
+      f.Steps.push_back({library, kCharAt, 0, v});
       return true;
     }
     case TCompiledOperand::StdCopyLength: {
@@ -264,15 +270,6 @@ bool TScPasScript::BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVaria
 
 bool TScPasScript::LibraryStep(const TBoundStep& p, std::int64_t& acc, std::string_view& text) const {
   switch (p.Imm & 15) {
-    case kLibLength:
-      acc = static_cast<std::int32_t>(p.V->Str.size());
-      return true;
-    case kLibCharAt: {
-      const std::string& t = p.V->Str;
-      if (acc < 1 || static_cast<std::uint64_t>(acc) > t.size()) return false;  // the library's out of range
-      acc = static_cast<unsigned char>(t[static_cast<std::size_t>(acc) - 1]);
-      return true;
-    }
     case kLibTextVar:
       text = p.V->Str;
       return true;
