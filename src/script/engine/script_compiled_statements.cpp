@@ -1234,7 +1234,7 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
     if (field->Flags & 1) return TFastCalc::NotHandled;
   }
   const int kind = target->VType->Kind;
-  if (kind == vkString && !s.Terms.empty()) return RunAppend(s, locals, target);
+  if (kind == vkString && !s.Terms.empty()) return s.Replace ? RunReplace(s, locals, target) : RunAppend(s, locals, target);
   if (s.Expr < 0) return TFastCalc::NotHandled;
   const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.Expr)];
   if (e.IntOnly && kind == vkLongInt) {
@@ -1384,11 +1384,11 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
   // of the ordinary (a term of another kind, a call whose name changed, an
   // argument the integers do not take, the text limit) goes the token way,
   // which reports it. Nothing is changed before the append.
-  if (!s.Replace && s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Text) {
+  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Text) {
     Parser.SetCurrentIndex(s.End);
     return AppendText(target, s.Terms[0].Literal) ? TFastCalc::Done : TFastCalc::Failed;
   }
-  if (!s.Replace && s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
+  if (s.Terms.size() == 1 && s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
     // One variable, not the target itself: appended straight from it.
     const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0], locals);
     if (v && v != target && v->VType && (v->VType->Kind == vkString || v->VType->Kind == vkChar)) {
@@ -1457,13 +1457,6 @@ TScPasScript::TFastCalc TScPasScript::RunAppend(const TCompiledStmt& s, TVariabl
         break;
       }
     }
-  }
-  if (s.Replace) {
-    // A large text goes the token way, which asks for the memory.
-    if (text.size() >= kLargeValueBytes) return TFastCalc::NotHandled;
-    Parser.SetCurrentIndex(s.End);
-    target->Str.assign(text);
-    return TFastCalc::Done;
   }
   Parser.SetCurrentIndex(s.End);
   return AppendText(target, text) ? TFastCalc::Done : TFastCalc::Failed;

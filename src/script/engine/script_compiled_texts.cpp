@@ -7,6 +7,7 @@
 // makes the step fail, and the statement goes the compiled way, which
 // evaluates it again and reports it where calc does.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -394,6 +395,69 @@ bool TScPasScript::RunIfPart(const TCompiledStmt& c, TScValueList& withList, TVa
     }
   }
   return RunSimpleAfterRunLine(c, withList, locals);
+}
+
+TScPasScript::TFastCalc TScPasScript::RunReplace(const TCompiledStmt& s, TVariableList* locals, TScVariant* target) {
+  // The terms' text gathered in the engine's buffer (the target may be one
+  // of them), then put in the target's place. Anything out of the ordinary
+  // (a term of another kind, a call whose name changed, an argument the
+  // integers do not take, the text limit, a text large enough for the
+  // memory to be asked) goes the token way, which reports it; nothing is
+  // changed before.
+  std::string& text = appendNodeText_;
+  text.clear();
+  auto add = [&](std::string_view more) {
+    if (text.size() + more.size() >= kLargeValueBytes) return false;
+    text.append(more);
+    return true;
+  };
+  auto integer = [&](std::int32_t form, std::int32_t& out) {
+    std::int64_t v = 0;
+    bool isBoolean = false;
+    if (!EvalIntegers(compiled_[static_cast<std::size_t>(form)], locals, v, isBoolean) || isBoolean) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  };
+  for (const TCompiledStmt::TAppendTerm& term : s.Terms) {
+    switch (term.K) {
+      case TCompiledStmt::TAppendTerm::Text:
+        if (!add(term.Literal)) return TFastCalc::NotHandled;
+        break;
+      case TCompiledStmt::TAppendTerm::Variable: {
+        const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(term.A)].Operands[0], locals);
+        if (!v || !v->VType) return TFastCalc::NotHandled;
+        const char c = static_cast<char>(v->N.u8);
+        if (v->VType->Kind == vkString ? !add(v->Str)
+            : v->VType->Kind == vkChar ? !add(std::string_view(&c, 1))
+                                         : true)
+          return TFastCalc::NotHandled;
+        break;
+      }
+      case TCompiledStmt::TAppendTerm::IntToStr: {
+        std::int32_t n = 0;
+        if (!CallTargetHolds(term.Call, locals) || !integer(term.A, n)) return TFastCalc::NotHandled;
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, n);
+        if (!add(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)))) return TFastCalc::NotHandled;
+        break;
+      }
+      case TCompiledStmt::TAppendTerm::Copy: {
+        std::int32_t index = 0, count = 0;
+        if (!CallTargetHolds(term.Call, locals)) return TFastCalc::NotHandled;
+        const TScVariant* v = SlotOperand(compiled_[static_cast<std::size_t>(term.A)].Operands[0], locals);
+        if (!v || !v->VType || v->VType->Kind != vkString || !integer(term.B, index) || !integer(term.C, count))
+          return TFastCalc::NotHandled;
+        const std::int32_t size = CopyLength(v->Str.size(), index, count);
+        if (size > 0 && !add(std::string_view(v->Str).substr(static_cast<std::size_t>(std::max(index, 1)) - 1,
+                                                         static_cast<std::size_t>(size))))
+          return TFastCalc::NotHandled;
+        break;
+      }
+    }
+  }
+  Parser.SetCurrentIndex(s.End);
+  target->Str.assign(text);
+  return TFastCalc::Done;
 }
 
 }  // namespace qz::script

@@ -825,6 +825,9 @@ class TScPasScript {
   TScVariant* BoundStore(const TCompiledStmt& s, const TBoundFrame& f);
   bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals, bool replace = false);
   TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
+  // `s := term + ...`: the terms gathered as RunAppend gathers them, the
+  // text put in s's place (script_compiled_texts.cpp).
+  TFastCalc RunReplace(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   std::string appendNodeText_;
   // The name of a compiled call still stands for procedure o.Proc (no
   // variable took the name, the procedure list holds it where it was).
