@@ -1711,7 +1711,7 @@ bool TScPasScript::RunCaseNode(const TCompiledStmt& s, TScValueList& withList, T
   }
   if (s.Else >= 0) {
     Parser.SetCurrentIndex(s.ElseBody);
-    if (!RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, matched)) return false;
+    if (!RunIfPart(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, matched)) return false;
     if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
     if (Parser.CurrTokenID() != CSTII_end) {
       RunError(this, 26);

@@ -810,7 +810,7 @@ class TScPasScript {
   // As RunIf (script_compiled_texts.cpp): a bound condition and the bound
   // Integer assignments of its parts run from their steps where they stand.
   bool RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
-  // As RunEntered for a part of an if.
+  // As RunEntered, for a part of an if or a case's else part.
   bool RunIfPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, bool skip);
   // As RunCase, the selector an Integer expression (bound in a loop), the
   // labels Integer literals compared without values made for them.
