@@ -1376,6 +1376,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " if p then n := -n; WriteLn(IntToStr(n) + ' ' + t); end.",
       "var c: Char; i, n: Integer; begin c := 'a'; n := 0; i := 0; while i < 3 do begin i := i + 1;"
       " if i > 1 then if c = 'ab' then n := n + 1; end; end.",
+      // a text comparison given to a script function's Boolean parameter, and in a function's own loop
+      "var s: string; i, n: Integer; function F(b: Boolean): Integer; begin if b then Result := 3 else Result := 1; end;"
+      " function G(const t: string): Integer; var k: Integer; begin Result := 0; k := 0;"
+      " while k < 4 do begin k := k + 1; if t <> 'xy' then Result := Result + k; end; end;"
+      " begin s := 'ab'; n := 0; for i := 1 to 4 do begin n := n + F(s = 'ab') + G(s); s := s + 'b'; end;"
+      " n := n + G('xy'); WriteLn(IntToStr(n)); end.",
       "var t: string; i, n: Integer; begin t := 'abcdef'; n := 0; i := 0; while i < 5 do begin i := i + 1;"
       " n := n + Length(Copy(t, 1, 6 div (3 - i))); end; end.",
       // elements of elements read in expressions: Double and Integer grids, an index past either length, a row
