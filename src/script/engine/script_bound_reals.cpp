@@ -615,7 +615,8 @@ bool TScPasScript::BindRealLibrary(TBoundFrame& f, const TCompiledOperand& o, TV
     s.Run = &LibraryRealStep<TRealStep, kBrLength, kBrI32>;
     s.DF = kBrI32;
     r.Kind = vkLongInt;
-  } else {
+  } else if (o.StdFn == TCompiledOperand::StdAbs || o.StdFn == TCompiledOperand::StdSqrt ||
+             o.StdFn == TCompiledOperand::StdTrunc || o.StdFn == TCompiledOperand::StdRound) {
     // The argument into the library's Extended: an integer or a real.
     const std::size_t before = refs.size();
     if (!BindRealExpr(f, compiled_[static_cast<std::size_t>(o.ArgForms[0])], locals, vkExtended, refs, depth + 1) ||
@@ -638,6 +639,8 @@ bool TScPasScript::BindRealLibrary(TBoundFrame& f, const TCompiledOperand& o, TV
     const bool whole = o.StdFn == TCompiledOperand::StdTrunc || o.StdFn == TCompiledOperand::StdRound;
     s.DF = whole ? kBrI32 : kBrF80;
     r.Kind = whole ? static_cast<std::uint8_t>(vkLongInt) : static_cast<std::uint8_t>(vkExtended);
+  } else {
+    return false;  // Pos and the characters of a text: the compiled way's
   }
   r.Format = s.DF;
   r.Index = static_cast<std::int32_t>(f.RealSteps.size());

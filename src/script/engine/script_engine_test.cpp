@@ -1350,6 +1350,10 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " + Length(s); d := d - Sqrt(Abs(m)) + Round(Abs(m) * 0.25); if Sqrt(e) > Length(s) * 2 then f := f + 1; end;"
       " for i := 3 downto -3 do d := d + Sqrt(i); WriteLn(FloatToStr(d) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e)); end.",
       "var i: Integer; x, y: Double; begin x := 1; y := 0; for i := 1 to 40 do begin x := x * 3; y := y + Trunc(x) * 0.5; end; end.",
+      // a real sum of the library's functions bound steps do not take: Pos of literals, characters, Copy's length
+      "var i: Integer; x: Double; t: string; begin t := 'abcd'; x := 0; for i := 1 to 5 do"
+      " x := x + Pos('d', t) * 0.5 + Pos(t, 'xxabcd') + Ord(StrGet(t, 2)) / 4 + Length(Copy(t, i, 2)) - Length(t);"
+      " WriteLn(FloatToStr(x)); end.",
       // a text put in a string's place from literals, variables (the target among them), IntToStr and Copy;
       // the length of Copy's text past either end, with a count below one, in bound loops and not
       "var s, t: string; c: Char; i, n: Integer; begin t := 'abcdef'; c := 'z'; n := 0; s := 'q';"
