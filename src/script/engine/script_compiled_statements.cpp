@@ -137,8 +137,8 @@ int CallsAfterWhichNothingFails(const std::vector<Step>& steps, std::size_t begi
   for (std::size_t k = begin; k < steps.size(); ++k) {
     const Step& p = steps[k];
     if (p.Code == kCallBegin && calls++ > 0) return -1;
-    const bool mayFail = p.Code == kElement || p.Code == kLibrary || p.Code == kLibraryPair || ((p.Code == kIntDiv || p.Code == kIntMod) &&
-                                                 (p.Src != kFromLiteral || p.Imm == 0));
+    const bool mayFail = p.Code == kElement || p.Code == kLibrary || p.Code == kLibraryPair ||
+                         ((p.Code == kIntDiv || p.Code == kIntMod) && (p.Src != kFromLiteral || p.Imm == 0));
     if (calls > 0 && mayFail) return -1;
   }
   return calls;
@@ -167,7 +167,8 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
     if (swapped == kLoad || i < begin + 1 || steps[i - 1].Code != kLoad) continue;
     // Not past a call: it may write what the left side read.
     bool writes = false;
-    for (std::size_t k = i + 1; k < j && !writes; ++k) writes = steps[k].Code >= kCallBegin && steps[k].Code <= kCallEnd;
+    for (std::size_t k = i + 1; k < j && !writes; ++k)
+      writes = steps[k].Code >= kCallBegin && steps[k].Code <= kCallEnd;
     if (writes) continue;
     Step& op = steps[j];
     op.Code = swapped;
@@ -427,8 +428,9 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
             // Numbers and appends are told apart by the target's kind when run.
             const int x = CompileExpr(target.EndIndex + 1, CSTI_SemiColon, locals, 0);
             if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) s.Expr = x;
-            const bool append = o.From == TCompiledOperand::Slot && (CompileAppend(s, target.EndIndex + 1, locals) ||
-                                                                     CompileAppend(s, target.EndIndex + 1, locals, true));
+            const bool append = o.From == TCompiledOperand::Slot &&
+                                (CompileAppend(s, target.EndIndex + 1, locals) ||
+                                 CompileAppend(s, target.EndIndex + 1, locals, true));
             if (s.Expr >= 0 || append) s.Target = c;
           }
         }
@@ -1234,7 +1236,8 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
     if (field->Flags & 1) return TFastCalc::NotHandled;
   }
   const int kind = target->VType->Kind;
-  if (kind == vkString && !s.Terms.empty()) return s.Replace ? RunReplace(s, locals, target) : RunAppend(s, locals, target);
+  if (kind == vkString && !s.Terms.empty())
+    return s.Replace ? RunReplace(s, locals, target) : RunAppend(s, locals, target);
   if (s.Expr < 0) return TFastCalc::NotHandled;
   const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.Expr)];
   if (e.IntOnly && kind == vkLongInt) {

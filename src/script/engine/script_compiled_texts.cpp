@@ -1,11 +1,14 @@
-// Functions of the standard library as steps of a bound loop: Length, Pos,
-// Ord(StrGet()), StrGet compared with a character, Trunc and Round read
-// their string variables and compute their results where the loop's other
-// Integer steps run, without a value made per pass. The names are checked
-// once when bound and again with the loop's slots; what the library would
-// refuse (an index outside the text, a whole number past the Integers)
-// makes the step fail, and the statement goes the compiled way, which
-// evaluates it again and reports it where calc does.
+// Texts and the standard library in the compiled and bound forms.
+// In a bound loop, Length, Pos, Ord(StrGet()), StrGet compared with a
+// character, Length(Copy()), Trunc and Round, and texts compared, read
+// their string variables where they stand and compute their results where
+// the loop's other Integer steps run, without a value made per pass. The
+// names are checked once when bound and again with the loop's slots; what
+// the library would refuse (an index outside the text, a whole number past
+// the Integers) makes the step fail, and the statement goes the compiled
+// way, which evaluates it again and reports it where calc does.
+// `s := term + ...` gathers its terms' text once and puts it in s's place;
+// an if node runs its bound condition and bound parts from their steps.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,7 +33,14 @@ enum LibraryKind : std::int32_t {
   kLibCompareLiteral,  // the same with the literal at token Imm >> 8
 };
 // The comparisons of kLibCompare*, in bits 4-7.
-enum TextComparison : std::int32_t { kTextEqual, kTextNotEqual, kTextLess, kTextGreater, kTextLessEqual, kTextGreaterEqual };
+enum TextComparison : std::int32_t {
+  kTextEqual,
+  kTextNotEqual,
+  kTextLess,
+  kTextGreater,
+  kTextLessEqual,
+  kTextGreaterEqual
+};
 // A literal's token index above the kind (and the comparison) fits Imm.
 constexpr std::int32_t kMaxLiteralToken = 1 << 22;
 // kLibWhole's flags above the kind.
