@@ -11,6 +11,8 @@
 // destination, an integer left side made Extended by '/' or a real right
 // side, Integer operators wrapped to 32 bits. A division by zero answers
 // false and the statement goes the way that reports it.
+#include <cmath>
+
 #include "script/engine/script_engine.h"
 #include "script/engine/script_syntax.h"
 
@@ -54,6 +56,8 @@ enum RealCode : std::uint8_t {
   kBrRealNegate,
   kBrIntNegate,
   kBrConvert,
+  // a function of the standard library (LibraryRealStep)
+  kBrLibrary,
 };
 
 // How a value is kept: the formats of TScVariant's numbers.
@@ -400,6 +404,9 @@ bool TScPasScript::BindRealExpr(TBoundFrame& f, const TCompiledExpr& e, TVariabl
           refs.push_back(r);
           break;
         }
+        case TCompiledOperand::Std:
+          if (!BindRealLibrary(f, o, locals, refs, depth)) return false;
+          break;
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
           const std::size_t before = refs.size();
@@ -574,6 +581,95 @@ bool TScPasScript::BindRealStmt(TBoundFrame& f, const TCompiledStmt& s, TVariabl
     s.BoundFetch = static_cast<std::int32_t>(fetches);
     s.BoundFetchEnd = static_cast<std::int32_t>(f.Fetches.size());
   }
+  return true;
+}
+
+namespace {
+
+// Abs, Sqrt (an Extended), Trunc or Round (an Integer; false past the
+// Integers, as the library refuses) of L, or the length of string L.
+enum RealLibrary { kBrLength, kBrAbs, kBrSqrt, kBrTrunc, kBrRound };
+
+template <class Step, int Fn, int F>
+bool LibraryRealStep(const Step& s) {
+  if constexpr (Fn == kBrLength) {
+    s.Res.I32 = static_cast<std::int32_t>(static_cast<const TScVariant*>(s.L)->Str.size());
+    return true;
+  } else {
+    const long double r = LoadAs<F>(s.L);
+    if constexpr (Fn == kBrAbs) s.Res.E = std::fabs(r);
+    else if constexpr (Fn == kBrSqrt) s.Res.E = std::sqrt(r);
+    else {
+      const long double whole = Fn == kBrRound ? std::nearbyintl(r) : std::truncl(r);
+      if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) return false;
+      s.Res.I32 = static_cast<std::int32_t>(whole);
+    }
+    return true;
+  }
+}
+
+template <class Step, int Fn>
+RealRun<Step> PickLibrary(int format) {
+  switch (format) {
+    case kBrF32: return &LibraryRealStep<Step, Fn, kBrF32>;
+    case kBrF64: return &LibraryRealStep<Step, Fn, kBrF64>;
+    case kBrF80: return &LibraryRealStep<Step, Fn, kBrF80>;
+    case kBrI32: return &LibraryRealStep<Step, Fn, kBrI32>;
+    default: return &LibraryRealStep<Step, Fn, kBrComp>;
+  }
+}
+
+}  // namespace
+
+bool TScPasScript::BindRealLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals,
+                                   std::vector<TRealRef>& refs, int depth) {
+  if (!StdBindingHolds(o, locals)) return false;
+  f.Bindings.push_back({&o, nullptr, nullptr, TBoundFrame::kStdBinding, false});
+  TRealStep s;
+  s.Code = kBrLibrary;
+  s.DWhere = kBrResult;
+  TRealRef r;
+  r.Where = kBrResult;
+  if (o.StdFn == TCompiledOperand::StdLength) {
+    const TCompiledOperand& slot = compiled_[static_cast<std::size_t>(o.ArgForms[0])].Operands[0];
+    const TScVariant* v = BoundOperand(slot, locals, false);
+    if (!v || v->VType->Kind != vkString) return false;
+    f.Bindings.push_back({&slot, v, slot.SeenValue, vkString, false});
+    s.L = v;
+    s.Run = &LibraryRealStep<TRealStep, kBrLength, kBrI32>;
+    s.DF = kBrI32;
+    r.Kind = vkLongInt;
+  } else if (o.StdFn == TCompiledOperand::StdAbs || o.StdFn == TCompiledOperand::StdSqrt ||
+             o.StdFn == TCompiledOperand::StdTrunc || o.StdFn == TCompiledOperand::StdRound) {
+    // The argument into the library's Extended: an integer or a real.
+    const std::size_t before = refs.size();
+    if (!BindRealExpr(f, compiled_[static_cast<std::size_t>(o.ArgForms[0])], locals, vkExtended, refs, depth + 1) ||
+        refs.size() != before + 1 || refs.back().Kind == vkBoolean)
+      return false;
+    const TRealRef a = refs.back();
+    refs.pop_back();
+    s.LF = a.Format;
+    s.LWhere = a.Where;
+    s.LIndex = a.Index;
+    s.L = a.At;
+    s.LeftLiteral = a.Literal;
+    switch (o.StdFn) {
+      case TCompiledOperand::StdAbs: s.Run = PickLibrary<TRealStep, kBrAbs>(s.LF); break;
+      case TCompiledOperand::StdSqrt: s.Run = PickLibrary<TRealStep, kBrSqrt>(s.LF); break;
+      case TCompiledOperand::StdTrunc: s.Run = PickLibrary<TRealStep, kBrTrunc>(s.LF); break;
+      case TCompiledOperand::StdRound: s.Run = PickLibrary<TRealStep, kBrRound>(s.LF); break;
+      default: return false;
+    }
+    const bool whole = o.StdFn == TCompiledOperand::StdTrunc || o.StdFn == TCompiledOperand::StdRound;
+    s.DF = whole ? kBrI32 : kBrF80;
+    r.Kind = whole ? static_cast<std::uint8_t>(vkLongInt) : static_cast<std::uint8_t>(vkExtended);
+  } else {
+    return false;  // Pos and the characters of a text: the compiled way's
+  }
+  r.Format = s.DF;
+  r.Index = static_cast<std::int32_t>(f.RealSteps.size());
+  f.RealSteps.push_back(s);
+  refs.push_back(r);
   return true;
 }
 

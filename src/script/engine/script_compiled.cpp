@@ -335,7 +335,9 @@ int TScPasScript::CompileStd(int j, TVariableList* locals, TCompiledOperand& o, 
     return end;
   };
   int close = -1;
-  if (tag == &kStdLengthTag) {
+  if (tag == &kStdLengthTag && id(j + 2) == CSTI_Identifier && id(j + 3) == CSTI_OpenRound) {
+    close = CompileCopyLength(j, locals, o, depth);
+  } else if (tag == &kStdLengthTag) {
     o.StdFn = TCompiledOperand::StdLength;
     close = text(j + 2, CSTI_CloseRound);
     if (close >= 0 && o.ArgForms[0] < 0) return -1;
@@ -434,6 +436,14 @@ bool TScPasScript::StdNumber(const TCompiledOperand& o, TVariableList* locals, T
       const std::size_t p = a.empty() ? std::string_view::npos : b.find(a);
       x.Kind = vkLongInt;
       x.I = p == std::string_view::npos ? 0 : static_cast<std::int32_t>(p + 1);
+      return true;
+    }
+    case TCompiledOperand::StdCopyLength: {
+      std::string_view t;
+      TNumber c{};
+      if (!text(0, t) || !number(1, vkLongInt, n) || !number(2, vkLongInt, c)) return false;
+      x.Kind = vkLongInt;
+      x.I = CopyLength(t.size(), static_cast<std::int32_t>(n.I), static_cast<std::int32_t>(c.I));
       return true;
     }
     case TCompiledOperand::StdOrdStrGet:
@@ -564,9 +574,15 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
         break;
       case CSTI_String:
         // 'c' standing alone (no text or character joined to it).
-        if (tokens[static_cast<std::size_t>(j)].Text.size() != 3 || id(j + 1) == CSTI_String ||
-            id(j + 1) == CSTI_Char)
+        if (id(j + 1) == CSTI_String || id(j + 1) == CSTI_Char || tokens[static_cast<std::size_t>(j)].Text.size() < 2)
           return -1;
+        if (tokens[static_cast<std::size_t>(j)].Text.size() != 3) {
+          // A text, which only a comparison with another takes (below).
+          o.From = TCompiledOperand::TextLiteral;
+          o.NameToken = j;
+          ++j;
+          break;
+        }
         o.From = TCompiledOperand::CharLiteral;
         o.Int = static_cast<unsigned char>(tokens[static_cast<std::size_t>(j)].Text[1]);
         ++j;
@@ -621,6 +637,8 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
           !character(e.Operands[1]))
         return -1;
     }
+  for (const TCompiledOperand& x : e.Operands)
+    if (x.From == TCompiledOperand::TextLiteral && !IsTextComparison(e)) return -1;
   if (e.HasCall)
     // Nothing after the call may send the expression back to the token way
     // (the call would run twice): plain variables and literals only.
@@ -635,7 +653,7 @@ int TScPasScript::CompileExpr(int index, std::uint8_t stopToken, TVariableList* 
     for (int p = 0; p < x.PrefixCount; ++p)
       if (x.Prefixes[p] == CSTII_not) e.IntOnly = false;
     if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call || x.From == TCompiledOperand::Std ||
-        x.From == TCompiledOperand::CharLiteral ||
+        x.From == TCompiledOperand::CharLiteral || x.From == TCompiledOperand::TextLiteral ||
         (x.From == TCompiledOperand::Group && !compiled_[static_cast<std::size_t>(x.GroupIndex)].IntOnly))
       e.IntOnly = false;
   }
@@ -1162,6 +1180,8 @@ bool TScPasScript::EvalNumbers(const TCompiledExpr& e, TVariableList* locals, in
           x.Kind = vkChar;
           x.I = o.Int;
           break;
+        case TCompiledOperand::TextLiteral:
+          return false;
         case TCompiledOperand::Group: {
           const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
           TNumber gv{};
@@ -1349,6 +1369,8 @@ TScPasScript::TFastCalc TScPasScript::EvalCompiled(const TCompiledExpr& e, TVari
         s->N.i64 = 0;
         s->Str.assign(1, static_cast<char>(o.Int));
         break;
+      case TCompiledOperand::TextLiteral:
+        return TFastCalc::NotHandled;  // its comparisons run bound, or from the tokens
       case TCompiledOperand::Group: {
         const TCompiledExpr& g = compiled_[static_cast<std::size_t>(o.GroupIndex)];
         const TFastCalc r = EvalCompiled(g, locals, tVar, base + n);

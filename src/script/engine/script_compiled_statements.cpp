@@ -91,6 +91,12 @@ enum BoundCode : std::uint8_t {
   kLine,
   kStore,
   kCallEnd,
+  // A function of the standard library (LibraryStep, Imm saying which);
+  // Src 1: the code of string V's character at the loaded index, Src 2:
+  // the length of string V, both here.
+  kLibrary,
+  // One of two Integer arguments (LibraryPair): the first off the stack.
+  kLibraryPair,
   kEnd,  // the end of an expression's steps
 };
 enum BoundSource : std::uint8_t { kFromStack, kFromInteger, kFromBoolean, kFromLiteral };
@@ -135,8 +141,8 @@ int CallsAfterWhichNothingFails(const std::vector<Step>& steps, std::size_t begi
   for (std::size_t k = begin; k < steps.size(); ++k) {
     const Step& p = steps[k];
     if (p.Code == kCallBegin && calls++ > 0) return -1;
-    const bool mayFail = p.Code == kElement || ((p.Code == kIntDiv || p.Code == kIntMod) &&
-                                                 (p.Src != kFromLiteral || p.Imm == 0));
+    const bool mayFail = p.Code == kElement || p.Code == kLibrary || p.Code == kLibraryPair ||
+                         ((p.Code == kIntDiv || p.Code == kIntMod) && (p.Src != kFromLiteral || p.Imm == 0));
     if (calls > 0 && mayFail) return -1;
   }
   return calls;
@@ -151,7 +157,7 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
       spills.push_back(j);
       continue;
     }
-    if (code == kUnspill || (code == kElement && (steps[j].Src & kElementTwo))) {
+    if (code == kUnspill || code == kLibraryPair || (code == kElement && (steps[j].Src & kElementTwo))) {
       if (spills.empty()) return;
       spills.pop_back();
       continue;
@@ -165,7 +171,8 @@ void FoldLoadedLeftSides(std::vector<Step>& steps, std::size_t begin) {
     if (swapped == kLoad || i < begin + 1 || steps[i - 1].Code != kLoad) continue;
     // Not past a call: it may write what the left side read.
     bool writes = false;
-    for (std::size_t k = i + 1; k < j && !writes; ++k) writes = steps[k].Code >= kCallBegin;
+    for (std::size_t k = i + 1; k < j && !writes; ++k)
+      writes = steps[k].Code >= kCallBegin && steps[k].Code <= kCallEnd;
     if (writes) continue;
     Step& op = steps[j];
     op.Code = swapped;
@@ -424,7 +431,9 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
             // Numbers and appends are told apart by the target's kind when run.
             const int x = CompileExpr(target.EndIndex + 1, CSTI_SemiColon, locals, 0);
             if (x >= 0 && compiled_[static_cast<std::size_t>(x)].EndIndex == s.End) s.Expr = x;
-            const bool append = o.From == TCompiledOperand::Slot && CompileAppend(s, target.EndIndex + 1, locals);
+            const bool append = o.From == TCompiledOperand::Slot &&
+                                (CompileAppend(s, target.EndIndex + 1, locals) ||
+                                 CompileAppend(s, target.EndIndex + 1, locals, true));
             if (s.Expr >= 0 || append) s.Target = c;
           }
         }
@@ -585,7 +594,7 @@ static_assert(kLoad == 0 && kSpill == 1 && kNegate == 2 && kAdd == 3 && kSubtrac
               kBoolOr == 12 && kBoolXor == 13 && kGreater == 14 && kLess == 15 && kEqual == 16 &&
               kNotEqual == 17 && kGreaterEqual == 18 && kLessEqual == 19 && kElement == 20 && kCallBegin == 21 &&
               kArgument == 22 && kUnspill == 23 && kZero == 24 && kLine == 25 && kStore == 26 && kCallEnd == 27 &&
-              kEnd == 28);
+              kLibrary == 28 && kLibraryPair == 29 && kEnd == 30);
 static_assert(kFromStack == 0 && kFromInteger == 1 && kFromBoolean == 2 && kFromLiteral == 3);
 
 }  // namespace
@@ -651,6 +660,8 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
       &&line,        &&refused,          &&refused,          &&refused,  // kLine
       &&refused,     &&store_integer,    &&store_boolean,    &&refused,  // kStore
       &&call_end,    &&refused,          &&refused,          &&refused,  // kCallEnd
+      &&library,     &&char_at,          &&length,           &&refused,  // kLibrary
+      &&library_pair, &&refused,         &&refused,          &&refused,  // kLibraryPair
       &&done,        &&refused,          &&refused,          &&refused,  // kEnd
   };
   static_assert(sizeof kJump / sizeof kJump[0] == (kEnd + 1) * 4);
@@ -659,6 +670,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
   int top = 0;
   std::int64_t acc = 0;
   [[maybe_unused]] TCallFrame* open = nullptr;  // the bound call running
+  std::string_view text;  // the library's first text argument
   goto* kJump[p->Op];
 load_integer:
   acc = p->V->N.i32;
@@ -780,6 +792,22 @@ store_boolean:
   if constexpr (!Calls) return false;
   const_cast<TScVariant*>(p->V)->N.u8 = acc ? 1 : 0;
   QZ_BOUND_NEXT();
+library:
+  if (!LibraryStep(*p, acc, text)) return false;
+  QZ_BOUND_NEXT();
+char_at: {
+  // Outside the text: the library's out of range, which the compiled way reports.
+  const std::string& t = p->V->Str;
+  if (acc < 1 || static_cast<std::uint64_t>(acc) > t.size()) return false;
+  acc = static_cast<unsigned char>(t[static_cast<std::size_t>(acc) - 1]);
+  QZ_BOUND_NEXT();
+}
+length:
+  acc = static_cast<std::int32_t>(p->V->Str.size());
+  QZ_BOUND_NEXT();
+library_pair:
+  if (!LibraryPair(*p, stack[--top], acc)) return false;
+  QZ_BOUND_NEXT();
 refused:
   return false;
 done:
@@ -799,7 +827,8 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
   // kinds: per stack place, 1 for a boolean. What EvalIntegers refuses
   // for these kinds is not bound.
   // One call at most: nothing that may fail follows a call's start.
-  if (depth > 8 || (!e.IntOnly && !e.HasCall) || e.Calls > 1) return false;
+  if (IsTextComparison(e)) return depth <= 8 && BindTextComparison(f, e, locals, kinds, kSpill, kLibrary);
+  if (depth > 8 || (!e.IntOnly && !e.HasCall && !LibraryMayBind(e)) || e.Calls > 1) return false;
   const int n = static_cast<int>(e.Operands.size());
   for (const std::int8_t item : e.Postfix) {
     if (item >= 0) {
@@ -843,6 +872,7 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
           break;
         }
         case TCompiledOperand::IntLiteral:
+        case TCompiledOperand::CharLiteral:  // its code, compared with a character's
           if (!kinds.empty()) f.Steps.push_back({kSpill, kFromStack, 0, nullptr});
           f.Steps.push_back({kLoad, kFromLiteral, o.Int, nullptr});
           kinds.push_back(0);
@@ -856,6 +886,9 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
         }
         case TCompiledOperand::Call:
           if (!BindCall(f, o, locals, kinds, depth)) return false;
+          break;
+        case TCompiledOperand::Std:
+          if (!BindLibrary(f, o, locals, kinds, depth, kSpill, kLibrary, kLibraryPair)) return false;
           break;
         default: return false;
       }
@@ -1065,7 +1098,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
       TScVariant* target = BoundOperand(o, locals, true);
       if (!target) return;
-      if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 &&
+      if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 && !s.Replace &&
           s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
         // One variable appended (RunAppend's straight way).
         const TCompiledOperand& a = compiled_[static_cast<std::size_t>(s.Terms[0].A)].Operands[0];
@@ -1174,6 +1207,13 @@ const TScPasScript::TBoundFrame* TScPasScript::BoundForChecked(const TCompiledSt
   if (!f || s.BoundGen != f->Gen || f->Broken || f->Locals != locals) return nullptr;
   if (f->SeenTouch != touch_) {
     for (const TBoundFrame::TBinding& b : f->Bindings) {
+      if (b.Kind == TBoundFrame::kStdBinding) {
+        if (!StdBindingHolds(*b.Op, b.Locals ? b.Locals : locals)) {
+          f->Broken = true;
+          return nullptr;
+        }
+        continue;
+      }
       if (b.Kind == TBoundFrame::kCallBinding) {
         // The name still the function's, its call site's frame the same.
         const TCallFrame* frame = b.Op->Frame;
@@ -1288,7 +1328,8 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
     if (field->Flags & 1) return TFastCalc::NotHandled;
   }
   const int kind = target->VType->Kind;
-  if (kind == vkString && !s.Terms.empty()) return RunAppend(s, locals, target);
+  if (kind == vkString && !s.Terms.empty())
+    return s.Replace ? RunReplace(s, locals, target) : RunAppend(s, locals, target);
   if (s.Expr < 0) return TFastCalc::NotHandled;
   const TCompiledExpr& e = compiled_[static_cast<std::size_t>(s.Expr)];
   if (e.IntOnly && kind == vkLongInt) {
@@ -1341,7 +1382,7 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
   return CalcCompiled(locals, target, CSTI_SemiColon);
 }
 
-bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals) {
+bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals, bool replace) {
   // `s := s + term + ...`: each term a text literal, a plain variable,
   // IntToStr(integer expression) or Copy(variable, integer expression,
   // integer expression) of the standard library.
@@ -1350,8 +1391,9 @@ bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList*
   auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
   const TSCToken& name = tokens[static_cast<std::size_t>(s.Start)];
   const TSCToken& again = tokens[static_cast<std::size_t>(exprStart)];
-  if (id(exprStart) != CSTI_Identifier || again.Hash != name.Hash || again.Text != name.Text ||
-      id(exprStart + 1) != CSTI_Plus)
+  // replace: `s := term + ...`, the terms' text put in s's place.
+  if (!replace && (id(exprStart) != CSTI_Identifier || again.Hash != name.Hash || again.Text != name.Text ||
+                   id(exprStart + 1) != CSTI_Plus))
     return false;
   std::vector<TCompiledStmt::TAppendTerm> terms;
   auto intArgument = [&](int k, std::uint8_t close, std::int32_t& form) {
@@ -1360,7 +1402,7 @@ bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList*
     const TCompiledExpr& e = compiled_[static_cast<std::size_t>(form)];
     return e.IntOnly && id(e.EndIndex) == close ? e.EndIndex : -1;
   };
-  int j = exprStart + 2;
+  int j = replace ? exprStart : exprStart + 2;
   for (;;) {
     if (terms.size() >= 16) return false;
     TCompiledStmt::TAppendTerm term;
@@ -1431,6 +1473,7 @@ bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList*
     ++j;
   }
   s.Terms = std::move(terms);
+  s.Replace = replace;
   return true;
 }
 
@@ -1766,7 +1809,7 @@ bool TScPasScript::RunCaseNode(const TCompiledStmt& s, TScValueList& withList, T
   }
   if (s.Else >= 0) {
     Parser.SetCurrentIndex(s.ElseBody);
-    if (!RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, matched)) return false;
+    if (!RunIfPart(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, matched)) return false;
     if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
     if (Parser.CurrTokenID() != CSTII_end) {
       RunError(this, 26);
@@ -1789,38 +1832,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       return RunSimpleAfterRunLine(s, withList, locals);
     case TCompiledStmt::Block:
       return RunItems(s, withList, locals, kCompoundBlock);
-    case TCompiledStmt::If: {
-      // As RunIf.
-      Parser.SetCurrentIndex(s.Start);
-      if (ExecRunLine()) return false;
-      ReleaseValue cond;
-      bool value = false;
-      if (!Condition(s, withList, locals, cond.v, CSTII_then, value)) return false;
-      if (Parser.CurrTokenID() != CSTII_then) {
-        RunError(this, 20);
-        return false;
-      }
-      Parser.Next();
-      const TCompiledStmt& then = *stmts_[static_cast<std::size_t>(s.Then)];
-      if (value) {
-        if (!RunEntered(then, withList, locals, false)) return false;
-        if (Parser.CurrTokenID() == CSTII_else) {
-          if (ExecRunLine()) return false;
-          Parser.Next();
-          if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, true);
-          return RunBody(withList, locals, true);
-        }
-        return true;
-      }
-      if (!RunEntered(then, withList, locals, true)) return false;
-      if (Parser.CurrTokenID() == CSTII_else) {
-        Parser.Next();
-        if (ExecRunLine()) return false;
-        if (s.Else >= 0) return RunEntered(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, false);
-        return RunBody(withList, locals, false);
-      }
-      return true;
-    }
+    case TCompiledStmt::If: return RunIfNode(s, withList, locals);
     case TCompiledStmt::While: {
       // As RunWhile.
       ReleaseValue cond;

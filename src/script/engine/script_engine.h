@@ -370,8 +370,21 @@ class TScPasScript {
     // path ends in field FieldIndex of the element, a record of type
     // RecordType (name[i].f, name[i][j].f). A path is read, assigned and
     // bound as one operand (script_compiled_elements.cpp).
-    enum Source : std::uint8_t { Slot, IntLiteral, RealLiteral, Group, Field, Element, Call, Std, CharLiteral, Element2 }
-        From = Slot;
+    // TextLiteral: a text literal of another length than one (NameToken its
+    // token), compared with a string variable or another one.
+    enum Source : std::uint8_t {
+      Slot,
+      IntLiteral,
+      RealLiteral,
+      Group,
+      Field,
+      Element,
+      Call,
+      Std,
+      CharLiteral,
+      Element2,
+      TextLiteral
+    } From = Slot;
     std::int32_t Index2 = -1;
     enum StdFunction : std::uint8_t {
       StdLength,
@@ -381,7 +394,8 @@ class TScPasScript {
       StdTrunc,
       StdRound,
       StdAbs,
-      StdSqrt
+      StdSqrt,
+      StdCopyLength  // Length(Copy(s, index, count)): InnerToken Copy's name
     } StdFn = StdLength;
     std::uint8_t PrefixCount = 0;
     std::uint8_t Prefixes[4] = {};
@@ -566,6 +580,7 @@ class TScPasScript {
       TCompiledOperand Call;               // IntToStr, Copy: the name's procedure
     };
     std::vector<TAppendTerm> Terms;
+    bool Replace = false;  // `s := term + ...`: the terms' text replaces s's
     // In a loop bound by frame BoundGen (TBoundFrame): the condition's and
     // the expression's steps (offsets into the frame's Steps, -1 none) and
     // the Integer (or the string appended to) the assignment writes.
@@ -675,6 +690,7 @@ class TScPasScript {
       TVariableList* Locals = nullptr;  // a callee's frame, or the loop's locals
     };
     static constexpr std::uint16_t kCallBinding = 0xFFFF;
+    static constexpr std::uint16_t kStdBinding = 0xFFFE;  // a library function's name (Op)
     std::vector<TBinding> Bindings;
     // An element path of a bound real statement: its indexes' Integer
     // steps (Index2 -1 for one index), its array (a binding of the frame),
@@ -771,6 +787,38 @@ class TScPasScript {
   // stands for it.
   bool BindCall(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<std::uint8_t>& kinds,
                 int depth);
+  // Functions of the standard library in a loop's Integer steps
+  // (script_compiled_texts.cpp): Length, Pos, Ord(StrGet()), StrGet
+  // compared, Trunc and Round (of an Integer expression, or of Abs or Sqrt
+  // of one) as steps of code `library` on the bound string variables; their
+  // names bound (kStdBinding) and checked again with the loop's slots.
+  bool BindLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<std::uint8_t>& kinds,
+                   int depth, std::uint8_t spill, std::uint8_t library, std::uint8_t pair);
+  // One library step on the loaded value; false where the library refuses
+  // (the compiled way then reports it).
+  bool LibraryStep(const TBoundStep& p, std::int64_t& acc, std::string_view& text) const;
+  // A library step of two Integer arguments, a and the loaded value.
+  static bool LibraryPair(const TBoundStep& p, std::int64_t a, std::int64_t& acc);
+  // The name of a library operand (and of its inner function) still the
+  // procedure it was compiled for.
+  bool StdBindingHolds(const TCompiledOperand& o, TVariableList* locals);
+  // Length(Copy(s, index, count)) at token j (Length's name) into o; the
+  // token after its bracket, or -1.
+  int CompileCopyLength(int j, TVariableList* locals, TCompiledOperand& o, int depth);
+  // Copy's length for text s as CopyText cuts it.
+  static std::int32_t CopyLength(std::size_t size, std::int32_t index, std::int32_t count);
+  // A comparison of two texts: string variables or text literals.
+  static bool IsTextComparison(const TCompiledExpr& e);
+  // Its steps: the texts compared where they stand, a boolean loaded.
+  bool BindTextComparison(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
+                          std::vector<std::uint8_t>& kinds, std::uint8_t spill, std::uint8_t library);
+  // An expression that is IntOnly but for library operands and character
+  // literals.
+  static bool LibraryMayBind(const TCompiledExpr& e);
+  // A library function in a real expression (script_bound_reals.cpp): Abs
+  // and Sqrt of a bound expression, Trunc and Round, Length of a string.
+  bool BindRealLibrary(TBoundFrame& f, const TCompiledOperand& o, TVariableList* locals, std::vector<TRealRef>& refs,
+                       int depth);
   // A bound statement with calls runs bound only when the callee's block
   // may nest; otherwise it goes the compiled way, which reports it.
   bool BoundCallsMayRun(const TCompiledStmt& s) const { return !s.BoundCalls || BeginNesting < MaxBeginNesting; }
@@ -796,6 +844,11 @@ class TScPasScript {
   int StatementEnd(int index, int depth) const;
   bool RunSimpleAfterRunLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   bool RunNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // As RunIf (script_compiled_texts.cpp): a bound condition and the bound
+  // Integer assignments of its parts run from their steps where they stand.
+  bool RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // As RunEntered, for a part of an if or a case's else part.
+  bool RunIfPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, bool skip);
   // As RunCase, the selector an Integer expression (bound in a loop), the
   // labels Integer literals compared without values made for them.
   bool RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
@@ -851,8 +904,11 @@ class TScPasScript {
     return s.BoundFetch < 0 ? EvalRealSteps(f.RealSteps.data() + s.BoundReal, f.RealSteps.data() + s.BoundRealEnd, flag)
                             : RunBoundReal(f, s, flag);
   }
-  bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals);
+  bool CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals, bool replace = false);
   TFastCalc RunAppend(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
+  // `s := term + ...`: the terms gathered as RunAppend gathers them, the
+  // text put in s's place (script_compiled_texts.cpp).
+  TFastCalc RunReplace(const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   std::string appendNodeText_;
   // The name of a compiled call still stands for procedure o.Proc (no
   // variable took the name, the procedure list holds it where it was).

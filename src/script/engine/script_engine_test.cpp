@@ -1317,6 +1317,77 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var s: string; i, n: Integer; begin s := 'abc'; n := 0; for i := 1 to 5 do if StrGet(s, i) = 'c' then n := n + 1; end.",
       "var s: string; n: Integer; begin s := 'abc'; n := 0; if StrGet(s, 1) = 'ab' then n := 1; end.",
       "var s: string; t: string; begin s := 'abc'; t := ''; if StrGet(s, 1) + 'b' = 'ab' then t := 'y'; WriteLn(t); end.",
+      // the library's functions as steps of bound loops: while, repeat and a for with an if body, texts that
+      // grow in the loop, Pos of variables and literals, Trunc and Round of Integers, of Abs and of Sqrt
+      "var s, t: string; i, n, k: Integer; p: Boolean; begin s := 'abcdefgh'; t := 'ef'; n := 0; k := 0; i := 0;"
+      " while i < 8 do begin i := i + 1; if Ord(StrGet(s, i)) mod 2 = 0 then n := n + Length(s) - Pos(t, s)"
+      " else n := n + Pos('h', s) * Trunc(Abs(i - 5)) + Round(Sqrt(i * 7)) - Pos(s, t) + Pos('', s) + Pos(t, 'xxefyy');"
+      " if StrGet(s, i) = 'c' then k := k + Trunc(Sqrt(i)) else k := k - Round(-i * 3);"
+      " if StrGet(s, i) < StrGet(s, 9 - i) then k := k + 100; s := s + t; end;"
+      " repeat k := k + Length(t) * 2 + Ord(StrGet(t, Length(t))); t := t + s; until Length(t) > 200;"
+      " for i := 1 to Length(t) do if Ord(StrGet(t, i)) = 101 then n := n + 1 else n := n + Ord(StrGet(t, i)) mod 3;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(k) + ' ' + s); end.",
+      // at a later pass of a bound loop: an index past the text, Abs of the lowest Integer, Sqrt of a
+      // negative number, Round past the Integers
+      "var s: string; i, n: Integer; begin s := 'abc'; n := 0; i := 0; while i < 5 do begin i := i + 1;"
+      " n := n + Ord(StrGet(s, i)); end; end.",
+      "var s: string; i, n: Integer; begin s := 'abc'; n := 0; i := 4; repeat i := i - 1;"
+      " if StrGet(s, i) = 'a' then n := n + 1; until i < -3; end.",
+      "var i, n: Integer; begin n := 0; i := 2147483645; while i <> 5 do begin n := n + Trunc(Abs(i)) mod 7;"
+      " i := i + 1; end; end.",
+      "var i, n: Integer; begin n := 0; i := 3; while i > -3 do begin n := n + Trunc(Sqrt(i)); i := i - 1; end; end.",
+      "var i, n: Integer; begin n := 0; i := 0; while i < 5 do begin n := n + Round(Abs(i * 1000000000)) mod 5;"
+      " i := i + 1; end; end.",
+      // what does not bind: a Char where a text stands, a constant given to StrGet's var parameter
+      "var c: Char; i, n: Integer; begin c := 'a'; n := 0; i := 0; while i < 3 do begin i := i + 1;"
+      " n := n + Length(c) + Pos(c, 'bca'); end; WriteLn(IntToStr(n)); end.",
+      "const K = 'abc'; var i, n: Integer; begin n := 0; i := 0; while i < 3 do begin i := i + 1;"
+      " if i > 1 then n := n + Ord(StrGet(K, i)); end; end.",
+      // in bound real assignments and conditions: Sqrt, Abs, Trunc, Round and Length, each real kind
+      "var i: Integer; d: Double; f: Single; e: Extended; m: Comp; s: string; begin d := 0; f := 0; e := 0; m := 7;"
+      " s := 'abc'; for i := -3 to 9 do d := d + Sqrt(Abs(i)) * 0.5; for i := 1 to 9 do f := f + Sqrt(i) / 3;"
+      " i := 0; while i < 9 do begin i := i + 1; e := e + Abs(i - 4.5) * Sqrt(e + i) - Trunc(e / 3) + Round(d / i)"
+      " + Length(s); d := d - Sqrt(Abs(m)) + Round(Abs(m) * 0.25); if Sqrt(e) > Length(s) * 2 then f := f + 1; end;"
+      " for i := 3 downto -3 do d := d + Sqrt(i); WriteLn(FloatToStr(d) + ' ' + FloatToStr(f) + ' ' + FloatToStr(e)); end.",
+      "var i: Integer; x, y: Double; begin x := 1; y := 0; for i := 1 to 40 do begin x := x * 3; y := y + Trunc(x) * 0.5; end; end.",
+      // a real sum of the library's functions bound steps do not take: Pos of literals, characters, Copy's length
+      "var i: Integer; x: Double; t: string; begin t := 'abcd'; x := 0; for i := 1 to 5 do"
+      " x := x + Pos('d', t) * 0.5 + Pos(t, 'xxabcd') + Ord(StrGet(t, 2)) / 4 + Length(Copy(t, i, 2)) - Length(t);"
+      " WriteLn(FloatToStr(x)); end.",
+      // a text put in a string's place from literals, variables (the target among them), IntToStr and Copy;
+      // the length of Copy's text past either end, with a count below one, in bound loops and not
+      "var s, t: string; c: Char; i, n: Integer; begin t := 'abcdef'; c := 'z'; n := 0; s := 'q';"
+      " for i := 1 to 12 do begin s := 'k' + IntToStr(i - 5) + '=v' + c + s + Copy(t, i - 2, 3);"
+      " n := n + Pos('=', s) + Length(Copy(s, i - 3, i mod 4 - 1)) + Length(Copy(t, i, 2)) * 10; s := s;"
+      " t := Copy(t, 2, 5) + t; s := Copy(s, 1, 9); s := ''; s := c; s := IntToStr(n); end;"
+      " i := 0; while i < 9 do begin i := i + 1; n := n + Length(Copy(t, i * 3 - 9, 7 - i)); end;"
+      " WriteLn(IntToStr(n) + ' ' + s + ' ' + t); end.",
+      // what the text's way leaves to the token walk: a term of another kind, IntToStr of a real, a large
+      // text, the text limit; Copy of a Char, a division by zero in Copy's count at a later pass
+      "var s: string; i: Integer; begin i := 3; s := 'a' + i; end.",
+      "var s: string; x: Double; begin x := 2; s := 'x' + IntToStr(x); end.",
+      "var s, t: string; i: Integer; begin t := 'x'; for i := 1 to 17 do t := t + t; s := t + '.' + t;"
+      " WriteLn(IntToStr(Length(s))); end.",
+      "var s, k: string; i: Integer; begin k := '0123456789abcdef'; for i := 1 to 40 do begin s := k + k; k := s; end; end.",
+      "var c: Char; n: Integer; begin c := 'q'; n := Length(Copy(c, 1, 1)) + 1; WriteLn(IntToStr(n)); end.",
+      // texts compared: a variable with a literal either side, with another variable, with the empty text,
+      // codes past 127, in brackets joined by or; a Char compared with a text of two characters
+      "var s, t: string; i, n: Integer; p: Boolean; begin t := 'abcdef' + Chr(200) + 'a'; n := 0; p := False; i := 0;"
+      " while i < 9 do begin i := i + 1; s := Copy(t, i, 2); if s = 'cd' then n := n + 1 else if 'ab' < s then n := n + 2;"
+      " if s <> '' then n := n + 4; if s >= 'e' then n := n + 8; if 'f' > s then n := n + 16; if s <= t then n := n + 32;"
+      " if (s = 'a') or (s > Chr(199) + 'z') then n := n + 64; p := p xor (s = 'ef'); t := t + s; end;"
+      " repeat n := n + 1; t := Copy(t, 2, 100); until (t = '') or (t < 'b');"
+      " if p then n := -n; WriteLn(IntToStr(n) + ' ' + t); end.",
+      "var c: Char; i, n: Integer; begin c := 'a'; n := 0; i := 0; while i < 3 do begin i := i + 1;"
+      " if i > 1 then if c = 'ab' then n := n + 1; end; end.",
+      // a text comparison given to a script function's Boolean parameter, and in a function's own loop
+      "var s: string; i, n: Integer; function F(b: Boolean): Integer; begin if b then Result := 3 else Result := 1; end;"
+      " function G(const t: string): Integer; var k: Integer; begin Result := 0; k := 0;"
+      " while k < 4 do begin k := k + 1; if t <> 'xy' then Result := Result + k; end; end;"
+      " begin s := 'ab'; n := 0; for i := 1 to 4 do begin n := n + F(s = 'ab') + G(s); s := s + 'b'; end;"
+      " n := n + G('xy'); WriteLn(IntToStr(n)); end.",
+      "var t: string; i, n: Integer; begin t := 'abcdef'; n := 0; i := 0; while i < 5 do begin i := i + 1;"
+      " n := n + Length(Copy(t, 1, 6 div (3 - i))); end; end.",
       // elements of elements read in expressions: Double and Integer grids, an index past either length, a row
       // that is no array, a record's field after them left to the token walk
       "var i, j, n: Integer; s: Double; a: array of array of Double; m: array of array of Integer;"
