@@ -679,7 +679,13 @@ TScVariant* TScPasScript::SlotOperandChecked(const TCompiledOperand& o, TVariabl
   if (!list || at >= list->size()) return nullptr;
   const TSCNamedVariable& slot = (*list)[at];
   if (list != o.SeenList || slot.Value != o.SeenValue) {
-    if (!SameName(slot, Parser.Tokens()[static_cast<std::size_t>(o.NameToken)])) return nullptr;
+    // A frame of the family the name was checked in holds it at the same
+    // place.
+    const std::uint64_t family = FamilyOf(list);
+    if (family == 0 || family != o.SeenFamily) {
+      if (!SameName(slot, Parser.Tokens()[static_cast<std::size_t>(o.NameToken)])) return nullptr;
+      o.SeenFamily = family;
+    }
     o.SeenList = list;
     o.SeenValue = slot.Value;
   }
@@ -717,9 +723,16 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
   const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
   // Still no variable of that name, and still the first procedure of it.
   if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
-    if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
-        VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
-      return false;
+    // Locals of the family they were searched in, of the same size, and
+    // the same globals: the name is still none of theirs.
+    const std::uint64_t family = FamilyOf(locals);
+    if (family == 0 || family != o.SeenFamily || locals->size() != o.SeenLocals ||
+        Variables.size() != o.SeenGlobals) {
+      if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
+          VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
+        return false;
+      o.SeenFamily = family;
+    }
     o.SeenList = locals;
     o.SeenLocals = locals ? locals->size() : 0;
     o.SeenGlobals = Variables.size();
@@ -882,6 +895,8 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     ProcStack.push_back(proc);
     TVariableList* savedLocals = CurrLocals;
     CurrLocals = &frame->Params;
+    TCallFrame* const savedFrame = runFrame_;
+    runFrame_ = frame;
     const int saved = Parser.CurrentIndex();
     Parser.SetCurrentIndex(frame->Entry);
     TScValueList with;
@@ -902,6 +917,7 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     Parser.SetCurrentIndex(saved);
     ProcStack.pop_back();
     CurrLocals = savedLocals;
+    runFrame_ = savedFrame;
     if (!ok || Error.ErrorCode != 0) return TFastCalc::Failed;
     if (frame->Result) give(frame->Result);
     return TFastCalc::Done;
@@ -1041,6 +1057,7 @@ TScPasScript::TCallFrame* TScPasScript::DeeperFrame(TCallFrame& f) {
   frame->LocalsEpoch = f.LocalsEpoch;
   frame->LocalsGlobals = f.LocalsGlobals;
   frame->Shallower = &f;
+  frame->Family = f.Family;  // the same names at the same places
   f.Deeper = frame.get();
   callFrames_.push_back(std::move(frame));
   return f.Deeper;
@@ -1051,6 +1068,8 @@ void TScPasScript::ClearCallFrames() {
     VM_Clear(f->Params);  // Result among them, as RESULT
   }
   callFrames_.clear();
+  frameFamilies_.clear();
+  runFrame_ = nullptr;
   // Loops bound over a frame's locals are bound afresh.
   for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;
 }
@@ -1146,6 +1165,7 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
     }
   o.NoFrame = false;
   o.Frame = frame.get();
+  JoinFrameFamily(*frame);
   callFrames_.push_back(std::move(frame));
   return o.Frame;
 }

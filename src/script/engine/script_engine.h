@@ -403,6 +403,10 @@ class TScPasScript {
     // to be tried.
     mutable TCallFrame* Frame = nullptr;
     mutable bool NoFrame = false;
+    // The family of call frames (TCallFrame::Family) whose list the name
+    // was last checked against, 0 none: every frame of it holds the same
+    // names at the same places, so the check holds for each of them.
+    mutable std::uint64_t SeenFamily = 0;
     // For Std's Ord(StrGet(...)): the inner name's token and procedure.
     std::int32_t InnerToken = -1;
     TProcedure* InnerProc = nullptr;
@@ -432,8 +436,24 @@ class TScPasScript {
     // Of the call site's own frame: the frame the last call took, where the
     // next one starts looking for a frame not in use.
     TCallFrame* Hint = nullptr;
+    // Frames of one procedure whose lists hold the same names at the same
+    // places (every depth of every call site) share a family number, never
+    // given twice (script_compiled_calls.cpp).
+    std::uint64_t Family = 0;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  // The frame whose list the running compiled call's body has as its
+  // locals (nullptr outside one), and the family a list belongs to: 0 for
+  // any list but that frame's.
+  TCallFrame* runFrame_ = nullptr;
+  std::uint64_t FamilyOf(const TVariableList* list) const {
+    return runFrame_ && list == &runFrame_->Params ? runFrame_->Family : 0;
+  }
+  // Puts a new frame into its procedure's family (one whose names are the
+  // frame's, at the same places), or into a new one.
+  void JoinFrameFamily(TCallFrame& f);
+  std::unordered_map<const TProcedure*, const TCallFrame*> frameFamilies_;
+  std::uint64_t lastFamily_ = 0;
   // A frame like `f` for the next depth (its values new, zero).
   TCallFrame* DeeperFrame(TCallFrame& f);
   void ClearCallFrames();
