@@ -519,7 +519,10 @@ class TScPasScript {
   // epoch: the filter in front of it is rebuilt, and the epoch moves on,
   // whenever the list changed).
   bool CallTargetSeen(const TCompiledOperand& o, const TVariableList* locals) const {
-    return locals == o.SeenList && o.ProcEpoch == procEpoch_ && (locals ? locals->size() : 0) == o.SeenLocals &&
+    // Another frame of the family the locals were searched in has their
+    // names and size.
+    return (locals == o.SeenList || (o.SeenFamily != 0 && FamilyOf(locals) == o.SeenFamily)) &&
+           o.ProcEpoch == procEpoch_ && (locals ? locals->size() : 0) == o.SeenLocals &&
            Variables.size() == o.SeenGlobals && procBloomSize_ == Procedures.size() &&
            procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back());
   }
@@ -808,9 +811,15 @@ class TScPasScript {
   TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
     const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
     const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
-    if (list && list == o.SeenList && at < list->size()) {
+    if (list && at < list->size()) {
       TScVariant* v = (*list)[at].Value;
-      if (v && v == o.SeenValue) return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+      // The slot seen last, or the same place in another frame of the
+      // family its name was checked in (SeenValue follows the slot).
+      if (v && (list == o.SeenList ? v == o.SeenValue : o.SeenFamily != 0 && FamilyOf(list) == o.SeenFamily)) {
+        o.SeenList = list;
+        o.SeenValue = v;
+        return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+      }
     }
     return SlotOperandChecked(o, locals);
   }
