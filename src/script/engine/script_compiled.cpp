@@ -821,6 +821,8 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
   if ((!CallTargetSeen(o, locals) && !CallTargetHolds(o, locals)) || StackNearlyExhausted())
     return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
+  // The declaration read once per call (each read compares its text).
+  const TDeclInfo& info = proc->Info();
   // Arguments into the parameters' values: a plain Integer straight,
   // anything else as calc stores it. The arguments hold no call: nothing
   // ran yet when one of them is left to the token way.
@@ -828,13 +830,13 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     for (std::size_t p = 0; p < o.ArgForms.size(); ++p) {
       TScVariant* v = params[p].Value;
       const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
-      if (proc->Info().Params[p].Mode == 1) {
+      if (info.Params[p].Mode == 1) {
         // A var parameter of a procedure's frame: the variable itself, as
         // ReadParams takes it (writable, of the parameter's type);
         // anything else goes the token way, which reports it.
         const TCompiledOperand& a = arg.Operands[0];
         TScVariant* target = SlotOperand(a, locals);
-        const TTypeRec* declared = GetTypeLink(Types->ByHandle(proc->Info().Params[p].Type));
+        const TTypeRec* declared = GetTypeLink(Types->ByHandle(info.Params[p].Type));
         if (!target || !a.SeenValue || (a.SeenValue->Flags & 1) || (target->Flags & 1) || target->VType != declared)
           return TFastCalc::NotHandled;
         v->Ref1 = target;
@@ -860,6 +862,14 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
           continue;
         }
       }
+      if (!arg.HasCall && v->VType && v->VType->Kind != vkVarRef) {
+        // Numbers unboxed and stored as CalcCompiled stores them (its own
+        // quick ways give the same); what they leave goes its way.
+        const int dk = v->VType->Kind;
+        TNumber number{};
+        Parser.SetCurrentIndex(arg.EndIndex);
+        if (EvalNumbers(arg, locals, dk, number) && StoreNumber(v, dk, number)) continue;
+      }
       Parser.SetCurrentIndex(o.ArgStarts[p]);
       const TFastCalc r = CalcCompiled(locals, v, CSTI_CloseRound);
       if (r != TFastCalc::Done) return r;
@@ -870,7 +880,7 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     type = result->VType;
     NumberOf(result, out);
   };
-  if (TCallFrame* frame = ReadyFrame(o)) {
+  if (TCallFrame* frame = ReadyFrame(o, info)) {
     // The frame of the last call: its values take the arguments, Result
     // starts at zero, and the body's compiled statement runs as RunBegin
     // runs it (found once; without one, RunBegin itself).
@@ -924,7 +934,6 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
   }
   // As DoProc: the list's storage from earlier calls, the arguments
   // evaluated into values of the parameters' types, the body run.
-  const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
   TVariableList params;
@@ -1007,7 +1016,7 @@ TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, T
   return CallNumber(o, locals, unused, type);
 }
 
-TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
+TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o, const TDeclInfo& info) {
   TProcedure* proc = o.Proc;
   if (o.Frame && o.Frame->Proc != proc) return nullptr;
   // The first frame not in use, one per depth of calls through this site.
@@ -1018,7 +1027,6 @@ TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
     while (frame && frame->InUse) frame = frame->Deeper ? frame->Deeper : DeeperFrame(*frame);
   }
   if (frame) o.Frame->Hint = frame;
-  const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   // A function's frame of a number result, a procedure's of none.
   if (frame && (frame->Result == nullptr) != (rt == nullptr)) return nullptr;

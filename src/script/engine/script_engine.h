@@ -460,7 +460,8 @@ class TScPasScript {
   TCallFrame* CallFrameFor(const TCompiledOperand& o, TProcedure* proc, TTypeRec* resultType);
   // The call site's frame (made the first time) with its body's compiled
   // statement looked for; nullptr when the call has none or it is in use.
-  TCallFrame* ReadyFrame(const TCompiledOperand& o);
+  TCallFrame* ReadyFrame(const TCompiledOperand& o) { return ReadyFrame(o, o.Proc->Info()); }
+  TCallFrame* ReadyFrame(const TCompiledOperand& o, const TDeclInfo& info);
   struct TCompiledExpr {
     std::vector<TCompiledOperand> Operands;
     std::vector<TPerformType> Ops;  // Ops[k] stands between operands k and k + 1
