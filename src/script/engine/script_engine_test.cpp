@@ -1246,6 +1246,24 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " begin n := 0; x := 1; SetArrayLength(a, 2); for i := 1 to 7 do Bump(n, i); for i := 1 to 3 do begin Half(x, n);"
       " Twice(n); Bump(a[1], i); Bump(r.X, n); end; Hanoi(5, n);"
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(r.X)); end.",
+      // arguments of real and other number parameters stored from their unboxed values: literals
+      // typed by the parameter (0.1 + 0.2 differs as Double and as Extended), '/', library functions,
+      // Single, Byte and Boolean parameters, a prefix left to calc, a recursion passing a real on
+      "var i: Integer; x, y, z: Double; f: Single; b: Byte; p: Boolean;"
+      " function Id(a: Double): Double; begin Result := a; end;"
+      " function H(a: Double; s: Single; w: Byte; q: Boolean): Double; begin Result := a + s + w; if q then"
+      " Result := -Result; end;"
+      " function R(k: Integer; a: Double): Double; begin if k > 0 then Result := R(k - 1, a / 3 + 0.1) + a"
+      " else Result := a; end;"
+      " begin x := 0; f := 0.5; b := 250; p := True;"
+      " for i := 1 to 9 do x := x + H(0.1 + 0.2, 0.1 + i / 7, b + i, i mod 3 = 0);"
+      " y := R(6, 0.1 + 0.2) + H(Sqrt(i) * f, Trunc(i / 4), 200 + 100, not p); z := Id(0.1 + 0.2);"
+      " WriteLn(FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z)); end.",
+      // a division by zero in a real argument at a later pass, a text given to a real parameter
+      "var i: Integer; x: Double; function H(a: Double): Double; begin Result := a * 2; end;"
+      " begin x := 0; for i := 3 downto -1 do x := x + H(12 div i + 0.5); end.",
+      "var x: Double; s: string; function H(a: Double): Double; begin Result := a * 2; end;"
+      " begin s := 'a'; x := H(1.5); x := x + H(s); end.",
       // a var parameter given the loop's variable, a variable of another type, an expression
       "var i, n: Integer; b: Byte; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
       " begin n := 0; Bump(n, 2); for i := 1 to 3 do Bump(i, 1); end.",
