@@ -24,3 +24,15 @@ void TScPasScript::JoinFrameFamily(TCallFrame& f) {
 }
 
 }  // namespace qz::script
+
+namespace qz::script {
+
+bool TScPasScript::KeptLoop(const TCompiledStmt& s, const TVariableList* locals) const {
+  // As BindLoop finds a loop it keeps (nothing bound around it covers it).
+  if (bound_ && !bound_->Broken && s.BoundGen == bound_->Gen && bound_->Locals == locals) return false;
+  if (boundFrames_.size() <= boundDepth_) return false;
+  const TBoundFrame& f = *boundFrames_[boundDepth_];
+  return f.Root == &s && f.Locals == locals && !f.Broken && f.Gen != 0 && s.BoundGen == f.Gen;
+}
+
+}  // namespace qz::script

@@ -1741,6 +1741,10 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       TBoundScope scope{bound_, boundDepth_, bound_};
       const TCompiledStmt* inPlace[kMaxInPlace];
       std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
+      if (value && withList.empty() && KeptLoop(s, locals)) {
+        EnterBound(scope, s, locals);
+        if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
+      }
       while (value) {
         Parser.MoveTo(body.Start);
         if (ExecRunLine()) return false;
@@ -1773,7 +1777,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       const TCompiledStmt* inPlace[kMaxInPlace];
       std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
       for (bool first = true;; first = false) {
-        if (!first && !scope.tried && withList.empty()) {
+        if ((!first || KeptLoop(s, locals)) && !scope.tried && withList.empty()) {
           EnterBound(scope, s, locals);
           inPlaceCount = InPlaceItems(s, s, locals, inPlace);
         }

@@ -726,6 +726,11 @@ class TScPasScript {
   TBoundFrame* BindLoop(const TCompiledStmt& s, TVariableList* locals);
   // Binds s for the rest of the loop scope stands for (once per scope).
   void EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVariableList* locals);
+  // Loop s was bound last at this depth over these locals and its steps
+  // stand (a loop of a function whose call site keeps its frame): it is
+  // bound from its first pass, its slots checked before the first bound
+  // statement runs.
+  bool KeptLoop(const TCompiledStmt& s, const TVariableList* locals) const;
   void BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth);
   TScVariant* BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target);
   // A variable or field read in a loop: resolved and its binding kept;

@@ -1226,6 +1226,19 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n)); end.",
       "var n: Integer; function G(k: Integer): Integer; var H: Integer; begin Result := k + H; end;"
       " procedure H; begin end; begin n := 0; n := n + G(1) + G(2); end.",
+      // loops of a function bound from their first pass when kept from the call before: a while over
+      // the frame's locals at each depth of a recursion and through two call sites, a repeat, a global
+      // they read changed between calls, a loop without a pass, a division by zero in a later call's loop
+      "var i, n, g: Integer; function W(a, d: Integer): Integer; var t: Integer; begin while a > 0 do begin"
+      " t := t + a mod 3 + g; a := a - 1; end; if d > 0 then t := t + W(t mod 5 + d, d - 1); Result := t; end;"
+      " function V(u: Integer): Integer; begin Result := g; repeat u := u - 1; Result := Result * 2 + u; until u <= 0;"
+      " end;"
+      " begin n := 0; g := 0; for i := 1 to 9 do begin g := i mod 4; n := n + W(i mod 6, i mod 4) - W(0, 1); end;"
+      " for i := 1 to 6 do begin g := i mod 3; n := n + W(i, 0) + V(i mod 4); end; g := 5; n := n + W(3, 2);"
+      " for i := 1 to 5 do n := n - V(i); WriteLn(IntToStr(n)); end.",
+      "var i, n, g: Integer; function W(a: Integer): Integer; var t: Integer; begin while a > 0 do begin"
+      " t := t + 12 div g; a := a - 1; end; Result := t; end;"
+      " begin n := 0; for i := 3 downto -1 do begin g := i; n := n + W(2); end; end.",
       // procedures called as statements: value parameters of several kinds, locals, exit, recursion
       // (a call while its frame is in use), a division by zero at a later pass, in for bodies and blocks
       "var i, n: Integer; x: Double;"
