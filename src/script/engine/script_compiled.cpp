@@ -1259,6 +1259,53 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
   // EvalNumbers where every integer is an Integer (32 bits, signed): each
   // result wraps to 32 bits, a comparison gives a boolean, booleans meet
   // only with and, or and xor. Anything else answers false.
+  // One Integer or Boolean (a variable or a literal), or two Integers
+  // under + - * or a comparison: read and applied straight, as the steps
+  // below do; anything else (or a kind they refuse) goes the steps.
+  if (e.Postfix.size() == 1 || (e.Postfix.size() == 3 && e.Postfix[2] < 0)) {
+    auto plain = [&](const TCompiledOperand& o, std::int64_t& v, bool& b) {
+      if (o.PrefixCount != 0) return false;
+      if (o.From == TCompiledOperand::IntLiteral) {
+        v = o.Int;
+        b = false;
+        return true;
+      }
+      if (o.From != TCompiledOperand::Slot) return false;
+      const TScVariant* x = SlotOperand(o, locals);
+      if (!x || !x->VType) return false;
+      b = x->VType->Kind == vkBoolean;
+      if (b) v = x->N.u8 ? 1 : 0;
+      else if (x->VType->Kind == vkLongInt) v = x->N.i32;
+      else return false;
+      return true;
+    };
+    std::int64_t a = 0, c = 0;
+    bool ab = false, cb = false;
+    if (e.Postfix.size() == 1) {
+      if (e.Postfix[0] == 0 && !e.Operands.empty() && plain(e.Operands[0], a, ab)) {
+        out = a;
+        isBoolean = ab;
+        return true;
+      }
+    } else if (e.Postfix[0] == 0 && e.Postfix[1] == 1 && e.Operands.size() == 2 &&
+               plain(e.Operands[0], a, ab) && !ab && plain(e.Operands[1], c, cb) && !cb) {
+      const TPerformType op = e.Ops[static_cast<std::size_t>(-e.Postfix[2] - 1)];
+      const std::uint32_t ua = static_cast<std::uint32_t>(a), uc = static_cast<std::uint32_t>(c);
+      isBoolean = false;
+      switch (op) {
+        case PtPlus: out = static_cast<std::int32_t>(ua + uc); return true;
+        case ptMinus: out = static_cast<std::int32_t>(ua - uc); return true;
+        case PtMul: out = static_cast<std::int32_t>(ua * uc); return true;
+        default:
+          if (IsComparison(op)) {
+            out = Compared(op, a < c ? -1 : a > c ? 1 : 0) ? 1 : 0;
+            isBoolean = true;
+            return true;
+          }
+          break;
+      }
+    }
+  }
   struct Item {
     std::int64_t V;
     bool B;
