@@ -997,7 +997,8 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
     return true;
   }
   if (KindIsReal(dk) && (KindIsInteger(v.Kind) || KindIsReal(v.Kind))) {
-    SetReal(dest, KindIsInteger(v.Kind) ? static_cast<long double>(v.I) : v.R);
+    // dest is the real itself (a reference's kind is none of these).
+    SetRealOfKind(dest, dk, KindIsInteger(v.Kind) ? static_cast<long double>(v.I) : v.R);
     return true;
   }
   if (dk == vkBoolean && v.Kind == vkBoolean) {

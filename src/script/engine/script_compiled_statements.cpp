@@ -1226,7 +1226,7 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       }
       if (KindIsReal(kind) && (isInteger || isReal)) {
         Parser.SetCurrentIndex(e.EndIndex);
-        SetReal(target, isInteger ? static_cast<long double>(number.I) : number.R);
+        SetRealOfKind(target, kind, isInteger ? static_cast<long double>(number.I) : number.R);
         return TFastCalc::Done;
       }
       if (kind == vkBoolean && number.Kind == vkBoolean) {
