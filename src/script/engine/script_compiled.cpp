@@ -1260,9 +1260,9 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
   // EvalNumbers where every integer is an Integer (32 bits, signed): each
   // result wraps to 32 bits, a comparison gives a boolean, booleans meet
   // only with and, or and xor. Anything else answers false.
-  // One Integer or Boolean (a variable or a literal), or two Integers
-  // under + - * or a comparison: read and applied straight, as the steps
-  // below do; anything else (or a kind they refuse) goes the steps.
+  // One Integer or Boolean (a variable or a literal), or one operator on
+  // two Integers: read and applied straight, as the steps below do;
+  // anything else (or a kind they refuse) goes the steps.
   if (e.Postfix.size() == 1 || (e.Postfix.size() == 3 && e.Postfix[2] < 0)) {
     auto plain = [&](const TCompiledOperand& o, std::int64_t& v, bool& b) {
       if (o.PrefixCount != 0) return false;
@@ -1293,17 +1293,30 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
       const TPerformType op = e.Ops[static_cast<std::size_t>(-e.Postfix[2] - 1)];
       const std::uint32_t ua = static_cast<std::uint32_t>(a), uc = static_cast<std::uint32_t>(c);
       isBoolean = false;
+      if (IsComparison(op)) {
+        out = Compared(op, a < c ? -1 : a > c ? 1 : 0) ? 1 : 0;
+        isBoolean = true;
+        return true;
+      }
       switch (op) {
         case PtPlus: out = static_cast<std::int32_t>(ua + uc); return true;
         case ptMinus: out = static_cast<std::int32_t>(ua - uc); return true;
         case PtMul: out = static_cast<std::int32_t>(ua * uc); return true;
-        default:
-          if (IsComparison(op)) {
-            out = Compared(op, a < c ? -1 : a > c ? 1 : 0) ? 1 : 0;
-            isBoolean = true;
-            return true;
+        case PtAnd: out = static_cast<std::int32_t>(ua & uc); return true;
+        case ptOr: out = static_cast<std::int32_t>(ua | uc); return true;
+        case ptXor: out = static_cast<std::int32_t>(ua ^ uc); return true;
+        case PtIntDiv:
+        case PtIntMod:
+          // As the steps below divide.
+          if (c == 0) return false;
+          if (c == -1) {
+            out = op == PtIntDiv ? static_cast<std::int32_t>(0u - ua) : 0;
+          } else {
+            const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(c);
+            out = op == PtIntDiv ? x / y : x % y;
           }
-          break;
+          return true;
+        default: return false;  // shifts: the way of values, as below
       }
     }
   }

@@ -821,7 +821,9 @@ class TScPasScript {
       TScVariant* v = (*list)[at].Value;
       // The slot seen last, or the same place in another frame of the
       // family its name was checked in (SeenValue follows the slot).
-      if (v && (list == o.SeenList ? v == o.SeenValue : o.SeenFamily != 0 && FamilyOf(list) == o.SeenFamily)) {
+      if (v && list == o.SeenList && v == o.SeenValue)
+        return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+      if (v && o.SeenFamily != 0 && list != o.SeenList && FamilyOf(list) == o.SeenFamily) {
         o.SeenList = list;
         o.SeenValue = v;
         return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
