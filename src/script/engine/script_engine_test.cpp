@@ -1239,6 +1239,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, n, g: Integer; function W(a: Integer): Integer; var t: Integer; begin while a > 0 do begin"
       " t := t + 12 div g; a := a - 1; end; Result := t; end;"
       " begin n := 0; for i := 3 downto -1 do begin g := i; n := n + W(2); end; end.",
+      // a procedure's loop over its var parameter, kept from the call before through the same call
+      // site, the parameter standing for another depth's local at each call
+      "var n: Integer; procedure P(var x: Integer; k: Integer); begin while k > 0 do begin x := x + k; k := k - 1;"
+      " end; end;"
+      " procedure Q(d: Integer); var t: Integer; begin P(t, d + 2); if d > 0 then Q(d - 1); n := n * 3 + t; end;"
+      " begin n := 0; Q(4); Q(2); WriteLn(IntToStr(n)); end.",
       // procedures called as statements: value parameters of several kinds, locals, exit, recursion
       // (a call while its frame is in use), a division by zero at a later pass, in for bodies and blocks
       "var i, n: Integer; x: Double;"
