@@ -393,6 +393,7 @@ bool TScPasScript::StdNumber(const TCompiledOperand& o, TVariableList* locals, T
     o.SeenLocals = locals ? locals->size() : 0;
     o.SeenGlobals = Variables.size();
     o.ProcEpoch = procEpoch_;
+    o.SeenFamily = FamilyOf(locals);  // the same answer for every frame of it
   }
   auto text = [&](std::size_t a, std::string_view& out, bool byReference = false) {
     const std::int32_t g = o.ArgForms[a];

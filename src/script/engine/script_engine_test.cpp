@@ -1239,6 +1239,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, n, g: Integer; function W(a: Integer): Integer; var t: Integer; begin while a > 0 do begin"
       " t := t + 12 div g; a := a - 1; end; Result := t; end;"
       " begin n := 0; for i := 3 downto -1 do begin g := i; n := n + W(2); end; end.",
+      // library functions in a recursive function's body, read at every depth; a local taking a
+      // library function's name in another function
+      "var n: Integer; t: string; function R(k: Integer): Integer; begin if k > 0 then begin"
+      " Result := Trunc(Sqrt(k * 9)) - Length(t) + k; Result := Result + R(k - 1); end else Result := Pos('c', t); end;"
+      " function S(k: Integer): Integer; var Length: Integer; begin Length := k; Result := Length * 2; end;"
+      " begin t := 'abcd'; n := R(12) + R(3) + S(4); WriteLn(IntToStr(n)); end.",
       // a procedure's loop over its var parameter, kept from the call before through the same call
       // site, the parameter standing for another depth's local at each call
       "var n: Integer; procedure P(var x: Integer; k: Integer); begin while k > 0 do begin x := x + k; k := k - 1;"
