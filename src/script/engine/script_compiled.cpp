@@ -399,6 +399,7 @@ bool TScPasScript::StdNumber(const TCompiledOperand& o, TVariableList* locals, T
     o.SeenLocals = locals ? locals->size() : 0;
     o.SeenGlobals = Variables.size();
     o.ProcEpoch = procEpoch_;
+    o.SeenFamily = FamilyOf(locals);  // the same answer for every frame of it
   }
   auto text = [&](std::size_t a, std::string_view& out, bool byReference = false) {
     const std::int32_t g = o.ArgForms[a];
@@ -684,7 +685,13 @@ TScVariant* TScPasScript::SlotOperandChecked(const TCompiledOperand& o, TVariabl
   if (!list || at >= list->size()) return nullptr;
   const TSCNamedVariable& slot = (*list)[at];
   if (list != o.SeenList || slot.Value != o.SeenValue) {
-    if (!SameName(slot, Parser.Tokens()[static_cast<std::size_t>(o.NameToken)])) return nullptr;
+    // A frame of the family the name was checked in holds it at the same
+    // place.
+    const std::uint64_t family = FamilyOf(list);
+    if (family == 0 || family != o.SeenFamily) {
+      if (!SameName(slot, Parser.Tokens()[static_cast<std::size_t>(o.NameToken)])) return nullptr;
+      o.SeenFamily = family;
+    }
     o.SeenList = list;
     o.SeenValue = slot.Value;
   }
@@ -707,9 +714,16 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
   const TSCToken& name = Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
   // Still no variable of that name, and still the first procedure of it.
   if (locals != o.SeenList || (locals ? locals->size() : 0) != o.SeenLocals || Variables.size() != o.SeenGlobals) {
-    if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
-        VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
-      return false;
+    // Locals of the family they were searched in, of the same size, and
+    // the same globals: the name is still none of theirs.
+    const std::uint64_t family = FamilyOf(locals);
+    if (family == 0 || family != o.SeenFamily || locals->size() != o.SeenLocals ||
+        Variables.size() != o.SeenGlobals) {
+      if ((locals && VM_FindHashed(*locals, name.Text, name.Hash) >= 0) ||
+          VM_FindHashed(Variables, name.Text, name.Hash) >= 0)
+        return false;
+      o.SeenFamily = family;
+    }
     o.SeenList = locals;
     o.SeenLocals = locals ? locals->size() : 0;
     o.SeenGlobals = Variables.size();
@@ -798,6 +812,8 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
   if ((!CallTargetSeen(o, locals) && !CallTargetHolds(o, locals)) || StackNearlyExhausted())
     return TFastCalc::NotHandled;
   TProcedure* proc = o.Proc;
+  // The declaration read once per call (each read compares its text).
+  const TDeclInfo& info = proc->Info();
   // Arguments into the parameters' values: a plain Integer straight,
   // anything else as calc stores it. The arguments hold no call: nothing
   // ran yet when one of them is left to the token way.
@@ -805,13 +821,13 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     for (std::size_t p = 0; p < o.ArgForms.size(); ++p) {
       TScVariant* v = params[p].Value;
       const TCompiledExpr& arg = compiled_[static_cast<std::size_t>(o.ArgForms[p])];
-      if (proc->Info().Params[p].Mode == 1) {
+      if (info.Params[p].Mode == 1) {
         // A var parameter of a procedure's frame: the variable itself, as
         // ReadParams takes it (writable, of the parameter's type);
         // anything else goes the token way, which reports it.
         const TCompiledOperand& a = arg.Operands[0];
         TScVariant* target = SlotOperand(a, locals);
-        const TTypeRec* declared = GetTypeLink(Types->ByHandle(proc->Info().Params[p].Type));
+        const TTypeRec* declared = GetTypeLink(Types->ByHandle(info.Params[p].Type));
         if (!target || !a.SeenValue || (a.SeenValue->Flags & 1) || (target->Flags & 1) || target->VType != declared)
           return TFastCalc::NotHandled;
         v->Ref1 = target;
@@ -837,6 +853,14 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
           continue;
         }
       }
+      if (!arg.HasCall && v->VType && v->VType->Kind != vkVarRef) {
+        // Numbers unboxed and stored as CalcCompiled stores them (its own
+        // quick ways give the same); what they leave goes its way.
+        const int dk = v->VType->Kind;
+        TNumber number{};
+        Parser.SetCurrentIndex(arg.EndIndex);
+        if (EvalNumbers(arg, locals, dk, number) && StoreNumber(v, dk, number)) continue;
+      }
       Parser.SetCurrentIndex(o.ArgStarts[p]);
       const TFastCalc r = CalcCompiled(locals, v, CSTI_CloseRound);
       if (r != TFastCalc::Done) return r;
@@ -847,7 +871,7 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     type = result->VType;
     NumberOf(result, out);
   };
-  if (TCallFrame* frame = ReadyFrame(o)) {
+  if (TCallFrame* frame = ReadyFrame(o, info)) {
     // The frame of the last call: its values take the arguments, Result
     // starts at zero, and the body's compiled statement runs as RunBegin
     // runs it (found once; without one, RunBegin itself).
@@ -872,6 +896,8 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     ProcStack.push_back(proc);
     TVariableList* savedLocals = CurrLocals;
     CurrLocals = &frame->Params;
+    TCallFrame* const savedFrame = runFrame_;
+    runFrame_ = frame;
     const int saved = Parser.CurrentIndex();
     Parser.SetCurrentIndex(frame->Entry);
     TScValueList with;
@@ -892,13 +918,13 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
     Parser.SetCurrentIndex(saved);
     ProcStack.pop_back();
     CurrLocals = savedLocals;
+    runFrame_ = savedFrame;
     if (!ok || Error.ErrorCode != 0) return TFastCalc::Failed;
     if (frame->Result) give(frame->Result);
     return TFastCalc::Done;
   }
   // As DoProc: the list's storage from earlier calls, the arguments
   // evaluated into values of the parameters' types, the body run.
-  const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   if (!rt || !CopiedKind(rt->Kind) || info.Params.size() != o.ArgStarts.size()) return TFastCalc::NotHandled;
   TVariableList params;
@@ -962,7 +988,8 @@ bool TScPasScript::StoreNumber(TScVariant* dest, int dk, const TNumber& v) {
     return true;
   }
   if (KindIsReal(dk) && (KindIsInteger(v.Kind) || KindIsReal(v.Kind))) {
-    SetReal(dest, KindIsInteger(v.Kind) ? static_cast<long double>(v.I) : v.R);
+    // dest is the real itself (a reference's kind is none of these).
+    SetRealOfKind(dest, dk, KindIsInteger(v.Kind) ? static_cast<long double>(v.I) : v.R);
     return true;
   }
   if (dk == vkBoolean && v.Kind == vkBoolean) {
@@ -981,7 +1008,7 @@ TScPasScript::TFastCalc TScPasScript::CallStatement(const TCompiledOperand& o, T
   return CallNumber(o, locals, unused, type);
 }
 
-TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
+TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o, const TDeclInfo& info) {
   TProcedure* proc = o.Proc;
   if (o.Frame && o.Frame->Proc != proc) return nullptr;
   // The first frame not in use, one per depth of calls through this site.
@@ -992,7 +1019,6 @@ TScPasScript::TCallFrame* TScPasScript::ReadyFrame(const TCompiledOperand& o) {
     while (frame && frame->InUse) frame = frame->Deeper ? frame->Deeper : DeeperFrame(*frame);
   }
   if (frame) o.Frame->Hint = frame;
-  const TDeclInfo& info = proc->Info();
   TTypeRec* rt = Types->ByHandle(info.Result);
   // A function's frame of a number result, a procedure's of none.
   if (frame && (frame->Result == nullptr) != (rt == nullptr)) return nullptr;
@@ -1031,6 +1057,7 @@ TScPasScript::TCallFrame* TScPasScript::DeeperFrame(TCallFrame& f) {
   frame->LocalsEpoch = f.LocalsEpoch;
   frame->LocalsGlobals = f.LocalsGlobals;
   frame->Shallower = &f;
+  frame->Family = f.Family;  // the same names at the same places
   f.Deeper = frame.get();
   callFrames_.push_back(std::move(frame));
   return f.Deeper;
@@ -1041,6 +1068,8 @@ void TScPasScript::ClearCallFrames() {
     VM_Clear(f->Params);  // Result among them, as RESULT
   }
   callFrames_.clear();
+  frameFamilies_.clear();
+  runFrame_ = nullptr;
   // Loops bound over a frame's locals are bound afresh.
   for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;
 }
@@ -1136,6 +1165,7 @@ TScPasScript::TCallFrame* TScPasScript::CallFrameFor(const TCompiledOperand& o, 
     }
   o.NoFrame = false;
   o.Frame = frame.get();
+  JoinFrameFamily(*frame);
   callFrames_.push_back(std::move(frame));
   return o.Frame;
 }
@@ -1223,6 +1253,66 @@ bool TScPasScript::EvalIntegers(const TCompiledExpr& e, TVariableList* locals, s
   // EvalNumbers where every integer is an Integer (32 bits, signed): each
   // result wraps to 32 bits, a comparison gives a boolean, booleans meet
   // only with and, or and xor. Anything else answers false.
+  // One Integer or Boolean (a variable or a literal), or one operator on
+  // two Integers: read and applied straight, as the steps below do;
+  // anything else (or a kind they refuse) goes the steps.
+  if (e.Postfix.size() == 1 || (e.Postfix.size() == 3 && e.Postfix[2] < 0)) {
+    auto plain = [&](const TCompiledOperand& o, std::int64_t& v, bool& b) {
+      if (o.PrefixCount != 0) return false;
+      if (o.From == TCompiledOperand::IntLiteral) {
+        v = o.Int;
+        b = false;
+        return true;
+      }
+      if (o.From != TCompiledOperand::Slot) return false;
+      const TScVariant* x = SlotOperand(o, locals);
+      if (!x || !x->VType) return false;
+      b = x->VType->Kind == vkBoolean;
+      if (b) v = x->N.u8 ? 1 : 0;
+      else if (x->VType->Kind == vkLongInt) v = x->N.i32;
+      else return false;
+      return true;
+    };
+    std::int64_t a = 0, c = 0;
+    bool ab = false, cb = false;
+    if (e.Postfix.size() == 1) {
+      if (e.Postfix[0] == 0 && !e.Operands.empty() && plain(e.Operands[0], a, ab)) {
+        out = a;
+        isBoolean = ab;
+        return true;
+      }
+    } else if (e.Postfix[0] == 0 && e.Postfix[1] == 1 && e.Operands.size() == 2 &&
+               plain(e.Operands[0], a, ab) && !ab && plain(e.Operands[1], c, cb) && !cb) {
+      const TPerformType op = e.Ops[static_cast<std::size_t>(-e.Postfix[2] - 1)];
+      const std::uint32_t ua = static_cast<std::uint32_t>(a), uc = static_cast<std::uint32_t>(c);
+      isBoolean = false;
+      if (IsComparison(op)) {
+        out = Compared(op, a < c ? -1 : a > c ? 1 : 0) ? 1 : 0;
+        isBoolean = true;
+        return true;
+      }
+      switch (op) {
+        case PtPlus: out = static_cast<std::int32_t>(ua + uc); return true;
+        case ptMinus: out = static_cast<std::int32_t>(ua - uc); return true;
+        case PtMul: out = static_cast<std::int32_t>(ua * uc); return true;
+        case PtAnd: out = static_cast<std::int32_t>(ua & uc); return true;
+        case ptOr: out = static_cast<std::int32_t>(ua | uc); return true;
+        case ptXor: out = static_cast<std::int32_t>(ua ^ uc); return true;
+        case PtIntDiv:
+        case PtIntMod:
+          // As the steps below divide.
+          if (c == 0) return false;
+          if (c == -1) {
+            out = op == PtIntDiv ? static_cast<std::int32_t>(0u - ua) : 0;
+          } else {
+            const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(c);
+            out = op == PtIntDiv ? x / y : x % y;
+          }
+          return true;
+        default: return false;  // shifts: the way of values, as below
+      }
+    }
+  }
   struct Item {
     std::int64_t V;
     bool B;

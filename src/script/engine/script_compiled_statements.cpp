@@ -1362,7 +1362,7 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       }
       if (KindIsReal(kind) && (isInteger || isReal)) {
         Parser.SetCurrentIndex(e.EndIndex);
-        SetReal(target, isInteger ? static_cast<long double>(number.I) : number.R);
+        SetRealOfKind(target, kind, isInteger ? static_cast<long double>(number.I) : number.R);
         return TFastCalc::Done;
       }
       if (kind == vkBoolean && number.Kind == vkBoolean) {
@@ -1848,6 +1848,10 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       TBoundScope scope{bound_, boundDepth_, bound_};
       const TCompiledStmt* inPlace[kMaxInPlace];
       std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
+      if (value && withList.empty() && KeptLoop(s, locals)) {
+        EnterBound(scope, s, locals);
+        if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
+      }
       while (value) {
         Parser.MoveTo(body.Start);
         if (ExecRunLine()) return false;
@@ -1880,7 +1884,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       const TCompiledStmt* inPlace[kMaxInPlace];
       std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
       for (bool first = true;; first = false) {
-        if (!first && !scope.tried && withList.empty()) {
+        if ((!first || KeptLoop(s, locals)) && !scope.tried && withList.empty()) {
           EnterBound(scope, s, locals);
           inPlaceCount = InPlaceItems(s, s, locals, inPlace);
         }

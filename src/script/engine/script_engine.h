@@ -421,6 +421,10 @@ class TScPasScript {
     // to be tried.
     mutable TCallFrame* Frame = nullptr;
     mutable bool NoFrame = false;
+    // The family of call frames (TCallFrame::Family) whose list the name
+    // was last checked against, 0 none: every frame of it holds the same
+    // names at the same places, so the check holds for each of them.
+    mutable std::uint64_t SeenFamily = 0;
     // For Std's Ord(StrGet(...)): the inner name's token and procedure.
     std::int32_t InnerToken = -1;
     TProcedure* InnerProc = nullptr;
@@ -450,15 +454,32 @@ class TScPasScript {
     // Of the call site's own frame: the frame the last call took, where the
     // next one starts looking for a frame not in use.
     TCallFrame* Hint = nullptr;
+    // Frames of one procedure whose lists hold the same names at the same
+    // places (every depth of every call site) share a family number, never
+    // given twice (script_compiled_calls.cpp).
+    std::uint64_t Family = 0;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  // The frame whose list the running compiled call's body has as its
+  // locals (nullptr outside one), and the family a list belongs to: 0 for
+  // any list but that frame's.
+  TCallFrame* runFrame_ = nullptr;
+  std::uint64_t FamilyOf(const TVariableList* list) const {
+    return runFrame_ && list == &runFrame_->Params ? runFrame_->Family : 0;
+  }
+  // Puts a new frame into its procedure's family (one whose names are the
+  // frame's, at the same places), or into a new one.
+  void JoinFrameFamily(TCallFrame& f);
+  std::unordered_map<const TProcedure*, const TCallFrame*> frameFamilies_;
+  std::uint64_t lastFamily_ = 0;
   // A frame like `f` for the next depth (its values new, zero).
   TCallFrame* DeeperFrame(TCallFrame& f);
   void ClearCallFrames();
   TCallFrame* CallFrameFor(const TCompiledOperand& o, TProcedure* proc, TTypeRec* resultType);
   // The call site's frame (made the first time) with its body's compiled
   // statement looked for; nullptr when the call has none or it is in use.
-  TCallFrame* ReadyFrame(const TCompiledOperand& o);
+  TCallFrame* ReadyFrame(const TCompiledOperand& o) { return ReadyFrame(o, o.Proc->Info()); }
+  TCallFrame* ReadyFrame(const TCompiledOperand& o, const TDeclInfo& info);
   struct TCompiledExpr {
     std::vector<TCompiledOperand> Operands;
     std::vector<TPerformType> Ops;  // Ops[k] stands between operands k and k + 1
@@ -517,7 +538,10 @@ class TScPasScript {
   // epoch: the filter in front of it is rebuilt, and the epoch moves on,
   // whenever the list changed).
   bool CallTargetSeen(const TCompiledOperand& o, const TVariableList* locals) const {
-    return locals == o.SeenList && o.ProcEpoch == procEpoch_ && (locals ? locals->size() : 0) == o.SeenLocals &&
+    // Another frame of the family the locals were searched in has their
+    // names and size.
+    return (locals == o.SeenList || (o.SeenFamily != 0 && FamilyOf(locals) == o.SeenFamily)) &&
+           o.ProcEpoch == procEpoch_ && (locals ? locals->size() : 0) == o.SeenLocals &&
            Variables.size() == o.SeenGlobals && procBloomSize_ == Procedures.size() &&
            procBloomBack_ == (Procedures.empty() ? nullptr : Procedures.back());
   }
@@ -755,6 +779,11 @@ class TScPasScript {
   TBoundFrame* BindLoop(const TCompiledStmt& s, TVariableList* locals);
   // Binds s for the rest of the loop scope stands for (once per scope).
   void EnterBound(TBoundScope& scope, const TCompiledStmt& s, TVariableList* locals);
+  // Loop s was bound last at this depth over these locals and its steps
+  // stand (a loop of a function whose call site keeps its frame): it is
+  // bound from its first pass, its slots checked before the first bound
+  // statement runs.
+  bool KeptLoop(const TCompiledStmt& s, const TVariableList* locals) const;
   void BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, int depth);
   TScVariant* BoundOperand(const TCompiledOperand& o, TVariableList* locals, bool target);
   // A variable or field read in a loop: resolved and its binding kept;
@@ -925,9 +954,17 @@ class TScPasScript {
   TScVariant* SlotOperand(const TCompiledOperand& o, TVariableList* locals) const {
     const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
     const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
-    if (list && list == o.SeenList && at < list->size()) {
+    if (list && at < list->size()) {
       TScVariant* v = (*list)[at].Value;
-      if (v && v == o.SeenValue) return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+      // The slot seen last, or the same place in another frame of the
+      // family its name was checked in (SeenValue follows the slot).
+      if (v && list == o.SeenList && v == o.SeenValue)
+        return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+      if (v && o.SeenFamily != 0 && list != o.SeenList && FamilyOf(list) == o.SeenFamily) {
+        o.SeenList = list;
+        o.SeenValue = v;
+        return v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
+      }
     }
     return SlotOperandChecked(o, locals);
   }

@@ -1226,6 +1226,31 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n)); end.",
       "var n: Integer; function G(k: Integer): Integer; var H: Integer; begin Result := k + H; end;"
       " procedure H; begin end; begin n := 0; n := n + G(1) + G(2); end.",
+      // loops of a function bound from their first pass when kept from the call before: a while over
+      // the frame's locals at each depth of a recursion and through two call sites, a repeat, a global
+      // they read changed between calls, a loop without a pass, a division by zero in a later call's loop
+      "var i, n, g: Integer; function W(a, d: Integer): Integer; var t: Integer; begin while a > 0 do begin"
+      " t := t + a mod 3 + g; a := a - 1; end; if d > 0 then t := t + W(t mod 5 + d, d - 1); Result := t; end;"
+      " function V(u: Integer): Integer; begin Result := g; repeat u := u - 1; Result := Result * 2 + u; until u <= 0;"
+      " end;"
+      " begin n := 0; g := 0; for i := 1 to 9 do begin g := i mod 4; n := n + W(i mod 6, i mod 4) - W(0, 1); end;"
+      " for i := 1 to 6 do begin g := i mod 3; n := n + W(i, 0) + V(i mod 4); end; g := 5; n := n + W(3, 2);"
+      " for i := 1 to 5 do n := n - V(i); WriteLn(IntToStr(n)); end.",
+      "var i, n, g: Integer; function W(a: Integer): Integer; var t: Integer; begin while a > 0 do begin"
+      " t := t + 12 div g; a := a - 1; end; Result := t; end;"
+      " begin n := 0; for i := 3 downto -1 do begin g := i; n := n + W(2); end; end.",
+      // library functions in a recursive function's body, read at every depth; a local taking a
+      // library function's name in another function
+      "var n: Integer; t: string; function R(k: Integer): Integer; begin if k > 0 then begin"
+      " Result := Trunc(Sqrt(k * 9)) - Length(t) + k; Result := Result + R(k - 1); end else Result := Pos('c', t); end;"
+      " function S(k: Integer): Integer; var Length: Integer; begin Length := k; Result := Length * 2; end;"
+      " begin t := 'abcd'; n := R(12) + R(3) + S(4); WriteLn(IntToStr(n)); end.",
+      // a procedure's loop over its var parameter, kept from the call before through the same call
+      // site, the parameter standing for another depth's local at each call
+      "var n: Integer; procedure P(var x: Integer; k: Integer); begin while k > 0 do begin x := x + k; k := k - 1;"
+      " end; end;"
+      " procedure Q(d: Integer); var t: Integer; begin P(t, d + 2); if d > 0 then Q(d - 1); n := n * 3 + t; end;"
+      " begin n := 0; Q(4); Q(2); WriteLn(IntToStr(n)); end.",
       // procedures called as statements: value parameters of several kinds, locals, exit, recursion
       // (a call while its frame is in use), a division by zero at a later pass, in for bodies and blocks
       "var i, n: Integer; x: Double;"
@@ -1246,6 +1271,24 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " begin n := 0; x := 1; SetArrayLength(a, 2); for i := 1 to 7 do Bump(n, i); for i := 1 to 3 do begin Half(x, n);"
       " Twice(n); Bump(a[1], i); Bump(r.X, n); end; Hanoi(5, n);"
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(r.X)); end.",
+      // arguments of real and other number parameters stored from their unboxed values: literals
+      // typed by the parameter (0.1 + 0.2 differs as Double and as Extended), '/', library functions,
+      // Single, Byte and Boolean parameters, a prefix left to calc, a recursion passing a real on
+      "var i: Integer; x, y, z: Double; f: Single; b: Byte; p: Boolean;"
+      " function Id(a: Double): Double; begin Result := a; end;"
+      " function H(a: Double; s: Single; w: Byte; q: Boolean): Double; begin Result := a + s + w; if q then"
+      " Result := -Result; end;"
+      " function R(k: Integer; a: Double): Double; begin if k > 0 then Result := R(k - 1, a / 3 + 0.1) + a"
+      " else Result := a; end;"
+      " begin x := 0; f := 0.5; b := 250; p := True;"
+      " for i := 1 to 9 do x := x + H(0.1 + 0.2, 0.1 + i / 7, b + i, i mod 3 = 0);"
+      " y := R(6, 0.1 + 0.2) + H(Sqrt(i) * f, Trunc(i / 4), 200 + 100, not p); z := Id(0.1 + 0.2);"
+      " WriteLn(FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z)); end.",
+      // a division by zero in a real argument at a later pass, a text given to a real parameter
+      "var i: Integer; x: Double; function H(a: Double): Double; begin Result := a * 2; end;"
+      " begin x := 0; for i := 3 downto -1 do x := x + H(12 div i + 0.5); end.",
+      "var x: Double; s: string; function H(a: Double): Double; begin Result := a * 2; end;"
+      " begin s := 'a'; x := H(1.5); x := x + H(s); end.",
       // a var parameter given the loop's variable, a variable of another type, an expression
       "var i, n: Integer; b: Byte; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
       " begin n := 0; Bump(n, 2); for i := 1 to 3 do Bump(i, 1); end.",

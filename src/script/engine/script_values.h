@@ -262,6 +262,17 @@ inline bool KindIsString(int k) { return k == vkChar || k == vkString; }
 inline int KindOf(const TScVariant* v) { return v && v->VType ? static_cast<int>(v->VType->Kind) : 0; }
 /// Rounds to the nearest integer, halves to the even neighbour.
 std::int64_t RoundEven(long double x);
+/// SetReal of a value that is no reference, its kind (a real's) known.
+inline void SetRealOfKind(TScVariant* v, int kind, long double x) {
+  switch (kind) {
+    case vkReal:
+    case vkDouble: v->N.f64 = static_cast<double>(x); break;
+    case vkSingle: v->N.f32 = static_cast<float>(x); break;
+    case vkExtended: v->N.f80 = x; break;
+    case vkComp: v->N.i64 = RoundEven(x); break;
+    default: break;
+  }
+}
 
 /// The field of a record value named `upperName`, or nil.
 TScVariant* GetRecordField(TScVariant* rec, std::string_view upperName, const TTypeManager* table);
