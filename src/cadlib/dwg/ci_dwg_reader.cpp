@@ -186,13 +186,10 @@ void TDwgDecoder::Read2004Sections() {
           break;
         }
         const std::size_t room = std::size_t(std::min<uint64_t>(maxSize, sectionSize - start));
-        std::string page;
-        if (compressed == 2) {
-          DecompressDwg2004(d + pageAt, dataSize, page, room);
-        } else {
-          page.assign(reinterpret_cast<const char*>(d + pageAt), std::min<std::size_t>(dataSize, room));
-        }
-        std::memcpy(out.data() + start, page.data(), std::min(page.size(), room));
+        // Straight into the section at the page's place.
+        auto* to = reinterpret_cast<uint8_t*>(out.data()) + start;
+        if (compressed == 2) DecompressDwg2004(d + pageAt, dataSize, to, room);
+        else std::memcpy(to, d + pageAt, std::min<std::size_t>(dataSize, room));
       }
       if (!out.empty()) sections_[index] = {reinterpret_cast<const uint8_t*>(out.data()), out.size()};
     }
