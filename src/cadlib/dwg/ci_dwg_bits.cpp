@@ -293,10 +293,21 @@ std::string TdwgBits::Bytes(std::size_t n) {
     std::memcpy(s.data(), data_ + (pos_ >> 3), n);
     pos_ += uint64_t(n) * 8;
   } else {
-    // Each byte straddles two stored ones.
+    // Each byte straddles two stored ones (the first n + 1 of them hold the
+    // bits); eight at a time from a big-endian word shifted whole.
     const unsigned shift = unsigned(pos_ & 7);
     const uint8_t* from = data_ + (pos_ >> 3);
-    for (std::size_t i = 0; i < n; ++i) s[i] = char(uint8_t((from[i] << shift) | (from[i + 1] >> (8 - shift))));
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, from + i, 8);
+        w = (__builtin_bswap64(w) << shift) | (from[i + 8] >> (8 - shift));
+        w = __builtin_bswap64(w);
+        std::memcpy(s.data() + i, &w, 8);
+      }
+    }
+    for (; i < n; ++i) s[i] = char(uint8_t((from[i] << shift) | (from[i + 1] >> (8 - shift))));
     pos_ += uint64_t(n) * 8;
   }
   return s;
