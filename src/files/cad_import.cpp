@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <numbers>
@@ -770,17 +771,28 @@ std::unique_ptr<cadlib::TciCADImage> LoadCadImage(const std::string& path) {
       if (WindowSeams().SetStatusText) WindowSeams().SetStatusText(1, "");
     }
   } done{*image};
-  // A DWG drawing is read into some 16 bytes of memory a byte of file (the
-  // outlines of its arcs above all): that much of the heap's fresh pages is
-  // mapped at once, far cheaper than a fault a page (at most 16 MiB, so that
-  // an over-estimate leaves little behind).
+  // A DWG drawing of release 2000 and before is read into some 16 bytes of
+  // memory a byte of file (the outlines of its arcs above all): that much of
+  // the heap's fresh pages is mapped at once, far cheaper than a fault a page
+  // (at most 16 MiB, so that an over-estimate leaves little behind). A file
+  // of release 2004 and later is compressed pages and what else it carries
+  // (a preview bitmap, images), often far more than its drawing: 4 bytes a
+  // byte for the file and its decoded pages, and the reader maps what the
+  // rest takes once it knows the drawing's decoded size (cadlib::LoadDWG).
   std::string ext = platform::ExtractFileExt(path);
   for (char& c : ext) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   if (ext == ".DWG") {
+    const std::string file = platform::ResolvePath(path);
     struct stat st {};
-    constexpr std::size_t kBytesPerFileByte = 16, kMost = std::size_t{16} << 20;
-    if (::stat(platform::ResolvePath(path).c_str(), &st) == 0 && st.st_size > 0)
-      platform::PopulateHeap(std::min(std::size_t(st.st_size) * kBytesPerFileByte, kMost));
+    char version[7] = {};
+    if (FILE* f = std::fopen(file.c_str(), "rb")) {
+      if (std::fread(version, 1, 6, f) != 6) version[0] = 0;
+      std::fclose(f);
+    }
+    const bool sectioned = std::string_view(version, 4) == "AC10" && std::string_view(version + 4, 2) >= "18";
+    const std::size_t bytesPerFileByte = sectioned ? 4 : 16, most = std::size_t{16} << 20;
+    if (::stat(file.c_str(), &st) == 0 && st.st_size > 0)
+      platform::PopulateHeap(std::min(std::size_t(st.st_size) * bytesPerFileByte, most));
   }
   image->LoadFromFile(path);
   return image;

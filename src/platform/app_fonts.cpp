@@ -1,7 +1,5 @@
 #include "platform/app_fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
@@ -9,6 +7,7 @@
 #include <mutex>
 
 #include "platform/font_map.h"
+#include "platform/fontconfig_calls.h"
 #include "platform/numbers.h"
 
 namespace platform {
@@ -34,7 +33,8 @@ std::string AddApplicationFont(const std::filesystem::path& file) {
   const QStringList families = QFontDatabase::applicationFontFamilies(id);
   if (families.isEmpty()) return {};
   // The same file for fontconfig, so outlines and name look-ups find it too.
-  FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+  if (const FontconfigCalls* fc = Fontconfig())
+    fc->FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
   ForgetMappedFamilies();
   return families.front().toStdString();
 }

@@ -1,46 +1,48 @@
 #include "platform/font_list.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "platform/font_map.h"
+#include "platform/fontconfig_calls.h"
 #include "platform/text_cp932.h"
 
 namespace platform {
 
 namespace {
 
-std::string GetString(FcPattern* p, const char* object, int n = 0) {
+std::string GetString(const FontconfigCalls& fc, FcPattern* p, const char* object, int n = 0) {
   FcChar8* s = nullptr;
-  if (FcPatternGetString(p, object, n, &s) != FcResultMatch || !s) return {};
+  if (fc.FcPatternGetString(p, object, n, &s) != FcResultMatch || !s) return {};
   return reinterpret_cast<const char*>(s);
 }
 
-int GetInt(FcPattern* p, const char* object, int fallback) {
+int GetInt(const FontconfigCalls& fc, FcPattern* p, const char* object, int fallback) {
   int v = fallback;
-  FcPatternGetInteger(p, object, 0, &v);
+  fc.FcPatternGetInteger(p, object, 0, &v);
   return v;
 }
 
 // How far a face is from the regular upright face of its family.
-int Distance(FcPattern* p) {
-  return std::abs(GetInt(p, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) +
-         10 * std::abs(GetInt(p, FC_SLANT, FC_SLANT_ROMAN) - FC_SLANT_ROMAN);
+int Distance(const FontconfigCalls& fc, FcPattern* p) {
+  return std::abs(GetInt(fc, p, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) +
+         10 * std::abs(GetInt(fc, p, FC_SLANT, FC_SLANT_ROMAN) - FC_SLANT_ROMAN);
 }
 
 }  // namespace
 
 std::vector<FontListEntry> EnumerateFonts() {
   std::vector<FontListEntry> list;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_SPACING, FC_FONTFORMAT,
+  const FontconfigCalls* calls = Fontconfig();
+  if (!calls) return list;
+  const FontconfigCalls& fc = *calls;
+  FcPattern* pattern = fc.FcPatternCreate();
+  FcObjectSet* objects = fc.FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_SPACING, FC_FONTFORMAT,
                                           FC_LANG, FC_SCALABLE, FC_WEIGHT, FC_SLANT, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
+  FcFontSet* set = fc.FcFontList(nullptr, pattern, objects);
+  fc.FcObjectSetDestroy(objects);
+  fc.FcPatternDestroy(pattern);
   if (!set) return list;
 
   struct Best {
@@ -50,14 +52,14 @@ std::vector<FontListEntry> EnumerateFonts() {
   std::map<std::string, Best> families;  // by family
   for (int i = 0; i < set->nfont; ++i) {
     FcPattern* p = set->fonts[i];
-    const std::string family = GetString(p, FC_FAMILY);
+    const std::string family = GetString(fc, p, FC_FAMILY);
     if (family.empty()) continue;
     FontListEntry e;
     e.family = family;
     std::string shown = family;
     for (int n = 0;; ++n) {
-      const std::string lang = GetString(p, FC_FAMILYLANG, n);
-      const std::string name = GetString(p, FC_FAMILY, n);
+      const std::string lang = GetString(fc, p, FC_FAMILYLANG, n);
+      const std::string name = GetString(fc, p, FC_FAMILY, n);
       if (name.empty()) break;
       if (lang == "ja") {
         shown = name;
@@ -65,21 +67,21 @@ std::vector<FontListEntry> EnumerateFonts() {
       }
     }
     e.name = Utf8ToCp932(shown);
-    e.file = GetString(p, FC_FILE);
+    e.file = GetString(fc, p, FC_FILE);
     FcBool scalable = FcFalse;
-    FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
-    const std::string format = GetString(p, FC_FONTFORMAT);
+    fc.FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
+    const std::string format = GetString(fc, p, FC_FONTFORMAT);
     e.true_type = scalable && (format == "TrueType" || format == "CFF");
-    const int spacing = GetInt(p, FC_SPACING, FC_PROPORTIONAL);
+    const int spacing = GetInt(fc, p, FC_SPACING, FC_PROPORTIONAL);
     e.fixed_pitch = spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
     FcLangSet* langs = nullptr;
-    if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs)
-      e.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-    const int d = Distance(p);
+    if (fc.FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs)
+      e.japanese = fc.FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+    const int d = Distance(fc, p);
     auto it = families.find(family);
     if (it == families.end() || d < it->second.distance) families[family] = {std::move(e), d};
   }
-  FcFontSetDestroy(set);
+  fc.FcFontSetDestroy(set);
 
   for (auto& [family, best] : families) list.push_back(std::move(best.entry));
   std::sort(list.begin(), list.end(), [](const FontListEntry& a, const FontListEntry& b) { return a.name < b.name; });

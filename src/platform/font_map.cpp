@@ -1,13 +1,12 @@
 #include "platform/font_map.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "platform/fontconfig_calls.h"
 #include "platform/text_cp932.h"
 
 namespace platform {
@@ -81,33 +80,35 @@ bool SameFamily(std::string_view a, std::string_view b) {
 // of its family names is that family.
 ResolvedFont Match(const std::string& family, bool exact) {
   ResolvedFont r;
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  const FontconfigCalls* fc = Fontconfig();
+  if (!fc) return r;
+  FcPattern* pat = fc->FcPatternCreate();
+  fc->FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  fc->FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  fc->FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  fc->FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
-  FcPattern* m = FcFontMatch(nullptr, pat, &res);
-  FcPatternDestroy(pat);
+  FcPattern* m = fc->FcFontMatch(nullptr, pat, &res);
+  fc->FcPatternDestroy(pat);
   if (!m) return r;
   FcChar8* file = nullptr;
   FcChar8* fam = nullptr;
   int index = 0;
   bool family_ok = !exact;
-  for (int i = 0; FcPatternGetString(m, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
+  for (int i = 0; fc->FcPatternGetString(m, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
     if (i == 0) r.family = reinterpret_cast<const char*>(fam);
     if (exact && SameFamily(reinterpret_cast<const char*>(fam), family)) {
       family_ok = true;
       r.family = reinterpret_cast<const char*>(fam);
     }
   }
-  if (family_ok && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(m, FC_INDEX, 0, &index);
+  if (family_ok && fc->FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+    fc->FcPatternGetInteger(m, FC_INDEX, 0, &index);
     r.file = reinterpret_cast<const char*>(file);
     r.face_index = index;
     r.found = true;
   }
-  FcPatternDestroy(m);
+  fc->FcPatternDestroy(m);
   if (!r.found) r = ResolvedFont{};
   return r;
 }

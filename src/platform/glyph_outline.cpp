@@ -1,16 +1,11 @@
 #include "platform/glyph_outline.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_FONT_FORMATS_H
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "platform/font_map.h"
+#include "platform/freetype_calls.h"
 
 namespace platform {
 
@@ -21,7 +16,8 @@ FT_Library Library() {
   static FT_Library library = nullptr;
   static std::once_flag once;
   std::call_once(once, [] {
-    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    const FreeTypeCalls* ft = FreeType();
+    if (!ft || ft->FT_Init_FreeType(&library) != 0) library = nullptr;
   });
   return library;
 }
@@ -71,12 +67,13 @@ void Scale(OutlinePoint& p, double k) {
 
 struct OutlineFont::Impl {
   FT_Face face = nullptr;
+  const FreeTypeCalls* ft = nullptr;  // set whenever face is
 };
 
 OutlineFont::OutlineFont() : impl_(std::make_unique<Impl>()) {}
 
 OutlineFont::~OutlineFont() {
-  if (impl_->face) FT_Done_Face(impl_->face);
+  if (impl_->face) impl_->ft->FT_Done_Face(impl_->face);
 }
 
 std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& file, int face_index,
@@ -87,7 +84,9 @@ std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& file
     return nullptr;
   }
   std::unique_ptr<OutlineFont> font(new OutlineFont);
-  if (FT_New_Face(lib, file.c_str(), face_index, &font->impl_->face) != 0) {
+  const FreeTypeCalls* ft = FreeType();  // loaded: Library() has its library
+  font->impl_->ft = ft;
+  if (ft->FT_New_Face(lib, file.c_str(), face_index, &font->impl_->face) != 0) {
     font->impl_->face = nullptr;
     if (error) *error = "Cannot read the font file " + file.string();
     return nullptr;
@@ -96,7 +95,7 @@ std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& file
     if (error) *error = "The font has no outlines: " + file.string();
     return nullptr;
   }
-  FT_Select_Charmap(font->impl_->face, FT_ENCODING_UNICODE);
+  ft->FT_Select_Charmap(font->impl_->face, FT_ENCODING_UNICODE);
   return font;
 }
 
@@ -114,7 +113,7 @@ std::string OutlineFont::FamilyName() const {
 }
 
 bool OutlineFont::IsCff() const {
-  const char* format = FT_Get_Font_Format(impl_->face);
+  const char* format = impl_->ft->FT_Get_Font_Format(impl_->face);
   return format && (std::strcmp(format, "CFF") == 0 || std::strcmp(format, "Type 1") == 0 ||
                     std::strcmp(format, "CID Type 1") == 0);
 }
@@ -122,20 +121,20 @@ bool OutlineFont::IsCff() const {
 int OutlineFont::UnitsPerEm() const { return impl_->face->units_per_EM; }
 
 int OutlineFont::CellAscent() const {
-  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(impl_->face, FT_SFNT_OS2));
+  auto* os2 = static_cast<TT_OS2*>(impl_->ft->FT_Get_Sfnt_Table(impl_->face, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) return os2->usWinAscent;
   return std::abs(impl_->face->ascender);
 }
 
 int OutlineFont::CellDescent() const {
-  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(impl_->face, FT_SFNT_OS2));
+  auto* os2 = static_cast<TT_OS2*>(impl_->ft->FT_Get_Sfnt_Table(impl_->face, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) return os2->usWinDescent;
   return std::abs(impl_->face->descender);
 }
 
 std::array<std::uint8_t, 10> OutlineFont::Panose() const {
   std::array<std::uint8_t, 10> p{};
-  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(impl_->face, FT_SFNT_OS2));
+  auto* os2 = static_cast<TT_OS2*>(impl_->ft->FT_Get_Sfnt_Table(impl_->face, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF) std::copy(os2->panose, os2->panose + 10, p.begin());
   return p;
 }
@@ -143,9 +142,9 @@ std::array<std::uint8_t, 10> OutlineFont::Panose() const {
 GlyphOutline OutlineFont::Outline(char32_t code) const {
   GlyphOutline g;
   FT_Face face = impl_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, code);
+  const FT_UInt index = impl_->ft->FT_Get_Char_Index(face, code);
   if (index == 0) return g;
-  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return g;
+  if (impl_->ft->FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return g;
   if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return g;
   g.found = true;
   g.advance = static_cast<double>(face->glyph->metrics.horiAdvance);
@@ -156,7 +155,7 @@ GlyphOutline OutlineFont::Outline(char32_t code) const {
   funcs.conic_to = &Collector::ConicTo;
   funcs.cubic_to = &Collector::CubicTo;
   Collector c;
-  if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &c) != 0) return g;
+  if (impl_->ft->FT_Outline_Decompose(&face->glyph->outline, &funcs, &c) != 0) return g;
 
   for (auto& contour : c.contours) {
     if (contour.pieces.empty()) continue;

@@ -26,6 +26,9 @@ namespace {
 // The block below the first huge page (see GrowReserve).
 void* volatile heapFiller = nullptr;
 bool prepared = false;
+// The end of the pages PopulateHeap has mapped: the heap keeps them until it
+// is trimmed (ReturnFreeHeap), so a later call maps only what lies beyond.
+std::uintptr_t populatedEnd = 0;
 
 void GrowReserve() {
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -88,11 +91,14 @@ void PopulateHeap(std::size_t bytes) {
   // The free top of the heap: the blocks the next allocations take.
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
   const std::uintptr_t top = end - mallinfo2().keepcost;
-  const std::uintptr_t from = (top + kPage - 1) & ~(kPage - 1);
+  std::uintptr_t from = (top + kPage - 1) & ~(kPage - 1);
   const std::uintptr_t to = std::min<std::uintptr_t>((from + bytes) & ~(kPage - 1), end & ~(kPage - 1));
-  // Pages already there are left as they are; a kernel without the call
-  // refuses it and the pages come one fault at a time as before.
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  // The pages an earlier call mapped are there still (the kernel would walk
+  // them again for nothing); a kernel without the call refuses it and the
+  // pages come one fault at a time as before.
+  if (populatedEnd > from && populatedEnd <= end) from = populatedEnd;
+  if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0)
+    populatedEnd = to;
 #else
   (void)bytes;
 #endif
@@ -104,6 +110,7 @@ void ReturnFreeHeap() {
   // use (the touched pages of the reserve with it), then grows the reserve
   // anew: untouched, it costs nothing.
   malloc_trim(0);
+  populatedEnd = 0;
   if (prepared) GrowReserve();
 #endif
 }

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
-#include <jerror.h>
-
 #include "platform/bitmap.h"
+#include "platform/jpeg_calls.h"
+
+#include <jerror.h>  // after jpeglib.h
 
 namespace platform {
 
@@ -44,8 +44,8 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 
 void OutputMessage(j_common_ptr) {}
 
-void InitErrors(ErrorManager& err) {
-  jpeg_std_error(&err.pub);
+void InitErrors(const JpegCalls& j, ErrorManager& err) {
+  j.jpeg_std_error(&err.pub);
   err.pub.error_exit = ErrorExit;
   err.pub.emit_message = EmitMessage;
   err.pub.output_message = OutputMessage;
@@ -63,44 +63,44 @@ bool Fail(std::string* error, const char* text) {
 
 // The decoding steps, kept apart from C++ objects with destructors so that
 // the error jump skips none. Fills `rgb` (3 bytes a pixel) and the size.
-bool Decode(const std::uint8_t* data, size_t size, ErrorManager& err, unsigned char*& rgb,
+bool Decode(const JpegCalls& j, const std::uint8_t* data, size_t size, ErrorManager& err, unsigned char*& rgb,
             unsigned& width, unsigned& height, const char*& problem) {
   jpeg_decompress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   cinfo.err = &err.pub;
   unsigned char* volatile row = nullptr;
   if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
+    j.jpeg_destroy_decompress(&cinfo);
     std::free(row);
     std::free(rgb);
     rgb = nullptr;
     problem = err.message;
     return false;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
+  j.jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  j.jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  j.jpeg_read_header(&cinfo, TRUE);
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   if (std::uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels ||
       cinfo.image_width == 0 || cinfo.image_height == 0) {
-    jpeg_destroy_decompress(&cinfo);
+    j.jpeg_destroy_decompress(&cinfo);
     problem = "image too large or empty";
     return false;
   }
-  jpeg_start_decompress(&cinfo);
+  j.jpeg_start_decompress(&cinfo);
   width = cinfo.output_width;
   height = cinfo.output_height;
   const unsigned comps = static_cast<unsigned>(cinfo.output_components);
   if ((cmyk && comps != 4) || (!cmyk && comps != 3)) {
-    jpeg_destroy_decompress(&cinfo);
+    j.jpeg_destroy_decompress(&cinfo);
     problem = "unsupported colour layout";
     return false;
   }
   rgb = static_cast<unsigned char*>(std::malloc(size_t(width) * height * 3));
   row = static_cast<unsigned char*>(std::malloc(size_t(width) * comps));
   if (!rgb || !row) {
-    jpeg_destroy_decompress(&cinfo);
+    j.jpeg_destroy_decompress(&cinfo);
     std::free(row);
     std::free(rgb);
     rgb = nullptr;
@@ -110,7 +110,7 @@ bool Decode(const std::uint8_t* data, size_t size, ErrorManager& err, unsigned c
   while (cinfo.output_scanline < cinfo.output_height && !err.truncated) {
     const unsigned y = cinfo.output_scanline;
     JSAMPROW rows[1] = {row};
-    jpeg_read_scanlines(&cinfo, rows, 1);
+    j.jpeg_read_scanlines(&cinfo, rows, 1);
     unsigned char* dst = rgb + size_t(y) * width * 3;
     if (cmyk) {
       // Adobe writes CMYK inverted: the samples are 255 - ink.
@@ -125,15 +125,15 @@ bool Decode(const std::uint8_t* data, size_t size, ErrorManager& err, unsigned c
     }
   }
   if (err.truncated) {
-    jpeg_destroy_decompress(&cinfo);
+    j.jpeg_destroy_decompress(&cinfo);
     std::free(row);
     std::free(rgb);
     rgb = nullptr;
     problem = "data ends early (file truncated)";
     return false;
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
+  j.jpeg_finish_decompress(&cinfo);
+  j.jpeg_destroy_decompress(&cinfo);
   std::free(row);
   if (err.truncated) {
     std::free(rgb);
@@ -144,33 +144,33 @@ bool Decode(const std::uint8_t* data, size_t size, ErrorManager& err, unsigned c
   return true;
 }
 
-bool Encode(const unsigned char* rgb, unsigned width, unsigned height, int quality, ErrorManager& err,
+bool Encode(const JpegCalls& j, const unsigned char* rgb, unsigned width, unsigned height, int quality, ErrorManager& err,
             unsigned char*& out, unsigned long& out_size, const char*& problem) {
   jpeg_compress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   cinfo.err = &err.pub;
   if (setjmp(err.jump)) {
-    jpeg_destroy_compress(&cinfo);
+    j.jpeg_destroy_compress(&cinfo);
     std::free(out);
     out = nullptr;
     problem = err.message;
     return false;
   }
-  jpeg_create_compress(&cinfo);
-  jpeg_mem_dest(&cinfo, &out, &out_size);
+  j.jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
+  j.jpeg_mem_dest(&cinfo, &out, &out_size);
   cinfo.image_width = width;
   cinfo.image_height = height;
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
+  j.jpeg_set_defaults(&cinfo);
+  j.jpeg_set_quality(&cinfo, quality, TRUE);
+  j.jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW rows[1] = {const_cast<unsigned char*>(rgb + size_t(cinfo.next_scanline) * width * 3)};
-    jpeg_write_scanlines(&cinfo, rows, 1);
+    j.jpeg_write_scanlines(&cinfo, rows, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
+  j.jpeg_finish_compress(&cinfo);
+  j.jpeg_destroy_compress(&cinfo);
   return true;
 }
 
@@ -184,12 +184,14 @@ bool LooksLikeJpeg(std::span<const std::uint8_t> data) {
 
 bool ReadJpeg(std::span<const std::uint8_t> data, Bitmap& out, std::string* error) {
   if (!LooksLikeJpeg(data)) return Fail(error, "not a JPEG file (no start marker)");
+  const JpegCalls* j = Jpeg();
+  if (!j) return Fail(error, "the JPEG library cannot be loaded");
   ErrorManager err;
-  InitErrors(err);
+  InitErrors(*j, err);
   unsigned char* rgb = nullptr;
   unsigned width = 0, height = 0;
   const char* problem = nullptr;
-  if (!Decode(data.data(), data.size(), err, rgb, width, height, problem))
+  if (!Decode(*j, data.data(), data.size(), err, rgb, width, height, problem))
     return Fail(error, problem && *problem ? problem : "cannot decode the image");
   std::vector<std::uint32_t> pixels(size_t(width) * height);
   for (size_t i = 0; i < pixels.size(); ++i)
@@ -212,12 +214,14 @@ bool EncodeBitmap(const Bitmap& bmp, int quality, std::vector<std::uint8_t>& out
     rgb[3 * i + 1] = (px[i] >> 8) & 0xFF;
     rgb[3 * i + 2] = px[i] & 0xFF;
   }
+  const JpegCalls* j = Jpeg();
+  if (!j) return Fail(error, "the JPEG library cannot be loaded");
   ErrorManager err;
-  InitErrors(err);
+  InitErrors(*j, err);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   const char* problem = nullptr;
-  if (!Encode(rgb.data(), width, height, quality, err, buffer, size, problem))
+  if (!Encode(*j, rgb.data(), width, height, quality, err, buffer, size, problem))
     return Fail(error, problem && *problem ? problem : "cannot encode the image");
   out.assign(buffer, buffer + size);
   std::free(buffer);

@@ -1,6 +1,5 @@
 #include "cadlib/dwf/ci_w2d.h"
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 #include "cadlib/model/ci_styles.h"
 #include "cadlib/model/ci_texts.h"
 #include "platform/numbers.h"
+#include "platform/zlib_calls.h"
 
 namespace cadlib {
 
@@ -240,12 +240,16 @@ void TwxdParser::CheckBlockDepth() const {
 }
 
 bool TwxdParser::InflateHere(std::string& out, int64_t& left) {
+  const platform::ZlibCalls* zl = platform::Zlib();
+  if (!zl) Error("zlib cannot be loaded: the compressed block is not read");
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) Error(std::string(kCorrupt) + ": cannot start inflating");
+  if (zl->inflateInit_(&z, ZLIB_VERSION, int(sizeof z)) != Z_OK)
+    Error(std::string(kCorrupt) + ": cannot start inflating");
   struct End {
+    const platform::ZlibCalls* zl;
     z_stream* z;
-    ~End() { inflateEnd(z); }
-  } end{&z};
+    ~End() { zl->inflateEnd(z); }
+  } end{zl, &z};
   const int64_t avail = std::max<int64_t>(size_ - pos_, 0);
   z.next_in = const_cast<Bytef*>(data_ + std::min(pos_, size_));
   z.avail_in = uInt(avail);
@@ -255,7 +259,7 @@ bool TwxdParser::InflateHere(std::string& out, int64_t& left) {
     out.resize(had + 65536);
     z.next_out = reinterpret_cast<Bytef*>(&out[had]);
     z.avail_out = 65536;
-    int rc = inflate(&z, Z_SYNC_FLUSH);
+    int rc = zl->inflate(&z, Z_SYNC_FLUSH);
     std::size_t produced = 65536 - z.avail_out;
     out.resize(had + produced);
     if (rc == Z_NEED_DICT) {
@@ -264,7 +268,7 @@ bool TwxdParser::InflateHere(std::string& out, int64_t& left) {
       // writer filled otherwise is refused, and the block gives nothing.
       const std::string& preload = W2DHistoryPreload();
       const std::size_t length = std::min<std::size_t>(preload.size(), kZlibDictionaryLength);
-      if (inflateSetDictionary(&z, reinterpret_cast<const Bytef*>(preload.data()), uInt(length)) != Z_OK) {
+      if (zl->inflateSetDictionary(&z, reinterpret_cast<const Bytef*>(preload.data()), uInt(length)) != Z_OK) {
         left = int64_t(z.avail_in);
         return false;
       }

@@ -2,14 +2,14 @@
 
 #include "cadlib/xml/ci_xml.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "platform/zlib_calls.h"
 
 namespace cadlib {
 
@@ -119,8 +119,10 @@ bool TciUnzipFile::GetContents() {
 bool InflateRaw(std::string_view compressed, std::string& out, std::size_t limit,
                 bool checkTrailer) {
   out.clear();
+  const platform::ZlibCalls* zl = platform::Zlib();
+  if (!zl) return false;
   z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
+  if (zl->inflateInit2_(&z, -15, ZLIB_VERSION, int(sizeof z)) != Z_OK) return false;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
   z.avail_in = uInt(compressed.size());
   char buf[kBlock];
@@ -129,7 +131,7 @@ bool InflateRaw(std::string_view compressed, std::string& out, std::size_t limit
   while (rc != Z_STREAM_END) {
     z.next_out = reinterpret_cast<Bytef*>(buf);
     z.avail_out = kBlock;
-    rc = inflate(&z, Z_NO_FLUSH);
+    rc = zl->inflate(&z, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) {
       ok = false;  // data error, or input that ends before the deflate data
       break;
@@ -146,12 +148,12 @@ bool InflateRaw(std::string_view compressed, std::string& out, std::size_t limit
     }
   }
   std::size_t used = compressed.size() - z.avail_in;
-  inflateEnd(&z);
+  zl->inflateEnd(&z);
   if (!ok) return false;
   if (checkTrailer) {
     if (compressed.size() - used < 8) return false;
     uint32_t crc = U32(compressed, used), len = U32(compressed, used + 4);
-    uint32_t actual = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data()), uInt(out.size())));
+    uint32_t actual = uint32_t(zl->crc32(0, reinterpret_cast<const Bytef*>(out.data()), uInt(out.size())));
     if (crc != actual || len != uint32_t(out.size())) return false;
   }
   return true;
@@ -176,7 +178,8 @@ bool TciUnzipFile::ExtractFile(int index, std::string& out) {
     out.clear();
     return false;
   }
-  uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data()), uInt(out.size())));
+  // InflateRaw succeeded, so zlib is loaded.
+  uint32_t crc = uint32_t(platform::Zlib()->crc32(0, reinterpret_cast<const Bytef*>(out.data()), uInt(out.size())));
   if (crc != e.CRC) {
     out.clear();
     return false;
@@ -330,9 +333,11 @@ bool UnPackGZStream(std::string_view source, std::string& out, std::string& name
 }
 
 bool Compress(std::string& data) {
-  uLongf size = compressBound(uLong(data.size()));
+  const platform::ZlibCalls* zl = platform::Zlib();
+  if (!zl) throw std::runtime_error("Compression error");
+  uLongf size = zl->compressBound(uLong(data.size()));
   std::string packed(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+  if (zl->compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
                 reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 9) != Z_OK)
     throw std::runtime_error("Compression error");
   packed.resize(size);

@@ -293,10 +293,21 @@ std::string TdwgBits::Bytes(std::size_t n) {
     std::memcpy(s.data(), data_ + (pos_ >> 3), n);
     pos_ += uint64_t(n) * 8;
   } else {
-    // Each byte straddles two stored ones.
+    // Each byte straddles two stored ones (the first n + 1 of them hold the
+    // bits); eight at a time from a big-endian word shifted whole.
     const unsigned shift = unsigned(pos_ & 7);
     const uint8_t* from = data_ + (pos_ >> 3);
-    for (std::size_t i = 0; i < n; ++i) s[i] = char(uint8_t((from[i] << shift) | (from[i + 1] >> (8 - shift))));
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, from + i, 8);
+        w = (__builtin_bswap64(w) << shift) | (from[i + 8] >> (8 - shift));
+        w = __builtin_bswap64(w);
+        std::memcpy(s.data() + i, &w, 8);
+      }
+    }
+    for (; i < n; ++i) s[i] = char(uint8_t((from[i] << shift) | (from[i + 1] >> (8 - shift))));
     pos_ += uint64_t(n) * 8;
   }
   return s;
@@ -304,46 +315,45 @@ std::string TdwgBits::Bytes(std::size_t n) {
 
 // ---------------------------------------------------------------------------
 
-void DecompressDwg2004(const uint8_t* src, std::size_t srcLength, std::string& out, std::size_t outLength) {
-  const std::size_t start = out.size();
-  const std::size_t limit = start + outLength;
-  std::size_t i = 0;
+std::size_t DecompressDwg2004(const uint8_t* src, std::size_t srcLength, uint8_t* dst, std::size_t dstLength) {
+  std::size_t i = 0, n = 0;  // read from src, written to dst
   auto next = [&]() -> int { return i < srcLength ? src[i++] : -1; };
   auto literalLength = [&](int op) -> std::size_t {
     // op is 0x00-0x0F: a run of op + 3 bytes; 0 brings an extended count.
     if (op != 0) return std::size_t(op) + 3;
-    std::size_t n = 0;
+    std::size_t count = 0;
     int b;
-    while ((b = next()) == 0) n += 255;
+    while ((b = next()) == 0) count += 255;
     if (b < 0) return 0;
-    return n + std::size_t(b) + 18;
+    return count + std::size_t(b) + 18;
   };
   auto extended = [&](std::size_t base) -> std::size_t {
-    std::size_t n = 0;
+    std::size_t count = 0;
     int b;
-    while ((b = next()) == 0) n += 255;
+    while ((b = next()) == 0) count += 255;
     if (b < 0) return 0;
-    return base + n + std::size_t(b);
+    return base + count + std::size_t(b);
   };
-  auto copyLiteral = [&](std::size_t n) -> bool {
-    n = std::min(n, srcLength - i);
-    n = std::min(n, limit - out.size());
-    out.append(reinterpret_cast<const char*>(src) + i, n);
-    i += n;
-    return i < srcLength && out.size() < limit;
+  auto copyLiteral = [&](std::size_t count) -> bool {
+    count = std::min(count, srcLength - i);
+    count = std::min(count, dstLength - n);
+    std::memcpy(dst + n, src + i, count);
+    n += count;
+    i += count;
+    return i < srcLength && n < dstLength;
   };
   int op = next();
-  if (op < 0) return;
+  if (op < 0) return n;
   if (op <= 0x0F) {
-    if (!copyLiteral(literalLength(op))) return;
+    if (!copyLiteral(literalLength(op))) return n;
     op = next();
   }
-  while (op >= 0 && out.size() < limit) {
+  while (op >= 0 && n < dstLength) {
     std::size_t length = 0, offset = 0;
     int lit = 0;
     if (op >= 0x40) {
       const int b = next();
-      if (b < 0) return;
+      if (b < 0) return n;
       length = std::size_t(op >> 4) - 1;
       offset = (std::size_t((op >> 2) & 3) | (std::size_t(b) << 2)) + 1;
       lit = op & 3;
@@ -351,36 +361,55 @@ void DecompressDwg2004(const uint8_t* src, std::size_t srcLength, std::string& o
       length = std::size_t(op & 0x1F);
       length = length == 0 ? extended(33) : length + 2;
       const int b1 = next(), b2 = next();
-      if (b2 < 0) return;
+      if (b2 < 0) return n;
       offset = (std::size_t(b1 >> 2) | (std::size_t(b2) << 6)) + 1;
       lit = b1 & 3;
     } else if (op == 0x11) {
-      return;  // the end mark
+      return n;  // the end mark
     } else if (op >= 0x10) {
       length = std::size_t(op & 7);
       length = length == 0 ? extended(9) : length + 2;
       const int b1 = next(), b2 = next();
-      if (b2 < 0) return;
+      if (b2 < 0) return n;
       offset = (std::size_t(op & 8) << 11) + (std::size_t(b1 >> 2) | (std::size_t(b2) << 6)) + 0x4000;
       lit = b1 & 3;
     } else {
-      return;  // a literal run where an opcode belongs: damaged data
+      return n;  // a literal run where an opcode belongs: damaged data
     }
-    if (offset > out.size() - start) return;  // a reference before the page's start
-    length = std::min(length, limit - out.size());
-    std::size_t from = out.size() - offset;
-    for (std::size_t k = 0; k < length; ++k) out += out[from + k];
+    if (offset > n) return n;  // a reference before the page's start
+    length = std::min(length, dstLength - n);
+    uint8_t* to = dst + n;
+    const uint8_t* from = to - offset;
+    if (offset >= length) {
+      std::memcpy(to, from, length);
+    } else {
+      // The copy overlaps what it writes: a run repeating the last bytes.
+      for (std::size_t k = 0; k < length; ++k) to[k] = from[k];
+    }
+    n += length;
     if (lit > 0) {
-      if (!copyLiteral(std::size_t(lit))) return;
+      if (!copyLiteral(std::size_t(lit))) return n;
       op = next();
     } else {
       op = next();
       if (op >= 0 && op <= 0x0F) {
-        if (!copyLiteral(literalLength(op))) return;
+        if (!copyLiteral(literalLength(op))) return n;
         op = next();
       }
     }
   }
+  return n;
+}
+
+void DecompressDwg2004(const uint8_t* src, std::size_t srcLength, std::string& out, std::size_t outLength) {
+  // Each input byte gives at most 255 bytes more (a long run's count grows
+  // by 255 per zero byte), which bounds the room a damaged header can ask for.
+  const std::size_t most = srcLength > (SIZE_MAX - 256) / 256 ? outLength : srcLength * 256 + 256;
+  const std::size_t start = out.size();
+  out.resize(start + std::min(outLength, most));
+  const std::size_t written = DecompressDwg2004(src, srcLength, reinterpret_cast<uint8_t*>(out.data()) + start,
+                                                out.size() - start);
+  out.resize(start + written);
 }
 
 }  // namespace cadlib

@@ -93,12 +93,14 @@ class TdwgBits {
   uint64_t bitEnd_ = 0;
 };
 
-/// The LZ77 form of R2004 and later section pages: appends at most `outLength`
-/// bytes to `out`; back-references before the output's start and input cut
-/// short end the page (the rest stays unwritten).
 /// Appends the code point `c` to `out` in UTF-8.
 void AppendUtf8(std::string& out, uint32_t c);
 
+/// The LZ77 form of R2004 and later section pages: appends at most `outLength`
+/// bytes to `out`; back-references before the output's start and input cut
+/// short end the page (the rest stays unwritten).
 void DecompressDwg2004(const uint8_t* src, std::size_t srcLength, std::string& out, std::size_t outLength);
+/// The same into `dst`, at most `dstLength` bytes; gives the count written.
+std::size_t DecompressDwg2004(const uint8_t* src, std::size_t srcLength, uint8_t* dst, std::size_t dstLength);
 
 }  // namespace cadlib

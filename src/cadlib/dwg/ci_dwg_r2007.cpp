@@ -22,18 +22,25 @@ TciRSCoder::TciRSCoder(unsigned polynomial, int t) : t_(t) {
 
 int TciRSCoder::DecodeBlock(uint8_t* r) const {
   const int n2t = 2 * t_;
+  // exp_ runs over two periods, so a sum of two logarithms needs no modulo.
   auto mul = [&](int a, int b) -> int {
     if (a == 0 || b == 0) return 0;
-    return exp_[(log_[a] + log_[b]) % 255];
+    return exp_[log_[a] + log_[b]];
   };
   auto inv = [&](int a) -> int { return exp_[(255 - log_[a]) % 255]; };
-  // Syndromes S_1 .. S_2t.
+  // Syndromes S_1 .. S_2t: S_i is the sum of r_j alpha^(i j), the exponent
+  // i j (mod 255) stepped by i from byte to byte.
   int s[17] = {0};
   bool any = false;
+  int logs[255];
+  for (int j = 0; j < 255; ++j) logs[j] = r[j] ? log_[r[j]] : -1;
   for (int i = 1; i <= n2t; ++i) {
     int v = 0;
-    for (int j = 0; j < 255; ++j)
-      if (r[j]) v ^= exp_[(log_[r[j]] + i * j) % 255];
+    for (int j = 0, e = 0; j < 255; ++j) {
+      if (logs[j] >= 0) v ^= exp_[logs[j] + e];
+      e += i;
+      if (e >= 255) e -= 255;
+    }
     s[i] = v;
     any = any || v != 0;
   }
@@ -238,8 +245,14 @@ std::string Decompress2007(const uint8_t* src, std::size_t srcLength, std::size_
         }
         if (offset > out.size()) return out;  // a reference before the start
         length = std::min(length, outLength - out.size());
+        // The copy repeats the last `offset` bytes: whole when it does not
+        // reach what it writes, else that period again and again.
         const std::size_t from = out.size() - offset;
-        for (std::size_t k = 0; k < length; ++k) out += out[from + k];
+        while (length > 0) {
+          const std::size_t piece = std::min(length, offset);
+          out.append(out, from, piece);
+          length -= piece;
+        }
         if (out.size() >= outLength) return out;
         literal = opcode & 7;
         if (literal != 0 || ip >= srcLength) break;

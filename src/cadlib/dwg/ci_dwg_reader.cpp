@@ -1,6 +1,9 @@
 #include "cadlib/dwg/ci_dwg_reader_internal.h"
 
+#include <algorithm>
+
 #include "cadlib/base/ci_tables.h"
+#include "platform/heap_setup.h"
 
 namespace cadlib {
 namespace dwg {
@@ -186,13 +189,10 @@ void TDwgDecoder::Read2004Sections() {
           break;
         }
         const std::size_t room = std::size_t(std::min<uint64_t>(maxSize, sectionSize - start));
-        std::string page;
-        if (compressed == 2) {
-          DecompressDwg2004(d + pageAt, dataSize, page, room);
-        } else {
-          page.assign(reinterpret_cast<const char*>(d + pageAt), std::min<std::size_t>(dataSize, room));
-        }
-        std::memcpy(out.data() + start, page.data(), std::min(page.size(), room));
+        // Straight into the section at the page's place.
+        auto* to = reinterpret_cast<uint8_t*>(out.data()) + start;
+        if (compressed == 2) DecompressDwg2004(d + pageAt, dataSize, to, room);
+        else std::memcpy(to, d + pageAt, std::min<std::size_t>(dataSize, room));
       }
       if (!out.empty()) sections_[index] = {reinterpret_cast<const uint8_t*>(out.data()), out.size()};
     }
@@ -788,6 +788,14 @@ void LoadDWG(TciDXFConverter& conv, const std::string& data, std::string* commen
         conv.ReadAt(total > 0 ? int64_t(double(done) / double(total) * double(kHalf)) : 0);
       },
       [&conv] { return conv.StopRequested(); });
+  // Reading the groups into the drawing takes some 16 bytes of memory a
+  // byte of them (the outlines of arcs above all): for a file of release
+  // 2004 and later, whose size says little of its drawing, that much of the
+  // heap's fresh pages is mapped at once now (files/cad_import.cpp mapped 4
+  // bytes a file byte before the reading; pages mapped then are not asked
+  // for again).
+  if (data.size() >= 6 && data.compare(0, 4, "AC10") == 0 && data.compare(4, 2, "18") >= 0)
+    platform::PopulateHeap(std::min(dxf.size() * 16, std::size_t{16} << 20));
   LoadDXF(conv, dxf, comment, true, kHalf, kHalf);
   if (comment && !note.empty()) *comment = note;
 }

@@ -187,6 +187,30 @@ TEST(DwgBits, DefaultDoublesReplaceTheirBytes) {
   EXPECT_EQ(c.DD(def), def);
 }
 
+TEST(DwgBits, BytesAtEveryBitOffsetAreTheBitsReadOneByOne) {
+  // Raw bytes of every length around the eight-byte steps, from every bit
+  // offset, against the same bits read one at a time.
+  std::string data(40, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = char(uint8_t(i * 37 + 11) ^ uint8_t(i >> 2));
+  const auto* d = reinterpret_cast<const uint8_t*>(data.data());
+  for (unsigned offset = 0; offset < 8; ++offset)
+    for (std::size_t n = 0; n <= 30; ++n) {
+      TdwgBits b(d, data.size());
+      b.SetPosition(offset);
+      const std::string got = b.Bytes(n);
+      TdwgBits one(d, data.size());
+      one.SetPosition(offset);
+      std::string want;
+      for (std::size_t k = 0; k < n; ++k) {
+        uint8_t v = 0;
+        for (int bit = 0; bit < 8; ++bit) v = uint8_t((v << 1) | (one.B() ? 1 : 0));
+        want += char(v);
+      }
+      EXPECT_EQ(got, want) << "offset " << offset << ", " << n << " bytes";
+      EXPECT_EQ(b.Position(), offset + 8 * n);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The LZ77 form of R2004 and later pages.
 

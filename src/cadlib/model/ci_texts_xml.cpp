@@ -50,16 +50,39 @@ int ReadInt(TciNodeSample* node, TciNode* report, long lo, long hi, long& v) {
 
 bool OnPlane(const TFPoint& e) { return e.X == 0 && e.Y == 0 && e.Z == 1; }
 
-const TciXMLId kHeight = GetXMLId("Height"), kRotation = GetXMLId("Rotation"),
-               kWidthFactor = GetXMLId("WidthFactor"), kOblique = GetXMLId("ObliqueAngle"),
-               kText = GetXMLId("Text"), kStyleName = GetXMLId("StyleName"), kPoint1 = GetXMLId("Point1"),
-               kJustify = GetXMLId("Justify"), kGenFlags = GetXMLId("TextGenFlags"),
-               kExtrusion = GetXMLId("Extrusion"), kTag = GetXMLId("Tag"), kValue = GetXMLId("Value"),
-               kDescription = GetXMLId("Description"), kThisID = GetXMLId("ThisID"),
-               kRectWidth = GetXMLId("RectWidth"), kTextValue = GetXMLId("TextValue"), kAngle = GetXMLId("Angle"),
-               kRatio = GetXMLId("Ratio"), kScaleOverall = GetXMLId("DimScaleOverall"),
-               kDimStyle = GetXMLId("DimStyle"), kDimClrD = GetXMLId("DimClrD"), kDimGap = GetXMLId("DimGap"),
-               kFieldHandle = GetXMLId("FieldHandle");
+// The ids of the properties below, looked up at their first use: the name
+// index behind GetXMLId is built on its first call, which a process that
+// never writes or reads these properties as XML (a drawing's open) need not
+// pay at its start.
+struct TextIds {
+  const TciXMLId kHeight = GetXMLId("Height");
+  const TciXMLId kRotation = GetXMLId("Rotation");
+  const TciXMLId kWidthFactor = GetXMLId("WidthFactor");
+  const TciXMLId kOblique = GetXMLId("ObliqueAngle");
+  const TciXMLId kText = GetXMLId("Text");
+  const TciXMLId kStyleName = GetXMLId("StyleName");
+  const TciXMLId kPoint1 = GetXMLId("Point1");
+  const TciXMLId kJustify = GetXMLId("Justify");
+  const TciXMLId kGenFlags = GetXMLId("TextGenFlags");
+  const TciXMLId kExtrusion = GetXMLId("Extrusion");
+  const TciXMLId kTag = GetXMLId("Tag");
+  const TciXMLId kValue = GetXMLId("Value");
+  const TciXMLId kDescription = GetXMLId("Description");
+  const TciXMLId kThisID = GetXMLId("ThisID");
+  const TciXMLId kRectWidth = GetXMLId("RectWidth");
+  const TciXMLId kTextValue = GetXMLId("TextValue");
+  const TciXMLId kAngle = GetXMLId("Angle");
+  const TciXMLId kRatio = GetXMLId("Ratio");
+  const TciXMLId kScaleOverall = GetXMLId("DimScaleOverall");
+  const TciXMLId kDimStyle = GetXMLId("DimStyle");
+  const TciXMLId kDimClrD = GetXMLId("DimClrD");
+  const TciXMLId kDimGap = GetXMLId("DimGap");
+  const TciXMLId kFieldHandle = GetXMLId("FieldHandle");
+};
+const TextIds& Ids() {
+  static const TextIds ids;
+  return ids;
+}
 
 // The field a text shows (the field list's entry), when it has one.
 int FieldHandleToXML(TciNode* node, uint32_t modes, uint64_t field) {
@@ -118,45 +141,45 @@ int TciDXFText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool is
   const int r = TciDXFCustomVertex::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   const TciXMLId id = type.Id;
-  if (id == kHeight) return ReadDouble(node, report, Height);
-  if (id == kRotation) return ReadDouble(node, report, Rotation);
-  if (id == kWidthFactor) return ReadDouble(node, report, XScale);
-  if (id == kOblique) {
+  if (id == Ids().kHeight) return ReadDouble(node, report, Height);
+  if (id == Ids().kRotation) return ReadDouble(node, report, Rotation);
+  if (id == Ids().kWidthFactor) return ReadDouble(node, report, XScale);
+  if (id == Ids().kOblique) {
     double a = 0;
     if (ReadDouble(node, report, a)) return 1;
     SetOblique(a);
     return 0;
   }
-  if (id == kPoint1) return ReadPoint(node, report, Point1);
-  if (id == kText) {
+  if (id == Ids().kPoint1) return ReadPoint(node, report, Point1);
+  if (id == Ids().kText) {
     SetTextValue(AttrText(node));
     return 0;
   }
-  if (id == kStyleName) {
+  if (id == Ids().kStyleName) {
     // Linked by name once the drawing is read.
     StyleName = AttrText(node);
     SetStyle(nullptr);
     return 0;
   }
   long k = 0;
-  if (id == kJustify) {
+  if (id == Ids().kJustify) {
     if (ReadInt(node, report, 0, 255, k)) return 1;
     HAlign = uint8_t(k & 15);
     VAlign = uint8_t(k >> 4);
     return 0;
   }
-  if (id == kGenFlags) {
+  if (id == Ids().kGenFlags) {
     if (ReadInt(node, report, 0, 255, k)) return 1;
     Generation = uint8_t(k);
     return 0;
   }
-  if (id == kExtrusion) {
+  if (id == Ids().kExtrusion) {
     TFPoint e = extrusion_;
     if (ReadPoint(node, report, e)) return 1;
     SetExtrusion(e);
     return 0;
   }
-  if (id == kFieldHandle) return ReadHandle(node, report, FieldHandle);
+  if (id == Ids().kFieldHandle) return ReadHandle(node, report, FieldHandle);
   return -1;
 }
 
@@ -176,12 +199,12 @@ int TciDXFAttdef::ToXMLNode(TciNode* node, uint32_t modes) {
 
 int TciDXFAttdef::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
   // The text is the value: "Text" is passed over.
-  if (type.Id == kText) return 0;
+  if (type.Id == Ids().kText) return 0;
   const int r = TciDXFText::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
-  if (type.Id == kTag) Tag = AttrText(node);
-  else if (type.Id == kValue) Text = AttrText(node);
-  else if (type.Id == kDescription) Prompt = AttrText(node);
+  if (type.Id == Ids().kTag) Tag = AttrText(node);
+  else if (type.Id == Ids().kValue) Text = AttrText(node);
+  else if (type.Id == Ids().kDescription) Prompt = AttrText(node);
   else return -1;
   return 0;
 }
@@ -204,11 +227,11 @@ int TciDXFShape::ToXMLNode(TciNode* node, uint32_t modes) {
 int TciDXFShape::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool isChild, TciNode* report) {
   const int r = TciDXFText::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
-  if (type.Id == kValue) {
+  if (type.Id == Ids().kValue) {
     ShapeName = AttrText(node);
     return 0;
   }
-  if (type.Id == kThisID) {
+  if (type.Id == Ids().kThisID) {
     long k = 0;
     if (ReadInt(node, report, 0, 65535, k)) return 1;
     ShapeNumber = int(k);
@@ -248,9 +271,9 @@ int TciDXFMText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
   const int r = TciDXFCustomVertex::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   const TciXMLId id = type.Id;
-  if (id == kHeight) return ReadDouble(node, report, Height);
-  if (id == kRectWidth) return ReadDouble(node, report, Width);
-  if (id == kAngle) {
+  if (id == Ids().kHeight) return ReadDouble(node, report, Height);
+  if (id == Ids().kRectWidth) return ReadDouble(node, report, Width);
+  if (id == Ids().kAngle) {
     // The angle replaces a direction read before it (the writer puts the
     // direction after it).
     double a = 0;
@@ -258,35 +281,35 @@ int TciDXFMText::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bool i
     SetAngle(a);
     return 0;
   }
-  if (id == kPoint1) return ReadPoint(node, report, Direction);
-  if (id == kStyleName) {
+  if (id == Ids().kPoint1) return ReadPoint(node, report, Direction);
+  if (id == Ids().kStyleName) {
     StyleName = AttrText(node);
     return 0;
   }
-  if (id == kTextValue) {
+  if (id == Ids().kTextValue) {
     Text = AttrText(node);
     return 0;
   }
-  if (id == kExtrusion) {
+  if (id == Ids().kExtrusion) {
     TFPoint e = extrusion_;
     if (ReadPoint(node, report, e)) return 1;
     SetExtrusion(e);
     return 0;
   }
-  if (id == kJustify) {
+  if (id == Ids().kJustify) {
     long k = 0;
     if (ReadInt(node, report, 1, 10, k)) return 1;
     Attach = uint8_t(k);
     return 0;
   }
-  if (id == kRatio) {
+  if (id == Ids().kRatio) {
     double d = 0;
     if (ReadDouble(node, report, d)) return 1;
     if (!(d > 0)) return BadValue(node, report);
     LineSpacing = d;
     return 0;
   }
-  if (id == kFieldHandle) return ReadHandle(node, report, FieldHandle);
+  if (id == Ids().kFieldHandle) return ReadHandle(node, report, FieldHandle);
   return -1;
 }
 
@@ -324,25 +347,25 @@ int TciDXFTolerance::FromXMLNode(const TciXMLType& type, TciNodeSample* node, bo
   const int r = TciDXFMText::FromXMLNode(type, node, isChild, report);
   if (r != -1) return r;
   const TciXMLId id = type.Id;
-  if (id == kScaleOverall) {
+  if (id == Ids().kScaleOverall) {
     double d = 0;
     if (ReadDouble(node, report, d)) return 1;
     SetDimScaleOverall(float(d));
     return 0;
   }
-  if (id == kDimStyle) {
+  if (id == Ids().kDimStyle) {
     // Linked by name once the drawing is read.
     DimStyleName = AttrText(node);
     SetDimStyle(nullptr);
     return 0;
   }
-  if (id == kDimClrD) {
+  if (id == Ids().kDimClrD) {
     TciColorCAD c;
     if (!TextToColor(AttrText(node), c)) return BadValue(node, report);
     dimlineColor_ = c;
     return 0;
   }
-  if (id == kDimGap) {
+  if (id == Ids().kDimGap) {
     double d = 0;
     if (ReadDouble(node, report, d)) return 1;
     SetGap(d);
