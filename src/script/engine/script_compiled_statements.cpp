@@ -1584,8 +1584,9 @@ bool TScPasScript::RunLoopBlock(const TCompiledStmt& block, TScValueList& withLi
   if (!stackSeen) {
     if (StackExhausted()) return false;
     stackSeen = true;
+    block.LayerRun = NewLayerRun();  // this loop run's, for the layers inside
   }
-  return RunItems(block, withList, locals, blockState);
+  return RunLayerItems(block, withList, locals, blockState, block.LayerRun);
 }
 
 std::size_t TScPasScript::InPlaceItems(const TCompiledStmt& s, const TCompiledStmt& block, TVariableList* locals,
@@ -1836,6 +1837,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       TBoundScope scope{bound_, boundDepth_, bound_};
       const TCompiledStmt* inPlace[kMaxInPlace];
       std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
+      std::uint64_t layerRun = 0;    // a body of another kind: its layers' loop run
       while (value) {
         Parser.MoveTo(body.Start);
         if (ExecRunLine()) return false;
@@ -1847,8 +1849,9 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         }
         if (body.K == TCompiledStmt::Block) {
           if (!RunLoopBlock(body, withList, locals, kCompoundBlock, blockStackSeen)) return false;
-        } else if (!RunEntered(body, withList, locals, false)) {
-          return false;
+        } else {
+          if (!layerRun) layerRun = NewLayerRun();
+          if (!RunLayer(body, withList, locals, false, layerRun)) return false;
         }
         if (!scope.tried && withList.empty()) {
           EnterBound(scope, s, locals);
