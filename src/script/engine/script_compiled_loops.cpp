@@ -66,6 +66,8 @@ bool TScPasScript::RunLayerNode(const TCompiledStmt& s, TScValueList& withList, 
       return RunLayerIf(s, withList, locals, run);
     case TCompiledStmt::Block:
       return RunLayerItems(s, withList, locals, kCompoundBlock, run);
+    case TCompiledStmt::Case:
+      return RunCaseNode(s, withList, locals);
     case TCompiledStmt::Simple:
       if (s.BoundTarget && !s.BoundSource && withList.empty()) {
         // As RunNode and AssignNode: the run line, then the bound steps

@@ -1857,7 +1857,10 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
           EnterBound(scope, s, locals);
           if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
         }
-        if (!Condition(s, withList, locals, cond.v, CSTII_do, value, &condStackSeen)) return false;
+        if (!(s.BoundCond >= 0 && !s.BoundCalls && s.CondExpr >= 0
+                  ? ConditionInPlace(s, withList, locals, cond.v, CSTII_do, value, condStackSeen)
+                  : Condition(s, withList, locals, cond.v, CSTII_do, value, &condStackSeen)))
+          return false;
       }
       Parser.SetCurrentIndex(body.Start);
       return RunEntered(body, withList, locals, true);
