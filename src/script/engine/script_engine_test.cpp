@@ -207,6 +207,40 @@ struct LoadCase {
   const char* Param;
 };
 
+TEST(ScriptValues, ArrayElementsMadeTogetherKeepTheirValuesAndAreGivenBack) {
+  // Long arrays of records with texts, of arrays and of Booleans: each
+  // element its own value (written, kept through a shrink, new ones empty),
+  // destroyed on its own when the array shrinks or the run ends.
+  const char* values =
+      "type TR = record S: string; X: Integer; end; var a: array of TR; m: array of array of Integer;"
+      " b: array of Boolean; i, n: Integer; s: string; begin SetArrayLength(a, 300);"
+      " for i := 0 to 299 do begin a[i].S := IntToStr(i); a[i].X := i * 2; end; SetArrayLength(a, 5);"
+      " SetArrayLength(a, 400); s := a[4].S + '/' + a[5].S + '/' + IntToStr(a[399].X + a[3].X + a[4].X);"
+      " SetArrayLength(m, 300); SetArrayLength(m[299], 260); m[299][259] := 7; m[0] := m[299];"
+      " SetArrayLength(m, 299); SetArrayLength(m, 300); n := GetArrayLength(m[299]) * 1000 + m[0][259];"
+      " SetArrayLength(b, 1000); b[998] := True; if b[999] then n := n + 100; if b[998] then n := n + 10;"
+      " WriteLn(s + ' ' + IntToStr(n)); end.";
+  TestHost host;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(host.Run(values), 0) << host.Engine.GetErrorString();
+    EXPECT_EQ(host.Output, "4//14 17\n");
+  }
+  // Arrays grown and shrunk again and again within a memory bound: what a
+  // shrunk array no longer holds is given back (emptied, made anew; then
+  // each pass leaving one more element alive; 30 passes of 100000
+  // elements kept whole would pass the bound several times).
+  TestHost bounded;
+  bounded.Engine.MemoryLimit = std::size_t{96} << 20;
+  EXPECT_EQ(bounded.Run("var a: array of Integer; k: Integer; begin for k := 1 to 30 do begin"
+                        " SetArrayLength(a, 100000); a[k] := k; SetArrayLength(a, 0); end;"
+                        " for k := 1 to 30 do begin"
+                        " SetArrayLength(a, k + 100000); a[k] := k; SetArrayLength(a, k + 1); end;"
+                        " WriteLn(IntToStr(GetArrayLength(a) + a[30] + a[1])); end."),
+            0)
+      << bounded.Engine.GetErrorString();
+  EXPECT_EQ(bounded.Output, "62\n");
+}
+
 TEST(ScriptLoading, DeclarationsAndTheirErrors) {
   const LoadCase cases[] = {
       {"program then unit", "program P; unit U; begin end.", 6, ""},
