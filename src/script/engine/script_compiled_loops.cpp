@@ -23,7 +23,9 @@ struct ReleaseCondition {
 
 }  // namespace
 
-bool TScPasScript::RunLayerAssign(const TCompiledStmt& c, TVariableList* locals, bool& done) {
+// Inlined into the layers that run it: one call less per statement.
+[[gnu::always_inline]] inline bool TScPasScript::RunLayerAssign(const TCompiledStmt& c, TVariableList* locals,
+                                                                bool& done) {
   // AssignNode's bound way (the stack was asked for the layer): the
   // steps, the element found, the value written.
   done = false;
@@ -56,6 +58,7 @@ bool TScPasScript::RunLayer(const TCompiledStmt& s, TScValueList& withList, TVar
     Parser.SetCurrentIndex(s.End);
     return true;
   }
+  if (s.K == TCompiledStmt::Block) return RunLayerItems(s, withList, locals, kCompoundBlock, run);
   return RunLayerNode(s, withList, locals, run);
 }
 
