@@ -1627,8 +1627,9 @@ bool TScPasScript::RunLoopBlock(const TCompiledStmt& block, TScValueList& withLi
   if (!stackSeen) {
     if (StackExhausted()) return false;
     stackSeen = true;
+    block.LayerRun = NewLayerRun();  // this loop run's, for the layers inside
   }
-  return RunItems(block, withList, locals, blockState);
+  return RunLayerItems(block, withList, locals, blockState, block.LayerRun);
 }
 
 std::size_t TScPasScript::InPlaceItems(const TCompiledStmt& s, const TCompiledStmt& block, TVariableList* locals,
@@ -1848,6 +1849,7 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       TBoundScope scope{bound_, boundDepth_, bound_};
       const TCompiledStmt* inPlace[kMaxInPlace];
       std::size_t inPlaceCount = 0;  // bound: the block's statements run in place
+      std::uint64_t layerRun = 0;    // a body of another kind: its layers' loop run
       if (value && withList.empty() && KeptLoop(s, locals)) {
         EnterBound(scope, s, locals);
         if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
@@ -1863,14 +1865,18 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         }
         if (body.K == TCompiledStmt::Block) {
           if (!RunLoopBlock(body, withList, locals, kCompoundBlock, blockStackSeen)) return false;
-        } else if (!RunEntered(body, withList, locals, false)) {
-          return false;
+        } else {
+          if (!layerRun) layerRun = NewLayerRun();
+          if (!RunLayer(body, withList, locals, false, layerRun)) return false;
         }
         if (!scope.tried && withList.empty()) {
           EnterBound(scope, s, locals);
           if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
         }
-        if (!Condition(s, withList, locals, cond.v, CSTII_do, value, &condStackSeen)) return false;
+        if (!(s.BoundCond >= 0 && !s.BoundCalls && s.CondExpr >= 0
+                  ? ConditionInPlace(s, withList, locals, cond.v, CSTII_do, value, condStackSeen)
+                  : Condition(s, withList, locals, cond.v, CSTII_do, value, &condStackSeen)))
+          return false;
       }
       Parser.SetCurrentIndex(body.Start);
       return RunEntered(body, withList, locals, true);

@@ -507,7 +507,7 @@ bool TScPasScript::SetArrayLength(TScVariant* arr, int n) {
   if (static_cast<int>(l.size()) < n) {
     TTypeRec* et = arr->VType->ExtType;
     l.reserve(static_cast<std::size_t>(n));
-    while (static_cast<int>(l.size()) < n) l.push_back(et ? NewValue(et) : NewValue(tVar));
+    MakeValues(et ? et : tVar, Types, static_cast<std::size_t>(n) - l.size(), l);
   }
   return true;
 }

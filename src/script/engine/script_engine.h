@@ -628,6 +628,9 @@ class TScPasScript {
     mutable std::int32_t BoundField = -1;  // and its field, -1 none
     // The elements its real steps read or write (the frame's Fetches).
     mutable std::int32_t BoundFetch = -1, BoundFetchEnd = -1;
+    // The loop run (layerRuns_) in which its stack was last asked as a
+    // layer of a loop's body.
+    mutable std::uint64_t LayerRun = 0;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -878,6 +881,22 @@ class TScPasScript {
   bool RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   // As RunEntered, for a part of an if or a case's else part.
   bool RunIfPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, bool skip);
+  // A loop's body run as layers (script_compiled_loops.cpp): an if, a
+  // block and a bound assignment inside it run as RunEntered, RunNode and
+  // RunItems run them, the stack asked once per node and loop run (from
+  // the same frame it answers the same), a bound assignment from its
+  // steps in place; other kinds as RunNode runs them.
+  std::uint64_t layerRuns_ = 0;
+  std::uint64_t NewLayerRun() { return ++layerRuns_; }
+  bool RunLayer(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip,
+                std::uint64_t run);
+  bool RunLayerNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  bool RunLayerItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState,
+                     std::uint64_t run);
+  bool RunLayerIf(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // A bound Integer assignment after its run line, from its steps; false
+  // with `done` unset when it goes RunSimpleAfterRunLine's way.
+  bool RunLayerAssign(const TCompiledStmt& s, TVariableList* locals, bool& done);
   // As RunCase, the selector an Integer expression (bound in a loop), the
   // labels Integer literals compared without values made for them.
   bool RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);

@@ -207,6 +207,40 @@ struct LoadCase {
   const char* Param;
 };
 
+TEST(ScriptValues, ArrayElementsMadeTogetherKeepTheirValuesAndAreGivenBack) {
+  // Long arrays of records with texts, of arrays and of Booleans: each
+  // element its own value (written, kept through a shrink, new ones empty),
+  // destroyed on its own when the array shrinks or the run ends.
+  const char* values =
+      "type TR = record S: string; X: Integer; end; var a: array of TR; m: array of array of Integer;"
+      " b: array of Boolean; i, n: Integer; s: string; begin SetArrayLength(a, 300);"
+      " for i := 0 to 299 do begin a[i].S := IntToStr(i); a[i].X := i * 2; end; SetArrayLength(a, 5);"
+      " SetArrayLength(a, 400); s := a[4].S + '/' + a[5].S + '/' + IntToStr(a[399].X + a[3].X + a[4].X);"
+      " SetArrayLength(m, 300); SetArrayLength(m[299], 260); m[299][259] := 7; m[0] := m[299];"
+      " SetArrayLength(m, 299); SetArrayLength(m, 300); n := GetArrayLength(m[299]) * 1000 + m[0][259];"
+      " SetArrayLength(b, 1000); b[998] := True; if b[999] then n := n + 100; if b[998] then n := n + 10;"
+      " WriteLn(s + ' ' + IntToStr(n)); end.";
+  TestHost host;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(host.Run(values), 0) << host.Engine.GetErrorString();
+    EXPECT_EQ(host.Output, "4//14 17\n");
+  }
+  // Arrays grown and shrunk again and again within a memory bound: what a
+  // shrunk array no longer holds is given back (emptied, made anew; then
+  // each pass leaving one more element alive; 30 passes of 100000
+  // elements kept whole would pass the bound several times).
+  TestHost bounded;
+  bounded.Engine.MemoryLimit = std::size_t{96} << 20;
+  EXPECT_EQ(bounded.Run("var a: array of Integer; k: Integer; begin for k := 1 to 30 do begin"
+                        " SetArrayLength(a, 100000); a[k] := k; SetArrayLength(a, 0); end;"
+                        " for k := 1 to 30 do begin"
+                        " SetArrayLength(a, k + 100000); a[k] := k; SetArrayLength(a, k + 1); end;"
+                        " WriteLn(IntToStr(GetArrayLength(a) + a[30] + a[1])); end."),
+            0)
+      << bounded.Engine.GetErrorString();
+  EXPECT_EQ(bounded.Output, "62\n");
+}
+
 TEST(ScriptLoading, DeclarationsAndTheirErrors) {
   const LoadCase cases[] = {
       {"program then unit", "program P; unit U; begin end.", 6, ""},
@@ -1560,6 +1594,33 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; c: Char; x: Double; function F(k: Integer): Integer; begin WriteLn('F' + IntToStr(k));"
       " Result := k; end; begin c := 'a'; x := 3; n := F(1) + F(Length(c)) * 2 + F(Trunc(x));"
       " WriteLn(IntToStr(n)); x := 1e12; n := F(2) + F(Trunc(x)); end.",
+      // layers of a loop's body: a while whose body is an if with a block (an if with a block inside it,
+      // a nested while), an else part that is one assignment, a for whose body is an if-else chain, a
+      // repeat whose block holds an if with a block and an empty else
+      "var i, j, t, n, x: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 40); x := 7;"
+      " for i := 0 to 39 do begin x := (x * 113 + 29) mod 257; a[i] := x; end; n := 0;"
+      " for i := 1 to 39 do begin t := a[i]; j := i - 1; go := True; while go do if a[j] > t then begin"
+      " a[j + 1] := a[j]; j := j - 1; if j < 0 then begin go := False; n := n + 1; end else n := n + 2;"
+      " while x > 3 do x := x div 2; end else go := False; a[j + 1] := t; end;"
+      " for i := 0 to 39 do if a[i] mod 3 = 0 then n := n + a[i] else if a[i] mod 3 = 1 then begin n := n - 1;"
+      " if n < 0 then n := -n; end else n := n * 2 mod 1000; i := 0;"
+      " repeat if a[i] > a[39 - i] then begin n := n + i; x := x + 1; end else ; i := i + 1; until i > 20;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(x) + ' ' + IntToStr(a[0]) + ' ' + IntToStr(a[39])); end.",
+      // an index out of range in a nested if's condition (j below 0) and in a nested block's target, a
+      // division by zero in a nested else part, a real given to an Integer in a nested then part
+      "var i, j, t: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 5); for i := 0 to 4 do"
+      " a[i] := 9 - i; for i := 1 to 4 do begin t := a[i]; j := i - 1; go := True; while go do if a[j] > t"
+      " then begin a[j + 1] := a[j]; j := j - 1; end else go := False; a[j + 1] := t; end; end.",
+      "var i, j: Integer; a: array of Integer; begin SetArrayLength(a, 5); i := 0; j := 0; while i < 9 do"
+      " begin if i > 1 then begin if j >= 0 then begin a[i] := i; j := j + 1; end; end; i := i + 1; end; end.",
+      "var i, n: Integer; begin n := 0; i := 5; while i > -3 do begin if i > 2 then n := n + i else"
+      " begin n := n + 10 div i; end; i := i - 1; end; end.",
+      "var i, n: Integer; x: Double; begin n := 0; x := 1.5; for i := 1 to 6 do if i < 4 then n := n + i"
+      " else if i = 5 then begin n := x; end; end.",
+      // a loop's layers entered again by recursion from inside them (a frame per depth), a Boolean layer
+      "var n: Integer; function R(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
+      " begin if j = 1 then begin if k > 0 then h := h + R(k - 1) * 2 else h := h + 1; end else h := h + j; j := j + 1;"
+      " end; Result := h + k; end; begin n := R(5); WriteLn(IntToStr(n)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1797,7 +1858,14 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " q[i mod 4] := p[i mod 3].X > 2; i := i + 1; go := i < 6; end;"
       " for j := 0 to 2 do p[j].Y := p[j].Y + d[j mod 2][1] + p[j].X;"
       " WriteLn(IntToStr(m[1][1] + p[2].X) + ' ' + FloatToStr(d[0][0] + p[1].Y)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths}) {
+  // Layers of loops' bodies: ifs with blocks inside a while, a for and a
+  // repeat.
+  const char* layers =
+      "var i, j, n: Integer; go: Boolean; begin n := 0; i := 0; go := True; while go do if i < 4 then begin"
+      " if i mod 2 = 0 then begin n := n + i; i := i + 1; end else i := i + 1; end else go := False;"
+      " for j := 1 to 3 do if j > 1 then begin n := n - j; if n < 0 then n := 0; end else n := n + 5;"
+      " repeat if n > 2 then begin n := n - 2; end; i := i - 1; until i < 2; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
@@ -1866,7 +1934,10 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       // element paths of a Double grid assigned in a bound loop at every depth
       "var n: Integer; a: array of array of Double; function D(k: Integer): Integer; var j: Integer; begin"
       " for j := 0 to 1 do a[k mod 2][j] := a[k mod 2][j] + k * 0.5; Result := D(k + 1); end;"
-      " begin SetArrayLength(a, 2); SetArrayLength(a[0], 2); SetArrayLength(a[1], 2); n := D(0); end."};
+      " begin SetArrayLength(a, 2); SetArrayLength(a[0], 2); SetArrayLength(a[1], 2); n := D(0); end.",
+      // the recursion inside a nested block of a loop's if
+      "var n: Integer; function D(k: Integer): Integer; var j: Integer; begin j := 0; while j < 2 do"
+      " if j = 1 then begin Result := D(k + 1); j := 2; end else j := j + 1; end; begin n := D(0); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));

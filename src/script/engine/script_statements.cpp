@@ -697,8 +697,9 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           // stack, the statement, then what follows it read as the walk
           // reads it.
           const TNesting nesting(*this);
+          if (!blockStackSeen) block->LayerRun = NewLayerRun();  // this loop run's, for its layers
           if (!nesting.Entered || (!blockStackSeen && StackExhausted()) ||
-              !RunNode(*block, withList, locals)) {
+              !RunLayerNode(*block, withList, locals, block->LayerRun)) {
             ok = false;
             break;
           }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace qz::script {
 
@@ -279,9 +280,53 @@ TScVariant* ChangeType(TScVariant* v, TTypeRec* type, const TTypeManager* table)
   return v;
 }
 
+namespace {
+
+// The head of a block of values: how many of them are not yet destroyed.
+struct alignas(alignof(TScVariant)) TValueBlock {
+  std::size_t Live = 0;
+};
+// Shorter runs are made one by one (the free list serves them); none in
+// blocks under the address sanitizer, which must see each value's release.
+constexpr std::size_t kBlockFrom = kPoolSize > 0 ? 256 : static_cast<std::size_t>(-1);
+
+}  // namespace
+
+void MakeValues(TTypeRec* type, const TTypeManager* table, std::size_t n, std::vector<TScVariant*>& out) {
+  TTypeRec* t = GetTypeLink(type);
+  if (!t || !out.empty() || n < kBlockFrom || n > 0xFFFFFFFFu) {
+    for (std::size_t k = 0; k < n; ++k) out.push_back(CreateCajVariant(type, table));
+    return;
+  }
+  void* mem = ::operator new(sizeof(TValueBlock) + n * sizeof(TScVariant), std::align_val_t{alignof(TScVariant)});
+  auto* head = ::new (mem) TValueBlock;
+  head->Live = n;
+  auto* values = reinterpret_cast<TScVariant*>(head + 1);
+  out.reserve(out.size() + n);
+  for (std::size_t k = 0; k < n; ++k) {
+    // As CreateCajVariant.
+    TScVariant* v = ::new (values + k) TScVariant;
+    v->InBlock = 1;
+    v->BlockIndex = static_cast<std::uint32_t>(k);
+    v->VType = t;
+    if (t->Kind == vkArray) v->Ref1 = new TScValueList;
+    else if (t->Kind == vkRecord) FillRecord(v, table);
+    out.push_back(v);
+  }
+}
+
 void DestroyCajVariant(TScVariant* v) {
   if (!v) return;
   ReleaseOwned(v);
+  if (v->InBlock) {
+    auto* head = reinterpret_cast<TValueBlock*>(v - v->BlockIndex) - 1;
+    v->~TScVariant();
+    if (--head->Live == 0) {
+      head->~TValueBlock();
+      ::operator delete(static_cast<void*>(head), std::align_val_t{alignof(TScVariant)});
+    }
+    return;
+  }
   delete v;
 }
 

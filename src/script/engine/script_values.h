@@ -114,6 +114,10 @@ struct TCreatedClass {
 struct TScVariant {
   TTypeRec* VType = nullptr;
   std::uint8_t Flags = 0;  // bit 0 read-only; bits 1-2 member visibility
+  // Made as one of a block of values (MakeValues): its place there, which
+  // DestroyCajVariant gives back to the block.
+  std::uint8_t InBlock = 0;
+  std::uint32_t BlockIndex = 0;
   std::string Str;
   union {
     std::uint8_t u8;
@@ -236,6 +240,13 @@ TTypeRec* GetTypeLink(TTypeRec* t);
 
 // ---- Values ---------------------------------------------------------------
 TScVariant* CreateCajVariant(TTypeRec* type, const TTypeManager* table);
+// n values of `type` appended to `out` as CreateCajVariant makes them; a
+// long run of them appended to an empty list is made in one allocation,
+// given back when the last of them is destroyed (each is destroyed on its
+// own, as any value). Only into an empty list: a list shrunk keeps its
+// first block at most, so what a list holds stays within twice its largest
+// length.
+void MakeValues(TTypeRec* type, const TTypeManager* table, std::size_t n, std::vector<TScVariant*>& out);
 TScVariant* ChangeType(TScVariant* v, TTypeRec* type, const TTypeManager* table);
 void DestroyCajVariant(TScVariant* v);
 TScVariant* GetVarLink(TScVariant* v);
