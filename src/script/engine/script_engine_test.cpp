@@ -1560,6 +1560,10 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; c: Char; x: Double; function F(k: Integer): Integer; begin WriteLn('F' + IntToStr(k));"
       " Result := k; end; begin c := 'a'; x := 3; n := F(1) + F(Length(c)) * 2 + F(Trunc(x));"
       " WriteLn(IntToStr(n)); x := 1e12; n := F(2) + F(Trunc(x)); end.",
+      // a term of a gathered append calls a function whose own append is gathered (the outer text kept)
+      "var s0, s1: string; i1: Integer; function F(k: Integer): Integer;"
+      " begin s0 := s0 + IntToStr(StrToInt(IntToStr(i1))); Result := 0; end;"
+      " begin s0 := 'ab1c'; s1 := 'x'; i1 := 3; s1 := s1 + StrGet(s0, F(10) + 1) + 'q'; WriteLn(s1 + ' ' + s0); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);

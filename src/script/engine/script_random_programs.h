@@ -1,0 +1,382 @@
+#pragma once
+// A seeded generator of script programs for the engine's tests and fuzz
+// target: loops (for, while, repeat) with nested if, case and blocks over
+// Integer, Boolean, Double, Single and string variables, arrays of numbers
+// and booleans, a grid, an array of records, the standard library's text
+// and number functions, script functions and procedures with value and var
+// parameters, locals, recursion and Exit. Some expressions fail on a later
+// pass (an index past the end, a division by zero, Trunc of a huge value,
+// a text that is no number). Every loop ends: its counter is a name no
+// other statement assigns. The same seed gives the same program.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qz::script {
+
+class RandomScriptProgram {
+ public:
+  explicit RandomScriptProgram(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+
+  std::string Make() {
+    std::string out =
+        "type TR = record X: Integer; Y: Double; end;\n"
+        "var i0, i1, i2: Integer; b0, b1: Boolean; d0, d1: Double; f0: Single; s0, s1: string;\n"
+        " l0, l1, l2, w0, w1, w2, r0, r1, r2: Integer;\n"
+        " ai: array of Integer; ad: array of Double; ab: array of Boolean;\n"
+        " g: array of array of Integer; rp: array of TR;\n";
+    // Functions: each may call only the ones declared before it and itself
+    // (with a smaller depth), so every call ends.
+    inFunction_ = true;
+    out += "function FI(k: Integer): Integer; var t, u: Integer; z: Double;\nbegin\n";
+    locals_ = {"k", "t", "u"};
+    realLocals_ = {"z"};
+    functions_ = {};
+    out += Statements(1, 2) + " Result := " + IntExpr(2) + ";\n";
+    if (Chance(50)) out += " if " + BoolExpr(1) + " then Exit(" + IntExpr(1) + ");\n Result := Result + t;\n";
+    out += "end;\n";
+    functions_.push_back("FI");
+    out += "function FD(x: Double; k: Integer): Double; var t: Integer; z: Double;\nbegin\n";
+    locals_ = {"k", "t"};
+    realLocals_ = {"x", "z"};
+    out += Statements(1, 2) + " Result := " + RealExpr(2) + ";\n";
+    if (Chance(40)) out += " if " + BoolExpr(1) + " then Exit;\n Result := Result * 0.5 + z;\n";
+    out += "end;\n";
+    functions_.push_back("FD");
+    out += "procedure PV(var c: Integer; k: Integer); var t: Integer;\nbegin\n";
+    locals_ = {"k", "t", "c"};
+    realLocals_ = {};
+    out += Statements(1, 2) + " c := " + IntExpr(2) + ";\nend;\n";
+    procedures_.push_back("PV");
+    out += "function Rec(k: Integer): Integer; var t: Integer; z: Double;\nbegin\n";
+    locals_ = {"k", "t"};
+    realLocals_ = {"z"};
+    recursion_ = true;
+    out += Statements(1, 1);
+    out += " if k <= 0 then Result := " + IntExpr(1) + " else Result := Rec(k - 1) " + Pick({"+", "-", "*"}) + " " +
+           IntExpr(1) + ";\n";
+    recursion_ = false;
+    out += "end;\n";
+    functions_.push_back("Rec");
+    inFunction_ = false;
+    locals_ = {};
+    realLocals_ = {};
+    out +=
+        "begin\n"
+        " SetArrayLength(ai, 5); SetArrayLength(ad, 5); SetArrayLength(ab, 5); SetArrayLength(rp, 4);\n"
+        " SetArrayLength(g, 3); SetArrayLength(g[0], 4); SetArrayLength(g[1], 4); SetArrayLength(g[2], 4);\n"
+        " s0 := 'ab1c'; s1 := 'x'; d1 := 0.75; f0 := 1.5; i1 := 3;\n";
+    out += Statements(0, 3 + Next(4));
+    out +=
+        " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"
+        " + ' ' + FloatToStr(f0) + ' ' + s0 + ' ' + s1);\n"
+        " for l0 := 0 to 4 do WriteLn(IntToStr(ai[l0]) + ' ' + FloatToStr(ad[l0]));\n"
+        " for l0 := 0 to 3 do WriteLn(IntToStr(rp[l0].X) + ' ' + FloatToStr(rp[l0].Y) + ' ' + IntToStr(g[l0 mod 3][l0]));\n"
+        "end.\n";
+    return out;
+  }
+
+ private:
+  std::uint64_t state_;
+  bool inFunction_ = false;
+  bool recursion_ = false;
+  int loopDepth_ = 0;
+  std::vector<std::string> locals_, realLocals_, functions_, procedures_, counters_;
+
+  std::uint32_t Next(std::uint32_t n) {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return static_cast<std::uint32_t>((state_ * 0x2545F4914F6CDD1Dull) >> 33) % n;
+  }
+  bool Chance(int percent) { return static_cast<int>(Next(100)) < percent; }
+  std::string Pick(std::initializer_list<const char*> items) {
+    return *(items.begin() + Next(static_cast<std::uint32_t>(items.size())));
+  }
+  template <typename T>
+  const T& PickOf(const std::vector<T>& items) {
+    return items[Next(static_cast<std::uint32_t>(items.size()))];
+  }
+
+  // An index of an array of n elements: in range, or (rarely) one that
+  // leaves the range on a later pass of a loop.
+  std::string Index(int n, int depth) {
+    if (!counters_.empty() && Chance(4)) return PickOf(counters_) + " + " + std::to_string(n - 2 + Next(2));
+    if (!counters_.empty() && Chance(40)) return PickOf(counters_) + " mod " + std::to_string(n);
+    if (Chance(30)) return std::to_string(Next(n));
+    return Mod(IntExpr(depth), n);
+  }
+
+  // (e) mod n in 0 .. n-1 whatever the sign of e.
+  static std::string Mod(const std::string& e, const std::string& n) { return "((" + e + ") mod " + n + " + " + n + ") mod " + n; }
+  static std::string Mod(const std::string& e, int n) { return Mod(e, std::to_string(n)); }
+
+  std::string IntVar() {
+    std::vector<std::string> names = {"i0", "i1", "i2"};
+    for (const std::string& c : counters_) names.push_back(c);
+    for (const std::string& l : locals_) names.push_back(l);
+    return PickOf(names);
+  }
+  std::string RealVar() {
+    std::vector<std::string> names = {"d0", "d1", "f0"};
+    for (const std::string& l : realLocals_) names.push_back(l);
+    return PickOf(names);
+  }
+
+  std::string IntExpr(int depth) {
+    const int choice = static_cast<int>(Next(depth <= 0 ? 6 : 24));
+    switch (choice) {
+      case 0:
+      case 1:
+        return Chance(10) ? std::to_string(2000000000 + Next(100000000)) : std::to_string(Next(20));
+      case 2:
+      case 3:
+      case 4:
+        return IntVar();
+      case 5:
+        return "ai[" + Index(5, depth - 1) + "]";
+      case 6:
+        return "g[" + Index(3, depth - 1) + "][" + Index(4, depth - 1) + "]";
+      case 7:
+        return "rp[" + Index(4, depth - 1) + "].X";
+      case 8:
+      case 9:
+      case 10:
+        return IntExpr(depth - 1) + " " + Pick({"+", "-", "*", "+"}) + " " + IntExpr(depth - 1);
+      case 11:
+        return "(" + IntExpr(depth - 1) + " " + Pick({"+", "-", "*"}) + " " + IntExpr(depth - 1) + ")";
+      case 12:
+        if (!counters_.empty() && Chance(15))  // zero on one pass
+          return "(" + IntExpr(depth - 1) + ") " + Pick({"div", "mod"}) + " (" + PickOf(counters_) + " - 2)";
+        return "(" + IntExpr(depth - 1) + ") " + Pick({"div", "mod"}) + " (" + Mod(IntExpr(depth - 1), 5) + " + 1)";
+      case 13:
+        return Pick({"Length(s0)", "Length(s1)", "Pos('1', s0)", "Pos('b', s1)"});
+      case 14:
+        return "Ord(StrGet(s0, " + Mod(IntExpr(depth - 1), "Length(s0)") + " + 1))";
+      case 15:
+        if (Chance(8)) return "Trunc(" + RealVar() + " * 1e12)";
+        return Pick({"Trunc", "Round"}) + "(" + RealExpr(depth - 1) + " / 1000)";
+      case 16:
+        return "Trunc(Abs(" + IntExpr(depth - 1) + "))";
+      case 17:
+        if (recursion_) return IntVar();
+        if (inFunction_ || functions_.empty()) return IntVar();
+        return Chance(50) ? "FI(" + IntExpr(depth - 1) + ")" : "Rec(" + Mod(IntExpr(depth - 1), 6) + ")";
+      case 18:
+        if (Chance(10)) return "StrToInt(" + Pick({"s0", "s1", "'12'"}) + ")";
+        return "StrToInt(IntToStr(" + IntExpr(depth - 1) + "))";
+      case 19:
+        return "-" + IntVar();
+      default:
+        return IntVar() + " " + Pick({"+", "-"}) + " " + std::to_string(Next(9));
+    }
+  }
+
+  std::string RealExpr(int depth) {
+    const int choice = static_cast<int>(Next(depth <= 0 ? 4 : 14));
+    switch (choice) {
+      case 0:
+        return Pick({"0.5", "1.25", "3", "0.1", "2.5e3"});
+      case 1:
+      case 2:
+        return RealVar();
+      case 3:
+        return IntVar();
+      case 4:
+        return "ad[" + Index(5, depth - 1) + "]";
+      case 5:
+        return "rp[" + Index(4, depth - 1) + "].Y";
+      case 6:
+      case 7:
+        return RealExpr(depth - 1) + " " + Pick({"+", "-", "*", "/"}) + " " + RealExpr(depth - 1);
+      case 8:
+        return "(" + RealExpr(depth - 1) + " " + Pick({"+", "-", "*"}) + " " + IntExpr(depth - 1) + ")";
+      case 9:
+        return Pick({"Sqrt", "Abs"}) + "(" + Pick({"Abs", ""}) + "(" + RealExpr(depth - 1) + "))";
+      case 10:
+        if (!counters_.empty() && Chance(20)) return "(" + RealExpr(depth - 1) + ") / (" + PickOf(counters_) + " - 1)";
+        return IntExpr(depth - 1) + " / " + std::to_string(1 + Next(7));
+      case 11:
+        if (inFunction_ || functions_.size() < 2) return RealVar();
+        return "FD(" + RealExpr(depth - 1) + ", " + IntExpr(depth - 1) + ")";
+      default:
+        return RealExpr(depth - 1) + " * " + Pick({"0.5", "2", "1.5", "0.25"});
+    }
+  }
+
+  std::string BoolExpr(int depth) {
+    const int choice = static_cast<int>(Next(depth <= 0 ? 3 : 9));
+    switch (choice) {
+      case 0:
+        return Pick({"b0", "b1"});
+      case 1:
+        return IntExpr(0) + " " + Pick({"<", ">", "=", "<>", "<=", ">="}) + " " + IntExpr(0);
+      case 2:
+        return Pick({"True", "False", "b1"});
+      case 3:
+        return "ab[" + Index(5, depth - 1) + "]";
+      case 4:
+      case 5:
+        return "(" + IntExpr(depth - 1) + " " + Pick({"<", ">", "=", "<>"}) + " " + IntExpr(depth - 1) + ")";
+      case 6:
+        return "(" + RealExpr(depth - 1) + " " + Pick({"<", ">", "<=", ">="}) + " " + RealExpr(depth - 1) + ")";
+      case 7:
+        return "not " + Pick({"b0", "b1"});
+      default:
+        return "(" + BoolExpr(depth - 1) + ") " + Pick({"and", "or", "xor"}) + " (" + BoolExpr(depth - 1) + ")";
+    }
+  }
+
+  std::string Indent(int level) { return std::string(static_cast<std::size_t>(level + 1), ' '); }
+
+  std::string Statement(int level) {
+    const int exprDepth = 1 + static_cast<int>(Next(2));
+    const int choice = static_cast<int>(Next(loopDepth_ >= 3 || level >= 4 ? 16 : 22));
+    const std::string in = Indent(level);
+    std::vector<std::string> ints = {"i0", "i1", "i2"};
+    for (const std::string& l : locals_)
+      if (l != "k") ints.push_back(l);
+    switch (choice) {
+      case 0:
+      case 1:
+      case 2:
+        return in + PickOf(ints) + " := " + IntExpr(exprDepth) + ";\n";
+      case 3:
+        return in + PickOf(ints) + " := " + PickOf(ints) + " " + Pick({"+", "-", "*"}) + " " + IntExpr(0) + ";\n";
+      case 4:
+      case 5: {
+        std::vector<std::string> reals = {"d0", "d1", "f0"};
+        for (const std::string& l : realLocals_) reals.push_back(l);
+        if (Chance(3)) return in + "d0 := " + Pick({"s0", "'1.5'"}) + ";\n";  // a text where a number goes
+        return in + PickOf(reals) + " := " + RealExpr(exprDepth) + ";\n";
+      }
+      case 6:
+        return in + Pick({"b0", "b1"}) + " := " + BoolExpr(exprDepth) + ";\n";
+      case 7:
+        switch (Next(5)) {
+          case 0:
+            return in + "ai[" + Index(5, 1) + "] := " + IntExpr(exprDepth) + ";\n";
+          case 1:
+            return in + "ad[" + Index(5, 1) + "] := " + RealExpr(exprDepth) + ";\n";
+          case 2:
+            return in + "ab[" + Index(5, 1) + "] := " + BoolExpr(exprDepth) + ";\n";
+          case 3:
+            return in + "g[" + Index(3, 1) + "][" + Index(4, 1) + "] := " + IntExpr(exprDepth) + ";\n";
+          default:
+            return in + "rp[" + Index(4, 1) + "]." + (Chance(50) ? "X := " + IntExpr(exprDepth) : "Y := " + RealExpr(exprDepth)) +
+                   ";\n";
+        }
+      case 8: {
+        const std::string a = "ai[" + Index(5, 0) + "]";
+        return in + a + " := " + a + " " + Pick({"+", "-"}) + " " + IntExpr(1) + ";\n";
+      }
+      case 9:
+        switch (Next(5)) {
+          case 0:
+            return in + "s0 := s0 + IntToStr(" + IntExpr(exprDepth) + ");\n";
+          case 1:
+            return in + "s0 := Copy(s0 + " + Pick({"'xy'", "s1", "'7'"}) + ", " + Pick({"1", "2"}) + ", 12);\n";
+          case 2:
+            return in + "s1 := Copy(s0, " + Mod(IntExpr(1), 5) + " + 1, " + std::to_string(Next(4)) + ");\n";
+          case 3:
+            return in + "s1 := s1 + StrGet(s0, " + Mod(IntExpr(1), "Length(s0)") + " + 1) + 'q';\n";
+          default:
+            return in + "s0 := s0 + s1 + 'z';\n";
+        }
+      case 10:
+        if (inFunction_) return in + PickOf(ints) + " := " + IntExpr(1) + ";\n";
+        return in + "PV(" + Pick({"i0", "i1", "i2"}) + ", " + IntExpr(1) + ");\n";
+      case 11:
+        if (Chance(30)) return in + "WriteLn(IntToStr(" + IntExpr(1) + ") + s1);\n";
+        return in + "i" + std::to_string(Next(3)) + " := " + IntExpr(1) + " mod 1000;\n";
+      case 12:
+      case 13:
+      {
+        std::string s = in + "if " + BoolExpr(exprDepth) + " then\n" + Body(level + 1);
+        if (Chance(50)) {
+          s.resize(s.size() - 2);  // no semicolon before else
+          s += "\n" + in + "else\n" + Body(level + 1);
+        }
+        return s;
+      }
+      case 14: {
+        std::string s = in + "case " + IntExpr(1) + " mod 4 of\n";
+        s += in + " 0: " + Body(level + 2);
+        s += in + " 1, -1: " + Body(level + 2);
+        if (Chance(50)) s += in + " 2: " + Body(level + 2);
+        if (Chance(50)) s += in + "else\n" + Body(level + 2);
+        return s + in + "end;\n";
+      }
+      case 15:
+        return in + "begin\n" + Statements(level + 1, 1 + Next(3)) + in + "end;\n";
+      default:
+        return Loop(level);
+    }
+  }
+
+  // A statement standing as a body: one statement or a block.
+  std::string Body(int level) {
+    if (Chance(50)) return Statement(level);
+    return Indent(level) + "begin\n" + Statements(level + 1, 1 + Next(3)) + Indent(level) + "end;\n";
+  }
+
+  std::string Statements(int level, std::uint32_t count) {
+    std::string out;
+    for (std::uint32_t i = 0; i < count; ++i) out += Statement(level);
+    return out;
+  }
+
+  std::string Loop(int level) {
+    const std::string in = Indent(level);
+    const std::string depth = std::to_string(loopDepth_);
+    ++loopDepth_;
+    std::string out;
+    const std::uint32_t kind = Next(3);
+    const std::string counter = (kind == 0 ? "l" : kind == 1 ? "w" : "r") + depth;
+    const std::string passes = std::to_string(2 + Next(5));
+    if (inFunction_) {
+      // A function's loops count with its local "t", which no other of its
+      // statements assigns; one loop deep.
+      --loopDepth_;
+      for (const std::string& c : counters_)
+        if (c == "t") return in + "i0 := " + IntExpr(1) + ";\n";
+      return in + "for t := 0 to " + passes + " do\n" + FunctionLoopBody(level + 1);
+    }
+    counters_.push_back(counter);
+    if (kind == 0) {
+      out = in + "for " + counter + " := " + (Chance(70) ? "0 to " + passes : passes + " downto 0") + " do\n" +
+            Body(level + 1);
+    } else if (kind == 1) {
+      // A block around the counter's start and the loop: it may stand as a body.
+      out = in + "begin " + counter + " := 0;\n" + in + "while " + counter + " < " + passes + " do begin\n" +
+            Statements(level + 1, 1 + Next(3)) + Indent(level + 1) + counter + " := " + counter + " + 1;\n" + in +
+            "end; end;\n";
+    } else {
+      out = in + "begin " + counter + " := 0;\n" + in + "repeat\n" + Statements(level + 1, 1 + Next(3)) +
+            Indent(level + 1) + counter + " := " + counter + " + 1;\n" + in + "until " + counter + " >= " + passes +
+            "; end;\n";
+    }
+    counters_.pop_back();
+    --loopDepth_;
+    return out;
+  }
+
+  std::string FunctionLoopBody(int level) {
+    std::vector<std::string> saved = locals_;
+    std::vector<std::string> withoutT;
+    for (const std::string& l : locals_)
+      if (l != "t") withoutT.push_back(l);
+    locals_ = withoutT;
+    counters_.push_back("t");
+    ++loopDepth_;
+    const std::string body = Body(level);
+    --loopDepth_;
+    counters_.pop_back();
+    locals_ = saved;
+    return body;
+  }
+};
+
+inline std::string MakeRandomScriptProgram(std::uint64_t seed) { return RandomScriptProgram(seed).Make(); }
+
+}  // namespace qz::script
