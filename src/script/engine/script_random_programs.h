@@ -24,7 +24,7 @@ class RandomScriptProgram {
         "var i0, i1, i2: Integer; b0, b1: Boolean; d0, d1: Double; f0: Single; s0, s1: string;\n"
         " l0, l1, l2, w0, w1, w2, r0, r1, r2: Integer;\n"
         " ai: array of Integer; ad: array of Double; ab: array of Boolean;\n"
-        " g: array of array of Integer; rp: array of TR;\n";
+        " g: array of array of Integer; rp: array of TR; rv: TR; by: Byte; wd: Word;\n";
     // Functions: each may call only the ones declared before it and itself
     // (with a smaller depth), so every call ends.
     inFunction_ = true;
@@ -51,11 +51,9 @@ class RandomScriptProgram {
     out += "function Rec(k: Integer): Integer; var t: Integer; z: Double;\nbegin\n";
     locals_ = {"k", "t"};
     realLocals_ = {"z"};
-    recursion_ = true;
     out += Statements(1, 1);
     out += " if k <= 0 then Result := " + IntExpr(1) + " else Result := Rec(k - 1) " + Pick({"+", "-", "*"}) + " " +
            IntExpr(1) + ";\n";
-    recursion_ = false;
     out += "end;\n";
     functions_.push_back("Rec");
     inFunction_ = false;
@@ -70,6 +68,7 @@ class RandomScriptProgram {
     out +=
         " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"
         " + ' ' + FloatToStr(f0) + ' ' + s0 + ' ' + s1);\n"
+        " WriteLn(IntToStr(rv.X) + ' ' + FloatToStr(rv.Y) + ' ' + IntToStr(by) + ' ' + IntToStr(wd));\n"
         " for l0 := 0 to 4 do WriteLn(IntToStr(ai[l0]) + ' ' + FloatToStr(ad[l0]));\n"
         " for l0 := 0 to 3 do WriteLn(IntToStr(rp[l0].X) + ' ' + FloatToStr(rp[l0].Y) + ' ' + IntToStr(g[l0 mod 3][l0]));\n"
         "end.\n";
@@ -79,7 +78,6 @@ class RandomScriptProgram {
  private:
   std::uint64_t state_;
   bool inFunction_ = false;
-  bool recursion_ = false;
   int loopDepth_ = 0;
   std::vector<std::string> locals_, realLocals_, functions_, procedures_, counters_;
 
@@ -110,6 +108,12 @@ class RandomScriptProgram {
   // (e) mod n in 0 .. n-1 whatever the sign of e.
   static std::string Mod(const std::string& e, const std::string& n) { return "((" + e + ") mod " + n + " + " + n + ") mod " + n; }
   static std::string Mod(const std::string& e, int n) { return Mod(e, std::to_string(n)); }
+
+  bool Has(const std::string& name) const {
+    for (const std::string& f : functions_)
+      if (f == name) return true;
+    return false;
+  }
 
   std::string IntVar() {
     std::vector<std::string> names = {"i0", "i1", "i2"};
@@ -159,14 +163,15 @@ class RandomScriptProgram {
       case 16:
         return "Trunc(Abs(" + IntExpr(depth - 1) + "))";
       case 17:
-        if (recursion_) return IntVar();
-        if (inFunction_ || functions_.empty()) return IntVar();
-        return Chance(50) ? "FI(" + IntExpr(depth - 1) + ")" : "Rec(" + Mod(IntExpr(depth - 1), 6) + ")";
+        // a function declared before this one (or in the main program any)
+        if (Has("Rec") && Chance(50)) return "Rec(" + Mod(IntExpr(depth - 1), 6) + ")";
+        if (Has("FI")) return "FI(" + IntExpr(depth - 1) + ")";
+        return IntVar();
       case 18:
         if (Chance(10)) return "StrToInt(" + Pick({"s0", "s1", "'12'"}) + ")";
         return "StrToInt(IntToStr(" + IntExpr(depth - 1) + "))";
       case 19:
-        return "-" + IntVar();
+        return Chance(50) ? "-" + IntVar() : Pick({"rv.X", "by", "wd"});
       default:
         return IntVar() + " " + Pick({"+", "-"}) + " " + std::to_string(Next(9));
     }
@@ -185,7 +190,7 @@ class RandomScriptProgram {
       case 4:
         return "ad[" + Index(5, depth - 1) + "]";
       case 5:
-        return "rp[" + Index(4, depth - 1) + "].Y";
+        return Chance(70) ? "rp[" + Index(4, depth - 1) + "].Y" : "rv.Y";
       case 6:
       case 7:
         return RealExpr(depth - 1) + " " + Pick({"+", "-", "*", "/"}) + " " + RealExpr(depth - 1);
@@ -197,7 +202,7 @@ class RandomScriptProgram {
         if (!counters_.empty() && Chance(20)) return "(" + RealExpr(depth - 1) + ") / (" + PickOf(counters_) + " - 1)";
         return IntExpr(depth - 1) + " / " + std::to_string(1 + Next(7));
       case 11:
-        if (inFunction_ || functions_.size() < 2) return RealVar();
+        if (!Has("FD")) return RealVar();
         return "FD(" + RealExpr(depth - 1) + ", " + IntExpr(depth - 1) + ")";
       default:
         return RealExpr(depth - 1) + " * " + Pick({"0.5", "2", "1.5", "0.25"});
@@ -242,6 +247,19 @@ class RandomScriptProgram {
       case 2:
         return in + PickOf(ints) + " := " + IntExpr(exprDepth) + ";\n";
       case 3:
+        if (Chance(30)) {
+          // record fields and narrow integers (which wrap at their width)
+          switch (Next(4)) {
+            case 0:
+              return in + "rv.X := " + IntExpr(exprDepth) + ";\n";
+            case 1:
+              return in + "rv.Y := " + RealExpr(exprDepth) + ";\n";
+            case 2:
+              return in + "by := by + " + IntExpr(0) + ";\n";
+            default:
+              return in + "wd := wd * 3 + " + IntExpr(0) + ";\n";
+          }
+        }
         return in + PickOf(ints) + " := " + PickOf(ints) + " " + Pick({"+", "-", "*"}) + " " + IntExpr(0) + ";\n";
       case 4:
       case 5: {
@@ -284,8 +302,8 @@ class RandomScriptProgram {
             return in + "s0 := s0 + s1 + 'z';\n";
         }
       case 10:
-        if (inFunction_) return in + PickOf(ints) + " := " + IntExpr(1) + ";\n";
-        return in + "PV(" + Pick({"i0", "i1", "i2"}) + ", " + IntExpr(1) + ");\n";
+        if (procedures_.empty()) return in + PickOf(ints) + " := " + IntExpr(1) + ";\n";
+        return in + "PV(" + PickOf(ints) + ", " + IntExpr(1) + ");\n";
       case 11:
         if (Chance(30)) return in + "WriteLn(IntToStr(" + IntExpr(1) + ") + s1);\n";
         return in + "i" + std::to_string(Next(3)) + " := " + IntExpr(1) + " mod 1000;\n";
@@ -308,6 +326,18 @@ class RandomScriptProgram {
         return s + in + "end;\n";
       }
       case 15:
+        if (Chance(15)) {
+          // arrays resized: an index that was in range may no longer be
+          switch (Next(3)) {
+            case 0:
+              return in + "SetArrayLength(ai, " + std::to_string(4 + Next(3)) + ");\n";
+            case 1:
+              return in + "SetArrayLength(g[" + Index(3, 0) + "], " + std::to_string(3 + Next(3)) + ");\n";
+            default:
+              return in + "SetArrayLength(rp, " + std::to_string(3 + Next(3)) + ");\n";
+          }
+        }
+        if (inFunction_ && Chance(20)) return in + "if " + BoolExpr(1) + " then Exit;\n";
         return in + "begin\n" + Statements(level + 1, 1 + Next(3)) + in + "end;\n";
       default:
         return Loop(level);
@@ -344,7 +374,8 @@ class RandomScriptProgram {
     }
     counters_.push_back(counter);
     if (kind == 0) {
-      out = in + "for " + counter + " := " + (Chance(70) ? "0 to " + passes : passes + " downto 0") + " do\n" +
+      const std::string from = Chance(25) ? Mod(IntExpr(1), 3) : "0";
+      out = in + "for " + counter + " := " + (Chance(70) ? from + " to " + passes : passes + " downto " + from) + " do\n" +
             Body(level + 1);
     } else if (kind == 1) {
       // A block around the counter's start and the loop: it may stand as a body.
