@@ -28,10 +28,20 @@ class RandomScriptProgram {
     // Functions: each may call only the ones declared before it and itself
     // (with a smaller depth), so every call ends.
     inFunction_ = true;
+    // FB: Integer assignments only (to its parameter, Result and globals),
+    // the kind of function a loop binds as steps.
+    out += "function FB(k: Integer): Integer;\nbegin\n";
+    locals_ = {"k"};
+    realLocals_ = {};
+    simple_ = true;
+    out += "  Result := " + IntExpr(2) + ";\n";
+    for (std::uint32_t n = Next(3); n > 0; --n) out += "  " + Pick({"i0", "i2", "k", "Result"}) + " := " + IntExpr(2) + ";\n";
+    simple_ = false;
+    out += "end;\n";
+    functions_.push_back("FB");
     out += "function FI(k: Integer): Integer; var t, u: Integer; z: Double;\nbegin\n";
     locals_ = {"k", "t", "u"};
     realLocals_ = {"z"};
-    functions_ = {};
     out += Statements(1, 2) + " Result := " + IntExpr(2) + ";\n";
     if (Chance(50)) out += " if " + BoolExpr(1) + " then Exit(" + IntExpr(1) + ");\n Result := Result + t;\n";
     out += "end;\n";
@@ -78,6 +88,10 @@ class RandomScriptProgram {
  private:
   std::uint64_t state_;
   bool inFunction_ = false;
+  // Only what a bound loop takes: Integer, Boolean and real variables and
+  // fields, literals, operators, Integer array elements, Length, Pos,
+  // Ord(StrGet()), appends of a literal or a variable, FB.
+  bool simple_ = false;
   int loopDepth_ = 0;
   std::vector<std::string> locals_, realLocals_, functions_, procedures_, counters_;
 
@@ -128,6 +142,7 @@ class RandomScriptProgram {
   }
 
   std::string IntExpr(int depth) {
+    if (simple_) return SimpleInt(depth);
     const int choice = static_cast<int>(Next(depth <= 0 ? 6 : 24));
     switch (choice) {
       case 0:
@@ -178,6 +193,7 @@ class RandomScriptProgram {
   }
 
   std::string RealExpr(int depth) {
+    if (simple_) return SimpleReal(depth);
     const int choice = static_cast<int>(Next(depth <= 0 ? 4 : 14));
     switch (choice) {
       case 0:
@@ -210,6 +226,7 @@ class RandomScriptProgram {
   }
 
   std::string BoolExpr(int depth) {
+    if (simple_) return SimpleBool(depth);
     const int choice = static_cast<int>(Next(depth <= 0 ? 3 : 9));
     switch (choice) {
       case 0:
@@ -234,7 +251,103 @@ class RandomScriptProgram {
 
   std::string Indent(int level) { return std::string(static_cast<std::size_t>(level + 1), ' '); }
 
+  std::string SimpleInt(int depth) {
+    switch (Next(depth <= 0 ? 4 : 13)) {
+      case 0:
+        return std::to_string(Next(12));
+      case 1:
+      case 2:
+      case 3:
+        return IntVar();
+      case 4:
+        return "ai[" + (counters_.empty() || Chance(30) ? IntVar() : PickOf(counters_)) + " mod 5]";
+      case 5:
+      case 6:
+        return SimpleInt(depth - 1) + " " + Pick({"+", "-", "*", "+"}) + " " + SimpleInt(depth - 1);
+      case 7:
+        if (!counters_.empty() && Chance(15)) return SimpleInt(depth - 1) + " div (" + PickOf(counters_) + " - 2)";
+        return SimpleInt(depth - 1) + " " + Pick({"div", "mod"}) + " " + std::to_string(1 + Next(7));
+      case 8:
+        return Pick({"Length(s0)", "Pos('1', s0)", "Pos(s1, s0)", "Length(s1)"});
+      case 9:
+        return "Ord(StrGet(s0, " + (counters_.empty() ? std::string("1") : PickOf(counters_) + " + 1") + "))";
+      case 10:
+        return "(" + SimpleInt(depth - 1) + " " + Pick({"+", "-", "*"}) + " " + SimpleInt(depth - 1) + ")";
+      case 11:
+        return Has("FB") ? "FB(" + SimpleInt(depth - 1) + ")" : IntVar();
+      default:
+        return Pick({"rv.X", "-i1", "i0 and 7", "i2 xor i0"});
+    }
+  }
+
+  std::string SimpleReal(int depth) {
+    switch (Next(depth <= 0 ? 3 : 7)) {
+      case 0:
+        return Pick({"0.5", "1.25", "3", "0.1"});
+      case 1:
+        return RealVar();
+      case 2:
+        return IntVar();
+      case 3:
+      case 4:
+        return SimpleReal(depth - 1) + " " + Pick({"+", "-", "*", "/"}) + " " + SimpleReal(depth - 1);
+      case 5:
+        return "(" + SimpleReal(depth - 1) + " " + Pick({"+", "-", "/"}) + " " + SimpleInt(depth - 1) + ")";
+      default:
+        return Pick({"rv.Y", "-d1", "f0"});
+    }
+  }
+
+  std::string SimpleBool(int depth) {
+    switch (Next(depth <= 0 ? 2 : 5)) {
+      case 0:
+        return Pick({"b0", "b1", "not b0"});
+      case 1:
+        return SimpleInt(0) + " " + Pick({"<", ">", "=", "<>", "<=", ">="}) + " " + SimpleInt(0);
+      case 2:
+        return "(" + SimpleReal(depth - 1) + " " + Pick({"<", ">="}) + " " + SimpleReal(depth - 1) + ")";
+      case 3:
+        return "(" + SimpleInt(depth - 1) + " " + Pick({"<", ">", "="}) + " " + SimpleInt(depth - 1) + ")";
+      default:
+        return "(" + SimpleBool(depth - 1) + ") " + Pick({"and", "or", "xor"}) + " (" + SimpleBool(depth - 1) + ")";
+    }
+  }
+
+  std::string SimpleStatement(int level) {
+    const std::string in = Indent(level);
+    std::vector<std::string> ints = {"i0", "i1", "i2", "rv.X"};
+    for (const std::string& l : locals_)
+      if (l != "k") ints.push_back(l);
+    switch (Next(loopDepth_ >= 3 ? 9 : 10)) {
+      case 0:
+      case 1:
+      case 2:
+        return in + PickOf(ints) + " := " + SimpleInt(2) + ";\n";
+      case 3:
+        return in + Pick({"d0", "d1", "f0", "rv.Y"}) + " := " + SimpleReal(2) + ";\n";
+      case 4:
+        return in + Pick({"b0", "b1"}) + " := " + SimpleBool(1) + ";\n";
+      case 5:
+        return in + "ai[" + (counters_.empty() ? IntVar() : PickOf(counters_)) + " mod 5] := " + SimpleInt(1) + ";\n";
+      case 6:
+        return in + "s0 := s0 + " + Pick({"'7'", "s1", "'ab'"}) + ";\n";
+      case 7: {
+        std::string s = in + "if " + SimpleBool(1) + " then\n" + SimpleStatement(level + 1);
+        if (Chance(50)) {
+          s.resize(s.size() - 2);
+          s += "\n" + in + "else\n" + SimpleStatement(level + 1);
+        }
+        return s;
+      }
+      case 8:
+        return in + "begin\n" + SimpleStatement(level + 1) + SimpleStatement(level + 1) + in + "end;\n";
+      default:
+        return Loop(level);
+    }
+  }
+
   std::string Statement(int level) {
+    if (simple_) return SimpleStatement(level);
     const int exprDepth = 1 + static_cast<int>(Next(2));
     const int choice = static_cast<int>(Next(loopDepth_ >= 3 || level >= 4 ? 16 : 22));
     const std::string in = Indent(level);
@@ -373,6 +486,8 @@ class RandomScriptProgram {
       return in + "for t := 0 to " + passes + " do\n" + FunctionLoopBody(level + 1);
     }
     counters_.push_back(counter);
+    const bool wasSimple = simple_;
+    if (Chance(40)) simple_ = true;
     if (kind == 0) {
       const std::string from = Chance(25) ? Mod(IntExpr(1), 3) : "0";
       out = in + "for " + counter + " := " + (Chance(70) ? from + " to " + passes : passes + " downto " + from) + " do\n" +
@@ -387,6 +502,7 @@ class RandomScriptProgram {
             Indent(level + 1) + counter + " := " + counter + " + 1;\n" + in + "until " + counter + " >= " + passes +
             "; end;\n";
     }
+    simple_ = wasSimple;
     counters_.pop_back();
     --loopDepth_;
     return out;
