@@ -66,6 +66,22 @@ class RandomScriptProgram {
            IntExpr(1) + ";\n";
     out += "end;\n";
     functions_.push_back("Rec");
+    // RecV: recursion passing a var parameter down; FV: a function with one.
+    out += "procedure RecV(k: Integer; var c: Integer); var m: Integer;\nbegin\n";
+    locals_ = {"k", "m", "c"};
+    realLocals_ = {};
+    simple_ = true;
+    out += "  m := m + 1;\n  c := " + IntExpr(1) + ";\n";
+    simple_ = false;
+    out += "  if k > 0 then begin RecV(k - 1, c); c := c + m * k; end;\nend;\n";
+    procedures_.push_back("RecV");
+    out += "function FV(var c: Integer; k: Integer): Integer;\nbegin\n";
+    locals_ = {"k", "c"};
+    simple_ = true;
+    out += "  c := " + IntExpr(1) + ";\n  Result := " + IntExpr(1) + ";\n";
+    simple_ = false;
+    out += "end;\n";
+    functions_.push_back("FV");
     inFunction_ = false;
     locals_ = {};
     realLocals_ = {};
@@ -180,6 +196,7 @@ class RandomScriptProgram {
       case 17:
         // a function declared before this one (or in the main program any)
         if (Has("Rec") && Chance(50)) return "Rec(" + Mod(IntExpr(depth - 1), 6) + ")";
+        if (Has("FV") && Chance(30)) return "FV(" + Pick({"i0", "i1", "i2"}) + ", " + IntExpr(depth - 1) + ")";
         if (Has("FI")) return "FI(" + IntExpr(depth - 1) + ")";
         return IntVar();
       case 18:
@@ -340,6 +357,12 @@ class RandomScriptProgram {
         return s;
       }
       case 8:
+        if (Chance(30)) {
+          std::string s = in + "case " + SimpleInt(1) + " mod 3 of\n" + in + " 0: " + SimpleStatement(level + 2) + in +
+                          " 1, 2: " + SimpleStatement(level + 2);
+          if (Chance(50)) s += in + "else\n" + SimpleStatement(level + 2);
+          return s + in + "end;\n";
+        }
         return in + "begin\n" + SimpleStatement(level + 1) + SimpleStatement(level + 1) + in + "end;\n";
       default:
         return Loop(level);
@@ -416,6 +439,8 @@ class RandomScriptProgram {
         }
       case 10:
         if (procedures_.empty()) return in + PickOf(ints) + " := " + IntExpr(1) + ";\n";
+        if (procedures_.size() > 1 && Chance(40))
+          return in + "RecV(" + Mod(IntExpr(1), 5) + ", " + Pick({"i0", "i1", "i2"}) + ");\n";
         return in + "PV(" + PickOf(ints) + ", " + IntExpr(1) + ");\n";
       case 11:
         if (Chance(30)) return in + "WriteLn(IntToStr(" + IntExpr(1) + ") + s1);\n";
