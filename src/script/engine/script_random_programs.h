@@ -268,6 +268,11 @@ class RandomScriptProgram {
 
   std::string Indent(int level) { return std::string(static_cast<std::size_t>(level + 1), ' '); }
 
+  std::string SimpleIndex() {
+    if (counters_.empty() || Chance(30)) return Chance(70) ? IntVar() : IntVar() + " + " + std::to_string(Next(3));
+    return PickOf(counters_);
+  }
+
   std::string SimpleInt(int depth) {
     switch (Next(depth <= 0 ? 4 : 13)) {
       case 0:
@@ -277,7 +282,14 @@ class RandomScriptProgram {
       case 3:
         return IntVar();
       case 4:
-        return "ai[" + (counters_.empty() || Chance(30) ? IntVar() : PickOf(counters_)) + " mod 5]";
+        switch (Next(4)) {
+          case 0:
+            return "g[" + SimpleIndex() + " mod 3][" + SimpleIndex() + " mod 4]";
+          case 1:
+            return "rp[" + SimpleIndex() + " mod 4].X";
+          default:
+            return "ai[" + SimpleIndex() + " mod 5]";
+        }
       case 5:
       case 6:
         return SimpleInt(depth - 1) + " " + Pick({"+", "-", "*", "+"}) + " " + SimpleInt(depth - 1);
@@ -310,6 +322,8 @@ class RandomScriptProgram {
         return SimpleReal(depth - 1) + " " + Pick({"+", "-", "*", "/"}) + " " + SimpleReal(depth - 1);
       case 5:
         return "(" + SimpleReal(depth - 1) + " " + Pick({"+", "-", "/"}) + " " + SimpleInt(depth - 1) + ")";
+      case 6:
+        return Chance(50) ? "ad[" + SimpleIndex() + " mod 5]" : "rp[" + SimpleIndex() + " mod 4].Y";
       default:
         return Pick({"rv.Y", "-d1", "f0"});
     }
@@ -318,7 +332,7 @@ class RandomScriptProgram {
   std::string SimpleBool(int depth) {
     switch (Next(depth <= 0 ? 2 : 5)) {
       case 0:
-        return Pick({"b0", "b1", "not b0"});
+        return Chance(25) ? "ab[" + SimpleIndex() + " mod 5]" : Pick({"b0", "b1", "not b0"});
       case 1:
         return SimpleInt(0) + " " + Pick({"<", ">", "=", "<>", "<=", ">="}) + " " + SimpleInt(0);
       case 2:
@@ -345,7 +359,16 @@ class RandomScriptProgram {
       case 4:
         return in + Pick({"b0", "b1"}) + " := " + SimpleBool(1) + ";\n";
       case 5:
-        return in + "ai[" + (counters_.empty() ? IntVar() : PickOf(counters_)) + " mod 5] := " + SimpleInt(1) + ";\n";
+        switch (Next(5)) {
+          case 0:
+            return in + "g[" + SimpleIndex() + " mod 3][" + SimpleIndex() + " mod 4] := " + SimpleInt(1) + ";\n";
+          case 1:
+            return in + "rp[" + SimpleIndex() + " mod 4].X := " + SimpleInt(1) + ";\n";
+          case 2:
+            return in + "ad[" + SimpleIndex() + " mod 5] := " + SimpleReal(1) + ";\n";
+          default:
+            return in + "ai[" + SimpleIndex() + " mod 5] := " + SimpleInt(1) + ";\n";
+        }
       case 6:
         return in + "s0 := s0 + " + Pick({"'7'", "s1", "'ab'"}) + ";\n";
       case 7: {
@@ -541,7 +564,10 @@ class RandomScriptProgram {
     locals_ = withoutT;
     counters_.push_back("t");
     ++loopDepth_;
+    const bool wasSimple = simple_;
+    if (Chance(50)) simple_ = true;
     const std::string body = Body(level);
+    simple_ = wasSimple;
     --loopDepth_;
     counters_.pop_back();
     locals_ = saved;
