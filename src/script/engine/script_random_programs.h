@@ -24,7 +24,7 @@ class RandomScriptProgram {
         "var i0, i1, i2: Integer; b0, b1: Boolean; d0, d1: Double; f0: Single; s0, s1: string;\n"
         " l0, l1, l2, w0, w1, w2, r0, r1, r2: Integer;\n"
         " ai: array of Integer; ad: array of Double; ab: array of Boolean;\n"
-        " g: array of array of Integer; rp: array of TR; rv: TR; by: Byte; wd: Word;\n";
+        " g: array of array of Integer; rp: array of TR; rv: TR; by: Byte; wd: Word; ch: Char;\n";
     // Functions: each may call only the ones declared before it and itself
     // (with a smaller depth), so every call ends.
     inFunction_ = true;
@@ -39,6 +39,13 @@ class RandomScriptProgram {
     simple_ = false;
     out += "end;\n";
     functions_.push_back("FB");
+    // FT: a Boolean result of Integer and Boolean assignments.
+    out += "function FT(k: Integer): Boolean;\nbegin\n";
+    simple_ = true;
+    out += "  Result := " + BoolExpr(1) + ";\n  i2 := i2 + k;\n";
+    simple_ = false;
+    out += "end;\n";
+    functions_.push_back("FT");
     out += "function FI(k: Integer): Integer; var t, u: Integer; z: Double;\nbegin\n";
     locals_ = {"k", "t", "u"};
     realLocals_ = {"z"};
@@ -94,7 +101,7 @@ class RandomScriptProgram {
     out +=
         " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"
         " + ' ' + FloatToStr(f0) + ' ' + s0 + ' ' + s1);\n"
-        " WriteLn(IntToStr(rv.X) + ' ' + FloatToStr(rv.Y) + ' ' + IntToStr(by) + ' ' + IntToStr(wd));\n"
+        " WriteLn(IntToStr(rv.X) + ' ' + FloatToStr(rv.Y) + ' ' + IntToStr(by) + ' ' + IntToStr(wd) + ' ' + ch);\n"
         " for l0 := 0 to 4 do WriteLn(IntToStr(ai[l0]) + ' ' + FloatToStr(ad[l0]));\n"
         " for l0 := 0 to 3 do WriteLn(IntToStr(rp[l0].X) + ' ' + FloatToStr(rp[l0].Y) + ' ' + IntToStr(g[l0 mod 3][l0]));\n"
         "end.\n";
@@ -305,7 +312,7 @@ class RandomScriptProgram {
       case 11:
         return Has("FB") ? "FB(" + SimpleInt(depth - 1) + ")" : IntVar();
       default:
-        return Pick({"rv.X", "-i1", "i0 and 7", "i2 xor i0"});
+        return Pick({"rv.X", "-i1", "i0 and 7", "i2 xor i0", "by", "wd", "by - wd"});
     }
   }
 
@@ -330,7 +337,7 @@ class RandomScriptProgram {
   }
 
   std::string SimpleBool(int depth) {
-    switch (Next(depth <= 0 ? 2 : 5)) {
+    switch (Next(depth <= 0 ? 2 : 6)) {
       case 0:
         return Chance(25) ? "ab[" + SimpleIndex() + " mod 5]" : Pick({"b0", "b1", "not b0"});
       case 1:
@@ -339,6 +346,16 @@ class RandomScriptProgram {
         return "(" + SimpleReal(depth - 1) + " " + Pick({"<", ">="}) + " " + SimpleReal(depth - 1) + ")";
       case 3:
         return "(" + SimpleInt(depth - 1) + " " + Pick({"<", ">", "="}) + " " + SimpleInt(depth - 1) + ")";
+      case 4:
+        if (Chance(40)) {
+          // texts and characters compared
+          const std::string at = counters_.empty() ? std::string("1") : PickOf(counters_) + " + 1";
+          return "(" + PickOf(std::vector<std::string>{"StrGet(s0, " + at + ") = 'a'", "StrGet(s0, " + at + ") <> ch", "s0 = s1", "ch = 'b'",
+                             "s1 < s0", "Length(s1) > " + SimpleInt(0)}) +
+                 ")";
+        }
+        if (Has("FT") && Chance(40)) return "FT(" + SimpleInt(0) + ")";
+        return "(" + SimpleBool(depth - 1) + ") " + Pick({"and", "or", "xor"}) + " (" + SimpleBool(depth - 1) + ")";
       default:
         return "(" + SimpleBool(depth - 1) + ") " + Pick({"and", "or", "xor"}) + " (" + SimpleBool(depth - 1) + ")";
     }
@@ -346,7 +363,7 @@ class RandomScriptProgram {
 
   std::string SimpleStatement(int level) {
     const std::string in = Indent(level);
-    std::vector<std::string> ints = {"i0", "i1", "i2", "rv.X"};
+    std::vector<std::string> ints = {"i0", "i1", "i2", "rv.X", "by", "wd"};
     for (const std::string& l : locals_)
       if (l != "k") ints.push_back(l);
     switch (Next(loopDepth_ >= 3 ? 9 : 10)) {
@@ -370,7 +387,11 @@ class RandomScriptProgram {
             return in + "ai[" + SimpleIndex() + " mod 5] := " + SimpleInt(1) + ";\n";
         }
       case 6:
-        return in + "s0 := s0 + " + Pick({"'7'", "s1", "'ab'"}) + ";\n";
+        if (Chance(40)) {
+          const std::string at = counters_.empty() ? std::string("2") : PickOf(counters_) + " + 1";
+          return in + PickOf(std::vector<std::string>{"ch := StrGet(s0, " + at + ");\n", "s1 := s1 + ch;\n", "ch := 'a';\n", "s1 := Copy(s0, 2, 2);\n"});
+        }
+        return in + "s0 := s0 + " + Pick({"'7'", "s1", "'ab'", "ch"}) + ";\n";
       case 7: {
         std::string s = in + "if " + SimpleBool(1) + " then\n" + SimpleStatement(level + 1);
         if (Chance(50)) {
