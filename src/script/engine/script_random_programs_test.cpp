@@ -100,11 +100,11 @@ bool SameEveryWay(const std::string& text, std::uint32_t seed) {
 
 TEST(ScriptRandomPrograms, CompiledWaysGiveWhatTheTokenWalkGives) {
   int loaded = 0, failedAtRun = 0, total = 0;
-  // Seeds 1 to 300, and seeds of longer searches that once found a
-  // difference.
+  // Seeds 1 to 300, and seeds of longer searches that found a fault (1663:
+  // a gathered append whose term calls a function that gathers its own).
   std::vector<std::uint32_t> seeds;
   for (std::uint32_t seed = 1; seed <= 300; ++seed) seeds.push_back(seed);
-  for (std::uint32_t seed : {6077u}) seeds.push_back(seed);
+  for (std::uint32_t seed : {1663u}) seeds.push_back(seed);
   for (std::uint32_t seed : seeds) {
     const std::string text = MakeRandomScriptProgram(seed);
     ++total;
