@@ -1621,6 +1621,10 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; function R(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
       " begin if j = 1 then begin if k > 0 then h := h + R(k - 1) * 2 else h := h + 1; end else h := h + j; j := j + 1;"
       " end; Result := h + k; end; begin n := R(5); WriteLn(IntToStr(n)); end.",
+      // a term of a gathered append calls a function whose own append is gathered (the outer text kept)
+      "var s0, s1: string; i1: Integer; function F(k: Integer): Integer;"
+      " begin s0 := s0 + IntToStr(StrToInt(IntToStr(i1))); Result := 0; end;"
+      " begin s0 := 'ab1c'; s1 := 'x'; i1 := 3; s1 := s1 + StrGet(s0, F(10) + 1) + 'q'; WriteLn(s1 + ' ' + s0); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);

@@ -310,8 +310,19 @@ bool TScPasScript::AppendTerms(TScValueList& withList, TVariableList* locals, TS
   // string or character variable and a text literal without a value made
   // for them, any other term through calc.
   const std::vector<TSCToken>& tokens = Parser.Tokens();
-  std::string& text = appendText_;
-  text.clear();
+  // A term read through calc may call a function whose own statements
+  // gather their terms here too: the text gathered so far is taken out of
+  // the engine's buffer while the terms are read (its storage given back
+  // after).
+  struct TakenBuffer {
+    std::string& Kept;
+    std::string Text;
+    explicit TakenBuffer(std::string& kept) : Kept(kept), Text(std::move(kept)) { Text.clear(); }
+    ~TakenBuffer() {
+      if (Text.capacity() > Kept.capacity()) Kept = std::move(Text);
+    }
+  } taken(appendText_);
+  std::string& text = taken.Text;
   // The first fault of the additions, as calc would meet it adding left to
   // right after reading every term: a term that is no text, or a text past
   // the limit. Both are recorded where the expression ends.

@@ -1,0 +1,2 @@
+var i, k, n: Integer; a: array of Integer;
+begin SetArrayLength(a, 100); for i := 1 to 50 do a[i mod 100] := a[i mod 100] + i mod 7; n := 0; for k := 0 to 99 do n := n + a[k]; WriteLn(IntToStr(n)); end.

@@ -1,0 +1,2 @@
+var i, n: Integer; s, t: string;
+begin n := 0; t := 'abcdef'; for i := 1 to 50 div 4 do begin s := Copy(t, i mod 5 + 1, 2); if s = 'cd' then n := n + 1 else if s = 'ab' then n := n + 2; end; WriteLn(IntToStr(n)); end.
