@@ -21,7 +21,7 @@ int RecordFieldIndex(std::string_view text, std::string_view upperName);
 
 namespace {
 
-inline TScVariant* Linked(TScVariant* v) {
+inline TScVariant* PathLinked(TScVariant* v) {
   return v && v->VType && v->VType->Kind == vkVarRef ? GetVarLink(v) : v;
 }
 
@@ -67,7 +67,7 @@ int TScPasScript::CompileElementPath(int j, TVariableList* locals, TCompiledOper
     const TVariableList* list = o.SlotIndex > 0 ? locals : &Variables;
     const std::size_t at = static_cast<std::size_t>(o.SlotIndex > 0 ? o.SlotIndex - 1 : -o.SlotIndex - 1);
     if (!list || at >= list->size()) return -1;
-    const TScVariant* a = Linked((*list)[at].Value);
+    const TScVariant* a = PathLinked((*list)[at].Value);
     const TTypeRec* type = a ? a->VType : nullptr;
     for (int k = o.From == TCompiledOperand::Element2 ? 2 : 1; k > 0; --k)
       type = type && type->Kind == vkArray ? type->ExtType : nullptr;
@@ -95,7 +95,7 @@ TScVariant* TScPasScript::PathValue(const TCompiledOperand& o, TVariableList* lo
       return nullptr;
     const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(index.I));
     if (i < 0 || static_cast<std::size_t>(i) >= list->size()) return nullptr;
-    return Linked((*list)[static_cast<std::size_t>(i)]);
+    return PathLinked((*list)[static_cast<std::size_t>(i)]);
   };
   TScVariant* v = element(a, o.GroupIndex);
   if (o.From == TCompiledOperand::Element2 && v) v = element(v, o.Index2);
@@ -103,7 +103,7 @@ TScVariant* TScPasScript::PathValue(const TCompiledOperand& o, TVariableList* lo
     const TScValueList* fields = v->List();
     if (v->VType != o.RecordType || !fields || static_cast<std::size_t>(o.FieldIndex) >= fields->size())
       return nullptr;
-    v = Linked((*fields)[static_cast<std::size_t>(o.FieldIndex)]);
+    v = PathLinked((*fields)[static_cast<std::size_t>(o.FieldIndex)]);
   }
   return v;
 }
@@ -124,7 +124,7 @@ TScVariant* TScPasScript::PathTarget(const TCompiledOperand& o, TVariableList* l
     if (i < 0 || static_cast<std::size_t>(i) >= list->size()) return nullptr;
     TScVariant* raw = (*list)[static_cast<std::size_t>(i)];
     if (!raw || (raw->Flags & 1)) return nullptr;
-    TScVariant* v = Linked(raw);
+    TScVariant* v = PathLinked(raw);
     return v && !(v->Flags & 1) ? v : nullptr;
   };
   TScVariant* v = element(a, o.GroupIndex);
@@ -135,7 +135,7 @@ TScVariant* TScPasScript::PathTarget(const TCompiledOperand& o, TVariableList* l
       return nullptr;
     TScVariant* raw = (*fields)[static_cast<std::size_t>(o.FieldIndex)];
     if (!raw || (raw->Flags & 1)) return nullptr;
-    v = Linked(raw);
+    v = PathLinked(raw);
     if (v && (v->Flags & 1)) return nullptr;
   }
   return v && v->VType ? v : nullptr;
