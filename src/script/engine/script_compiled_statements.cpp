@@ -11,6 +11,7 @@
 #include <charconv>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 #include "script/engine/script_syntax.h"
 
 namespace qz::script {
@@ -1372,6 +1373,9 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       }
     }
   }
+  // What is left may run calls while the target waits: an element's is
+  // pinned, as the walk pins it.
+  const TValuePin pinTarget(o.From != TCompiledOperand::Slot ? target : nullptr);
   if (e.HasCall) {
     // As CalcCompiled evaluates it, the expression at hand.
     Parser.SetCurrentIndex(e.EndIndex);
