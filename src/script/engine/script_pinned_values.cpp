@@ -18,6 +18,10 @@ using pins_detail::tSetAsideCount;
 
 // Removed values that held a pin when they were removed.
 thread_local std::vector<TScVariant*> tSetAside;
+// While pins are held, the list is swept when it reaches this size (twice
+// what the last sweep kept), so that values whose pins were let go without
+// a sweep (UnpinValueKeeping) do not pile up.
+thread_local std::size_t tSweepAt = 16;
 
 // Whether v or anything it holds is pinned. Values nest at most a few
 // hundred levels deep (the engine refuses deeper ones); past that the value
@@ -47,6 +51,7 @@ void SweepSetAside() {
   for (TScVariant* v : tSetAside) (tPinsHeld != 0 && HoldsPinnedValue(v, 0) ? keep : drop).push_back(v);
   tSetAside.swap(keep);
   tSetAsideCount = tSetAside.size();
+  tSweepAt = tSetAsideCount < 8 ? 16 : 2 * tSetAsideCount;
   // Destroyed after the list is settled: nothing here runs script code,
   // but the list must not change while it is walked.
   for (TScVariant* v : drop) DestroyCajVariant(v);
@@ -79,6 +84,7 @@ void DropValue(TScVariant* v) {
   if (HoldsPinnedValue(v, 0)) {
     tSetAside.push_back(v);
     tSetAsideCount = tSetAside.size();
+    if (tSetAsideCount >= tSweepAt) SweepSetAside();
     return;
   }
   DestroyCajVariant(v);

@@ -117,6 +117,42 @@ const std::vector<RemovedCase>& RemovedCases() {
        "function F(n: Integer): Integer; begin SetArrayLength(a, 1); Result := n; end;\n"
        "begin SetArrayLength(a, 300); k := 250; a[k] := 4; a[k] := a[k] + F(2); WriteLn(IntToStr(GetArrayLength(a))); end.",
        0, "1\n"},
+      {"an array assigned one of its own elements",
+       "var m: array of array of Integer; i: Integer;\n"
+       "begin SetArrayLength(m, 300); for i := 0 to 299 do begin SetArrayLength(m[i], 1); m[i][0] := i; end;\n"
+       " m := m[7]; WriteLn(IntToStr(GetArrayLength(m)) + ' ' + IntToStr(m[0])); end.",
+       0, "1 7\n"},
+      {"a var argument followed by an argument whose function removes the element",
+       "var a: array of Integer;\n"
+       "function F: Integer; begin SetArrayLength(a, 0); Result := 2; end;\n"
+       "procedure P(var x: Integer; n: Integer); begin x := n; WriteLn(IntToStr(x)); end;\n"
+       "begin SetArrayLength(a, 300); P(a[10], F); WriteLn(IntToStr(GetArrayLength(a))); end.",
+       0, "2\n0\n"},
+      {"an assignment inside the function to an element its own call removes, the outer one waiting",
+       "var a: array of Integer; k: Integer;\n"
+       "function G: Integer; begin SetArrayLength(a, 0); SetArrayLength(a, 300); Result := 1; end;\n"
+       "function F: Integer; begin a[k + 1] := G; a[k + 2] := 5; Result := 3; end;\n"
+       "begin SetArrayLength(a, 300); k := 100; a[k] := F;\n"
+       " WriteLn(IntToStr(a[k]) + ' ' + IntToStr(a[k + 1]) + ' ' + IntToStr(a[k + 2])); end.",
+       0, "0 0 5\n"},
+      {"real element targets and reads beside calls in loops",
+       "var a: array of Double; x: Double; i, k: Integer;\n"
+       "function F(n: Integer): Double; begin if n = 2 then begin SetArrayLength(a, 0); SetArrayLength(a, 300); end;\n"
+       " Result := n; end;\n"
+       "begin SetArrayLength(a, 300); k := 299; x := 0; i := 0;\n"
+       " while i < 4 do begin a[k] := F(i) * 1.5; x := x + a[k] * 2 + F(i + 1); i := i + 1; end;\n"
+       " WriteLn(FloatToStr(a[k]) + ' ' + FloatToStr(x)); end.",
+       0, "4.5 22\n"},
+      {"an exception raised after the element was removed",
+       "var a: array of Integer; k: Integer;\n"
+       "function F: Integer; begin SetArrayLength(a, 0); RaiseError(5, 'boom'); Result := 1; end;\n"
+       "begin SetArrayLength(a, 300); k := 5; try a[k] := F; except WriteLn('caught'); end;\n"
+       " SetArrayLength(a, 300); a[k] := 4; WriteLn(IntToStr(a[k])); end.",
+       0, "caught\n4\n"},
+      {"with over a record field of an object the body destroys",
+       "type TP = record X, Y: Integer; end; T = class public R: TP; end; var o: T;\n"
+       "begin o := T.Create; with o.R do begin o.Free; X := 2; WriteLn(IntToStr(X)); end; end.",
+       0, "2\n"},
       {"an element of an object destroyed by the right side",
        "type T = class public N: Integer; S: string; end; var o: T;\n"
        "function F: Integer; begin o.Free; Result := 1; end;\n"
@@ -151,6 +187,28 @@ class ScriptRemovedElements : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(ScriptRemovedElements, AWriteIntoARemovedElementIsLostBothWays) { RunRemovedCase(RemovedCases()[GetParam()]); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScriptRemovedElements, ::testing::Range<std::size_t>(0, RemovedCases().size()));
+
+// Rows removed again and again while an index or an assignment waits on
+// them: each is kept only while something points at it (40 rows of 30000
+// elements kept would pass the bound several times).
+TEST(ScriptRemovedElementsMemory, RemovedValuesAreGivenBackOnceNothingPointsAtThem) {
+  const char* text =
+      "var m: array of array of Integer; a: array of Integer; i, x: Integer;\n"
+      "function F(n: Integer): Integer; begin SetArrayLength(m, 0); SetArrayLength(m, 2);\n"
+      " SetArrayLength(m[0], 30000); m[0][6] := n; Result := n mod 7; end;\n"
+      "function G: Integer; var j: Integer; begin for j := 1 to 40 do m[0][5] := F(j); Result := 1; end;\n"
+      "begin SetArrayLength(a, 10); SetArrayLength(m, 2); SetArrayLength(m[0], 30000); x := 0;\n"
+      " for i := 1 to 40 do x := x + m[0][F(i)]; a[3] := G;\n"
+      " WriteLn(IntToStr(x) + ' ' + IntToStr(a[3]) + ' ' + IntToStr(m[0][6])); end.";
+  for (const bool compiled : {false, true}) {
+    SCOPED_TRACE(compiled ? "compiled" : "walked");
+    TestHost host;
+    host.Engine.CompileExpressions = compiled;
+    host.Engine.MemoryLimit = std::size_t{48} << 20;
+    ASSERT_EQ(host.Run(text), 0) << host.Engine.GetErrorString();
+    EXPECT_EQ(host.Output, "95 1 40\n");
+  }
+}
 
 }  // namespace
 }  // namespace qz::script
