@@ -508,10 +508,9 @@ class RandomScriptProgram {
         return s + in + "end;\n";
       }
       case 15:
-        // Arrays are resized only by the main program's own statements: an
-        // element an assignment has found is not to be taken away by a
-        // function its right side calls (the engine does not guard that).
-        if (!inFunction_ && Chance(15)) {
+        // Arrays are resized in functions too: an element an assignment has
+        // found may be taken away by a function its right side calls.
+        if (Chance(15)) {
           // arrays resized: an index that was in range may no longer be
           switch (Next(3)) {
             case 0:
