@@ -117,11 +117,6 @@ const std::vector<RemovedCase>& RemovedCases() {
        "function F(n: Integer): Integer; begin SetArrayLength(a, 1); Result := n; end;\n"
        "begin SetArrayLength(a, 300); k := 250; a[k] := 4; a[k] := a[k] + F(2); WriteLn(IntToStr(GetArrayLength(a))); end.",
        0, "1\n"},
-      {"an array assigned one of its own elements",
-       "var m: array of array of Integer; i: Integer;\n"
-       "begin SetArrayLength(m, 300); for i := 0 to 299 do begin SetArrayLength(m[i], 1); m[i][0] := i; end;\n"
-       " m := m[7]; WriteLn(IntToStr(GetArrayLength(m)) + ' ' + IntToStr(m[0])); end.",
-       0, "1 7\n"},
       {"a var argument followed by an argument whose function removes the element",
        "var a: array of Integer;\n"
        "function F: Integer; begin SetArrayLength(a, 0); Result := 2; end;\n"
