@@ -7,8 +7,8 @@
 namespace qz::script {
 
 namespace pins_detail {
-thread_local std::size_t tPinsHeld = 0;
-thread_local std::size_t tSetAsideCount = 0;
+thread_local constinit std::size_t tPinsHeld = 0;
+thread_local constinit std::size_t tSetAsideCount = 0;
 }  // namespace pins_detail
 
 namespace {
@@ -59,20 +59,7 @@ void SweepSetAside() {
 
 }  // namespace
 
-void PinValue(TScVariant* v) {
-  ++v->Pins;
-  ++tPinsHeld;
-}
-
-void UnpinValue(TScVariant* v) {
-  UnpinValueKeeping(v);
-  if (tSetAsideCount != 0) SweepSetAside();
-}
-
-void UnpinValueKeeping(TScVariant* v) {
-  if (v->Pins != 0) --v->Pins;
-  if (tPinsHeld != 0) --tPinsHeld;
-}
+void pins_detail::Sweep() { SweepSetAside(); }
 
 void DropValue(TScVariant* v) {
   if (!v) return;
@@ -88,10 +75,6 @@ void DropValue(TScVariant* v) {
     return;
   }
   DestroyCajVariant(v);
-}
-
-void SettleSetAsideValues() {
-  if (tSetAsideCount != 0) SweepSetAside();
 }
 
 }  // namespace qz::script

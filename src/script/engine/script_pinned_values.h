@@ -11,29 +11,44 @@
 // destroyed at once, as always. The count is the thread's, so that a
 // function of an attached unit removing a value of another engine sees the
 // caller's pins.
+#include <cstddef>
+
 #include "script/engine/script_values.h"
 
 namespace qz::script {
 
 namespace pins_detail {
-extern thread_local std::size_t tPinsHeld;
-extern thread_local std::size_t tSetAsideCount;
+extern thread_local constinit std::size_t tPinsHeld;
+extern thread_local constinit std::size_t tSetAsideCount;
+void Sweep();
 }  // namespace pins_detail
 
-void PinValue(TScVariant* v);
-/// Lets go of a pin; what was set aside and holds no pin is destroyed.
-void UnpinValue(TScVariant* v);
-/// Lets go of a pin and destroys nothing yet: the caller goes on using a
-/// value found inside the pinned one (what was set aside waits for the
-/// next pin let go, the next removal with no pin held, or the engine's
-/// Cleanup).
-void UnpinValueKeeping(TScVariant* v);
 /// A value taken out of its array, record or object: destroyed, or set
 /// aside while a pin is held inside it.
 void DropValue(TScVariant* v);
 /// Destroys what was set aside and holds no pin any more (after pins let
 /// go with UnpinValueKeeping; an engine's Cleanup, before its types go).
-void SettleSetAsideValues();
+inline void SettleSetAsideValues() {
+  if (pins_detail::tSetAsideCount != 0) pins_detail::Sweep();
+}
+
+inline void PinValue(TScVariant* v) {
+  ++v->Pins;
+  ++pins_detail::tPinsHeld;
+}
+/// Lets go of a pin and destroys nothing yet: the caller goes on using a
+/// value found inside the pinned one (what was set aside waits for the
+/// next pin let go, the next removal with no pin held, or the engine's
+/// Cleanup).
+inline void UnpinValueKeeping(TScVariant* v) {
+  if (v->Pins != 0) --v->Pins;
+  if (pins_detail::tPinsHeld != 0) --pins_detail::tPinsHeld;
+}
+/// Lets go of a pin; what was set aside and holds no pin is destroyed.
+inline void UnpinValue(TScVariant* v) {
+  UnpinValueKeeping(v);
+  SettleSetAsideValues();
+}
 
 inline bool AnyValuePinned() { return pins_detail::tPinsHeld != 0 || pins_detail::tSetAsideCount != 0; }
 

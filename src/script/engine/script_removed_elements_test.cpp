@@ -112,6 +112,13 @@ const std::vector<RemovedCase>& RemovedCases() {
        "function F(n: Integer): Integer; begin SetArrayLength(a, 1); Result := n; end;\n"
        "begin SetArrayLength(a, 300); a[250] := 1; x := F(2) + a[250]; WriteLn(IntToStr(x)); end.",
        -32766, ""},
+      {"an element read after calls that made the array anew is the new one",
+       "var a: array of Integer; x, k: Integer;\n"
+       "function F(n: Integer): Integer; begin SetArrayLength(a, 0); SetArrayLength(a, 300); a[5] := n * 10;\n"
+       " Result := n; end;\n"
+       "begin SetArrayLength(a, 300); k := 5; a[k] := 1; x := F(2) + a[k]; x := x + F(3) + F(4) + a[5];\n"
+       " WriteLn(IntToStr(x)); end.",
+       0, "69\n"},
       {"an element read in the target's own expression before the call",
        "var a: array of Integer; k: Integer;\n"
        "function F(n: Integer): Integer; begin SetArrayLength(a, 1); Result := n; end;\n"
