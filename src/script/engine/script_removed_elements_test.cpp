@@ -7,6 +7,7 @@
 // address sanitizer's build sees any write into freed memory.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@ struct RemovedCase {
 };
 
 // 300 elements and more are made in one allocation outside the sanitizer's
-// build, so the programs shrink arrays that long.
+// build, so the programs shrink arrays that long. A few rows hold what was
+// sound before and must stay so: an element does not move when its array
+// grows, an element read after the call is found anew, and an error
+// leaving the assignment lets its pin go.
 const std::vector<RemovedCase>& RemovedCases() {
   static const std::vector<RemovedCase> cases = {
       {"an element target whose right side shrinks its array",
