@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 #include "script/engine/script_syntax.h"
 
 namespace qz::script {
@@ -21,7 +22,19 @@ struct RunScope {
 
 }  // namespace
 
-void TScPasScript::ReleaseParams(TVariableList& params) { VM_Clear(params); }
+void TScPasScript::ReleaseParams(TVariableList& params) {
+  // References ReadParams made to elements hold pins on them.
+  bool pinned = false;
+  if (AnyValuePinned())
+    for (TSCNamedVariable& p : params)
+      if (TScVariant* ref = p.Value; KindOf(ref) == vkVarRef && ref->Ref2) {
+        UnpinValueKeeping(static_cast<TScVariant*>(ref->Ref2));
+        ref->Ref2 = nullptr;
+        pinned = true;
+      }
+  VM_Clear(params);
+  if (pinned) SettleSetAsideValues();
+}
 
 void TScPasScript::RunScript() {
   ProcStack.clear();
@@ -132,6 +145,10 @@ bool TScPasScript::ReadParams(TScValueList& withList, const TDeclInfo& decl, TVa
       } else {
         TScVariant* ref = NewValue(tVar);
         ref->Ref1 = target;
+        // Pinned for the call (its Ref2), so that the callee, or an
+        // argument after it, removing the element leaves it to be written.
+        PinValue(target);
+        ref->Ref2 = target;
         if (mode == 2) ref->Flags |= 1;
         VM_Add(params, ref, name);
       }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 #include "script/engine/script_syntax.h"
 
 namespace qz::script {
@@ -1911,6 +1912,9 @@ TScPasScript::TFastCalc TScPasScript::AssignSelected(TVariableList* locals, int 
     if (field->Flags & 1) return TFastCalc::NotHandled;
   }
   Parser.SetCurrentIndex(exprStart);
+  // Calls on the right side may remove the element: it is pinned while
+  // they run, as the walk pins it.
+  const TValuePin pinTarget(target);
   const TFastCalc r = CalcCompiled(locals, target, CSTI_SemiColon);
   if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(index);
   return r;

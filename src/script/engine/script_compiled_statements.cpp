@@ -11,6 +11,7 @@
 #include <charconv>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 #include "script/engine/script_syntax.h"
 
 namespace qz::script {
@@ -1372,14 +1373,21 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
       }
     }
   }
-  if (e.HasCall) {
-    // As CalcCompiled evaluates it, the expression at hand.
-    Parser.SetCurrentIndex(e.EndIndex);
-    const TFastCalc r = CalcWithCall(e, locals, target);
-    if (r != TFastCalc::NotHandled) return r;
-  }
-  Parser.SetCurrentIndex(te.EndIndex + 1);
-  return CalcCompiled(locals, target, CSTI_SemiColon);
+  auto evaluate = [&]() {
+    if (e.HasCall) {
+      // As CalcCompiled evaluates it, the expression at hand.
+      Parser.SetCurrentIndex(e.EndIndex);
+      const TFastCalc r = CalcWithCall(e, locals, target);
+      if (r != TFastCalc::NotHandled) return r;
+    }
+    Parser.SetCurrentIndex(te.EndIndex + 1);
+    return CalcCompiled(locals, target, CSTI_SemiColon);
+  };
+  if (o.From == TCompiledOperand::Slot) return evaluate();
+  // What is left may run calls while the target waits: an element's is
+  // pinned, as the walk pins it.
+  const TValuePin pinTarget(target);
+  return evaluate();
 }
 
 bool TScPasScript::CompileAppend(TCompiledStmt& s, int exprStart, TVariableList* locals, bool replace) {

@@ -1,6 +1,7 @@
 // Engine object: lifetime, errors and their texts, registration, resources,
 // attached units and cleanup.
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 
 #include <algorithm>
 #include <limits>
@@ -501,7 +502,7 @@ bool TScPasScript::SetArrayLength(TScVariant* arr, int n) {
   if (n < 0) n = 0;
   TScValueList& l = *arr->List();
   while (static_cast<int>(l.size()) > n) {
-    DestroyCajVariant(l.back());
+    DropValue(l.back());
     l.pop_back();
   }
   if (static_cast<int>(l.size()) < n) {
@@ -515,6 +516,7 @@ bool TScPasScript::SetArrayLength(TScVariant* arr, int n) {
 // ---- Cleanup ---------------------------------------------------------------------
 
 void TScPasScript::Cleanup() {
+  SettleSetAsideValues();
   LastException.ErrorCode = 0;
   BeginNesting = 0;
   VM_Clear(Variables);

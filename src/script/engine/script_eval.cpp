@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 #include "script/engine/script_syntax.h"
 
 namespace qz::script {
@@ -408,7 +409,13 @@ TIdResult TScPasScript::GetIdentifier(TScValueList& withList, TVariableList* loc
         if (KindOf(arr) != vkArray) return failChain(14);
         Parser.Next();
         TScVariant* idx = NewValue(tLongInt);
-        if (!calc(withList, locals, idx, CSTI_CloseBlock)) {
+        // The array is held while the index runs (it may be an element a
+        // call there removes); the element found in it is the caller's to
+        // use at once, so nothing set aside is destroyed yet.
+        PinValue(arr);
+        const bool indexed = calc(withList, locals, idx, CSTI_CloseBlock);
+        UnpinValueKeeping(arr);
+        if (!indexed) {
           DestroyCajVariant(idx);
           return failChain(0);
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 
 namespace qz::script {
 
@@ -154,9 +155,17 @@ bool TScPasScript::Perform(TScVariant* left, TScVariant* right, TPerformType op)
         }
         case vkArray: {
           if (left == right) return true;
+          // The copy is made before the old elements go: the right side
+          // may be one of them or inside one (`m := m[1]`), or pinned.
           TScValueList* l = left->List();
-          for (TScVariant* e : *l) DestroyCajVariant(e);
-          l->clear();
+          TScValueList old;
+          old.swap(*l);
+          struct DropOld {
+            TScValueList& values;
+            ~DropOld() {
+              for (TScVariant* e : values) DropValue(e);
+            }
+          } dropOld{old};
           for (TScVariant* e : *right->List()) {
             TScVariant* src = GetVarLink(e);
             TScVariant* n = NewValue(src ? src->VType : tVar);

@@ -4,7 +4,9 @@
 // Integer, Boolean, Double, Single and string variables, arrays of numbers
 // and booleans, a grid, an array of records, the standard library's text
 // and number functions, script functions and procedures with value and var
-// parameters, locals, recursion and Exit. Some expressions fail on a later
+// parameters, locals, recursion and Exit, arrays resized (in functions too,
+// every element made anew under a caller's element assignment or var
+// argument). Some expressions fail on a later
 // pass (an index past the end, a division by zero, Trunc of a huge value,
 // a text that is no number). Every loop ends: its counter is a name no
 // other statement assigns. The same seed gives the same program.
@@ -50,6 +52,7 @@ class RandomScriptProgram {
     locals_ = {"k", "t", "u"};
     realLocals_ = {"z"};
     out += Statements(1, 2) + " Result := " + IntExpr(2) + ";\n";
+    if (Chance(35)) out += " if " + BoolExpr(1) + " then " + Renew();
     if (Chance(50)) out += " if " + BoolExpr(1) + " then Exit(" + IntExpr(1) + ");\n Result := Result + t;\n";
     out += "end;\n";
     functions_.push_back("FI");
@@ -57,13 +60,16 @@ class RandomScriptProgram {
     locals_ = {"k", "t"};
     realLocals_ = {"x", "z"};
     out += Statements(1, 2) + " Result := " + RealExpr(2) + ";\n";
+    if (Chance(35)) out += " if " + BoolExpr(1) + " then " + Renew();
     if (Chance(40)) out += " if " + BoolExpr(1) + " then Exit;\n Result := Result * 0.5 + z;\n";
     out += "end;\n";
     functions_.push_back("FD");
     out += "procedure PV(var c: Integer; k: Integer); var t: Integer;\nbegin\n";
     locals_ = {"k", "t", "c"};
     realLocals_ = {};
-    out += Statements(1, 2) + " c := " + IntExpr(2) + ";\nend;\n";
+    out += Statements(1, 2);
+    if (Chance(35)) out += " if " + BoolExpr(1) + " then " + Renew();
+    out += " c := " + IntExpr(2) + ";\nend;\n";
     procedures_.push_back("PV");
     out += "function Rec(k: Integer): Integer; var t: Integer; z: Double;\nbegin\n";
     locals_ = {"k", "t"};
@@ -451,6 +457,18 @@ class RandomScriptProgram {
       case 6:
         return in + Pick({"b0", "b1"}) + " := " + BoolExpr(exprDepth) + ";\n";
       case 7:
+        if (Has("FD") && Chance(25)) {
+          // the right side calls a function that may take the element away
+          switch (Next(3)) {
+            case 0:
+              return in + "ai[" + Index(5, 1) + "] := FI(" + IntExpr(1) + ") " + Pick({"+", "-"}) + " " + IntExpr(1) +
+                     ";\n";
+            case 1:
+              return in + "g[" + Index(3, 1) + "][" + Index(4, 1) + "] := FI(" + IntExpr(1) + ");\n";
+            default:
+              return in + "rp[" + Index(4, 1) + "].Y := FD(" + RealExpr(1) + ", " + IntExpr(1) + ");\n";
+          }
+        }
         switch (Next(5)) {
           case 0:
             return in + "ai[" + Index(5, 1) + "] := " + IntExpr(exprDepth) + ";\n";
@@ -485,6 +503,7 @@ class RandomScriptProgram {
         if (procedures_.empty()) return in + PickOf(ints) + " := " + IntExpr(1) + ";\n";
         if (procedures_.size() > 1 && Chance(40))
           return in + "RecV(" + Mod(IntExpr(1), 5) + ", " + Pick({"i0", "i1", "i2"}) + ");\n";
+        if (Chance(25)) return in + "PV(ai[" + Index(5, 1) + "], " + IntExpr(1) + ");\n";  // an element it may take away
         return in + "PV(" + PickOf(ints) + ", " + IntExpr(1) + ");\n";
       case 11:
         if (Chance(30)) return in + "WriteLn(IntToStr(" + IntExpr(1) + ") + s1);\n";
@@ -508,10 +527,10 @@ class RandomScriptProgram {
         return s + in + "end;\n";
       }
       case 15:
-        // Arrays are resized only by the main program's own statements: an
-        // element an assignment has found is not to be taken away by a
-        // function its right side calls (the engine does not guard that).
-        if (!inFunction_ && Chance(15)) {
+        // Arrays are resized in functions too: an element an assignment has
+        // found may be taken away by a function its right side calls.
+        if (Chance(15)) {
+          if (inFunction_ && Chance(50)) return in + Renew();
           // arrays resized: an index that was in range may no longer be
           switch (Next(3)) {
             case 0:
@@ -526,6 +545,19 @@ class RandomScriptProgram {
         return in + "begin\n" + Statements(level + 1, 1 + Next(3)) + in + "end;\n";
       default:
         return Loop(level);
+    }
+  }
+
+  // Every element of an array taken away and made anew (in a function: an
+  // element the caller's assignment or var argument found is gone).
+  std::string Renew() {
+    switch (Next(3)) {
+      case 0:
+        return "begin SetArrayLength(ai, 0); SetArrayLength(ai, 5); end;\n";
+      case 1:
+        return "begin SetArrayLength(g, 1); SetArrayLength(g, 3); SetArrayLength(g[1], 4); SetArrayLength(g[2], 4); end;\n";
+      default:
+        return "begin SetArrayLength(rp, 0); SetArrayLength(rp, 4); end;\n";
     }
   }
 

@@ -1,5 +1,6 @@
 // Statements, executed or skipped straight from the token list.
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 #include "script/engine/script_syntax.h"
 
 namespace qz::script {
@@ -8,10 +9,21 @@ namespace {
 
 enum class Block { Repeat, Protected, Compound, Single };
 
+// The values of a `with`: references, each of the statement's own records
+// holding a pin on it (its Ref2).
 struct WithListOwner {
   TScValueList list;
   ~WithListOwner() {
-    for (TScVariant* v : list) DestroyCajVariant(v);
+    bool pinned = false;
+    for (TScVariant* v : list) {
+      if (KindOf(v) == vkVarRef && v->Ref2) {
+        UnpinValueKeeping(static_cast<TScVariant*>(v->Ref2));
+        v->Ref2 = nullptr;
+        pinned = true;
+      }
+      DestroyCajVariant(v);
+    }
+    if (pinned) SettleSetAsideValues();
   }
 };
 
@@ -408,6 +420,9 @@ bool TScPasScript::RunAssignOrCall(TScValueList& withList, TVariableList* locals
     return false;
   }
   Parser.Next();
+  // The target is found before the right side runs: pinned, so that a
+  // call there removing it (an element) leaves it to be written.
+  const TValuePin pinTarget(target);
   if (KindOf(target) == vkPropertyRef) {
     TScVariant* tmp = NewValue(tVar);
     bool ok = calc(withList, locals, tmp, CSTI_SemiColon) && SetProperty(target, tmp);
@@ -873,6 +888,8 @@ bool TScPasScript::RunWith(TScValueList& withList, TVariableList* locals) {
     if (r == TIdResult::Stored) {
       item = NewValue(tVar);
       item->Ref1 = GetVarLink(v);
+      PinValue(static_cast<TScVariant*>(item->Ref1));
+      item->Ref2 = item->Ref1;
     }
     if (!item) {
       RunError(this, 35);

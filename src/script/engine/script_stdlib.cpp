@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_pinned_values.h"
 #include "platform/text_cp932.h"
 #include "script/engine/script_text.h"
 
@@ -249,7 +250,10 @@ int StdObjectProc(TScPasScript* e, void*, TProcedure* proc, TVariableList* param
   if (!obj) return kErrNotCreated;
   if (n == "!DESTROY") {
     if (obj->Freed) return kErrFreed;
-    VM_Clear(obj->Vars);
+    // A field may be pinned (an assignment to it waiting for the call that
+    // frees the object).
+    for (TSCNamedVariable& field : obj->Vars) DropValue(field.Value);
+    obj->Vars.clear();
     obj->Freed = true;
     return 0;
   }

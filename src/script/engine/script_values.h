@@ -135,6 +135,8 @@ struct TScVariant {
   void* Ref2 = nullptr;
   void* Ref3 = nullptr;
   std::uint16_t PropFlags = 0;
+  // How many holders point at this value across a call (script_pinned_values.h).
+  std::uint32_t Pins = 0;
 
   TScValueList* List() const { return static_cast<TScValueList*>(Ref1); }
 
