@@ -631,6 +631,13 @@ class TScPasScript {
     // The loop run (layerRuns_) in which its stack was last asked as a
     // layer of a loop's body.
     mutable std::uint64_t LayerRun = 0;
+    // An if whose tokens let it run as a chain (RunIfChain): 1, -1 not, 0
+    // not yet looked at.
+    mutable std::int8_t Chain = 0;
+    // And then its then part's first token, and whether the token after
+    // that part is its else.
+    mutable bool ChainElse = false;
+    mutable std::int32_t ChainThen = -1;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -894,6 +901,21 @@ class TScPasScript {
   bool RunLayerItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState,
                      std::uint64_t run);
   bool RunLayerIf(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // RunLayerIf after the if's run line.
+  bool RunLayerIfAfterLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // An if of a loop's layers after its run line, and the ifs of its else
+  // parts (`else if`), run as one chain (script_compiled_conditions.cpp):
+  // the tokens between its parts checked once (Chain), each bound
+  // condition evaluated (fused or from its steps) and each part that is a
+  // bound Integer assignment run from its steps in place, a part not
+  // taken skipped, as RunLayerIf and RunLayer run them; at anything else
+  // the chain hands the node it stands at to them.
+  bool RunIfChain(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // Whether s's tokens make it a chain's if (s.Chain 1, or -1); once.
+  bool ChainShape(const TCompiledStmt& s);
+  // A part of a chain's if run or skipped as RunLayer does.
+  template <bool Skip>
+  bool ChainPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, std::uint64_t run);
   // A bound Integer assignment after its run line, from its steps; false
   // with `done` unset when it goes RunSimpleAfterRunLine's way.
   bool RunLayerAssign(const TCompiledStmt& s, TVariableList* locals, bool& done);

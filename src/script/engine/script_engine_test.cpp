@@ -1625,6 +1625,26 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var s0, s1: string; i1: Integer; function F(k: Integer): Integer;"
       " begin s0 := s0 + IntToStr(StrToInt(IntToStr(i1))); Result := 0; end;"
       " begin s0 := 'ab1c'; s1 := 'x'; i1 := 3; s1 := s1 + StrGet(s0, F(10) + 1) + 'q'; WriteLn(s1 + ' ' + s0); end.",
+      // else-if chains of and/or conditions in loops' layers: parts taken and skipped at every link, a
+      // chain ending without an else, parts that are blocks, an inner loop and a case, a Boolean in the
+      // conditions, an else part that is no if, nested chains
+      "var i, n, m: Integer; go: Boolean; t: string; begin n := 0; m := 0; go := False; t := 'abcde';"
+      " for i := 1 to 40 do if (i mod 3 = 0) and (i mod 5 <> 0) then n := n + 1 else if (i mod 7 = 0) or"
+      " (i mod 11 = 0) then n := n + 2 else if go xor (i > 30) then m := m + i else if StrGet(t, i mod 5 + 1) = 'c'"
+      " then begin m := m - 1; go := not go; end; i := 0;"
+      " while i < 30 do begin i := i + 1; if (i > 3) and (i < 9) then n := n * 2 mod 1000 else if i = 12 then"
+      " while m > 5 do m := m - 5 else if i mod 4 = 1 then case i mod 3 of 0: n := n + 1; 1: n := n - 1; end"
+      " else if (i mod 2 = 0) and ((n > m) or (m > 100)) then if n > 50 then n := n - 50 else n := n + 3 else m := m + 1; end;"
+      " repeat if i < 10 then i := i - 1 else if i < 20 then begin i := i - 2; end else i := i - 3; until i < 0;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(i)); end.",
+      // a division by zero in a chain's right operand (no short-circuit: the left side false), an index
+      // outside the text in the second link's condition, a real given to an Integer in a chain's part
+      "var i, n: Integer; begin n := 0; for i := 1 to 9 do if i > 5 then n := n + 1 else if (i > 9) and"
+      " (10 div (i - 4) > 1) then n := n + 2; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; t: string; begin n := 0; t := 'abc'; for i := 1 to 9 do if i mod 2 = 0 then n := n + 1"
+      " else if (i < 0) or (StrGet(t, i) = 'c') then n := n + 2; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; x: Double; begin n := 0; x := 2.5; for i := 1 to 9 do if i < 3 then n := n + 1"
+      " else if i = 4 then n := x else n := n - 1; WriteLn(IntToStr(n)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1869,7 +1889,13 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " if i mod 2 = 0 then begin n := n + i; i := i + 1; end else i := i + 1; end else go := False;"
       " for j := 1 to 3 do if j > 1 then begin n := n - j; if n < 0 then n := 0; end else n := n + 5;"
       " repeat if n > 2 then begin n := n - 2; end; i := i - 1; until i < 2; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers}) {
+  // Else-if chains: the limit falling on each link's run line, on a part
+  // run and on an else skipped.
+  const char* chains =
+      "var i, n: Integer; begin n := 0; for i := 1 to 12 do if (i mod 3 = 0) and (i > 1) then n := n + 1 else if"
+      " i mod 4 = 1 then n := n + 2 else if i = 7 then begin n := n - 1; end else n := n + 3; i := 0;"
+      " while i < 4 do if i < 2 then i := i + 1 else if i = 2 then i := i + 2; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
