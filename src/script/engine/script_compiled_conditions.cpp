@@ -11,6 +11,7 @@
 // was not yet asked in this run of the loop, a condition or assignment
 // the steps do not take, or any other kind goes RunLayer's and
 // RunLayerIf's ways from where the chain stands.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -38,25 +39,31 @@ bool TScPasScript::ChainShape(const TCompiledStmt& s) {
   return true;
 }
 
-// Inlined where the chain runs a part: whether it is skipped is known there.
-template <bool Skip>
+// Inlined where the chain runs a part: whether it is skipped is known
+// there. Layer: a part of a loop's layers (as RunLayer, its stack asked
+// once per run of the loop), otherwise of an if node (as RunIfPart).
+template <bool Layer, bool Skip>
 [[gnu::always_inline]] inline bool TScPasScript::ChainPart(const TCompiledStmt& c, TScValueList& withList,
                                                            TVariableList* locals, std::uint64_t run) {
-  // As RunLayer: a part skipped by moving the parser past it, a bound
-  // Integer assignment from its steps after its run line (as RunLayerNode
-  // runs it); anything else, or a part whose stack was not asked in this
-  // run of the loop, RunLayer's own way.
-  if (c.LayerRun != run || Parser.CurrentIndex() != c.Start) return RunLayer(c, withList, locals, Skip, run);
+  // A part skipped by moving the parser past it, a bound Integer
+  // assignment from its steps after its run line; anything else, or (in a
+  // loop's layers) a part whose stack was not asked in this run of the
+  // loop, RunLayer's or RunIfPart's own way.
+  auto general = [&] {
+    if constexpr (Layer) return RunLayer(c, withList, locals, Skip, run);
+    else return RunIfPart(c, withList, locals, Skip);
+  };
+  if ((Layer && c.LayerRun != run) || Parser.CurrentIndex() != c.Start || BeginNesting >= MaxBeginNesting)
+    return general();
   if constexpr (Skip) {
-    if (!c.PlainSkip) return RunLayer(c, withList, locals, true, run);
-    // TNesting's check, nothing run inside it.
-    if (BeginNesting >= MaxBeginNesting) return RunLayer(c, withList, locals, true, run);
+    if (!c.PlainSkip) return general();
+    if (!Layer && StackExhausted()) return false;
     Parser.MoveTo(c.End);
     return true;
   } else {
-    if (c.K != TCompiledStmt::Simple || !c.BoundTarget || c.BoundSource || c.BoundCalls || !withList.empty() ||
-        BeginNesting >= MaxBeginNesting)
-      return RunLayer(c, withList, locals, false, run);
+    if (c.K != TCompiledStmt::Simple || !c.BoundTarget || c.BoundSource || c.BoundCalls || !withList.empty())
+      return general();
+    if (!Layer && StackExhausted()) return false;
     ++BeginNesting;  // TNesting's, given back below
     if (ExecRunLine()) {
       --BeginNesting;
@@ -69,7 +76,8 @@ template <bool Skip>
           (target = c.BoundIndex < 0 ? c.BoundTarget : BoundStore(c, *f)) != nullptr) {
         --BeginNesting;
         target->N.i32 = static_cast<std::int32_t>(v);
-        Parser.SetCurrentIndex(compiled_[static_cast<std::size_t>(c.Expr)].EndIndex);
+        // Where RunLayerNode and RunIfPart leave the parser.
+        Parser.SetCurrentIndex(Layer ? compiled_[static_cast<std::size_t>(c.Expr)].EndIndex : c.End);
         return true;
       }
     }
@@ -79,6 +87,7 @@ template <bool Skip>
   }
 }
 
+template <bool Layer>
 bool TScPasScript::RunIfChain(const TCompiledStmt& first, TScValueList& withList, TVariableList* locals,
                               std::uint64_t run) {
   // The nesting of the else parts entered on the way, given back at the end.
@@ -87,51 +96,132 @@ bool TScPasScript::RunIfChain(const TCompiledStmt& first, TScValueList& withList
     int added = 0;
     ~ChainNestingKept() { nesting -= added; }
   } kept{BeginNesting};
+  auto afterLine = [&](const TCompiledStmt& s) {
+    if constexpr (Layer) return RunLayerIfAfterLine(s, withList, locals, run);
+    else return RunIfNodeAfterLine(s, withList, locals);
+  };
   const TCompiledStmt* node = &first;
   for (;;) {
     const TCompiledStmt& s = *node;
-    // Its run line ran. The condition bound without calls, or RunLayerIf's
-    // way for this if (the steps changed nothing: they may run again).
+    // Its run line ran. The condition bound without calls, or the if's
+    // own way (the steps changed nothing: they may run again).
     const TBoundFrame* f = s.BoundCond >= 0 && !s.BoundCalls ? BoundFor(s, locals) : nullptr;
+    if (!f) return afterLine(s);
+    // An if node asks the stack for its condition (a layer asked it with
+    // the node's).
+    if (!Layer && StackExhausted()) return false;
     std::int64_t v = 0;
-    if (!f || !EvalSteps<false>(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v))
-      return RunLayerIfAfterLine(s, withList, locals, run);
+    if (!EvalSteps<false>(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) return afterLine(s);
     // After the then token.
     Parser.MoveTo(s.ChainThen);
     const TCompiledStmt& then = *stmts_[static_cast<std::size_t>(s.Then)];
     if (v != 0) {
-      if (!ChainPart<false>(then, withList, locals, run)) return false;
+      if (!ChainPart<Layer, false>(then, withList, locals, run)) return false;
       if (Parser.CurrTokenID() == CSTII_else) {
         if (ExecRunLine()) return false;
         Parser.Next();
-        if (s.Else >= 0) return ChainPart<true>(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, run);
+        if (s.Else >= 0)
+          return ChainPart<Layer, true>(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, run);
         return RunBody(withList, locals, true);
       }
       return true;
     }
-    if (!ChainPart<true>(then, withList, locals, run)) return false;
+    if (!ChainPart<Layer, true>(then, withList, locals, run)) return false;
     if (Parser.CurrentIndex() != then.End || !s.ChainElse) {
       if (Parser.CurrTokenID() != CSTII_else) return true;
       Parser.Next();
       if (ExecRunLine()) return false;
-      if (s.Else >= 0) return RunLayer(*stmts_[static_cast<std::size_t>(s.Else)], withList, locals, false, run);
-      return RunBody(withList, locals, false);
+      if (s.Else < 0) return RunBody(withList, locals, false);
+      const TCompiledStmt& e = *stmts_[static_cast<std::size_t>(s.Else)];
+      if constexpr (Layer) return RunLayer(e, withList, locals, false, run);
+      else return RunIfPart(e, withList, locals, false);
     }
     // The else part right after the else token.
     Parser.MoveTo(then.End + 1);
     if (ExecRunLine()) return false;
     const TCompiledStmt& next = *stmts_[static_cast<std::size_t>(s.Else)];
-    // An else part that is an if of the chain: entered as RunLayer enters
-    // it, its run line, then its condition on the next turn.
-    if (next.K != TCompiledStmt::If || next.LayerRun != run || BeginNesting >= MaxBeginNesting ||
+    // An else part that is an if of the chain: entered as RunLayer or
+    // RunIfPart enters it, its run line, then its condition on the next
+    // turn.
+    if (next.K != TCompiledStmt::If || (Layer && next.LayerRun != run) || BeginNesting >= MaxBeginNesting ||
         !(next.Chain > 0 || (next.Chain == 0 && ChainShape(next))))
-      return ChainPart<false>(next, withList, locals, run);
+      return ChainPart<Layer, false>(next, withList, locals, run);
     ++BeginNesting;
     ++kept.added;
+    if (!Layer && StackExhausted()) return false;
     Parser.MoveTo(next.Start);
     if (ExecRunLine()) return false;
     node = &next;
   }
+}
+
+template bool TScPasScript::RunIfChain<true>(const TCompiledStmt& first, TScValueList& withList,
+                                             TVariableList* locals, std::uint64_t run);
+template bool TScPasScript::RunIfChain<false>(const TCompiledStmt& first, TScValueList& withList,
+                                              TVariableList* locals, std::uint64_t run);
+
+namespace {
+
+// The bound steps' codes this file reads (BoundCode of the statements'
+// file, whose jump table pins their order).
+constexpr std::uint8_t kCopyStepCallBegin = 21, kCopyStepEnd = 30;
+
+}  // namespace
+
+bool TScPasScript::BindCopyReplace(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, TScVariant* target) {
+  if (s.Terms.size() != 1 || s.Terms[0].K != TCompiledStmt::TAppendTerm::Copy || s.Target < 0) return false;
+  const TCompiledStmt::TAppendTerm& term = s.Terms[0];
+  const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
+  if (o.From != TCompiledOperand::Slot || !StdBindingHolds(term.Call, locals)) return false;
+  const TCompiledOperand& a = compiled_[static_cast<std::size_t>(term.A)].Operands[0];
+  TScVariant* from = BoundOperand(a, locals, false);
+  if (!from || from->VType->Kind != vkString) return false;
+  const std::size_t steps = f.Steps.size(), bindings = f.Bindings.size();
+  f.Bindings.push_back({&o, target, o.SeenValue, vkString, true});
+  f.Bindings.push_back({&a, from, a.SeenValue, vkString, false});
+  f.Bindings.push_back({&term.Call, nullptr, nullptr, TBoundFrame::kStdBinding, false});
+  // The index and the count: Integer steps each, without calls.
+  auto integer = [&](std::int32_t form, std::int32_t& begin) {
+    const std::size_t first = f.Steps.size();
+    std::vector<std::uint8_t> kinds;
+    if (!BindExpr(f, compiled_[static_cast<std::size_t>(form)], locals, kinds, 0) || kinds.size() != 1 ||
+        kinds[0] != 0)
+      return false;
+    for (std::size_t k = first; k < f.Steps.size(); ++k)
+      if (f.Steps[k].Code == kCopyStepCallBegin) return false;
+    f.Steps.push_back({kCopyStepEnd, 0, 0, nullptr});
+    begin = static_cast<std::int32_t>(first);
+    return true;
+  };
+  std::int32_t index = -1, count = -1;
+  if (!integer(term.B, index) || !integer(term.C, count)) {
+    f.Steps.resize(steps);
+    f.Bindings.resize(bindings);
+    return false;
+  }
+  s.BoundTarget = target;
+  s.BoundSource = from;
+  s.BoundExpr = index;
+  s.BoundIndex2 = count;
+  s.BoundCopy = true;
+  return true;
+}
+
+bool TScPasScript::RunBoundCopy(const TCompiledStmt& s, const TBoundFrame& f) {
+  // As RunReplace of its one Copy term.
+  std::int64_t index = 0, count = 0;
+  if (!EvalSteps<false>(f.Steps.data() + s.BoundExpr, nullptr, index) ||
+      !EvalSteps<false>(f.Steps.data() + s.BoundIndex2, nullptr, count))
+    return false;
+  const std::string& text = s.BoundSource->Str;
+  const std::int32_t size =
+      CopyLength(text.size(), static_cast<std::int32_t>(index), static_cast<std::int32_t>(count));
+  if (static_cast<std::size_t>(size) >= kLargeValueBytes) return false;
+  Parser.SetCurrentIndex(s.End);
+  // The target may be the text itself: assign takes a piece of its own.
+  const std::size_t at = size > 0 ? static_cast<std::size_t>(std::max<std::int64_t>(index, 1)) - 1 : 0;
+  s.BoundTarget->Str.assign(text.data() + at, static_cast<std::size_t>(size));
+  return true;
 }
 
 }  // namespace qz::script

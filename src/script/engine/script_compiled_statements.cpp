@@ -1066,6 +1066,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundCalls = false;
   s.BoundIndex2 = s.BoundIndex2End = s.BoundField = -1;
   s.BoundFetch = s.BoundFetchEnd = -1;
+  s.BoundCopy = false;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
@@ -1098,6 +1099,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
       TScVariant* target = BoundOperand(o, locals, true);
       if (!target) return;
+      if (target->VType->Kind == vkString && s.Replace && BindCopyReplace(f, s, locals, target)) return;
       if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 && !s.Replace &&
           s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
         // One variable appended (RunAppend's straight way).
@@ -1283,7 +1285,9 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
   // a target that is no number, read-only or not found goes the token way.
   if (s.BoundTarget) {
     if (const TBoundFrame* f = BoundFor(s, locals)) {
-      if (const TScVariant* from = s.BoundSource) {
+      if (s.BoundCopy) {
+        if (RunBoundCopy(s, *f)) return TFastCalc::Done;
+      } else if (const TScVariant* from = s.BoundSource) {
         const char c = static_cast<char>(from->N.u8);
         const std::string_view add =
             from->VType->Kind == vkString ? std::string_view(from->Str) : std::string_view(&c, 1);

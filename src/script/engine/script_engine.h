@@ -638,6 +638,9 @@ class TScPasScript {
     // that part is its else.
     mutable bool ChainElse = false;
     mutable std::int32_t ChainThen = -1;
+    // `s := Copy(t, index, count)` bound (BindCopyReplace): BoundTarget s,
+    // BoundSource t, the index's steps BoundExpr, the count's BoundIndex2.
+    mutable bool BoundCopy = false;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -886,6 +889,8 @@ class TScPasScript {
   // As RunIf (script_compiled_texts.cpp): a bound condition and the bound
   // Integer assignments of its parts run from their steps where they stand.
   bool RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // RunIfNode after the if's run line.
+  bool RunIfNodeAfterLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   // As RunEntered, for a part of an if or a case's else part.
   bool RunIfPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, bool skip);
   // A loop's body run as layers (script_compiled_loops.cpp): an if, a
@@ -910,11 +915,22 @@ class TScPasScript {
   // bound Integer assignment run from its steps in place, a part not
   // taken skipped, as RunLayerIf and RunLayer run them; at anything else
   // the chain hands the node it stands at to them.
+  // Layer: an if of a loop's layers (RunLayerIf), otherwise an if node
+  // (RunIfNode; run unused).
+  template <bool Layer>
   bool RunIfChain(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // `s := Copy(t, index, count)` in a loop (script_compiled_conditions.cpp):
+  // s and t string variables bound, the name bound as the library's, the
+  // index and the count Integer steps without calls. Run, the piece is put
+  // in s's place (its buffer kept); false where the steps fail or the
+  // piece is one the token way is to ask the memory for (the compiled way
+  // then reports or makes it), nothing changed.
+  bool BindCopyReplace(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
+  bool RunBoundCopy(const TCompiledStmt& s, const TBoundFrame& f);
   // Whether s's tokens make it a chain's if (s.Chain 1, or -1); once.
   bool ChainShape(const TCompiledStmt& s);
   // A part of a chain's if run or skipped as RunLayer does.
-  template <bool Skip>
+  template <bool Layer, bool Skip>
   bool ChainPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, std::uint64_t run);
   // A bound Integer assignment after its run line, from its steps; false
   // with `done` unset when it goes RunSimpleAfterRunLine's way.

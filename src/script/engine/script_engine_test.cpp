@@ -1645,6 +1645,23 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " else if (i < 0) or (StrGet(t, i) = 'c') then n := n + 2; WriteLn(IntToStr(n)); end.",
       "var i, n: Integer; x: Double; begin n := 0; x := 2.5; for i := 1 to 9 do if i < 3 then n := n + 1"
       " else if i = 4 then n := x else n := n - 1; WriteLn(IntToStr(n)); end.",
+      // s := Copy(t, ...) in loops, compared with literals and texts in the chains of the loops' blocks: an
+      // index and a count past the text or below one, the text copied from itself, a var parameter's text,
+      // a piece of 64 KiB and more (the memory asked), a division by zero in the count
+      "var i, n: Integer; s, t, u: string; function G(k: Integer): Integer; begin Result := k * 2 - 3; end;"
+      " procedure P(var w: string; k: Integer); var j: Integer; begin"
+      " for j := 1 to k do begin w := Copy(t, j mod 4, j - 2); if w = 'ab' then n := n + 1 else if w = u then"
+      " n := n + 5 else if (w > 'b') and (w <> 'cd') then n := n + 7; end; end;"
+      " begin n := 0; t := 'abcdef'; u := 'cde'; s := '';"
+      " for i := 1 to 12 do begin s := Copy(t, i mod 5 + 1, 2); if s = 'cd' then n := n + 1 else if s = 'ab'"
+      " then n := n + 2 else if s = '' then n := n + 100; end; P(s, 9); i := 0;"
+      " while i < 8 do begin s := Copy(s + t, i - 1, 5); u := Copy(u, 2, 9); i := i + 1; end;"
+      " repeat t := Copy(t, 2, Length(t)); n := n + Length(t); until t = ''; t := 'abcdef';"
+      " for i := 1 to 6 do begin s := Copy(t, G(i), 2); n := n + Length(s); end;"
+      " WriteLn(IntToStr(n) + ' ' + s + '|' + u + '|' + t); end.",
+      "var i, n: Integer; s, t: string; begin t := 'x'; for i := 1 to 17 do t := t + t; n := 0;"
+      " for i := 1 to 3 do begin s := Copy(t, i, 70000 - i * 10000); n := n + Length(s); end;"
+      " WriteLn(IntToStr(n)); for i := 3 downto 0 do s := Copy(t, 1, 6 div i); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
