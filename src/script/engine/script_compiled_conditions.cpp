@@ -19,6 +19,69 @@
 
 namespace qz::script {
 
+namespace {
+
+// The bound steps' codes and the library steps' kinds this file reads
+// (BoundCode of the statements' file, whose jump table pins their order;
+// LibraryKind and TextComparison of the texts' file).
+constexpr std::uint8_t kChainStepCallBegin = 21, kChainStepLibrary = 28, kChainStepEnd = 30;
+constexpr std::int32_t kChainTextVar = 0, kChainCompareVar = 5, kChainCompareLiteral = 6;
+enum ChainTextComparison : std::int32_t {
+  kChainTextEqual,
+  kChainTextNotEqual,
+  kChainTextLess,
+  kChainTextGreater,
+  kChainTextLessEqual
+};
+
+// Two texts compared as Perform compares strings (byte by byte, the
+// shorter first); equality without a call for the short texts conditions
+// mostly compare.
+inline bool ChainTextsCompared(std::string_view a, std::string_view b, std::int32_t op) {
+  if (op == kChainTextEqual || op == kChainTextNotEqual) {
+    bool same = a.size() == b.size();
+    if (same) {
+      if (a.size() <= 16) {
+        for (std::size_t k = 0; k < a.size() && same; ++k) same = a[k] == b[k];
+      } else {
+        same = a == b;
+      }
+    }
+    return same == (op == kChainTextEqual);
+  }
+  const int c = a.compare(b);
+  switch (op) {
+    case kChainTextLess: return c < 0;
+    case kChainTextGreater: return c > 0;
+    case kChainTextLessEqual: return c <= 0;
+    default: return c >= 0;
+  }
+}
+
+}  // namespace
+
+bool TScPasScript::ChainCondition(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& v) {
+  // A string variable compared with a text literal or another string
+  // variable, the whole condition: read and compared where they stand.
+  const TBoundStep* p = f.Steps.data() + s.BoundCond;
+  if (s.BoundCondEnd - s.BoundCond == 2 && p[0].Code == kChainStepLibrary && p[0].Src == 0 &&
+      (p[0].Imm & 15) == kChainTextVar && p[1].Code == kChainStepLibrary && p[1].Src == 0) {
+    const std::int32_t kind = p[1].Imm & 15;
+    if (kind == kChainCompareLiteral || kind == kChainCompareVar) {
+      std::string_view right;
+      if (kind == kChainCompareVar) {
+        right = p[1].V->Str;
+      } else {
+        const std::string& t = Parser.Tokens()[static_cast<std::size_t>(p[1].Imm >> 8)].Text;
+        right = std::string_view(t).substr(1, t.size() - 2);
+      }
+      v = ChainTextsCompared(p[0].V->Str, right, (p[1].Imm >> 4) & 15) ? 1 : 0;
+      return true;
+    }
+  }
+  return EvalSteps<false>(p, f.Steps.data() + s.BoundCondEnd, v);
+}
+
 bool TScPasScript::ChainShape(const TCompiledStmt& s) {
   // The then token right after the condition, the then part right after
   // it, and an else token after the then part followed by the else part:
@@ -111,7 +174,7 @@ bool TScPasScript::RunIfChain(const TCompiledStmt& first, TScValueList& withList
     // the node's).
     if (!Layer && StackExhausted()) return false;
     std::int64_t v = 0;
-    if (!EvalSteps<false>(f->Steps.data() + s.BoundCond, f->Steps.data() + s.BoundCondEnd, v)) return afterLine(s);
+    if (!ChainCondition(*f, s, v)) return afterLine(s);
     // After the then token.
     Parser.MoveTo(s.ChainThen);
     const TCompiledStmt& then = *stmts_[static_cast<std::size_t>(s.Then)];
@@ -160,14 +223,6 @@ template bool TScPasScript::RunIfChain<true>(const TCompiledStmt& first, TScValu
 template bool TScPasScript::RunIfChain<false>(const TCompiledStmt& first, TScValueList& withList,
                                               TVariableList* locals, std::uint64_t run);
 
-namespace {
-
-// The bound steps' codes this file reads (BoundCode of the statements'
-// file, whose jump table pins their order).
-constexpr std::uint8_t kCopyStepCallBegin = 21, kCopyStepEnd = 30;
-
-}  // namespace
-
 bool TScPasScript::BindCopyReplace(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, TScVariant* target) {
   if (s.Terms.size() != 1 || s.Terms[0].K != TCompiledStmt::TAppendTerm::Copy || s.Target < 0) return false;
   const TCompiledStmt::TAppendTerm& term = s.Terms[0];
@@ -188,8 +243,8 @@ bool TScPasScript::BindCopyReplace(TBoundFrame& f, const TCompiledStmt& s, TVari
         kinds[0] != 0)
       return false;
     for (std::size_t k = first; k < f.Steps.size(); ++k)
-      if (f.Steps[k].Code == kCopyStepCallBegin) return false;
-    f.Steps.push_back({kCopyStepEnd, 0, 0, nullptr});
+      if (f.Steps[k].Code == kChainStepCallBegin) return false;
+    f.Steps.push_back({kChainStepEnd, 0, 0, nullptr});
     begin = static_cast<std::int32_t>(first);
     return true;
   };

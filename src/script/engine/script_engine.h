@@ -927,6 +927,9 @@ class TScPasScript {
   // then reports or makes it), nothing changed.
   bool BindCopyReplace(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
   bool RunBoundCopy(const TCompiledStmt& s, const TBoundFrame& f);
+  // A chain's bound condition without calls: a text compared with
+  // another read where they stand, anything else from its steps.
+  bool ChainCondition(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& v);
   // Whether s's tokens make it a chain's if (s.Chain 1, or -1); once.
   bool ChainShape(const TCompiledStmt& s);
   // A part of a chain's if run or skipped as RunLayer does.

@@ -1659,6 +1659,17 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " repeat t := Copy(t, 2, Length(t)); n := n + Length(t); until t = ''; t := 'abcdef';"
       " for i := 1 to 6 do begin s := Copy(t, G(i), 2); n := n + Length(s); end;"
       " WriteLn(IntToStr(n) + ' ' + s + '|' + u + '|' + t); end.",
+      // every comparison of texts standing alone as a chain's condition, literals long and empty
+      "var i, n: Integer; s, t, u: string; begin n := 0; t := 'abcdefghijklmnopqrstuvwxyz'; u := 'cd';"
+      " for i := 1 to 30 do begin s := Copy(t, i mod 27, i mod 4); if s < 'c' then n := n + 1 else if s >= 'w'"
+      " then n := n + 2 else if s <> 'ef' then begin if s <= u then n := n + 3 else if s > 'mnopqrstuvwxyzabc' then"
+      " n := n + 4 else if s = u then n := n + 5 else if s <> '' then n := n * 2 mod 1000; end else n := n - 1; end;"
+      " WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; s, t: string; begin n := 0; t := 'ccbcefefddxcc'; for i := 1 to 13 do begin"
+      " s := Copy(t, i, 2); n := n * 3 mod 1000003; if s < 'cc' then n := n + 1; if s >= 'fe' then n := n + 2;"
+      " if s <= 'ce' then n := n + 4; if s > 'dd' then n := n + 8; if s = 'bc' then n := n + 16;"
+      " if s <> 'fd' then n := n + 32; if s = 'x' then n := n + 64 else if s <> 'dc' then n := n + 128; end;"
+      " WriteLn(IntToStr(n)); end.",
       "var i, n: Integer; s, t: string; begin t := 'x'; for i := 1 to 17 do t := t + t; n := 0;"
       " for i := 1 to 3 do begin s := Copy(t, i, 70000 - i * 10000); n := n + Length(s); end;"
       " WriteLn(IntToStr(n)); for i := 3 downto 0 do s := Copy(t, 1, 6 div i); end.",
