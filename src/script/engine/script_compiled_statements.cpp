@@ -894,7 +894,12 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
       }
       if (kinds.size() > kMaxBoundStack) return false;
       for (int p = 0; p < o.PrefixCount; ++p) {
-        if (o.Prefixes[p] == CSTII_not) return false;
+        if (o.Prefixes[p] == CSTII_not) {
+          // As DoNot: a Boolean's flag turned, an Integer's bits.
+          if (kinds.back()) f.Steps.push_back({kBoolXor, kFromLiteral, 1, nullptr});
+          else f.Steps.push_back({kBitXor, kFromLiteral, -1, nullptr});
+          continue;
+        }
         if (o.Prefixes[p] != CSTI_Minus) continue;
         if (kinds.back()) return false;
         f.Steps.push_back({kNegate, kFromStack, 0, nullptr});

@@ -114,11 +114,9 @@ bool TScPasScript::LibraryMayBind(const TCompiledExpr& e) {
   if (e.HasDivide || e.HasCall) return false;
   for (const TPerformType op : e.Ops)
     if (op == PtShl || op == PtShr || op == ptDiv) return false;
-  for (const TCompiledOperand& x : e.Operands) {
-    for (int p = 0; p < x.PrefixCount; ++p)
-      if (x.Prefixes[p] == CSTII_not) return false;
+  // `not` binds (a Boolean's flag turned, an Integer's bits).
+  for (const TCompiledOperand& x : e.Operands)
     if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call) return false;
-  }
   return true;
 }
 

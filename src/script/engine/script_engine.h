@@ -854,8 +854,8 @@ class TScPasScript {
   // Its steps: the texts compared where they stand, a boolean loaded.
   bool BindTextComparison(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
                           std::vector<std::uint8_t>& kinds, std::uint8_t spill, std::uint8_t library);
-  // An expression that is IntOnly but for library operands and character
-  // literals.
+  // An expression that is IntOnly but for library operands, character
+  // literals and `not`.
   static bool LibraryMayBind(const TCompiledExpr& e);
   // A library function in a real expression (script_bound_reals.cpp): Abs
   // and Sqrt of a bound expression, Trunc and Round, Length of a string.

@@ -1637,6 +1637,16 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " else if (i mod 2 = 0) and ((n > m) or (m > 100)) then if n > 50 then n := n - 50 else n := n + 3 else m := m + 1; end;"
       " repeat if i < 10 then i := i - 1 else if i < 20 then begin i := i - 2; end else i := i - 3; until i < 0;"
       " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(i)); end.",
+      // not in bound conditions and assignments: of comparisons, Booleans, brackets, Integers (their
+      // bits), elements, library functions, texts compared, with a minus before or after it
+      "var i, n, m: Integer; go, b: Boolean; s: string; a: array of Integer; q: array of Boolean;"
+      " begin n := 0; m := 0; go := True; s := 'abc'; SetArrayLength(a, 4); SetArrayLength(q, 4);"
+      " for i := 1 to 30 do if not (i mod 3 = 0) and not go then n := n + 1 else if not ((i > 9) or go) xor (i < 5)"
+      " then n := n + 2 else if not q[i mod 4] then begin q[i mod 4] := not q[(i + 1) mod 4]; go := not go; end;"
+      " i := 0; while not (i >= 12) do begin i := i + 1; m := m + not i; a[i mod 4] := not a[i mod 4] + -not -i;"
+      " b := not b and not (s = 'abc'); if not (Length(s) > i) then m := m + (not Length(s) and 7); end;"
+      " repeat i := i - 1; go := not (StrGet(s, i mod 3 + 1) <> 'b'); if go then m := m - 1; until not (i > 0);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(a[1] + a[2])); end.",
       // a division by zero in a chain's right operand (no short-circuit: the left side false), an index
       // outside the text in the second link's condition, a real given to an Integer in a chain's part
       "var i, n: Integer; begin n := 0; for i := 1 to 9 do if i > 5 then n := n + 1 else if (i > 9) and"
