@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_syntax.h"
 
 namespace qz::script {
 
@@ -82,6 +83,66 @@ bool TScPasScript::ChainCondition(const TBoundFrame& f, const TCompiledStmt& s, 
   return EvalSteps<false>(p, f.Steps.data() + s.BoundCondEnd, v);
 }
 
+bool TScPasScript::ChainSkip(const TCompiledStmt& c) {
+  if (c.SkipEnd == 0) {
+    // As RunBeginBody skipping a body: a repeat or try, or anything but a
+    // block, as SkipStatement skips it (each block it meets announced,
+    // then passed over as SkipBlock passes it); another block as
+    // SkipBlock. A skip that meets the end of the text is left to them.
+    c.SkipEnd = -1;
+    c.SkipLines.clear();
+    const std::vector<TSCToken>& tokens = Parser.Tokens();
+    const int size = static_cast<int>(tokens.size());
+    auto id = [&](int k) { return k >= 0 && k < size ? tokens[static_cast<std::size_t>(k)].Id : std::uint8_t(CSTI_EOF); };
+    // SkipBlock from opener k: the token after its end, or -1.
+    auto block = [&](int k) {
+      int depth = 1;
+      for (++k;; ++k) {
+        const std::uint8_t t = id(k);
+        if (t == CSTI_EOF) return -1;
+        if (OpensBlock(t)) ++depth;
+        else if (t == CSTII_end || t == CSTII_until) --depth;
+        if (depth == 0) return k + 1;
+      }
+    };
+    int k = c.Start;
+    const std::uint8_t start = id(k);
+    std::int32_t end = -1;
+    if (start != CSTII_repeat && start != CSTII_Try &&
+        (OpensBlock(start) || start == CSTII_Except || start == CSTII_Finally)) {
+      end = block(k);
+    } else {
+      for (int ifs = 1; end < 0;) {
+        const std::uint8_t t = id(k);
+        if (t == CSTI_EOF) break;
+        if (t == CSTI_SemiColon || t == CSTII_end || t == CSTII_until || (t == CSTII_else && --ifs == 0)) {
+          end = k;
+        } else if (t == CSTII_if) {
+          ++ifs;
+          ++k;
+        } else if (t == CSTII_else) {
+          ++k;
+        } else if (OpensBlock(t)) {
+          c.SkipLines.push_back(k);
+          k = block(k);
+          if (k < 0) break;
+        } else {
+          ++k;
+        }
+      }
+    }
+    if (end < 0 || end >= size) c.SkipLines.clear();
+    else c.SkipEnd = end;
+  }
+  if (c.SkipEnd < 0) return false;
+  for (const std::int32_t at : c.SkipLines) {
+    Parser.MoveTo(at);
+    if (ExecRunLine()) return true;  // stays recorded, as SkipStatement leaves it
+  }
+  Parser.MoveTo(c.SkipEnd);
+  return true;
+}
+
 bool TScPasScript::ChainShape(const TCompiledStmt& s) {
   // The then token right after the condition, the then part right after
   // it, and an else token after the then part followed by the else part:
@@ -119,8 +180,17 @@ template <bool Layer, bool Skip>
   if ((Layer && c.LayerRun != run) || Parser.CurrentIndex() != c.Start || BeginNesting >= MaxBeginNesting)
     return general();
   if constexpr (Skip) {
-    if (!c.PlainSkip) return general();
+    if (!c.PlainSkip && c.SkipEnd < 0) return general();
     if (!Layer && StackExhausted()) return false;
+    if (!c.PlainSkip) {
+      // The walk's skip, its block openers announced (TNesting's level
+      // held while they are); one that would meet the end of the text is
+      // the walk's to report.
+      ++BeginNesting;
+      const bool ok = ChainSkip(c) || RunBeginBody(withList, locals, true, true);
+      --BeginNesting;
+      return ok;
+    }
     Parser.MoveTo(c.End);
     return true;
   } else {

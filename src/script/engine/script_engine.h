@@ -641,6 +641,11 @@ class TScPasScript {
     // `s := Copy(t, index, count)` bound (BindCopyReplace): BoundTarget s,
     // BoundSource t, the index's steps BoundExpr, the count's BoundIndex2.
     mutable bool BoundCopy = false;
+    // Skipping it when that is more than moving the parser (ChainSkip):
+    // the block openers the walk's skip announces as run lines, then where
+    // it leaves the parser; SkipEnd 0 not yet worked out, -1 not to be.
+    mutable std::vector<std::int32_t> SkipLines;
+    mutable std::int32_t SkipEnd = 0;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -930,6 +935,11 @@ class TScPasScript {
   // A chain's bound condition without calls: a text compared with
   // another read where they stand, anything else from its steps.
   bool ChainCondition(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& v);
+  // RunBeginBody's skip of part c (not PlainSkip) from its tokens read
+  // once: each block opener the walk announces, then the parser left where
+  // the walk leaves it. false when that skip would fail (the walk reports
+  // it).
+  bool ChainSkip(const TCompiledStmt& c);
   // Whether s's tokens make it a chain's if (s.Chain 1, or -1); once.
   bool ChainShape(const TCompiledStmt& s);
   // A part of a chain's if run or skipped as RunLayer does.
