@@ -1,16 +1,25 @@
 // Conditions and their parts run as chains: an `if` of a loop's layers
-// whose else part is another `if` (`else if`), and so on, runs from one
-// place: the tokens between a condition, its parts and the else token
-// read once (ChainShape), each bound condition without calls evaluated
-// from its steps (every operand of `and` and `or` evaluated, as the walk
-// does), the part taken run in place when it is a bound Integer
-// assignment, the part not taken skipped by moving the parser past it, and
-// each else part that is an if entered as RunLayer enters it (its nesting,
-// its run line) without the calls between. The run lines, the step count,
-// the nesting and the parser's places are the walk's; a part whose stack
-// was not yet asked in this run of the loop, a condition or assignment
-// the steps do not take, or any other kind goes RunLayer's and
-// RunLayerIf's ways from where the chain stands.
+// (or an if node, an item of a block) whose else part is another `if`
+// (`else if`), and so on, runs from one place: the tokens between a
+// condition, its parts and the else token read once (ChainShape), each
+// bound condition without calls evaluated from its steps (every operand
+// of `and` and `or` evaluated, as the walk does; a text compared with
+// another read where they stand), the part taken run in place when it is
+// a bound Integer assignment, the part not taken skipped (a part holding
+// blocks as the walk's skip announces them, from its tokens read once),
+// and each else part that is an if entered as RunLayer or RunIfPart
+// enters it (its nesting, its run line) without the calls between. The
+// run lines, the step count, the nesting and the parser's places are the
+// walk's; a part whose stack was not yet asked in this run of the loop, a
+// condition or assignment the steps do not take, or any other kind goes
+// RunLayer's, RunIfPart's, RunLayerIf's and RunIfNode's ways from where
+// the chain stands.
+// Also here: `s := Copy(t, index, count)` bound in a loop, the piece put
+// in s's place.
+//
+// For the other compiled forms: RunIfChain<true> is what a loop's layer
+// runs for an if after its run line (RunLayerIf), RunIfChain<false> what
+// an if node runs (RunIfNode); ChainShape says whether an if may run so.
 #include <algorithm>
 #include <string>
 #include <string_view>
