@@ -70,7 +70,9 @@ inline bool ChainTextsCompared(std::string_view a, std::string_view b, std::int3
 
 }  // namespace
 
-bool TScPasScript::ChainCondition(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& v) {
+// Inlined into the chain that evaluates it.
+[[gnu::always_inline]] inline bool TScPasScript::ChainCondition(const TBoundFrame& f, const TCompiledStmt& s,
+                                                                std::int64_t& v) {
   // A string variable compared with a text literal or another string
   // variable, the whole condition: read and compared where they stand.
   const TBoundStep* p = f.Steps.data() + s.BoundCond;

@@ -96,7 +96,8 @@ bool TScPasScript::RunLayerIf(const TCompiledStmt& s, TScValueList& withList, TV
   // As RunNode's if; the condition's stack was asked with the node's.
   Parser.SetCurrentIndex(s.Start);
   if (ExecRunLine()) return false;
-  if (s.Chain > 0 || (s.Chain == 0 && ChainShape(s))) return RunIfChain<true>(s, withList, locals, run);
+  if (s.BoundCond >= 0 && (s.Chain > 0 || (s.Chain == 0 && ChainShape(s))))
+    return RunIfChain<true>(s, withList, locals, run);
   return RunLayerIfAfterLine(s, withList, locals, run);
 }
 

@@ -332,7 +332,8 @@ bool TScPasScript::RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVa
   // they give a value, otherwise Condition's ways), then the parts.
   Parser.SetCurrentIndex(s.Start);
   if (ExecRunLine()) return false;
-  if (s.Chain > 0 || (s.Chain == 0 && ChainShape(s))) return RunIfChain<false>(s, withList, locals, 0);
+  if (s.BoundCond >= 0 && (s.Chain > 0 || (s.Chain == 0 && ChainShape(s))))
+    return RunIfChain<false>(s, withList, locals, 0);
   return RunIfNodeAfterLine(s, withList, locals);
 }
 
