@@ -895,9 +895,20 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
       if (kinds.size() > kMaxBoundStack) return false;
       for (int p = 0; p < o.PrefixCount; ++p) {
         if (o.Prefixes[p] == CSTII_not) {
-          // As DoNot: a Boolean's flag turned, an Integer's bits.
-          if (kinds.back()) f.Steps.push_back({kBoolXor, kFromLiteral, 1, nullptr});
-          else f.Steps.push_back({kBitXor, kFromLiteral, -1, nullptr});
+          // As DoNot: a Boolean's flag turned (a comparison just made
+          // turned into the other one), an Integer's bits.
+          if (kinds.back()) {
+            const std::uint8_t code = f.Steps.empty() ? std::uint8_t{kLoad} : f.Steps.back().Code;
+            if (code >= kGreater && code <= kLessEqual) {
+              static constexpr std::uint8_t kTurned[] = {kLessEqual, kGreaterEqual, kNotEqual,
+                                                         kEqual,     kLess,         kGreater};
+              f.Steps.back().Code = kTurned[code - kGreater];
+            } else {
+              f.Steps.push_back({kBoolXor, kFromLiteral, 1, nullptr});
+            }
+          } else {
+            f.Steps.push_back({kBitXor, kFromLiteral, -1, nullptr});
+          }
           continue;
         }
         if (o.Prefixes[p] != CSTI_Minus) continue;

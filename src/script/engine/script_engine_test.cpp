@@ -1644,7 +1644,10 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " for i := 1 to 30 do if not (i mod 3 = 0) and not go then n := n + 1 else if not ((i > 9) or go) xor (i < 5)"
       " then n := n + 2 else if not q[i mod 4] then begin q[i mod 4] := not q[(i + 1) mod 4]; go := not go; end;"
       " i := 0; while not (i >= 12) do begin i := i + 1; m := m + not i; a[i mod 4] := not a[i mod 4] + -not -i;"
-      " b := not b and not (s = 'abc'); if not (Length(s) > i) then m := m + (not Length(s) and 7); end;"
+      " b := not b and not (s = 'abc'); if not (Length(s) > i) then m := m + (not Length(s) and 7);"
+      " if not (i mod 5 <= 2) then m := m + 11; if not (i mod 5 < 2) then m := m + 13; if not (i mod 5 >= 2) then"
+      " m := m + 17; if not (i mod 5 > 2) then m := m + 19; if not (i mod 5 <> 2) then m := m + 23;"
+      " if not (i mod 5 = 2) then m := m * 3 mod 10007; end;"
       " repeat i := i - 1; go := not (StrGet(s, i mod 3 + 1) <> 'b'); if go then m := m - 1; until not (i > 0);"
       " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(a[1] + a[2])); end.",
       // a division by zero in a chain's right operand (no short-circuit: the left side false), an index
