@@ -205,6 +205,7 @@ template <bool Layer, bool Skip>
     Parser.MoveTo(c.End);
     return true;
   } else {
+    if (Layer && c.K == TCompiledStmt::Block) return ChainBlock(c, withList, locals, run);
     if (c.K != TCompiledStmt::Simple || !c.BoundTarget || c.BoundSource || c.BoundCalls || !withList.empty())
       return general();
     if (!Layer && StackExhausted()) return false;
@@ -229,6 +230,44 @@ template <bool Layer, bool Skip>
     --BeginNesting;
     return ok;
   }
+}
+
+bool TScPasScript::ChainBlock(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals,
+                              std::uint64_t run) {
+  // As RunLayer and RunLayerItems for a block of bound Integer assignments
+  // without calls: each after its run line from its steps in place;
+  // anything else RunLayer's way (nothing of the block ran yet), a step
+  // that fails RunLayerItems' way for that statement.
+  if (!withList.empty() || c.Items.empty()) return RunLayer(c, withList, locals, false, run);
+  for (const std::int32_t k : c.Items) {
+    const TCompiledStmt& a = *stmts_[static_cast<std::size_t>(k)];
+    if (a.K != TCompiledStmt::Simple || !a.BoundTarget || a.BoundSource || a.BoundCalls)
+      return RunLayer(c, withList, locals, false, run);
+  }
+  const TNesting nesting(*this);
+  if (!nesting.Entered) return false;
+  for (const std::int32_t k : c.Items) {
+    if (Error.ErrorCode != 0) return false;
+    const TCompiledStmt& a = *stmts_[static_cast<std::size_t>(k)];
+    Parser.SetCurrentIndex(a.Start);
+    if (ExecRunLine()) return false;
+    if (const TBoundFrame* f = BoundFor(a, locals)) {
+      std::int64_t v = 0;
+      TScVariant* target = nullptr;
+      if (EvalSteps<false>(f->Steps.data() + a.BoundExpr, f->Steps.data() + a.BoundExprEnd, v) &&
+          (target = a.BoundIndex < 0 ? a.BoundTarget : BoundStore(a, *f)) != nullptr) {
+        target->N.i32 = static_cast<std::int32_t>(v);
+        Parser.SetCurrentIndex(a.End);
+        continue;
+      }
+    }
+    if (!RunSimpleAfterRunLine(a, withList, locals)) return false;
+    if (Parser.CurrentIndex() != a.End) return RunStatements(withList, locals, kCompoundBlock);
+  }
+  if (Error.ErrorCode != 0) return false;
+  Parser.SetCurrentIndex(c.End - 1);
+  Parser.Next();
+  return true;
 }
 
 template <bool Layer>

@@ -942,6 +942,9 @@ class TScPasScript {
   bool ChainSkip(const TCompiledStmt& c);
   // Whether s's tokens make it a chain's if (s.Chain 1, or -1); once.
   bool ChainShape(const TCompiledStmt& s);
+  // A chain's part that is a block of bound Integer assignments (a loop's
+  // layer), run as RunLayer and RunLayerItems run it.
+  bool ChainBlock(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, std::uint64_t run);
   // A part of a chain's if run or skipped as RunLayer does.
   template <bool Layer, bool Skip>
   bool ChainPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, std::uint64_t run);
