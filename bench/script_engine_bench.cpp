@@ -415,6 +415,13 @@ const Shape kShapes[] = {
      "else if (i mod 7 = 0) or (i mod 11 = 0) then n := n + 2; WriteLn(IntToStr(n)); end.",
      "    n = 0\n    for i in range(1, N + 1):\n        if i % 3 == 0 and i % 5 != 0:\n            n = n + 1\n"
      "        elif i % 7 == 0 or i % 11 == 0:\n            n = n + 2\n    return n\n"},
+    {"if: not and xor in an else-if chain",
+     "var i, n: Integer; go: Boolean;\nbegin n := 0; go := False; for i := 1 to N do if not (i mod 4 = 0) and not go "
+     "then n := n + 1 else if (i mod 6 = 0) xor go then begin n := n + 2; go := not go; end else go := not go; "
+     "WriteLn(IntToStr(n)); end.",
+     "    n = 0\n    go = False\n    for i in range(1, N + 1):\n        if not (i % 4 == 0) and not go:\n"
+     "            n = n + 1\n        elif (i % 6 == 0) != go:\n            n = n + 2\n            go = not go\n"
+     "        else:\n            go = not go\n    return n\n"},
     {"call: procedure with a var parameter",
      "var i, n: Integer;\nprocedure Bump(var x: Integer; k: Integer); begin x := x + k mod 5; end;\n"
      "begin n := 0; for i := 1 to N do Bump(n, i); WriteLn(IntToStr(n)); end.",

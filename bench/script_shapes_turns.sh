@@ -20,7 +20,7 @@ done
 if [ $# -eq 0 ]; then
   set -- "s + 'x'" "(variable)" "(char)" "IntToStr" "Copy" "mod 1000003" "while:" "repeat:" \
          "x * 0.5" "a[i mod" "F(i)" "r.Count" "2D:" "flat:" "text:" "recursion:" "for: begin" \
-         "case:" "if: and" "call: proc" "chars:" "sort:" "real function" "records:" "function: Gcd" \
+         "case:" "if: and" "if: not" "call: proc" "chars:" "sort:" "real function" "records:" "function: Gcd" \
          "sieve:" "untuned:" "append growth"
 fi
 uptime

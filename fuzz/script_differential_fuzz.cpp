@@ -3,7 +3,8 @@
 // output, error code, error text or position, or different globals. The
 // first byte chooses what the rest is: odd, a script text as it stands;
 // even, the seed of a generated program (loops, calls, arrays, records and
-// texts, some failing on a later pass). Runs that end on a resource bound
+// texts, some failing on a later pass; with the byte's second bit, else-if
+// chains and texts copied and compared too). Runs that end on a resource bound
 // (steps, nesting, the host stack: error -32758) are not compared, as the
 // two ways spend those differently.
 #include <cstddef>
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     std::uint64_t seed = 1469598103934665603ull;  // FNV-1a over the rest
     for (std::size_t i = 1; i < size; ++i) seed = (seed ^ data[i]) * 1099511628211ull;
-    text = qz::script::MakeRandomScriptProgram(seed);
+    text = qz::script::MakeRandomScriptProgram(seed, (data[0] & 2) != 0);
   }
   const Outcome walked = RunOneWay(text, false);
   const Outcome compiled = RunOneWay(text, true);

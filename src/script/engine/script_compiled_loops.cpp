@@ -96,6 +96,13 @@ bool TScPasScript::RunLayerIf(const TCompiledStmt& s, TScValueList& withList, TV
   // As RunNode's if; the condition's stack was asked with the node's.
   Parser.SetCurrentIndex(s.Start);
   if (ExecRunLine()) return false;
+  if (s.BoundCond >= 0 && (s.Chain > 0 || (s.Chain == 0 && ChainShape(s))))
+    return RunIfChain<true>(s, withList, locals, run);
+  return RunLayerIfAfterLine(s, withList, locals, run);
+}
+
+bool TScPasScript::RunLayerIfAfterLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals,
+                                       std::uint64_t run) {
   ReleaseCondition cond;
   bool value = false;
   bool have = false;

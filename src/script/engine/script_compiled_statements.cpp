@@ -895,7 +895,23 @@ bool TScPasScript::BindExpr(TBoundFrame& f, const TCompiledExpr& e, TVariableLis
       }
       if (kinds.size() > kMaxBoundStack) return false;
       for (int p = 0; p < o.PrefixCount; ++p) {
-        if (o.Prefixes[p] == CSTII_not) return false;
+        if (o.Prefixes[p] == CSTII_not) {
+          // As DoNot: a Boolean's flag turned (a comparison just made
+          // turned into the other one), an Integer's bits.
+          if (kinds.back()) {
+            const std::uint8_t code = f.Steps.empty() ? std::uint8_t{kLoad} : f.Steps.back().Code;
+            if (code >= kGreater && code <= kLessEqual) {
+              static constexpr std::uint8_t kTurned[] = {kLessEqual, kGreaterEqual, kNotEqual,
+                                                         kEqual,     kLess,         kGreater};
+              f.Steps.back().Code = kTurned[code - kGreater];
+            } else {
+              f.Steps.push_back({kBoolXor, kFromLiteral, 1, nullptr});
+            }
+          } else {
+            f.Steps.push_back({kBitXor, kFromLiteral, -1, nullptr});
+          }
+          continue;
+        }
         if (o.Prefixes[p] != CSTI_Minus) continue;
         if (kinds.back()) return false;
         f.Steps.push_back({kNegate, kFromStack, 0, nullptr});
@@ -1067,6 +1083,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
   s.BoundCalls = false;
   s.BoundIndex2 = s.BoundIndex2End = s.BoundField = -1;
   s.BoundFetch = s.BoundFetchEnd = -1;
+  s.BoundCopy = false;
   if (depth > kMaxStatementDepth) return;
   // One expression's steps, giving a boolean or not; nothing kept when it
   // does not bind.
@@ -1099,6 +1116,7 @@ void TScPasScript::BindStmt(TBoundFrame& f, const TCompiledStmt& s, TVariableLis
       const TCompiledOperand& o = compiled_[static_cast<std::size_t>(s.Target)].Operands[0];
       TScVariant* target = BoundOperand(o, locals, true);
       if (!target) return;
+      if (target->VType->Kind == vkString && s.Replace && BindCopyReplace(f, s, locals, target)) return;
       if (target->VType->Kind == vkString && o.From == TCompiledOperand::Slot && s.Terms.size() == 1 && !s.Replace &&
           s.Terms[0].K == TCompiledStmt::TAppendTerm::Variable) {
         // One variable appended (RunAppend's straight way).
@@ -1284,7 +1302,9 @@ TScPasScript::TFastCalc TScPasScript::AssignNode(const TCompiledStmt& s, TVariab
   // a target that is no number, read-only or not found goes the token way.
   if (s.BoundTarget) {
     if (const TBoundFrame* f = BoundFor(s, locals)) {
-      if (const TScVariant* from = s.BoundSource) {
+      if (s.BoundCopy) {
+        if (RunBoundCopy(s, *f)) return TFastCalc::Done;
+      } else if (const TScVariant* from = s.BoundSource) {
         const char c = static_cast<char>(from->N.u8);
         const std::string_view add =
             from->VType->Kind == vkString ? std::string_view(from->Str) : std::string_view(&c, 1);

@@ -114,11 +114,9 @@ bool TScPasScript::LibraryMayBind(const TCompiledExpr& e) {
   if (e.HasDivide || e.HasCall) return false;
   for (const TPerformType op : e.Ops)
     if (op == PtShl || op == PtShr || op == ptDiv) return false;
-  for (const TCompiledOperand& x : e.Operands) {
-    for (int p = 0; p < x.PrefixCount; ++p)
-      if (x.Prefixes[p] == CSTII_not) return false;
+  // `not` binds (a Boolean's flag turned, an Integer's bits).
+  for (const TCompiledOperand& x : e.Operands)
     if (x.From == TCompiledOperand::RealLiteral || x.From == TCompiledOperand::Call) return false;
-  }
   return true;
 }
 
@@ -334,6 +332,12 @@ bool TScPasScript::RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVa
   // they give a value, otherwise Condition's ways), then the parts.
   Parser.SetCurrentIndex(s.Start);
   if (ExecRunLine()) return false;
+  if (s.BoundCond >= 0 && (s.Chain > 0 || (s.Chain == 0 && ChainShape(s))))
+    return RunIfChain<false>(s, withList, locals, 0);
+  return RunIfNodeAfterLine(s, withList, locals);
+}
+
+bool TScPasScript::RunIfNodeAfterLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals) {
   bool value = false, done = false;
   if (s.BoundCond >= 0 && !s.BoundCalls) {
     if (const TBoundFrame* f = BoundFor(s, locals)) {

@@ -631,6 +631,21 @@ class TScPasScript {
     // The loop run (layerRuns_) in which its stack was last asked as a
     // layer of a loop's body.
     mutable std::uint64_t LayerRun = 0;
+    // An if whose tokens let it run as a chain (RunIfChain): 1, -1 not, 0
+    // not yet looked at.
+    mutable std::int8_t Chain = 0;
+    // And then its then part's first token, and whether the token after
+    // that part is its else.
+    mutable bool ChainElse = false;
+    mutable std::int32_t ChainThen = -1;
+    // `s := Copy(t, index, count)` bound (BindCopyReplace): BoundTarget s,
+    // BoundSource t, the index's steps BoundExpr, the count's BoundIndex2.
+    mutable bool BoundCopy = false;
+    // Skipping it when that is more than moving the parser (ChainSkip):
+    // the block openers the walk's skip announces as run lines, then where
+    // it leaves the parser; SkipEnd 0 not yet worked out, -1 not to be.
+    mutable std::vector<std::int32_t> SkipLines;
+    mutable std::int32_t SkipEnd = 0;
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -844,8 +859,8 @@ class TScPasScript {
   // Its steps: the texts compared where they stand, a boolean loaded.
   bool BindTextComparison(TBoundFrame& f, const TCompiledExpr& e, TVariableList* locals,
                           std::vector<std::uint8_t>& kinds, std::uint8_t spill, std::uint8_t library);
-  // An expression that is IntOnly but for library operands and character
-  // literals.
+  // An expression that is IntOnly but for library operands, character
+  // literals and `not`.
   static bool LibraryMayBind(const TCompiledExpr& e);
   // A library function in a real expression (script_bound_reals.cpp): Abs
   // and Sqrt of a bound expression, Trunc and Round, Length of a string.
@@ -879,6 +894,8 @@ class TScPasScript {
   // As RunIf (script_compiled_texts.cpp): a bound condition and the bound
   // Integer assignments of its parts run from their steps where they stand.
   bool RunIfNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // RunIfNode after the if's run line.
+  bool RunIfNodeAfterLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   // As RunEntered, for a part of an if or a case's else part.
   bool RunIfPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, bool skip);
   // A loop's body run as layers (script_compiled_loops.cpp): an if, a
@@ -894,6 +911,43 @@ class TScPasScript {
   bool RunLayerItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState,
                      std::uint64_t run);
   bool RunLayerIf(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // RunLayerIf after the if's run line.
+  bool RunLayerIfAfterLine(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // An if of a loop's layers after its run line, and the ifs of its else
+  // parts (`else if`), run as one chain (script_compiled_conditions.cpp):
+  // the tokens between its parts checked once (Chain), each bound
+  // condition evaluated (fused or from its steps) and each part that is a
+  // bound Integer assignment run from its steps in place, a part not
+  // taken skipped, as RunLayerIf and RunLayer run them; at anything else
+  // the chain hands the node it stands at to them.
+  // Layer: an if of a loop's layers (RunLayerIf), otherwise an if node
+  // (RunIfNode; run unused).
+  template <bool Layer>
+  bool RunIfChain(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // `s := Copy(t, index, count)` in a loop (script_compiled_conditions.cpp):
+  // s and t string variables bound, the name bound as the library's, the
+  // index and the count Integer steps without calls. Run, the piece is put
+  // in s's place (its buffer kept); false where the steps fail or the
+  // piece is one the token way is to ask the memory for (the compiled way
+  // then reports or makes it), nothing changed.
+  bool BindCopyReplace(TBoundFrame& f, const TCompiledStmt& s, TVariableList* locals, TScVariant* target);
+  bool RunBoundCopy(const TCompiledStmt& s, const TBoundFrame& f);
+  // A chain's bound condition without calls: a text compared with
+  // another read where they stand, anything else from its steps.
+  bool ChainCondition(const TBoundFrame& f, const TCompiledStmt& s, std::int64_t& v);
+  // RunBeginBody's skip of part c (not PlainSkip) from its tokens read
+  // once: each block opener the walk announces, then the parser left where
+  // the walk leaves it. false when that skip would fail (the walk reports
+  // it).
+  bool ChainSkip(const TCompiledStmt& c);
+  // Whether s's tokens make it a chain's if (s.Chain 1, or -1); once.
+  bool ChainShape(const TCompiledStmt& s);
+  // A chain's part that is a block of bound Integer assignments (a loop's
+  // layer), run as RunLayer and RunLayerItems run it.
+  bool ChainBlock(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, std::uint64_t run);
+  // A part of a chain's if run or skipped as RunLayer does.
+  template <bool Layer, bool Skip>
+  bool ChainPart(const TCompiledStmt& c, TScValueList& withList, TVariableList* locals, std::uint64_t run);
   // A bound Integer assignment after its run line, from its steps; false
   // with `done` unset when it goes RunSimpleAfterRunLine's way.
   bool RunLayerAssign(const TCompiledStmt& s, TVariableList* locals, bool& done);

@@ -1625,6 +1625,67 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var s0, s1: string; i1: Integer; function F(k: Integer): Integer;"
       " begin s0 := s0 + IntToStr(StrToInt(IntToStr(i1))); Result := 0; end;"
       " begin s0 := 'ab1c'; s1 := 'x'; i1 := 3; s1 := s1 + StrGet(s0, F(10) + 1) + 'q'; WriteLn(s1 + ' ' + s0); end.",
+      // else-if chains of and/or conditions in loops' layers: parts taken and skipped at every link, a
+      // chain ending without an else, parts that are blocks, an inner loop and a case, a Boolean in the
+      // conditions, an else part that is no if, nested chains
+      "var i, n, m: Integer; go: Boolean; t: string; begin n := 0; m := 0; go := False; t := 'abcde';"
+      " for i := 1 to 40 do if (i mod 3 = 0) and (i mod 5 <> 0) then n := n + 1 else if (i mod 7 = 0) or"
+      " (i mod 11 = 0) then n := n + 2 else if go xor (i > 30) then m := m + i else if StrGet(t, i mod 5 + 1) = 'c'"
+      " then begin m := m - 1; go := not go; end; i := 0;"
+      " while i < 30 do begin i := i + 1; if (i > 3) and (i < 9) then n := n * 2 mod 1000 else if i = 12 then"
+      " while m > 5 do m := m - 5 else if i mod 4 = 1 then case i mod 3 of 0: n := n + 1; 1: n := n - 1; end"
+      " else if (i mod 2 = 0) and ((n > m) or (m > 100)) then if n > 50 then n := n - 50 else n := n + 3 else m := m + 1; end;"
+      " repeat if i < 10 then i := i - 1 else if i < 20 then begin i := i - 2; end else i := i - 3; until i < 0;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(i)); end.",
+      // not in bound conditions and assignments: of comparisons, Booleans, brackets, Integers (their
+      // bits), elements, library functions, texts compared, with a minus before or after it
+      "var i, n, m: Integer; go, b: Boolean; s: string; a: array of Integer; q: array of Boolean;"
+      " begin n := 0; m := 0; go := True; s := 'abc'; SetArrayLength(a, 4); SetArrayLength(q, 4);"
+      " for i := 1 to 30 do if not (i mod 3 = 0) and not go then n := n + 1 else if not ((i > 9) or go) xor (i < 5)"
+      " then n := n + 2 else if not q[i mod 4] then begin q[i mod 4] := not q[(i + 1) mod 4]; go := not go; end;"
+      " i := 0; while not (i >= 12) do begin i := i + 1; m := m + not i; a[i mod 4] := not a[i mod 4] + -not -i;"
+      " b := not b and not (s = 'abc'); if not (Length(s) > i) then m := m + (not Length(s) and 7);"
+      " if not (i mod 5 <= 2) then m := m + 11; if not (i mod 5 < 2) then m := m + 13; if not (i mod 5 >= 2) then"
+      " m := m + 17; if not (i mod 5 > 2) then m := m + 19; if not (i mod 5 <> 2) then m := m + 23;"
+      " if not (i mod 5 = 2) then m := m * 3 mod 10007; end;"
+      " repeat i := i - 1; go := not (StrGet(s, i mod 3 + 1) <> 'b'); if go then m := m - 1; until not (i > 0);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + IntToStr(a[1] + a[2])); end.",
+      // a division by zero in a chain's right operand (no short-circuit: the left side false), an index
+      // outside the text in the second link's condition, a real given to an Integer in a chain's part
+      "var i, n: Integer; begin n := 0; for i := 1 to 9 do if i > 5 then n := n + 1 else if (i > 9) and"
+      " (10 div (i - 4) > 1) then n := n + 2; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; t: string; begin n := 0; t := 'abc'; for i := 1 to 9 do if i mod 2 = 0 then n := n + 1"
+      " else if (i < 0) or (StrGet(t, i) = 'c') then n := n + 2; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; x: Double; begin n := 0; x := 2.5; for i := 1 to 9 do if i < 3 then n := n + 1"
+      " else if i = 4 then n := x else n := n - 1; WriteLn(IntToStr(n)); end.",
+      // s := Copy(t, ...) in loops, compared with literals and texts in the chains of the loops' blocks: an
+      // index and a count past the text or below one, the text copied from itself, a var parameter's text,
+      // a piece of 64 KiB and more (the memory asked), a division by zero in the count
+      "var i, n: Integer; s, t, u: string; function G(k: Integer): Integer; begin Result := k * 2 - 3; end;"
+      " procedure P(var w: string; k: Integer); var j: Integer; begin"
+      " for j := 1 to k do begin w := Copy(t, j mod 4, j - 2); if w = 'ab' then n := n + 1 else if w = u then"
+      " n := n + 5 else if (w > 'b') and (w <> 'cd') then n := n + 7; end; end;"
+      " begin n := 0; t := 'abcdef'; u := 'cde'; s := '';"
+      " for i := 1 to 12 do begin s := Copy(t, i mod 5 + 1, 2); if s = 'cd' then n := n + 1 else if s = 'ab'"
+      " then n := n + 2 else if s = '' then n := n + 100; end; P(s, 9); i := 0;"
+      " while i < 8 do begin s := Copy(s + t, i - 1, 5); u := Copy(u, 2, 9); i := i + 1; end;"
+      " repeat t := Copy(t, 2, Length(t)); n := n + Length(t); until t = ''; t := 'abcdef';"
+      " for i := 1 to 6 do begin s := Copy(t, G(i), 2); n := n + Length(s); end;"
+      " WriteLn(IntToStr(n) + ' ' + s + '|' + u + '|' + t); end.",
+      // every comparison of texts standing alone as a chain's condition, literals long and empty
+      "var i, n: Integer; s, t, u: string; begin n := 0; t := 'abcdefghijklmnopqrstuvwxyz'; u := 'cd';"
+      " for i := 1 to 30 do begin s := Copy(t, i mod 27, i mod 4); if s < 'c' then n := n + 1 else if s >= 'w'"
+      " then n := n + 2 else if s <> 'ef' then begin if s <= u then n := n + 3 else if s > 'mnopqrstuvwxyzabc' then"
+      " n := n + 4 else if s = u then n := n + 5 else if s <> '' then n := n * 2 mod 1000; end else n := n - 1; end;"
+      " WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; s, t: string; begin n := 0; t := 'ccbcefefddxcc'; for i := 1 to 13 do begin"
+      " s := Copy(t, i, 2); n := n * 3 mod 1000003; if s < 'cc' then n := n + 1; if s >= 'fe' then n := n + 2;"
+      " if s <= 'ce' then n := n + 4; if s > 'dd' then n := n + 8; if s = 'bc' then n := n + 16;"
+      " if s <> 'fd' then n := n + 32; if s = 'x' then n := n + 64 else if s <> 'dc' then n := n + 128; end;"
+      " WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; s, t: string; begin t := 'x'; for i := 1 to 17 do t := t + t; n := 0;"
+      " for i := 1 to 3 do begin s := Copy(t, i, 70000 - i * 10000); n := n + Length(s); end;"
+      " WriteLn(IntToStr(n)); for i := 3 downto 0 do s := Copy(t, 1, 6 div i); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1869,7 +1930,13 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " if i mod 2 = 0 then begin n := n + i; i := i + 1; end else i := i + 1; end else go := False;"
       " for j := 1 to 3 do if j > 1 then begin n := n - j; if n < 0 then n := 0; end else n := n + 5;"
       " repeat if n > 2 then begin n := n - 2; end; i := i - 1; until i < 2; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers}) {
+  // Else-if chains: the limit falling on each link's run line, on a part
+  // run and on an else skipped.
+  const char* chains =
+      "var i, n: Integer; begin n := 0; for i := 1 to 12 do if (i mod 3 = 0) and (i > 1) then n := n + 1 else if"
+      " i mod 4 = 1 then n := n + 2 else if i = 7 then begin n := n - 1; end else n := n + 3; i := 0;"
+      " while i < 4 do if i < 2 then i := i + 1 else if i = 2 then i := i + 2; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);

@@ -18,7 +18,12 @@ namespace qz::script {
 
 class RandomScriptProgram {
  public:
-  explicit RandomScriptProgram(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+  // chains: the loops' statements also hold else-if chains of and/or
+  // conditions and texts compared with literals, and pieces of texts
+  // copied at computed places (without it, a seed gives the program it
+  // always gave).
+  explicit RandomScriptProgram(std::uint64_t seed, bool chains = false)
+      : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull), chains_(chains) {}
 
   std::string Make() {
     std::string out =
@@ -121,6 +126,7 @@ class RandomScriptProgram {
   // fields, literals, operators, Integer array elements, Length, Pos,
   // Ord(StrGet()), appends of a literal or a variable, FB.
   bool simple_ = false;
+  bool chains_ = false;
   int loopDepth_ = 0;
   std::vector<std::string> locals_, realLocals_, functions_, procedures_, counters_;
 
@@ -393,12 +399,20 @@ class RandomScriptProgram {
             return in + "ai[" + SimpleIndex() + " mod 5] := " + SimpleInt(1) + ";\n";
         }
       case 6:
+        if (chains_ && Chance(40)) {
+          // A piece of a text at a computed place, possibly past its end
+          // or below one, the text itself possibly.
+          const std::string from = Pick({"s0", "s1"}), to = Pick({"s0", "s1"});
+          return in + to + " := Copy(" + from + ", " + Mod(SimpleInt(1), 7) + ", " +
+                 (Chance(50) ? std::to_string(Next(4)) : Mod(SimpleInt(0), 5)) + ");\n";
+        }
         if (Chance(40)) {
           const std::string at = counters_.empty() ? std::string("2") : PickOf(counters_) + " + 1";
           return in + PickOf(std::vector<std::string>{"ch := StrGet(s0, " + at + ");\n", "s1 := s1 + ch;\n", "ch := 'a';\n", "s1 := Copy(s0, 2, 2);\n"});
         }
         return in + "s0 := s0 + " + Pick({"'7'", "s1", "'ab'", "ch"}) + ";\n";
       case 7: {
+        if (chains_ && Chance(50)) return Chain(level);
         std::string s = in + "if " + SimpleBool(1) + " then\n" + SimpleStatement(level + 1);
         if (Chance(50)) {
           s.resize(s.size() - 2);
@@ -417,6 +431,36 @@ class RandomScriptProgram {
       default:
         return Loop(level);
     }
+  }
+
+  // if ... then ... else if ... (two to four links), an else at the end
+  // or not: conditions of and/or over comparisons, texts compared alone.
+  std::string Chain(int level) {
+    const std::string in = Indent(level);
+    std::string s;
+    const std::uint32_t links = 2 + Next(3);
+    for (std::uint32_t k = 0; k < links; ++k) {
+      std::string cond;
+      switch (Next(4)) {
+        case 0:
+          cond = Pick({"s0", "s1"}) + " " + Pick({"=", "<>", "<", ">", "<=", ">="}) + " " +
+                 Pick({"'ab'", "''", "'b'", "s1", "'abcdefghijklmnopqrstu'"});
+          break;
+        case 1:
+          cond = "(" + SimpleInt(0) + " mod " + std::to_string(2 + Next(5)) + " = " + std::to_string(Next(2)) + ") " +
+                 Pick({"and", "or"}) + " (" + SimpleBool(0) + ")";
+          break;
+        default:
+          cond = SimpleBool(1);
+          break;
+      }
+      s += (k == 0 ? in + "if " : in + "else if ") + cond + " then\n" + SimpleStatement(level + 1);
+      s.resize(s.size() - 2);
+      s += "\n";
+    }
+    if (Chance(50)) s += in + "else\n" + SimpleStatement(level + 1);
+    else s += in + ";\n";
+    return s;
   }
 
   std::string Statement(int level) {
@@ -631,6 +675,8 @@ class RandomScriptProgram {
   }
 };
 
-inline std::string MakeRandomScriptProgram(std::uint64_t seed) { return RandomScriptProgram(seed).Make(); }
+inline std::string MakeRandomScriptProgram(std::uint64_t seed, bool chains = false) {
+  return RandomScriptProgram(seed, chains).Make();
+}
 
 }  // namespace qz::script

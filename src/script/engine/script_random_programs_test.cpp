@@ -105,8 +105,12 @@ TEST(ScriptRandomPrograms, CompiledWaysGiveWhatTheTokenWalkGives) {
   std::vector<std::uint32_t> seeds;
   for (std::uint32_t seed = 1; seed <= 300; ++seed) seeds.push_back(seed);
   for (std::uint32_t seed : {1663u}) seeds.push_back(seed);
+  // Seeds 1 to 200 again with else-if chains and texts copied and compared
+  // (told apart from the others by kChains).
+  constexpr std::uint32_t kChains = 1u << 31;
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) seeds.push_back(seed | kChains);
   for (std::uint32_t seed : seeds) {
-    const std::string text = MakeRandomScriptProgram(seed);
+    const std::string text = MakeRandomScriptProgram(seed & ~kChains, (seed & kChains) != 0);
     ++total;
     TestHost probe;
     probe.Engine.CompileExpressions = false;
