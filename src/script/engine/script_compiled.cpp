@@ -906,7 +906,8 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
       // RunBegin's nesting; its stack check is the one above, which left
       // more than this frame needs.
       const TNesting nesting(*this);
-      if (nesting.Entered) ok = RunNode(*stmts_[static_cast<std::size_t>(frame->Body - 1)], with, &frame->Params);
+      if (nesting.Entered && !RunFrameCode(*frame, with, ok))
+        ok = RunNode(*stmts_[static_cast<std::size_t>(frame->Body - 1)], with, &frame->Params);
     } else {
       ok = RunBegin(with, &frame->Params, false);
     }
@@ -1069,6 +1070,7 @@ void TScPasScript::ClearCallFrames() {
   }
   callFrames_.clear();
   frameFamilies_.clear();
+  frameCodes_.clear();
   runFrame_ = nullptr;
   // Loops bound over a frame's locals are bound afresh.
   for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;

@@ -458,8 +458,20 @@ class TScPasScript {
     // places (every depth of every call site) share a family number, never
     // given twice (script_compiled_calls.cpp).
     std::uint64_t Family = 0;
+    // The body compiled whole for its family (script_compiled_frames.cpp),
+    // looked for once per frame; nullptr none.
+    const struct TFrameCode* Code = nullptr;
+    bool CodeTried = false;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  // A compiled call's body as one list of typed nodes over its frame's
+  // slots, per frame family (script_compiled_frames.cpp).
+  friend struct TFrameRunner;
+  friend struct TFrameCode;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const TFrameCode>> frameCodes_;
+  // The body of `frame` run from its family's code (RunNode's way for
+  // what the code leaves to the tree); false when it has none.
+  bool RunFrameCode(TCallFrame& frame, TScValueList& withList, bool& ok);
   // The frame whose list the running compiled call's body has as its
   // locals (nullptr outside one), and the family a list belongs to: 0 for
   // any list but that frame's.
