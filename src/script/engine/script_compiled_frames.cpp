@@ -111,8 +111,9 @@ struct TFrameCode {
     std::vector<const TTypeRec*> VarTypes;
     std::vector<const TScVariant*> VarGlobals;
     bool Function = false;
+    bool HasVar = false;  // a var parameter among them
   };
-  enum NodeKind : std::uint8_t { Tree, Block, Assign, ProcCall, If };
+  enum NodeKind : std::uint8_t { Tree, Block, Assign, ProcCall, If, While };
   struct Node {
     NodeKind K = Tree;
     const TScPasScript::TCompiledStmt* S = nullptr;
@@ -120,7 +121,7 @@ struct TFrameCode {
     bool TargetRef = false;   // a var parameter's variable
     const TScVariant* TargetGlobal = nullptr;
     int TargetKind = 0;
-    std::int32_t Expr = -1;   // Assign, If: the expression
+    std::int32_t Expr = -1;   // Assign, If, While: the expression
     std::int32_t Call = -1;   // ProcCall
     std::int32_t Then = -1, Else = -1;
     std::vector<std::int32_t> Items;
@@ -340,6 +341,7 @@ struct TFrameRunner {
           const TTypeRec* declared = GetTypeLink(const_cast<TTypeRec*>(t));
           if (slot == 0 || !declared || declared->Kind != kind) return -1;
           site.Args.push_back(-1);
+          site.HasVar = true;
           site.VarSlots.push_back(slot);
           site.Kinds.push_back(static_cast<std::uint8_t>(kind));
           site.VarTypes.push_back(declared);
@@ -392,6 +394,20 @@ struct TFrameRunner {
           if (s.Else >= 0) node.Else = CompileNode(*E.stmts_[static_cast<std::size_t>(s.Else)], depth + 1);
           break;
         }
+        case Stmt::While: {
+          // The condition without calls, then the body.
+          if (s.CondExpr < 0) break;
+          const CExpr& ce = E.compiled_[static_cast<std::size_t>(s.CondExpr)];
+          const Stmt& body = *E.stmts_[static_cast<std::size_t>(s.Then)];
+          if (ce.EndIndex + 1 != body.Start || E.Parser.Tokens()[static_cast<std::size_t>(ce.EndIndex)].Id != CSTII_do)
+            break;
+          const std::int32_t cond = CompileExpr(s.CondExpr, vkBoolean, false);
+          if (cond < 0 || Code.Exprs[static_cast<std::size_t>(cond)].Kind != vkBoolean) break;
+          node.K = TFrameCode::While;
+          node.Expr = cond;
+          node.Then = CompileNode(body, depth + 1);
+          break;
+        }
         case Stmt::Simple: {
           if (s.ProcCall) {
             int unused = 0;
@@ -431,6 +447,7 @@ struct TFrameRunner {
   };
 
   static const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
+    if (f.Code && f.Code->Globals.empty() && f.Code->GlobalCount == e.Variables.size()) return f.Code;
     if (!f.CodeTried) {
       f.CodeTried = true;
       if (f.Body <= 0) return nullptr;
@@ -506,19 +523,8 @@ struct TFrameRunner {
         }
         case TFrameCode::Call: {
           Engine::TNumber n{};
-          TTypeRec* type = nullptr;
-          const TFrameCode::CallSite& site = C.Calls[static_cast<std::size_t>(st.A)];
-          Engine::TFastCalc r = Call(site, n, type);
-          if (r == Engine::TFastCalc::NotHandled && called) r = E.CallFromTokens(*site.O, Locals(), n, type);
-          if (r != Engine::TFastCalc::Done) return called ? Engine::TFastCalc::Failed : r;
-          called = true;
-          E.Parser.MoveTo(x.EndIndex);
-          if (!type || type->Kind != st.Kind) {
-            // A result of another kind than its declaration's: nothing
-            // follows it that could take it.
-            E.RunError(&E, kErrNotSupported);
-            return Engine::TFastCalc::Failed;
-          }
+          const Engine::TFastCalc r = CallStep(st, x, called, n);
+          if (r != Engine::TFastCalc::Done) return r;
           if (st.Kind == vkLongInt) stack[top++].I = n.I;
           else stack[top++].R = n.R;
           break;
@@ -631,10 +637,62 @@ struct TFrameRunner {
         return Engine::TFastCalc::Done;
       }
     }
-    Cell c;
-    const Engine::TFastCalc r = Eval(x, c);
-    out = c.I;
-    return r;
+    std::int64_t stack[17];
+    int top = 0;
+    bool called = false;
+    for (std::size_t k = 0; k < n; ++k, ++st) {
+      switch (st->C) {
+        case TFrameCode::Call: {
+          Engine::TNumber v{};
+          const Engine::TFastCalc r = CallStep(*st, x, called, v);
+          if (r != Engine::TFastCalc::Done) return r;
+          stack[top++] = v.I;
+          break;
+        }
+        case TFrameCode::NegInt:
+          stack[top - 1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(-stack[top - 1]));
+          break;
+        case TFrameCode::IntOp:
+          --top;
+          if (!IntApply(st->Op, stack[top - 1], stack[top])) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::BoolOp: {
+          --top;
+          const bool a = stack[top - 1] != 0, b = stack[top] != 0;
+          stack[top - 1] = (st->Op == PtAnd ? (a && b) : st->Op == ptOr ? (a || b) : (a != b)) ? 1 : 0;
+          break;
+        }
+        default: {
+          bool ok = true;
+          stack[top++] = IntOperand(*st, ok);
+          if (!ok) return called ? Engine::TFastCalc::Failed : Engine::TFastCalc::NotHandled;
+          break;
+        }
+      }
+    }
+    out = stack[0];
+    return Engine::TFastCalc::Done;
+  }
+
+  // A call step of an expression: the call run (a later call the compiled
+  // way leaves runs from its tokens, as CalcWithCall runs it), its result
+  // of the declared kind.
+  Engine::TFastCalc CallStep(const TFrameCode::Step& st, const TFrameCode::Expr& x, bool& called,
+                             Engine::TNumber& n) {
+    TTypeRec* type = nullptr;
+    const TFrameCode::CallSite& site = C.Calls[static_cast<std::size_t>(st.A)];
+    Engine::TFastCalc r = Call(site, n, type);
+    if (r == Engine::TFastCalc::NotHandled && called) r = E.CallFromTokens(*site.O, Locals(), n, type);
+    if (r != Engine::TFastCalc::Done) return called ? Engine::TFastCalc::Failed : r;
+    called = true;
+    E.Parser.MoveTo(x.EndIndex);
+    if (!type || type->Kind != st.Kind) {
+      // A result of another kind than its declaration's: nothing follows
+      // it that could take it.
+      E.RunError(&E, kErrNotSupported);
+      return Engine::TFastCalc::Failed;
+    }
+    return Engine::TFastCalc::Done;
   }
 
   static void Store(TScVariant* v, int kind, int fromKind, const Cell& c) {
@@ -700,12 +758,14 @@ struct TFrameRunner {
       struct Free {
         TScPasScript::TCallFrame& f;
         const TTypeRec* refType;
+        bool refs;
         ~Free() {
           f.InUse = false;
-          for (const TSCNamedVariable& slot : f.Params)
-            if (slot.Value->VType == refType) slot.Value->Ref1 = nullptr;
+          if (refs)
+            for (const TSCNamedVariable& slot : f.Params)
+              if (slot.Value->VType == refType) slot.Value->Ref1 = nullptr;
         }
-      } free{*frame, E.tVar};
+      } free{*frame, E.tVar, site.HasVar};
       frame->InUse = true;
       if (frame->Result) frame->Result->N.f80 = 0.0L;
       for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
@@ -759,7 +819,6 @@ struct TFrameRunner {
   bool Entered(const TFrameCode::Node& n) {
     const Engine::TNesting nesting(E);
     if (!nesting.Entered) return false;
-    if (E.StackExhausted()) return false;
     if (E.Parser.CurrentIndex() != n.S->Start) return E.RunBeginBody(With, Locals(), false, true);
     return Run(n);
   }
@@ -770,7 +829,6 @@ struct TFrameRunner {
     if (n.K == TFrameCode::Tree) return E.RunIfPart(c, With, Locals(), skip);
     const Engine::TNesting nesting(E);
     if (!nesting.Entered) return false;
-    if (E.StackExhausted()) return false;
     if (E.Parser.CurrentIndex() != c.Start) return E.RunBeginBody(With, Locals(), skip, true);
     if (skip) {
       if (!c.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
@@ -810,7 +868,6 @@ struct TFrameRunner {
         }
         if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != n.TargetKind)
           return E.RunSimpleAfterRunLine(s, With, Locals());
-        if (E.StackExhausted()) return false;
         const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
         if (x.HasCall) E.Parser.MoveTo(x.EndIndex);
         Cell c;
@@ -835,12 +892,56 @@ struct TFrameRunner {
         E.Parser.MoveTo(s.Start);
         return E.RunSimpleAfterRunLine(s, With, Locals());
       }
+      case TFrameCode::While: {
+        // RunNode's while: the condition (its stack asked once per loop),
+        // each pass's run line at the body, the body as RunLoopBlock or
+        // RunLayer runs it, the body skipped once the condition fails.
+        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+        const TFrameCode::Node& body = C.Nodes[static_cast<std::size_t>(n.Then)];
+        const Stmt& bs = *body.S;
+        bool condStackSeen = false;
+        auto condition = [&](bool& value) {
+          std::int64_t v = 0;
+          if (EvalInt(x, v) == Engine::TFastCalc::Done) {
+            E.Parser.MoveTo(x.EndIndex);
+            value = v != 0;
+            return true;
+          }
+          TScVariant* cond = nullptr;
+          const bool ok = E.Condition(s, With, Locals(), cond, CSTII_do, value, &condStackSeen);
+          if (cond) DestroyCajVariant(cond);
+          return ok;
+        };
+        bool value = false;
+        if (!condition(value)) return false;
+        if (E.Parser.CurrTokenID() != CSTII_do) {
+          E.RunError(&E, 24);
+          return false;
+        }
+        while (value) {
+          E.Parser.MoveTo(bs.Start);
+          if (E.ExecRunLine()) return false;
+          if (bs.K == Stmt::Block) {
+            const Engine::TNesting nesting(E);
+            if (!nesting.Entered || !Run(body)) return false;
+          } else if (!Entered(body)) {
+            return false;
+          }
+          if (!condition(value)) return false;
+        }
+        E.Parser.SetCurrentIndex(bs.Start);
+        // RunEntered's skip.
+        const Engine::TNesting nesting(E);
+        if (!nesting.Entered) return false;
+        if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
+        E.Parser.MoveTo(bs.End);
+        return true;
+      }
       case TFrameCode::If: {
         // RunIfNode.
         E.Parser.MoveTo(s.Start);
         if (E.ExecRunLine()) return false;
         bool value = false;
-        if (E.StackExhausted()) return false;
         const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
         Cell c;
         if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {

@@ -1621,6 +1621,44 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; function R(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
       " begin if j = 1 then begin if k > 0 then h := h + R(k - 1) * 2 else h := h + 1; end else h := h + j; j := j + 1;"
       " end; Result := h + k; end; begin n := R(5); WriteLn(IntToStr(n)); end.",
+      // bodies compiled whole per frame family: if/else both ways with the else's run line, a while of a
+      // block and of one statement (never entered too), Exit inside a while, prefixes and boolean
+      // conditions, a real function of locals with Sqrt and Abs, Integer '/' made Extended, Single locals,
+      // a recursive procedure passing its var parameter on, procedures on globals and var parameters
+      "var i, n, c: Integer; s: Double; function Fib(k: Integer): Integer; begin if k < 2 then Result := k"
+      " else Result := Fib(k - 1) + Fib(k - 2); end;"
+      " function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do begin t := a mod b; a := b; b := t;"
+      " end; Result := a; end;"
+      " function Down(k: Integer): Integer; var m: Integer; begin m := 0; while k > 0 do k := k - 1; while m > 0 do"
+      " m := m + 1; Result := -k + 5 * m; end;"
+      " function Find(k: Integer): Integer; var j: Integer; begin j := 0; while j < 100 do begin if (j * j > k) and"
+      " (j > 1) or (j = 50) then Exit(j); j := j + 1; end; Result := -1; end;"
+      " function Dist(x1, y1, x2, y2: Double): Double; var dx, dy: Double; begin dx := x2 - x1; dy := y2 - y1;"
+      " Result := Sqrt(dx * dx + dy * dy) + Abs(dx) - -dy; end;"
+      " function Mix(k: Integer; y: Single): Double; var f: Single; e: Extended; begin f := y / 3 + k; e := k / 7;"
+      " if f > e then Result := f * 0.1 + e else Result := e - k / 2; end;"
+      " procedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin Hanoi(k - 1, cnt); cnt := cnt + 1;"
+      " Hanoi(k - 1, cnt); end; end;"
+      " procedure Bump(var x: Integer; k: Integer); begin x := x + k mod 5; end;"
+      " procedure Add(k: Integer); begin n := n + k mod 3; end;"
+      " begin n := 0; c := 0; s := 0; for i := 1 to 12 do begin n := n + Fib(i mod 9) + Gcd(i * 7, 360) + Down(i) + Find(i * 9);"
+      " s := s + Dist(i mod 10, 0, 3, i mod 13) + Mix(i - 6, i * 0.7); Bump(n, i); Add(i); Bump(c, n); end;"
+      " Hanoi(6, c); WriteLn(IntToStr(n) + ' ' + IntToStr(c) + ' ' + FloatToStr(s)); end.",
+      // errors inside bodies compiled whole: a division by zero in an assignment, in a while condition, a
+      // real division by zero, a real given to an Integer, a var parameter given a constant
+      "var i, n: Integer; function Q(a, b: Integer): Integer; var t: Integer; begin t := a + 1; t := t div b;"
+      " Result := t; end; begin n := 0; for i := 3 downto 0 do n := n + Q(i, i - 1); end.",
+      "var i, n: Integer; function W(k: Integer): Integer; begin Result := 0; while 12 div k > 1 do"
+      " begin k := k - 1; Result := Result + 1; end; end; begin n := 0; for i := 3 to 5 do n := n + W(i); end.",
+      "var i: Integer; x: Double; function R(k: Integer; y: Double): Double; begin Result := y / k + 1; end;"
+      " begin x := 0; for i := 2 downto 0 do x := x + R(i, 1.5) + R(i - 1, 0.5); end.",
+      "var i, n: Integer; x: Double; function T(k: Integer): Integer; begin Result := k; if k > 2 then Result := x;"
+      " end; begin x := 1.5; n := 0; for i := 1 to 4 do n := n + T(i); end.",
+      "const K = 3; var n: Integer; procedure P(var c: Integer); begin c := c + 1; end;"
+      " procedure V(k: Integer); begin if k > 0 then V(k - 1) else P(K); end; begin n := 2; V(4); end.",
+      // a read-only variable (the for's counter) given to a var parameter inside a body compiled whole
+      "var i, n: Integer; procedure P(var c: Integer); begin c := c + 1; end; procedure V(k: Integer);"
+      " begin n := n + k; if k > 1 then P(n) else P(i); end; begin n := 0; for i := 1 to 3 do V(3 - i); end.",
       // a term of a gathered append calls a function whose own append is gathered (the outer text kept)
       "var s0, s1: string; i1: Integer; function F(k: Integer): Integer;"
       " begin s0 := s0 + IntToStr(StrToInt(IntToStr(i1))); Result := 0; end;"
@@ -1869,7 +1907,16 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " if i mod 2 = 0 then begin n := n + i; i := i + 1; end else i := i + 1; end else go := False;"
       " for j := 1 to 3 do if j > 1 then begin n := n - j; if n < 0 then n := 0; end else n := n + 5;"
       " repeat if n > 2 then begin n := n - 2; end; i := i - 1; until i < 2; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers}) {
+  // Bodies compiled whole: a while in a function, if and else, a recursive
+  // procedure with a var parameter, a real function.
+  const char* wholeBodies =
+      "var i, n, c: Integer; x: Double; function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do"
+      " begin t := a mod b; a := b; b := t; end; if a > 3 then Result := a else Result := -a; end;"
+      " procedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin Hanoi(k - 1, cnt); cnt := cnt + 1;"
+      " Hanoi(k - 1, cnt); end; end; function D(y: Double): Double; var d: Double; begin d := y * 2; Result := Sqrt(d); end;"
+      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Gcd(i * 6, 36); Hanoi(2, c); x := x + D(i); end;"
+      " WriteLn(IntToStr(n + c) + ' ' + FloatToStr(x)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, wholeBodies}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
@@ -1941,7 +1988,13 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       " begin SetArrayLength(a, 2); SetArrayLength(a[0], 2); SetArrayLength(a[1], 2); n := D(0); end.",
       // the recursion inside a nested block of a loop's if
       "var n: Integer; function D(k: Integer): Integer; var j: Integer; begin j := 0; while j < 2 do"
-      " if j = 1 then begin Result := D(k + 1); j := 2; end else j := j + 1; end; begin n := D(0); end."};
+      " if j = 1 then begin Result := D(k + 1); j := 2; end else j := j + 1; end; begin n := D(0); end.",
+      // bodies compiled whole: the recursion in an if's else part, a procedure statement passing its var
+      // parameter on
+      "var n: Integer; function R(k: Integer): Integer; begin if k < 0 then Result := 0 else Result := R(k + 1) + 1;"
+      " end; begin n := R(1); end.",
+      "var n: Integer; procedure P(k: Integer; var c: Integer); begin c := c + k; P(k + 1, c); end;"
+      " begin n := 0; P(1, n); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));
