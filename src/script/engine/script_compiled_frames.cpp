@@ -116,6 +116,8 @@ struct TFrameCode {
   enum NodeKind : std::uint8_t { Tree, Block, Assign, ProcCall, If, While };
   struct Node {
     NodeKind K = Tree;
+    bool Entered = false;  // the statement's own, copied
+    std::int32_t Start = 0, End = 0;
     const TScPasScript::TCompiledStmt* S = nullptr;
     std::int32_t Target = 0;  // Assign: > 0 frame slot + 1, < 0 global
     bool TargetRef = false;   // a var parameter's variable
@@ -234,7 +236,15 @@ struct TFrameRunner {
                                                                                 : static_cast<int>(vkLongInt);
               st.C = TFrameCode::Std;
               st.Operand = &o;
+              st.A = -1;
               out.MayFail = true;
+              if ((o.StdFn == Operand::StdAbs || o.StdFn == Operand::StdSqrt) && o.ArgForms.size() == 1) {
+                // Its argument as StdNumber takes it (into an Extended).
+                const std::int32_t arg = CompileExpr(o.ArgForms[0], vkExtended, false);
+                if (arg >= 0 && (Code.Exprs[static_cast<std::size_t>(arg)].Kind == vkLongInt ||
+                                 FrameKindIsReal(Code.Exprs[static_cast<std::size_t>(arg)].Kind)))
+                  st.A = arg;
+              }
               break;
             case Operand::Call: {
               if (!callsAllowed || out.MayFail) return -1;
@@ -366,6 +376,9 @@ struct TFrameRunner {
     }
 
     std::int32_t AddNode(TFrameCode::Node&& node) {
+      node.Entered = node.S->Entered;
+      node.Start = node.S->Start;
+      node.End = node.S->End;
       Code.Nodes.push_back(std::move(node));
       return static_cast<std::int32_t>(Code.Nodes.size()) - 1;
     }
@@ -515,6 +528,16 @@ struct TFrameRunner {
         case TFrameCode::LitInt: stack[top++].I = st.A; break;
         case TFrameCode::LitReal: stack[top++].R = st.R; break;
         case TFrameCode::Std: {
+          if (st.A >= 0 && E.CallTargetSeen(*st.Operand, Locals())) {
+            // The library's Abs or Sqrt of the argument's steps.
+            const TFrameCode::Expr& arg = C.Exprs[static_cast<std::size_t>(st.A)];
+            Cell a;
+            if ((arg.Integers ? EvalInt(arg, a.I) : Eval(arg, a)) != Engine::TFastCalc::Done)
+              return Engine::TFastCalc::NotHandled;
+            const long double r = arg.Kind == vkLongInt ? static_cast<long double>(a.I) : a.R;
+            stack[top++].R = st.Operand->StdFn == Engine::TCompiledOperand::StdAbs ? std::fabs(r) : std::sqrt(r);
+            break;
+          }
           Engine::TNumber n{};
           if (!E.StdNumber(*st.Operand, Locals(), n) || n.Kind != st.Kind) return Engine::TFastCalc::NotHandled;
           if (st.Kind == vkLongInt) stack[top++].I = n.I;
@@ -838,6 +861,33 @@ struct TFrameRunner {
     return Run(n);
   }
 
+  // RunNode's simple statement, AssignNode's way: the run line, the
+  // target's checks, the value; anything out of the ordinary goes their
+  // way from the run line on.
+  [[gnu::always_inline]] inline bool Assign(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    E.Parser.MoveTo(n.Start);
+    if (E.ExecRunLine()) return false;
+    // AssignNode's target checks; anything out of the ordinary goes its
+    // way from here.
+    TScVariant* target = n.TargetGlobal ? const_cast<TScVariant*>(n.TargetGlobal) : SlotValue(n.Target - 1);
+    if (n.TargetRef) {
+      if (target->Flags & 1) return E.RunSimpleAfterRunLine(s, With, Locals());
+      target = static_cast<TScVariant*>(target->Ref1);
+    }
+    if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != n.TargetKind)
+      return E.RunSimpleAfterRunLine(s, With, Locals());
+    const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+    if (x.HasCall) E.Parser.MoveTo(x.EndIndex);
+    Cell c;
+    const Engine::TFastCalc r = x.Integers ? EvalInt(x, c.I) : Eval(x, c);
+    if (r == Engine::TFastCalc::NotHandled) return E.RunSimpleAfterRunLine(s, With, Locals());
+    if (r == Engine::TFastCalc::Failed) return false;
+    E.Parser.MoveTo(x.EndIndex);
+    Store(target, n.TargetKind, x.Kind, c);
+    return true;
+  }
+
   bool Run(const TFrameCode::Node& n) {
     const Stmt& s = *n.S;
     switch (n.K) {
@@ -847,37 +897,16 @@ struct TFrameRunner {
         for (const std::int32_t k : n.Items) {
           if (E.Error.ErrorCode != 0) return false;
           const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
-          E.Parser.MoveTo(item.S->Start);
-          if (!(item.S->Entered ? Entered(item) : Run(item))) return false;
-          if (E.Parser.CurrentIndex() != item.S->End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
+          E.Parser.MoveTo(item.Start);
+          if (!(item.Entered ? Entered(item) : item.K == TFrameCode::Assign ? Assign(item) : Run(item))) return false;
+          if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
         }
         if (E.Error.ErrorCode != 0) return false;
         E.Parser.MoveTo(s.End - 1);
         E.Parser.Next();
         return true;
       }
-      case TFrameCode::Assign: {
-        E.Parser.MoveTo(s.Start);
-        if (E.ExecRunLine()) return false;
-        // AssignNode's target checks; anything out of the ordinary goes its
-        // way from here.
-        TScVariant* target = n.TargetGlobal ? const_cast<TScVariant*>(n.TargetGlobal) : SlotValue(n.Target - 1);
-        if (n.TargetRef) {
-          if (target->Flags & 1) return E.RunSimpleAfterRunLine(s, With, Locals());
-          target = static_cast<TScVariant*>(target->Ref1);
-        }
-        if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != n.TargetKind)
-          return E.RunSimpleAfterRunLine(s, With, Locals());
-        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
-        if (x.HasCall) E.Parser.MoveTo(x.EndIndex);
-        Cell c;
-        const Engine::TFastCalc r = x.Integers ? EvalInt(x, c.I) : Eval(x, c);
-        if (r == Engine::TFastCalc::NotHandled) return E.RunSimpleAfterRunLine(s, With, Locals());
-        if (r == Engine::TFastCalc::Failed) return false;
-        E.Parser.MoveTo(x.EndIndex);
-        Store(target, n.TargetKind, x.Kind, c);
-        return true;
-      }
+      case TFrameCode::Assign: return Assign(n);
       case TFrameCode::ProcCall: {
         E.Parser.MoveTo(s.Start);
         if (E.ExecRunLine()) return false;
