@@ -808,6 +808,12 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
 
 TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out,
                                                  TTypeRec*& type) {
+  // A call of the main program from its site's code (script_compiled_frames.cpp).
+  if (!locals && !siteFallback_) {
+    TFastCalc r = TFastCalc::NotHandled;
+    if (RunSiteCall(o, out, type, r)) return r;
+  }
+  siteFallback_ = false;
   Touched();
   if ((!CallTargetSeen(o, locals) && !CallTargetHolds(o, locals)) || StackNearlyExhausted())
     return TFastCalc::NotHandled;

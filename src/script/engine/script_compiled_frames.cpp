@@ -80,6 +80,11 @@ struct TFrameCode {
     RealOp,      // numbers (left kind LeftKind, right RightKind) to kind Kind
     RealCompare,
     BoolOp,      // and, or, xor of booleans
+    // IntOp whose right side is a value of its own: a literal (A), a frame
+    // slot (A), a global (Value)
+    IntOpLit,
+    IntOpLocal,
+    IntOpGlobal,
   };
   struct Step {
     Code C;
@@ -147,7 +152,7 @@ struct TFrameRunner {
   // ---- compiling ----
   struct Compiler {
     Engine& E;
-    TScPasScript::TCallFrame& F;
+    TScPasScript::TCallFrame* F;  // nullptr: a call of the main program (globals only)
     TFrameCode& Code;
 
     // The slot a plain operand names: > 0 frame slot + 1, < 0 -(global + 1);
@@ -159,13 +164,14 @@ struct TFrameRunner {
       ref = false;
       if (o.SlotIndex > 0) {
         const std::size_t at = static_cast<std::size_t>(o.SlotIndex - 1);
-        if (at >= F.Params.size() || F.Params[at].Hash != name.Hash || F.Params[at].Name != name.Text) return 0;
-        const TScVariant* v = F.Params[at].Value;
+        if (!F || at >= F->Params.size() || F->Params[at].Hash != name.Hash || F->Params[at].Name != name.Text)
+          return 0;
+        const TScVariant* v = F->Params[at].Value;
         if (!v || !v->VType) return 0;
         kind = v->VType->Kind;
         if (kind == vkVarRef) {
           // The declared type of the var parameter.
-          const TDeclInfo& info = F.Proc->Info();
+          const TDeclInfo& info = F->Proc->Info();
           if (at >= info.Params.size() || info.Params[at].Mode != 1) return 0;
           const TTypeRec* t = GetTypeLink(E.Types->ByHandle(info.Params[at].Type));
           if (!t) return 0;
@@ -179,8 +185,9 @@ struct TFrameRunner {
       const TSCNamedVariable& slot = E.Variables[at];
       if (slot.Hash != name.Hash || slot.Name != name.Text || !slot.Value || !slot.Value->VType) return 0;
       // The name must not be one of the frame's (a local hides a global).
-      for (const TSCNamedVariable& p : F.Params)
-        if (p.Hash == name.Hash && p.Name == name.Text) return 0;
+      if (F)
+        for (const TSCNamedVariable& p : F->Params)
+          if (p.Hash == name.Hash && p.Name == name.Text) return 0;
       kind = slot.Value->VType->Kind;
       if (!FrameKindFits(kind)) return 0;
       global = slot.Value;
@@ -316,6 +323,30 @@ struct TFrameRunner {
         if (FrameKindIsReal(st.Kind) || st.C == TFrameCode::Std || st.C == TFrameCode::RealOp ||
             st.C == TFrameCode::RealCompare)
           out.Integers = false;
+      if (out.Integers) {
+        // An operator whose right side is one value pushed just before it
+        // takes that value itself.
+        std::vector<TFrameCode::Step> fused;
+        for (const TFrameCode::Step& st : out.Steps) {
+          if (st.C == TFrameCode::IntOp && !fused.empty() && fused.size() >= 2) {
+            TFrameCode::Step& right = fused.back();
+            const TFrameCode::Code c = right.C == TFrameCode::LitInt     ? TFrameCode::IntOpLit
+                                       : right.C == TFrameCode::LocalInt ? TFrameCode::IntOpLocal
+                                       : right.C == TFrameCode::GlobalInt ? TFrameCode::IntOpGlobal
+                                                                          : TFrameCode::IntOp;
+            if (c != TFrameCode::IntOp) {
+              TFrameCode::Step f = st;
+              f.C = c;
+              f.A = right.A;
+              f.Value = right.Value;
+              right = f;
+              continue;
+            }
+          }
+          fused.push_back(st);
+        }
+        out.Steps = std::move(fused);
+      }
       Code.Exprs.push_back(std::move(out));
       return static_cast<std::int32_t>(Code.Exprs.size()) - 1;
     }
@@ -470,7 +501,7 @@ struct TFrameRunner {
       } else {
         auto code = std::make_shared<TFrameCode>();
         code->GlobalCount = e.Variables.size();
-        Compiler c{e, f, *code};
+        Compiler c{e, &f, *code};
         const Stmt& body = *e.stmts_[static_cast<std::size_t>(f.Body - 1)];
         if (body.K == Stmt::Block) code->Root = c.CompileNode(body, 0);
         if (code->Root < 0) code.reset();
@@ -493,12 +524,12 @@ struct TFrameRunner {
 
   Engine& E;
   const TFrameCode& C;
-  TScPasScript::TCallFrame& F;
+  TScPasScript::TCallFrame* F;  // nullptr: a call site of the main program
   TScValueList& With;
 
-  TVariableList* Locals() const { return &F.Params; }
+  TVariableList* Locals() const { return F ? &F->Params : nullptr; }
 
-  TScVariant* SlotValue(std::int32_t a) const { return F.Params[static_cast<std::size_t>(a)].Value; }
+  TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
 
   // The expression's value (Integers and booleans in I, reals in R);
   // NotHandled when a step refuses before any call ran, Failed when a call
@@ -598,6 +629,17 @@ struct TFrameRunner {
           stack[top - 1].R = FrameRounded(st.Kind, r);
           break;
         }
+        case TFrameCode::IntOpLit:
+        case TFrameCode::IntOpLocal:
+        case TFrameCode::IntOpGlobal: {
+          const std::int64_t b = st.C == TFrameCode::IntOpLit     ? st.A
+                                 : st.C == TFrameCode::IntOpLocal ? SlotValue(st.A)->N.i32
+                                                                  : st.Value->N.i32;
+          std::int64_t a = stack[top - 1].I;
+          if (!IntApply(st.Op, a, b)) return Engine::TFastCalc::NotHandled;
+          stack[top - 1].I = a;
+          break;
+        }
         case TFrameCode::BoolOp: {
           --top;
           const bool a = stack[top - 1].I != 0, b = stack[top].I != 0;
@@ -650,11 +692,13 @@ struct TFrameRunner {
   Engine::TFastCalc EvalInt(const TFrameCode::Expr& x, std::int64_t& out) {
     const std::size_t n = x.Steps.size();
     const TFrameCode::Step* st = x.Steps.data();
-    if (n == 1 || (n == 3 && st[2].C == TFrameCode::IntOp && st[0].C != TFrameCode::Call &&
-                   st[1].C != TFrameCode::Call && st[0].C != TFrameCode::NegInt && st[1].C != TFrameCode::NegInt)) {
+    if (n == 1 || (n == 2 && st[0].C != TFrameCode::Call && st[0].C != TFrameCode::NegInt &&
+                   (st[1].C == TFrameCode::IntOpLit || st[1].C == TFrameCode::IntOpLocal))) {
       bool ok = true;
       std::int64_t a = IntOperand(st[0], ok);
-      if (n == 3 && ok && !IntApply(st[2].Op, a, IntOperand(st[1], ok))) return Engine::TFastCalc::NotHandled;
+      if (n == 2 && ok &&
+          !IntApply(st[1].Op, a, st[1].C == TFrameCode::IntOpLit ? st[1].A : SlotValue(st[1].A)->N.i32))
+        return Engine::TFastCalc::NotHandled;
       if (ok) {
         out = a;
         return Engine::TFastCalc::Done;
@@ -678,6 +722,15 @@ struct TFrameRunner {
         case TFrameCode::IntOp:
           --top;
           if (!IntApply(st->Op, stack[top - 1], stack[top])) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::IntOpLit:
+          if (!IntApply(st->Op, stack[top - 1], st->A)) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::IntOpLocal:
+          if (!IntApply(st->Op, stack[top - 1], SlotValue(st->A)->N.i32)) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::IntOpGlobal:
+          if (!IntApply(st->Op, stack[top - 1], st->Value->N.i32)) return Engine::TFastCalc::NotHandled;
           break;
         case TFrameCode::BoolOp: {
           --top;
@@ -732,7 +785,7 @@ struct TFrameRunner {
     TVariableList* const locals = Locals();
     E.Touched();
     if ((!E.CallTargetSeen(o, locals) && !E.CallTargetHolds(o, locals)) || E.StackNearlyExhausted())
-      return E.CallNumber(o, locals, out, type);
+      return Fallback(o, locals, out, type);
     TScPasScript::TCallFrame* frame = o.Frame && o.Frame->Proc == o.Proc ? (o.Frame->Hint ? o.Frame->Hint : o.Frame)
                                                                           : nullptr;
     if (frame && !frame->InUse) {
@@ -743,9 +796,9 @@ struct TFrameRunner {
     if (!frame || frame->Body <= 0 ||
         (frame->LocalsFrom < frame->Params.size() &&
          (frame->LocalsEpoch != E.procEpoch_ || frame->LocalsGlobals != E.Variables.size())))
-      return E.CallNumber(o, locals, out, type);
+      return Fallback(o, locals, out, type);
     const TFrameCode* code = CodeOf(E, *frame);
-    if (!code || (frame->Result != nullptr) != site.Function) return E.CallNumber(o, locals, out, type);
+    if (!code || (frame->Result != nullptr) != site.Function) return Fallback(o, locals, out, type);
     o.Frame->Hint = frame;
     // The arguments: computed before the frame is taken (they read the
     // caller's slots only and cannot refuse).
@@ -760,7 +813,7 @@ struct TFrameRunner {
             (slot > 0 && (SlotValue(slot - 1)->Flags & 1))) {
           for (std::size_t q = 0; q < p; ++q)
             if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
-          return E.CallNumber(o, locals, out, type);
+          return Fallback(o, locals, out, type);
         }
         v->Ref1 = target;
         continue;
@@ -771,7 +824,7 @@ struct TFrameRunner {
           v->VType->Kind != site.Kinds[p]) {
         for (std::size_t q = 0; q < p; ++q)
           if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
-        return E.CallNumber(o, locals, out, type);
+        return Fallback(o, locals, out, type);
       }
       Store(v, site.Kinds[p], x.Kind, c);
     }
@@ -807,7 +860,7 @@ struct TFrameRunner {
       {
         const Engine::TNesting nesting(E);
         if (nesting.Entered) {
-          TFrameRunner inner{E, *code, *frame, with};
+          TFrameRunner inner{E, *code, frame, with};
           ok = inner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
         }
       }
@@ -829,6 +882,14 @@ struct TFrameRunner {
       else out.R = FrameRealOf(frame->Result, out.Kind);
     }
     return Engine::TFastCalc::Done;
+  }
+
+  // CallNumber's way for a call the steps leave (before anything ran); a
+  // call of the main program's site goes it without looking for the
+  // site's code again.
+  Engine::TFastCalc Fallback(const Operand& o, TVariableList* locals, Engine::TNumber& out, TTypeRec*& type) {
+    E.siteFallback_ = F == nullptr;
+    return E.CallNumber(o, locals, out, type);
   }
 
   std::int32_t LastArgEnd(const TFrameCode::CallSite& site) const {
@@ -930,10 +991,10 @@ struct TFrameRunner {
         const Stmt& bs = *body.S;
         bool condStackSeen = false;
         auto condition = [&](bool& value) {
-          std::int64_t v = 0;
-          if (EvalInt(x, v) == Engine::TFastCalc::Done) {
+          Cell v;
+          if ((x.Integers ? EvalInt(x, v.I) : Eval(x, v)) == Engine::TFastCalc::Done) {
             E.Parser.MoveTo(x.EndIndex);
-            value = v != 0;
+            value = v.I != 0;
             return true;
           }
           TScVariant* cond = nullptr;
@@ -1013,10 +1074,35 @@ struct TFrameRunner {
   }
 };
 
+bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result) {
+  // A call of the main program (its operands globals) whose site's frame
+  // the compiled way made: its arguments compiled once as steps on the
+  // globals, the call run as a call step of a body runs it.
+  TCallFrame* site = o.Frame;
+  if (!site || site->Proc != o.Proc) return false;
+  if (!site->SiteTried) {
+    site->SiteTried = true;
+    auto code = std::make_shared<TFrameCode>();
+    code->GlobalCount = Variables.size();
+    TFrameRunner::Compiler c{*this, nullptr, *code};
+    int kind = 0;
+    if (c.CompileCall(o, site->Result != nullptr, kind) < 0) code.reset();
+    site->SiteCode = std::move(code);
+  }
+  const TFrameCode* code = site->SiteCode.get();
+  if (!code || code->GlobalCount != Variables.size()) return false;
+  for (const auto& [at, value] : code->Globals)
+    if (Variables[at].Value != value) return false;
+  TScValueList unused;
+  TFrameRunner runner{*this, *code, nullptr, unused};
+  result = runner.Call(code->Calls[0], out, type);
+  return true;
+}
+
 bool TScPasScript::RunFrameCode(TCallFrame& frame, TScValueList& withList, bool& ok) {
   const TFrameCode* code = TFrameRunner::CodeOf(*this, frame);
   if (!code) return false;
-  TFrameRunner runner{*this, *code, frame, withList};
+  TFrameRunner runner{*this, *code, &frame, withList};
   ok = runner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
   return true;
 }

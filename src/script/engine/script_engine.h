@@ -462,6 +462,10 @@ class TScPasScript {
     // looked for once per frame; nullptr none.
     const struct TFrameCode* Code = nullptr;
     bool CodeTried = false;
+    // Of a call site's own frame: the call compiled for a caller of the
+    // main program (its arguments on the globals).
+    std::shared_ptr<const TFrameCode> SiteCode;
+    bool SiteTried = false;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
   // A compiled call's body as one list of typed nodes over its frame's
@@ -536,6 +540,10 @@ class TScPasScript {
   // (DoProc), its result read into `out`.
   TFastCalc CallFromTokens(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
   TFastCalc CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
+  // A call of the main program run from its site's code (result in
+  // `result`); false when it has none and CallNumber's way takes it.
+  bool RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result);
+  bool siteFallback_ = false;
   // A call of a script procedure standing as a statement, run from its
   // call site's frame; NotHandled before anything ran.
   TFastCalc CallStatement(const TCompiledOperand& o, TVariableList* locals);
