@@ -1656,6 +1656,14 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " end; begin x := 1.5; n := 0; for i := 1 to 4 do n := n + T(i); end.",
       "const K = 3; var n: Integer; procedure P(var c: Integer); begin c := c + 1; end;"
       " procedure V(k: Integer); begin if k > 0 then V(k - 1) else P(K); end; begin n := 2; V(4); end.",
+      // calls of the main program from their site's code: a var parameter given the for's counter (read-only)
+      // and a global, a real function's arguments of Integer expressions, a division by zero in an argument
+      "var i, n: Integer; x: Double; procedure Bump(var c: Integer; k: Integer); begin c := c + k mod 5; end;"
+      " function H(a, b: Double): Double; begin Result := a * 0.5 - b; end;"
+      " begin n := 0; x := 0; for i := 1 to 6 do begin Bump(n, i); x := x + H(i mod 4, n div 3); end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 1 to 3 do Bump(i, 2); end.",
+      "var i, n: Integer; function G(k: Integer): Integer; begin Result := k * 2; end;"
+      " begin n := 0; for i := 2 downto 0 do n := n + G(12 div i); end.",
       // a read-only variable (the for's counter) given to a var parameter inside a body compiled whole
       "var i, n: Integer; procedure P(var c: Integer); begin c := c + 1; end; procedure V(k: Integer);"
       " begin n := n + k; if k > 1 then P(n) else P(i); end; begin n := 0; for i := 1 to 3 do V(3 - i); end.",
