@@ -1655,7 +1655,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, n: Integer; x: Double; function T(k: Integer): Integer; begin Result := k; if k > 2 then Result := x;"
       " end; begin x := 1.5; n := 0; for i := 1 to 4 do n := n + T(i); end.",
       "const K = 3; var n: Integer; procedure P(var c: Integer); begin c := c + 1; end;"
-      " procedure V(k: Integer); begin if k > 0 then V(k - 1) else P(K); end; begin n := 2; V(4); end.",
+      " procedure V(m: Integer); begin if m > 0 then V(m - 1) else P(K); end; begin n := 2; V(4); end.",
       // calls of the main program from their site's code: a var parameter given the for's counter (read-only)
       // and a global, a real function's arguments of Integer expressions, a division by zero in an argument
       "var i, n: Integer; x: Double; procedure Bump(var c: Integer; k: Integer); begin c := c + k mod 5; end;"
@@ -1921,8 +1921,8 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       "var i, n, c: Integer; x: Double; function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do"
       " begin t := a mod b; a := b; b := t; end; if a > 3 then Result := a else Result := -a; end;"
       " procedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin Hanoi(k - 1, cnt); cnt := cnt + 1;"
-      " Hanoi(k - 1, cnt); end; end; function D(y: Double): Double; var d: Double; begin d := y * 2; Result := Sqrt(d); end;"
-      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Gcd(i * 6, 36); Hanoi(2, c); x := x + D(i); end;"
+      " Hanoi(k - 1, cnt); end; end; function Twice(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w); end;"
+      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Gcd(i * 6, 36); Hanoi(2, c); x := x + Twice(i); end;"
       " WriteLn(IntToStr(n + c) + ' ' + FloatToStr(x)); end.";
   for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, wholeBodies}) {
     for (int limit = 1; limit <= 60; ++limit) {
@@ -1977,6 +1977,49 @@ TEST(ScriptCompiledExpressions, CallsKeepTheirFrameAcrossRunsTextsAndRecursion) 
     EXPECT_EQ(host.Output, walked.Output);
   }
   EXPECT_EQ(host.Output, "2250\n");  // computed apart: the sum over F plus 40 from G
+}
+
+TEST(ScriptCompiledExpressions, AHookStoppingTheRunEndsABodyCompiledWholeWhereTheWalkEndsIt) {
+  // The host's hook answers the stop code at its k-th call, for every k:
+  // the statements of bodies compiled whole (if and else, while, calls in
+  // expressions and as statements, a var parameter) end the run at the
+  // walk's token with the walk's output and globals.
+  const char* text =
+      "var i, n, c: Integer; x: Double; function Fib(k: Integer): Integer; begin if k < 2 then Result := k"
+      " else Result := Fib(k - 1) + Fib(k - 2); end; function Gcd(a, b: Integer): Integer; var t: Integer;"
+      " begin while b <> 0 do begin t := a mod b; a := b; b := t; end; Result := a; end;"
+      " procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
+      " function Half(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w) - y; end;"
+      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Fib(i + 2) + Gcd(i * 6, 36); Bump(c, n);"
+      " x := x + Half(i); WriteLn(IntToStr(n)); end; end.";
+  int total = 0;
+  {
+    TestHost counting;
+    counting.Engine.CompileExpressions = false;
+    counting.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+      ++total;
+      return 0;
+    };
+    ASSERT_EQ(counting.Run(text), 0);
+  }
+  ASSERT_GT(total, 50);
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE(k);
+    auto stopAt = [k](int& calls) {
+      return [&calls, k](void*, TScPasScript*, int) { return ++calls == k ? kStopCode : 0; };
+    };
+    int walkedCalls = 0, compiledCalls = 0;
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    walked.Engine.OnRunLine = stopAt(walkedCalls);
+    TestHost compiled;
+    compiled.Engine.OnRunLine = stopAt(compiledCalls);
+    ASSERT_EQ(walked.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(compiled.Output, walked.Output);
+    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+  }
 }
 
 TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {
