@@ -1665,6 +1665,8 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, n: Integer; function G(k: Integer): Integer; begin Result := k * 2; end;"
       " begin n := 0; for i := 2 downto 0 do n := n + G(12 div i); end.",
       // a read-only variable (the for's counter) given to a var parameter inside a body compiled whole
+      "var i, n: Integer; procedure P(var c: Integer); begin c := c + 1; end; procedure W(k: Integer); begin P(i); end;"
+      " begin i := 5; W(1); W(2); WriteLn(IntToStr(i)); n := 0; for i := 1 to 3 do begin n := n + i; W(i); end; end.",
       "var i, n: Integer; procedure P(var c: Integer); begin c := c + 1; end; procedure V(k: Integer);"
       " begin n := n + k; if k > 1 then P(n) else P(i); end; begin n := 0; for i := 1 to 3 do V(3 - i); end.",
       // a term of a gathered append calls a function whose own append is gathered (the outer text kept)
