@@ -843,7 +843,7 @@ struct TFrameRunner {
         }
       } free{*frame, E.tVar, site.HasVar};
       frame->InUse = true;
-      if (frame->Result) frame->Result->N.f80 = 0.0L;
+      if (frame->Result) std::memset(static_cast<void*>(&frame->Result->N), 0, sizeof frame->Result->N);
       for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
         TScVariant* v = frame->Params[k].Value;
         std::memset(static_cast<void*>(&v->N), 0, sizeof v->N);
@@ -908,7 +908,7 @@ struct TFrameRunner {
   }
 
   // RunIfPart.
-  bool Part(const TFrameCode::Node& n, bool skip) {
+  [[gnu::always_inline]] inline bool Part(const TFrameCode::Node& n, bool skip) {
     const Stmt& c = *n.S;
     if (n.K == TFrameCode::Tree) return E.RunIfPart(c, With, Locals(), skip);
     const Engine::TNesting nesting(E);
@@ -1035,19 +1035,21 @@ struct TFrameRunner {
         const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
         Cell c;
         if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
-          E.Parser.MoveTo(x.EndIndex);
+          // The condition's end is its then (found when compiled): the
+          // parser moves past it.
+          E.Parser.MoveTo(x.EndIndex + 1);
           value = c.I != 0;
         } else {
           TScVariant* cond = nullptr;
           const bool ok = E.Condition(s, With, Locals(), cond, CSTII_then, value);
           if (cond) DestroyCajVariant(cond);
           if (!ok) return false;
+          if (E.Parser.CurrTokenID() != CSTII_then) {
+            E.RunError(&E, 20);
+            return false;
+          }
+          E.Parser.Next();
         }
-        if (E.Parser.CurrTokenID() != CSTII_then) {
-          E.RunError(&E, 20);
-          return false;
-        }
-        E.Parser.Next();
         const TFrameCode::Node& then = C.Nodes[static_cast<std::size_t>(n.Then)];
         const TFrameCode::Node* other = n.Else >= 0 ? &C.Nodes[static_cast<std::size_t>(n.Else)] : nullptr;
         if (value) {
