@@ -809,6 +809,12 @@ bool TScPasScript::CallTargetHolds(const TCompiledOperand& o, TVariableList* loc
 
 TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out,
                                                  TTypeRec*& type) {
+  // A call of the main program from its site's code (script_compiled_frames.cpp).
+  if (!locals && !siteFallback_) {
+    TFastCalc r = TFastCalc::NotHandled;
+    if (RunSiteCall(o, out, type, r)) return r;
+  }
+  siteFallback_ = false;
   Touched();
   if ((!CallTargetSeen(o, locals) && !CallTargetHolds(o, locals)) || StackNearlyExhausted())
     return TFastCalc::NotHandled;
@@ -907,7 +913,8 @@ TScPasScript::TFastCalc TScPasScript::CallNumber(const TCompiledOperand& o, TVar
       // RunBegin's nesting; its stack check is the one above, which left
       // more than this frame needs.
       const TNesting nesting(*this);
-      if (nesting.Entered) ok = RunNode(*stmts_[static_cast<std::size_t>(frame->Body - 1)], with, &frame->Params);
+      if (nesting.Entered && !RunFrameCode(*frame, with, ok))
+        ok = RunNode(*stmts_[static_cast<std::size_t>(frame->Body - 1)], with, &frame->Params);
     } else {
       ok = RunBegin(with, &frame->Params, false);
     }
@@ -1070,6 +1077,7 @@ void TScPasScript::ClearCallFrames() {
   }
   callFrames_.clear();
   frameFamilies_.clear();
+  frameCodes_.clear();
   runFrame_ = nullptr;
   // Loops bound over a frame's locals are bound afresh.
   for (const std::unique_ptr<TBoundFrame>& f : boundFrames_) f->Root = nullptr;

@@ -458,8 +458,20 @@ class TScPasScript {
     // places (every depth of every call site) share a family number, never
     // given twice (script_compiled_calls.cpp).
     std::uint64_t Family = 0;
+    // The body compiled whole for its family (script_compiled_frames.cpp),
+    // looked for once per frame; nullptr none.
+    const struct TFrameCode* Code = nullptr;
+    bool CodeTried = false;
+    // Of a call site's own frame: the call compiled for a caller of the
+    // main program (its arguments on the globals).
+    std::shared_ptr<const TFrameCode> SiteCode;
+    bool SiteTried = false;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
+  // The body of `frame` run from its family's code (RunNode's way for
+  // what the code leaves to the tree); false when it has none
+  // (script_compiled_frames.cpp).
+  bool RunFrameCode(TCallFrame& frame, TScValueList& withList, bool& ok);
   // The frame whose list the running compiled call's body has as its
   // locals (nullptr outside one), and the family a list belongs to: 0 for
   // any list but that frame's.
@@ -524,6 +536,9 @@ class TScPasScript {
   // (DoProc), its result read into `out`.
   TFastCalc CallFromTokens(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
   TFastCalc CallNumber(const TCompiledOperand& o, TVariableList* locals, TNumber& out, TTypeRec*& type);
+  // A call of the main program run from its site's code (result in
+  // `result`); false when it has none and CallNumber's way takes it.
+  bool RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result);
   // A call of a script procedure standing as a statement, run from its
   // call site's frame; NotHandled before anything ran.
   TFastCalc CallStatement(const TCompiledOperand& o, TVariableList* locals);
@@ -1180,6 +1195,14 @@ class TScPasScript {
   };
   std::vector<TProcCacheEntry> procCache_;
   std::uint64_t procEpoch_ = 1;
+  // A compiled call's body as one list of typed nodes over its frame's
+  // slots, per frame family (script_compiled_frames.cpp); set while a
+  // call of the main program goes CallNumber's way after its site's code
+  // left it.
+  friend struct TFrameRunner;
+  friend struct TFrameCode;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const TFrameCode>> frameCodes_;
+  bool siteFallback_ = false;
 };
 
 /// The payloads that mark the standard library's IntToStr and Copy, which

@@ -1621,6 +1621,54 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; function R(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
       " begin if j = 1 then begin if k > 0 then h := h + R(k - 1) * 2 else h := h + 1; end else h := h + j; j := j + 1;"
       " end; Result := h + k; end; begin n := R(5); WriteLn(IntToStr(n)); end.",
+      // bodies compiled whole per frame family: if/else both ways with the else's run line, a while of a
+      // block and of one statement (never entered too), Exit inside a while, prefixes and boolean
+      // conditions, a real function of locals with Sqrt and Abs, Integer '/' made Extended, Single locals,
+      // a recursive procedure passing its var parameter on, procedures on globals and var parameters
+      "var i, n, c: Integer; s: Double; function Fib(k: Integer): Integer; begin if k < 2 then Result := k"
+      " else Result := Fib(k - 1) + Fib(k - 2); end;"
+      " function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do begin t := a mod b; a := b; b := t;"
+      " end; Result := a; end;"
+      " function Down(k: Integer): Integer; var m: Integer; begin m := 0; while k > 0 do k := k - 1; while m > 0 do"
+      " m := m + 1; Result := -k + 5 * m; end;"
+      " function Find(k: Integer): Integer; var j: Integer; begin j := 0; while j < 100 do begin if (j * j > k) and"
+      " (j > 1) or (j = 50) then Exit(j); j := j + 1; end; Result := -1; end;"
+      " function Dist(x1, y1, x2, y2: Double): Double; var dx, dy: Double; begin dx := x2 - x1; dy := y2 - y1;"
+      " Result := Sqrt(dx * dx + dy * dy) + Abs(dx) - -dy; end;"
+      " function Mix(k: Integer; y: Single): Double; var f: Single; e: Extended; begin f := y / 3 + k; e := k / 7;"
+      " if f > e then Result := f * 0.1 + e else Result := e - k / 2; end;"
+      " procedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin Hanoi(k - 1, cnt); cnt := cnt + 1;"
+      " Hanoi(k - 1, cnt); end; end;"
+      " procedure Bump(var x: Integer; k: Integer); begin x := x + k mod 5; end;"
+      " procedure Add(k: Integer); begin n := n + k mod 3; end;"
+      " begin n := 0; c := 0; s := 0; for i := 1 to 12 do begin n := n + Fib(i mod 9) + Gcd(i * 7, 360) + Down(i) + Find(i * 9);"
+      " s := s + Dist(i mod 10, 0, 3, i mod 13) + Mix(i - 6, i * 0.7); Bump(n, i); Add(i); Bump(c, n); end;"
+      " Hanoi(6, c); WriteLn(IntToStr(n) + ' ' + IntToStr(c) + ' ' + FloatToStr(s)); end.",
+      // errors inside bodies compiled whole: a division by zero in an assignment, in a while condition, a
+      // real division by zero, a real given to an Integer, a var parameter given a constant
+      "var i, n: Integer; function Q(a, b: Integer): Integer; var t: Integer; begin t := a + 1; t := t div b;"
+      " Result := t; end; begin n := 0; for i := 3 downto 0 do n := n + Q(i, i - 1); end.",
+      "var i, n: Integer; function W(k: Integer): Integer; begin Result := 0; while 12 div k > 1 do"
+      " begin k := k - 1; Result := Result + 1; end; end; begin n := 0; for i := 3 to 5 do n := n + W(i); end.",
+      "var i: Integer; x: Double; function R(k: Integer; y: Double): Double; begin Result := y / k + 1; end;"
+      " begin x := 0; for i := 2 downto 0 do x := x + R(i, 1.5) + R(i - 1, 0.5); end.",
+      "var i, n: Integer; x: Double; function T(k: Integer): Integer; begin Result := k; if k > 2 then Result := x;"
+      " end; begin x := 1.5; n := 0; for i := 1 to 4 do n := n + T(i); end.",
+      "const K = 3; var n: Integer; procedure P(var c: Integer); begin c := c + 1; end;"
+      " procedure V(m: Integer); begin if m > 0 then V(m - 1) else P(K); end; begin n := 2; V(4); end.",
+      // calls of the main program from their site's code: a var parameter given the for's counter (read-only)
+      // and a global, a real function's arguments of Integer expressions, a division by zero in an argument
+      "var i, n: Integer; x: Double; procedure Bump(var c: Integer; k: Integer); begin c := c + k mod 5; end;"
+      " function H(a, b: Double): Double; begin Result := a * 0.5 - b; end;"
+      " begin n := 0; x := 0; for i := 1 to 6 do begin Bump(n, i); x := x + H(i mod 4, n div 3); end;"
+      " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 1 to 3 do Bump(i, 2); end.",
+      "var i, n: Integer; function G(k: Integer): Integer; begin Result := k * 2; end;"
+      " begin n := 0; for i := 2 downto 0 do n := n + G(12 div i); end.",
+      // a read-only variable (the for's counter) given to a var parameter inside a body compiled whole
+      "var i, n: Integer; procedure P(var c: Integer); begin c := c + 1; end; procedure W(k: Integer); begin P(i); end;"
+      " begin i := 5; W(1); W(2); WriteLn(IntToStr(i)); n := 0; for i := 1 to 3 do begin n := n + i; W(i); end; end.",
+      "var i, n: Integer; procedure P(var c: Integer); begin c := c + 1; end; procedure V(k: Integer);"
+      " begin n := n + k; if k > 1 then P(n) else P(i); end; begin n := 0; for i := 1 to 3 do V(3 - i); end.",
       // a term of a gathered append calls a function whose own append is gathered (the outer text kept)
       "var s0, s1: string; i1: Integer; function F(k: Integer): Integer;"
       " begin s0 := s0 + IntToStr(StrToInt(IntToStr(i1))); Result := 0; end;"
@@ -1936,7 +1984,16 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       "var i, n: Integer; begin n := 0; for i := 1 to 12 do if (i mod 3 = 0) and (i > 1) then n := n + 1 else if"
       " i mod 4 = 1 then n := n + 2 else if i = 7 then begin n := n - 1; end else n := n + 3; i := 0;"
       " while i < 4 do if i < 2 then i := i + 1 else if i = 2 then i := i + 2; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains}) {
+  // Bodies compiled whole: a while in a function, if and else, a recursive
+  // procedure with a var parameter, a real function.
+  const char* wholeBodies =
+      "var i, n, c: Integer; x: Double; function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do"
+      " begin t := a mod b; a := b; b := t; end; if a > 3 then Result := a else Result := -a; end;"
+      " procedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin Hanoi(k - 1, cnt); cnt := cnt + 1;"
+      " Hanoi(k - 1, cnt); end; end; function Twice(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w); end;"
+      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Gcd(i * 6, 36); Hanoi(2, c); x := x + Twice(i); end;"
+      " WriteLn(IntToStr(n + c) + ' ' + FloatToStr(x)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains, wholeBodies}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
@@ -1991,6 +2048,49 @@ TEST(ScriptCompiledExpressions, CallsKeepTheirFrameAcrossRunsTextsAndRecursion) 
   EXPECT_EQ(host.Output, "2250\n");  // computed apart: the sum over F plus 40 from G
 }
 
+TEST(ScriptCompiledExpressions, AHookStoppingTheRunEndsABodyCompiledWholeWhereTheWalkEndsIt) {
+  // The host's hook answers the stop code at its k-th call, for every k:
+  // the statements of bodies compiled whole (if and else, while, calls in
+  // expressions and as statements, a var parameter) end the run at the
+  // walk's token with the walk's output and globals.
+  const char* text =
+      "var i, n, c: Integer; x: Double; function Fib(k: Integer): Integer; begin if k < 2 then Result := k"
+      " else Result := Fib(k - 1) + Fib(k - 2); end; function Gcd(a, b: Integer): Integer; var t: Integer;"
+      " begin while b <> 0 do begin t := a mod b; a := b; b := t; end; Result := a; end;"
+      " procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
+      " function Half(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w) - y; end;"
+      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Fib(i + 2) + Gcd(i * 6, 36); Bump(c, n);"
+      " x := x + Half(i); WriteLn(IntToStr(n)); end; end.";
+  int total = 0;
+  {
+    TestHost counting;
+    counting.Engine.CompileExpressions = false;
+    counting.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+      ++total;
+      return 0;
+    };
+    ASSERT_EQ(counting.Run(text), 0);
+  }
+  ASSERT_GT(total, 50);
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE(k);
+    auto stopAt = [k](int& calls) {
+      return [&calls, k](void*, TScPasScript*, int) { return ++calls == k ? kStopCode : 0; };
+    };
+    int walkedCalls = 0, compiledCalls = 0;
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    walked.Engine.OnRunLine = stopAt(walkedCalls);
+    TestHost compiled;
+    compiled.Engine.OnRunLine = stopAt(compiledCalls);
+    ASSERT_EQ(walked.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(compiled.Output, walked.Output);
+    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+  }
+}
+
 TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {
   // Where the stack budget runs out depends on the frames of each way (and
   // of the build), so the error may stand at another token of the body:
@@ -2008,7 +2108,13 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       " begin SetArrayLength(a, 2); SetArrayLength(a[0], 2); SetArrayLength(a[1], 2); n := D(0); end.",
       // the recursion inside a nested block of a loop's if
       "var n: Integer; function D(k: Integer): Integer; var j: Integer; begin j := 0; while j < 2 do"
-      " if j = 1 then begin Result := D(k + 1); j := 2; end else j := j + 1; end; begin n := D(0); end."};
+      " if j = 1 then begin Result := D(k + 1); j := 2; end else j := j + 1; end; begin n := D(0); end.",
+      // bodies compiled whole: the recursion in an if's else part, a procedure statement passing its var
+      // parameter on
+      "var n: Integer; function R(k: Integer): Integer; begin if k < 0 then Result := 0 else Result := R(k + 1) + 1;"
+      " end; begin n := R(1); end.",
+      "var n: Integer; procedure P(k: Integer; var c: Integer); begin c := c + k; P(k + 1, c); end;"
+      " begin n := 0; P(1, n); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));

@@ -100,6 +100,27 @@ class RandomScriptProgram {
     simple_ = false;
     out += "end;\n";
     functions_.push_back("FV");
+    // FW (a while over a local, two recursive calls in one expression, a
+    // real parameter) and PA (a recursive procedure passing its var
+    // parameter on, writing a global), called at the end of the main
+    // program: drawn from a stream of their own, so that the programs of
+    // the seeds above stay as they were.
+    const std::uint64_t mainStream = state_;
+    state_ = mainStream ^ 0x9e3779b97f4a7c15ULL;
+    out += "function FW(k: Integer; x: Double): Integer; var t, u: Integer; z: Double;\nbegin\n";
+    locals_ = {"k", "t", "u"};
+    realLocals_ = {"x", "z"};
+    out += "  t := 0; u := " + IntExpr(1) + ";\n  while t < k do begin t := t + 1; u := u " + Pick({"+", "-", "*"}) + " " +
+           IntExpr(1) + "; z := z + x * t; end;\n";
+    out += "  if k <= 1 then Result := u else Result := FW(k - 1, z) + FW(k - 2, x) " + Pick({"+", "-", "*"}) + " " +
+           IntExpr(1) + ";\nend;\n";
+    out += "procedure PA(k: Integer; var c: Integer); var m: Integer;\nbegin\n";
+    locals_ = {"k", "m", "c"};
+    realLocals_ = {};
+    out += "  m := " + IntExpr(1) + ";\n  c := c + m;\n  if k > 0 then begin PA(k - 1, c); i2 := i2 " + Pick({"+", "-"}) +
+           " " + IntExpr(1) + "; end;\nend;\n";
+    const std::uint64_t ownStream = state_;
+    state_ = mainStream;
     inFunction_ = false;
     locals_ = {};
     realLocals_ = {};
@@ -109,6 +130,9 @@ class RandomScriptProgram {
         " SetArrayLength(g, 3); SetArrayLength(g[0], 4); SetArrayLength(g[1], 4); SetArrayLength(g[2], 4);\n"
         " s0 := 'ab1c'; s1 := 'x'; d1 := 0.75; f0 := 1.5; i1 := 3;\n";
     out += Statements(0, 3 + Next(4));
+    state_ = ownStream;
+    out += " i1 := i1 + FW(" + Mod(IntExpr(1), 7) + ", " + RealExpr(1) + ");\n PA(" + Mod(IntExpr(1), 5) + ", " +
+           Pick({"i0", "i1", "i2"}) + ");\n";
     out +=
         " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"
         " + ' ' + FloatToStr(f0) + ' ' + s0 + ' ' + s1);\n"

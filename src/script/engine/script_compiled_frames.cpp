@@ -1,0 +1,1112 @@
+// A compiled call's body compiled whole, once per frame family: its
+// statements become typed nodes over the frame's slots (parameters, var
+// parameters, Result, locals) and the globals, each expression one list of
+// steps whose kinds are fixed when compiled (the slots' types are declared
+// and a family's frames hold the same names at the same places), calls of
+// script functions and procedures steps that put their arguments into the
+// callee's frame straight. Each node does what the statement tree does at
+// its place (run lines, nesting, the stack asked, the parser left where
+// the walk leaves it); what the steps cannot take (a division by zero, a
+// target that is read-only, a frame not ready) goes the tree's way from
+// the same place, before anything was written.
+#include <cmath>
+#include <cstring>
+
+#include "script/engine/script_engine.h"
+
+namespace qz::script {
+
+namespace {
+
+// Kinds a frame's steps hold: Integer, the reals, Boolean (0 or 1).
+bool FrameKindFits(int k) { return k == vkLongInt || (k >= vkReal && k <= vkExtended); }
+bool FrameKindIsReal(int k) { return k >= vkReal && k <= vkExtended; }
+
+long double FrameRounded(int kind, long double x) {
+  switch (kind) {
+    case vkReal:
+    case vkDouble: return static_cast<double>(x);
+    case vkSingle: return static_cast<float>(x);
+    default: return x;
+  }
+}
+
+long double FrameRealOf(const TScVariant* v, int kind) {
+  switch (kind) {
+    case vkReal:
+    case vkDouble: return v->N.f64;
+    case vkSingle: return v->N.f32;
+    case vkExtended: return v->N.f80;
+    default: return static_cast<long double>(v->N.i32);
+  }
+}
+
+bool FrameComparison(TPerformType op) {
+  return op == PtGreater || op == PtLess || op == PtEqual || op == PtNotEqual || op == PtGreaterEqual ||
+         op == PtLessEqual;
+}
+
+template <typename T>
+bool FrameCompared(TPerformType op, T a, T b) {
+  switch (op) {
+    case PtGreater: return a > b;
+    case PtLess: return a < b;
+    case PtEqual: return a == b;
+    case PtNotEqual: return a != b;
+    case PtGreaterEqual: return a >= b;
+    default: return a <= b;
+  }
+}
+
+}  // namespace
+
+struct TFrameCode {
+  // One step of an expression: a value pushed, or an operator applied to
+  // the two topmost.
+  enum Code : std::uint8_t {
+    LocalInt,    // frame slot A, an Integer
+    LocalReal,   // frame slot A, a real of kind Kind
+    RefInt,      // var parameter slot A, an Integer variable
+    RefReal,     // var parameter slot A, a real variable
+    GlobalInt,   // global Value (checked at entry)
+    GlobalReal,
+    LitInt,      // A
+    LitReal,     // R
+    Std,         // library function Op (StdNumber), of kind Kind
+    Call,        // script function call A, its Result of kind Kind
+    NegInt,
+    NegReal,
+    IntOp,       // Integer op Integer (Op), Integer or Boolean
+    RealOp,      // numbers (left kind LeftKind, right RightKind) to kind Kind
+    RealCompare,
+    BoolOp,      // and, or, xor of booleans
+    // IntOp whose right side is a value of its own: a literal (A), a frame
+    // slot (A), a global (Value)
+    IntOpLit,
+    IntOpLocal,
+    IntOpGlobal,
+  };
+  struct Step {
+    Code C;
+    std::uint8_t Kind = 0;
+    std::uint8_t LeftKind = 0;
+    std::uint8_t RightKind = 0;
+    TPerformType Op = PtPlus;
+    std::int32_t A = 0;
+    long double R = 0;
+    const TScVariant* Value = nullptr;
+    const TScPasScript::TCompiledOperand* Operand = nullptr;
+  };
+  struct Expr {
+    std::vector<Step> Steps;
+    int Kind = 0;           // the kind of its value
+    bool HasCall = false;
+    bool MayFail = false;   // a step that can refuse (a division, a library function)
+    bool Integers = false;  // only Integer and Boolean steps, no library function
+    std::int32_t EndIndex = 0;
+  };
+  // A call of a script function or procedure with a frame: each argument's
+  // expression (or, for a var parameter, the caller's slot), stored in the
+  // callee's slot of that kind.
+  struct CallSite {
+    const TScPasScript::TCompiledOperand* O = nullptr;
+    std::vector<std::int32_t> Args;      // expression, -1 a var parameter
+    std::vector<std::int32_t> VarSlots;  // a var parameter's caller slot (> 0 frame, < 0 global)
+    std::vector<std::uint8_t> Kinds;     // the parameters' kinds (value parameters)
+    std::vector<const TTypeRec*> VarTypes;
+    std::vector<const TScVariant*> VarGlobals;
+    bool Function = false;
+    bool HasVar = false;  // a var parameter among them
+  };
+  enum NodeKind : std::uint8_t { Tree, Block, Assign, ProcCall, If, While };
+  struct Node {
+    NodeKind K = Tree;
+    bool Entered = false;  // the statement's own, copied
+    std::int32_t Start = 0, End = 0;
+    const TScPasScript::TCompiledStmt* S = nullptr;
+    std::int32_t Target = 0;  // Assign: > 0 frame slot + 1, < 0 global
+    bool TargetRef = false;   // a var parameter's variable
+    const TScVariant* TargetGlobal = nullptr;
+    int TargetKind = 0;
+    std::int32_t Expr = -1;   // Assign, If, While: the expression
+    std::int32_t Call = -1;   // ProcCall
+    std::int32_t Then = -1, Else = -1;
+    std::vector<std::int32_t> Items;
+  };
+  std::vector<Node> Nodes;
+  std::vector<Expr> Exprs;
+  std::vector<CallSite> Calls;
+  std::int32_t Root = -1;
+  // The globals the steps read and write, as found when compiled.
+  std::size_t GlobalCount = 0;
+  std::vector<std::pair<std::size_t, const TScVariant*>> Globals;
+};
+
+// The compiler and runner of frame codes, a friend of the engine.
+struct TFrameRunner {
+  using Engine = TScPasScript;
+  using Stmt = Engine::TCompiledStmt;
+  using Operand = Engine::TCompiledOperand;
+  using CExpr = Engine::TCompiledExpr;
+
+  // ---- compiling ----
+  struct Compiler {
+    Engine& E;
+    TScPasScript::TCallFrame* F;  // nullptr: a call of the main program (globals only)
+    TFrameCode& Code;
+
+    // The slot a plain operand names: > 0 frame slot + 1, < 0 -(global + 1);
+    // 0 none of these. Its kind (a var parameter's variable's), and
+    // whether it is a var parameter.
+    std::int32_t SlotOf(const Operand& o, int& kind, bool& ref, const TScVariant*& global) {
+      const TSCToken& name = E.Parser.Tokens()[static_cast<std::size_t>(o.NameToken)];
+      global = nullptr;
+      ref = false;
+      if (o.SlotIndex > 0) {
+        const std::size_t at = static_cast<std::size_t>(o.SlotIndex - 1);
+        if (!F || at >= F->Params.size() || F->Params[at].Hash != name.Hash || F->Params[at].Name != name.Text)
+          return 0;
+        const TScVariant* v = F->Params[at].Value;
+        if (!v || !v->VType) return 0;
+        kind = v->VType->Kind;
+        if (kind == vkVarRef) {
+          // The declared type of the var parameter.
+          const TDeclInfo& info = F->Proc->Info();
+          if (at >= info.Params.size() || info.Params[at].Mode != 1) return 0;
+          const TTypeRec* t = GetTypeLink(E.Types->ByHandle(info.Params[at].Type));
+          if (!t) return 0;
+          kind = t->Kind;
+          ref = true;
+        }
+        return FrameKindFits(kind) ? o.SlotIndex : 0;
+      }
+      const std::size_t at = static_cast<std::size_t>(-o.SlotIndex - 1);
+      if (o.SlotIndex == 0 || at >= E.Variables.size()) return 0;
+      const TSCNamedVariable& slot = E.Variables[at];
+      if (slot.Hash != name.Hash || slot.Name != name.Text || !slot.Value || !slot.Value->VType) return 0;
+      // The name must not be one of the frame's (a local hides a global).
+      if (F)
+        for (const TSCNamedVariable& p : F->Params)
+          if (p.Hash == name.Hash && p.Name == name.Text) return 0;
+      kind = slot.Value->VType->Kind;
+      if (!FrameKindFits(kind)) return 0;
+      global = slot.Value;
+      Code.Globals.emplace_back(at, slot.Value);
+      return o.SlotIndex;
+    }
+
+    // An expression's steps, its literals typed by destKind; -1 when it
+    // does not fit. Calls may stand only where nothing that can refuse
+    // follows them.
+    std::int32_t CompileExpr(std::int32_t form, int destKind, bool callsAllowed) {
+      const CExpr& e = E.compiled_[static_cast<std::size_t>(form)];
+      TFrameCode::Expr out;
+      out.EndIndex = e.EndIndex;
+      std::vector<int> kinds;
+      const int n = static_cast<int>(e.Operands.size());
+      for (const std::int8_t item : e.Postfix) {
+        if (item >= 0) {
+          if (item >= n || kinds.size() >= 16) return -1;
+          const Operand& o = e.Operands[static_cast<std::size_t>(item)];
+          TFrameCode::Step st{};
+          int kind = 0;
+          switch (o.From) {
+            case Operand::Slot: {
+              bool ref = false;
+              const TScVariant* global = nullptr;
+              const std::int32_t slot = SlotOf(o, kind, ref, global);
+              if (slot == 0) return -1;
+              const bool real = FrameKindIsReal(kind);
+              if (global) {
+                st.C = real ? TFrameCode::GlobalReal : TFrameCode::GlobalInt;
+                st.Value = global;
+              } else {
+                st.C = ref ? (real ? TFrameCode::RefReal : TFrameCode::RefInt)
+                           : (real ? TFrameCode::LocalReal : TFrameCode::LocalInt);
+                st.A = slot - 1;
+              }
+              break;
+            }
+            case Operand::IntLiteral:
+              kind = vkLongInt;
+              st.C = TFrameCode::LitInt;
+              st.A = o.Int;
+              break;
+            case Operand::RealLiteral:
+              kind = FrameKindIsReal(destKind) ? destKind : static_cast<int>(vkExtended);
+              st.C = TFrameCode::LitReal;
+              st.R = FrameRounded(kind, o.Number);
+              break;
+            case Operand::Std:
+              if (o.StdFn == Operand::StdStrGet) return -1;
+              kind = o.StdFn == Operand::StdAbs || o.StdFn == Operand::StdSqrt ? static_cast<int>(vkExtended)
+                                                                                : static_cast<int>(vkLongInt);
+              st.C = TFrameCode::Std;
+              st.Operand = &o;
+              st.A = -1;
+              out.MayFail = true;
+              if ((o.StdFn == Operand::StdAbs || o.StdFn == Operand::StdSqrt) && o.ArgForms.size() == 1) {
+                // Its argument as StdNumber takes it (into an Extended).
+                const std::int32_t arg = CompileExpr(o.ArgForms[0], vkExtended, false);
+                if (arg >= 0 && (Code.Exprs[static_cast<std::size_t>(arg)].Kind == vkLongInt ||
+                                 FrameKindIsReal(Code.Exprs[static_cast<std::size_t>(arg)].Kind)))
+                  st.A = arg;
+              }
+              break;
+            case Operand::Call: {
+              if (!callsAllowed || out.MayFail) return -1;
+              const std::int32_t call = CompileCall(o, true, kind);
+              if (call < 0) return -1;
+              st.C = TFrameCode::Call;
+              st.A = call;
+              out.HasCall = true;
+              break;
+            }
+            default: return -1;
+          }
+          st.Kind = static_cast<std::uint8_t>(kind);
+          out.Steps.push_back(st);
+          for (int p = 0; p < o.PrefixCount; ++p) {
+            if (o.Prefixes[p] == CSTII_not) return -1;
+            if (o.Prefixes[p] != CSTI_Minus) continue;
+            TFrameCode::Step neg{};
+            neg.C = FrameKindIsReal(kind) ? TFrameCode::NegReal : TFrameCode::NegInt;
+            neg.Kind = static_cast<std::uint8_t>(kind);
+            out.Steps.push_back(neg);
+          }
+          kinds.push_back(kind);
+          continue;
+        }
+        if (kinds.size() < 2) return -1;
+        const TPerformType op = e.Ops[static_cast<std::size_t>(-item - 1)];
+        const int b = kinds.back();
+        kinds.pop_back();
+        const int a = kinds.back();
+        TFrameCode::Step st{};
+        st.Op = op;
+        st.LeftKind = static_cast<std::uint8_t>(a);
+        st.RightKind = static_cast<std::uint8_t>(b);
+        int result = 0;
+        const bool cmp = FrameComparison(op);
+        if (a == vkBoolean || b == vkBoolean) {
+          if (a != vkBoolean || b != vkBoolean || !(op == PtAnd || op == ptOr || op == ptXor)) return -1;
+          st.C = TFrameCode::BoolOp;
+          result = vkBoolean;
+        } else if (a == vkLongInt && b == vkLongInt && op != ptDiv) {
+          if (!(cmp || op == PtPlus || op == ptMinus || op == PtMul || op == PtIntDiv || op == PtIntMod ||
+                op == PtAnd || op == ptOr || op == ptXor))
+            return -1;
+          if (op == PtIntDiv || op == PtIntMod) {
+            // A division by zero refuses: nothing may have run before.
+            if (out.HasCall) return -1;
+            out.MayFail = true;
+          }
+          st.C = TFrameCode::IntOp;
+          result = cmp ? static_cast<int>(vkBoolean) : static_cast<int>(vkLongInt);
+        } else {
+          if (!(cmp || op == PtPlus || op == ptMinus || op == PtMul || op == ptDiv)) return -1;
+          if (op == ptDiv) {
+            if (out.HasCall) return -1;
+            out.MayFail = true;
+          }
+          st.C = cmp ? TFrameCode::RealCompare : TFrameCode::RealOp;
+          result = cmp ? static_cast<int>(vkBoolean) : a == vkLongInt ? static_cast<int>(vkExtended) : a;
+        }
+        st.Kind = static_cast<std::uint8_t>(result);
+        out.Steps.push_back(st);
+        kinds.back() = result;
+      }
+      if (kinds.size() != 1) return -1;
+      out.Kind = kinds[0];
+      out.Integers = true;
+      for (const TFrameCode::Step& st : out.Steps)
+        if (FrameKindIsReal(st.Kind) || st.C == TFrameCode::Std || st.C == TFrameCode::RealOp ||
+            st.C == TFrameCode::RealCompare)
+          out.Integers = false;
+      if (out.Integers) {
+        // An operator whose right side is one value pushed just before it
+        // takes that value itself.
+        std::vector<TFrameCode::Step> fused;
+        for (const TFrameCode::Step& st : out.Steps) {
+          if (st.C == TFrameCode::IntOp && !fused.empty() && fused.size() >= 2) {
+            TFrameCode::Step& right = fused.back();
+            const TFrameCode::Code c = right.C == TFrameCode::LitInt     ? TFrameCode::IntOpLit
+                                       : right.C == TFrameCode::LocalInt ? TFrameCode::IntOpLocal
+                                       : right.C == TFrameCode::GlobalInt ? TFrameCode::IntOpGlobal
+                                                                          : TFrameCode::IntOp;
+            if (c != TFrameCode::IntOp) {
+              TFrameCode::Step f = st;
+              f.C = c;
+              f.A = right.A;
+              f.Value = right.Value;
+              right = f;
+              continue;
+            }
+          }
+          fused.push_back(st);
+        }
+        out.Steps = std::move(fused);
+      }
+      Code.Exprs.push_back(std::move(out));
+      return static_cast<std::int32_t>(Code.Exprs.size()) - 1;
+    }
+
+    // A call of a script function (function: its Result's kind) or
+    // procedure whose frame the compiled way makes; -1 otherwise.
+    std::int32_t CompileCall(const Operand& o, bool function, int& resultKind) {
+      TProcedure* proc = o.Proc;
+      if (!proc || proc->Mode != 0 || proc->Owner != &E || proc->ClassType || proc->Entry < 0) return -1;
+      const TDeclInfo& info = proc->Info();
+      if (info.Params.size() != o.ArgStarts.size() || o.ArgForms.size() != o.ArgStarts.size()) return -1;
+      TTypeRec* rt = E.Types->ByHandle(info.Result);
+      if (function != (rt != nullptr)) return -1;
+      if (rt) {
+        resultKind = rt->Kind;
+        if (!FrameKindFits(resultKind)) return -1;
+      }
+      TFrameCode::CallSite site;
+      site.O = &o;
+      site.Function = function;
+      for (std::size_t p = 0; p < info.Params.size(); ++p) {
+        const TTypeRec* t = E.Types->ByHandle(info.Params[p].Type);
+        if (!t) return -1;
+        if (info.Params[p].Mode == 1) {
+          if (function) return -1;
+          const CExpr& arg = E.compiled_[static_cast<std::size_t>(o.ArgForms[p])];
+          if (arg.Operands.size() != 1 || arg.Operands[0].From != Operand::Slot || arg.Operands[0].PrefixCount != 0)
+            return -1;
+          int kind = 0;
+          bool ref = false;
+          const TScVariant* global = nullptr;
+          const std::int32_t slot = SlotOf(arg.Operands[0], kind, ref, global);
+          const TTypeRec* declared = GetTypeLink(const_cast<TTypeRec*>(t));
+          if (slot == 0 || !declared || declared->Kind != kind) return -1;
+          site.Args.push_back(-1);
+          site.HasVar = true;
+          site.VarSlots.push_back(slot);
+          site.Kinds.push_back(static_cast<std::uint8_t>(kind));
+          site.VarTypes.push_back(declared);
+          site.VarGlobals.push_back(global);
+          continue;
+        }
+        if (info.Params[p].Mode != 0 || !FrameKindFits(t->Kind)) return -1;
+        const std::int32_t arg = CompileExpr(o.ArgForms[p], t->Kind, false);
+        if (arg < 0 || Code.Exprs[static_cast<std::size_t>(arg)].MayFail) return -1;
+        const int ak = Code.Exprs[static_cast<std::size_t>(arg)].Kind;
+        // Stored as StoreNumber stores it: an Integer into an Integer, a
+        // number into a real.
+        if (!(ak == vkLongInt || (FrameKindIsReal(t->Kind) && FrameKindIsReal(ak)))) return -1;
+        site.Args.push_back(arg);
+        site.VarSlots.push_back(0);
+        site.Kinds.push_back(static_cast<std::uint8_t>(t->Kind));
+        site.VarTypes.push_back(nullptr);
+        site.VarGlobals.push_back(nullptr);
+      }
+      Code.Calls.push_back(std::move(site));
+      return static_cast<std::int32_t>(Code.Calls.size()) - 1;
+    }
+
+    std::int32_t AddNode(TFrameCode::Node&& node) {
+      node.Entered = node.S->Entered;
+      node.Start = node.S->Start;
+      node.End = node.S->End;
+      Code.Nodes.push_back(std::move(node));
+      return static_cast<std::int32_t>(Code.Nodes.size()) - 1;
+    }
+
+    std::int32_t CompileNode(const Stmt& s, int depth) {
+      TFrameCode::Node node;
+      node.S = &s;
+      if (depth > 64) return AddNode(std::move(node));
+      switch (s.K) {
+        case Stmt::Block:
+          node.K = TFrameCode::Block;
+          for (const std::int32_t k : s.Items)
+            node.Items.push_back(CompileNode(*E.stmts_[static_cast<std::size_t>(k)], depth + 1));
+          break;
+        case Stmt::If: {
+          if (s.CondExpr < 0) break;
+          const CExpr& ce = E.compiled_[static_cast<std::size_t>(s.CondExpr)];
+          const Stmt& then = *E.stmts_[static_cast<std::size_t>(s.Then)];
+          if (ce.EndIndex + 1 != then.Start || E.Parser.Tokens()[static_cast<std::size_t>(ce.EndIndex)].Id != CSTII_then)
+            break;
+          const std::int32_t cond = CompileExpr(s.CondExpr, vkBoolean, false);
+          if (cond < 0 || Code.Exprs[static_cast<std::size_t>(cond)].Kind != vkBoolean) break;
+          node.K = TFrameCode::If;
+          node.Expr = cond;
+          node.Then = CompileNode(then, depth + 1);
+          if (s.Else >= 0) node.Else = CompileNode(*E.stmts_[static_cast<std::size_t>(s.Else)], depth + 1);
+          break;
+        }
+        case Stmt::While: {
+          // The condition without calls, then the body.
+          if (s.CondExpr < 0) break;
+          const CExpr& ce = E.compiled_[static_cast<std::size_t>(s.CondExpr)];
+          const Stmt& body = *E.stmts_[static_cast<std::size_t>(s.Then)];
+          if (ce.EndIndex + 1 != body.Start || E.Parser.Tokens()[static_cast<std::size_t>(ce.EndIndex)].Id != CSTII_do)
+            break;
+          const std::int32_t cond = CompileExpr(s.CondExpr, vkBoolean, false);
+          if (cond < 0 || Code.Exprs[static_cast<std::size_t>(cond)].Kind != vkBoolean) break;
+          node.K = TFrameCode::While;
+          node.Expr = cond;
+          node.Then = CompileNode(body, depth + 1);
+          break;
+        }
+        case Stmt::Simple: {
+          if (s.ProcCall) {
+            int unused = 0;
+            const std::int32_t call = CompileCall(s.CallOp, false, unused);
+            if (call < 0) break;
+            node.K = TFrameCode::ProcCall;
+            node.Call = call;
+            break;
+          }
+          if (s.Target < 0 || s.Expr < 0) break;  // a numeric target takes no text terms
+          const CExpr& te = E.compiled_[static_cast<std::size_t>(s.Target)];
+          const Operand& o = te.Operands[0];
+          if (te.Operands.size() != 1 || o.From != Operand::Slot || o.PrefixCount != 0) break;
+          int kind = 0;
+          bool ref = false;
+          const TScVariant* global = nullptr;
+          const std::int32_t slot = SlotOf(o, kind, ref, global);
+          if (slot == 0) break;
+          const CExpr& e = E.compiled_[static_cast<std::size_t>(s.Expr)];
+          if (e.EndIndex != s.End) break;
+          const std::int32_t x = CompileExpr(s.Expr, kind, true);
+          if (x < 0) break;
+          const int xk = Code.Exprs[static_cast<std::size_t>(x)].Kind;
+          if (!(xk == vkLongInt || (FrameKindIsReal(kind) && FrameKindIsReal(xk)))) break;
+          node.K = TFrameCode::Assign;
+          node.Target = slot;
+          node.TargetRef = ref;
+          node.TargetGlobal = global;
+          node.TargetKind = kind;
+          node.Expr = x;
+          break;
+        }
+        default: break;
+      }
+      return AddNode(std::move(node));
+    }
+  };
+
+  static const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
+    if (f.Code && f.Code->Globals.empty() && f.Code->GlobalCount == e.Variables.size()) return f.Code;
+    if (!f.CodeTried) {
+      f.CodeTried = true;
+      if (f.Body <= 0) return nullptr;
+      const auto known = e.frameCodes_.find(f.Family);
+      if (known != e.frameCodes_.end()) {
+        f.Code = known->second.get();
+      } else {
+        auto code = std::make_shared<TFrameCode>();
+        code->GlobalCount = e.Variables.size();
+        Compiler c{e, &f, *code};
+        const Stmt& body = *e.stmts_[static_cast<std::size_t>(f.Body - 1)];
+        if (body.K == Stmt::Block) code->Root = c.CompileNode(body, 0);
+        if (code->Root < 0) code.reset();
+        e.frameCodes_.emplace(f.Family, code);
+        f.Code = code.get();
+      }
+    }
+    const TFrameCode* code = f.Code;
+    if (!code || code->GlobalCount != e.Variables.size()) return nullptr;
+    for (const auto& [at, value] : code->Globals)
+      if (e.Variables[at].Value != value) return nullptr;
+    return code;
+  }
+
+  // ---- running ----
+  union Cell {
+    std::int64_t I;
+    long double R;
+  };
+
+  Engine& E;
+  const TFrameCode& C;
+  TScPasScript::TCallFrame* F;  // nullptr: a call site of the main program
+  TScValueList& With;
+
+  TVariableList* Locals() const { return F ? &F->Params : nullptr; }
+
+  TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
+
+  // The expression's value (Integers and booleans in I, reals in R);
+  // NotHandled when a step refuses before any call ran, Failed when a call
+  // ended the run.
+  Engine::TFastCalc Eval(const TFrameCode::Expr& x, Cell& out) {
+    Cell stack[17];
+    int top = 0;
+    bool called = false;
+    for (const TFrameCode::Step& st : x.Steps) {
+      switch (st.C) {
+        case TFrameCode::LocalInt: stack[top++].I = SlotValue(st.A)->N.i32; break;
+        case TFrameCode::LocalReal: stack[top++].R = FrameRealOf(SlotValue(st.A), st.Kind); break;
+        case TFrameCode::RefInt: {
+          const TScVariant* v = static_cast<const TScVariant*>(SlotValue(st.A)->Ref1);
+          if (!v) return called ? Engine::TFastCalc::Failed : Engine::TFastCalc::NotHandled;
+          stack[top++].I = v->N.i32;
+          break;
+        }
+        case TFrameCode::RefReal: {
+          const TScVariant* v = static_cast<const TScVariant*>(SlotValue(st.A)->Ref1);
+          if (!v) return called ? Engine::TFastCalc::Failed : Engine::TFastCalc::NotHandled;
+          stack[top++].R = FrameRealOf(v, st.Kind);
+          break;
+        }
+        case TFrameCode::GlobalInt: stack[top++].I = st.Value->N.i32; break;
+        case TFrameCode::GlobalReal: stack[top++].R = FrameRealOf(st.Value, st.Kind); break;
+        case TFrameCode::LitInt: stack[top++].I = st.A; break;
+        case TFrameCode::LitReal: stack[top++].R = st.R; break;
+        case TFrameCode::Std: {
+          if (st.A >= 0 && E.CallTargetSeen(*st.Operand, Locals())) {
+            // The library's Abs or Sqrt of the argument's steps.
+            const TFrameCode::Expr& arg = C.Exprs[static_cast<std::size_t>(st.A)];
+            Cell a;
+            if ((arg.Integers ? EvalInt(arg, a.I) : Eval(arg, a)) != Engine::TFastCalc::Done)
+              return Engine::TFastCalc::NotHandled;
+            const long double r = arg.Kind == vkLongInt ? static_cast<long double>(a.I) : a.R;
+            stack[top++].R = st.Operand->StdFn == Engine::TCompiledOperand::StdAbs ? std::fabs(r) : std::sqrt(r);
+            break;
+          }
+          Engine::TNumber n{};
+          if (!E.StdNumber(*st.Operand, Locals(), n) || n.Kind != st.Kind) return Engine::TFastCalc::NotHandled;
+          if (st.Kind == vkLongInt) stack[top++].I = n.I;
+          else stack[top++].R = n.R;
+          break;
+        }
+        case TFrameCode::Call: {
+          Engine::TNumber n{};
+          const Engine::TFastCalc r = CallStep(st, x, called, n);
+          if (r != Engine::TFastCalc::Done) return r;
+          if (st.Kind == vkLongInt) stack[top++].I = n.I;
+          else stack[top++].R = n.R;
+          break;
+        }
+        case TFrameCode::NegInt: stack[top - 1].I = static_cast<std::int32_t>(static_cast<std::uint32_t>(-stack[top - 1].I)); break;
+        case TFrameCode::NegReal: stack[top - 1].R = -stack[top - 1].R; break;
+        case TFrameCode::IntOp: {
+          --top;
+          const std::int64_t a = stack[top - 1].I, b = stack[top].I;
+          const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+          std::int64_t r = 0;
+          switch (st.Op) {
+            case PtPlus: r = static_cast<std::int32_t>(ua + ub); break;
+            case ptMinus: r = static_cast<std::int32_t>(ua - ub); break;
+            case PtMul: r = static_cast<std::int32_t>(ua * ub); break;
+            case PtAnd: r = static_cast<std::int32_t>(ua & ub); break;
+            case ptOr: r = static_cast<std::int32_t>(ua | ub); break;
+            case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
+            case PtIntDiv:
+            case PtIntMod:
+              if (b == 0) return Engine::TFastCalc::NotHandled;
+              r = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.Op == PtIntDiv ? a / b : a % b));
+              break;
+            default: r = FrameCompared(st.Op, a, b) ? 1 : 0; break;
+          }
+          stack[top - 1].I = r;
+          break;
+        }
+        case TFrameCode::RealOp:
+        case TFrameCode::RealCompare: {
+          --top;
+          const long double a = st.LeftKind == vkLongInt ? static_cast<long double>(stack[top - 1].I) : stack[top - 1].R;
+          const long double b = st.RightKind == vkLongInt ? static_cast<long double>(stack[top].I) : stack[top].R;
+          if (st.C == TFrameCode::RealCompare) {
+            stack[top - 1].I = FrameCompared(st.Op, a, b) ? 1 : 0;
+            break;
+          }
+          long double r = 0;
+          switch (st.Op) {
+            case PtPlus: r = a + b; break;
+            case ptMinus: r = a - b; break;
+            case PtMul: r = a * b; break;
+            default:
+              if (b == 0) return Engine::TFastCalc::NotHandled;
+              r = a / b;
+              break;
+          }
+          stack[top - 1].R = FrameRounded(st.Kind, r);
+          break;
+        }
+        case TFrameCode::IntOpLit:
+        case TFrameCode::IntOpLocal:
+        case TFrameCode::IntOpGlobal: {
+          const std::int64_t b = st.C == TFrameCode::IntOpLit     ? st.A
+                                 : st.C == TFrameCode::IntOpLocal ? SlotValue(st.A)->N.i32
+                                                                  : st.Value->N.i32;
+          std::int64_t a = stack[top - 1].I;
+          if (!IntApply(st.Op, a, b)) return Engine::TFastCalc::NotHandled;
+          stack[top - 1].I = a;
+          break;
+        }
+        case TFrameCode::BoolOp: {
+          --top;
+          const bool a = stack[top - 1].I != 0, b = stack[top].I != 0;
+          stack[top - 1].I = (st.Op == PtAnd ? (a && b) : st.Op == ptOr ? (a || b) : (a != b)) ? 1 : 0;
+          break;
+        }
+      }
+    }
+    if (x.Kind == vkLongInt || x.Kind == vkBoolean) out.I = stack[0].I;
+    else out.R = stack[0].R;
+    return Engine::TFastCalc::Done;
+  }
+
+  // Eval of an expression of Integers and booleans only: a value, an
+  // Integer operand under an operator with a literal, straight; others on
+  // a stack of integers.
+  [[gnu::always_inline]] inline std::int64_t IntOperand(const TFrameCode::Step& st, bool& ok) const {
+    switch (st.C) {
+      case TFrameCode::LocalInt: return SlotValue(st.A)->N.i32;
+      case TFrameCode::LitInt: return st.A;
+      case TFrameCode::GlobalInt: return st.Value->N.i32;
+      case TFrameCode::RefInt: {
+        const TScVariant* v = static_cast<const TScVariant*>(SlotValue(st.A)->Ref1);
+        if (!v) {
+          ok = false;
+          return 0;
+        }
+        return v->N.i32;
+      }
+      default: ok = false; return 0;
+    }
+  }
+  static bool IntApply(TPerformType op, std::int64_t& a, std::int64_t b) {
+    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+    switch (op) {
+      case PtPlus: a = static_cast<std::int32_t>(ua + ub); return true;
+      case ptMinus: a = static_cast<std::int32_t>(ua - ub); return true;
+      case PtMul: a = static_cast<std::int32_t>(ua * ub); return true;
+      case PtAnd: a = static_cast<std::int32_t>(ua & ub); return true;
+      case ptOr: a = static_cast<std::int32_t>(ua | ub); return true;
+      case ptXor: a = static_cast<std::int32_t>(ua ^ ub); return true;
+      case PtIntDiv:
+      case PtIntMod:
+        if (b == 0) return false;
+        a = static_cast<std::int32_t>(static_cast<std::uint32_t>(op == PtIntDiv ? a / b : a % b));
+        return true;
+      default: a = FrameCompared(op, a, b) ? 1 : 0; return true;
+    }
+  }
+  Engine::TFastCalc EvalInt(const TFrameCode::Expr& x, std::int64_t& out) {
+    const std::size_t n = x.Steps.size();
+    const TFrameCode::Step* st = x.Steps.data();
+    if (n == 1 || (n == 2 && st[0].C != TFrameCode::Call && st[0].C != TFrameCode::NegInt &&
+                   (st[1].C == TFrameCode::IntOpLit || st[1].C == TFrameCode::IntOpLocal))) {
+      bool ok = true;
+      std::int64_t a = IntOperand(st[0], ok);
+      if (n == 2 && ok &&
+          !IntApply(st[1].Op, a, st[1].C == TFrameCode::IntOpLit ? st[1].A : SlotValue(st[1].A)->N.i32))
+        return Engine::TFastCalc::NotHandled;
+      if (ok) {
+        out = a;
+        return Engine::TFastCalc::Done;
+      }
+    }
+    std::int64_t stack[17];
+    int top = 0;
+    bool called = false;
+    for (std::size_t k = 0; k < n; ++k, ++st) {
+      switch (st->C) {
+        case TFrameCode::Call: {
+          Engine::TNumber v{};
+          const Engine::TFastCalc r = CallStep(*st, x, called, v);
+          if (r != Engine::TFastCalc::Done) return r;
+          stack[top++] = v.I;
+          break;
+        }
+        case TFrameCode::NegInt:
+          stack[top - 1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(-stack[top - 1]));
+          break;
+        case TFrameCode::IntOp:
+          --top;
+          if (!IntApply(st->Op, stack[top - 1], stack[top])) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::IntOpLit:
+          if (!IntApply(st->Op, stack[top - 1], st->A)) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::IntOpLocal:
+          if (!IntApply(st->Op, stack[top - 1], SlotValue(st->A)->N.i32)) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::IntOpGlobal:
+          if (!IntApply(st->Op, stack[top - 1], st->Value->N.i32)) return Engine::TFastCalc::NotHandled;
+          break;
+        case TFrameCode::BoolOp: {
+          --top;
+          const bool a = stack[top - 1] != 0, b = stack[top] != 0;
+          stack[top - 1] = (st->Op == PtAnd ? (a && b) : st->Op == ptOr ? (a || b) : (a != b)) ? 1 : 0;
+          break;
+        }
+        default: {
+          bool ok = true;
+          stack[top++] = IntOperand(*st, ok);
+          if (!ok) return called ? Engine::TFastCalc::Failed : Engine::TFastCalc::NotHandled;
+          break;
+        }
+      }
+    }
+    out = stack[0];
+    return Engine::TFastCalc::Done;
+  }
+
+  // A call step of an expression: the call run (a later call the compiled
+  // way leaves runs from its tokens, as CalcWithCall runs it), its result
+  // of the declared kind.
+  Engine::TFastCalc CallStep(const TFrameCode::Step& st, const TFrameCode::Expr& x, bool& called,
+                             Engine::TNumber& n) {
+    TTypeRec* type = nullptr;
+    const TFrameCode::CallSite& site = C.Calls[static_cast<std::size_t>(st.A)];
+    Engine::TFastCalc r = Call(site, n, type);
+    if (r == Engine::TFastCalc::NotHandled && called) r = E.CallFromTokens(*site.O, Locals(), n, type);
+    if (r != Engine::TFastCalc::Done) return called ? Engine::TFastCalc::Failed : r;
+    called = true;
+    E.Parser.MoveTo(x.EndIndex);
+    if (!type || type->Kind != st.Kind) {
+      // A result of another kind than its declaration's: nothing follows
+      // it that could take it.
+      E.RunError(&E, kErrNotSupported);
+      return Engine::TFastCalc::Failed;
+    }
+    return Engine::TFastCalc::Done;
+  }
+
+  static void Store(TScVariant* v, int kind, int fromKind, const Cell& c) {
+    if (kind == vkLongInt) v->N.i32 = static_cast<std::int32_t>(c.I);
+    else SetRealOfKind(v, kind, fromKind == vkLongInt ? static_cast<long double>(c.I) : c.R);
+  }
+
+  // As CallNumber's frame way: the frame of the call site not in use (one
+  // of the next depth made when all are), the arguments stored into its
+  // slots, Result and the locals zeroed, the body run from its code (or
+  // its tree). NotHandled before anything ran: CallNumber then takes it.
+  Engine::TFastCalc Call(const TFrameCode::CallSite& site, Engine::TNumber& out, TTypeRec*& type) {
+    const Operand& o = *site.O;
+    TVariableList* const locals = Locals();
+    E.Touched();
+    if ((!E.CallTargetSeen(o, locals) && !E.CallTargetHolds(o, locals)) || E.StackNearlyExhausted())
+      return Fallback(o, locals, out, type);
+    TScPasScript::TCallFrame* frame = o.Frame && o.Frame->Proc == o.Proc ? (o.Frame->Hint ? o.Frame->Hint : o.Frame)
+                                                                          : nullptr;
+    if (frame && !frame->InUse) {
+      while (frame->Shallower && !frame->Shallower->InUse) frame = frame->Shallower;
+    } else {
+      while (frame && frame->InUse) frame = frame->Deeper ? frame->Deeper : E.DeeperFrame(*frame);
+    }
+    if (!frame || frame->Body <= 0 ||
+        (frame->LocalsFrom < frame->Params.size() &&
+         (frame->LocalsEpoch != E.procEpoch_ || frame->LocalsGlobals != E.Variables.size())))
+      return Fallback(o, locals, out, type);
+    const TFrameCode* code = CodeOf(E, *frame);
+    if (!code || (frame->Result != nullptr) != site.Function) return Fallback(o, locals, out, type);
+    o.Frame->Hint = frame;
+    // The arguments: computed before the frame is taken (they read the
+    // caller's slots only and cannot refuse).
+    const std::size_t args = site.Args.size();
+    for (std::size_t p = 0; p < args; ++p) {
+      TScVariant* v = frame->Params[p].Value;
+      if (site.Args[p] < 0) {
+        const std::int32_t slot = site.VarSlots[p];
+        TScVariant* target = slot > 0 ? SlotValue(slot - 1) : const_cast<TScVariant*>(site.VarGlobals[p]);
+        if (slot > 0 && target->VType && target->VType->Kind == vkVarRef) target = static_cast<TScVariant*>(target->Ref1);
+        if (!target || (target->Flags & 1) || target->VType != site.VarTypes[p] ||
+            (slot > 0 && (SlotValue(slot - 1)->Flags & 1))) {
+          for (std::size_t q = 0; q < p; ++q)
+            if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
+          return Fallback(o, locals, out, type);
+        }
+        v->Ref1 = target;
+        continue;
+      }
+      Cell c;
+      const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(site.Args[p])];
+      if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) != Engine::TFastCalc::Done || !v->VType ||
+          v->VType->Kind != site.Kinds[p]) {
+        for (std::size_t q = 0; q < p; ++q)
+          if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
+        return Fallback(o, locals, out, type);
+      }
+      Store(v, site.Kinds[p], x.Kind, c);
+    }
+    if (args != 0) E.Parser.MoveTo(LastArgEnd(site));
+    bool ok = false;
+    {
+      struct Free {
+        TScPasScript::TCallFrame& f;
+        const TTypeRec* refType;
+        bool refs;
+        ~Free() {
+          f.InUse = false;
+          if (refs)
+            for (const TSCNamedVariable& slot : f.Params)
+              if (slot.Value->VType == refType) slot.Value->Ref1 = nullptr;
+        }
+      } free{*frame, E.tVar, site.HasVar};
+      frame->InUse = true;
+      if (frame->Result) std::memset(static_cast<void*>(&frame->Result->N), 0, sizeof frame->Result->N);
+      for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
+        TScVariant* v = frame->Params[k].Value;
+        std::memset(static_cast<void*>(&v->N), 0, sizeof v->N);
+        v->Flags = 0;
+      }
+      E.ProcStack.push_back(o.Proc);
+      TVariableList* savedLocals = E.CurrLocals;
+      E.CurrLocals = &frame->Params;
+      TScPasScript::TCallFrame* const savedFrame = E.runFrame_;
+      E.runFrame_ = frame;
+      const int saved = E.Parser.CurrentIndex();
+      E.Parser.MoveTo(frame->Entry);
+      TScValueList with;
+      {
+        const Engine::TNesting nesting(E);
+        if (nesting.Entered) {
+          TFrameRunner inner{E, *code, frame, with};
+          ok = inner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+        }
+      }
+      for (TScVariant* w : with) DestroyCajVariant(w);
+      if (!ok && E.Error.ErrorCode == kErrExit) {
+        E.ClearError();
+        ok = true;
+      }
+      E.Parser.SetCurrentIndex(saved);
+      E.ProcStack.pop_back();
+      E.CurrLocals = savedLocals;
+      E.runFrame_ = savedFrame;
+    }
+    if (!ok || E.Error.ErrorCode != 0) return Engine::TFastCalc::Failed;
+    if (frame->Result) {
+      type = frame->Result->VType;
+      out.Kind = type->Kind;
+      if (out.Kind == vkLongInt) out.I = frame->Result->N.i32;
+      else out.R = FrameRealOf(frame->Result, out.Kind);
+    }
+    return Engine::TFastCalc::Done;
+  }
+
+  // CallNumber's way for a call the steps leave (before anything ran); a
+  // call of the main program's site goes it without looking for the
+  // site's code again.
+  Engine::TFastCalc Fallback(const Operand& o, TVariableList* locals, Engine::TNumber& out, TTypeRec*& type) {
+    E.siteFallback_ = F == nullptr;
+    return E.CallNumber(o, locals, out, type);
+  }
+
+  std::int32_t LastArgEnd(const TFrameCode::CallSite& site) const {
+    // Where CallNumber's arguments leave the parser: the last one's end.
+    const CExpr& last = E.compiled_[static_cast<std::size_t>(site.O->ArgForms.back())];
+    return last.EndIndex;
+  }
+
+  // RunEntered's checks, then the node (RunItems' way for an item reached
+  // through RunBegin).
+  bool Entered(const TFrameCode::Node& n) {
+    const Engine::TNesting nesting(E);
+    if (!nesting.Entered) return false;
+    if (E.Parser.CurrentIndex() != n.S->Start) return E.RunBeginBody(With, Locals(), false, true);
+    return Run(n);
+  }
+
+  // RunIfPart.
+  [[gnu::always_inline]] inline bool Part(const TFrameCode::Node& n, bool skip) {
+    const Stmt& c = *n.S;
+    if (n.K == TFrameCode::Tree) return E.RunIfPart(c, With, Locals(), skip);
+    const Engine::TNesting nesting(E);
+    if (!nesting.Entered) return false;
+    if (E.Parser.CurrentIndex() != c.Start) return E.RunBeginBody(With, Locals(), skip, true);
+    if (skip) {
+      if (!c.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
+      E.Parser.MoveTo(c.End);
+      return true;
+    }
+    return Run(n);
+  }
+
+  // RunNode's simple statement, AssignNode's way: the run line, the
+  // target's checks, the value; anything out of the ordinary goes their
+  // way from the run line on.
+  [[gnu::always_inline]] inline bool Assign(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    E.Parser.MoveTo(n.Start);
+    if (E.ExecRunLine()) return false;
+    // AssignNode's target checks; anything out of the ordinary goes its
+    // way from here.
+    TScVariant* target = n.TargetGlobal ? const_cast<TScVariant*>(n.TargetGlobal) : SlotValue(n.Target - 1);
+    if (n.TargetRef) {
+      if (target->Flags & 1) return E.RunSimpleAfterRunLine(s, With, Locals());
+      target = static_cast<TScVariant*>(target->Ref1);
+    }
+    if (!target || (target->Flags & 1) || !target->VType || target->VType->Kind != n.TargetKind)
+      return E.RunSimpleAfterRunLine(s, With, Locals());
+    const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+    if (x.HasCall) E.Parser.MoveTo(x.EndIndex);
+    Cell c;
+    const Engine::TFastCalc r = x.Integers ? EvalInt(x, c.I) : Eval(x, c);
+    if (r == Engine::TFastCalc::NotHandled) return E.RunSimpleAfterRunLine(s, With, Locals());
+    if (r == Engine::TFastCalc::Failed) return false;
+    E.Parser.MoveTo(x.EndIndex);
+    Store(target, n.TargetKind, x.Kind, c);
+    return true;
+  }
+
+  bool Run(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    switch (n.K) {
+      case TFrameCode::Tree: return E.RunNode(s, With, Locals());
+      case TFrameCode::Block: {
+        // RunItems.
+        for (const std::int32_t k : n.Items) {
+          if (E.Error.ErrorCode != 0) return false;
+          const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
+          E.Parser.MoveTo(item.Start);
+          if (!(item.Entered ? Entered(item) : item.K == TFrameCode::Assign ? Assign(item) : Run(item))) return false;
+          if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
+        }
+        if (E.Error.ErrorCode != 0) return false;
+        E.Parser.MoveTo(s.End - 1);
+        E.Parser.Next();
+        return true;
+      }
+      case TFrameCode::Assign: return Assign(n);
+      case TFrameCode::ProcCall: {
+        E.Parser.MoveTo(s.Start);
+        if (E.ExecRunLine()) return false;
+        Engine::TNumber unused{};
+        TTypeRec* type = nullptr;
+        const Engine::TFastCalc r = Call(C.Calls[static_cast<std::size_t>(n.Call)], unused, type);
+        if (r == Engine::TFastCalc::Done) {
+          E.Parser.MoveTo(s.End);
+          return true;
+        }
+        if (r == Engine::TFastCalc::Failed) return false;
+        E.Parser.MoveTo(s.Start);
+        return E.RunSimpleAfterRunLine(s, With, Locals());
+      }
+      case TFrameCode::While: {
+        // RunNode's while: the condition (its stack asked once per loop),
+        // each pass's run line at the body, the body as RunLoopBlock or
+        // RunLayer runs it, the body skipped once the condition fails.
+        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+        const TFrameCode::Node& body = C.Nodes[static_cast<std::size_t>(n.Then)];
+        const Stmt& bs = *body.S;
+        bool condStackSeen = false;
+        auto condition = [&](bool& value) {
+          Cell v;
+          if ((x.Integers ? EvalInt(x, v.I) : Eval(x, v)) == Engine::TFastCalc::Done) {
+            E.Parser.MoveTo(x.EndIndex);
+            value = v.I != 0;
+            return true;
+          }
+          TScVariant* cond = nullptr;
+          const bool ok = E.Condition(s, With, Locals(), cond, CSTII_do, value, &condStackSeen);
+          if (cond) DestroyCajVariant(cond);
+          return ok;
+        };
+        bool value = false;
+        if (!condition(value)) return false;
+        if (E.Parser.CurrTokenID() != CSTII_do) {
+          E.RunError(&E, 24);
+          return false;
+        }
+        while (value) {
+          E.Parser.MoveTo(bs.Start);
+          if (E.ExecRunLine()) return false;
+          if (bs.K == Stmt::Block) {
+            const Engine::TNesting nesting(E);
+            if (!nesting.Entered || !Run(body)) return false;
+          } else if (!Entered(body)) {
+            return false;
+          }
+          if (!condition(value)) return false;
+        }
+        E.Parser.SetCurrentIndex(bs.Start);
+        // RunEntered's skip.
+        const Engine::TNesting nesting(E);
+        if (!nesting.Entered) return false;
+        if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
+        E.Parser.MoveTo(bs.End);
+        return true;
+      }
+      case TFrameCode::If: {
+        // RunIfNode.
+        E.Parser.MoveTo(s.Start);
+        if (E.ExecRunLine()) return false;
+        bool value = false;
+        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+        Cell c;
+        if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
+          // The condition's end is its then (found when compiled): the
+          // parser moves past it.
+          E.Parser.MoveTo(x.EndIndex + 1);
+          value = c.I != 0;
+        } else {
+          TScVariant* cond = nullptr;
+          const bool ok = E.Condition(s, With, Locals(), cond, CSTII_then, value);
+          if (cond) DestroyCajVariant(cond);
+          if (!ok) return false;
+          if (E.Parser.CurrTokenID() != CSTII_then) {
+            E.RunError(&E, 20);
+            return false;
+          }
+          E.Parser.Next();
+        }
+        const TFrameCode::Node& then = C.Nodes[static_cast<std::size_t>(n.Then)];
+        const TFrameCode::Node* other = n.Else >= 0 ? &C.Nodes[static_cast<std::size_t>(n.Else)] : nullptr;
+        if (value) {
+          if (!Part(then, false)) return false;
+          if (E.Parser.CurrTokenID() == CSTII_else) {
+            if (E.ExecRunLine()) return false;
+            E.Parser.Next();
+            if (other) return Part(*other, true);
+            return E.RunBody(With, Locals(), true);
+          }
+          return true;
+        }
+        if (!Part(then, true)) return false;
+        if (E.Parser.CurrTokenID() == CSTII_else) {
+          E.Parser.Next();
+          if (E.ExecRunLine()) return false;
+          if (other) return Part(*other, false);
+          return E.RunBody(With, Locals(), false);
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result) {
+  // A call of the main program (its operands globals) whose site's frame
+  // the compiled way made: its arguments compiled once as steps on the
+  // globals, the call run as a call step of a body runs it.
+  TCallFrame* site = o.Frame;
+  if (!site || site->Proc != o.Proc) return false;
+  if (!site->SiteTried) {
+    site->SiteTried = true;
+    auto code = std::make_shared<TFrameCode>();
+    code->GlobalCount = Variables.size();
+    TFrameRunner::Compiler c{*this, nullptr, *code};
+    int kind = 0;
+    if (c.CompileCall(o, site->Result != nullptr, kind) < 0) code.reset();
+    site->SiteCode = std::move(code);
+  }
+  const TFrameCode* code = site->SiteCode.get();
+  if (!code || code->GlobalCount != Variables.size()) return false;
+  for (const auto& [at, value] : code->Globals)
+    if (Variables[at].Value != value) return false;
+  TScValueList unused;
+  TFrameRunner runner{*this, *code, nullptr, unused};
+  result = runner.Call(code->Calls[0], out, type);
+  return true;
+}
+
+bool TScPasScript::RunFrameCode(TCallFrame& frame, TScValueList& withList, bool& ok) {
+  const TFrameCode* code = TFrameRunner::CodeOf(*this, frame);
+  if (!code) return false;
+  TFrameRunner runner{*this, *code, &frame, withList};
+  ok = runner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+  return true;
+}
+
+}  // namespace qz::script
