@@ -1854,7 +1854,16 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         EnterBound(scope, s, locals);
         if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
       }
+      bool flatTried = false;
       while (value) {
+        if (scope.tried && !flatTried && withList.empty()) {
+          // Bound: the rest of the loop as one list of steps, if it makes one.
+          flatTried = true;
+          if (const std::shared_ptr<const TFlatProgram> flat = FlatFor(s, locals, true)) {
+            bool stackSeen = false;
+            return RunFlat(*flat, withList, locals, stackSeen);
+          }
+        }
         Parser.MoveTo(body.Start);
         if (ExecRunLine()) return false;
         if (inPlaceCount) {

@@ -50,6 +50,8 @@ enum TPerformType : std::uint8_t {
 enum class TIdMode : std::uint8_t { Read, Reference, Address };
 enum class TIdResult : std::uint8_t { Failed, Stored, New };
 
+struct TFlatProgram;  // script_compiled_flat.cpp
+
 class TScPasScript {
  public:
   explicit TScPasScript(void* id = nullptr);
@@ -631,6 +633,10 @@ class TScPasScript {
     // The loop run (layerRuns_) in which its stack was last asked as a
     // layer of a loop's body.
     mutable std::uint64_t LayerRun = 0;
+    // A loop's remaining passes [1] and a for's body [0] run as one list
+    // of steps with jumps, made for the binding it was made under
+    // (script_compiled_flat.cpp).
+    mutable std::shared_ptr<const TFlatProgram> Flat[2];
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -900,6 +906,13 @@ class TScPasScript {
   // As RunCase, the selector an Integer expression (bound in a loop), the
   // labels Integer literals compared without values made for them.
   bool RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // A bound loop, or the body of a bound for, as one list of steps with
+  // jumps (script_compiled_flat.cpp): nullptr when it does not flatten.
+  // RunFlat runs a while's remaining passes and its end, or one pass of a
+  // for's body (stackSeen as RunLoopBlock's).
+  friend struct TFlatBuilder;
+  std::shared_ptr<const TFlatProgram> FlatFor(const TCompiledStmt& s, TVariableList* locals, bool loop);
+  bool RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   // stackSeen: the stack was already found not exhausted from the frame

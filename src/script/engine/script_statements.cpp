@@ -620,6 +620,8 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   bool inPlaceTried = false, inPlace = false, stackSeen = false;
   const TCompiledStmt* block = nullptr;  // a begin block body's compiled form, found once
   bool blockFound = false, blockStackSeen = false;
+  std::shared_ptr<const TFlatProgram> flat;  // the bound body as one list of steps
+  bool flatTried = false;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -697,8 +699,32 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         }
       }
       if (block) {
-        if (i != from) EnterBound(scope, *block, locals);
-        if (block->K == TCompiledStmt::Block) {
+        if (i != from) {
+          EnterBound(scope, *block, locals);
+          // Bound: the body as one list of steps, if it makes one.
+          if (!flatTried) {
+            flatTried = true;
+            flat = FlatFor(*block, locals, false);
+          }
+        }
+        if (flat) {
+          if (!RunFlat(*flat, withList, locals, blockStackSeen)) {
+            ok = false;
+            break;
+          }
+          if (block->K != TCompiledStmt::Block) {
+            if (Error.ErrorCode != 0) {  // as below
+              ok = false;
+              break;
+            }
+            const std::uint8_t end = Parser.CurrTokenID();
+            if (end != CSTI_SemiColon && end != CSTII_end && end != CSTII_else && end != CSTII_until &&
+                !RunStatements(withList, locals, kSingleStatement)) {
+              ok = false;
+              break;
+            }
+          }
+        } else if (block->K == TCompiledStmt::Block) {
           if (!RunLoopBlock(*block, withList, locals, kCompoundBlock, blockStackSeen)) {
             ok = false;
             break;
