@@ -68,8 +68,14 @@ struct TFlatBuilder {
       WhileFirst,  // an inner while's first condition; Jump when false
       WhileCond,   // a while's condition after a pass; Jump (to its pass) when true
       WhileExit,   // a while's body skipped once its condition is false
+      CaseSelect,  // a case's selector; the whole case RunCaseNode's way when it does not run bound (Jump: its end)
+      CaseArm,     // an arm's run line and labels; Jump past its assignment when it is not run
+      CaseArmEnd,  // after an arm (Jump: the case's end when the walk's arms went on)
+      CaseElse,    // the else part's start; Jump past its assignment when it is skipped or went the layer's way
+      CaseEnd,     // the case's end
       End,
     };
+    std::int32_t Arm = -1;  // CaseArm, CaseArmEnd: the arm
     Kind K = End;
     std::int32_t Depth = 0;  // the nesting the walk is at here, counted from the list's start
     std::int32_t Jump = -1;
@@ -199,6 +205,7 @@ struct TFlatBuilder {
       case TStmt::Block: return Items(c, depth, level);
       case TStmt::If: return If(c, depth, level);
       case TStmt::While: return While(c, depth, level, false);
+      case TStmt::Case: return Case(c, depth);
       default: return false;
     }
   }
@@ -220,6 +227,44 @@ struct TFlatBuilder {
       toEnd.push_back(Add(TOp::ItemEnd, depth, &c));
     }
     Add(TOp::BlockEnd, depth, &b);
+    for (const std::size_t k : toEnd) PatchHere(k);
+    return true;
+  }
+
+  // As RunCaseNode(c) at `depth`: arms and an else part of bound
+  // assignments (each skipped by moving the parser past it).
+  bool Case(const TStmt& c, int depth) {
+    if (c.BoundGen != Gen || c.BoundCond < 0 || c.BoundCalls || c.CondExpr < 0 || c.Arms.empty()) return false;
+    for (const TStmt::TCaseArm& arm : c.Arms) {
+      const TStmt& body = At(arm.Body);
+      if (arm.Body < 0 || !BoundAssign(body) || !body.PlainSkip) return false;
+    }
+    if (c.Else >= 0 && (!BoundAssign(At(c.Else)) || !At(c.Else).PlainSkip)) return false;
+    const std::size_t select = Add(TOp::CaseSelect, depth, &c);
+    Cond(select);
+    if (Ops[select].Expr < 0) return false;
+    std::vector<std::size_t> toEnd{select};
+    for (std::size_t k = 0; k < c.Arms.size(); ++k) {
+      const TStmt& body = At(c.Arms[k].Body);
+      const std::size_t arm = Add(TOp::CaseArm, depth + 1, &c, &body);
+      Ops[arm].Arm = static_cast<std::int32_t>(k);
+      const std::size_t assign = Add(TOp::AssignPart, depth + 1, &body);
+      Ops[assign].To = body.End;
+      Assign(assign);
+      PatchHere(arm);
+      const std::size_t end = Add(TOp::CaseArmEnd, depth, &c, &body);
+      Ops[end].Arm = static_cast<std::int32_t>(k);
+      toEnd.push_back(end);
+    }
+    if (c.Else >= 0) {
+      const TStmt& body = At(c.Else);
+      const std::size_t start = Add(TOp::CaseElse, depth + 1, &c, &body);
+      const std::size_t assign = Add(TOp::AssignPart, depth + 1, &body);
+      Ops[assign].To = body.End;
+      Assign(assign);
+      PatchHere(start);
+    }
+    Add(TOp::CaseEnd, depth, &c);
     for (const std::size_t k : toEnd) PatchHere(k);
     return true;
   }
@@ -271,6 +316,13 @@ struct TFlatProgram {
   std::vector<TFlatBuilder::TOp> Ops;
   std::vector<TFlatStep> Steps;
   std::vector<const TFlatBuilder::TStmt*> Stmts;
+  // Where the bindings were last found to hold: nothing may have changed
+  // a slot or bound anything again while touch_ and boundGen_ stay, from
+  // this frame over these locals (a for runs the list once per pass).
+  mutable std::uint64_t HeldTouch = 0;
+  mutable std::uint32_t HeldGen = 0;
+  mutable const void* HeldFrame = nullptr;
+  mutable const void* HeldLocals = nullptr;
 };
 
 std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s, TVariableList* locals, bool loop) {
@@ -288,7 +340,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
       ok = s.K == TCompiledStmt::While && b.While(s, 0, 0, true);
     } else if (s.K == TCompiledStmt::Block) {
       ok = b.Items(s, 1, 0);  // as RunLoopBlock
-    } else if (s.K == TCompiledStmt::If || s.K == TCompiledStmt::While) {
+    } else if (s.K == TCompiledStmt::If || s.K == TCompiledStmt::While || s.K == TCompiledStmt::Case) {
       ok = b.Node(s, 1, 0);  // as the for's nesting and RunLayerNode
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
@@ -392,26 +444,29 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   // (touch_) or bound anything again (boundGen_). Otherwise each
   // statement asks BoundFor as the layers do.
   const TFlatStep* const steps = p.Steps.data();
-  std::uint64_t heldTouch = touch_ - 1;
-  std::uint32_t heldGen = 0;
   const auto holds = [&]() -> bool {
-    if (touch_ == heldTouch && boundGen_ == heldGen) return true;
+    if (touch_ == p.HeldTouch && boundGen_ == p.HeldGen && bound_ == p.HeldFrame && locals == p.HeldLocals)
+      return true;
     const TBoundFrame* f = bound_;
     if (!f || f->Gen != p.Gen || p.Stmts.empty() || !BoundFor(*p.Stmts.front(), locals)) return false;
     for (const TStmt* c : p.Stmts)
       if (c->BoundGen != p.Gen) return false;
-    heldTouch = touch_;
-    heldGen = boundGen_;
+    p.HeldTouch = touch_;
+    p.HeldGen = boundGen_;
+    p.HeldFrame = f;
+    p.HeldLocals = locals;
     return true;
   };
   static const void* const kOps[] = {
       &&pass,      &&item_start, &&assign, &&assign,      &&enter,      &&if_cond,    &&else_skip,
-      &&else_skip, &&item_end,   &&block_end, &&while_cond, &&while_cond, &&while_exit, &&end,
+      &&else_skip, &&item_end,   &&block_end, &&while_cond, &&while_cond, &&while_exit, &&case_select,
+      &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end,
   };
   static_assert(TOp::Pass == 0 && TOp::ItemStart == 1 && TOp::AssignItem == 2 && TOp::AssignPart == 3 &&
                 TOp::Enter == 4 && TOp::IfCond == 5 && TOp::ThenDone == 6 && TOp::ElseStart == 7 &&
                 TOp::ItemEnd == 8 && TOp::BlockEnd == 9 && TOp::WhileFirst == 10 && TOp::WhileCond == 11 &&
-                TOp::WhileExit == 12 && TOp::End == 13);
+                TOp::WhileExit == 12 && TOp::CaseSelect == 13 && TOp::CaseArm == 14 && TOp::CaseArmEnd == 15 &&
+                TOp::CaseElse == 16 && TOp::CaseEnd == 17 && TOp::End == 18);
   static const void* const kStep[] = {
       &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&refused,
       QZ_FLAT_ROW(add), QZ_FLAT_ROW(subtract), QZ_FLAT_ROW(multiply), QZ_FLAT_ROW(bit_and), QZ_FLAT_ROW(bit_or),
@@ -431,6 +486,9 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   std::int64_t value = 0;
   TScVariant* target = nullptr;
   bool flag = false;
+  // The case running: its selector, an arm taken, the arm's labels met.
+  std::int64_t selector = 0;
+  bool matched = false, branch = false;
   const TOp* const ops = p.Ops.data();
   const TOp* o = ops;
   QZ_FLAT_GO();
@@ -627,6 +685,83 @@ while_exit: {
   ++o;
   QZ_FLAT_GO();
 }
+  // A case (RunCaseNode): the selector from the list's steps, then each
+  // arm's run line at its first label, its labels compared, its
+  // assignment run or passed over.
+case_select:
+  if (holds()) QZ_FLAT_EVAL(o->Expr, case_selected, case_node);
+case_node:
+  // Nothing ran yet: the whole case as RunCaseNode runs it.
+  BeginNesting = base + o->Depth;
+  if (!RunCaseNode(*o->S, withList, locals)) return false;
+  o = ops + o->Jump;
+  QZ_FLAT_GO();
+case_selected:
+  selector = acc;
+  matched = false;
+  ++o;
+  QZ_FLAT_GO();
+case_arm: {
+  const TStmt::TCaseArm& arm = o->S->Arms[static_cast<std::size_t>(o->Arm)];
+  Parser.MoveTo(arm.LabelAt);
+  BeginNesting = base + o->Depth - 1;
+  if (ExecRunLine()) return false;
+  branch = false;
+  for (const std::int32_t label : arm.Values) branch = branch || label == selector;
+  Parser.SetCurrentIndex(o->P->Start);
+  if (branch && !matched) {
+    ++o;  // its assignment
+    QZ_FLAT_GO();
+  }
+  Parser.MoveTo(o->P->End);  // passed over
+  o = ops + o->Jump;
+  QZ_FLAT_GO();
+}
+case_arm_end:
+  if (branch) matched = true;
+  if (Parser.CurrentIndex() != o->P->End) {
+    // Somewhere else than expected: the walk's arms go on from there.
+    BeginNesting = base + o->Depth;
+    if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+    TScVariant* sel = NewValue(tLongInt);
+    SetInteger(sel, static_cast<std::int32_t>(selector));
+    const bool ok = RunCaseArms(withList, locals, sel, matched);
+    DestroyCajVariant(sel);
+    if (!ok) return false;
+    o = ops + o->Jump;
+    QZ_FLAT_GO();
+  }
+  if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+  ++o;
+  QZ_FLAT_GO();
+case_else:
+  // As RunIfPart: the else part skipped when an arm ran, otherwise run.
+  Parser.SetCurrentIndex(o->S->ElseBody);
+  if (Parser.CurrentIndex() != o->P->Start) {
+    BeginNesting = base + o->Depth - 1;
+    if (!RunIfPart(*o->P, withList, locals, matched)) return false;
+    o = ops + o->Jump;
+    QZ_FLAT_GO();
+  }
+  if (matched) {
+    Parser.SetCurrentIndex(o->P->End);
+    o = ops + o->Jump;
+    QZ_FLAT_GO();
+  }
+  ++o;  // its assignment
+  QZ_FLAT_GO();
+case_end:
+  if (o->S->Else >= 0) {
+    if (Parser.CurrTokenID() == CSTI_SemiColon) Parser.Next();
+    if (Parser.CurrTokenID() != CSTII_end) {
+      RunError(this, 26);
+      return false;
+    }
+  }
+  Parser.SetCurrentIndex(o->S->End);
+  ++o;
+  QZ_FLAT_GO();
+
 end:
   return true;
 
