@@ -1624,7 +1624,42 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       // a term of a gathered append calls a function whose own append is gathered (the outer text kept)
       "var s0, s1: string; i1: Integer; function F(k: Integer): Integer;"
       " begin s0 := s0 + IntToStr(StrToInt(IntToStr(i1))); Result := 0; end;"
-      " begin s0 := 'ab1c'; s1 := 'x'; i1 := 3; s1 := s1 + StrGet(s0, F(10) + 1) + 'q'; WriteLn(s1 + ' ' + s0); end.",
+      " begin s0 := 'ab1c'; s1 := 'x'; i1 := 3; s1 := s1 + StrGet(s0, F(10) + 1) + 'q'; WriteLn(s1 + ' ' + s0); end.",      // loops run as one list of steps: a sieve (a while in an if in a while, Boolean elements), an
+      // insertion sort (a while whose body is an if, in a for's block) with a case after it, an if-else
+      // chain in a while, a for whose body is a case with a list of labels and an else part
+      "var i, j, n, m: Integer; p: array of Boolean; begin m := 60; SetArrayLength(p, m + 1); for i := 2 to m do"
+      " p[i] := True; i := 2; while i * i <= m do begin if p[i] then begin j := i * i; while j <= m do begin"
+      " p[j] := False; j := j + i; end; end; i := i + 1; end; n := 0; for i := 2 to m do if p[i] then n := n + 1"
+      " else n := n - 1; WriteLn(IntToStr(n)); end.",
+      "var i, j, t, n, x: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 30); x := 11; n := 0;"
+      " for i := 0 to 29 do begin x := (x * 1103 + 12345) mod 4093; a[i] := x; end; for i := 1 to 29 do begin"
+      " t := a[i]; j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1;"
+      " go := j >= 0; end else go := False; a[j + 1] := t; case a[i] mod 4 of 0: n := n + 1; 1, 2: n := n - a[i] div 7;"
+      " else n := n + 3; end; end; i := 0; while i < 12 do begin if i mod 4 = 0 then n := n + 1 else if i mod 4 = 1"
+      " then begin n := n * 2; end else if i mod 4 = 2 then n := n - 3; i := i + 1; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(a[0]) + ' ' + IntToStr(a[29])); end.",
+      // ... with an index out of range in a nested if's condition (the guard left out), a division by zero in
+      // a case arm and in a case's selector, an element target out of range in a nested while, a division by
+      // zero in an inner while's condition
+      "var i, j, t: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 6); for i := 0 to 5 do"
+      " a[i] := 9 - i; i := 1; while i < 6 do begin t := a[i]; j := i - 1; go := True; while go do if a[j] > t"
+      " then begin a[j + 1] := a[j]; j := j - 1; end else go := False; a[j + 1] := t; i := i + 1; end; end.",
+      "var i, n: Integer; begin n := 0; for i := 5 downto 0 do case i mod 3 of 0: n := n + 10 div i; 1: n := n - 1;"
+      " else n := n + 2; end; end.",
+      "var i, n: Integer; begin n := 0; for i := 5 downto 0 do case 12 div (i - 2) of 3, 4: n := n + 1; else n := n - i;"
+      " end; end.",
+      "var i, j: Integer; a: array of Integer; begin SetArrayLength(a, 8); i := 0; while i < 4 do begin if i > 1 then"
+      " begin j := 0; while j < 3 do begin a[i * 3 + j] := a[i] + j; j := j + 1; end; end; i := i + 1; end; end.",
+      "var i, j, n: Integer; begin n := 0; i := 3; while i > -2 do begin j := 0; while j < 12 div i do begin"
+      " n := n + j; j := j + 1; end; i := i - 1; end; end.",
+      // a loop's list in a recursive function (a frame per depth, the list run again at each), the
+      // recursion's last call dividing by zero inside the list
+      "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
+      " begin if j = 1 then h := h + k else h := h - 1; j := j + 1; end; if k > 0 then Result := D(k - 1) + h"
+      " else Result := h; end; begin n := D(200); WriteLn(IntToStr(n)); end.",
+      "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
+      " begin if j = 1 then h := h + 100 div k else h := h - 1; j := j + 1; end; if k > 0 then Result := D(k - 1) + h"
+      " else Result := h; end; begin n := D(50); WriteLn(IntToStr(n)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1695,6 +1730,11 @@ TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheToken
       " for i := 1 to 20 do m[n mod 3][i mod 3] := m[n mod 3][i mod 3] + n; for i := 1 to 20 do p[n mod 3].X := p[n mod 3].X + n;"
       " for i := 1 to 20 do d[n mod 3][i mod 2] := d[n mod 3][i mod 2] + n * 0.5;"
       " WriteLn(IntToStr(m[1][1] + m[1][2] * 3) + ' ' + IntToStr(p[1].X) + ' ' + FloatToStr(d[1][0] + d[1][1] * 3)); end.",
+      // loops run as one list of steps: an inner while in an if, a case in a for, each reading the variable
+      "var i, j, n, t: Integer; a: array of Integer; begin SetArrayLength(a, 8); n := 2; t := 0; i := 0; while i < 8 do"
+      " begin if i mod 2 = 0 then begin j := 0; while j < 3 do begin a[i] := a[i] + n; t := t + n mod 5; j := j + 1;"
+      " end; end else t := t - n; i := i + 1; end; for i := 1 to 12 do case (n + i) mod 3 of 0: t := t + n; 1: t := t - 1;"
+      " else a[i mod 8] := a[i mod 8] + n; end; WriteLn(IntToStr(t) + ' ' + IntToStr(a[0] + a[7] * 3) + ' ' + IntToStr(n)); end.",
   };
   for (const char* text : texts) {
     for (const bool keeps : {false, true}) {
@@ -1869,7 +1909,16 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " if i mod 2 = 0 then begin n := n + i; i := i + 1; end else i := i + 1; end else go := False;"
       " for j := 1 to 3 do if j > 1 then begin n := n - j; if n < 0 then n := 0; end else n := n + 5;"
       " repeat if n > 2 then begin n := n - 2; end; i := i - 1; until i < 2; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers}) {
+  // Loops run as one list of steps: a while in an if in a while, a for's
+  // block holding a while whose body is an if, a case of assignments.
+  const char* lists =
+      "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 6); n := 0; for i := 0 to 5 do"
+      " a[i] := (i * 7) mod 5; i := 2; while i < 5 do begin if a[i] > 0 then begin j := 0; while j < i do begin"
+      " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 5 do begin t := a[i];"
+      " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
+      " else go := False; a[j + 1] := t; end; for i := 0 to 5 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
+      " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, lists}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
