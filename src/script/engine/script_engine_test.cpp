@@ -1648,6 +1648,9 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " else n := n + 2; end; end.",
       "var i, n: Integer; begin n := 0; for i := 5 downto 0 do case 12 div (i - 2) of 3, 4: n := n + 1; else n := n - i;"
       " end; end.",
+      // a label met again in a later arm (the first arm of it runs), a case whose arms all pass over
+      "var i, n: Integer; begin n := 0; for i := 1 to 9 do case i mod 3 of 0: n := n + 1; 0, 1: n := n + 10; 2, 1: n := n * 2;"
+      " end; for i := 1 to 4 do case i of 7: n := n - 1; end; WriteLn(IntToStr(n)); end.",
       "var i, j: Integer; a: array of Integer; begin SetArrayLength(a, 8); i := 0; while i < 4 do begin if i > 1 then"
       " begin j := 0; while j < 3 do begin a[i * 3 + j] := a[i] + j; j := j + 1; end; end; i := i + 1; end; end.",
       "var i, j, n: Integer; begin n := 0; i := 3; while i > -2 do begin j := 0; while j < 12 div i do begin"
