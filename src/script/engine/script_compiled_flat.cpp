@@ -598,23 +598,38 @@ cond_slow: {
     return false;
 }
 cond_have:
+  if (o->K == TOp::WhileCond) {
+    // The next pass (its first step a pass's run line), or on after the loop.
+    if (flag) {
+      o = ops + o->Jump;
+      goto pass;
+    }
+    ++o;
+    goto while_exit;
+  }
   if (o->K == TOp::IfCond) {
     if (Parser.CurrTokenID() != CSTII_then) {
       RunError(this, 20);
       return false;
     }
     Parser.Next();
-    o = flag ? o + 1 : ops + o->Jump;
-  } else if (o->K == TOp::WhileFirst) {
-    if (Parser.CurrTokenID() != CSTII_do) {
-      RunError(this, 24);
-      return false;
+    if (flag) {
+      ++o;
+      QZ_FLAT_GO();
     }
-    o = flag ? o + 1 : ops + o->Jump;
-  } else {
-    o = flag ? ops + o->Jump : o + 1;
+    o = ops + o->Jump;
+    goto else_skip;  // ElseStart
   }
-  QZ_FLAT_GO();
+  if (Parser.CurrTokenID() != CSTII_do) {
+    RunError(this, 24);
+    return false;
+  }
+  if (flag) {
+    ++o;
+    goto pass;
+  }
+  o = ops + o->Jump;
+  goto while_exit;
 
 else_skip: {
   // The part not taken skipped as RunLayer skips it, one level deeper.

@@ -52,7 +52,8 @@ constexpr int kMaxStatementDepth = 64;
 // it with the top of its stack kept apart: an operand loaded (the value
 // before it spilled to the stack first), an operator taking its right side
 // straight from a value or a literal, or from the loaded value with its
-// left side off the stack.
+// left side off the stack. script_compiled_flat.cpp reads the codes kLoad
+// to kElement by these values: new codes go after kElement.
 enum BoundCode : std::uint8_t {
   kLoad,
   kSpill,
