@@ -416,7 +416,8 @@ namespace {
   } while (0)
 #define QZ_FLAT_GO() goto* kOps[o->K]
 
-bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen) {
+bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen,
+                           TFlatPasses* passes) {
   using TOp = TFlatBuilder::TOp;
   using TStmt = TCompiledStmt;
   if (!stackSeen) {
@@ -778,7 +779,28 @@ case_end:
   QZ_FLAT_GO();
 
 end:
-  return true;
+  if (!passes) return true;
+  {
+    // The rest of a for's pass as RunFor runs it, then its next pass: the
+    // run line, the variable set.
+    TFlatPasses& f = *passes;
+    BeginNesting = base;
+    if (f.Single) {
+      if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
+      const std::uint8_t t = Parser.CurrTokenID();
+      if (t != CSTI_SemiColon && t != CSTII_end && t != CSTII_else && t != CSTII_until &&
+          !RunStatements(withList, locals, kSingleStatement))
+        return false;
+    }
+    const bool brk = Parser.CurrTokenID() == CSTII_break;
+    Parser.SetCurrentIndex(f.Body);
+    if (brk || f.I == f.To) return true;
+    f.I += f.Step;
+    if (ExecRunLine()) return false;
+    SetInteger(f.Var, static_cast<std::int32_t>(f.I));
+  }
+  o = ops;
+  QZ_FLAT_GO();
 
   // The expression steps.
 load_integer:

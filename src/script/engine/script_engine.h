@@ -912,7 +912,17 @@ class TScPasScript {
   // for's body (stackSeen as RunLoopBlock's).
   friend struct TFlatBuilder;
   std::shared_ptr<const TFlatProgram> FlatFor(const TCompiledStmt& s, TVariableList* locals, bool loop);
-  bool RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen);
+  // A for's passes from the one whose run line ran and whose variable was
+  // set (I) to its last (To): RunFlat runs the body's list for each, as
+  // RunFor runs its body (Single: a body other than a begin block).
+  struct TFlatPasses {
+    TScVariant* Var;
+    std::int64_t I, To, Step;
+    int Body;
+    bool Single;
+  };
+  bool RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen,
+               TFlatPasses* passes = nullptr);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   // stackSeen: the stack was already found not exhausted from the frame

@@ -708,23 +708,12 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           }
         }
         if (flat) {
-          if (!RunFlat(*flat, withList, locals, blockStackSeen)) {
-            ok = false;
-            break;
-          }
-          if (block->K != TCompiledStmt::Block) {
-            if (Error.ErrorCode != 0) {  // as below
-              ok = false;
-              break;
-            }
-            const std::uint8_t end = Parser.CurrTokenID();
-            if (end != CSTI_SemiColon && end != CSTII_end && end != CSTII_else && end != CSTII_until &&
-                !RunStatements(withList, locals, kSingleStatement)) {
-              ok = false;
-              break;
-            }
-          }
-        } else if (block->K == TCompiledStmt::Block) {
+          // This pass and the rest as the list runs them.
+          TFlatPasses passes{var, i, to, step, body, block->K != TCompiledStmt::Block};
+          ok = RunFlat(*flat, withList, locals, blockStackSeen, &passes);
+          break;
+        }
+        if (block->K == TCompiledStmt::Block) {
           if (!RunLoopBlock(*block, withList, locals, kCompoundBlock, blockStackSeen)) {
             ok = false;
             break;
