@@ -1856,6 +1856,45 @@ TEST(ScriptRunLine, AHookBehindAFlagRunsOnlyWhileTheFlagIsRaisedAndStopsWhereAnE
   gMarked = nullptr;
 }
 
+TEST(ScriptCompiledExpressions, AHookStoppingInsideALoopsListStopsAtTheWalksToken) {
+  // Loops run as one list of steps (a while in an if in a while, a for's
+  // block holding a while whose body is an if, a case in a for): the
+  // host's hook stops the run at its k-th call, both ways at the same
+  // token after the same statements.
+  const char* text =
+      "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 8); n := 0; for i := 0 to 7 do"
+      " a[i] := (i * 5) mod 7; i := 2; while i < 6 do begin if a[i] > 1 then begin j := 0; while j < i do begin"
+      " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 7 do begin t := a[i];"
+      " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
+      " else go := False; a[j + 1] := t; end; for i := 0 to 7 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
+      " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
+  int total = 0;
+  {
+    TestHost counted;
+    counted.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+      ++total;
+      return 0;
+    };
+    ASSERT_EQ(counted.Run(text), 0);
+  }
+  ASSERT_GT(total, 100);
+  for (int k = 1; k <= total; k += 3) {
+    SCOPED_TRACE(k);
+    int walkedCalls = 0, compiledCalls = 0;
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    walked.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++walkedCalls == k ? kStopCode : 0; };
+    TestHost compiled;
+    compiled.Engine.RunLineKeepsValues = true;
+    compiled.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++compiledCalls == k ? kStopCode : 0; };
+    ASSERT_EQ(walked.Run(text), kStopCode);
+    ASSERT_EQ(compiled.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(compiledCalls, walkedCalls);
+    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+  }
+}
+
 TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   // The step limit and the nesting limit end a run where the token walk
   // ends it, whatever statement the limit falls on.
@@ -1993,7 +2032,11 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       " begin SetArrayLength(a, 2); SetArrayLength(a[0], 2); SetArrayLength(a[1], 2); n := D(0); end.",
       // the recursion inside a nested block of a loop's if
       "var n: Integer; function D(k: Integer): Integer; var j: Integer; begin j := 0; while j < 2 do"
-      " if j = 1 then begin Result := D(k + 1); j := 2; end else j := j + 1; end; begin n := D(0); end."};
+      " if j = 1 then begin Result := D(k + 1); j := 2; end else j := j + 1; end; begin n := D(0); end.",
+      // a loop run as one list of steps at every depth before the recursive call
+      "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
+      " begin if j = 1 then h := h + k else h := h - 1; j := j + 1; end; Result := D(k + 1) + h; end;"
+      " begin n := D(0); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));
