@@ -29,7 +29,8 @@ constexpr std::size_t kFlatStack = 32;
 
 // The list's own codes: a load from a place (1 Integer, 2 Boolean, 3 the
 // literal), the spill, the negation, an Integer array's element at the
-// loaded index, each operator from kFlatAdd to kFlatLessEqual with its
+// loaded index, an element path (Src: kElementTwo 1, kElementBoolean 2;
+// Imm the record field, -1 none), each operator from kFlatAdd to kFlatLessEqual with its
 // right side's place (0 the stack, 1 Integer, 2 Boolean, 3 the literal),
 // the end.
 enum : std::uint8_t {
@@ -39,6 +40,7 @@ enum : std::uint8_t {
   fSpill = 4,
   fNegate = 5,
   fElement = 6,
+  fElementPath = 7,
   fBinary = 8,
   fEnd = fBinary + (kFlatLessEqual - kFlatAdd + 1) * 4,
 };
@@ -47,6 +49,7 @@ enum : std::uint8_t {
 
 struct TFlatStep {
   std::uint8_t Code = 0;
+  std::uint8_t Src = 0;
   std::int32_t Imm = 0;
   const TScVariant* V = nullptr;
 };
@@ -85,8 +88,11 @@ struct TFlatBuilder {
     // The statement's expression (or condition) and an element target's
     // index as the list's own steps (offsets into TFlatProgram::Steps, -1
     // where they go EvalSteps' way), and the target's shape.
-    std::int32_t Expr = -1, Index = -1;
-    enum Target : std::uint8_t { Plain, OneElement, Path } To2 = Plain;
+    std::int32_t Expr = -1, Index = -1, Index2 = -1;
+    enum Target : std::uint8_t { Plain, OneElement, Path, Steps } To2 = Plain;
+    // Path: the record type and field of a path ending in a field.
+    const TTypeRec* Record = nullptr;
+    std::int32_t Field = -1;
   };
 
   TScPasScript& E;
@@ -121,6 +127,10 @@ struct TFlatBuilder {
         if (b.Src == 0) --depth;
       } else if (b.Code == kFlatElement && b.Src == 0 && b.Imm < 0) {
         f.Code = fElement;
+      } else if (b.Code == kFlatElement && b.Src <= 3) {
+        f.Code = fElementPath;
+        f.Src = b.Src;
+        if (b.Src & 1) --depth;  // the row's index off the stack
       } else {
         ok = false;
       }
@@ -172,9 +182,19 @@ struct TFlatBuilder {
       o.To2 = TOp::Plain;
     } else if (c.BoundIndex2 < 0 && c.BoundField < 0) {
       o.Index = Translate(c.BoundIndex, c.BoundIndexEnd);
-      o.To2 = o.Index >= 0 ? TOp::OneElement : TOp::Path;
+      o.To2 = o.Index >= 0 ? TOp::OneElement : TOp::Steps;
     } else {
-      o.To2 = TOp::Path;
+      // As BoundStore finds an element path: each index, each value on
+      // the way writable, the field of the element's record.
+      const auto& path = E.compiled_[static_cast<std::size_t>(c.Target)].Operands;
+      o.Index = Translate(c.BoundIndex, c.BoundIndexEnd);
+      o.Index2 = c.BoundIndex2 >= 0 ? Translate(c.BoundIndex2, c.BoundIndex2End) : -1;
+      o.To2 = TOp::Steps;
+      if (!path.empty() && o.Index >= 0 && (c.BoundIndex2 < 0 || o.Index2 >= 0)) {
+        o.Record = path[0].RecordType;
+        o.Field = path[0].FieldIndex;
+        o.To2 = TOp::Path;
+      }
     }
   }
   void Cond(std::size_t k) {
@@ -469,7 +489,7 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
                 TOp::WhileExit == 12 && TOp::CaseSelect == 13 && TOp::CaseArm == 14 && TOp::CaseArmEnd == 15 &&
                 TOp::CaseElse == 16 && TOp::CaseEnd == 17 && TOp::End == 18);
   static const void* const kStep[] = {
-      &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&refused,
+      &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&element_path,
       QZ_FLAT_ROW(add), QZ_FLAT_ROW(subtract), QZ_FLAT_ROW(multiply), QZ_FLAT_ROW(bit_and), QZ_FLAT_ROW(bit_or),
       QZ_FLAT_ROW(bit_xor), QZ_FLAT_ROW(int_div), QZ_FLAT_ROW(int_mod), QZ_FLAT_ROW(bool_and),
       QZ_FLAT_ROW(bool_or), QZ_FLAT_ROW(bool_xor), QZ_FLAT_ROW(greater), QZ_FLAT_ROW(less), QZ_FLAT_ROW(equal),
@@ -514,7 +534,7 @@ assign:
   Parser.SetCurrentIndex(o->S->Start);
   BeginNesting = base + o->Depth;
   if (ExecRunLine()) return false;
-  if (o->Expr >= 0 && o->To2 != TOp::Path && holds()) QZ_FLAT_EVAL(o->Expr, assign_value, assign_slow);
+  if (o->Expr >= 0 && o->To2 != TOp::Steps && holds()) QZ_FLAT_EVAL(o->Expr, assign_value, assign_slow);
   if (const TBoundFrame* f = BoundFor(*o->S, locals)) {
     const TStmt& c = *o->S;
     std::int64_t v = 0;
@@ -531,7 +551,35 @@ assign_value:
     target = o->S->BoundTarget;
     goto assign_store;
   }
+  if (o->To2 == TOp::Path) QZ_FLAT_EVAL(o->Index, path_first, assign_slow);
   QZ_FLAT_EVAL(o->Index, assign_element, assign_slow);
+path_first: {
+  // As BoundElement for a target: the element, the element of that
+  // element, the record's field, each writable; then the kind bound.
+  const TScValueList* items = o->S->BoundTarget->List();
+  if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) goto assign_slow;
+  target = (*items)[static_cast<std::size_t>(acc)];
+  if (!target || !target->VType || (target->Flags & 1)) goto assign_slow;
+  if (o->Index2 < 0) goto path_field;
+  if (target->VType->Kind != vkArray) goto assign_slow;
+  QZ_FLAT_EVAL(o->Index2, path_second, assign_slow);
+}
+path_second: {
+  const TScValueList* items = target->List();
+  if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) goto assign_slow;
+  target = (*items)[static_cast<std::size_t>(acc)];
+  if (!target || !target->VType || (target->Flags & 1)) goto assign_slow;
+}
+path_field:
+  if (o->Field >= 0) {
+    const TScValueList* fields = target->List();
+    if (target->VType != o->Record || !fields || static_cast<std::size_t>(o->Field) >= fields->size())
+      goto assign_slow;
+    target = (*fields)[static_cast<std::size_t>(o->Field)];
+    if (!target || !target->VType || (target->Flags & 1)) goto assign_slow;
+  }
+  if (target->VType->Kind != o->S->BoundKind) goto assign_slow;
+  goto assign_store;
 assign_element: {
   // As BoundStore's one index.
   const TStmt& c = *o->S;
@@ -824,6 +872,36 @@ element: {
   const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
   if (!item || !item->VType || item->VType->Kind != vkLongInt) goto* evalFailed;
   acc = item->N.i32;
+  QZ_FLAT_NEXT();
+}
+element_path: {
+  // As EvalSteps' element path.
+  const TScVariant* from = sp->V;
+  if (sp->Src & 1) {
+    const std::int64_t row = stack[--top];
+    const TScValueList* rows = from->List();
+    if (!rows || row < 0 || static_cast<std::uint64_t>(row) >= rows->size()) goto* evalFailed;
+    from = (*rows)[static_cast<std::size_t>(row)];
+    if (!from || !from->VType || from->VType->Kind != vkArray) goto* evalFailed;
+  }
+  const TScValueList* items = from->List();
+  if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) goto* evalFailed;
+  const TScVariant* item = (*items)[static_cast<std::size_t>(acc)];
+  if (sp->Imm >= 0) {
+    if (!item || !item->VType || item->VType != from->VType->ExtType || item->VType->Kind != vkRecord)
+      goto* evalFailed;
+    const TScValueList* fields = item->List();
+    if (!fields || static_cast<std::size_t>(sp->Imm) >= fields->size()) goto* evalFailed;
+    item = (*fields)[static_cast<std::size_t>(sp->Imm)];
+  }
+  if (!item || !item->VType) goto* evalFailed;
+  if (sp->Src & 2) {
+    if (item->VType->Kind != vkBoolean) goto* evalFailed;
+    acc = item->N.u8 ? 1 : 0;
+  } else {
+    if (item->VType->Kind != vkLongInt) goto* evalFailed;
+    acc = item->N.i32;
+  }
   QZ_FLAT_NEXT();
 }
   QZ_FLAT_BINARY(add, acc = static_cast<std::int32_t>(ua + ub))

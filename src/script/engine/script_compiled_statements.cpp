@@ -53,7 +53,8 @@ constexpr int kMaxStatementDepth = 64;
 // before it spilled to the stack first), an operator taking its right side
 // straight from a value or a literal, or from the loaded value with its
 // left side off the stack. script_compiled_flat.cpp reads the codes kLoad
-// to kElement by these values: new codes go after kElement.
+// to kElement and the element shapes below by these values: new codes go
+// after kElement.
 enum BoundCode : std::uint8_t {
   kLoad,
   kSpill,

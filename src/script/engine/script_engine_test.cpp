@@ -1648,6 +1648,19 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " else n := n + 2; end; end.",
       "var i, n: Integer; begin n := 0; for i := 5 downto 0 do case 12 div (i - 2) of 3, 4: n := n + 1; else n := n - i;"
       " end; end.",
+      // element paths in a loop's list: fields of records in an array, a grid of Integers, a grid of
+      // Booleans, read and assigned; then a row out of range as a target and as an operand
+      "type TR = record X, Y: Integer; end; var i, n: Integer; m: array of array of Integer; p: array of TR;"
+      " q: array of array of Boolean; begin SetArrayLength(m, 3); SetArrayLength(p, 4); SetArrayLength(q, 2);"
+      " for i := 0 to 2 do SetArrayLength(m[i], 3); SetArrayLength(q[0], 2); SetArrayLength(q[1], 2); n := 0;"
+      " for i := 1 to 20 do begin p[i mod 4].X := p[i mod 4].X + i mod 7; p[(i + 1) mod 4].Y := p[i mod 4].X -"
+      " m[i mod 3][(i + 1) mod 3]; m[i mod 3][i mod 2] := m[i mod 3][i mod 2] + p[i mod 4].Y;"
+      " q[i mod 2][(i div 2) mod 2] := m[i mod 3][0] > 3; if q[1][i mod 2] then n := n + p[3].Y else n := n - 1; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m[2][1]) + ' ' + IntToStr(p[1].X)); end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 3); for i := 0 to 2 do"
+      " SetArrayLength(m[i], 2); n := 0; for i := 0 to 5 do begin m[i][1] := n; n := n + 1; end; end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 3); for i := 0 to 2 do"
+      " SetArrayLength(m[i], 2); n := 0; i := 0; while i < 6 do begin n := n + m[i][i mod 2]; i := i + 1; end; end.",
       // a label met again in a later arm (the first arm of it runs), a case whose arms all pass over
       "var i, n: Integer; begin n := 0; for i := 1 to 9 do case i mod 3 of 0: n := n + 1; 0, 1: n := n + 10; 2, 1: n := n * 2;"
       " end; for i := 1 to 4 do case i of 7: n := n - 1; end; WriteLn(IntToStr(n)); end.",
