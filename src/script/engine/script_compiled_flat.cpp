@@ -93,6 +93,9 @@ struct TFlatBuilder {
     // Path: the record type and field of a path ending in a field.
     const TTypeRec* Record = nullptr;
     std::int32_t Field = -1;
+    // Enter: the part is RunIfPart's (a statement below RunNode), not
+    // RunLayer's.
+    bool NodeWay = false;
   };
 
   TScPasScript& E;
@@ -203,35 +206,39 @@ struct TFlatBuilder {
     o.Expr = Translate(o.S->BoundCond, o.S->BoundCondEnd);
   }
 
-  // As RunLayer(p, skip = false) called at `depth`.
-  bool Part(const TStmt& p, int depth, int level) {
+  // As RunLayer(p, skip = false), or RunIfPart(p, false) when `node`,
+  // called at `depth`.
+  bool Part(const TStmt& p, int depth, int level, bool node) {
     const std::size_t enter = Add(TOp::Enter, depth + 1, nullptr, &p);
-    if (!Node(p, depth + 1, level + 1)) return false;
+    Ops[enter].NodeWay = node;
+    if (!Node(p, depth + 1, level + 1, node)) return false;
     PatchHere(enter);
     return true;
   }
 
-  // As RunLayerNode(c) at `depth`.
-  bool Node(const TStmt& c, int depth, int level) {
+  // As RunLayerNode(c) at `depth`, or RunNode(c) when `node` (the ways
+  // below RunNode: RunIfNode, RunItems, RunEntered, RunIfPart).
+  bool Node(const TStmt& c, int depth, int level, bool node) {
     if (level > kMaxLevels || Ops.size() > kMaxOps) return false;
     switch (c.K) {
       case TStmt::Simple: {
         if (!BoundAssign(c)) return false;
         const std::size_t k = Add(TOp::AssignPart, depth, &c);
-        Ops[k].To = E.compiled_[static_cast<std::size_t>(c.Expr)].EndIndex;
+        Ops[k].To = node ? c.End : E.compiled_[static_cast<std::size_t>(c.Expr)].EndIndex;
         Assign(k);
         return true;
       }
-      case TStmt::Block: return Items(c, depth, level);
-      case TStmt::If: return If(c, depth, level);
+      case TStmt::Block: return Items(c, depth, level, node);
+      case TStmt::If: return If(c, depth, level, node);
       case TStmt::While: return While(c, depth, level, false);
       case TStmt::Case: return Case(c, depth);
       default: return false;
     }
   }
 
-  // As RunLayerItems(b) at `depth` (a compound block).
-  bool Items(const TStmt& b, int depth, int level) {
+  // As RunLayerItems(b), or RunItems(b) when `node`, at `depth` (a
+  // compound block).
+  bool Items(const TStmt& b, int depth, int level, bool node) {
     if (b.Items.empty()) return false;
     std::vector<std::size_t> toEnd;
     for (const std::int32_t k : b.Items) {
@@ -241,9 +248,10 @@ struct TFlatBuilder {
         Assign(toEnd.back());
         continue;
       }
-      if (!c.Entered) return false;  // RunNode's ways, not the layer's
+      // Entered: RunLayer's or RunEntered's level; otherwise RunNode's
+      // ways at the block's.
       Add(TOp::ItemStart, depth, &c);
-      if (!Node(c, depth + 1, level + 1)) return false;
+      if (!Node(c, c.Entered ? depth + 1 : depth, level + 1, node || !c.Entered)) return false;
       toEnd.push_back(Add(TOp::ItemEnd, depth, &c));
     }
     Add(TOp::BlockEnd, depth, &b);
@@ -289,16 +297,16 @@ struct TFlatBuilder {
     return true;
   }
 
-  // As RunLayerIf(c) at `depth`.
-  bool If(const TStmt& c, int depth, int level) {
+  // As RunLayerIf(c), or RunIfNode(c) when `node`, at `depth`.
+  bool If(const TStmt& c, int depth, int level, bool node) {
     if (!BoundCondition(c, CSTII_then) || c.Then < 0) return false;
     const std::size_t cond = Add(TOp::IfCond, depth, &c);
     Cond(cond);
-    if (!Part(At(c.Then), depth, level)) return false;
+    if (!Part(At(c.Then), depth, level, node)) return false;
     const std::size_t thenDone = Add(TOp::ThenDone, depth, &c, c.Else >= 0 ? &At(c.Else) : nullptr);
     PatchHere(cond);
     const std::size_t elseStart = Add(TOp::ElseStart, depth, &c, &At(c.Then));
-    if (c.Else >= 0 && !Part(At(c.Else), depth, level)) return false;
+    if (c.Else >= 0 && !Part(At(c.Else), depth, level, node)) return false;
     PatchHere(thenDone);
     PatchHere(elseStart);
     // The skips of the parts are one level deeper.
@@ -316,8 +324,8 @@ struct TFlatBuilder {
     const std::size_t top = Add(TOp::Pass, depth, &c, &body);
     // RunLoopBlock, RunBlockInPlace and RunLayer each enter one level.
     if (body.K == TStmt::Block) {
-      if (!Items(body, depth + 1, level + 1)) return false;
-    } else if (!Node(body, depth + 1, level + 1)) {
+      if (!Items(body, depth + 1, level + 1, false)) return false;
+    } else if (!Node(body, depth + 1, level + 1, false)) {
       return false;
     }
     const std::size_t again = Add(TOp::WhileCond, depth, &c);
@@ -359,9 +367,9 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     if (loop) {
       ok = s.K == TCompiledStmt::While && b.While(s, 0, 0, true);
     } else if (s.K == TCompiledStmt::Block) {
-      ok = b.Items(s, 1, 0);  // as RunLoopBlock
+      ok = b.Items(s, 1, 0, false);  // as RunLoopBlock
     } else if (s.K == TCompiledStmt::If || s.K == TCompiledStmt::While || s.K == TCompiledStmt::Case) {
-      ok = b.Node(s, 1, 0);  // as the for's nesting and RunLayerNode
+      ok = b.Node(s, 1, 0, false);  // as the for's nesting and RunLayerNode
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
     p->Ok = ok;
@@ -609,8 +617,12 @@ enter:
   if (Parser.CurrentIndex() != o->P->Start) {
     // The layer's way for the whole part.
     BeginNesting = base + o->Depth - 1;
-    if (!run) run = NewLayerRun();
-    if (!RunLayer(*o->P, withList, locals, false, run)) return false;
+    if (o->NodeWay) {
+      if (!RunIfPart(*o->P, withList, locals, false)) return false;
+    } else {
+      if (!run) run = NewLayerRun();
+      if (!RunLayer(*o->P, withList, locals, false, run)) return false;
+    }
     o = ops + o->Jump;
     QZ_FLAT_GO();
   }

@@ -1655,7 +1655,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " for i := 0 to 2 do SetArrayLength(m[i], 3); SetArrayLength(q[0], 2); SetArrayLength(q[1], 2); n := 0;"
       " for i := 1 to 20 do begin p[i mod 4].X := p[i mod 4].X + i mod 7; p[(i + 1) mod 4].Y := p[i mod 4].X -"
       " m[i mod 3][(i + 1) mod 3]; m[i mod 3][i mod 2] := m[i mod 3][i mod 2] + p[i mod 4].Y;"
-      " q[i mod 2][(i div 2) mod 2] := m[i mod 3][0] > 3; if q[1][i mod 2] then n := n + p[3].Y else n := n - 1; end;"
+      " q[i mod 2][(i div 2) mod 2] := m[i mod 3][0] > 3; if q[1][i mod 2] then n := n + p[(i + 3) mod 4].Y else n := n - 1; end;"
       " WriteLn(IntToStr(n) + ' ' + IntToStr(m[2][1]) + ' ' + IntToStr(p[1].X)); end.",
       "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 3); for i := 0 to 2 do"
       " SetArrayLength(m[i], 2); n := 0; for i := 0 to 5 do begin m[i][1] := n; n := n + 1; end; end.",
