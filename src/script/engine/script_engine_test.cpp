@@ -1973,7 +1973,11 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
       " else go := False; a[j + 1] := t; end; for i := 0 to 5 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
       " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, lists}) {
+  // A list whose deepest block first runs on a later pass.
+  const char* deepLater =
+      "var i, j, n: Integer; begin n := 0; i := 0; while i < 6 do begin if i > 3 then begin j := 0; while j < 2 do"
+      " begin if j = 1 then begin n := n + j; end; j := j + 1; end; end; i := i + 1; end; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, lists, deepLater}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
