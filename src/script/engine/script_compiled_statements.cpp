@@ -1858,8 +1858,9 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
       }
       bool flatTried = false;
       while (value) {
-        if (scope.tried && !flatTried && withList.empty()) {
-          // Bound: the rest of the loop as one list of steps, if it makes one.
+        if (scope.tried && !flatTried && !inPlaceCount && withList.empty()) {
+          // Bound, its block not run in place: the rest of the loop as one
+          // list of steps, if it makes one.
           flatTried = true;
           if (const std::shared_ptr<const TFlatProgram> flat = FlatFor(s, locals, true)) {
             bool stackSeen = false;
