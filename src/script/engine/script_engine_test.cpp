@@ -1661,6 +1661,13 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " SetArrayLength(m[i], 2); n := 0; for i := 0 to 5 do begin m[i][1] := n; n := n + 1; end; end.",
       "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 3); for i := 0 to 2 do"
       " SetArrayLength(m[i], 2); n := 0; i := 0; while i < 6 do begin n := n + m[i][i mod 2]; i := i + 1; end; end.",
+      // an inner for of one assignment, run from its compiled form from the first pass of its later runs:
+      // a division by zero on such a first pass, the outer loop's variable assigned there (read-only)
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 5 do for j := 1 to 3 do n := n + j mod 2 + i;"
+      " for i := 1 to 4 do for j := 1 to 3 do n := n + 12 div (i - 3) + j; end.",
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 3 do for j := 1 to 3 do if i < 2 then n := n + j else i := j; end.",
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 3 do begin for j := 1 to 3 do n := n + j; if i = 2 then"
+      " for j := 1 to 2 do i := n; end; end.",
       // a label met again in a later arm (the first arm of it runs), a case whose arms all pass over
       "var i, n: Integer; begin n := 0; for i := 1 to 9 do case i mod 3 of 0: n := n + 1; 0, 1: n := n + 10; 2, 1: n := n * 2;"
       " end; for i := 1 to 4 do case i of 7: n := n - 1; end; WriteLn(IntToStr(n)); end.",

@@ -648,12 +648,18 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           stepState = 0;  // made afresh after this pass
         }
         // The first pass goes the token way (it finds the slots the
-        // integer step is made from), the others from the compiled form.
-        if (!simpleFound && withList.empty() && stepState != 0) {
+        // integer step is made from), the others from the compiled form;
+        // a body compiled by an earlier run of the loop (an inner loop's)
+        // runs from it from the first pass.
+        const bool compiledBefore = stepState == 0 && !simpleFound && withList.empty() &&
+                                    stmtCache_.size() == Parser.Tokens().size() &&
+                                    stmtCache_[static_cast<std::size_t>(body)] > 0;
+        if (!simpleFound && withList.empty() && (stepState != 0 || compiledBefore)) {
           simple = CompiledSimple(locals);
           simpleFound = true;
         }
-        const TCompiledStmt* node = stepState != 0 && simple && simple->Target >= 0 ? simple : nullptr;
+        const TCompiledStmt* node =
+            (stepState != 0 || compiledBefore) && simple && simple->Target >= 0 ? simple : nullptr;
         if (node) EnterBound(scope, *node, locals);
         const TFastCalc r = node ? AssignNode(*node, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
