@@ -660,7 +660,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         }
         const TCompiledStmt* node =
             (stepState != 0 || compiledBefore) && simple && simple->Target >= 0 ? simple : nullptr;
-        if (node) EnterBound(scope, *node, locals);
+        if (node && !compiledBefore) EnterBound(scope, *node, locals);  // bound from the second pass, as before
         const TFastCalc r = node ? AssignNode(*node, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
         if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
