@@ -1,19 +1,22 @@
 // A bound loop run as one list of steps with jumps: a `while` whose body
-// holds, at any depth, begin blocks, ifs, inner whiles and bound Integer
-// and Boolean assignments without calls (to variables, fields and element
-// paths), or the body of such a `for`, is made once per binding into a
-// flat list. Each step does at its place what RunLayer, RunLayerIf,
-// RunLayerItems and RunNode's while do there (the run lines at the same
-// tokens, the parser left where they leave it, the parts not taken
-// skipped), without their calls and frames: the nesting each step is at
-// is known when the list is made (checked once against MaxBeginNesting
-// when the list runs, and set on BeginNesting before anything that may
-// run other code), the stack is asked once per run of the list (from the
-// same frame it answers the same), and an if's and a while's jumps are
-// the list's own. A step whose binding no longer holds, or whose steps
-// fail, goes the way the layer would take for that statement (Condition,
-// RunSimpleAfterRunLine, RunStatements, RunLayer) and the list goes on
-// after it.
+// holds, at any depth, begin blocks, ifs, inner whiles, cases of bound
+// assignments and bound Integer and Boolean assignments without calls (to
+// variables, fields and element paths), or the body of such a `for`, is
+// made once per binding into a flat list, the expressions' steps in it.
+// Each step does at its place what the statement tree's ways do there
+// (RunLayer, RunLayerIf and RunLayerItems in a loop's body; RunNode,
+// RunIfNode, RunItems, RunEntered and RunIfPart below RunNode; RunNode's
+// while; RunCaseNode; RunFor's passes): the run lines at the same tokens,
+// the parser left where they leave it, the parts not taken skipped,
+// without their calls and frames. The nesting each step is at is known
+// when the list is made (checked once against MaxBeginNesting when the
+// list runs, and set on BeginNesting before anything that may run other
+// code), the stack is asked once per run of the list (from the same frame
+// it answers the same), and an if's and a while's jumps are the list's
+// own. A step whose binding no longer holds, or whose steps fail, goes
+// the way the tree would take for that statement (Condition,
+// RunSimpleAfterRunLine, RunStatements, RunLayer, RunIfPart, RunCaseNode)
+// and the list goes on after it.
 #include "script/engine/script_engine.h"
 
 namespace qz::script {

@@ -908,8 +908,9 @@ class TScPasScript {
   bool RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
   // A bound loop, or the body of a bound for, as one list of steps with
   // jumps (script_compiled_flat.cpp): nullptr when it does not flatten.
-  // RunFlat runs a while's remaining passes and its end, or one pass of a
-  // for's body (stackSeen as RunLoopBlock's).
+  // RunFlat runs a while's remaining passes and its end, or a for's body
+  // for one pass or (passes) for the rest of its passes (stackSeen as
+  // RunLoopBlock's).
   friend struct TFlatBuilder;
   std::shared_ptr<const TFlatProgram> FlatFor(const TCompiledStmt& s, TVariableList* locals, bool loop);
   // A for's passes from the one whose run line ran and whose variable was
