@@ -53,7 +53,9 @@ constexpr int kMaxStatementDepth = 64;
 // it with the top of its stack kept apart: an operand loaded (the value
 // before it spilled to the stack first), an operator taking its right side
 // straight from a value or a literal, or from the loaded value with its
-// left side off the stack.
+// left side off the stack. script_compiled_flat.cpp reads the codes kLoad
+// to kElement and the element shapes below by these values: new codes go
+// after kElement.
 enum BoundCode : std::uint8_t {
   kLoad,
   kSpill,
@@ -1882,7 +1884,17 @@ bool TScPasScript::RunNode(const TCompiledStmt& s, TScValueList& withList, TVari
         EnterBound(scope, s, locals);
         if (body.K == TCompiledStmt::Block) inPlaceCount = InPlaceItems(s, body, locals, inPlace);
       }
+      bool flatTried = false;
       while (value) {
+        if (scope.tried && !flatTried && !inPlaceCount && withList.empty()) {
+          // Bound, its block not run in place: the rest of the loop as one
+          // list of steps, if it makes one.
+          flatTried = true;
+          if (const std::shared_ptr<const TFlatProgram> flat = FlatFor(s, locals, true)) {
+            bool stackSeen = false;
+            return RunFlat(*flat, withList, locals, stackSeen);
+          }
+        }
         Parser.MoveTo(body.Start);
         if (ExecRunLine()) return false;
         if (inPlaceCount) {

@@ -50,6 +50,8 @@ enum TPerformType : std::uint8_t {
 enum class TIdMode : std::uint8_t { Read, Reference, Address };
 enum class TIdResult : std::uint8_t { Failed, Stored, New };
 
+struct TFlatProgram;  // script_compiled_flat.cpp
+
 class TScPasScript {
  public:
   explicit TScPasScript(void* id = nullptr);
@@ -661,6 +663,10 @@ class TScPasScript {
     // it leaves the parser; SkipEnd 0 not yet worked out, -1 not to be.
     mutable std::vector<std::int32_t> SkipLines;
     mutable std::int32_t SkipEnd = 0;
+    // A loop's remaining passes [1] and a for's body [0] run as one list
+    // of steps with jumps, made for the binding it was made under
+    // (script_compiled_flat.cpp).
+    mutable std::shared_ptr<const TFlatProgram> Flat[2];
   };
   // A while or repeat loop from its second pass on: the Integer and Boolean
   // variables its compiled conditions and Integer assignments read and
@@ -969,6 +975,24 @@ class TScPasScript {
   // As RunCase, the selector an Integer expression (bound in a loop), the
   // labels Integer literals compared without values made for them.
   bool RunCaseNode(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals);
+  // A bound loop, or the body of a bound for, as one list of steps with
+  // jumps (script_compiled_flat.cpp): nullptr when it does not flatten.
+  // RunFlat runs a while's remaining passes and its end, or a for's body
+  // for one pass or (passes) for the rest of its passes (stackSeen as
+  // RunLoopBlock's).
+  friend struct TFlatBuilder;
+  std::shared_ptr<const TFlatProgram> FlatFor(const TCompiledStmt& s, TVariableList* locals, bool loop);
+  // A for's passes from the one whose run line ran and whose variable was
+  // set (I) to its last (To): RunFlat runs the body's list for each, as
+  // RunFor runs its body (Single: a body other than a begin block).
+  struct TFlatPasses {
+    TScVariant* Var;
+    std::int64_t I, To, Step;
+    int Body;
+    bool Single;
+  };
+  bool RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen,
+               TFlatPasses* passes = nullptr);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   // stackSeen: the stack was already found not exhausted from the frame

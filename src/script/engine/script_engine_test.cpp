@@ -1734,6 +1734,65 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, n: Integer; s, t: string; begin t := 'x'; for i := 1 to 17 do t := t + t; n := 0;"
       " for i := 1 to 3 do begin s := Copy(t, i, 70000 - i * 10000); n := n + Length(s); end;"
       " WriteLn(IntToStr(n)); for i := 3 downto 0 do s := Copy(t, 1, 6 div i); end.",
+      // loops run as one list of steps: a sieve (a while in an if in a while, Boolean elements), an
+      // insertion sort (a while whose body is an if, in a for's block) with a case after it, an if-else
+      // chain in a while, a for whose body is a case with a list of labels and an else part
+      "var i, j, n, m: Integer; p: array of Boolean; begin m := 60; SetArrayLength(p, m + 1); for i := 2 to m do"
+      " p[i] := True; i := 2; while i * i <= m do begin if p[i] then begin j := i * i; while j <= m do begin"
+      " p[j] := False; j := j + i; end; end; i := i + 1; end; n := 0; for i := 2 to m do if p[i] then n := n + 1"
+      " else n := n - 1; WriteLn(IntToStr(n)); end.",
+      "var i, j, t, n, x: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 30); x := 11; n := 0;"
+      " for i := 0 to 29 do begin x := (x * 1103 + 12345) mod 4093; a[i] := x; end; for i := 1 to 29 do begin"
+      " t := a[i]; j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1;"
+      " go := j >= 0; end else go := False; a[j + 1] := t; case a[i] mod 4 of 0: n := n + 1; 1, 2: n := n - a[i] div 7;"
+      " else n := n + 3; end; end; i := 0; while i < 12 do begin if i mod 4 = 0 then n := n + 1 else if i mod 4 = 1"
+      " then begin n := n * 2; end else if i mod 4 = 2 then n := n - 3; i := i + 1; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(a[0]) + ' ' + IntToStr(a[29])); end.",
+      // ... with an index out of range in a nested if's condition (the guard left out), a division by zero in
+      // a case arm and in a case's selector, an element target out of range in a nested while, a division by
+      // zero in an inner while's condition
+      "var i, j, t: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 6); for i := 0 to 5 do"
+      " a[i] := 9 - i; i := 1; while i < 6 do begin t := a[i]; j := i - 1; go := True; while go do if a[j] > t"
+      " then begin a[j + 1] := a[j]; j := j - 1; end else go := False; a[j + 1] := t; i := i + 1; end; end.",
+      "var i, n: Integer; begin n := 0; for i := 5 downto 0 do case i mod 3 of 0: n := n + 10 div i; 1: n := n - 1;"
+      " else n := n + 2; end; end.",
+      "var i, n: Integer; begin n := 0; for i := 5 downto 0 do case 12 div (i - 2) of 3, 4: n := n + 1; else n := n - i;"
+      " end; end.",
+      // element paths in a loop's list: fields of records in an array, a grid of Integers, a grid of
+      // Booleans, read and assigned; then a row out of range as a target and as an operand
+      "type TR = record X, Y: Integer; end; var i, n: Integer; m: array of array of Integer; p: array of TR;"
+      " q: array of array of Boolean; begin SetArrayLength(m, 3); SetArrayLength(p, 4); SetArrayLength(q, 2);"
+      " for i := 0 to 2 do SetArrayLength(m[i], 3); SetArrayLength(q[0], 2); SetArrayLength(q[1], 2); n := 0;"
+      " for i := 1 to 20 do begin p[i mod 4].X := p[i mod 4].X + i mod 7; p[(i + 1) mod 4].Y := p[i mod 4].X -"
+      " m[i mod 3][(i + 1) mod 3]; m[i mod 3][i mod 2] := m[i mod 3][i mod 2] + p[i mod 4].Y;"
+      " q[i mod 2][(i div 2) mod 2] := m[i mod 3][0] > 3; if q[1][i mod 2] then n := n + p[(i + 3) mod 4].Y else n := n - 1; end;"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m[2][1]) + ' ' + IntToStr(p[1].X)); end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 3); for i := 0 to 2 do"
+      " SetArrayLength(m[i], 2); n := 0; for i := 0 to 5 do begin m[i][1] := n; n := n + 1; end; end.",
+      "var i, n: Integer; m: array of array of Integer; begin SetArrayLength(m, 3); for i := 0 to 2 do"
+      " SetArrayLength(m[i], 2); n := 0; i := 0; while i < 6 do begin n := n + m[i][i mod 2]; i := i + 1; end; end.",
+      // an inner for of one assignment, run from its compiled form from the first pass of its later runs:
+      // a division by zero on such a first pass, the outer loop's variable assigned there (read-only)
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 5 do for j := 1 to 3 do n := n + j mod 2 + i;"
+      " for i := 1 to 4 do for j := 1 to 3 do n := n + 12 div (i - 3) + j; end.",
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 3 do for j := 1 to 3 do if i < 2 then n := n + j else i := j; end.",
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 3 do begin for j := 1 to 3 do n := n + j; if i = 2 then"
+      " for j := 1 to 2 do i := n; end; end.",
+      // a label met again in a later arm (the first arm of it runs), a case whose arms all pass over
+      "var i, n: Integer; begin n := 0; for i := 1 to 9 do case i mod 3 of 0: n := n + 1; 0, 1: n := n + 10; 2, 1: n := n * 2;"
+      " end; for i := 1 to 4 do case i of 7: n := n - 1; end; WriteLn(IntToStr(n)); end.",
+      "var i, j: Integer; a: array of Integer; begin SetArrayLength(a, 8); i := 0; while i < 4 do begin if i > 1 then"
+      " begin j := 0; while j < 3 do begin a[i * 3 + j] := a[i] + j; j := j + 1; end; end; i := i + 1; end; end.",
+      "var i, j, n: Integer; begin n := 0; i := 3; while i > -2 do begin j := 0; while j < 12 div i do begin"
+      " n := n + j; j := j + 1; end; i := i - 1; end; end.",
+      // a loop's list in a recursive function (a frame per depth, the list run again at each), the
+      // recursion's last call dividing by zero inside the list
+      "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
+      " begin if j = 1 then h := h + k else h := h - 1; j := j + 1; end; if k > 0 then Result := D(k - 1) + h"
+      " else Result := h; end; begin n := D(200); WriteLn(IntToStr(n)); end.",
+      "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
+      " begin if j = 1 then h := h + 100 div k else h := h - 1; j := j + 1; end; if k > 0 then Result := D(k - 1) + h"
+      " else Result := h; end; begin n := D(50); WriteLn(IntToStr(n)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -1804,6 +1863,11 @@ TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheToken
       " for i := 1 to 20 do m[n mod 3][i mod 3] := m[n mod 3][i mod 3] + n; for i := 1 to 20 do p[n mod 3].X := p[n mod 3].X + n;"
       " for i := 1 to 20 do d[n mod 3][i mod 2] := d[n mod 3][i mod 2] + n * 0.5;"
       " WriteLn(IntToStr(m[1][1] + m[1][2] * 3) + ' ' + IntToStr(p[1].X) + ' ' + FloatToStr(d[1][0] + d[1][1] * 3)); end.",
+      // loops run as one list of steps: an inner while in an if, a case in a for, each reading the variable
+      "var i, j, n, t: Integer; a: array of Integer; begin SetArrayLength(a, 8); n := 2; t := 0; i := 0; while i < 8 do"
+      " begin if i mod 2 = 0 then begin j := 0; while j < 3 do begin a[i] := a[i] + n; t := t + n mod 5; j := j + 1;"
+      " end; end else t := t - n; i := i + 1; end; for i := 1 to 12 do case (n + i) mod 3 of 0: t := t + n; 1: t := t - 1;"
+      " else a[i mod 8] := a[i mod 8] + n; end; WriteLn(IntToStr(t) + ' ' + IntToStr(a[0] + a[7] * 3) + ' ' + IntToStr(n)); end.",
   };
   for (const char* text : texts) {
     for (const bool keeps : {false, true}) {
@@ -1922,6 +1986,45 @@ TEST(ScriptRunLine, AHookBehindAFlagRunsOnlyWhileTheFlagIsRaisedAndStopsWhereAnE
   gMarked = nullptr;
 }
 
+TEST(ScriptCompiledExpressions, AHookStoppingInsideALoopsListStopsAtTheWalksToken) {
+  // Loops run as one list of steps (a while in an if in a while, a for's
+  // block holding a while whose body is an if, a case in a for): the
+  // host's hook stops the run at its k-th call, both ways at the same
+  // token after the same statements.
+  const char* text =
+      "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 8); n := 0; for i := 0 to 7 do"
+      " a[i] := (i * 5) mod 7; i := 2; while i < 6 do begin if a[i] > 1 then begin j := 0; while j < i do begin"
+      " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 7 do begin t := a[i];"
+      " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
+      " else go := False; a[j + 1] := t; end; for i := 0 to 7 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
+      " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
+  int total = 0;
+  {
+    TestHost counted;
+    counted.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+      ++total;
+      return 0;
+    };
+    ASSERT_EQ(counted.Run(text), 0);
+  }
+  ASSERT_GT(total, 100);
+  for (int k = 1; k <= total; k += 3) {
+    SCOPED_TRACE(k);
+    int walkedCalls = 0, compiledCalls = 0;
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    walked.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++walkedCalls == k ? kStopCode : 0; };
+    TestHost compiled;
+    compiled.Engine.RunLineKeepsValues = true;
+    compiled.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++compiledCalls == k ? kStopCode : 0; };
+    ASSERT_EQ(walked.Run(text), kStopCode);
+    ASSERT_EQ(compiled.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(compiledCalls, walkedCalls);
+    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+  }
+}
+
 TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   // The step limit and the nesting limit end a run where the token walk
   // ends it, whatever statement the limit falls on.
@@ -1993,7 +2096,21 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
       " Hanoi(k - 1, cnt); end; end; function Twice(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w); end;"
       " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Gcd(i * 6, 36); Hanoi(2, c); x := x + Twice(i); end;"
       " WriteLn(IntToStr(n + c) + ' ' + FloatToStr(x)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains, wholeBodies}) {
+  // Loops run as one list of steps: a while in an if in a while, a for's
+  // block holding a while whose body is an if, a case of assignments.
+  const char* lists =
+      "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 6); n := 0; for i := 0 to 5 do"
+      " a[i] := (i * 7) mod 5; i := 2; while i < 5 do begin if a[i] > 0 then begin j := 0; while j < i do begin"
+      " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 5 do begin t := a[i];"
+      " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
+      " else go := False; a[j + 1] := t; end; for i := 0 to 5 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
+      " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
+  // A list whose deepest block first runs on a later pass.
+  const char* deepLater =
+      "var i, j, n: Integer; begin n := 0; i := 0; while i < 6 do begin if i > 3 then begin j := 0; while j < 2 do"
+      " begin if j = 1 then begin n := n + j; end; j := j + 1; end; end; i := i + 1; end; WriteLn(IntToStr(n)); end.";
+  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains,
+                           wholeBodies, lists, deepLater}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
@@ -2114,7 +2231,11 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       "var n: Integer; function R(k: Integer): Integer; begin if k < 0 then Result := 0 else Result := R(k + 1) + 1;"
       " end; begin n := R(1); end.",
       "var n: Integer; procedure P(k: Integer; var c: Integer); begin c := c + k; P(k + 1, c); end;"
-      " begin n := 0; P(1, n); end."};
+      " begin n := 0; P(1, n); end.",
+      // a loop run as one list of steps at every depth before the recursive call
+      "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
+      " begin if j = 1 then h := h + k else h := h - 1; j := j + 1; end; Result := D(k + 1) + h; end;"
+      " begin n := D(0); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));

@@ -635,6 +635,8 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   bool inPlaceTried = false, inPlace = false, stackSeen = false;
   const TCompiledStmt* block = nullptr;  // a begin block body's compiled form, found once
   bool blockFound = false, blockStackSeen = false;
+  std::shared_ptr<const TFlatProgram> flat;  // the bound body as one list of steps
+  bool flatTried = false;
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -661,13 +663,19 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           stepState = 0;  // made afresh after this pass
         }
         // The first pass goes the token way (it finds the slots the
-        // integer step is made from), the others from the compiled form.
-        if (!simpleFound && withList.empty() && stepState != 0) {
+        // integer step is made from), the others from the compiled form;
+        // a body compiled by an earlier run of the loop (an inner loop's)
+        // runs from it from the first pass.
+        const bool compiledBefore = stepState == 0 && !simpleFound && withList.empty() &&
+                                    stmtCache_.size() == Parser.Tokens().size() &&
+                                    stmtCache_[static_cast<std::size_t>(body)] > 0;
+        if (!simpleFound && withList.empty() && (stepState != 0 || compiledBefore)) {
           simple = CompiledSimple(locals);
           simpleFound = true;
         }
-        const TCompiledStmt* node = stepState != 0 && simple && simple->Target >= 0 ? simple : nullptr;
-        if (node) EnterBound(scope, *node, locals);
+        const TCompiledStmt* node =
+            (stepState != 0 || compiledBefore) && simple && simple->Target >= 0 ? simple : nullptr;
+        if (node && !compiledBefore) EnterBound(scope, *node, locals);  // bound from the second pass, as before
         const TFastCalc r = node ? AssignNode(*node, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
         if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
@@ -712,7 +720,20 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         }
       }
       if (block) {
-        if (i != from) EnterBound(scope, *block, locals);
+        if (i != from) {
+          EnterBound(scope, *block, locals);
+          // Bound: the body as one list of steps, if it makes one.
+          if (!flatTried) {
+            flatTried = true;
+            flat = FlatFor(*block, locals, false);
+          }
+        }
+        if (flat) {
+          // This pass and the rest as the list runs them.
+          TFlatPasses passes{var, i, to, step, body, block->K != TCompiledStmt::Block};
+          ok = RunFlat(*flat, withList, locals, blockStackSeen, &passes);
+          break;
+        }
         if (block->K == TCompiledStmt::Block) {
           if (!RunLoopBlock(*block, withList, locals, kCompoundBlock, blockStackSeen)) {
             ok = false;
