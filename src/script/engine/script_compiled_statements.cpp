@@ -233,7 +233,11 @@ int TScPasScript::StatementEnd(int index, int depth) const {
         if (OpensBlock(u)) ++nesting;
         else if (u == CSTII_end || u == CSTII_until) --nesting;
         if (nesting == 0) {
-          if (u == CSTII_end) return t == CSTII_repeat ? -1 : k + 1;
+          // A block followed by anything but a statement's end (or the
+          // program's closing period) has the walk run on into what follows
+          // as the same statement: that is left to the walk.
+          if (u == CSTII_end)
+            return t == CSTII_repeat || !(StatementEnds(id(k + 1)) || id(k + 1) == CSTI_Period) ? -1 : k + 1;
           if (t != CSTII_repeat) return -1;
           const int end = ScanExpression(tokens, k + 1, CSTI_SemiColon);
           return end > k + 1 && StatementEnds(id(end)) ? end : -1;
@@ -317,7 +321,7 @@ int TScPasScript::CompileStmt(int index, TVariableList* locals, int depth, bool 
     case CSTII_begin: {
       s.K = TCompiledStmt::Block;
       const int end = items(index + 1, CSTII_end);
-      if (end < 0) return -1;
+      if (end < 0 || !(StatementEnds(id(end + 1)) || id(end + 1) == CSTI_Period)) return -1;
       s.End = end + 1;
       break;
     }

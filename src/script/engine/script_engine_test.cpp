@@ -775,6 +775,14 @@ std::string NumberBitsOfGlobals(const TScPasScript& engine) {
 // positions included. Each program runs both ways.
 TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
   const char* programs[] = {
+      // a block followed by a name without a semicolon: the walk runs on into the name as part of the
+      // same statement (a while's and a for's body, in a function, a for's block)
+      "var j, n: Integer; go: Boolean; begin n := 0; j := 3; go := True; while go do if j > 0 then begin"
+      " j := j - 1; go := j >= 0; end v 7; else n := n + 3; WriteLn(IntToStr(n)); end.",
+      "var n: Integer; function G(k: Integer): Integer; var j: Integer; go: Boolean; begin j := k; go := True;"
+      " Result := 0; while go do if j > 0 then begin j := j - 1; Result := Result + j; end v 7;"
+      " Result := Result + 1; end; begin n := G(3) + G(4); WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 3 do begin n := n + i; end v; WriteLn(IntToStr(n)); end.",
       // widths wrap at the left operand, literals take the destination's type
       "var b: Byte; w: Word; s: SmallInt; t: ShortInt; c: Cardinal; i: Integer;"
       "begin b := 250; w := 65530; s := 32760; t := 120; c := 5; i := 0;"
