@@ -715,8 +715,11 @@ else_skip: {
   }
   const TStmt& skipped = *o->P;  // the else part taken past, or the then part
   BeginNesting = base + o->Depth + 1;
-  if (Parser.CurrentIndex() != skipped.Start || !skipped.PlainSkip) {
+  if (Parser.CurrentIndex() != skipped.Start) {
     if (!RunBeginBody(withList, locals, true, true)) return false;
+  } else if (!skipped.PlainSkip) {
+    // Its block openers announced from the tokens read once.
+    if (!ChainSkip(skipped) && !RunBeginBody(withList, locals, true, true)) return false;
   } else {
     Parser.SetCurrentIndex(skipped.End);
   }
@@ -757,7 +760,7 @@ while_exit: {
   BeginNesting = base + o->Depth;
   if (StackExhausted()) return false;
   if (!body.PlainSkip) {
-    if (!RunBeginBody(withList, locals, true, true)) return false;
+    if (!ChainSkip(body) && !RunBeginBody(withList, locals, true, true)) return false;
   } else {
     Parser.SetCurrentIndex(body.End);
   }

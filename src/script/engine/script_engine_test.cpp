@@ -2216,6 +2216,64 @@ TEST(ScriptCompiledExpressions, AHookStoppingTheRunEndsABodyCompiledWholeWhereTh
   }
 }
 
+TEST(ScriptCompiledExpressions, ALoopsListSkipsPartsHoldingBlocksAsTheWalkSkipsThem) {
+  // Loops run as one list of steps whose skipped parts hold blocks (an
+  // else-if chain's else parts, an inner while's body once its condition
+  // is false): each block opener the walk's skip announces is a run line
+  // at the same token, and a hook stopping the run at any of them ends it
+  // where the walk ends it.
+  const char* texts[] = {
+      "var i, n: Integer; go: Boolean; begin n := 0; go := False; for i := 1 to 9 do if not (i mod 4 = 0) and not go"
+      " then n := n + 1 else if (i mod 6 = 0) xor go then begin n := n + 2; go := not go; end else begin"
+      " go := not go; end; WriteLn(IntToStr(n)); end.",
+      "var i, j, n: Integer; begin n := 0; i := 0; while i < 5 do begin j := 0; while j < i do if j > 7 then begin"
+      " n := n - 1; end else j := j + 1; if i mod 2 = 0 then n := n + j else if n > 2 then begin n := n - 1; end;"
+      " i := i + 1; end; WriteLn(IntToStr(n)); end.",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::vector<int> walkedLines, compiledLines;
+    auto record = [](std::vector<int>& lines) {
+      return [&lines](void*, TScPasScript*, int position) {
+        lines.push_back(position);
+        return 0;
+      };
+    };
+    {
+      TestHost walked;
+      walked.Engine.CompileExpressions = false;
+      walked.Engine.OnRunLine = record(walkedLines);
+      TestHost compiled;
+      compiled.Engine.OnRunLine = record(compiledLines);
+      compiled.Engine.RunLineKeepsValues = true;
+      ASSERT_EQ(walked.Run(text), 0);
+      EXPECT_EQ(compiled.Run(text), 0);
+      EXPECT_EQ(compiled.Output, walked.Output);
+      EXPECT_EQ(compiledLines, walkedLines);
+    }
+    const int total = static_cast<int>(walkedLines.size());
+    ASSERT_GT(total, 40);
+    for (int k = 1; k <= total; ++k) {
+      SCOPED_TRACE(k);
+      int walkedCalls = 0, compiledCalls = 0;
+      auto stopAt = [k](int& calls) {
+        return [&calls, k](void*, TScPasScript*, int) { return ++calls == k ? kStopCode : 0; };
+      };
+      TestHost walked;
+      walked.Engine.CompileExpressions = false;
+      walked.Engine.OnRunLine = stopAt(walkedCalls);
+      TestHost compiled;
+      compiled.Engine.OnRunLine = stopAt(compiledCalls);
+      compiled.Engine.RunLineKeepsValues = true;
+      ASSERT_EQ(walked.Run(text), kStopCode);
+      EXPECT_EQ(compiled.Run(text), kStopCode);
+      EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+      EXPECT_EQ(compiled.Output, walked.Output);
+      EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+    }
+  }
+}
+
 TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay) {
   // Where the stack budget runs out depends on the frames of each way (and
   // of the build), so the error may stand at another token of the body:
