@@ -697,7 +697,6 @@ cond_have:
 
 else_skip: {
   // The part not taken skipped as RunLayer skips it, one level deeper.
-  const TStmt& c = *o->S;
   const bool taken = o->K == TOp::ThenDone;
   if (taken && Parser.CurrTokenID() != CSTII_else) {
     o = ops + o->Jump;
@@ -718,11 +717,14 @@ else_skip: {
   if (Parser.CurrentIndex() != skipped.Start) {
     if (!RunBeginBody(withList, locals, true, true)) return false;
   } else if (!skipped.PlainSkip) {
-    // Its block openers announced from the tokens read once.
-    if (!ChainSkip(skipped) && !RunBeginBody(withList, locals, true, true)) return false;
+    goto else_skip_blocks;
   } else {
     Parser.SetCurrentIndex(skipped.End);
   }
+}
+else_skipped: {
+  const TStmt& c = *o->S;
+  const bool taken = o->K == TOp::ThenDone;
   BeginNesting = base + o->Depth;
   if (taken || Parser.CurrTokenID() != CSTII_else) {
     o = ops + o->Jump;
@@ -759,11 +761,8 @@ while_exit: {
   Parser.SetCurrentIndex(body.Start);
   BeginNesting = base + o->Depth;
   if (StackExhausted()) return false;
-  if (!body.PlainSkip) {
-    if (!ChainSkip(body) && !RunBeginBody(withList, locals, true, true)) return false;
-  } else {
-    Parser.SetCurrentIndex(body.End);
-  }
+  if (!body.PlainSkip) goto while_skip_blocks;
+  Parser.SetCurrentIndex(body.End);
   ++o;
   QZ_FLAT_GO();
 }
@@ -943,6 +942,17 @@ refused:
   goto* evalFailed;
 step_done:
   goto* evalOk;
+
+  // A skipped part holding blocks (a while's body, an if's part): its
+  // block openers announced from its tokens read once, as the walk's skip
+  // announces them.
+else_skip_blocks:
+  if (!ChainSkip(*o->P) && !RunBeginBody(withList, locals, true, true)) return false;
+  goto else_skipped;
+while_skip_blocks:
+  if (!ChainSkip(*o->P) && !RunBeginBody(withList, locals, true, true)) return false;
+  ++o;
+  QZ_FLAT_GO();
 }
 
 #undef QZ_FLAT_GO
