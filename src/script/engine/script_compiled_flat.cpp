@@ -373,6 +373,8 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
       ok = b.Items(s, 1, 0, false);  // as RunLoopBlock
     } else if (s.K == TCompiledStmt::If || s.K == TCompiledStmt::While || s.K == TCompiledStmt::Case) {
       ok = b.Node(s, 1, 0, false);  // as the for's nesting and RunLayerNode
+    } else if (s.K == TCompiledStmt::Simple) {
+      ok = b.Node(s, 1, 0, false);  // as the for's bound assignment in place
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
     p->Ok = ok;

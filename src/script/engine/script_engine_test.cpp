@@ -783,6 +783,16 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " Result := 0; while go do if j > 0 then begin j := j - 1; Result := Result + j; end v 7;"
       " Result := Result + 1; end; begin n := G(3) + G(4); WriteLn(IntToStr(n)); end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do begin n := n + i; end v; WriteLn(IntToStr(n)); end.",
+      // a for whose body is one bound element assignment, run as a list of steps: Integer and Boolean
+      // elements, downto, then a division by zero, an index out of range, a name after the assignment
+      "var i, n: Integer; a: array of Integer; q: array of Boolean; begin SetArrayLength(a, 5); SetArrayLength(q, 5);"
+      " for i := 0 to 4 do a[i] := i * 3 mod 4; for i := 4 downto 0 do q[i] := a[i] > 1; n := 0;"
+      " for i := 0 to 4 do if q[i] then n := n + a[i]; WriteLn(IntToStr(n));"
+      " for i := 0 to 6 do a[i mod 5] := a[i mod 5] + 10 div (4 - i); WriteLn(IntToStr(a[0])); end.",
+      "var i: Integer; a: array of Integer; begin SetArrayLength(a, 5); for i := 0 to 7 do a[i] := i * 2;"
+      " WriteLn(IntToStr(a[4])); end.",
+      "var i: Integer; a: array of Integer; begin SetArrayLength(a, 5); for i := 0 to 3 do a[i] := i v;"
+      " WriteLn(IntToStr(a[2])); end.",
       // widths wrap at the left operand, literals take the destination's type
       "var b: Byte; w: Word; s: SmallInt; t: ShortInt; c: Cardinal; i: Integer;"
       "begin b := 250; w := 65530; s := 32760; t := 120; c := 5; i := 0;"
@@ -2226,6 +2236,9 @@ TEST(ScriptCompiledExpressions, ALoopsListSkipsPartsHoldingBlocksAsTheWalkSkipsT
       "var i, n: Integer; go: Boolean; begin n := 0; go := False; for i := 1 to 9 do if not (i mod 4 = 0) and not go"
       " then n := n + 1 else if (i mod 6 = 0) xor go then begin n := n + 2; go := not go; end else begin"
       " go := not go; end; WriteLn(IntToStr(n)); end.",
+      // a for's one element assignment
+      "var i: Integer; a: array of Integer; begin SetArrayLength(a, 3); for i := 0 to 20 do a[i mod 3] := a[i mod 3] + i;"
+      " WriteLn(IntToStr(a[0] + a[2])); end.",
       "var i, j, n: Integer; begin n := 0; i := 0; while i < 5 do begin j := 0; while j < i do if j > 7 then begin"
       " n := n - 1; end else j := j + 1; if i mod 2 = 0 then n := n + j else if n > 2 then begin n := n - 1; end;"
       " i := i + 1; end; WriteLn(IntToStr(n)); end.",

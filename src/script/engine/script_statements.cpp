@@ -772,6 +772,13 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         if (!inPlaceTried) {
           inPlaceTried = true;
           inPlace = node->K == TCompiledStmt::Simple && node->BoundTarget && !node->BoundSource && !node->BoundCalls;
+          if (inPlace) flat = FlatFor(*node, locals, false);
+        }
+        if (flat) {
+          // This pass and the rest as the list runs them.
+          TFlatPasses passes{var, i, to, step, body, true};
+          ok = RunFlat(*flat, withList, locals, stackSeen, &passes);
+          break;
         }
       }
       if (inPlace) {
