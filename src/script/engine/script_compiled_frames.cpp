@@ -753,8 +753,8 @@ struct TFrameRunner {
   // A call step of an expression: the call run (a later call the compiled
   // way leaves runs from its tokens, as CalcWithCall runs it), its result
   // of the declared kind.
-  Engine::TFastCalc CallStep(const TFrameCode::Step& st, const TFrameCode::Expr& x, bool& called,
-                             Engine::TNumber& n) {
+  [[gnu::always_inline]] inline Engine::TFastCalc CallStep(const TFrameCode::Step& st, const TFrameCode::Expr& x,
+                                                            bool& called, Engine::TNumber& n) {
     TTypeRec* type = nullptr;
     const TFrameCode::CallSite& site = C.Calls[static_cast<std::size_t>(st.A)];
     Engine::TFastCalc r = Call(site, n, type);
@@ -820,6 +820,14 @@ struct TFrameRunner {
       }
       Cell c;
       const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(site.Args[p])];
+      if (x.Steps.size() == 2 && x.Steps[0].C == TFrameCode::LocalInt && x.Steps[1].C == TFrameCode::IntOpLit &&
+          x.Steps[1].Op != PtIntDiv && x.Steps[1].Op != PtIntMod && v->VType && v->VType->Kind == site.Kinds[p]) {
+        // A frame slot with a literal (n - 1): no step of it can refuse.
+        c.I = SlotValue(x.Steps[0].A)->N.i32;
+        IntApply(x.Steps[1].Op, c.I, x.Steps[1].A);
+        Store(v, site.Kinds[p], x.Kind, c);
+        continue;
+      }
       if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) != Engine::TFastCalc::Done || !v->VType ||
           v->VType->Kind != site.Kinds[p]) {
         for (std::size_t q = 0; q < p; ++q)
@@ -861,7 +869,7 @@ struct TFrameRunner {
         const Engine::TNesting nesting(E);
         if (nesting.Entered) {
           TFrameRunner inner{E, *code, frame, with};
-          ok = inner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+          ok = inner.RunRoot();
         }
       }
       for (TScVariant* w : with) DestroyCajVariant(w);
@@ -919,7 +927,7 @@ struct TFrameRunner {
       E.Parser.MoveTo(c.End);
       return true;
     }
-    return Run(n);
+    return n.K == TFrameCode::Assign ? Assign(n) : Run(n);
   }
 
   // RunNode's simple statement, AssignNode's way: the run line, the
@@ -949,24 +957,82 @@ struct TFrameRunner {
     return true;
   }
 
+  bool RunRoot() {
+    const TFrameCode::Node& root = C.Nodes[static_cast<std::size_t>(C.Root)];
+    return root.K == TFrameCode::Block ? Items(root) : Run(root);
+  }
+
+  // RunItems.
+  bool Items(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    for (const std::int32_t k : n.Items) {
+      if (E.Error.ErrorCode != 0) return false;
+      const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
+      E.Parser.MoveTo(item.Start);
+      if (!(item.Entered                     ? Entered(item)
+            : item.K == TFrameCode::Assign ? Assign(item)
+            : item.K == TFrameCode::If     ? If(item)
+                                           : Run(item)))
+        return false;
+      if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
+    }
+    if (E.Error.ErrorCode != 0) return false;
+    E.Parser.MoveTo(s.End - 1);
+    E.Parser.Next();
+    return true;
+  }
+
+  // RunIfNode.
+  bool If(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    E.Parser.MoveTo(s.Start);
+    if (E.ExecRunLine()) return false;
+    bool value = false;
+    const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+    Cell c;
+    if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
+      // The condition's end is its then (found when compiled): the
+      // parser moves past it.
+      E.Parser.MoveTo(x.EndIndex + 1);
+      value = c.I != 0;
+    } else {
+      TScVariant* cond = nullptr;
+      const bool ok = E.Condition(s, With, Locals(), cond, CSTII_then, value);
+      if (cond) DestroyCajVariant(cond);
+      if (!ok) return false;
+      if (E.Parser.CurrTokenID() != CSTII_then) {
+        E.RunError(&E, 20);
+        return false;
+      }
+      E.Parser.Next();
+    }
+    const TFrameCode::Node& then = C.Nodes[static_cast<std::size_t>(n.Then)];
+    const TFrameCode::Node* other = n.Else >= 0 ? &C.Nodes[static_cast<std::size_t>(n.Else)] : nullptr;
+    if (value) {
+      if (!Part(then, false)) return false;
+      if (E.Parser.CurrTokenID() == CSTII_else) {
+        if (E.ExecRunLine()) return false;
+        E.Parser.Next();
+        if (other) return Part(*other, true);
+        return E.RunBody(With, Locals(), true);
+      }
+      return true;
+    }
+    if (!Part(then, true)) return false;
+    if (E.Parser.CurrTokenID() == CSTII_else) {
+      E.Parser.Next();
+      if (E.ExecRunLine()) return false;
+      if (other) return Part(*other, false);
+      return E.RunBody(With, Locals(), false);
+    }
+    return true;
+  }
+
   bool Run(const TFrameCode::Node& n) {
     const Stmt& s = *n.S;
     switch (n.K) {
       case TFrameCode::Tree: return E.RunNode(s, With, Locals());
-      case TFrameCode::Block: {
-        // RunItems.
-        for (const std::int32_t k : n.Items) {
-          if (E.Error.ErrorCode != 0) return false;
-          const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
-          E.Parser.MoveTo(item.Start);
-          if (!(item.Entered ? Entered(item) : item.K == TFrameCode::Assign ? Assign(item) : Run(item))) return false;
-          if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
-        }
-        if (E.Error.ErrorCode != 0) return false;
-        E.Parser.MoveTo(s.End - 1);
-        E.Parser.Next();
-        return true;
-      }
+      case TFrameCode::Block: return Items(n);
       case TFrameCode::Assign: return Assign(n);
       case TFrameCode::ProcCall: {
         E.Parser.MoveTo(s.Start);
@@ -1027,50 +1093,7 @@ struct TFrameRunner {
         E.Parser.MoveTo(bs.End);
         return true;
       }
-      case TFrameCode::If: {
-        // RunIfNode.
-        E.Parser.MoveTo(s.Start);
-        if (E.ExecRunLine()) return false;
-        bool value = false;
-        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
-        Cell c;
-        if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
-          // The condition's end is its then (found when compiled): the
-          // parser moves past it.
-          E.Parser.MoveTo(x.EndIndex + 1);
-          value = c.I != 0;
-        } else {
-          TScVariant* cond = nullptr;
-          const bool ok = E.Condition(s, With, Locals(), cond, CSTII_then, value);
-          if (cond) DestroyCajVariant(cond);
-          if (!ok) return false;
-          if (E.Parser.CurrTokenID() != CSTII_then) {
-            E.RunError(&E, 20);
-            return false;
-          }
-          E.Parser.Next();
-        }
-        const TFrameCode::Node& then = C.Nodes[static_cast<std::size_t>(n.Then)];
-        const TFrameCode::Node* other = n.Else >= 0 ? &C.Nodes[static_cast<std::size_t>(n.Else)] : nullptr;
-        if (value) {
-          if (!Part(then, false)) return false;
-          if (E.Parser.CurrTokenID() == CSTII_else) {
-            if (E.ExecRunLine()) return false;
-            E.Parser.Next();
-            if (other) return Part(*other, true);
-            return E.RunBody(With, Locals(), true);
-          }
-          return true;
-        }
-        if (!Part(then, true)) return false;
-        if (E.Parser.CurrTokenID() == CSTII_else) {
-          E.Parser.Next();
-          if (E.ExecRunLine()) return false;
-          if (other) return Part(*other, false);
-          return E.RunBody(With, Locals(), false);
-        }
-        return true;
-      }
+      case TFrameCode::If: return If(n);
     }
     return false;
   }
@@ -1105,7 +1128,7 @@ bool TScPasScript::RunFrameCode(TCallFrame& frame, TScValueList& withList, bool&
   const TFrameCode* code = TFrameRunner::CodeOf(*this, frame);
   if (!code) return false;
   TFrameRunner runner{*this, *code, &frame, withList};
-  ok = runner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+  ok = runner.RunRoot();
   return true;
 }
 
