@@ -117,6 +117,7 @@ struct TFrameCode {
     std::vector<const TScVariant*> VarGlobals;
     bool Function = false;
     bool HasVar = false;  // a var parameter among them
+    std::int32_t ArgsEnd = 0;  // where the arguments leave the parser: the last one's end
   };
   enum NodeKind : std::uint8_t { Tree, Block, Assign, ProcCall, If, While };
   struct Node {
@@ -402,6 +403,7 @@ struct TFrameRunner {
         site.VarTypes.push_back(nullptr);
         site.VarGlobals.push_back(nullptr);
       }
+      if (!o.ArgForms.empty()) site.ArgsEnd = E.compiled_[static_cast<std::size_t>(o.ArgForms.back())].EndIndex;
       Code.Calls.push_back(std::move(site));
       return static_cast<std::int32_t>(Code.Calls.size()) - 1;
     }
@@ -490,8 +492,11 @@ struct TFrameRunner {
     }
   };
 
-  static const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
+  [[gnu::always_inline]] static inline const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
     if (f.Code && f.Code->Globals.empty() && f.Code->GlobalCount == e.Variables.size()) return f.Code;
+    return CodeLookedFor(e, f);
+  }
+  static const TFrameCode* CodeLookedFor(Engine& e, TScPasScript::TCallFrame& f) {
     if (!f.CodeTried) {
       f.CodeTried = true;
       if (f.Body <= 0) return nullptr;
@@ -672,7 +677,7 @@ struct TFrameRunner {
       default: ok = false; return 0;
     }
   }
-  static bool IntApply(TPerformType op, std::int64_t& a, std::int64_t b) {
+  [[gnu::always_inline]] static inline bool IntApply(TPerformType op, std::int64_t& a, std::int64_t b) {
     const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
     switch (op) {
       case PtPlus: a = static_cast<std::int32_t>(ua + ub); return true;
@@ -836,7 +841,7 @@ struct TFrameRunner {
       }
       Store(v, site.Kinds[p], x.Kind, c);
     }
-    if (args != 0) E.Parser.MoveTo(LastArgEnd(site));
+    if (args != 0) E.Parser.MoveTo(site.ArgsEnd);
     bool ok = false;
     {
       struct Free {
@@ -898,12 +903,6 @@ struct TFrameRunner {
   Engine::TFastCalc Fallback(const Operand& o, TVariableList* locals, Engine::TNumber& out, TTypeRec*& type) {
     E.siteFallback_ = F == nullptr;
     return E.CallNumber(o, locals, out, type);
-  }
-
-  std::int32_t LastArgEnd(const TFrameCode::CallSite& site) const {
-    // Where CallNumber's arguments leave the parser: the last one's end.
-    const CExpr& last = E.compiled_[static_cast<std::size_t>(site.O->ArgForms.back())];
-    return last.EndIndex;
   }
 
   // RunEntered's checks, then the node (RunItems' way for an item reached
