@@ -694,7 +694,7 @@ struct TFrameRunner {
       default: a = FrameCompared(op, a, b) ? 1 : 0; return true;
     }
   }
-  Engine::TFastCalc EvalInt(const TFrameCode::Expr& x, std::int64_t& out) {
+  [[gnu::always_inline]] inline Engine::TFastCalc EvalInt(const TFrameCode::Expr& x, std::int64_t& out) {
     const std::size_t n = x.Steps.size();
     const TFrameCode::Step* st = x.Steps.data();
     if (n == 1 || (n == 2 && st[0].C != TFrameCode::Call && st[0].C != TFrameCode::NegInt &&
@@ -709,6 +709,11 @@ struct TFrameRunner {
         return Engine::TFastCalc::Done;
       }
     }
+    return EvalIntSteps(x, out);
+  }
+  Engine::TFastCalc EvalIntSteps(const TFrameCode::Expr& x, std::int64_t& out) {
+    const std::size_t n = x.Steps.size();
+    const TFrameCode::Step* st = x.Steps.data();
     std::int64_t stack[17];
     int top = 0;
     bool called = false;
