@@ -961,13 +961,13 @@ struct TFrameRunner {
     return true;
   }
 
-  bool RunRoot() {
+  [[gnu::always_inline]] inline bool RunRoot() {
     const TFrameCode::Node& root = C.Nodes[static_cast<std::size_t>(C.Root)];
     return root.K == TFrameCode::Block ? Items(root) : Run(root);
   }
 
   // RunItems.
-  bool Items(const TFrameCode::Node& n) {
+  [[gnu::always_inline]] inline bool Items(const TFrameCode::Node& n) {
     const Stmt& s = *n.S;
     for (const std::int32_t k : n.Items) {
       if (E.Error.ErrorCode != 0) return false;
