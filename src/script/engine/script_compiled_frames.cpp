@@ -539,7 +539,37 @@ struct TFrameRunner {
   // The expression's value (Integers and booleans in I, reals in R);
   // NotHandled when a step refuses before any call ran, Failed when a call
   // ended the run.
-  Engine::TFastCalc Eval(const TFrameCode::Expr& x, Cell& out) {
+  // A plain value as a real operand takes it (a frame slot, a literal, a
+  // global; an Integer as a number); false for other steps.
+  [[gnu::always_inline]] inline bool RealOperand(const TFrameCode::Step& st, long double& v) const {
+    switch (st.C) {
+      case TFrameCode::LocalReal: v = FrameRealOf(SlotValue(st.A), st.Kind); return true;
+      case TFrameCode::LitReal: v = st.R; return true;
+      case TFrameCode::GlobalReal: v = FrameRealOf(st.Value, st.Kind); return true;
+      case TFrameCode::LocalInt: v = static_cast<long double>(SlotValue(st.A)->N.i32); return true;
+      case TFrameCode::LitInt: v = static_cast<long double>(st.A); return true;
+      case TFrameCode::GlobalInt: v = static_cast<long double>(st.Value->N.i32); return true;
+      default: return false;
+    }
+  }
+  // Eval of a real expression: one value, or two values under a +, - or *
+  // (the form of most of a body's real statements) in the node that asks
+  // for it; others from their steps.
+  [[gnu::always_inline]] inline Engine::TFastCalc Eval(const TFrameCode::Expr& x, Cell& out) {
+    const std::size_t n = x.Steps.size();
+    const TFrameCode::Step* st = x.Steps.data();
+    if (n == 1 && FrameKindIsReal(x.Kind) && RealOperand(st[0], out.R)) return Engine::TFastCalc::Done;
+    if (n == 3 && st[2].C == TFrameCode::RealOp && st[2].Op != ptDiv) {
+      long double a = 0, b = 0;
+      if (RealOperand(st[0], a) && RealOperand(st[1], b)) {
+        const long double r = st[2].Op == PtPlus ? a + b : st[2].Op == ptMinus ? a - b : a * b;
+        out.R = FrameRounded(st[2].Kind, r);
+        return Engine::TFastCalc::Done;
+      }
+    }
+    return EvalSteps(x, out);
+  }
+  Engine::TFastCalc EvalSteps(const TFrameCode::Expr& x, Cell& out) {
     Cell stack[17];
     int top = 0;
     bool called = false;
