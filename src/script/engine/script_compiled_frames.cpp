@@ -1006,6 +1006,7 @@ struct TFrameRunner {
       if (!(item.Entered                     ? Entered(item)
             : item.K == TFrameCode::Assign ? Assign(item)
             : item.K == TFrameCode::If     ? If(item)
+            : item.K == TFrameCode::While  ? While(item)
                                            : Run(item)))
         return false;
       if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
@@ -1013,6 +1014,53 @@ struct TFrameRunner {
     if (E.Error.ErrorCode != 0) return false;
     E.Parser.MoveTo(s.End - 1);
     E.Parser.Next();
+    return true;
+  }
+
+  bool While(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    // RunNode's while: the condition (its stack asked once per loop),
+    // each pass's run line at the body, the body as RunLoopBlock or
+    // RunLayer runs it, the body skipped once the condition fails.
+    const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+    const TFrameCode::Node& body = C.Nodes[static_cast<std::size_t>(n.Then)];
+    const Stmt& bs = *body.S;
+    bool condStackSeen = false;
+    auto condition = [&](bool& value) {
+      Cell v;
+      if ((x.Integers ? EvalInt(x, v.I) : Eval(x, v)) == Engine::TFastCalc::Done) {
+        E.Parser.MoveTo(x.EndIndex);
+        value = v.I != 0;
+        return true;
+      }
+      TScVariant* cond = nullptr;
+      const bool ok = E.Condition(s, With, Locals(), cond, CSTII_do, value, &condStackSeen);
+      if (cond) DestroyCajVariant(cond);
+      return ok;
+    };
+    bool value = false;
+    if (!condition(value)) return false;
+    if (E.Parser.CurrTokenID() != CSTII_do) {
+      E.RunError(&E, 24);
+      return false;
+    }
+    while (value) {
+      E.Parser.MoveTo(bs.Start);
+      if (E.ExecRunLine()) return false;
+      if (bs.K == Stmt::Block) {
+        const Engine::TNesting nesting(E);
+        if (!nesting.Entered || !(body.K == TFrameCode::Block ? Items(body) : Run(body))) return false;
+      } else if (!Entered(body)) {
+        return false;
+      }
+      if (!condition(value)) return false;
+    }
+    E.Parser.SetCurrentIndex(bs.Start);
+    // RunEntered's skip.
+    const Engine::TNesting nesting(E);
+    if (!nesting.Entered) return false;
+    if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
+    E.Parser.MoveTo(bs.End);
     return true;
   }
 
@@ -1082,51 +1130,7 @@ struct TFrameRunner {
         E.Parser.MoveTo(s.Start);
         return E.RunSimpleAfterRunLine(s, With, Locals());
       }
-      case TFrameCode::While: {
-        // RunNode's while: the condition (its stack asked once per loop),
-        // each pass's run line at the body, the body as RunLoopBlock or
-        // RunLayer runs it, the body skipped once the condition fails.
-        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
-        const TFrameCode::Node& body = C.Nodes[static_cast<std::size_t>(n.Then)];
-        const Stmt& bs = *body.S;
-        bool condStackSeen = false;
-        auto condition = [&](bool& value) {
-          Cell v;
-          if ((x.Integers ? EvalInt(x, v.I) : Eval(x, v)) == Engine::TFastCalc::Done) {
-            E.Parser.MoveTo(x.EndIndex);
-            value = v.I != 0;
-            return true;
-          }
-          TScVariant* cond = nullptr;
-          const bool ok = E.Condition(s, With, Locals(), cond, CSTII_do, value, &condStackSeen);
-          if (cond) DestroyCajVariant(cond);
-          return ok;
-        };
-        bool value = false;
-        if (!condition(value)) return false;
-        if (E.Parser.CurrTokenID() != CSTII_do) {
-          E.RunError(&E, 24);
-          return false;
-        }
-        while (value) {
-          E.Parser.MoveTo(bs.Start);
-          if (E.ExecRunLine()) return false;
-          if (bs.K == Stmt::Block) {
-            const Engine::TNesting nesting(E);
-            if (!nesting.Entered || !Run(body)) return false;
-          } else if (!Entered(body)) {
-            return false;
-          }
-          if (!condition(value)) return false;
-        }
-        E.Parser.SetCurrentIndex(bs.Start);
-        // RunEntered's skip.
-        const Engine::TNesting nesting(E);
-        if (!nesting.Entered) return false;
-        if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
-        E.Parser.MoveTo(bs.End);
-        return true;
-      }
+      case TFrameCode::While: return While(n);
       case TFrameCode::If: return If(n);
     }
     return false;
