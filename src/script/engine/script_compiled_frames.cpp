@@ -297,8 +297,10 @@ struct TFrameRunner {
           if (!(cmp || op == PtPlus || op == ptMinus || op == PtMul || op == PtIntDiv || op == PtIntMod ||
                 op == PtAnd || op == ptOr || op == ptXor))
             return -1;
-          if (op == PtIntDiv || op == PtIntMod) {
-            // A division by zero refuses: nothing may have run before.
+          // A division by zero refuses: nothing may have run before. By an
+          // Integer literal other than zero it cannot.
+          const bool byLiteral = out.Steps.back().C == TFrameCode::LitInt && out.Steps.back().A != 0;
+          if ((op == PtIntDiv || op == PtIntMod) && !byLiteral) {
             if (out.HasCall) return -1;
             out.MayFail = true;
           }
