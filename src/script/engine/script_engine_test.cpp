@@ -783,6 +783,9 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " Result := 0; while go do if j > 0 then begin j := j - 1; Result := Result + j; end v 7;"
       " Result := Result + 1; end; begin n := G(3) + G(4); WriteLn(IntToStr(n)); end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do begin n := n + i; end v; WriteLn(IntToStr(n)); end.",
+      // an append's term that is a call followed by another bracket: calc ends the operand at the bracket
+      "var i: Integer; s: string; begin s := 'x'; for i := 2 to 4 do s := s + Chr(97 + i mod 7)(97 + i mod 7);"
+      " WriteLn(s); end.",
       // widths wrap at the left operand, literals take the destination's type
       "var b: Byte; w: Word; s: SmallInt; t: ShortInt; c: Cardinal; i: Integer;"
       "begin b := 250; w := 65530; s := 32760; t := 120; c := 5; i := 0;"
