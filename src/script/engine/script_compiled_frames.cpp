@@ -117,6 +117,7 @@ struct TFrameCode {
     std::vector<const TScVariant*> VarGlobals;
     bool Function = false;
     bool HasVar = false;  // a var parameter among them
+    std::int32_t ArgsEnd = 0;  // where the arguments leave the parser: the last one's end
   };
   enum NodeKind : std::uint8_t { Tree, Block, Assign, ProcCall, If, While };
   struct Node {
@@ -296,8 +297,10 @@ struct TFrameRunner {
           if (!(cmp || op == PtPlus || op == ptMinus || op == PtMul || op == PtIntDiv || op == PtIntMod ||
                 op == PtAnd || op == ptOr || op == ptXor))
             return -1;
-          if (op == PtIntDiv || op == PtIntMod) {
-            // A division by zero refuses: nothing may have run before.
+          // A division by zero refuses: nothing may have run before. By an
+          // Integer literal other than zero it cannot.
+          const bool byLiteral = out.Steps.back().C == TFrameCode::LitInt && out.Steps.back().A != 0;
+          if ((op == PtIntDiv || op == PtIntMod) && !byLiteral) {
             if (out.HasCall) return -1;
             out.MayFail = true;
           }
@@ -402,6 +405,7 @@ struct TFrameRunner {
         site.VarTypes.push_back(nullptr);
         site.VarGlobals.push_back(nullptr);
       }
+      if (!o.ArgForms.empty()) site.ArgsEnd = E.compiled_[static_cast<std::size_t>(o.ArgForms.back())].EndIndex;
       Code.Calls.push_back(std::move(site));
       return static_cast<std::int32_t>(Code.Calls.size()) - 1;
     }
@@ -490,8 +494,11 @@ struct TFrameRunner {
     }
   };
 
-  static const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
+  [[gnu::always_inline]] static inline const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
     if (f.Code && f.Code->Globals.empty() && f.Code->GlobalCount == e.Variables.size()) return f.Code;
+    return CodeLookedFor(e, f);
+  }
+  static const TFrameCode* CodeLookedFor(Engine& e, TScPasScript::TCallFrame& f) {
     if (!f.CodeTried) {
       f.CodeTried = true;
       if (f.Body <= 0) return nullptr;
@@ -534,7 +541,37 @@ struct TFrameRunner {
   // The expression's value (Integers and booleans in I, reals in R);
   // NotHandled when a step refuses before any call ran, Failed when a call
   // ended the run.
-  Engine::TFastCalc Eval(const TFrameCode::Expr& x, Cell& out) {
+  // A plain value as a real operand takes it (a frame slot, a literal, a
+  // global; an Integer as a number); false for other steps.
+  [[gnu::always_inline]] inline bool RealOperand(const TFrameCode::Step& st, long double& v) const {
+    switch (st.C) {
+      case TFrameCode::LocalReal: v = FrameRealOf(SlotValue(st.A), st.Kind); return true;
+      case TFrameCode::LitReal: v = st.R; return true;
+      case TFrameCode::GlobalReal: v = FrameRealOf(st.Value, st.Kind); return true;
+      case TFrameCode::LocalInt: v = static_cast<long double>(SlotValue(st.A)->N.i32); return true;
+      case TFrameCode::LitInt: v = static_cast<long double>(st.A); return true;
+      case TFrameCode::GlobalInt: v = static_cast<long double>(st.Value->N.i32); return true;
+      default: return false;
+    }
+  }
+  // Eval of a real expression: one value, or two values under a +, - or *
+  // (the form of most of a body's real statements) in the node that asks
+  // for it; others from their steps.
+  [[gnu::always_inline]] inline Engine::TFastCalc Eval(const TFrameCode::Expr& x, Cell& out) {
+    const std::size_t n = x.Steps.size();
+    const TFrameCode::Step* st = x.Steps.data();
+    if (n == 1 && FrameKindIsReal(x.Kind) && RealOperand(st[0], out.R)) return Engine::TFastCalc::Done;
+    if (n == 3 && st[2].C == TFrameCode::RealOp && st[2].Op != ptDiv) {
+      long double a = 0, b = 0;
+      if (RealOperand(st[0], a) && RealOperand(st[1], b)) {
+        const long double r = st[2].Op == PtPlus ? a + b : st[2].Op == ptMinus ? a - b : a * b;
+        out.R = FrameRounded(st[2].Kind, r);
+        return Engine::TFastCalc::Done;
+      }
+    }
+    return EvalSteps(x, out);
+  }
+  Engine::TFastCalc EvalSteps(const TFrameCode::Expr& x, Cell& out) {
     Cell stack[17];
     int top = 0;
     bool called = false;
@@ -672,7 +709,7 @@ struct TFrameRunner {
       default: ok = false; return 0;
     }
   }
-  static bool IntApply(TPerformType op, std::int64_t& a, std::int64_t b) {
+  [[gnu::always_inline]] static inline bool IntApply(TPerformType op, std::int64_t& a, std::int64_t b) {
     const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
     switch (op) {
       case PtPlus: a = static_cast<std::int32_t>(ua + ub); return true;
@@ -689,7 +726,7 @@ struct TFrameRunner {
       default: a = FrameCompared(op, a, b) ? 1 : 0; return true;
     }
   }
-  Engine::TFastCalc EvalInt(const TFrameCode::Expr& x, std::int64_t& out) {
+  [[gnu::always_inline]] inline Engine::TFastCalc EvalInt(const TFrameCode::Expr& x, std::int64_t& out) {
     const std::size_t n = x.Steps.size();
     const TFrameCode::Step* st = x.Steps.data();
     if (n == 1 || (n == 2 && st[0].C != TFrameCode::Call && st[0].C != TFrameCode::NegInt &&
@@ -704,6 +741,11 @@ struct TFrameRunner {
         return Engine::TFastCalc::Done;
       }
     }
+    return EvalIntSteps(x, out);
+  }
+  Engine::TFastCalc EvalIntSteps(const TFrameCode::Expr& x, std::int64_t& out) {
+    const std::size_t n = x.Steps.size();
+    const TFrameCode::Step* st = x.Steps.data();
     std::int64_t stack[17];
     int top = 0;
     bool called = false;
@@ -753,8 +795,8 @@ struct TFrameRunner {
   // A call step of an expression: the call run (a later call the compiled
   // way leaves runs from its tokens, as CalcWithCall runs it), its result
   // of the declared kind.
-  Engine::TFastCalc CallStep(const TFrameCode::Step& st, const TFrameCode::Expr& x, bool& called,
-                             Engine::TNumber& n) {
+  [[gnu::always_inline]] inline Engine::TFastCalc CallStep(const TFrameCode::Step& st, const TFrameCode::Expr& x,
+                                                            bool& called, Engine::TNumber& n) {
     TTypeRec* type = nullptr;
     const TFrameCode::CallSite& site = C.Calls[static_cast<std::size_t>(st.A)];
     Engine::TFastCalc r = Call(site, n, type);
@@ -820,6 +862,14 @@ struct TFrameRunner {
       }
       Cell c;
       const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(site.Args[p])];
+      if (x.Steps.size() == 2 && x.Steps[0].C == TFrameCode::LocalInt && x.Steps[1].C == TFrameCode::IntOpLit &&
+          x.Steps[1].Op != PtIntDiv && x.Steps[1].Op != PtIntMod && v->VType && v->VType->Kind == site.Kinds[p]) {
+        // A frame slot with a literal (n - 1): no step of it can refuse.
+        c.I = SlotValue(x.Steps[0].A)->N.i32;
+        IntApply(x.Steps[1].Op, c.I, x.Steps[1].A);
+        Store(v, site.Kinds[p], x.Kind, c);
+        continue;
+      }
       if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) != Engine::TFastCalc::Done || !v->VType ||
           v->VType->Kind != site.Kinds[p]) {
         for (std::size_t q = 0; q < p; ++q)
@@ -828,7 +878,7 @@ struct TFrameRunner {
       }
       Store(v, site.Kinds[p], x.Kind, c);
     }
-    if (args != 0) E.Parser.MoveTo(LastArgEnd(site));
+    if (args != 0) E.Parser.MoveTo(site.ArgsEnd);
     bool ok = false;
     {
       struct Free {
@@ -861,7 +911,7 @@ struct TFrameRunner {
         const Engine::TNesting nesting(E);
         if (nesting.Entered) {
           TFrameRunner inner{E, *code, frame, with};
-          ok = inner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+          ok = inner.RunRoot();
         }
       }
       for (TScVariant* w : with) DestroyCajVariant(w);
@@ -892,12 +942,6 @@ struct TFrameRunner {
     return E.CallNumber(o, locals, out, type);
   }
 
-  std::int32_t LastArgEnd(const TFrameCode::CallSite& site) const {
-    // Where CallNumber's arguments leave the parser: the last one's end.
-    const CExpr& last = E.compiled_[static_cast<std::size_t>(site.O->ArgForms.back())];
-    return last.EndIndex;
-  }
-
   // RunEntered's checks, then the node (RunItems' way for an item reached
   // through RunBegin).
   bool Entered(const TFrameCode::Node& n) {
@@ -919,7 +963,7 @@ struct TFrameRunner {
       E.Parser.MoveTo(c.End);
       return true;
     }
-    return Run(n);
+    return n.K == TFrameCode::Assign ? Assign(n) : Run(n);
   }
 
   // RunNode's simple statement, AssignNode's way: the run line, the
@@ -949,24 +993,130 @@ struct TFrameRunner {
     return true;
   }
 
+  [[gnu::always_inline]] inline bool RunRoot() {
+    const TFrameCode::Node& root = C.Nodes[static_cast<std::size_t>(C.Root)];
+    return root.K == TFrameCode::Block ? Items(root) : Run(root);
+  }
+
+  // RunItems.
+  [[gnu::always_inline]] inline bool Items(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    for (const std::int32_t k : n.Items) {
+      if (E.Error.ErrorCode != 0) return false;
+      const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
+      E.Parser.MoveTo(item.Start);
+      if (!(item.Entered                     ? Entered(item)
+            : item.K == TFrameCode::Assign ? Assign(item)
+            : item.K == TFrameCode::If     ? If(item)
+            : item.K == TFrameCode::While  ? While(item)
+                                           : Run(item)))
+        return false;
+      if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
+    }
+    if (E.Error.ErrorCode != 0) return false;
+    E.Parser.MoveTo(s.End - 1);
+    E.Parser.Next();
+    return true;
+  }
+
+  bool While(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    // RunNode's while: the condition (its stack asked once per loop),
+    // each pass's run line at the body, the body as RunLoopBlock or
+    // RunLayer runs it, the body skipped once the condition fails.
+    const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+    const TFrameCode::Node& body = C.Nodes[static_cast<std::size_t>(n.Then)];
+    const Stmt& bs = *body.S;
+    bool condStackSeen = false;
+    auto condition = [&](bool& value) {
+      Cell v;
+      if ((x.Integers ? EvalInt(x, v.I) : Eval(x, v)) == Engine::TFastCalc::Done) {
+        E.Parser.MoveTo(x.EndIndex);
+        value = v.I != 0;
+        return true;
+      }
+      TScVariant* cond = nullptr;
+      const bool ok = E.Condition(s, With, Locals(), cond, CSTII_do, value, &condStackSeen);
+      if (cond) DestroyCajVariant(cond);
+      return ok;
+    };
+    bool value = false;
+    if (!condition(value)) return false;
+    if (E.Parser.CurrTokenID() != CSTII_do) {
+      E.RunError(&E, 24);
+      return false;
+    }
+    while (value) {
+      E.Parser.MoveTo(bs.Start);
+      if (E.ExecRunLine()) return false;
+      if (bs.K == Stmt::Block) {
+        const Engine::TNesting nesting(E);
+        if (!nesting.Entered || !(body.K == TFrameCode::Block ? Items(body) : Run(body))) return false;
+      } else if (!Entered(body)) {
+        return false;
+      }
+      if (!condition(value)) return false;
+    }
+    E.Parser.SetCurrentIndex(bs.Start);
+    // RunEntered's skip.
+    const Engine::TNesting nesting(E);
+    if (!nesting.Entered) return false;
+    if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
+    E.Parser.MoveTo(bs.End);
+    return true;
+  }
+
+  // RunIfNode.
+  bool If(const TFrameCode::Node& n) {
+    const Stmt& s = *n.S;
+    E.Parser.MoveTo(s.Start);
+    if (E.ExecRunLine()) return false;
+    bool value = false;
+    const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+    Cell c;
+    if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
+      // The condition's end is its then (found when compiled): the
+      // parser moves past it.
+      E.Parser.MoveTo(x.EndIndex + 1);
+      value = c.I != 0;
+    } else {
+      TScVariant* cond = nullptr;
+      const bool ok = E.Condition(s, With, Locals(), cond, CSTII_then, value);
+      if (cond) DestroyCajVariant(cond);
+      if (!ok) return false;
+      if (E.Parser.CurrTokenID() != CSTII_then) {
+        E.RunError(&E, 20);
+        return false;
+      }
+      E.Parser.Next();
+    }
+    const TFrameCode::Node& then = C.Nodes[static_cast<std::size_t>(n.Then)];
+    const TFrameCode::Node* other = n.Else >= 0 ? &C.Nodes[static_cast<std::size_t>(n.Else)] : nullptr;
+    if (value) {
+      if (!Part(then, false)) return false;
+      if (E.Parser.CurrTokenID() == CSTII_else) {
+        if (E.ExecRunLine()) return false;
+        E.Parser.Next();
+        if (other) return Part(*other, true);
+        return E.RunBody(With, Locals(), true);
+      }
+      return true;
+    }
+    if (!Part(then, true)) return false;
+    if (E.Parser.CurrTokenID() == CSTII_else) {
+      E.Parser.Next();
+      if (E.ExecRunLine()) return false;
+      if (other) return Part(*other, false);
+      return E.RunBody(With, Locals(), false);
+    }
+    return true;
+  }
+
   bool Run(const TFrameCode::Node& n) {
     const Stmt& s = *n.S;
     switch (n.K) {
       case TFrameCode::Tree: return E.RunNode(s, With, Locals());
-      case TFrameCode::Block: {
-        // RunItems.
-        for (const std::int32_t k : n.Items) {
-          if (E.Error.ErrorCode != 0) return false;
-          const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
-          E.Parser.MoveTo(item.Start);
-          if (!(item.Entered ? Entered(item) : item.K == TFrameCode::Assign ? Assign(item) : Run(item))) return false;
-          if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
-        }
-        if (E.Error.ErrorCode != 0) return false;
-        E.Parser.MoveTo(s.End - 1);
-        E.Parser.Next();
-        return true;
-      }
+      case TFrameCode::Block: return Items(n);
       case TFrameCode::Assign: return Assign(n);
       case TFrameCode::ProcCall: {
         E.Parser.MoveTo(s.Start);
@@ -982,95 +1132,8 @@ struct TFrameRunner {
         E.Parser.MoveTo(s.Start);
         return E.RunSimpleAfterRunLine(s, With, Locals());
       }
-      case TFrameCode::While: {
-        // RunNode's while: the condition (its stack asked once per loop),
-        // each pass's run line at the body, the body as RunLoopBlock or
-        // RunLayer runs it, the body skipped once the condition fails.
-        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
-        const TFrameCode::Node& body = C.Nodes[static_cast<std::size_t>(n.Then)];
-        const Stmt& bs = *body.S;
-        bool condStackSeen = false;
-        auto condition = [&](bool& value) {
-          Cell v;
-          if ((x.Integers ? EvalInt(x, v.I) : Eval(x, v)) == Engine::TFastCalc::Done) {
-            E.Parser.MoveTo(x.EndIndex);
-            value = v.I != 0;
-            return true;
-          }
-          TScVariant* cond = nullptr;
-          const bool ok = E.Condition(s, With, Locals(), cond, CSTII_do, value, &condStackSeen);
-          if (cond) DestroyCajVariant(cond);
-          return ok;
-        };
-        bool value = false;
-        if (!condition(value)) return false;
-        if (E.Parser.CurrTokenID() != CSTII_do) {
-          E.RunError(&E, 24);
-          return false;
-        }
-        while (value) {
-          E.Parser.MoveTo(bs.Start);
-          if (E.ExecRunLine()) return false;
-          if (bs.K == Stmt::Block) {
-            const Engine::TNesting nesting(E);
-            if (!nesting.Entered || !Run(body)) return false;
-          } else if (!Entered(body)) {
-            return false;
-          }
-          if (!condition(value)) return false;
-        }
-        E.Parser.SetCurrentIndex(bs.Start);
-        // RunEntered's skip.
-        const Engine::TNesting nesting(E);
-        if (!nesting.Entered) return false;
-        if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
-        E.Parser.MoveTo(bs.End);
-        return true;
-      }
-      case TFrameCode::If: {
-        // RunIfNode.
-        E.Parser.MoveTo(s.Start);
-        if (E.ExecRunLine()) return false;
-        bool value = false;
-        const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
-        Cell c;
-        if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
-          // The condition's end is its then (found when compiled): the
-          // parser moves past it.
-          E.Parser.MoveTo(x.EndIndex + 1);
-          value = c.I != 0;
-        } else {
-          TScVariant* cond = nullptr;
-          const bool ok = E.Condition(s, With, Locals(), cond, CSTII_then, value);
-          if (cond) DestroyCajVariant(cond);
-          if (!ok) return false;
-          if (E.Parser.CurrTokenID() != CSTII_then) {
-            E.RunError(&E, 20);
-            return false;
-          }
-          E.Parser.Next();
-        }
-        const TFrameCode::Node& then = C.Nodes[static_cast<std::size_t>(n.Then)];
-        const TFrameCode::Node* other = n.Else >= 0 ? &C.Nodes[static_cast<std::size_t>(n.Else)] : nullptr;
-        if (value) {
-          if (!Part(then, false)) return false;
-          if (E.Parser.CurrTokenID() == CSTII_else) {
-            if (E.ExecRunLine()) return false;
-            E.Parser.Next();
-            if (other) return Part(*other, true);
-            return E.RunBody(With, Locals(), true);
-          }
-          return true;
-        }
-        if (!Part(then, true)) return false;
-        if (E.Parser.CurrTokenID() == CSTII_else) {
-          E.Parser.Next();
-          if (E.ExecRunLine()) return false;
-          if (other) return Part(*other, false);
-          return E.RunBody(With, Locals(), false);
-        }
-        return true;
-      }
+      case TFrameCode::While: return While(n);
+      case TFrameCode::If: return If(n);
     }
     return false;
   }
@@ -1105,7 +1168,7 @@ bool TScPasScript::RunFrameCode(TCallFrame& frame, TScValueList& withList, bool&
   const TFrameCode* code = TFrameRunner::CodeOf(*this, frame);
   if (!code) return false;
   TFrameRunner runner{*this, *code, &frame, withList};
-  ok = runner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+  ok = runner.RunRoot();
   return true;
 }
 

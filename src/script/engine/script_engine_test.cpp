@@ -793,6 +793,9 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(a[4])); end.",
       "var i: Integer; a: array of Integer; begin SetArrayLength(a, 5); for i := 0 to 3 do a[i] := i v;"
       " WriteLn(IntToStr(a[2])); end.",
+      // an append's term that is a call followed by another bracket: calc ends the operand at the bracket
+      "var i: Integer; s: string; begin s := 'x'; for i := 2 to 4 do s := s + Chr(97 + i mod 7)(97 + i mod 7);"
+      " WriteLn(s); end.",
       // widths wrap at the left operand, literals take the destination's type
       "var b: Byte; w: Word; s: SmallInt; t: ShortInt; c: Cardinal; i: Integer;"
       "begin b := 250; w := 65530; s := 32760; t := 120; c := 5; i := 0;"
@@ -1682,6 +1685,15 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 1 to 3 do Bump(i, 2); end.",
       "var i, n: Integer; function G(k: Integer): Integer; begin Result := k * 2; end;"
       " begin n := 0; for i := 2 downto 0 do n := n + G(12 div i); end.",
+      // a div or mod by an Integer literal other than zero after a call and in arguments (cannot refuse),
+      // by a zero literal after a call (refuses after the call ran), a MinInt div -1 wrapped
+      "var i, n: Integer; function G(a, b: Integer): Integer; begin Result := a * 3 - b; end;"
+      " function F(k: Integer): Integer; begin if k < 2 then Result := k else Result := F(k - 1) mod 7 +"
+      " F(k - 2) div 3 + G(k div 2, k mod -3) * 2 div 5; end;"
+      " begin n := 0; for i := 1 to 9 do n := n + F(i) + G(i div 4, i mod 5) mod 4 - G(-2147483647 - i, 0) div -1;"
+      " WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; function F(k: Integer): Integer; begin Result := k + 1; if k > 2 then"
+      " Result := F(k - 1) div 0; end; begin n := 0; for i := 1 to 4 do n := n + F(i); end.",
       // a read-only variable (the for's counter) given to a var parameter inside a body compiled whole
       "var i, n: Integer; procedure P(var c: Integer); begin c := c + 1; end; procedure W(k: Integer); begin P(i); end;"
       " begin i := 5; W(1); W(2); WriteLn(IntToStr(i)); n := 0; for i := 1 to 3 do begin n := n + i; W(i); end; end.",

@@ -283,15 +283,21 @@ static int OneOperandTerms(const TScPascalParser& p) {
     const std::uint8_t t = tokens[i].Id;
     if (t == CSTI_Identifier) {
       ++i;
+      bool afterBracket = false;
       for (;;) {
         const std::uint8_t s = i < size ? tokens[i].Id : std::uint8_t(CSTI_EOF);
         if (s == CSTI_Period) {
           if (i + 1 >= size || tokens[i + 1].Id != CSTI_Identifier) return -1;
           i += 2;
+          afterBracket = false;
         } else if (s == CSTI_OpenRound) {
-          if (!skipBracket(CSTI_OpenRound, CSTI_CloseRound)) return -1;
+          // A bracket after a call's or an index's bracket (`Chr(97)(97)`)
+          // ends calc's operand there; left to calc, which tells it.
+          if (afterBracket || !skipBracket(CSTI_OpenRound, CSTI_CloseRound)) return -1;
+          afterBracket = true;
         } else if (s == CSTI_OpenBlock) {
           if (!skipBracket(CSTI_OpenBlock, CSTI_CloseBlock)) return -1;
+          afterBracket = true;
         } else {
           break;
         }
