@@ -373,6 +373,8 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
       ok = b.Items(s, 1, 0, false);  // as RunLoopBlock
     } else if (s.K == TCompiledStmt::If || s.K == TCompiledStmt::While || s.K == TCompiledStmt::Case) {
       ok = b.Node(s, 1, 0, false);  // as the for's nesting and RunLayerNode
+    } else if (s.K == TCompiledStmt::Simple) {
+      ok = b.Node(s, 1, 0, false);  // as the for's bound assignment in place
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
     p->Ok = ok;
@@ -697,7 +699,6 @@ cond_have:
 
 else_skip: {
   // The part not taken skipped as RunLayer skips it, one level deeper.
-  const TStmt& c = *o->S;
   const bool taken = o->K == TOp::ThenDone;
   if (taken && Parser.CurrTokenID() != CSTII_else) {
     o = ops + o->Jump;
@@ -715,11 +716,17 @@ else_skip: {
   }
   const TStmt& skipped = *o->P;  // the else part taken past, or the then part
   BeginNesting = base + o->Depth + 1;
-  if (Parser.CurrentIndex() != skipped.Start || !skipped.PlainSkip) {
+  if (Parser.CurrentIndex() != skipped.Start) {
     if (!RunBeginBody(withList, locals, true, true)) return false;
+  } else if (!skipped.PlainSkip) {
+    goto else_skip_blocks;
   } else {
     Parser.SetCurrentIndex(skipped.End);
   }
+}
+else_skipped: {
+  const TStmt& c = *o->S;
+  const bool taken = o->K == TOp::ThenDone;
   BeginNesting = base + o->Depth;
   if (taken || Parser.CurrTokenID() != CSTII_else) {
     o = ops + o->Jump;
@@ -756,11 +763,8 @@ while_exit: {
   Parser.SetCurrentIndex(body.Start);
   BeginNesting = base + o->Depth;
   if (StackExhausted()) return false;
-  if (!body.PlainSkip) {
-    if (!RunBeginBody(withList, locals, true, true)) return false;
-  } else {
-    Parser.SetCurrentIndex(body.End);
-  }
+  if (!body.PlainSkip) goto while_skip_blocks;
+  Parser.SetCurrentIndex(body.End);
   ++o;
   QZ_FLAT_GO();
 }
@@ -940,6 +944,17 @@ refused:
   goto* evalFailed;
 step_done:
   goto* evalOk;
+
+  // A skipped part holding blocks (a while's body, an if's part): its
+  // block openers announced from its tokens read once, as the walk's skip
+  // announces them.
+else_skip_blocks:
+  if (!ChainSkip(*o->P) && !RunBeginBody(withList, locals, true, true)) return false;
+  goto else_skipped;
+while_skip_blocks:
+  if (!ChainSkip(*o->P) && !RunBeginBody(withList, locals, true, true)) return false;
+  ++o;
+  QZ_FLAT_GO();
 }
 
 #undef QZ_FLAT_GO

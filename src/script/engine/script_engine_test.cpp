@@ -783,6 +783,16 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " Result := 0; while go do if j > 0 then begin j := j - 1; Result := Result + j; end v 7;"
       " Result := Result + 1; end; begin n := G(3) + G(4); WriteLn(IntToStr(n)); end.",
       "var i, n: Integer; begin n := 0; for i := 1 to 3 do begin n := n + i; end v; WriteLn(IntToStr(n)); end.",
+      // a for whose body is one bound element assignment, run as a list of steps: Integer and Boolean
+      // elements, downto, then a division by zero, an index out of range, a name after the assignment
+      "var i, n: Integer; a: array of Integer; q: array of Boolean; begin SetArrayLength(a, 5); SetArrayLength(q, 5);"
+      " for i := 0 to 4 do a[i] := i * 3 mod 4; for i := 4 downto 0 do q[i] := a[i] > 1; n := 0;"
+      " for i := 0 to 4 do if q[i] then n := n + a[i]; WriteLn(IntToStr(n));"
+      " for i := 0 to 6 do a[i mod 5] := a[i mod 5] + 10 div (4 - i); WriteLn(IntToStr(a[0])); end.",
+      "var i: Integer; a: array of Integer; begin SetArrayLength(a, 5); for i := 0 to 7 do a[i] := i * 2;"
+      " WriteLn(IntToStr(a[4])); end.",
+      "var i: Integer; a: array of Integer; begin SetArrayLength(a, 5); for i := 0 to 3 do a[i] := i v;"
+      " WriteLn(IntToStr(a[2])); end.",
       // an append's term that is a call followed by another bracket: calc ends the operand at the bracket
       "var i: Integer; s: string; begin s := 'x'; for i := 2 to 4 do s := s + Chr(97 + i mod 7)(97 + i mod 7);"
       " WriteLn(s); end.",
@@ -2225,6 +2235,67 @@ TEST(ScriptCompiledExpressions, AHookStoppingTheRunEndsABodyCompiledWholeWhereTh
     EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
     EXPECT_EQ(compiled.Output, walked.Output);
     EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+  }
+}
+
+TEST(ScriptCompiledExpressions, ALoopsListSkipsPartsHoldingBlocksAsTheWalkSkipsThem) {
+  // Loops run as one list of steps whose skipped parts hold blocks (an
+  // else-if chain's else parts, an inner while's body once its condition
+  // is false): each block opener the walk's skip announces is a run line
+  // at the same token, and a hook stopping the run at any of them ends it
+  // where the walk ends it.
+  const char* texts[] = {
+      "var i, n: Integer; go: Boolean; begin n := 0; go := False; for i := 1 to 9 do if not (i mod 4 = 0) and not go"
+      " then n := n + 1 else if (i mod 6 = 0) xor go then begin n := n + 2; go := not go; end else begin"
+      " go := not go; end; WriteLn(IntToStr(n)); end.",
+      // a for's one element assignment
+      "var i: Integer; a: array of Integer; begin SetArrayLength(a, 3); for i := 0 to 20 do a[i mod 3] := a[i mod 3] + i;"
+      " WriteLn(IntToStr(a[0] + a[2])); end.",
+      "var i, j, n: Integer; begin n := 0; i := 0; while i < 5 do begin j := 0; while j < i do if j > 7 then begin"
+      " n := n - 1; end else j := j + 1; if i mod 2 = 0 then n := n + j else if n > 2 then begin n := n - 1; end;"
+      " i := i + 1; end; WriteLn(IntToStr(n)); end.",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::vector<int> walkedLines, compiledLines;
+    auto record = [](std::vector<int>& lines) {
+      return [&lines](void*, TScPasScript*, int position) {
+        lines.push_back(position);
+        return 0;
+      };
+    };
+    {
+      TestHost walked;
+      walked.Engine.CompileExpressions = false;
+      walked.Engine.OnRunLine = record(walkedLines);
+      TestHost compiled;
+      compiled.Engine.OnRunLine = record(compiledLines);
+      compiled.Engine.RunLineKeepsValues = true;
+      ASSERT_EQ(walked.Run(text), 0);
+      EXPECT_EQ(compiled.Run(text), 0);
+      EXPECT_EQ(compiled.Output, walked.Output);
+      EXPECT_EQ(compiledLines, walkedLines);
+    }
+    const int total = static_cast<int>(walkedLines.size());
+    ASSERT_GT(total, 40);
+    for (int k = 1; k <= total; ++k) {
+      SCOPED_TRACE(k);
+      int walkedCalls = 0, compiledCalls = 0;
+      auto stopAt = [k](int& calls) {
+        return [&calls, k](void*, TScPasScript*, int) { return ++calls == k ? kStopCode : 0; };
+      };
+      TestHost walked;
+      walked.Engine.CompileExpressions = false;
+      walked.Engine.OnRunLine = stopAt(walkedCalls);
+      TestHost compiled;
+      compiled.Engine.OnRunLine = stopAt(compiledCalls);
+      compiled.Engine.RunLineKeepsValues = true;
+      ASSERT_EQ(walked.Run(text), kStopCode);
+      EXPECT_EQ(compiled.Run(text), kStopCode);
+      EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+      EXPECT_EQ(compiled.Output, walked.Output);
+      EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+    }
   }
 }
 

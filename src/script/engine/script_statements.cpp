@@ -778,6 +778,13 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         if (!inPlaceTried) {
           inPlaceTried = true;
           inPlace = node->K == TCompiledStmt::Simple && node->BoundTarget && !node->BoundSource && !node->BoundCalls;
+          if (inPlace) flat = FlatFor(*node, locals, false);
+        }
+        if (flat) {
+          // This pass and the rest as the list runs them.
+          TFlatPasses passes{var, i, to, step, body, true};
+          ok = RunFlat(*flat, withList, locals, stackSeen, &passes);
+          break;
         }
       }
       if (inPlace) {
@@ -821,6 +828,14 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   var->Flags &= static_cast<std::uint8_t>(~1u);
   if (!ok) return false;
   Parser.SetCurrentIndex(body);
+  if (simple && simple->K == TCompiledStmt::Simple && simple->Start == body && simple->PlainSkip) {
+    // As RunBody skipping it: the nesting and the stack, then past the
+    // assignment, whose skip meets no block.
+    const TNesting nesting(*this);
+    if (!nesting.Entered || StackExhausted()) return false;
+    Parser.SetCurrentIndex(simple->End);
+    return true;
+  }
   return RunBody(withList, locals, true);
 }
 
