@@ -1164,6 +1164,29 @@ bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec
   return true;
 }
 
+bool TScPasScript::RunSiteStatement(const TCompiledStmt& s, TScValueList& withList) {
+  // The statement's call compiled once as a procedure statement of a body
+  // on the globals; its node runs RunNode's way (the run line, the call,
+  // what it leaves to the statement's tree).
+  if (!s.SiteTried) {
+    s.SiteTried = true;
+    auto code = std::make_shared<TFrameCode>();
+    code->GlobalCount = Variables.size();
+    TFrameRunner::Compiler c{*this, nullptr, *code};
+    code->Root = c.CompileNode(s, 0);
+    if (code->Nodes[static_cast<std::size_t>(code->Root)].K != TFrameCode::ProcCall) code.reset();
+    s.SiteCode = std::move(code);
+  }
+  const TFrameCode* code = s.SiteCode.get();
+  bool holds = code && code->GlobalCount == Variables.size();
+  if (holds)
+    for (const auto& [at, value] : code->Globals)
+      if (Variables[at].Value != value) holds = false;
+  if (!holds) return RunNode(s, withList, nullptr);
+  TFrameRunner runner{*this, *code, nullptr, withList};
+  return runner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+}
+
 bool TScPasScript::RunFrameCode(TCallFrame& frame, TScValueList& withList, bool& ok) {
   const TFrameCode* code = TFrameRunner::CodeOf(*this, frame);
   if (!code) return false;

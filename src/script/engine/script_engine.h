@@ -603,6 +603,10 @@ class TScPasScript {
     // `P(a, ...)` of a script procedure with value parameters: its call.
     bool ProcCall = false;
     TCompiledOperand CallOp;
+    // A procedure statement of the main program as its site's code runs it
+    // (a for's body run pass after pass), compiled when first asked.
+    mutable std::shared_ptr<const struct TFrameCode> SiteCode;
+    mutable bool SiteTried = false;
     std::vector<std::int32_t> Items;  // block, repeat: the statements
     // case: its arms, each its labels (Integer literals) and its statement;
     // the selector is Cond/CondExpr, an else part Else/ElseBody.
@@ -993,6 +997,9 @@ class TScPasScript {
   };
   bool RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen,
                TFlatPasses* passes = nullptr);
+  // A procedure statement of the main program (a for's body) run as
+  // RunNode runs it, from its site's code when it has one.
+  bool RunSiteStatement(const TCompiledStmt& s, TScValueList& withList);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   // stackSeen: the stack was already found not exhausted from the frame

@@ -1315,6 +1315,26 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " procedure Cut(k: Integer); begin n := n + 12 div k; end;"
       " begin n := 0; x := 0; for i := 1 to 6 do Add(i, i * 0.5); for i := 1 to 3 do begin Down(i); Add(i + 1, 1); end;"
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 3 downto -1 do Cut(i); end.",
+      // a for whose body is a procedure statement of the main program, run from its site's code from
+      // the second pass on: a var parameter and a global, a real parameter from an Integer, a local
+      // loop in the procedure, a recursion at a later pass
+      "var i, n: Integer; x: Double; procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
+      " procedure Mix(k: Integer; y: Double); var j: Integer; begin j := k; while j > 0 do begin n := n + j mod 3;"
+      " j := j - 2; end; x := x + y; end;"
+      " procedure R(k: Integer); begin n := n + 1; if k > 0 then R(k - 1); end;"
+      " begin n := 0; x := 0; for i := 1 to 9 do Bump(n, i); for i := 6 downto -2 do Mix(i, i * 2);"
+      " for i := 1 to 4 do R(i div 3 * 100); WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end.",
+      "var i, n: Integer; x: Double; procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
+      " begin n := 0; x := 0; for i := 1 to 5 do Bump(n, i); for i := 1 to 5 do Bump(x, i); end.",
+      // the same with an argument that divides by zero at a later pass, a name after the statement, and
+      // a var parameter given the for's own variable
+      "var i, n: Integer; procedure Add(k: Integer); begin n := n + k; end;"
+      " procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; for i := 2 to 5 do Add(n mod 7); for i := 3 downto -1 do Add(12 div i); end.",
+      "var i, n: Integer; procedure Add(k: Integer); begin n := n + k; end;"
+      " begin n := 0; for i := 1 to 4 do Add(i) v; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; procedure Bump(var v: Integer; k: Integer); begin v := v + k; end;"
+      " begin n := 0; for i := 1 to 4 do Bump(n, i); for i := 1 to 4 do Bump(i, 1); WriteLn(IntToStr(n)); end.",
       // var parameters: Integer and Double variables, a global and a local passed on, an element and a
       // field (the token way), recursion passing its own var parameter on
       "type TR = record X: Integer; end; var i, n: Integer; x: Double; a: array of Integer; r: TR;"
@@ -2326,7 +2346,10 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       // a loop run as one list of steps at every depth before the recursive call
       "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
       " begin if j = 1 then h := h + k else h := h - 1; j := j + 1; end; Result := D(k + 1) + h; end;"
-      " begin n := D(0); end."};
+      " begin n := D(0); end.",
+      // a for's procedure statement run from its site's code, the recursion without end from its third pass
+      "var i, n: Integer; procedure P(k: Integer); begin n := n + 1; if k > 2 then P(k + 1); end;"
+      " begin n := 0; for i := 1 to 4 do P(i); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));

@@ -133,6 +133,9 @@ class RandomScriptProgram {
     state_ = ownStream;
     out += " i1 := i1 + FW(" + Mod(IntExpr(1), 7) + ", " + RealExpr(1) + ");\n PA(" + Mod(IntExpr(1), 5) + ", " +
            Pick({"i0", "i1", "i2"}) + ");\n";
+    // A for whose body is a procedure statement of the main program.
+    out += " for l0 := " + Pick({"0 to 3", "5 downto 1", "1 to 1"}) + " do PV(" + Pick({"i0", "i1", "i2"}) +
+           ", l0 + " + IntExpr(1) + ");\n";
     out +=
         " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"
         " + ' ' + FloatToStr(f0) + ' ' + s0 + ' ' + s1);\n"

@@ -816,6 +816,16 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           ok = false;
           break;
         }
+      } else if (node && !locals && i != from && node->K == TCompiledStmt::Simple && node->ProcCall) {
+        // A procedure statement of the main program: RunEntered's checks
+        // (the stack asked once per loop), then the call from its site's
+        // code.
+        const TNesting nesting(*this);
+        if (!nesting.Entered || (!stackSeen && StackExhausted()) || !RunSiteStatement(*node, withList)) {
+          ok = false;
+          break;
+        }
+        stackSeen = true;
       } else if (!(node ? RunEntered(*node, withList, locals, false) : RunBody(withList, locals, false))) {
         ok = false;
         break;
