@@ -525,6 +525,8 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   bool matched = false, branch = false;
   const TOp* const ops = p.Ops.data();
   const TOp* o = ops;
+  // RunFor's single statement: its run line is the pass's.
+  const bool joined = passes && passes->Joined;
   QZ_FLAT_GO();
 
 pass:
@@ -545,8 +547,12 @@ item_start:
 assign:
   if (o->K == TOp::AssignItem && Error.ErrorCode != 0) return false;
   Parser.SetCurrentIndex(o->S->Start);
-  BeginNesting = base + o->Depth;
-  if (ExecRunLine()) return false;
+  if (joined) {
+    BeginNesting = base;  // no block entered for it
+  } else {
+    BeginNesting = base + o->Depth;
+    if (ExecRunLine()) return false;
+  }
   if (o->Expr >= 0 && o->To2 != TOp::Steps && holds()) QZ_FLAT_EVAL(o->Expr, assign_value, assign_slow);
   if (const TBoundFrame* f = BoundFor(*o->S, locals)) {
     const TStmt& c = *o->S;
@@ -852,6 +858,28 @@ end:
     // run line, the variable set.
     TFlatPasses& f = *passes;
     BeginNesting = base;
+    if (f.Joined) {
+      // As RunFor's single statement: what may end it, then the next
+      // pass's two steps and one run line, unless an error code left
+      // sends the pass RunFor's other way.
+      const std::uint8_t t = Parser.CurrTokenID();
+      if (t != CSTI_SemiColon && t != CSTII_end && t != CSTII_else && t != CSTII_until) {
+        RunError(this, t == CSTII_Except || t == CSTII_Finally ? 26 : 12);
+        return false;
+      }
+      Parser.SetCurrentIndex(f.Body);
+      if (f.I == f.To) return true;
+      f.I += f.Step;
+      if (Error.ErrorCode != 0) {
+        f.Resume = true;
+        return true;
+      }
+      ++steps_;
+      if (ExecRunLine()) return false;
+      SetInteger(f.Var, static_cast<std::int32_t>(f.I));
+      o = ops;
+      QZ_FLAT_GO();
+    }
     if (f.Single) {
       if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
       const std::uint8_t t = Parser.CurrTokenID();

@@ -984,12 +984,17 @@ class TScPasScript {
   std::shared_ptr<const TFlatProgram> FlatFor(const TCompiledStmt& s, TVariableList* locals, bool loop);
   // A for's passes from the one whose run line ran and whose variable was
   // set (I) to its last (To): RunFlat runs the body's list for each, as
-  // RunFor runs its body (Single: a body other than a begin block).
+  // RunFor runs its body (Single: a body other than a begin block;
+  // Joined: a body of one assignment whose pass and statement count as two
+  // steps with one run line, RunFor's single statement; Resume, set by
+  // RunFlat: the pass I is left to RunFor, nothing of it run).
   struct TFlatPasses {
     TScVariant* Var;
     std::int64_t I, To, Step;
     int Body;
     bool Single;
+    bool Joined = false;
+    bool Resume = false;
   };
   bool RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen,
                TFlatPasses* passes = nullptr);
