@@ -687,13 +687,14 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
           // list runs them (the stack asked by none of them).
           if (!flatTried) {
             flatTried = true;
-            flat = FlatFor(*node, locals, false);
+            flat = FlatFor(*node, locals, true);
           }
           if (flat) {
             bool asked = true;
             TFlatPasses passes{var, i, to, step, body, true, true};
             ok = RunFlat(*flat, withList, locals, asked, &passes);
             if (ok && passes.Resume) {
+              flat = nullptr;  // the rest RunFor's other way
               i = passes.I - step;
               continue;
             }
