@@ -80,6 +80,7 @@ struct TFlatBuilder {
       CaseElse,    // the else part's start; Jump past its assignment when it is skipped or went the layer's way
       CaseEnd,     // the case's end
       End,
+      AssignJoined,  // a bound assignment whose run line is its for's pass's (RunFor's single statement)
     };
     std::int32_t Arm = -1;  // CaseArm, CaseArmEnd: the arm
     Kind K = End;
@@ -367,7 +368,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     p->Gen = f->Gen;
     TFlatBuilder b{*this, f->Gen, p->Ops, p->Steps, f->Steps, p->Stmts};
     bool ok = false;
-    if (loop) {
+    if (loop && s.K != TCompiledStmt::Simple) {
       ok = s.K == TCompiledStmt::While && b.While(s, 0, 0, true);
     } else if (s.K == TCompiledStmt::Block) {
       ok = b.Items(s, 1, 0, false);  // as RunLoopBlock
@@ -375,6 +376,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
       ok = b.Node(s, 1, 0, false);  // as the for's nesting and RunLayerNode
     } else if (s.K == TCompiledStmt::Simple) {
       ok = b.Node(s, 1, 0, false);  // as the for's bound assignment in place
+      if (ok && loop) p->Ops[0].K = TFlatBuilder::TOp::AssignJoined;  // as the for's single statement
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
     p->Ok = ok;
@@ -494,13 +496,14 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   static const void* const kOps[] = {
       &&pass,      &&item_start, &&assign, &&assign,      &&enter,      &&if_cond,    &&else_skip,
       &&else_skip, &&item_end,   &&block_end, &&while_cond, &&while_cond, &&while_exit, &&case_select,
-      &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end,
+      &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end, &&assign_joined,
   };
   static_assert(TOp::Pass == 0 && TOp::ItemStart == 1 && TOp::AssignItem == 2 && TOp::AssignPart == 3 &&
                 TOp::Enter == 4 && TOp::IfCond == 5 && TOp::ThenDone == 6 && TOp::ElseStart == 7 &&
                 TOp::ItemEnd == 8 && TOp::BlockEnd == 9 && TOp::WhileFirst == 10 && TOp::WhileCond == 11 &&
                 TOp::WhileExit == 12 && TOp::CaseSelect == 13 && TOp::CaseArm == 14 && TOp::CaseArmEnd == 15 &&
-                TOp::CaseElse == 16 && TOp::CaseEnd == 17 && TOp::End == 18);
+                TOp::CaseElse == 16 && TOp::CaseEnd == 17 && TOp::End == 18 &&
+                TOp::AssignJoined == 19);
   static const void* const kStep[] = {
       &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&element_path,
       QZ_FLAT_ROW(add), QZ_FLAT_ROW(subtract), QZ_FLAT_ROW(multiply), QZ_FLAT_ROW(bit_and), QZ_FLAT_ROW(bit_or),
@@ -547,6 +550,7 @@ assign:
   Parser.SetCurrentIndex(o->S->Start);
   BeginNesting = base + o->Depth;
   if (ExecRunLine()) return false;
+assign_run:
   if (o->Expr >= 0 && o->To2 != TOp::Steps && holds()) QZ_FLAT_EVAL(o->Expr, assign_value, assign_slow);
   if (const TBoundFrame* f = BoundFor(*o->S, locals)) {
     const TStmt& c = *o->S;
@@ -558,6 +562,12 @@ assign:
     }
   }
   goto assign_slow;
+  // RunFor's single statement: no run line of its own (the pass's is
+  // its), no block entered for it.
+assign_joined:
+  Parser.SetCurrentIndex(o->S->Start);
+  BeginNesting = base;
+  goto assign_run;
 assign_value:
   value = acc;
   if (o->To2 == TOp::Plain) {
@@ -852,6 +862,28 @@ end:
     // run line, the variable set.
     TFlatPasses& f = *passes;
     BeginNesting = base;
+    if (f.Joined) {
+      // As RunFor's single statement: what may end it, then the next
+      // pass's two steps and one run line, unless an error code left
+      // sends the pass RunFor's other way.
+      const std::uint8_t t = Parser.CurrTokenID();
+      if (t != CSTI_SemiColon && t != CSTII_end && t != CSTII_else && t != CSTII_until) {
+        RunError(this, t == CSTII_Except || t == CSTII_Finally ? 26 : 12);
+        return false;
+      }
+      Parser.SetCurrentIndex(f.Body);
+      if (f.I == f.To) return true;
+      f.I += f.Step;
+      if (Error.ErrorCode != 0) {
+        f.Resume = true;
+        return true;
+      }
+      ++steps_;
+      if (ExecRunLine()) return false;
+      SetInteger(f.Var, static_cast<std::int32_t>(f.I));
+      o = ops;
+      QZ_FLAT_GO();
+    }
     if (f.Single) {
       if (Error.ErrorCode != 0) return false;  // a code left by a hook while skipping
       const std::uint8_t t = Parser.CurrTokenID();

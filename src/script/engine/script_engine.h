@@ -667,7 +667,8 @@ class TScPasScript {
     // it leaves the parser; SkipEnd 0 not yet worked out, -1 not to be.
     mutable std::vector<std::int32_t> SkipLines;
     mutable std::int32_t SkipEnd = 0;
-    // A loop's remaining passes [1] and a for's body [0] run as one list
+    // A loop's remaining passes [1] (a for's single statement joined to its
+    // passes, for an assignment) and a for's body [0] run as one list
     // of steps with jumps, made for the binding it was made under
     // (script_compiled_flat.cpp).
     mutable std::shared_ptr<const TFlatProgram> Flat[2];
@@ -983,17 +984,23 @@ class TScPasScript {
   // jumps (script_compiled_flat.cpp): nullptr when it does not flatten.
   // RunFlat runs a while's remaining passes and its end, or a for's body
   // for one pass or (passes) for the rest of its passes (stackSeen as
-  // RunLoopBlock's).
+  // RunLoopBlock's). loop: a while's own loop, or for an assignment the
+  // list of RunFor's single statement (TFlatPasses::Joined).
   friend struct TFlatBuilder;
   std::shared_ptr<const TFlatProgram> FlatFor(const TCompiledStmt& s, TVariableList* locals, bool loop);
   // A for's passes from the one whose run line ran and whose variable was
   // set (I) to its last (To): RunFlat runs the body's list for each, as
-  // RunFor runs its body (Single: a body other than a begin block).
+  // RunFor runs its body (Single: a body other than a begin block;
+  // Joined: a body of one assignment whose pass and statement count as two
+  // steps with one run line, RunFor's single statement; Resume, set by
+  // RunFlat: the pass I is left to RunFor, nothing of it run).
   struct TFlatPasses {
     TScVariant* Var;
     std::int64_t I, To, Step;
     int Body;
     bool Single;
+    bool Joined = false;
+    bool Resume = false;
   };
   bool RunFlat(const TFlatProgram& p, TScValueList& withList, TVariableList* locals, bool& stackSeen,
                TFlatPasses* passes = nullptr);

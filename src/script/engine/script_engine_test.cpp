@@ -1843,6 +1843,20 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; function D(k: Integer): Integer; var j, h: Integer; begin j := 0; h := 0; while j < 3 do"
       " begin if j = 1 then h := h + 100 div k else h := h - 1; j := j + 1; end; if k > 0 then Result := D(k - 1) + h"
       " else Result := h; end; begin n := D(50); WriteLn(IntToStr(n)); end.",
+      // a for whose body is one plain assignment of more than two operands, its later passes as one list:
+      // Integer and Boolean targets, downto, an inner for run again on each outer pass, a function's
+      // locals; then a division by zero and an element out of range on a later pass, the outer loop's
+      // variable assigned in an inner for (read-only), a wider target wrapping
+      "var i, j, n: Integer; b: Boolean; function F(k: Integer): Integer; var j, r: Integer; begin r := 1;"
+      " for j := 1 to k do r := r * 3 mod 1000 + j; Result := r; end; begin n := 0;"
+      " for i := 1 to 9 do n := n + i mod 3 * 2; for i := 9 downto 1 do b := n > i * 4 + 1;"
+      " for i := 1 to 6 do for j := 1 to 4 do n := n + j mod 3 - i; n := n + F(7) + F(1); if b then n := n + 1000;"
+      " WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; begin n := 0; for i := 1 to 9 do n := n + 12 div (i - 5); end.",
+      "var i, n: Integer; a: array of Integer; begin SetArrayLength(a, 4); n := 0; for i := 0 to 6 do"
+      " n := n - a[i] + i div 2; end.",
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 3 do for j := 1 to 4 do i := j + n * 2; end.",
+      "var i: Integer; w: Byte; begin w := 250; for i := 1 to 9 do w := w + i mod 4 + 1; WriteLn(IntToStr(w)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -2159,8 +2173,13 @@ TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   const char* deepLater =
       "var i, j, n: Integer; begin n := 0; i := 0; while i < 6 do begin if i > 3 then begin j := 0; while j < 2 do"
       " begin if j = 1 then begin n := n + j; end; j := j + 1; end; end; i := i + 1; end; WriteLn(IntToStr(n)); end.";
+  // A for of one plain assignment of more than two operands (its later
+  // passes one list), alone and as an inner for.
+  const char* singles =
+      "var i, j, n: Integer; begin n := 0; for i := 1 to 7 do n := n + i mod 3 * 2; for i := 1 to 3 do"
+      " for j := 1 to 4 do n := n - j mod 3 + i; WriteLn(IntToStr(n)); end.";
   for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains,
-                           wholeBodies, lists, deepLater}) {
+                           wholeBodies, lists, deepLater, singles}) {
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);

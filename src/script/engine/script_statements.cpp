@@ -682,6 +682,25 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         const TCompiledStmt* node =
             (stepState != 0 || compiledBefore) && simple && simple->Target >= 0 ? simple : nullptr;
         if (node && !compiledBefore) EnterBound(scope, *node, locals);  // bound from the second pass, as before
+        if (node && stepState == -1 && withList.empty()) {
+          // No integer step for it: bound, this pass and the rest as one
+          // list runs them (the stack asked by none of them).
+          if (!flatTried) {
+            flatTried = true;
+            flat = FlatFor(*node, locals, true);
+          }
+          if (flat) {
+            bool asked = true;
+            TFlatPasses passes{var, i, to, step, body, true, true};
+            ok = RunFlat(*flat, withList, locals, asked, &passes);
+            if (ok && passes.Resume) {
+              flat = nullptr;  // the rest RunFor's other way
+              i = passes.I - step;
+              continue;
+            }
+            break;
+          }
+        }
         const TFastCalc r = node ? AssignNode(*node, locals) : TFastCalc::NotHandled;
         if (r == TFastCalc::NotHandled) Parser.SetCurrentIndex(body);
         if (r == TFastCalc::Failed || (r == TFastCalc::NotHandled && !RunAssignOrCall(withList, locals))) {
