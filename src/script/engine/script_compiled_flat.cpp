@@ -18,6 +18,7 @@
 // RunSimpleAfterRunLine, RunStatements, RunLayer, RunIfPart, RunCaseNode)
 // and the list goes on after it.
 #include "script/engine/script_engine.h"
+#include "script/engine/script_step_rows.h"
 
 namespace qz::script {
 
@@ -388,54 +389,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
   return kept;
 }
 
-namespace {
-
-// div and mod on 32 bits as the bound steps compute them; the lowest
-// Integer by -1 wraps to itself. false for a division by zero.
-[[gnu::always_inline]] inline bool FlatDivide(bool quotient, std::int64_t a, std::int64_t b, std::int64_t& acc) {
-  if (b == 0) return false;
-  if (b == -1) {
-    acc = quotient ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0;
-    return true;
-  }
-  const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
-  acc = quotient ? x / y : x % y;
-  return true;
-}
-
-}  // namespace
-
 #define QZ_FLAT_NEXT() goto* kStep[(++sp)->Code]
-#define QZ_FLAT_BINARY(name, rule)                                                               \
-  name##_stack : {                                                                               \
-    const std::int64_t a = stack[--top], b = acc;                                                \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
-  }                                                                                              \
-  name##_integer : {                                                                             \
-    const std::int64_t a = acc, b = sp->V->N.i32;                                                \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
-  }                                                                                              \
-  name##_boolean : {                                                                             \
-    const std::int64_t a = acc, b = sp->V->N.u8 ? 1 : 0;                                         \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
-  }                                                                                              \
-  name##_literal : {                                                                             \
-    const std::int64_t a = acc, b = sp->Imm;                                                     \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
-  }
-#define QZ_FLAT_ROW(name) &&name##_stack, &&name##_integer, &&name##_boolean, &&name##_literal
 // The list's own steps of an expression from `start`, as EvalSteps runs
 // the frame's steps they were taken from, then to `ok` with the value in
 // acc, or to `failed` for a division by zero or an element out of range
@@ -506,10 +460,7 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
                 TOp::AssignJoined == 19);
   static const void* const kStep[] = {
       &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&element_path,
-      QZ_FLAT_ROW(add), QZ_FLAT_ROW(subtract), QZ_FLAT_ROW(multiply), QZ_FLAT_ROW(bit_and), QZ_FLAT_ROW(bit_or),
-      QZ_FLAT_ROW(bit_xor), QZ_FLAT_ROW(int_div), QZ_FLAT_ROW(int_mod), QZ_FLAT_ROW(bool_and),
-      QZ_FLAT_ROW(bool_or), QZ_FLAT_ROW(bool_xor), QZ_FLAT_ROW(greater), QZ_FLAT_ROW(less), QZ_FLAT_ROW(equal),
-      QZ_FLAT_ROW(not_equal), QZ_FLAT_ROW(greater_equal), QZ_FLAT_ROW(less_equal), &&step_done,
+      QZ_STEP_OPERATOR_ROWS, &&step_done,
   };
   static_assert(sizeof kStep / sizeof kStep[0] == fEnd + 1);
   // The expression steps' state, and where they go on.
@@ -955,23 +906,7 @@ element_path: {
   }
   QZ_FLAT_NEXT();
 }
-  QZ_FLAT_BINARY(add, acc = static_cast<std::int32_t>(ua + ub))
-  QZ_FLAT_BINARY(subtract, acc = static_cast<std::int32_t>(ua - ub))
-  QZ_FLAT_BINARY(multiply, acc = static_cast<std::int32_t>(ua * ub))
-  QZ_FLAT_BINARY(bit_and, acc = static_cast<std::int32_t>(ua & ub))
-  QZ_FLAT_BINARY(bit_or, acc = static_cast<std::int32_t>(ua | ub))
-  QZ_FLAT_BINARY(bit_xor, acc = static_cast<std::int32_t>(ua ^ ub))
-  QZ_FLAT_BINARY(int_div, if (!FlatDivide(true, a, b, acc)) goto* evalFailed)
-  QZ_FLAT_BINARY(int_mod, if (!FlatDivide(false, a, b, acc)) goto* evalFailed)
-  QZ_FLAT_BINARY(bool_and, acc = (a && b) ? 1 : 0)
-  QZ_FLAT_BINARY(bool_or, acc = (a || b) ? 1 : 0)
-  QZ_FLAT_BINARY(bool_xor, acc = (a != b) ? 1 : 0)
-  QZ_FLAT_BINARY(greater, acc = a > b ? 1 : 0)
-  QZ_FLAT_BINARY(less, acc = a < b ? 1 : 0)
-  QZ_FLAT_BINARY(equal, acc = a == b ? 1 : 0)
-  QZ_FLAT_BINARY(not_equal, acc = a != b ? 1 : 0)
-  QZ_FLAT_BINARY(greater_equal, acc = a >= b ? 1 : 0)
-  QZ_FLAT_BINARY(less_equal, acc = a <= b ? 1 : 0)
+  QZ_STEP_OPERATORS(sp, QZ_FLAT_NEXT, goto* evalFailed)
 refused:
   goto* evalFailed;
 step_done:
@@ -991,8 +926,6 @@ while_skip_blocks:
 
 #undef QZ_FLAT_GO
 #undef QZ_FLAT_EVAL
-#undef QZ_FLAT_ROW
-#undef QZ_FLAT_BINARY
 #undef QZ_FLAT_NEXT
 
 }  // namespace qz::script
