@@ -58,6 +58,23 @@ struct TFlatStep {
   const TScVariant* V = nullptr;
 };
 
+// An expression of one operand, or an element of one array at it, with at
+// most one operator whose right side has a place of its own (`n`, `True`,
+// `j + 1`, `a[j]`, `p[i]`, `a[j] > t`), kept beside its first step: the
+// list reads it in place instead of going through its steps, and gives
+// what they give (an element out of range or of another kind, a division
+// by zero: the steps' failure).
+struct TFlatQuick {
+  std::uint8_t Left = 0;   // 0: not of this form; 1 Integer, 2 Boolean, 3 the literal
+  std::uint8_t Elem = 0;   // 0 none, 1 an Integer array's element, 2 a Boolean element
+  std::uint8_t Op = 0;     // 0 none, otherwise the operator's code from kFlatAdd, plus one
+  std::uint8_t Right = 0;  // the right side's place: 1 Integer, 2 Boolean, 3 the literal
+  std::int32_t LeftImm = 0, RightImm = 0;
+  const TScVariant* L = nullptr;
+  const TScVariant* Array = nullptr;
+  const TScVariant* R = nullptr;
+};
+
 struct TFlatBuilder {
   using TStmt = TScPasScript::TCompiledStmt;
   struct TOp {
@@ -101,12 +118,18 @@ struct TFlatBuilder {
     // Enter: the part is RunIfPart's (a statement below RunNode), not
     // RunLayer's.
     bool NodeWay = false;
+    // The parser's places the step sets, worked out once from the token
+    // list the statements were found in (as SetCurrentIndex leaves them):
+    // the statement's start, where it leaves the parser (an assignment's
+    // end, after a block's end), a condition's end, a skipped part's end.
+    std::int32_t At = -1, Leave = -1, CondEnd = -1, Skip = -1;
   };
 
   TScPasScript& E;
   std::uint32_t Gen;
   std::vector<TOp>& Ops;
   std::vector<TFlatStep>& Steps;
+  std::vector<TFlatQuick>& Quicks;  // beside Steps: an expression's quick form at its first step
   const std::vector<TScPasScript::TBoundStep>& Bound;  // the frame's steps
   std::vector<const TStmt*>& Stmts;                    // the statements whose bindings the list relies on
   int MaxDepth = 0;
@@ -151,7 +174,65 @@ struct TFlatBuilder {
     TFlatStep last;
     last.Code = fEnd;
     Steps.push_back(last);
+    Quicks.resize(Steps.size());
+    Quicks[at] = Quick(at);
     return static_cast<std::int32_t>(at);
+  }
+
+  // Each step's parser places (TOp::At, Leave, CondEnd, Skip) from the
+  // token list: what SetCurrentIndex (and Next after a block's end) give.
+  void Places() {
+    const std::int32_t size = static_cast<std::int32_t>(E.Parser.Tokens().size());
+    const auto token = [size](std::int32_t k) { return k >= 0 && k < size ? k : -1; };
+    for (TOp& o : Ops) {
+      if (o.S) o.At = token(o.S->Start);
+      switch (o.K) {
+        case TOp::AssignItem: o.Leave = token(o.S->End); break;
+        case TOp::AssignPart:
+        case TOp::AssignJoined: o.Leave = token(o.To); break;
+        case TOp::BlockEnd: {
+          const std::int32_t last = token(o.S->End - 1);
+          o.Leave = last >= 0 && last + 1 < size ? last + 1 : -1;
+          break;
+        }
+        case TOp::IfCond:
+        case TOp::WhileFirst:
+        case TOp::WhileCond: o.CondEnd = E.compiled_[static_cast<std::size_t>(o.S->CondExpr)].EndIndex; break;
+        case TOp::ThenDone:
+        case TOp::ElseStart:
+          if (o.P) o.Skip = token(o.P->End);
+          break;
+        default: break;
+      }
+    }
+  }
+
+  // The quick form of the steps from `at` (to their end step), or none.
+  TFlatQuick Quick(std::size_t at) const {
+    TFlatQuick q;
+    std::size_t k = at;
+    const TFlatStep& first = Steps[k++];
+    if (first.Code != fLoadInteger && first.Code != fLoadBoolean && first.Code != fLoadLiteral) return {};
+    q.Left = first.Code;  // fLoadInteger 1, fLoadBoolean 2, fLoadLiteral 3
+    q.L = first.V;
+    q.LeftImm = first.Imm;
+    if (Steps[k].Code == fElement) {
+      q.Elem = 1;
+      q.Array = Steps[k++].V;
+    } else if (Steps[k].Code == fElementPath && Steps[k].Src == 2 && Steps[k].Imm < 0) {
+      q.Elem = 2;  // kElementBoolean, one index, no field
+      q.Array = Steps[k++].V;
+    }
+    const std::uint8_t c = Steps[k].Code;
+    if (c >= fBinary && c < fEnd && (c - fBinary) % 4 != 0) {
+      q.Op = static_cast<std::uint8_t>((c - fBinary) / 4 + 1);
+      q.Right = static_cast<std::uint8_t>((c - fBinary) % 4);
+      q.R = Steps[k].V;
+      q.RightImm = Steps[k].Imm;
+      ++k;
+    }
+    if (Steps[k].Code != fEnd) return {};
+    return q;
   }
 
   static constexpr std::size_t kMaxOps = 4096;
@@ -348,6 +429,7 @@ struct TFlatProgram {
   int MaxDepth = 0;
   std::vector<TFlatBuilder::TOp> Ops;
   std::vector<TFlatStep> Steps;
+  std::vector<TFlatQuick> Quicks;
   std::vector<const TFlatBuilder::TStmt*> Stmts;
   // Where the bindings were last found to hold: nothing may have changed
   // a slot or bound anything again while touch_ and boundGen_ stay, from
@@ -367,7 +449,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     // through a host's hook) keeps its own.
     auto p = std::make_shared<TFlatProgram>();
     p->Gen = f->Gen;
-    TFlatBuilder b{*this, f->Gen, p->Ops, p->Steps, f->Steps, p->Stmts};
+    TFlatBuilder b{*this, f->Gen, p->Ops, p->Steps, p->Quicks, f->Steps, p->Stmts};
     bool ok = false;
     if (loop && s.K != TCompiledStmt::Simple) {
       ok = s.K == TCompiledStmt::While && b.While(s, 0, 0, true);
@@ -380,6 +462,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
       if (ok && loop) p->Ops[0].K = TFlatBuilder::TOp::AssignJoined;  // as the for's single statement
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
+    if (ok) b.Places();
     p->Ok = ok;
     p->MaxDepth = b.MaxDepth;
     if (!ok) p->Ops.clear();
@@ -389,19 +472,73 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
   return kept;
 }
 
+namespace {
+
+// An expression's quick form read as its steps compute it; false where
+// they fail.
+[[gnu::always_inline]] inline bool FlatQuickValue(const TFlatQuick& q, std::int64_t& acc) {
+  std::int64_t a = q.Left == 1 ? q.L->N.i32 : q.Left == 2 ? (q.L->N.u8 ? 1 : 0) : q.LeftImm;
+  if (q.Elem) {
+    const TScValueList* items = q.Array->List();
+    if (!items || a < 0 || static_cast<std::uint64_t>(a) >= items->size()) return false;
+    const TScVariant* item = (*items)[static_cast<std::size_t>(a)];
+    if (!item || !item->VType) return false;
+    if (q.Elem == 1) {
+      if (item->VType->Kind != vkLongInt) return false;
+      a = item->N.i32;
+    } else {
+      if (item->VType->Kind != vkBoolean) return false;
+      a = item->N.u8 ? 1 : 0;
+    }
+  }
+  if (!q.Op) {
+    acc = a;
+    return true;
+  }
+  const std::int64_t b = q.Right == 1 ? q.R->N.i32 : q.Right == 2 ? (q.R->N.u8 ? 1 : 0) : q.RightImm;
+  const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+  switch (q.Op - 1 + kFlatAdd) {
+    case kFlatAdd: acc = static_cast<std::int32_t>(ua + ub); return true;
+    case kFlatAdd + 1: acc = static_cast<std::int32_t>(ua - ub); return true;
+    case kFlatAdd + 2: acc = static_cast<std::int32_t>(ua * ub); return true;
+    case kFlatAdd + 3: acc = static_cast<std::int32_t>(ua & ub); return true;
+    case kFlatAdd + 4: acc = static_cast<std::int32_t>(ua | ub); return true;
+    case kFlatAdd + 5: acc = static_cast<std::int32_t>(ua ^ ub); return true;
+    case kFlatAdd + 6: return StepRowsDivide(true, a, b, acc);
+    case kFlatAdd + 7: return StepRowsDivide(false, a, b, acc);
+    case kFlatAdd + 8: acc = (a && b) ? 1 : 0; return true;
+    case kFlatAdd + 9: acc = (a || b) ? 1 : 0; return true;
+    case kFlatAdd + 10: acc = (a != b) ? 1 : 0; return true;
+    case kFlatAdd + 11: acc = a > b ? 1 : 0; return true;
+    case kFlatAdd + 12: acc = a < b ? 1 : 0; return true;
+    case kFlatAdd + 13: acc = a == b ? 1 : 0; return true;
+    case kFlatAdd + 14: acc = a != b ? 1 : 0; return true;
+    case kFlatAdd + 15: acc = a >= b ? 1 : 0; return true;
+    case kFlatLessEqual: acc = a <= b ? 1 : 0; return true;
+    default: return false;
+  }
+}
+static_assert(kFlatLessEqual == kFlatAdd + 16, "the operators' rows as QZ_STEP_OPERATOR_ROWS has them");
+
+}  // namespace
+
 #define QZ_FLAT_NEXT() goto* kStep[(++sp)->Code]
 // The list's own steps of an expression from `start`, as EvalSteps runs
 // the frame's steps they were taken from, then to `ok` with the value in
 // acc, or to `failed` for a division by zero or an element out of range
 // or of another kind (the way of the statement then reports it).
-#define QZ_FLAT_EVAL(start, ok, failed) \
-  do {                                  \
-    sp = steps + (start);               \
-    top = 0;                            \
-    acc = 0;                            \
-    evalOk = &&ok;                      \
-    evalFailed = &&failed;              \
-    goto* kStep[sp->Code];              \
+#define QZ_FLAT_EVAL(start, ok, failed)                  \
+  do {                                                   \
+    if (const TFlatQuick& q = quicks[(start)]; q.Left) { \
+      if (FlatQuickValue(q, acc)) goto ok;               \
+      goto failed;                                       \
+    }                                                    \
+    sp = steps + (start);                                \
+    top = 0;                                             \
+    acc = 0;                                             \
+    evalOk = &&ok;                                       \
+    evalFailed = &&failed;                               \
+    goto* kStep[sp->Code];                               \
   } while (0)
 #define QZ_FLAT_GO() goto* kOps[o->K]
 
@@ -434,6 +571,7 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   // (touch_) or bound anything again (boundGen_). Otherwise each
   // statement asks BoundFor as the layers do.
   const TFlatStep* const steps = p.Steps.data();
+  const TFlatQuick* const quicks = p.Quicks.data();
   const auto holds = [&]() -> bool {
     if (touch_ == p.HeldTouch && boundGen_ == p.HeldGen && bound_ == p.HeldFrame && locals == p.HeldLocals)
       return true;
@@ -489,7 +627,7 @@ pass:
   QZ_FLAT_GO();
 item_start:
   if (Error.ErrorCode != 0) return false;
-  Parser.SetCurrentIndex(o->S->Start);
+  Parser.MoveTo(o->At);
   ++o;
   QZ_FLAT_GO();
 
@@ -498,7 +636,7 @@ item_start:
   // steps, otherwise the compiled way.
 assign:
   if (o->K == TOp::AssignItem && Error.ErrorCode != 0) return false;
-  Parser.SetCurrentIndex(o->S->Start);
+  Parser.MoveTo(o->At);
   BeginNesting = base + o->Depth;
   if (ExecRunLine()) return false;
 assign_run:
@@ -516,7 +654,7 @@ assign_run:
   // RunFor's single statement: no run line of its own (the pass's is
   // its), no block entered for it.
 assign_joined:
-  Parser.SetCurrentIndex(o->S->Start);
+  Parser.MoveTo(o->At);
   BeginNesting = base;
   goto assign_run;
 assign_value:
@@ -564,7 +702,7 @@ assign_element: {
   target = e;
 }
 assign_store:
-  Parser.SetCurrentIndex(o->K == TOp::AssignItem ? o->S->End : o->To);
+  Parser.MoveTo(o->Leave);
   target->N.i32 = static_cast<std::int32_t>(value);
   ++o;
   QZ_FLAT_GO();
@@ -599,7 +737,7 @@ enter:
   // list's steps or the frame's as Condition's bound way, the parser left
   // at its end; otherwise Condition's way (the steps changed nothing).
 if_cond:
-  Parser.SetCurrentIndex(o->S->Start);
+  Parser.MoveTo(o->At);
   BeginNesting = base + o->Depth;
   if (ExecRunLine()) return false;
   goto while_cond;
@@ -615,7 +753,7 @@ while_cond:
   }
   goto cond_slow;
 cond_value:
-  Parser.MoveTo(compiled_[static_cast<std::size_t>(o->S->CondExpr)].EndIndex);
+  Parser.MoveTo(o->CondEnd);
   flag = acc != 0;
   goto cond_have;
 cond_slow: {
@@ -682,7 +820,7 @@ else_skip: {
   } else if (!skipped.PlainSkip) {
     goto else_skip_blocks;
   } else {
-    Parser.SetCurrentIndex(skipped.End);
+    Parser.MoveTo(o->Skip);
   }
 }
 else_skipped: {
@@ -714,8 +852,7 @@ item_end:
   QZ_FLAT_GO();
 block_end:
   if (Error.ErrorCode != 0) return false;
-  Parser.SetCurrentIndex(o->S->End - 1);
-  Parser.Next();
+  Parser.MoveTo(o->Leave);
   ++o;
   QZ_FLAT_GO();
 while_exit: {
