@@ -423,6 +423,12 @@ struct TFlatBuilder {
   }
 };
 
+// An element target's last index and the step from the one before (a hint
+// for the memory only, FlatStride).
+struct TFlatStride {
+  std::int64_t LastIndex = 0, LastStride = 0;
+};
+
 struct TFlatProgram {
   std::uint32_t Gen = 0;
   bool Ok = false;
@@ -430,6 +436,7 @@ struct TFlatProgram {
   std::vector<TFlatBuilder::TOp> Ops;
   std::vector<TFlatStep> Steps;
   std::vector<TFlatQuick> Quicks;
+  mutable std::vector<TFlatStride> Strides;  // beside Ops
   std::vector<const TFlatBuilder::TStmt*> Stmts;
   // Where the bindings were last found to hold: nothing may have changed
   // a slot or bound anything again while touch_ and boundGen_ stay, from
@@ -465,6 +472,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     if (ok) b.Places();
     p->Ok = ok;
     p->MaxDepth = b.MaxDepth;
+    p->Strides.resize(p->Ops.size());
     if (!ok) p->Ops.clear();
     kept = std::move(p);
   }
@@ -521,6 +529,23 @@ namespace {
 static_assert(kFlatLessEqual == kFlatAdd + 16, "the operators' rows as QZ_STEP_OPERATOR_ROWS has them");
 
 }  // namespace
+
+// An element target stored at the same step from its last index twice
+// in a row (a loop walking an array, `p[j] := False; j := j + i`): the
+// elements a few steps ahead asked of the memory now, the list of their
+// places a few more ahead, so that the stores after find them at hand.
+// Values are blocks of their own; nothing is read or changed by this.
+[[gnu::always_inline]] inline void FlatStride(TFlatStride& o, const TScValueList& items, std::int64_t at) {
+  const std::int64_t stride = at - o.LastIndex;
+  if (stride == o.LastStride && stride != 0) {
+    const std::int64_t size = static_cast<std::int64_t>(items.size());
+    const std::int64_t element = at + 4 * stride, place = at + 8 * stride;
+    if (element >= 0 && element < size) __builtin_prefetch(items[static_cast<std::size_t>(element)], 1);
+    if (place >= 0 && place < size) __builtin_prefetch(&items[static_cast<std::size_t>(place)]);
+  }
+  o.LastStride = stride;
+  o.LastIndex = at;
+}
 
 #define QZ_FLAT_NEXT() goto* kStep[(++sp)->Code]
 // The list's own steps of an expression from `start`, as EvalSteps runs
@@ -697,6 +722,7 @@ assign_element: {
   const TStmt& c = *o->S;
   const TScValueList* items = c.BoundTarget->List();
   if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) goto assign_slow;
+  FlatStride(p.Strides[static_cast<std::size_t>(o - ops)], *items, acc);
   TScVariant* e = (*items)[static_cast<std::size_t>(acc)];
   if (!e || !e->VType || e->VType->Kind != c.BoundKind || (e->Flags & 1)) goto assign_slow;
   target = e;
