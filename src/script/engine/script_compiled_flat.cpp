@@ -69,6 +69,9 @@ struct TFlatQuick {
   std::uint8_t Elem = 0;   // 0 none, 1 an Integer array's element, 2 a Boolean element
   std::uint8_t Op = 0;     // 0 none, otherwise the operator's code from kFlatAdd, plus one
   std::uint8_t Right = 0;  // the right side's place: 1 Integer, 2 Boolean, 3 the literal
+  // The left side with its element as one of the forms most met (an
+  // Integer, a literal, an Integer array's element at an Integer), or 0.
+  std::uint8_t Form = 0;
   std::int32_t LeftImm = 0, RightImm = 0;
   const TScVariant* L = nullptr;
   const TScVariant* Array = nullptr;
@@ -123,6 +126,9 @@ struct TFlatBuilder {
     // the statement's start, where it leaves the parser (an assignment's
     // end, after a block's end), a condition's end, a skipped part's end.
     std::int32_t At = -1, Leave = -1, CondEnd = -1, Skip = -1;
+    // IfCond: past the then token its condition ends at, and the steps to
+    // the then part's first (2 when its Enter finds the parser there).
+    std::int32_t AfterThen = -1, ThenStep = 1;
   };
 
   TScPasScript& E;
@@ -195,7 +201,14 @@ struct TFlatBuilder {
           o.Leave = last >= 0 && last + 1 < size ? last + 1 : -1;
           break;
         }
-        case TOp::IfCond:
+        case TOp::IfCond: {
+          // Its condition ends at its then token (If binds no other).
+          o.CondEnd = E.compiled_[static_cast<std::size_t>(o.S->CondExpr)].EndIndex;
+          o.AfterThen = o.CondEnd >= 0 && o.CondEnd + 1 < size ? o.CondEnd + 1 : -1;
+          const TOp& enter = (&o)[1];
+          if (enter.K == TOp::Enter && enter.P && o.AfterThen == enter.P->Start) o.ThenStep = 2;
+          break;
+        }
         case TOp::WhileFirst:
         case TOp::WhileCond: o.CondEnd = E.compiled_[static_cast<std::size_t>(o.S->CondExpr)].EndIndex; break;
         case TOp::ThenDone:
@@ -232,6 +245,8 @@ struct TFlatBuilder {
       ++k;
     }
     if (Steps[k].Code != fEnd) return {};
+    if (!q.Elem && q.Left != fLoadBoolean) q.Form = q.Left;  // 1 Integer, 3 the literal
+    else if (q.Elem == 1 && q.Left == fLoadInteger) q.Form = 2;
     return q;
   }
 
@@ -485,7 +500,29 @@ namespace {
 // An expression's quick form read as its steps compute it; false where
 // they fail.
 [[gnu::always_inline]] inline bool FlatQuickValue(const TFlatQuick& q, std::int64_t& acc) {
-  std::int64_t a = q.Left == 1 ? q.L->N.i32 : q.Left == 2 ? (q.L->N.u8 ? 1 : 0) : q.LeftImm;
+  std::int64_t a;
+  switch (q.Form) {
+    case 1:
+      a = q.L->N.i32;
+      break;
+    case 2: {
+      const std::int64_t at = q.L->N.i32;
+      const TScValueList* items = q.Array->List();
+      if (!items || at < 0 || static_cast<std::uint64_t>(at) >= items->size()) return false;
+      const TScVariant* item = (*items)[static_cast<std::size_t>(at)];
+      if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
+      a = item->N.i32;
+      break;
+    }
+    case 3:
+      a = q.LeftImm;
+      break;
+    default:
+      goto other;
+  }
+  goto right;
+other:
+  a = q.Left == 1 ? q.L->N.i32 : q.Left == 2 ? (q.L->N.u8 ? 1 : 0) : q.LeftImm;
   if (q.Elem) {
     const TScValueList* items = q.Array->List();
     if (!items || a < 0 || static_cast<std::uint64_t>(a) >= items->size()) return false;
@@ -499,6 +536,7 @@ namespace {
       a = item->N.u8 ? 1 : 0;
     }
   }
+right:
   if (!q.Op) {
     acc = a;
     return true;
@@ -779,8 +817,18 @@ while_cond:
   }
   goto cond_slow;
 cond_value:
-  Parser.MoveTo(o->CondEnd);
   flag = acc != 0;
+  if (o->K == TOp::IfCond) {
+    // Its then token passed; the then part entered where it starts.
+    Parser.MoveTo(o->AfterThen);
+    if (flag) {
+      o += o->ThenStep;
+      QZ_FLAT_GO();
+    }
+    o = ops + o->Jump;
+    goto else_skip;  // ElseStart
+  }
+  Parser.MoveTo(o->CondEnd);
   goto cond_have;
 cond_slow: {
   BeginNesting = base + o->Depth;
