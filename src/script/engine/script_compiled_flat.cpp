@@ -102,6 +102,7 @@ struct TFlatBuilder {
       CaseEnd,     // the case's end
       End,
       AssignJoined,  // a bound assignment whose run line is its for's pass's (RunFor's single statement)
+      AssignQuick,   // an AssignItem or AssignPart to a variable whose value has a quick form
     };
     std::int32_t Arm = -1;  // CaseArm, CaseArmEnd: the arm
     Kind K = End;
@@ -126,6 +127,7 @@ struct TFlatBuilder {
     // the statement's start, where it leaves the parser (an assignment's
     // end, after a block's end), a condition's end, a skipped part's end.
     std::int32_t At = -1, Leave = -1, CondEnd = -1, Skip = -1;
+    bool Item = false;  // an assignment as a block's item (AssignItem, or an AssignQuick of one)
     // IfCond: past the then token its condition ends at, and the steps to
     // the then part's first (2 when its Enter finds the parser there).
     std::int32_t AfterThen = -1, ThenStep = 1;
@@ -192,6 +194,7 @@ struct TFlatBuilder {
     const auto token = [size](std::int32_t k) { return k >= 0 && k < size ? k : -1; };
     for (TOp& o : Ops) {
       if (o.S) o.At = token(o.S->Start);
+      o.Item = o.K == TOp::AssignItem;
       switch (o.K) {
         case TOp::AssignItem: o.Leave = token(o.S->End); break;
         case TOp::AssignPart:
@@ -485,6 +488,12 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
     if (ok) b.Places();
+    for (TFlatBuilder::TOp& o : p->Ops) {
+      // An assignment to a variable of a value read in place: one step.
+      if ((o.K == TFlatBuilder::TOp::AssignItem || o.K == TFlatBuilder::TOp::AssignPart) &&
+          o.To2 == TFlatBuilder::TOp::Plain && o.Expr >= 0 && p->Quicks[static_cast<std::size_t>(o.Expr)].Left)
+        o.K = TFlatBuilder::TOp::AssignQuick;
+    }
     p->Ok = ok;
     p->MaxDepth = b.MaxDepth;
     p->Strides.resize(p->Ops.size());
@@ -651,14 +660,14 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   static const void* const kOps[] = {
       &&pass,      &&item_start, &&assign, &&assign,      &&enter,      &&if_cond,    &&else_skip,
       &&else_skip, &&item_end,   &&block_end, &&while_cond, &&while_cond, &&while_exit, &&case_select,
-      &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end, &&assign_joined,
+      &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end, &&assign_joined, &&assign_quick,
   };
   static_assert(TOp::Pass == 0 && TOp::ItemStart == 1 && TOp::AssignItem == 2 && TOp::AssignPart == 3 &&
                 TOp::Enter == 4 && TOp::IfCond == 5 && TOp::ThenDone == 6 && TOp::ElseStart == 7 &&
                 TOp::ItemEnd == 8 && TOp::BlockEnd == 9 && TOp::WhileFirst == 10 && TOp::WhileCond == 11 &&
                 TOp::WhileExit == 12 && TOp::CaseSelect == 13 && TOp::CaseArm == 14 && TOp::CaseArmEnd == 15 &&
                 TOp::CaseElse == 16 && TOp::CaseEnd == 17 && TOp::End == 18 &&
-                TOp::AssignJoined == 19);
+                TOp::AssignJoined == 19 && TOp::AssignQuick == 20);
   static const void* const kStep[] = {
       &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&element_path,
       QZ_STEP_OPERATOR_ROWS, &&step_done,
@@ -698,12 +707,13 @@ item_start:
   // list's steps while the bindings hold, otherwise from the frame's
   // steps, otherwise the compiled way.
 assign:
-  if (o->K == TOp::AssignItem && Error.ErrorCode != 0) return false;
+  if (o->Item && Error.ErrorCode != 0) return false;
   Parser.MoveTo(o->At);
   BeginNesting = base + o->Depth;
   if (ExecRunLine()) return false;
 assign_run:
   if (o->Expr >= 0 && o->To2 != TOp::Steps && holds()) QZ_FLAT_EVAL(o->Expr, assign_value, assign_slow);
+assign_frame:
   if (const TBoundFrame* f = BoundFor(*o->S, locals)) {
     const TStmt& c = *o->S;
     std::int64_t v = 0;
@@ -714,6 +724,18 @@ assign_run:
     }
   }
   goto assign_slow;
+  // The same for a variable whose value is read in place.
+assign_quick:
+  if (o->Item && Error.ErrorCode != 0) return false;
+  Parser.MoveTo(o->At);
+  BeginNesting = base + o->Depth;
+  if (ExecRunLine()) return false;
+  if (!holds()) goto assign_frame;
+  if (!FlatQuickValue(quicks[o->Expr], acc)) goto assign_slow;
+  Parser.MoveTo(o->Leave);
+  o->S->BoundTarget->N.i32 = static_cast<std::int32_t>(acc);
+  ++o;
+  QZ_FLAT_GO();
   // RunFor's single statement: no run line of its own (the pass's is
   // its), no block entered for it.
 assign_joined:
@@ -772,7 +794,7 @@ assign_store:
   QZ_FLAT_GO();
 assign_slow:
   if (!RunSimpleAfterRunLine(*o->S, withList, locals)) return false;
-  if (o->K == TOp::AssignItem && Parser.CurrentIndex() != o->S->End) {
+  if (o->Item && Parser.CurrentIndex() != o->S->End) {
     // Somewhere else than expected: the token walk goes on from there.
     if (!RunStatements(withList, locals, kCompoundBlock)) return false;
     o = ops + o->Jump;
