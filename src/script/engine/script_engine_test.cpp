@@ -2082,37 +2082,45 @@ TEST(ScriptCompiledExpressions, AHookStoppingInsideALoopsListStopsAtTheWalksToke
   // block holding a while whose body is an if, a case in a for): the
   // host's hook stops the run at its k-th call, both ways at the same
   // token after the same statements.
-  const char* text =
+  // The second: a sieve over Booleans (elements stored at a stride, read as conditions).
+  const char* sieve =
+      "var i, j, m, n: Integer; p: array of Boolean; begin m := 40; SetArrayLength(p, m + 1); i := 2; while i <= m do"
+      " begin p[i] := True; i := i + 1; end; i := 2; while i * i <= m do begin if p[i] then begin j := i * i;"
+      " while j <= m do begin p[j] := False; j := j + i; end; end; i := i + 1; end; n := 0;"
+      " for i := 2 to m do if p[i] then n := n + 1; WriteLn(IntToStr(n)); end.";
+  const char* sorting =
       "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 8); n := 0; for i := 0 to 7 do"
       " a[i] := (i * 5) mod 7; i := 2; while i < 6 do begin if a[i] > 1 then begin j := 0; while j < i do begin"
       " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 7 do begin t := a[i];"
       " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
       " else go := False; a[j + 1] := t; end; for i := 0 to 7 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
       " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
-  int total = 0;
-  {
-    TestHost counted;
-    counted.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
-      ++total;
-      return 0;
-    };
-    ASSERT_EQ(counted.Run(text), 0);
-  }
-  ASSERT_GT(total, 100);
-  for (int k = 1; k <= total; k += 3) {
-    SCOPED_TRACE(k);
-    int walkedCalls = 0, compiledCalls = 0;
-    TestHost walked;
-    walked.Engine.CompileExpressions = false;
-    walked.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++walkedCalls == k ? kStopCode : 0; };
-    TestHost compiled;
-    compiled.Engine.RunLineKeepsValues = true;
-    compiled.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++compiledCalls == k ? kStopCode : 0; };
-    ASSERT_EQ(walked.Run(text), kStopCode);
-    ASSERT_EQ(compiled.Run(text), kStopCode);
-    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
-    EXPECT_EQ(compiledCalls, walkedCalls);
-    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+  for (const char* text : {sorting, sieve}) {
+    int total = 0;
+    {
+      TestHost counted;
+      counted.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+        ++total;
+        return 0;
+      };
+      ASSERT_EQ(counted.Run(text), 0);
+    }
+    ASSERT_GT(total, 100);
+    for (int k = 1; k <= total; k += 3) {
+      SCOPED_TRACE(testing::Message() << k << " " << text);
+      int walkedCalls = 0, compiledCalls = 0;
+      TestHost walked;
+      walked.Engine.CompileExpressions = false;
+      walked.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++walkedCalls == k ? kStopCode : 0; };
+      TestHost compiled;
+      compiled.Engine.RunLineKeepsValues = true;
+      compiled.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++compiledCalls == k ? kStopCode : 0; };
+      ASSERT_EQ(walked.Run(text), kStopCode);
+      ASSERT_EQ(compiled.Run(text), kStopCode);
+      EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+      EXPECT_EQ(compiledCalls, walkedCalls);
+      EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+    }
   }
 }
 
