@@ -577,6 +577,12 @@ static_assert(kFlatLessEqual == kFlatAdd + 16, "the operators' rows as QZ_STEP_O
 
 }  // namespace
 
+// A for's variable set as SetInteger sets it, an Integer's in place.
+[[gnu::always_inline]] inline void FlatSetCounter(TScVariant* v, std::int32_t n) {
+  if (KindOf(v) == vkLongInt) v->N.i32 = n;
+  else SetInteger(v, n);
+}
+
 // An element target stored at the same step from its last index twice
 // in a row (a loop walking an array, `p[j] := False; j := j + i`): the
 // elements a few steps ahead asked of the memory now, the list of their
@@ -1064,7 +1070,7 @@ end:
       }
       ++steps_;
       if (ExecRunLine()) return false;
-      SetInteger(f.Var, static_cast<std::int32_t>(f.I));
+      FlatSetCounter(f.Var, static_cast<std::int32_t>(f.I));
       o = ops;
       QZ_FLAT_GO();
     }
@@ -1080,7 +1086,7 @@ end:
     if (brk || f.I == f.To) return true;
     f.I += f.Step;
     if (ExecRunLine()) return false;
-    SetInteger(f.Var, static_cast<std::int32_t>(f.I));
+    FlatSetCounter(f.Var, static_cast<std::int32_t>(f.I));
   }
   o = ops;
   QZ_FLAT_GO();
