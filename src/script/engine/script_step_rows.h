@@ -11,7 +11,7 @@ namespace qz::script {
 
 // div and mod on 32 bits; the lowest Integer by -1 wraps to itself.
 // false for a division by zero.
-[[gnu::always_inline]] inline bool StepRowsDivide(bool quotient, std::int64_t a, std::int64_t b, std::int64_t& acc) {
+inline bool StepRowsDivide(bool quotient, std::int64_t a, std::int64_t b, std::int64_t& acc) {
   if (b == 0) return false;
   if (b == -1) {
     acc = quotient ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0;
