@@ -103,6 +103,7 @@ struct TFlatBuilder {
       End,
       AssignJoined,  // a bound assignment whose run line is its for's pass's (RunFor's single statement)
       AssignQuick,   // an AssignItem or AssignPart to a variable whose value has a quick form
+      AssignQuickElement,  // the same to an element of one index, the index of a quick form too
     };
     std::int32_t Arm = -1;  // CaseArm, CaseArmEnd: the arm
     Kind K = End;
@@ -490,9 +491,13 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     if (ok) b.Places();
     for (TFlatBuilder::TOp& o : p->Ops) {
       // An assignment to a variable of a value read in place: one step.
-      if ((o.K == TFlatBuilder::TOp::AssignItem || o.K == TFlatBuilder::TOp::AssignPart) &&
-          o.To2 == TFlatBuilder::TOp::Plain && o.Expr >= 0 && p->Quicks[static_cast<std::size_t>(o.Expr)].Left)
-        o.K = TFlatBuilder::TOp::AssignQuick;
+      if ((o.K == TFlatBuilder::TOp::AssignItem || o.K == TFlatBuilder::TOp::AssignPart) && o.Expr >= 0 &&
+          p->Quicks[static_cast<std::size_t>(o.Expr)].Left) {
+        if (o.To2 == TFlatBuilder::TOp::Plain) o.K = TFlatBuilder::TOp::AssignQuick;
+        else if (o.To2 == TFlatBuilder::TOp::OneElement && o.Index >= 0 &&
+                 p->Quicks[static_cast<std::size_t>(o.Index)].Left)
+          o.K = TFlatBuilder::TOp::AssignQuickElement;
+      }
     }
     p->Ok = ok;
     p->MaxDepth = b.MaxDepth;
@@ -667,13 +672,14 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
       &&pass,      &&item_start, &&assign, &&assign,      &&enter,      &&if_cond,    &&else_skip,
       &&else_skip, &&item_end,   &&block_end, &&while_cond, &&while_cond, &&while_exit, &&case_select,
       &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end, &&assign_joined, &&assign_quick,
+      &&assign_quick_element,
   };
   static_assert(TOp::Pass == 0 && TOp::ItemStart == 1 && TOp::AssignItem == 2 && TOp::AssignPart == 3 &&
                 TOp::Enter == 4 && TOp::IfCond == 5 && TOp::ThenDone == 6 && TOp::ElseStart == 7 &&
                 TOp::ItemEnd == 8 && TOp::BlockEnd == 9 && TOp::WhileFirst == 10 && TOp::WhileCond == 11 &&
                 TOp::WhileExit == 12 && TOp::CaseSelect == 13 && TOp::CaseArm == 14 && TOp::CaseArmEnd == 15 &&
                 TOp::CaseElse == 16 && TOp::CaseEnd == 17 && TOp::End == 18 &&
-                TOp::AssignJoined == 19 && TOp::AssignQuick == 20);
+                TOp::AssignJoined == 19 && TOp::AssignQuick == 20 && TOp::AssignQuickElement == 21);
   static const void* const kStep[] = {
       &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&element_path,
       QZ_STEP_OPERATOR_ROWS, &&step_done,
@@ -742,6 +748,17 @@ assign_quick:
   o->S->BoundTarget->N.i32 = static_cast<std::int32_t>(acc);
   ++o;
   QZ_FLAT_GO();
+  // The same to an element at an index read in place.
+assign_quick_element:
+  if (o->Item && Error.ErrorCode != 0) return false;
+  Parser.MoveTo(o->At);
+  BeginNesting = base + o->Depth;
+  if (ExecRunLine()) return false;
+  if (!holds()) goto assign_frame;
+  if (!FlatQuickValue(quicks[o->Expr], acc)) goto assign_slow;
+  value = acc;
+  if (!FlatQuickValue(quicks[o->Index], acc)) goto assign_slow;
+  goto assign_element;
   // RunFor's single statement: no run line of its own (the pass's is
   // its), no block entered for it.
 assign_joined:

@@ -1884,6 +1884,12 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var i, n: Integer; a: array of Integer; q: array of Boolean; begin SetArrayLength(a, 4); SetArrayLength(q, 4);"
       " n := 0; i := 0; while i < 6 do begin a[i] := i; q[i] := True; case a[2] of 2: n := n + 1; end;"
       " if q[1] then n := n + a[1]; i := i + 1; end; end.",
+      // an element target whose index is read in place and fails there: a division by zero, an
+      // element out of range as the index
+      "var i, k, n: Integer; a, b: array of Integer; begin SetArrayLength(a, 9); SetArrayLength(b, 3); k := 3; i := 0;"
+      " n := 0; while i < 6 do begin if i > 0 then n := n + 1; a[12 div k] := i; k := k - 1; i := i + 1; end; end.",
+      "var i, n: Integer; a, b: array of Integer; begin SetArrayLength(a, 9); SetArrayLength(b, 3); i := 0; n := 0;"
+      " while i < 6 do begin if i > 0 then n := n + 1; a[b[i]] := i; b[i mod 3] := i; i := i + 1; end; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
