@@ -490,7 +490,8 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
     if (ok) b.Places();
     for (TFlatBuilder::TOp& o : p->Ops) {
-      // An assignment to a variable of a value read in place: one step.
+      // An assignment of a value read in place to a variable, or to an
+      // element at an index read in place: one step.
       if ((o.K == TFlatBuilder::TOp::AssignItem || o.K == TFlatBuilder::TOp::AssignPart) && o.Expr >= 0 &&
           p->Quicks[static_cast<std::size_t>(o.Expr)].Left) {
         if (o.To2 == TFlatBuilder::TOp::Plain) o.K = TFlatBuilder::TOp::AssignQuick;
@@ -591,8 +592,8 @@ static_assert(kFlatLessEqual == kFlatAdd + 16, "the operators' rows as QZ_STEP_O
 // An element target stored at the same step from its last index twice
 // in a row (a loop walking an array, `p[j] := False; j := j + i`): the
 // elements a few steps ahead asked of the memory now, the list of their
-// places a few more ahead, so that the stores after find them at hand.
-// Values are blocks of their own; nothing is read or changed by this.
+// places a few more ahead, so that the stores after find them at hand
+// (a hint to the processor: no value is read or changed by it).
 [[gnu::always_inline]] inline void FlatStride(TFlatStride& o, const TScValueList& items, std::int64_t at) {
   const std::int64_t stride = at - o.LastIndex;
   if (stride == o.LastStride && stride != 0) {
