@@ -68,11 +68,14 @@ void SiteLoopRead(const TScVariant* v, TNumber& x) {
 }
 
 // The operators the loop's numbers take: + - * of two Integers (wrapped
-// to 32 bits), + - * / of Integers and reals in long double rounded to the
-// left side's kind (an Extended for an Integer left side), as
-// ApplyNumbers does them; false for anything else (the way of values).
+// to 32 bits), + - * / of Integers and reals in long double, as
+// ApplyNumbers does them; false for anything else (the way of values). A
+// real result is left unrounded in a.R with its kind (the left side's, an
+// Extended for an Integer left side): rounded is true when it still is to
+// be rounded to that kind.
 template <typename TNumber>
-bool SiteLoopApply(TPerformType op, TNumber& a, const TNumber& b) {
+[[gnu::always_inline]] inline bool SiteLoopApplyRaw(TPerformType op, TNumber& a, const TNumber& b, bool& rounded) {
+  rounded = false;
   const bool ai = a.Kind == vkLongInt, bi = b.Kind == vkLongInt;
   if (ai && bi && op != ptDiv) {
     const std::uint32_t ua = static_cast<std::uint32_t>(a.I), ub = static_cast<std::uint32_t>(b.I);
@@ -98,8 +101,24 @@ bool SiteLoopApply(TPerformType op, TNumber& a, const TNumber& b) {
     default: return false;
   }
   if (ai) a.Kind = vkExtended;
-  a.R = SiteLoopRounded(a.Kind, r);
+  a.R = r;
+  rounded = a.Kind != vkExtended;
   return true;
+}
+template <typename TNumber>
+[[gnu::always_inline]] inline bool SiteLoopApply(TPerformType op, TNumber& a, const TNumber& b) {
+  bool rounded = false;
+  if (!SiteLoopApplyRaw(op, a, b, rounded)) return false;
+  if (rounded) a.R = SiteLoopRounded(a.Kind, a.R);
+  return true;
+}
+
+// A real of kind `from` rounded to it and then stored into `to`: once
+// rounding to `to` gives the same bits (the same format, or no rounding
+// to `from` at all).
+bool SiteLoopRoundsOnce(int from, int to) {
+  const bool from64 = from == vkReal || from == vkDouble, to64 = to == vkReal || to == vkDouble;
+  return from == vkExtended || from == to || (from64 && to64);
 }
 
 // GetInteger and SetInteger of a value that is no reference.
@@ -194,7 +213,68 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
   }
   // ---- the passes ----
   TScVariant* const var = passes.Var;
+  const bool varInteger = var->VType && var->VType->Kind == vkLongInt;
   const std::int32_t endIndex = e.EndIndex;
+  // One call and one other operand under one operator (`n + Gcd(i, 360)`,
+  // `Dist(...) * 2`): read and applied without the lists.
+  const bool firstCall = ops[0].O->From == TCompiledOperand::Call;
+  const int callAt = n == 2 && e.Postfix.size() == 3 && e.Postfix[0] == 0 && e.Postfix[1] == 1 &&
+                             e.Postfix[2] == -1 && firstCall != (ops[1].O->From == TCompiledOperand::Call)
+                         ? (firstCall ? 0 : 1)
+                         : -1;
+  const TPerformType pairOp = callAt >= 0 ? e.Ops[0] : PtPlus;
+  bool stackSeen = false;  // asked once: from the same frame it answers the same
+  TNumber read[17];
+  TTypeRec* types[17];
+  // A variable's value read after a call: one whose kind the call made
+  // one calc does not copy ends the run, as CalcWithCall ends it.
+  auto readAfterCall = [&](int k) {
+    const TScVariant* v = ops[k].V;
+    if (!v->VType || !SiteLoopCopied(v->VType->Kind)) {
+      RunError(this, kErrNotSupported);
+      return false;
+    }
+    SiteLoopRead(v, read[k]);
+    types[k] = v->VType;
+    return true;
+  };
+  // The value stored as StoreNumber stores it; false when the
+  // destination refuses its kind.
+  auto store = [&](const TNumber& v) {
+    if (dk == vkLongInt && v.Kind == vkLongInt) {
+      target->N.i32 = static_cast<std::int32_t>(v.I);
+      return true;
+    }
+    if (dk != vkLongInt && SiteLoopReal(v.Kind)) {
+      SetRealOfKind(target, dk, v.R);
+      return true;
+    }
+    return StoreNumber(target, dk, v);
+  };
+  // The way of values, from the operands as read (Perform gives the
+  // results and errors calc gives).
+  auto byValues = [&]() {
+    if (scratch_.size() < static_cast<std::size_t>(kMaxCompiledOperands)) scratch_.resize(kMaxCompiledOperands);
+    TScVariant* vals[17];
+    for (int k = 0; k < n; ++k) {
+      TScVariant* v = &scratch_[static_cast<std::size_t>(k)];
+      const TNumber& x = read[k];
+      v->VType = types[k];
+      v->N.f80 = 0.0L;
+      if (KindIsInteger(x.Kind)) SiteLoopStoreInteger(v, x.Kind, static_cast<std::int32_t>(x.I));
+      else if (KindIsReal(x.Kind)) SetReal(v, x.R);
+      else v->N.u8 = x.I ? 1 : 0;
+      vals[k] = v;
+    }
+    if (ReduceValues(e, vals, n) != TFastCalc::Done) return false;
+    TScVariant* value = vals[0];
+    const int vk = value->VType->Kind;
+    if (KindIsInteger(vk) && dk == vkLongInt) {
+      target->N.i32 = SiteLoopIntegerOf(value, vk);
+      return true;
+    }
+    return Perform(target, value, PtSet);
+  };
   for (;;) {
     // This pass was begun (its steps, its run line, the variable set).
     // AssignNode's checks and the operands' slots, before anything runs;
@@ -204,84 +284,108 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
     for (int k = 0; holds && k < n; ++k)
       if (ops[k].V && (Variables[ops[k].At].Value != ops[k].V || ops[k].V->VType != ops[k].Type)) holds = false;
     if (!holds) return TFastCalc::NotHandled;
-    if (StackExhausted()) return TFastCalc::Failed;
+    if (!stackSeen) {
+      if (StackExhausted()) return TFastCalc::Failed;
+      stackSeen = true;
+    }
     Parser.SetCurrentIndex(endIndex);
-    // CalcWithCall: the operands read left to right, those after a call
-    // after it; a later call the compiled way leaves runs from its tokens.
-    TNumber read[17];
-    TTypeRec* types[17];
-    bool called = false;
-    for (int k = 0; k < n; ++k) {
-      TOperand& x = ops[k];
-      if (x.V) {
-        const TScVariant* v = x.V;
-        if (called && (!v->VType || !SiteLoopCopied(v->VType->Kind))) {
-          RunError(this, kErrNotSupported);
-          return TFastCalc::Failed;
+    if (callAt >= 0) {
+      // Two operands: the other one read before the call when it stands
+      // first, after it when second.
+      if (callAt == 1) {
+        if (ops[0].V) {
+          SiteLoopRead(ops[0].V, read[0]);
+          types[0] = ops[0].V->VType;
+        } else {
+          read[0] = ops[0].Literal;
+          types[0] = ops[0].Type;
         }
-        SiteLoopRead(v, read[k]);
-        types[k] = v->VType;
-        continue;
       }
-      if (x.O->From != TCompiledOperand::Call) {
-        read[k] = x.Literal;
-        types[k] = x.Type;
-        continue;
-      }
-      if (called) {
-        TFastCalc r = CallNumber(*x.O, nullptr, read[k], types[k]);
-        if (r == TFastCalc::NotHandled) r = CallFromTokens(*x.O, nullptr, read[k], types[k]);
-        if (r != TFastCalc::Done) return TFastCalc::Failed;
-        Parser.SetCurrentIndex(endIndex);
-        continue;
-      }
-      for (int j = k + 1; j < n; ++j)
-        if (ops[j].O->From == TCompiledOperand::Call && !CallTargetSeen(*ops[j].O, nullptr) &&
-            !CallTargetHolds(*ops[j].O, nullptr))
-          return TFastCalc::NotHandled;
-      const TFastCalc r = CallNumber(*x.O, nullptr, read[k], types[k]);
+      const TFastCalc r = CallNumber(*ops[callAt].O, nullptr, read[callAt], types[callAt]);
       if (r == TFastCalc::Failed) return r;
       if (r == TFastCalc::NotHandled) {
         Parser.SetCurrentIndex(passes.Body);
         return r;
       }
-      called = true;
       Parser.SetCurrentIndex(endIndex);
-    }
-    // Reduced on the numbers, stored as StoreNumber stores them.
-    TNumber stack[17];
-    int top = 0;
-    bool unboxed = true;
-    for (const std::int8_t item : e.Postfix) {
-      if (item >= 0) {
-        stack[top++] = read[item];
-        continue;
+      if (callAt == 0) {
+        if (ops[1].V) {
+          if (!readAfterCall(1)) return TFastCalc::Failed;
+        } else {
+          read[1] = ops[1].Literal;
+          types[1] = ops[1].Type;
+        }
       }
-      --top;
-      if (top < 1 || !SiteLoopApply(e.Ops[static_cast<std::size_t>(-item - 1)], stack[top - 1], stack[top])) {
-        unboxed = false;
-        break;
+      TNumber value = read[0];
+      bool rounded = false;
+      if (SiteLoopApplyRaw(pairOp, value, read[1], rounded)) {
+        if (value.Kind != vkLongInt && dk != vkLongInt && (!rounded || SiteLoopRoundsOnce(value.Kind, dk))) {
+          // Rounded once, into the target.
+          SetRealOfKind(target, dk, value.R);
+        } else {
+          if (rounded) value.R = SiteLoopRounded(value.Kind, value.R);
+          if (!store(value) && !byValues()) return TFastCalc::Failed;
+        }
+      } else if (!byValues()) {
+        return TFastCalc::Failed;
       }
-    }
-    if (!(unboxed && top == 1 && StoreNumber(target, dk, stack[0]))) {
-      // The way of values, from the operands as read.
-      if (scratch_.size() < static_cast<std::size_t>(kMaxCompiledOperands)) scratch_.resize(kMaxCompiledOperands);
-      TScVariant* vals[17];
+    } else {
+      // CalcWithCall: the operands read left to right, those after a call
+      // after it; a later call the compiled way leaves runs from its
+      // tokens.
+      bool called = false;
       for (int k = 0; k < n; ++k) {
-        TScVariant* v = &scratch_[static_cast<std::size_t>(k)];
-        const TNumber& x = read[k];
-        v->VType = types[k];
-        v->N.f80 = 0.0L;
-        if (KindIsInteger(x.Kind)) SiteLoopStoreInteger(v, x.Kind, static_cast<std::int32_t>(x.I));
-        else if (KindIsReal(x.Kind)) SetReal(v, x.R);
-        else v->N.u8 = x.I ? 1 : 0;
-        vals[k] = v;
+        TOperand& x = ops[k];
+        if (x.V) {
+          if (called) {
+            if (!readAfterCall(k)) return TFastCalc::Failed;
+            continue;
+          }
+          SiteLoopRead(x.V, read[k]);
+          types[k] = x.V->VType;
+          continue;
+        }
+        if (x.O->From != TCompiledOperand::Call) {
+          read[k] = x.Literal;
+          types[k] = x.Type;
+          continue;
+        }
+        if (called) {
+          TFastCalc r = CallNumber(*x.O, nullptr, read[k], types[k]);
+          if (r == TFastCalc::NotHandled) r = CallFromTokens(*x.O, nullptr, read[k], types[k]);
+          if (r != TFastCalc::Done) return TFastCalc::Failed;
+          Parser.SetCurrentIndex(endIndex);
+          continue;
+        }
+        for (int j = k + 1; j < n; ++j)
+          if (ops[j].O->From == TCompiledOperand::Call && !CallTargetSeen(*ops[j].O, nullptr) &&
+              !CallTargetHolds(*ops[j].O, nullptr))
+            return TFastCalc::NotHandled;
+        const TFastCalc r = CallNumber(*x.O, nullptr, read[k], types[k]);
+        if (r == TFastCalc::Failed) return r;
+        if (r == TFastCalc::NotHandled) {
+          Parser.SetCurrentIndex(passes.Body);
+          return r;
+        }
+        called = true;
+        Parser.SetCurrentIndex(endIndex);
       }
-      if (ReduceValues(e, vals, n) != TFastCalc::Done) return TFastCalc::Failed;
-      TScVariant* value = vals[0];
-      const int vk = value->VType->Kind;
-      if (KindIsInteger(vk) && dk == vkLongInt) target->N.i32 = SiteLoopIntegerOf(value, vk);
-      else if (!Perform(target, value, PtSet)) return TFastCalc::Failed;
+      // Reduced on the numbers, stored as StoreNumber stores them.
+      TNumber stack[17];
+      int top = 0;
+      bool unboxed = true;
+      for (const std::int8_t item : e.Postfix) {
+        if (item >= 0) {
+          stack[top++] = read[item];
+          continue;
+        }
+        --top;
+        if (top < 1 || !SiteLoopApply(e.Ops[static_cast<std::size_t>(-item - 1)], stack[top - 1], stack[top])) {
+          unboxed = false;
+          break;
+        }
+      }
+      if (!(unboxed && top == 1 && store(stack[0])) && !byValues()) return TFastCalc::Failed;
     }
     // RunFor's end of the single statement, then the next pass: its two
     // steps and one run line, the variable set; a code left over (or a
@@ -300,7 +404,8 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
     }
     ++steps_;
     if (ExecRunLine()) return TFastCalc::Failed;
-    SetInteger(var, static_cast<std::int32_t>(passes.I));
+    if (varInteger) var->N.i32 = static_cast<std::int32_t>(passes.I);
+    else SetInteger(var, static_cast<std::int32_t>(passes.I));
   }
 }
 

@@ -1707,8 +1707,8 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " begin n := 0; for i := 2 downto 0 do n := n + G(12 div i); end.",
       // a main program's for whose one assignment holds calls (a loop of its own): Integer, Double, Single
       // and Extended targets, the call first, last and alone, two calls, literals typed by the target (a
-      // Single's rounded to it), a function changing the target and an operand read after it, downto, an
-      // inner for run again per pass
+      // Single's rounded to it), a Single's sum rounded to it before it is stored into a Double, a function
+      // changing the target and an operand read after it, downto, an inner for run again per pass
       "var i, j, n, m: Integer; x: Double; y: Single; z: Extended;"
       " function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do begin t := a mod b; a := b;"
       " b := t; end; Result := a; end;"
@@ -1719,7 +1719,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " z := y; for i := 1 to 20 do z := D(i, 2) * 1.5 - z; for i := 1 to 9 do n := Gcd(i * 6, 84) - n;"
       " for i := 1 to 9 do x := D(i, 1); for i := 1 to 12 do n := n + B(i) * m - B(i + 1);"
       " for j := 1 to 3 do for i := 1 to 4 do m := m + Gcd(i * j, 12) + 2 - j;"
-      " for i := 1 to 5 do y := 16777217.0 - D(i, 0.1);"
+      " for i := 1 to 5 do y := 16777217.0 - D(i, 0.1); for i := 1 to 5 do x := y + D(i, 0.1);"
       " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z));"
       " end.",
       // the same loops failing at a later pass: an index out of range inside the function, a real division
