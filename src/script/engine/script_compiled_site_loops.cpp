@@ -4,18 +4,18 @@
 // run as a loop of its own: per pass RunFor's two steps and one run line
 // and its variable, then the assignment as AssignNode and CalcWithCall do
 // it, from operands found once per loop (the variables' slots, the
-// literals typed by the target), each call entered through CallNumber (a
-// call with its site's code runs from it). Whatever the numbers do not
-// take is reduced from values with Perform, as CalcWithCall does; anything
-// out of the ordinary before a call ran hands the pass back to RunFor,
-// which runs it its way.
+// literals typed by the target), each call entered as CallNumber enters
+// it (from its site's code when it has one, RunSiteCall). Whatever the
+// numbers do not take is reduced from values with Perform, as
+// CalcWithCall does; anything out of the ordinary before a call ran hands
+// the pass back to RunFor, which runs it its way.
 //
-// The frame code's call (script_compiled_frames.cpp) is entered through
-// CallNumber and RunSiteCall, which look for the site's code and check
-// its globals once per call. An entry there that takes the site's code
-// once per loop and then runs only the call step would spare those looks
-// on every pass: a call of `RunSiteCall` split in two (find the code;
-// run its call step), for the owner of that file to add.
+// The site's code (script_compiled_frames.cpp) is looked for, and its
+// globals checked, by RunSiteCall on every call. An entry there that finds
+// the site's code once per loop and then runs only its call step would
+// spare those looks on every pass: RunSiteCall split in two (find the
+// code and check it; run its call step), for the owner of that file to
+// add.
 #include "script/engine/script_engine.h"
 
 namespace qz::script {
@@ -253,6 +253,12 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
   };
   // The way of values, from the operands as read (Perform gives the
   // results and errors calc gives).
+  // CallNumber of a call of the main program: its site's code first.
+  auto call = [&](const TCompiledOperand& o, TNumber& out, TTypeRec*& type) {
+    TFastCalc r = TFastCalc::NotHandled;
+    if (!siteFallback_ && RunSiteCall(o, out, type, r)) return r;
+    return CallNumber(o, nullptr, out, type);
+  };
   auto byValues = [&]() {
     if (scratch_.size() < static_cast<std::size_t>(kMaxCompiledOperands)) scratch_.resize(kMaxCompiledOperands);
     TScVariant* vals[17];
@@ -301,7 +307,7 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
           types[0] = ops[0].Type;
         }
       }
-      const TFastCalc r = CallNumber(*ops[callAt].O, nullptr, read[callAt], types[callAt]);
+      const TFastCalc r = call(*ops[callAt].O, read[callAt], types[callAt]);
       if (r == TFastCalc::Failed) return r;
       if (r == TFastCalc::NotHandled) {
         Parser.SetCurrentIndex(passes.Body);
@@ -351,7 +357,7 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
           continue;
         }
         if (called) {
-          TFastCalc r = CallNumber(*x.O, nullptr, read[k], types[k]);
+          TFastCalc r = call(*x.O, read[k], types[k]);
           if (r == TFastCalc::NotHandled) r = CallFromTokens(*x.O, nullptr, read[k], types[k]);
           if (r != TFastCalc::Done) return TFastCalc::Failed;
           Parser.SetCurrentIndex(endIndex);
@@ -361,7 +367,7 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
           if (ops[j].O->From == TCompiledOperand::Call && !CallTargetSeen(*ops[j].O, nullptr) &&
               !CallTargetHolds(*ops[j].O, nullptr))
             return TFastCalc::NotHandled;
-        const TFastCalc r = CallNumber(*x.O, nullptr, read[k], types[k]);
+        const TFastCalc r = call(*x.O, read[k], types[k]);
         if (r == TFastCalc::Failed) return r;
         if (r == TFastCalc::NotHandled) {
           Parser.SetCurrentIndex(passes.Body);
