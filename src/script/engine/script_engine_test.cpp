@@ -1705,6 +1705,38 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 1 to 3 do Bump(i, 2); end.",
       "var i, n: Integer; function G(k: Integer): Integer; begin Result := k * 2; end;"
       " begin n := 0; for i := 2 downto 0 do n := n + G(12 div i); end.",
+      // a main program's for whose one assignment holds calls (a loop of its own): Integer, Double, Single
+      // and Extended targets, the call first, last and alone, two calls, literals typed by the target (a
+      // Single's rounded to it), a Single's sum rounded to it before it is stored into a Double, a function
+      // changing the target and an operand read after it, downto, an inner for run again per pass
+      "var i, j, n, m: Integer; x: Double; y: Single; z: Extended;"
+      " function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do begin t := a mod b; a := b;"
+      " b := t; end; Result := a; end;"
+      " function D(x1, y1: Double): Double; var dx: Double; begin dx := x1 - y1; Result := Sqrt(dx * dx + 0.1); end;"
+      " function B(k: Integer): Integer; begin n := n + 1; m := m * 3 mod 101 + k; Result := k mod 4; end;"
+      " begin n := 0; m := 1; x := 0; y := 0; z := 0; for i := 1 to 40 do n := n + Gcd(i, 360);"
+      " for i := 30 downto 1 do x := x + D(i mod 10, 3); for i := 1 to 20 do y := 0.1 * y + D(i, 0.3) / 3;"
+      " z := y; for i := 1 to 20 do z := D(i, 2) * 1.5 - z; for i := 1 to 9 do n := Gcd(i * 6, 84) - n;"
+      " for i := 1 to 9 do x := D(i, 1); for i := 1 to 12 do n := n + B(i) * m - B(i + 1);"
+      " for j := 1 to 3 do for i := 1 to 4 do m := m + Gcd(i * j, 12) + 2 - j;"
+      " for i := 1 to 5 do y := 16777217.0 - D(i, 0.1); for i := 1 to 5 do x := y + D(i, 0.1);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z));"
+      " end.",
+      // the same loops failing at a later pass: an index out of range inside the function, a real division
+      // by zero after the call, an Integer one by a variable the function changes (read after the call);
+      // Integer overflow wrapped
+      "var i, n: Integer; a: array of Integer; function E(k: Integer): Integer; begin Result := a[k] + k; end;"
+      " begin SetArrayLength(a, 5); n := 0; for i := 0 to 8 do n := n + E(i); end.",
+      "var i: Integer; x: Double; function D(k: Integer): Double; begin Result := k * 0.5; end;"
+      " begin x := 1; for i := 3 downto 1 do x := x + D(i) / i; WriteLn(FloatToStr(x));"
+      " for i := 2 downto -1 do x := x + D(i) / i; end.",
+      "var i, n, m: Integer; function H(k: Integer): Integer; var t: Integer; begin t := 0; while t < 2 do"
+      " t := t + 1; m := m - 1; Result := k * 7 + t; end;"
+      " begin n := 5; m := 9; for i := 1 to 3 do n := n + H(i) mod m; m := 3; for i := 1 to 4 do n := n + H(i) div m;"
+      " end.",
+      "var i, n: Integer; function G(k: Integer): Integer; var t: Integer; begin t := 0; while t < 2 do t := t + 1;"
+      " Result := k * 7 + t; end; begin n := 2147483000; for i := 1 to 6 do n := n * 1009 + G(i) * 1000000;"
+      " WriteLn(IntToStr(n)); end.",
       // a div or mod by an Integer literal other than zero after a call and in arguments (cannot refuse),
       // by a zero literal after a call (refuses after the call ran), a MinInt div -1 wrapped
       "var i, n: Integer; function G(a, b: Integer): Integer; begin Result := a * 3 - b; end;"
@@ -1932,6 +1964,11 @@ TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheToken
       " begin if i mod 2 = 0 then begin j := 0; while j < 3 do begin a[i] := a[i] + n; t := t + n mod 5; j := j + 1;"
       " end; end else t := t - n; i := i + 1; end; for i := 1 to 12 do case (n + i) mod 3 of 0: t := t + n; 1: t := t - 1;"
       " else a[i mod 8] := a[i mod 8] + n; end; WriteLn(IntToStr(t) + ' ' + IntToStr(a[0] + a[7] * 3) + ' ' + IntToStr(n)); end.",
+      // a main program's for of one assignment holding a call (a loop of its own): the variable an
+      // argument, the target
+      "var i, n, s: Integer; function G(a, b: Integer): Integer; var t: Integer; begin t := a mod b; Result := t + b;"
+      " end; begin n := 3; s := 0; for i := 1 to 20 do s := s + G(i, n); for i := 1 to 20 do n := n + G(i, 4);"
+      " WriteLn(IntToStr(s) + ' ' + IntToStr(n)); end.",
   };
   for (const char* text : texts) {
     for (const bool keeps : {false, true}) {
@@ -2155,7 +2192,8 @@ const TCompiledFormProgram kCompiledFormPrograms[] = {
         " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
         " else go := False; a[j + 1] := t; end; for i := 0 to 7 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
         " else n := n * 2; end; WriteLn(IntToStr(n)); end."},
-    // Fib's if and else, Gcd's while, a var parameter, a real function.
+    // Fib's if and else, Gcd's while, a var parameter, a real function, and
+    // the main program's fors of one assignment holding calls.
     {"recursionAndReals",
         "var i, n, c: Integer; x: Double; function Fib(k: Integer): Integer; begin if k < 2 then Result := k"
         " else Result := Fib(k - 1) + Fib(k - 2); end; function Gcd(a, b: Integer): Integer; var t: Integer;"
@@ -2163,7 +2201,15 @@ const TCompiledFormProgram kCompiledFormPrograms[] = {
         " procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
         " function Half(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w) - y; end;"
         " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Fib(i + 2) + Gcd(i * 6, 36); Bump(c, n);"
-        " x := x + Half(i); WriteLn(IntToStr(n)); end; end."},
+        " x := x + Half(i); WriteLn(IntToStr(n)); end; for i := 1 to 4 do n := n + Gcd(i * 4, 12);"
+        " for i := 1 to 3 do x := x + Half(i) * 2; end."},
+    // A main program's for of one assignment holding calls (a loop of its
+    // own), Integer and real.
+    {"siteLoops",
+        "var i, n: Integer; x: Double; function G(a, b: Integer): Integer; var t: Integer; begin t := a mod b;"
+        " Result := t + b; end; function D(k: Integer): Double; begin Result := k * 0.25; end;"
+        " begin n := 0; x := 0; for i := 1 to 6 do n := n + G(i, 4); for i := 1 to 5 do x := x + D(i) * 2;"
+        " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end."},
 };
 
 // The host's hook answers the stop code at its k-th call, for every k (every
@@ -2343,7 +2389,10 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       " begin n := D(0); end.",
       // a for's procedure statement run from its site's code, the recursion without end from its third pass
       "var i, n: Integer; procedure P(k: Integer); begin n := n + 1; if k > 2 then P(k + 1); end;"
-      " begin n := 0; for i := 1 to 4 do P(i); end."};
+      " begin n := 0; for i := 1 to 4 do P(i); end.",
+      // a for's assignment holding a call (a loop of its own), the recursion without end from its third pass
+      "var i, n: Integer; function F(k: Integer): Integer; begin Result := k; if k > 2 then Result := F(k + 1) + 1;"
+      " end; begin n := 0; for i := 1 to 4 do n := n + F(i); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));
