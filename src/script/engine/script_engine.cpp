@@ -486,6 +486,10 @@ bool TScPasScript::ExecRunLineCounted() {
   }
   if (!OnRunLine) return false;
   if (RunLineWanted && !RunLineWanted->load(std::memory_order_relaxed)) return false;
+  // A code the hook gave while a statement was skipped stays recorded until
+  // the next statement ends the run: the hook is not asked again, as its 0
+  // would clear it and the run would go on from the skipped statement.
+  if (Error.ErrorCode != 0) return true;
   if (!RunLineKeepsValues) Touched();  // the host may change variables
   // The hook's answer recorded, 0 clearing the error state (only made
   // anew when there is something to clear).

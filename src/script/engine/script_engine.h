@@ -1007,6 +1007,12 @@ class TScPasScript {
   // A procedure statement of the main program (a for's body) run as
   // RunNode runs it, from its site's code when it has one.
   bool RunSiteStatement(const TCompiledStmt& s, TScValueList& withList);
+  // A for of the main program whose one assignment holds calls, its
+  // passes from the one begun on as a loop of their own
+  // (script_compiled_site_loops.cpp): Done with the passes run (Resume: the
+  // pass passes.I to begin RunFor's way), NotHandled with pass passes.I
+  // begun and its assignment to run RunFor's way.
+  TFastCalc RunSiteLoop(const TCompiledStmt& s, TFlatPasses& passes);
   bool RunEntered(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, bool skip);
   bool RunItems(const TCompiledStmt& s, TScValueList& withList, TVariableList* locals, int blockState);
   // stackSeen: the stack was already found not exhausted from the frame

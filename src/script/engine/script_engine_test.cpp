@@ -1705,6 +1705,38 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); for i := 1 to 3 do Bump(i, 2); end.",
       "var i, n: Integer; function G(k: Integer): Integer; begin Result := k * 2; end;"
       " begin n := 0; for i := 2 downto 0 do n := n + G(12 div i); end.",
+      // a main program's for whose one assignment holds calls (a loop of its own): Integer, Double, Single
+      // and Extended targets, the call first, last and alone, two calls, literals typed by the target (a
+      // Single's rounded to it), a Single's sum rounded to it before it is stored into a Double, a function
+      // changing the target and an operand read after it, downto, an inner for run again per pass
+      "var i, j, n, m: Integer; x: Double; y: Single; z: Extended;"
+      " function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do begin t := a mod b; a := b;"
+      " b := t; end; Result := a; end;"
+      " function D(x1, y1: Double): Double; var dx: Double; begin dx := x1 - y1; Result := Sqrt(dx * dx + 0.1); end;"
+      " function B(k: Integer): Integer; begin n := n + 1; m := m * 3 mod 101 + k; Result := k mod 4; end;"
+      " begin n := 0; m := 1; x := 0; y := 0; z := 0; for i := 1 to 40 do n := n + Gcd(i, 360);"
+      " for i := 30 downto 1 do x := x + D(i mod 10, 3); for i := 1 to 20 do y := 0.1 * y + D(i, 0.3) / 3;"
+      " z := y; for i := 1 to 20 do z := D(i, 2) * 1.5 - z; for i := 1 to 9 do n := Gcd(i * 6, 84) - n;"
+      " for i := 1 to 9 do x := D(i, 1); for i := 1 to 12 do n := n + B(i) * m - B(i + 1);"
+      " for j := 1 to 3 do for i := 1 to 4 do m := m + Gcd(i * j, 12) + 2 - j;"
+      " for i := 1 to 5 do y := 16777217.0 - D(i, 0.1); for i := 1 to 5 do x := y + D(i, 0.1);"
+      " WriteLn(IntToStr(n) + ' ' + IntToStr(m) + ' ' + FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z));"
+      " end.",
+      // the same loops failing at a later pass: an index out of range inside the function, a real division
+      // by zero after the call, an Integer one by a variable the function changes (read after the call);
+      // Integer overflow wrapped
+      "var i, n: Integer; a: array of Integer; function E(k: Integer): Integer; begin Result := a[k] + k; end;"
+      " begin SetArrayLength(a, 5); n := 0; for i := 0 to 8 do n := n + E(i); end.",
+      "var i: Integer; x: Double; function D(k: Integer): Double; begin Result := k * 0.5; end;"
+      " begin x := 1; for i := 3 downto 1 do x := x + D(i) / i; WriteLn(FloatToStr(x));"
+      " for i := 2 downto -1 do x := x + D(i) / i; end.",
+      "var i, n, m: Integer; function H(k: Integer): Integer; var t: Integer; begin t := 0; while t < 2 do"
+      " t := t + 1; m := m - 1; Result := k * 7 + t; end;"
+      " begin n := 5; m := 9; for i := 1 to 3 do n := n + H(i) mod m; m := 3; for i := 1 to 4 do n := n + H(i) div m;"
+      " end.",
+      "var i, n: Integer; function G(k: Integer): Integer; var t: Integer; begin t := 0; while t < 2 do t := t + 1;"
+      " Result := k * 7 + t; end; begin n := 2147483000; for i := 1 to 6 do n := n * 1009 + G(i) * 1000000;"
+      " WriteLn(IntToStr(n)); end.",
       // a div or mod by an Integer literal other than zero after a call and in arguments (cannot refuse),
       // by a zero literal after a call (refuses after the call ran), a MinInt div -1 wrapped
       "var i, n: Integer; function G(a, b: Integer): Integer; begin Result := a * 3 - b; end;"
@@ -1965,6 +1997,11 @@ TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheToken
       " begin if i mod 2 = 0 then begin j := 0; while j < 3 do begin a[i] := a[i] + n; t := t + n mod 5; j := j + 1;"
       " end; end else t := t - n; i := i + 1; end; for i := 1 to 12 do case (n + i) mod 3 of 0: t := t + n; 1: t := t - 1;"
       " else a[i mod 8] := a[i mod 8] + n; end; WriteLn(IntToStr(t) + ' ' + IntToStr(a[0] + a[7] * 3) + ' ' + IntToStr(n)); end.",
+      // a main program's for of one assignment holding a call (a loop of its own): the variable an
+      // argument, the target
+      "var i, n, s: Integer; function G(a, b: Integer): Integer; var t: Integer; begin t := a mod b; Result := t + b;"
+      " end; begin n := 3; s := 0; for i := 1 to 20 do s := s + G(i, n); for i := 1 to 20 do n := n + G(i, 4);"
+      " WriteLn(IntToStr(s) + ' ' + IntToStr(n)); end.",
   };
   for (const char* text : texts) {
     for (const bool keeps : {false, true}) {
@@ -2083,144 +2120,188 @@ TEST(ScriptRunLine, AHookBehindAFlagRunsOnlyWhileTheFlagIsRaisedAndStopsWhereAnE
   gMarked = nullptr;
 }
 
-TEST(ScriptCompiledExpressions, AHookStoppingInsideALoopsListStopsAtTheWalksToken) {
-  // Loops run as one list of steps (a while in an if in a while, a for's
-  // block holding a while whose body is an if, a case in a for): the
-  // host's hook stops the run at its k-th call, both ways at the same
-  // token after the same statements.
-  // The second: a sieve over Booleans (elements stored at a stride, read as conditions).
-  const char* sieve =
-      "var i, j, m, n: Integer; p: array of Boolean; begin m := 40; SetArrayLength(p, m + 1); i := 2; while i <= m do"
-      " begin p[i] := True; i := i + 1; end; i := 2; while i * i <= m do begin if p[i] then begin j := i * i;"
-      " while j <= m do begin p[j] := False; j := j + i; end; end; i := i + 1; end; n := 0;"
-      " for i := 2 to m do if p[i] then n := n + 1; WriteLn(IntToStr(n)); end.";
-  const char* sorting =
-      "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 8); n := 0; for i := 0 to 7 do"
-      " a[i] := (i * 5) mod 7; i := 2; while i < 6 do begin if a[i] > 1 then begin j := 0; while j < i do begin"
-      " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 7 do begin t := a[i];"
-      " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
-      " else go := False; a[j + 1] := t; end; for i := 0 to 7 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
-      " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {sorting, sieve}) {
-    int total = 0;
-    {
-      TestHost counted;
-      counted.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
-        ++total;
-        return 0;
-      };
-      ASSERT_EQ(counted.Run(text), 0);
-    }
-    ASSERT_GT(total, 100);
-    for (int k = 1; k <= total; k += 3) {
-      SCOPED_TRACE(testing::Message() << k << " " << text);
-      int walkedCalls = 0, compiledCalls = 0;
-      TestHost walked;
-      walked.Engine.CompileExpressions = false;
-      walked.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++walkedCalls == k ? kStopCode : 0; };
-      TestHost compiled;
-      compiled.Engine.RunLineKeepsValues = true;
-      compiled.Engine.OnRunLine = [&](void*, TScPasScript*, int) { return ++compiledCalls == k ? kStopCode : 0; };
-      ASSERT_EQ(walked.Run(text), kStopCode);
-      ASSERT_EQ(compiled.Run(text), kStopCode);
-      EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
-      EXPECT_EQ(compiledCalls, walkedCalls);
-      EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
-    }
+namespace {
+
+// Programs of the compiled forms (loops of bound steps, lists with jumps,
+// else-if chains, case, element paths, calls run from their frames, bodies
+// compiled whole) that the limit and hook tests run walked and compiled.
+struct TCompiledFormProgram {
+  const char* Name;
+  const char* Text;
+};
+const TCompiledFormProgram kCompiledFormPrograms[] = {
+    {"calls",
+        "var i, n: Integer; function F(k: Integer): Integer; begin Result := k; if k > 2 then begin"
+        " while k > 0 do k := k - 1; end; end;"
+        "begin n := 0; i := 0; while i < 6 do begin if i mod 2 = 0 then begin n := n + F(i); end else"
+        " repeat n := n - 1; until n < 3; i := i + 1; end; WriteLn(IntToStr(n)); end."},
+    // Passes of bound assignments only, the limit falling on each of them.
+    {"flat",
+        "var i, n, m: Integer; begin i := 0; n := 0; m := 0; while i < 5 do begin n := n + i; m := m - n;"
+        " i := i + 1; end; repeat m := m + 2; n := n - 1 until n < 0; WriteLn(IntToStr(n + m)); end."},
+    // Calls run from their frames inside expressions: statements of several
+    // kinds in the function, exit, a real result.
+    {"frames",
+        "var i, n: Integer; x: Double; function G(k: Integer; y: Double): Double; begin Result := y; if k = 2 then exit;"
+        " Result := Result * k; n := n + 1; end; function H(k: Integer): Integer; begin n := n - k; Result := k * 2; end;"
+        "begin n := 0; x := 1; for i := 1 to 4 do x := x + G(i, x) / 2; i := 0;"
+        " while i < 4 do begin n := H(i) + n; i := i + 1; end; WriteLn(FloatToStr(x) + ' ' + IntToStr(n)); end."},
+    // Procedures called as statements, from their frames and (recursion) not.
+    {"procedures",
+        "var i, n: Integer; procedure P(k: Integer); begin if k > 1 then begin n := n + k; P(k - 1); end; n := n - 1; end;"
+        " begin n := 0; for i := 1 to 4 do P(i); i := 0; while i < 3 do begin P(2); i := i + 1; end;"
+        " WriteLn(IntToStr(n)); end."},
+    // For loops whose body is a record field or an array element.
+    {"selected",
+        "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
+        " begin SetArrayLength(a, 4); r.X := 0; for i := 1 to 6 do r.X := r.X + i mod 3; for i := 0 to 7 do a[i mod 4] := a[i mod 4] + r.X;"
+        " WriteLn(IntToStr(r.X + a[1])); end."},
+    // For loops whose body is a block.
+    {"blocks",
+        "var i, j, n, m: Integer; begin n := 0; m := 0; for i := 1 to 4 do begin n := n + i; for j := 1 to 2 do"
+        " begin m := m - n; n := n + j; end; m := m + 1; end; WriteLn(IntToStr(n + m)); end."},
+    // Case statements in loops: arms run and skipped, blocks among them.
+    {"cases",
+        "var i, n: Integer; begin n := 0; for i := 1 to 5 do case i mod 3 of 0: n := n + 1; 1: begin n := n - 2; end;"
+        " 2: if n > 0 then begin n := n * 2; end; end; i := 0; while i < 4 do begin case i of 1, 3: n := n + i; 2: begin n := n - 1; end; end;"
+        " i := i + 1; end; WriteLn(IntToStr(n)); end."},
+    // Element paths assigned and read in bound loops: a grid of Integers, a
+    // Double grid, fields of records in an array, Booleans.
+    {"paths",
+        "type TR = record X: Integer; Y: Double; end; var i, j: Integer; go: Boolean; m: array of array of Integer;"
+        " d: array of array of Double; p: array of TR; q: array of Boolean; begin SetArrayLength(m, 2); SetArrayLength(d, 2);"
+        " SetArrayLength(p, 3); SetArrayLength(q, 4); for i := 0 to 1 do begin SetArrayLength(m[i], 2); SetArrayLength(d[i], 2); end;"
+        " for i := 0 to 5 do m[i mod 2][1] := m[i mod 2][1] + m[1 - i mod 2][0] + i; i := 0; go := True;"
+        " while go do begin d[i mod 2][i mod 2] := d[i mod 2][i mod 2] + m[0][1] * 0.5; p[i mod 3].X := p[i mod 3].X + i;"
+        " q[i mod 4] := p[i mod 3].X > 2; i := i + 1; go := i < 6; end;"
+        " for j := 0 to 2 do p[j].Y := p[j].Y + d[j mod 2][1] + p[j].X;"
+        " WriteLn(IntToStr(m[1][1] + p[2].X) + ' ' + FloatToStr(d[0][0] + p[1].Y)); end."},
+    // Layers of loops' bodies: ifs with blocks inside a while, a for and a
+    // repeat.
+    {"layers",
+        "var i, j, n: Integer; go: Boolean; begin n := 0; i := 0; go := True; while go do if i < 4 then begin"
+        " if i mod 2 = 0 then begin n := n + i; i := i + 1; end else i := i + 1; end else go := False;"
+        " for j := 1 to 3 do if j > 1 then begin n := n - j; if n < 0 then n := 0; end else n := n + 5;"
+        " repeat if n > 2 then begin n := n - 2; end; i := i - 1; until i < 2; WriteLn(IntToStr(n)); end."},
+    // Else-if chains: the limit falling on each link's run line, on a part
+    // run and on an else skipped.
+    {"chains",
+        "var i, n: Integer; begin n := 0; for i := 1 to 12 do if (i mod 3 = 0) and (i > 1) then n := n + 1 else if"
+        " i mod 4 = 1 then n := n + 2 else if i = 7 then begin n := n - 1; end else n := n + 3; i := 0;"
+        " while i < 4 do if i < 2 then i := i + 1 else if i = 2 then i := i + 2; WriteLn(IntToStr(n)); end."},
+    // Bodies compiled whole: a while in a function, if and else, a recursive
+    // procedure with a var parameter, a real function.
+    {"wholeBodies",
+        "var i, n, c: Integer; x: Double; function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do"
+        " begin t := a mod b; a := b; b := t; end; if a > 3 then Result := a else Result := -a; end;"
+        " procedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin Hanoi(k - 1, cnt); cnt := cnt + 1;"
+        " Hanoi(k - 1, cnt); end; end; function Twice(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w); end;"
+        " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Gcd(i * 6, 36); Hanoi(2, c); x := x + Twice(i); end;"
+        " WriteLn(IntToStr(n + c) + ' ' + FloatToStr(x)); end."},
+    // Loops run as one list of steps: a while in an if in a while, a for's
+    // block holding a while whose body is an if, a case of assignments.
+    {"lists",
+        "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 6); n := 0; for i := 0 to 5 do"
+        " a[i] := (i * 7) mod 5; i := 2; while i < 5 do begin if a[i] > 0 then begin j := 0; while j < i do begin"
+        " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 5 do begin t := a[i];"
+        " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
+        " else go := False; a[j + 1] := t; end; for i := 0 to 5 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
+        " else n := n * 2; end; WriteLn(IntToStr(n)); end."},
+    // A list whose deepest block first runs on a later pass.
+    {"deepLater",
+        "var i, j, n: Integer; begin n := 0; i := 0; while i < 6 do begin if i > 3 then begin j := 0; while j < 2 do"
+        " begin if j = 1 then begin n := n + j; end; j := j + 1; end; end; i := i + 1; end; WriteLn(IntToStr(n)); end."},
+    // A for of one plain assignment of more than two operands (its later
+    // passes one list), alone and as an inner for.
+    {"singles",
+        "var i, j, n: Integer; begin n := 0; for i := 1 to 7 do n := n + i mod 3 * 2; for i := 1 to 3 do"
+        " for j := 1 to 4 do n := n - j mod 3 + i; WriteLn(IntToStr(n)); end."},
+    // A while in an if in a while, a for's block holding a while whose body is an
+    // if, a case in a for, over eight elements.
+    {"listsOfEight",
+        "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 8); n := 0; for i := 0 to 7 do"
+        " a[i] := (i * 5) mod 7; i := 2; while i < 6 do begin if a[i] > 1 then begin j := 0; while j < i do begin"
+        " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 7 do begin t := a[i];"
+        " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
+        " else go := False; a[j + 1] := t; end; for i := 0 to 7 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
+        " else n := n * 2; end; WriteLn(IntToStr(n)); end."},
+    // Fib's if and else, Gcd's while, a var parameter, a real function, and
+    // the main program's fors of one assignment holding calls.
+    {"recursionAndReals",
+        "var i, n, c: Integer; x: Double; function Fib(k: Integer): Integer; begin if k < 2 then Result := k"
+        " else Result := Fib(k - 1) + Fib(k - 2); end; function Gcd(a, b: Integer): Integer; var t: Integer;"
+        " begin while b <> 0 do begin t := a mod b; a := b; b := t; end; Result := a; end;"
+        " procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
+        " function Half(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w) - y; end;"
+        " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Fib(i + 2) + Gcd(i * 6, 36); Bump(c, n);"
+        " x := x + Half(i); WriteLn(IntToStr(n)); end; for i := 1 to 4 do n := n + Gcd(i * 4, 12);"
+        " for i := 1 to 3 do x := x + Half(i) * 2; end."},
+    // A main program's for of one assignment holding calls (a loop of its
+    // own), Integer and real.
+    {"siteLoops",
+        "var i, n: Integer; x: Double; function G(a, b: Integer): Integer; var t: Integer; begin t := a mod b;"
+        " Result := t + b; end; function D(k: Integer): Double; begin Result := k * 0.25; end;"
+        " begin n := 0; x := 0; for i := 1 to 6 do n := n + G(i, 4); for i := 1 to 5 do x := x + D(i) * 2;"
+        " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end."},
+    // A sieve over Booleans in lists: elements stored at a stride, read as
+    // conditions, a variable assigned a value read in place.
+    {"sieve",
+        "var i, j, m, n: Integer; p: array of Boolean; begin m := 40; SetArrayLength(p, m + 1); i := 2; while i <= m do"
+        " begin p[i] := True; i := i + 1; end; i := 2; while i * i <= m do begin if p[i] then begin j := i * i;"
+        " while j <= m do begin p[j] := False; j := j + i; end; end; i := i + 1; end; n := 0;"
+        " for i := 2 to m do if p[i] then n := n + 1; WriteLn(IntToStr(n)); end."},
+};
+
+// The host's hook answers the stop code at its k-th call, for every k (every
+// stride-th): the compiled way ends the run at the walk's token, after as many
+// hook calls, with the walk's output and globals.
+void ExpectAHookStopEndsTheRunWhereTheWalkEndsIt(const char* text, int stride, bool keepsValues) {
+  int total = 0;
+  {
+    TestHost counting;
+    counting.Engine.CompileExpressions = false;
+    counting.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
+      ++total;
+      return 0;
+    };
+    ASSERT_EQ(counting.Run(text), 0);
+  }
+  ASSERT_GT(total, 10);
+  for (int k = 1; k <= total; k += stride) {
+    SCOPED_TRACE(testing::Message() << "stop at hook call " << k << (keepsValues ? " keeping values" : ""));
+    auto stopAt = [k](int& calls) {
+      return [&calls, k](void*, TScPasScript*, int) { return ++calls == k ? kStopCode : 0; };
+    };
+    int walkedCalls = 0, compiledCalls = 0;
+    TestHost walked;
+    walked.Engine.CompileExpressions = false;
+    walked.Engine.OnRunLine = stopAt(walkedCalls);
+    TestHost compiled;
+    compiled.Engine.OnRunLine = stopAt(compiledCalls);
+    compiled.Engine.RunLineKeepsValues = keepsValues;
+    ASSERT_EQ(walked.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Run(text), kStopCode);
+    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
+    EXPECT_EQ(compiledCalls, walkedCalls);
+    EXPECT_EQ(compiled.Output, walked.Output);
+    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
+  }
+}
+
+}  // namespace
+
+TEST(ScriptCompiledExpressions, AHookStoppingTheRunEndsEveryCompiledFormWhereTheWalkEndsIt) {
+  for (const TCompiledFormProgram& program : kCompiledFormPrograms) {
+    SCOPED_TRACE(program.Name);
+    for (const bool keeps : {false, true}) ExpectAHookStopEndsTheRunWhereTheWalkEndsIt(program.Text, 1, keeps);
   }
 }
 
 TEST(ScriptCompiledExpressions, StatementLimitsStopAtTheSameTokenEitherWay) {
   // The step limit and the nesting limit end a run where the token walk
   // ends it, whatever statement the limit falls on.
-  const char* calls =
-      "var i, n: Integer; function F(k: Integer): Integer; begin Result := k; if k > 2 then begin"
-      " while k > 0 do k := k - 1; end; end;"
-      "begin n := 0; i := 0; while i < 6 do begin if i mod 2 = 0 then begin n := n + F(i); end else"
-      " repeat n := n - 1; until n < 3; i := i + 1; end; WriteLn(IntToStr(n)); end.";
-  // Passes of bound assignments only, the limit falling on each of them.
-  const char* flat =
-      "var i, n, m: Integer; begin i := 0; n := 0; m := 0; while i < 5 do begin n := n + i; m := m - n;"
-      " i := i + 1; end; repeat m := m + 2; n := n - 1 until n < 0; WriteLn(IntToStr(n + m)); end.";
-  // Calls run from their frames inside expressions: statements of several
-  // kinds in the function, exit, a real result.
-  const char* frames =
-      "var i, n: Integer; x: Double; function G(k: Integer; y: Double): Double; begin Result := y; if k = 2 then exit;"
-      " Result := Result * k; n := n + 1; end; function H(k: Integer): Integer; begin n := n - k; Result := k * 2; end;"
-      "begin n := 0; x := 1; for i := 1 to 4 do x := x + G(i, x) / 2; i := 0;"
-      " while i < 4 do begin n := H(i) + n; i := i + 1; end; WriteLn(FloatToStr(x) + ' ' + IntToStr(n)); end.";
-  // Procedures called as statements, from their frames and (recursion) not.
-  const char* procedures =
-      "var i, n: Integer; procedure P(k: Integer); begin if k > 1 then begin n := n + k; P(k - 1); end; n := n - 1; end;"
-      " begin n := 0; for i := 1 to 4 do P(i); i := 0; while i < 3 do begin P(2); i := i + 1; end;"
-      " WriteLn(IntToStr(n)); end.";
-  // For loops whose body is a record field or an array element.
-  const char* selected =
-      "type TR = record X, Y: Integer; end; var r: TR; a: array of Integer; i: Integer;"
-      " begin SetArrayLength(a, 4); r.X := 0; for i := 1 to 6 do r.X := r.X + i mod 3; for i := 0 to 7 do a[i mod 4] := a[i mod 4] + r.X;"
-      " WriteLn(IntToStr(r.X + a[1])); end.";
-  // For loops whose body is a block.
-  const char* blocks =
-      "var i, j, n, m: Integer; begin n := 0; m := 0; for i := 1 to 4 do begin n := n + i; for j := 1 to 2 do"
-      " begin m := m - n; n := n + j; end; m := m + 1; end; WriteLn(IntToStr(n + m)); end.";
-  // Case statements in loops: arms run and skipped, blocks among them.
-  const char* cases =
-      "var i, n: Integer; begin n := 0; for i := 1 to 5 do case i mod 3 of 0: n := n + 1; 1: begin n := n - 2; end;"
-      " 2: if n > 0 then begin n := n * 2; end; end; i := 0; while i < 4 do begin case i of 1, 3: n := n + i; 2: begin n := n - 1; end; end;"
-      " i := i + 1; end; WriteLn(IntToStr(n)); end.";
-  // Element paths assigned and read in bound loops: a grid of Integers, a
-  // Double grid, fields of records in an array, Booleans.
-  const char* paths =
-      "type TR = record X: Integer; Y: Double; end; var i, j: Integer; go: Boolean; m: array of array of Integer;"
-      " d: array of array of Double; p: array of TR; q: array of Boolean; begin SetArrayLength(m, 2); SetArrayLength(d, 2);"
-      " SetArrayLength(p, 3); SetArrayLength(q, 4); for i := 0 to 1 do begin SetArrayLength(m[i], 2); SetArrayLength(d[i], 2); end;"
-      " for i := 0 to 5 do m[i mod 2][1] := m[i mod 2][1] + m[1 - i mod 2][0] + i; i := 0; go := True;"
-      " while go do begin d[i mod 2][i mod 2] := d[i mod 2][i mod 2] + m[0][1] * 0.5; p[i mod 3].X := p[i mod 3].X + i;"
-      " q[i mod 4] := p[i mod 3].X > 2; i := i + 1; go := i < 6; end;"
-      " for j := 0 to 2 do p[j].Y := p[j].Y + d[j mod 2][1] + p[j].X;"
-      " WriteLn(IntToStr(m[1][1] + p[2].X) + ' ' + FloatToStr(d[0][0] + p[1].Y)); end.";
-  // Layers of loops' bodies: ifs with blocks inside a while, a for and a
-  // repeat.
-  const char* layers =
-      "var i, j, n: Integer; go: Boolean; begin n := 0; i := 0; go := True; while go do if i < 4 then begin"
-      " if i mod 2 = 0 then begin n := n + i; i := i + 1; end else i := i + 1; end else go := False;"
-      " for j := 1 to 3 do if j > 1 then begin n := n - j; if n < 0 then n := 0; end else n := n + 5;"
-      " repeat if n > 2 then begin n := n - 2; end; i := i - 1; until i < 2; WriteLn(IntToStr(n)); end.";
-  // Else-if chains: the limit falling on each link's run line, on a part
-  // run and on an else skipped.
-  const char* chains =
-      "var i, n: Integer; begin n := 0; for i := 1 to 12 do if (i mod 3 = 0) and (i > 1) then n := n + 1 else if"
-      " i mod 4 = 1 then n := n + 2 else if i = 7 then begin n := n - 1; end else n := n + 3; i := 0;"
-      " while i < 4 do if i < 2 then i := i + 1 else if i = 2 then i := i + 2; WriteLn(IntToStr(n)); end.";
-  // Bodies compiled whole: a while in a function, if and else, a recursive
-  // procedure with a var parameter, a real function.
-  const char* wholeBodies =
-      "var i, n, c: Integer; x: Double; function Gcd(a, b: Integer): Integer; var t: Integer; begin while b <> 0 do"
-      " begin t := a mod b; a := b; b := t; end; if a > 3 then Result := a else Result := -a; end;"
-      " procedure Hanoi(k: Integer; var cnt: Integer); begin if k > 0 then begin Hanoi(k - 1, cnt); cnt := cnt + 1;"
-      " Hanoi(k - 1, cnt); end; end; function Twice(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w); end;"
-      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Gcd(i * 6, 36); Hanoi(2, c); x := x + Twice(i); end;"
-      " WriteLn(IntToStr(n + c) + ' ' + FloatToStr(x)); end.";
-  // Loops run as one list of steps: a while in an if in a while, a for's
-  // block holding a while whose body is an if, a case of assignments.
-  const char* lists =
-      "var i, j, t, n: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 6); n := 0; for i := 0 to 5 do"
-      " a[i] := (i * 7) mod 5; i := 2; while i < 5 do begin if a[i] > 0 then begin j := 0; while j < i do begin"
-      " n := n + j; j := j + 1; end; end else n := n - 1; i := i + 1; end; for i := 1 to 5 do begin t := a[i];"
-      " j := i - 1; go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
-      " else go := False; a[j + 1] := t; end; for i := 0 to 5 do case a[i] of 0: n := n + 1; 1, 2: n := n - 1;"
-      " else n := n * 2; end; WriteLn(IntToStr(n)); end.";
-  // A list whose deepest block first runs on a later pass.
-  const char* deepLater =
-      "var i, j, n: Integer; begin n := 0; i := 0; while i < 6 do begin if i > 3 then begin j := 0; while j < 2 do"
-      " begin if j = 1 then begin n := n + j; end; j := j + 1; end; end; i := i + 1; end; WriteLn(IntToStr(n)); end.";
-  // A for of one plain assignment of more than two operands (its later
-  // passes one list), alone and as an inner for.
-  const char* singles =
-      "var i, j, n: Integer; begin n := 0; for i := 1 to 7 do n := n + i mod 3 * 2; for i := 1 to 3 do"
-      " for j := 1 to 4 do n := n - j mod 3 + i; WriteLn(IntToStr(n)); end.";
-  for (const char* text : {calls, flat, frames, selected, blocks, cases, procedures, paths, layers, chains,
-                           wholeBodies, lists, deepLater, singles}) {
+  for (const TCompiledFormProgram& program : kCompiledFormPrograms) {
+    const char* text = program.Text;
     for (int limit = 1; limit <= 60; ++limit) {
       for (const bool nesting : {false, true}) {
         SCOPED_TRACE(testing::Message() << (nesting ? "nesting " : "steps ") << limit << " " << text);
@@ -2275,49 +2356,6 @@ TEST(ScriptCompiledExpressions, CallsKeepTheirFrameAcrossRunsTextsAndRecursion) 
   EXPECT_EQ(host.Output, "2250\n");  // computed apart: the sum over F plus 40 from G
 }
 
-TEST(ScriptCompiledExpressions, AHookStoppingTheRunEndsABodyCompiledWholeWhereTheWalkEndsIt) {
-  // The host's hook answers the stop code at its k-th call, for every k:
-  // the statements of bodies compiled whole (if and else, while, calls in
-  // expressions and as statements, a var parameter) end the run at the
-  // walk's token with the walk's output and globals.
-  const char* text =
-      "var i, n, c: Integer; x: Double; function Fib(k: Integer): Integer; begin if k < 2 then Result := k"
-      " else Result := Fib(k - 1) + Fib(k - 2); end; function Gcd(a, b: Integer): Integer; var t: Integer;"
-      " begin while b <> 0 do begin t := a mod b; a := b; b := t; end; Result := a; end;"
-      " procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5; end;"
-      " function Half(y: Double): Double; var w: Double; begin w := y * 2; Result := Sqrt(w) - y; end;"
-      " begin n := 0; c := 0; x := 0; for i := 1 to 3 do begin n := n + Fib(i + 2) + Gcd(i * 6, 36); Bump(c, n);"
-      " x := x + Half(i); WriteLn(IntToStr(n)); end; end.";
-  int total = 0;
-  {
-    TestHost counting;
-    counting.Engine.CompileExpressions = false;
-    counting.Engine.OnRunLine = [&](void*, TScPasScript*, int) {
-      ++total;
-      return 0;
-    };
-    ASSERT_EQ(counting.Run(text), 0);
-  }
-  ASSERT_GT(total, 50);
-  for (int k = 1; k <= total; ++k) {
-    SCOPED_TRACE(k);
-    auto stopAt = [k](int& calls) {
-      return [&calls, k](void*, TScPasScript*, int) { return ++calls == k ? kStopCode : 0; };
-    };
-    int walkedCalls = 0, compiledCalls = 0;
-    TestHost walked;
-    walked.Engine.CompileExpressions = false;
-    walked.Engine.OnRunLine = stopAt(walkedCalls);
-    TestHost compiled;
-    compiled.Engine.OnRunLine = stopAt(compiledCalls);
-    ASSERT_EQ(walked.Run(text), kStopCode);
-    EXPECT_EQ(compiled.Run(text), kStopCode);
-    EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
-    EXPECT_EQ(compiled.Output, walked.Output);
-    EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
-  }
-}
-
 TEST(ScriptCompiledExpressions, ALoopsListSkipsPartsHoldingBlocksAsTheWalkSkipsThem) {
   // Loops run as one list of steps whose skipped parts hold blocks (an
   // else-if chain's else parts, an inner while's body once its condition
@@ -2356,26 +2394,8 @@ TEST(ScriptCompiledExpressions, ALoopsListSkipsPartsHoldingBlocksAsTheWalkSkipsT
       EXPECT_EQ(compiled.Output, walked.Output);
       EXPECT_EQ(compiledLines, walkedLines);
     }
-    const int total = static_cast<int>(walkedLines.size());
-    ASSERT_GT(total, 40);
-    for (int k = 1; k <= total; ++k) {
-      SCOPED_TRACE(k);
-      int walkedCalls = 0, compiledCalls = 0;
-      auto stopAt = [k](int& calls) {
-        return [&calls, k](void*, TScPasScript*, int) { return ++calls == k ? kStopCode : 0; };
-      };
-      TestHost walked;
-      walked.Engine.CompileExpressions = false;
-      walked.Engine.OnRunLine = stopAt(walkedCalls);
-      TestHost compiled;
-      compiled.Engine.OnRunLine = stopAt(compiledCalls);
-      compiled.Engine.RunLineKeepsValues = true;
-      ASSERT_EQ(walked.Run(text), kStopCode);
-      EXPECT_EQ(compiled.Run(text), kStopCode);
-      EXPECT_EQ(compiled.Engine.GetErrorPos(), walked.Engine.GetErrorPos());
-      EXPECT_EQ(compiled.Output, walked.Output);
-      EXPECT_EQ(NumberBitsOfGlobals(compiled.Engine), NumberBitsOfGlobals(walked.Engine));
-    }
+    ASSERT_GT(walkedLines.size(), 40u);
+    ExpectAHookStopEndsTheRunWhereTheWalkEndsIt(text, 1, true);
   }
 }
 
@@ -2409,7 +2429,10 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       " begin n := D(0); end.",
       // a for's procedure statement run from its site's code, the recursion without end from its third pass
       "var i, n: Integer; procedure P(k: Integer); begin n := n + 1; if k > 2 then P(k + 1); end;"
-      " begin n := 0; for i := 1 to 4 do P(i); end."};
+      " begin n := 0; for i := 1 to 4 do P(i); end.",
+      // a for's assignment holding a call (a loop of its own), the recursion without end from its third pass
+      "var i, n: Integer; function F(k: Integer): Integer; begin Result := k; if k > 2 then Result := F(k + 1) + 1;"
+      " end; begin n := 0; for i := 1 to 4 do n := n + F(i); end."};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const int from = static_cast<int>(text.find(" begin")) + 1, to = static_cast<int>(text.find("end; begin"));

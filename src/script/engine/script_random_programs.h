@@ -136,6 +136,16 @@ class RandomScriptProgram {
     // A for whose body is a procedure statement of the main program.
     out += " for l0 := " + Pick({"0 to 3", "5 downto 1", "1 to 1"}) + " do PV(" + Pick({"i0", "i1", "i2"}) +
            ", l0 + " + IntExpr(1) + ");\n";
+    // A for whose one assignment holds calls of functions with frames
+    // (Integer, Double and Single targets, the call first or last, a
+    // division after it).
+    const std::string op = Pick({"+", "-", "*"});
+    out += " for l0 := " + Pick({"1 to 4", "6 downto 2", "0 to 0"}) + " do " +
+           PickOf(std::vector<std::string>{"i1 := i1 " + op + " FI(l0 + " + IntExpr(0) + ")",
+                                           "i2 := FW(l0 mod 5, " + RealExpr(0) + ") " + op + " i2 div " + IntExpr(0),
+                                           "d0 := d0 * 0.5 + FD(" + RealExpr(0) + ", l0) / " + IntExpr(0),
+                                           "f0 := FD(d1, l0) " + op + " f0 + FI(l0) * " + IntExpr(0)}) +
+           ";\n";
     out +=
         " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"
         " + ' ' + FloatToStr(f0) + ' ' + s0 + ' ' + s1);\n"

@@ -643,6 +643,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
   bool blockFound = false, blockStackSeen = false;
   std::shared_ptr<const TFlatProgram> flat;  // the bound body as one list of steps
   bool flatTried = false;
+  bool siteLoopTried = false;  // the main program's assignment with calls as a loop of its own
   if ((step > 0 && to >= from) || (step < 0 && from >= to)) {
     for (std::int64_t i = from;; i += step) {
       // The pass and the one statement of its body count as two steps; the
@@ -699,6 +700,23 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
               continue;
             }
             break;
+          }
+          if (!locals && !siteLoopTried) {
+            // The main program's assignment holding calls: this pass and
+            // the rest as a loop of their own.
+            siteLoopTried = true;
+            TFlatPasses passes{var, i, to, step, body, true, true};
+            const TFastCalc r = RunSiteLoop(*node, passes);
+            if (r == TFastCalc::Failed) {
+              ok = false;
+              break;
+            }
+            if (r == TFastCalc::Done) {
+              if (!passes.Resume) break;
+              i = passes.I - step;  // that pass from its start
+              continue;
+            }
+            i = passes.I;  // begun, its assignment the way below
           }
         }
         const TFastCalc r = node ? AssignNode(*node, locals) : TFastCalc::NotHandled;
