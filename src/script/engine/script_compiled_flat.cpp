@@ -18,6 +18,7 @@
 // RunSimpleAfterRunLine, RunStatements, RunLayer, RunIfPart, RunCaseNode)
 // and the list goes on after it.
 #include "script/engine/script_engine.h"
+#include "script/engine/script_step_rows.h"
 
 namespace qz::script {
 
@@ -57,6 +58,26 @@ struct TFlatStep {
   const TScVariant* V = nullptr;
 };
 
+// An expression of one operand, or an element of one array at it, with at
+// most one operator whose right side has a place of its own (`n`, `True`,
+// `j + 1`, `a[j]`, `p[i]`, `a[j] > t`), kept beside its first step: the
+// list reads it in place instead of going through its steps, and gives
+// what they give (an element out of range or of another kind, a division
+// by zero: the steps' failure).
+struct TFlatQuick {
+  std::uint8_t Left = 0;   // 0: not of this form; 1 Integer, 2 Boolean, 3 the literal
+  std::uint8_t Elem = 0;   // 0 none, 1 an Integer array's element, 2 a Boolean element
+  std::uint8_t Op = 0;     // 0 none, otherwise the operator's code from kFlatAdd, plus one
+  std::uint8_t Right = 0;  // the right side's place: 1 Integer, 2 Boolean, 3 the literal
+  // The left side with its element as one of the forms most met (an
+  // Integer, a literal, an Integer array's element at an Integer), or 0.
+  std::uint8_t Form = 0;
+  std::int32_t LeftImm = 0, RightImm = 0;
+  const TScVariant* L = nullptr;
+  const TScVariant* Array = nullptr;
+  const TScVariant* R = nullptr;
+};
+
 struct TFlatBuilder {
   using TStmt = TScPasScript::TCompiledStmt;
   struct TOp {
@@ -81,6 +102,8 @@ struct TFlatBuilder {
       CaseEnd,     // the case's end
       End,
       AssignJoined,  // a bound assignment whose run line is its for's pass's (RunFor's single statement)
+      AssignQuick,   // an AssignItem or AssignPart to a variable whose value has a quick form
+      AssignQuickElement,  // the same to an element of one index, the index of a quick form too
     };
     std::int32_t Arm = -1;  // CaseArm, CaseArmEnd: the arm
     Kind K = End;
@@ -100,12 +123,22 @@ struct TFlatBuilder {
     // Enter: the part is RunIfPart's (a statement below RunNode), not
     // RunLayer's.
     bool NodeWay = false;
+    // The parser's places the step sets, worked out once from the token
+    // list the statements were found in (as SetCurrentIndex leaves them):
+    // the statement's start, where it leaves the parser (an assignment's
+    // end, after a block's end), a condition's end, a skipped part's end.
+    std::int32_t At = -1, Leave = -1, CondEnd = -1, Skip = -1;
+    bool Item = false;  // an assignment as a block's item (AssignItem, or an AssignQuick of one)
+    // IfCond: past the then token its condition ends at, and the steps to
+    // the then part's first (2 when its Enter finds the parser there).
+    std::int32_t AfterThen = -1, ThenStep = 1;
   };
 
   TScPasScript& E;
   std::uint32_t Gen;
   std::vector<TOp>& Ops;
   std::vector<TFlatStep>& Steps;
+  std::vector<TFlatQuick>& Quicks;  // beside Steps: an expression's quick form at its first step
   const std::vector<TScPasScript::TBoundStep>& Bound;  // the frame's steps
   std::vector<const TStmt*>& Stmts;                    // the statements whose bindings the list relies on
   int MaxDepth = 0;
@@ -150,7 +183,75 @@ struct TFlatBuilder {
     TFlatStep last;
     last.Code = fEnd;
     Steps.push_back(last);
+    Quicks.resize(Steps.size());
+    Quicks[at] = Quick(at);
     return static_cast<std::int32_t>(at);
+  }
+
+  // Each step's parser places (TOp::At, Leave, CondEnd, Skip) from the
+  // token list: what SetCurrentIndex (and Next after a block's end) give.
+  void Places() {
+    const std::int32_t size = static_cast<std::int32_t>(E.Parser.Tokens().size());
+    const auto token = [size](std::int32_t k) { return k >= 0 && k < size ? k : -1; };
+    for (TOp& o : Ops) {
+      if (o.S) o.At = token(o.S->Start);
+      o.Item = o.K == TOp::AssignItem;
+      switch (o.K) {
+        case TOp::AssignItem: o.Leave = token(o.S->End); break;
+        case TOp::AssignPart:
+        case TOp::AssignJoined: o.Leave = token(o.To); break;
+        case TOp::BlockEnd: {
+          const std::int32_t last = token(o.S->End - 1);
+          o.Leave = last >= 0 && last + 1 < size ? last + 1 : -1;
+          break;
+        }
+        case TOp::IfCond: {
+          // Its condition ends at its then token (If binds no other).
+          o.CondEnd = E.compiled_[static_cast<std::size_t>(o.S->CondExpr)].EndIndex;
+          o.AfterThen = o.CondEnd >= 0 && o.CondEnd + 1 < size ? o.CondEnd + 1 : -1;
+          const TOp& enter = (&o)[1];
+          if (enter.K == TOp::Enter && enter.P && o.AfterThen == enter.P->Start) o.ThenStep = 2;
+          break;
+        }
+        case TOp::WhileFirst:
+        case TOp::WhileCond: o.CondEnd = E.compiled_[static_cast<std::size_t>(o.S->CondExpr)].EndIndex; break;
+        case TOp::ThenDone:
+        case TOp::ElseStart:
+          if (o.P) o.Skip = token(o.P->End);
+          break;
+        default: break;
+      }
+    }
+  }
+
+  // The quick form of the steps from `at` (to their end step), or none.
+  TFlatQuick Quick(std::size_t at) const {
+    TFlatQuick q;
+    std::size_t k = at;
+    const TFlatStep& first = Steps[k++];
+    if (first.Code != fLoadInteger && first.Code != fLoadBoolean && first.Code != fLoadLiteral) return {};
+    q.Left = first.Code;  // fLoadInteger 1, fLoadBoolean 2, fLoadLiteral 3
+    q.L = first.V;
+    q.LeftImm = first.Imm;
+    if (Steps[k].Code == fElement) {
+      q.Elem = 1;
+      q.Array = Steps[k++].V;
+    } else if (Steps[k].Code == fElementPath && Steps[k].Src == 2 && Steps[k].Imm < 0) {
+      q.Elem = 2;  // kElementBoolean, one index, no field
+      q.Array = Steps[k++].V;
+    }
+    const std::uint8_t c = Steps[k].Code;
+    if (c >= fBinary && c < fEnd && (c - fBinary) % 4 != 0) {
+      q.Op = static_cast<std::uint8_t>((c - fBinary) / 4 + 1);
+      q.Right = static_cast<std::uint8_t>((c - fBinary) % 4);
+      q.R = Steps[k].V;
+      q.RightImm = Steps[k].Imm;
+      ++k;
+    }
+    if (Steps[k].Code != fEnd) return {};
+    if (!q.Elem && q.Left != fLoadBoolean) q.Form = q.Left;  // 1 Integer, 3 the literal
+    else if (q.Elem == 1 && q.Left == fLoadInteger) q.Form = 2;
+    return q;
   }
 
   static constexpr std::size_t kMaxOps = 4096;
@@ -341,12 +442,20 @@ struct TFlatBuilder {
   }
 };
 
+// An element target's last index and the step from the one before (a hint
+// for the memory only, FlatStride).
+struct TFlatStride {
+  std::int64_t LastIndex = 0, LastStride = 0;
+};
+
 struct TFlatProgram {
   std::uint32_t Gen = 0;
   bool Ok = false;
   int MaxDepth = 0;
   std::vector<TFlatBuilder::TOp> Ops;
   std::vector<TFlatStep> Steps;
+  std::vector<TFlatQuick> Quicks;
+  mutable std::vector<TFlatStride> Strides;  // beside Ops
   std::vector<const TFlatBuilder::TStmt*> Stmts;
   // Where the bindings were last found to hold: nothing may have changed
   // a slot or bound anything again while touch_ and boundGen_ stay, from
@@ -366,7 +475,7 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
     // through a host's hook) keeps its own.
     auto p = std::make_shared<TFlatProgram>();
     p->Gen = f->Gen;
-    TFlatBuilder b{*this, f->Gen, p->Ops, p->Steps, f->Steps, p->Stmts};
+    TFlatBuilder b{*this, f->Gen, p->Ops, p->Steps, p->Quicks, f->Steps, p->Stmts};
     bool ok = false;
     if (loop && s.K != TCompiledStmt::Simple) {
       ok = s.K == TCompiledStmt::While && b.While(s, 0, 0, true);
@@ -379,8 +488,21 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
       if (ok && loop) p->Ops[0].K = TFlatBuilder::TOp::AssignJoined;  // as the for's single statement
     }
     if (ok) b.Add(TFlatBuilder::TOp::End, 0, nullptr);
+    if (ok) b.Places();
+    for (TFlatBuilder::TOp& o : p->Ops) {
+      // An assignment of a value read in place to a variable, or to an
+      // element at an index read in place: one step.
+      if ((o.K == TFlatBuilder::TOp::AssignItem || o.K == TFlatBuilder::TOp::AssignPart) && o.Expr >= 0 &&
+          p->Quicks[static_cast<std::size_t>(o.Expr)].Left) {
+        if (o.To2 == TFlatBuilder::TOp::Plain) o.K = TFlatBuilder::TOp::AssignQuick;
+        else if (o.To2 == TFlatBuilder::TOp::OneElement && o.Index >= 0 &&
+                 p->Quicks[static_cast<std::size_t>(o.Index)].Left)
+          o.K = TFlatBuilder::TOp::AssignQuickElement;
+      }
+    }
     p->Ok = ok;
     p->MaxDepth = b.MaxDepth;
+    p->Strides.resize(p->Ops.size());
     if (!ok) p->Ops.clear();
     kept = std::move(p);
   }
@@ -390,64 +512,117 @@ std::shared_ptr<const TFlatProgram> TScPasScript::FlatFor(const TCompiledStmt& s
 
 namespace {
 
-// div and mod on 32 bits as the bound steps compute them; the lowest
-// Integer by -1 wraps to itself. false for a division by zero.
-[[gnu::always_inline]] inline bool FlatDivide(bool quotient, std::int64_t a, std::int64_t b, std::int64_t& acc) {
-  if (b == 0) return false;
-  if (b == -1) {
-    acc = quotient ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0;
+// An expression's quick form read as its steps compute it; false where
+// they fail.
+[[gnu::always_inline]] inline bool FlatQuickValue(const TFlatQuick& q, std::int64_t& acc) {
+  std::int64_t a;
+  switch (q.Form) {
+    case 1:
+      a = q.L->N.i32;
+      break;
+    case 2: {
+      const std::int64_t at = q.L->N.i32;
+      const TScValueList* items = q.Array->List();
+      if (!items || at < 0 || static_cast<std::uint64_t>(at) >= items->size()) return false;
+      const TScVariant* item = (*items)[static_cast<std::size_t>(at)];
+      if (!item || !item->VType || item->VType->Kind != vkLongInt) return false;
+      a = item->N.i32;
+      break;
+    }
+    case 3:
+      a = q.LeftImm;
+      break;
+    default:
+      goto other;
+  }
+  goto right;
+other:
+  a = q.Left == 1 ? q.L->N.i32 : q.Left == 2 ? (q.L->N.u8 ? 1 : 0) : q.LeftImm;
+  if (q.Elem) {
+    const TScValueList* items = q.Array->List();
+    if (!items || a < 0 || static_cast<std::uint64_t>(a) >= items->size()) return false;
+    const TScVariant* item = (*items)[static_cast<std::size_t>(a)];
+    if (!item || !item->VType) return false;
+    if (q.Elem == 1) {
+      if (item->VType->Kind != vkLongInt) return false;
+      a = item->N.i32;
+    } else {
+      if (item->VType->Kind != vkBoolean) return false;
+      a = item->N.u8 ? 1 : 0;
+    }
+  }
+right:
+  if (!q.Op) {
+    acc = a;
     return true;
   }
-  const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
-  acc = quotient ? x / y : x % y;
-  return true;
+  const std::int64_t b = q.Right == 1 ? q.R->N.i32 : q.Right == 2 ? (q.R->N.u8 ? 1 : 0) : q.RightImm;
+  const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
+  switch (q.Op - 1 + kFlatAdd) {
+    case kFlatAdd: acc = static_cast<std::int32_t>(ua + ub); return true;
+    case kFlatAdd + 1: acc = static_cast<std::int32_t>(ua - ub); return true;
+    case kFlatAdd + 2: acc = static_cast<std::int32_t>(ua * ub); return true;
+    case kFlatAdd + 3: acc = static_cast<std::int32_t>(ua & ub); return true;
+    case kFlatAdd + 4: acc = static_cast<std::int32_t>(ua | ub); return true;
+    case kFlatAdd + 5: acc = static_cast<std::int32_t>(ua ^ ub); return true;
+    case kFlatAdd + 6: return StepRowsDivide(true, a, b, acc);
+    case kFlatAdd + 7: return StepRowsDivide(false, a, b, acc);
+    case kFlatAdd + 8: acc = (a && b) ? 1 : 0; return true;
+    case kFlatAdd + 9: acc = (a || b) ? 1 : 0; return true;
+    case kFlatAdd + 10: acc = (a != b) ? 1 : 0; return true;
+    case kFlatAdd + 11: acc = a > b ? 1 : 0; return true;
+    case kFlatAdd + 12: acc = a < b ? 1 : 0; return true;
+    case kFlatAdd + 13: acc = a == b ? 1 : 0; return true;
+    case kFlatAdd + 14: acc = a != b ? 1 : 0; return true;
+    case kFlatAdd + 15: acc = a >= b ? 1 : 0; return true;
+    case kFlatLessEqual: acc = a <= b ? 1 : 0; return true;
+    default: return false;
+  }
 }
+static_assert(kFlatLessEqual == kFlatAdd + 16, "the operators' rows as QZ_STEP_OPERATOR_ROWS has them");
 
 }  // namespace
 
-#define QZ_FLAT_NEXT() goto* kStep[(++sp)->Code]
-#define QZ_FLAT_BINARY(name, rule)                                                               \
-  name##_stack : {                                                                               \
-    const std::int64_t a = stack[--top], b = acc;                                                \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
-  }                                                                                              \
-  name##_integer : {                                                                             \
-    const std::int64_t a = acc, b = sp->V->N.i32;                                                \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
-  }                                                                                              \
-  name##_boolean : {                                                                             \
-    const std::int64_t a = acc, b = sp->V->N.u8 ? 1 : 0;                                         \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
-  }                                                                                              \
-  name##_literal : {                                                                             \
-    const std::int64_t a = acc, b = sp->Imm;                                                     \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_FLAT_NEXT();                                                                              \
+// A for's variable set as SetInteger sets it, an Integer's in place.
+[[gnu::always_inline]] inline void FlatSetCounter(TScVariant* v, std::int32_t n) {
+  if (KindOf(v) == vkLongInt) v->N.i32 = n;
+  else SetInteger(v, n);
+}
+
+// An element target stored at the same step from its last index twice
+// in a row (a loop walking an array, `p[j] := False; j := j + i`): the
+// elements a few steps ahead asked of the memory now, the list of their
+// places a few more ahead, so that the stores after find them at hand
+// (a hint to the processor: no value is read or changed by it).
+[[gnu::always_inline]] inline void FlatStride(TFlatStride& o, const TScValueList& items, std::int64_t at) {
+  const std::int64_t stride = at - o.LastIndex;
+  if (stride == o.LastStride && stride != 0) {
+    const std::int64_t size = static_cast<std::int64_t>(items.size());
+    const std::int64_t element = at + 4 * stride, place = at + 8 * stride;
+    if (element >= 0 && element < size) __builtin_prefetch(items[static_cast<std::size_t>(element)], 1);
+    if (place >= 0 && place < size) __builtin_prefetch(&items[static_cast<std::size_t>(place)]);
   }
-#define QZ_FLAT_ROW(name) &&name##_stack, &&name##_integer, &&name##_boolean, &&name##_literal
+  o.LastStride = stride;
+  o.LastIndex = at;
+}
+
+#define QZ_FLAT_NEXT() goto* kStep[(++sp)->Code]
 // The list's own steps of an expression from `start`, as EvalSteps runs
 // the frame's steps they were taken from, then to `ok` with the value in
 // acc, or to `failed` for a division by zero or an element out of range
 // or of another kind (the way of the statement then reports it).
-#define QZ_FLAT_EVAL(start, ok, failed) \
-  do {                                  \
-    sp = steps + (start);               \
-    top = 0;                            \
-    acc = 0;                            \
-    evalOk = &&ok;                      \
-    evalFailed = &&failed;              \
-    goto* kStep[sp->Code];              \
+#define QZ_FLAT_EVAL(start, ok, failed)                  \
+  do {                                                   \
+    if (const TFlatQuick& q = quicks[(start)]; q.Left) { \
+      if (FlatQuickValue(q, acc)) goto ok;               \
+      goto failed;                                       \
+    }                                                    \
+    sp = steps + (start);                                \
+    top = 0;                                             \
+    acc = 0;                                             \
+    evalOk = &&ok;                                       \
+    evalFailed = &&failed;                               \
+    goto* kStep[sp->Code];                               \
   } while (0)
 #define QZ_FLAT_GO() goto* kOps[o->K]
 
@@ -480,6 +655,7 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   // (touch_) or bound anything again (boundGen_). Otherwise each
   // statement asks BoundFor as the layers do.
   const TFlatStep* const steps = p.Steps.data();
+  const TFlatQuick* const quicks = p.Quicks.data();
   const auto holds = [&]() -> bool {
     if (touch_ == p.HeldTouch && boundGen_ == p.HeldGen && bound_ == p.HeldFrame && locals == p.HeldLocals)
       return true;
@@ -496,20 +672,18 @@ bool TScPasScript::RunFlat(const TFlatProgram& p, TScValueList& withList, TVaria
   static const void* const kOps[] = {
       &&pass,      &&item_start, &&assign, &&assign,      &&enter,      &&if_cond,    &&else_skip,
       &&else_skip, &&item_end,   &&block_end, &&while_cond, &&while_cond, &&while_exit, &&case_select,
-      &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end, &&assign_joined,
+      &&case_arm,  &&case_arm_end, &&case_else, &&case_end, &&end, &&assign_joined, &&assign_quick,
+      &&assign_quick_element,
   };
   static_assert(TOp::Pass == 0 && TOp::ItemStart == 1 && TOp::AssignItem == 2 && TOp::AssignPart == 3 &&
                 TOp::Enter == 4 && TOp::IfCond == 5 && TOp::ThenDone == 6 && TOp::ElseStart == 7 &&
                 TOp::ItemEnd == 8 && TOp::BlockEnd == 9 && TOp::WhileFirst == 10 && TOp::WhileCond == 11 &&
                 TOp::WhileExit == 12 && TOp::CaseSelect == 13 && TOp::CaseArm == 14 && TOp::CaseArmEnd == 15 &&
                 TOp::CaseElse == 16 && TOp::CaseEnd == 17 && TOp::End == 18 &&
-                TOp::AssignJoined == 19);
+                TOp::AssignJoined == 19 && TOp::AssignQuick == 20 && TOp::AssignQuickElement == 21);
   static const void* const kStep[] = {
       &&refused,        &&load_integer, &&load_boolean, &&load_literal, &&spill, &&negate, &&element, &&element_path,
-      QZ_FLAT_ROW(add), QZ_FLAT_ROW(subtract), QZ_FLAT_ROW(multiply), QZ_FLAT_ROW(bit_and), QZ_FLAT_ROW(bit_or),
-      QZ_FLAT_ROW(bit_xor), QZ_FLAT_ROW(int_div), QZ_FLAT_ROW(int_mod), QZ_FLAT_ROW(bool_and),
-      QZ_FLAT_ROW(bool_or), QZ_FLAT_ROW(bool_xor), QZ_FLAT_ROW(greater), QZ_FLAT_ROW(less), QZ_FLAT_ROW(equal),
-      QZ_FLAT_ROW(not_equal), QZ_FLAT_ROW(greater_equal), QZ_FLAT_ROW(less_equal), &&step_done,
+      QZ_STEP_OPERATOR_ROWS, &&step_done,
   };
   static_assert(sizeof kStep / sizeof kStep[0] == fEnd + 1);
   // The expression steps' state, and where they go on.
@@ -538,7 +712,7 @@ pass:
   QZ_FLAT_GO();
 item_start:
   if (Error.ErrorCode != 0) return false;
-  Parser.SetCurrentIndex(o->S->Start);
+  Parser.MoveTo(o->At);
   ++o;
   QZ_FLAT_GO();
 
@@ -546,12 +720,13 @@ item_start:
   // list's steps while the bindings hold, otherwise from the frame's
   // steps, otherwise the compiled way.
 assign:
-  if (o->K == TOp::AssignItem && Error.ErrorCode != 0) return false;
-  Parser.SetCurrentIndex(o->S->Start);
+  if (o->Item && Error.ErrorCode != 0) return false;
+  Parser.MoveTo(o->At);
   BeginNesting = base + o->Depth;
   if (ExecRunLine()) return false;
 assign_run:
   if (o->Expr >= 0 && o->To2 != TOp::Steps && holds()) QZ_FLAT_EVAL(o->Expr, assign_value, assign_slow);
+assign_frame:
   if (const TBoundFrame* f = BoundFor(*o->S, locals)) {
     const TStmt& c = *o->S;
     std::int64_t v = 0;
@@ -562,10 +737,33 @@ assign_run:
     }
   }
   goto assign_slow;
+  // The same for a variable whose value is read in place.
+assign_quick:
+  if (o->Item && Error.ErrorCode != 0) return false;
+  Parser.MoveTo(o->At);
+  BeginNesting = base + o->Depth;
+  if (ExecRunLine()) return false;
+  if (!holds()) goto assign_frame;
+  if (!FlatQuickValue(quicks[o->Expr], acc)) goto assign_slow;
+  Parser.MoveTo(o->Leave);
+  o->S->BoundTarget->N.i32 = static_cast<std::int32_t>(acc);
+  ++o;
+  QZ_FLAT_GO();
+  // The same to an element at an index read in place.
+assign_quick_element:
+  if (o->Item && Error.ErrorCode != 0) return false;
+  Parser.MoveTo(o->At);
+  BeginNesting = base + o->Depth;
+  if (ExecRunLine()) return false;
+  if (!holds()) goto assign_frame;
+  if (!FlatQuickValue(quicks[o->Expr], acc)) goto assign_slow;
+  value = acc;
+  if (!FlatQuickValue(quicks[o->Index], acc)) goto assign_slow;
+  goto assign_element;
   // RunFor's single statement: no run line of its own (the pass's is
   // its), no block entered for it.
 assign_joined:
-  Parser.SetCurrentIndex(o->S->Start);
+  Parser.MoveTo(o->At);
   BeginNesting = base;
   goto assign_run;
 assign_value:
@@ -608,18 +806,19 @@ assign_element: {
   const TStmt& c = *o->S;
   const TScValueList* items = c.BoundTarget->List();
   if (!items || acc < 0 || static_cast<std::uint64_t>(acc) >= items->size()) goto assign_slow;
+  FlatStride(p.Strides[static_cast<std::size_t>(o - ops)], *items, acc);
   TScVariant* e = (*items)[static_cast<std::size_t>(acc)];
   if (!e || !e->VType || e->VType->Kind != c.BoundKind || (e->Flags & 1)) goto assign_slow;
   target = e;
 }
 assign_store:
-  Parser.SetCurrentIndex(o->K == TOp::AssignItem ? o->S->End : o->To);
+  Parser.MoveTo(o->Leave);
   target->N.i32 = static_cast<std::int32_t>(value);
   ++o;
   QZ_FLAT_GO();
 assign_slow:
   if (!RunSimpleAfterRunLine(*o->S, withList, locals)) return false;
-  if (o->K == TOp::AssignItem && Parser.CurrentIndex() != o->S->End) {
+  if (o->Item && Parser.CurrentIndex() != o->S->End) {
     // Somewhere else than expected: the token walk goes on from there.
     if (!RunStatements(withList, locals, kCompoundBlock)) return false;
     o = ops + o->Jump;
@@ -648,7 +847,7 @@ enter:
   // list's steps or the frame's as Condition's bound way, the parser left
   // at its end; otherwise Condition's way (the steps changed nothing).
 if_cond:
-  Parser.SetCurrentIndex(o->S->Start);
+  Parser.MoveTo(o->At);
   BeginNesting = base + o->Depth;
   if (ExecRunLine()) return false;
   goto while_cond;
@@ -664,8 +863,18 @@ while_cond:
   }
   goto cond_slow;
 cond_value:
-  Parser.MoveTo(compiled_[static_cast<std::size_t>(o->S->CondExpr)].EndIndex);
   flag = acc != 0;
+  if (o->K == TOp::IfCond) {
+    // Its then token passed; the then part entered where it starts.
+    Parser.MoveTo(o->AfterThen);
+    if (flag) {
+      o += o->ThenStep;
+      QZ_FLAT_GO();
+    }
+    o = ops + o->Jump;
+    goto else_skip;  // ElseStart
+  }
+  Parser.MoveTo(o->CondEnd);
   goto cond_have;
 cond_slow: {
   BeginNesting = base + o->Depth;
@@ -731,7 +940,7 @@ else_skip: {
   } else if (!skipped.PlainSkip) {
     goto else_skip_blocks;
   } else {
-    Parser.SetCurrentIndex(skipped.End);
+    Parser.MoveTo(o->Skip);
   }
 }
 else_skipped: {
@@ -763,8 +972,7 @@ item_end:
   QZ_FLAT_GO();
 block_end:
   if (Error.ErrorCode != 0) return false;
-  Parser.SetCurrentIndex(o->S->End - 1);
-  Parser.Next();
+  Parser.MoveTo(o->Leave);
   ++o;
   QZ_FLAT_GO();
 while_exit: {
@@ -880,7 +1088,7 @@ end:
       }
       ++steps_;
       if (ExecRunLine()) return false;
-      SetInteger(f.Var, static_cast<std::int32_t>(f.I));
+      FlatSetCounter(f.Var, static_cast<std::int32_t>(f.I));
       o = ops;
       QZ_FLAT_GO();
     }
@@ -896,7 +1104,7 @@ end:
     if (brk || f.I == f.To) return true;
     f.I += f.Step;
     if (ExecRunLine()) return false;
-    SetInteger(f.Var, static_cast<std::int32_t>(f.I));
+    FlatSetCounter(f.Var, static_cast<std::int32_t>(f.I));
   }
   o = ops;
   QZ_FLAT_GO();
@@ -955,23 +1163,7 @@ element_path: {
   }
   QZ_FLAT_NEXT();
 }
-  QZ_FLAT_BINARY(add, acc = static_cast<std::int32_t>(ua + ub))
-  QZ_FLAT_BINARY(subtract, acc = static_cast<std::int32_t>(ua - ub))
-  QZ_FLAT_BINARY(multiply, acc = static_cast<std::int32_t>(ua * ub))
-  QZ_FLAT_BINARY(bit_and, acc = static_cast<std::int32_t>(ua & ub))
-  QZ_FLAT_BINARY(bit_or, acc = static_cast<std::int32_t>(ua | ub))
-  QZ_FLAT_BINARY(bit_xor, acc = static_cast<std::int32_t>(ua ^ ub))
-  QZ_FLAT_BINARY(int_div, if (!FlatDivide(true, a, b, acc)) goto* evalFailed)
-  QZ_FLAT_BINARY(int_mod, if (!FlatDivide(false, a, b, acc)) goto* evalFailed)
-  QZ_FLAT_BINARY(bool_and, acc = (a && b) ? 1 : 0)
-  QZ_FLAT_BINARY(bool_or, acc = (a || b) ? 1 : 0)
-  QZ_FLAT_BINARY(bool_xor, acc = (a != b) ? 1 : 0)
-  QZ_FLAT_BINARY(greater, acc = a > b ? 1 : 0)
-  QZ_FLAT_BINARY(less, acc = a < b ? 1 : 0)
-  QZ_FLAT_BINARY(equal, acc = a == b ? 1 : 0)
-  QZ_FLAT_BINARY(not_equal, acc = a != b ? 1 : 0)
-  QZ_FLAT_BINARY(greater_equal, acc = a >= b ? 1 : 0)
-  QZ_FLAT_BINARY(less_equal, acc = a <= b ? 1 : 0)
+  QZ_STEP_OPERATORS(sp, QZ_FLAT_NEXT, goto* evalFailed)
 refused:
   goto* evalFailed;
 step_done:
@@ -991,8 +1183,6 @@ while_skip_blocks:
 
 #undef QZ_FLAT_GO
 #undef QZ_FLAT_EVAL
-#undef QZ_FLAT_ROW
-#undef QZ_FLAT_BINARY
 #undef QZ_FLAT_NEXT
 
 }  // namespace qz::script

@@ -12,6 +12,7 @@
 
 #include "script/engine/script_engine.h"
 #include "script/engine/script_pinned_values.h"
+#include "script/engine/script_step_rows.h"
 #include "script/engine/script_syntax.h"
 
 namespace qz::script {
@@ -582,19 +583,6 @@ bool TScPasScript::Condition(const TCompiledStmt& s, TScValueList& withList, TVa
 
 namespace {
 
-// div and mod on 32 bits; the lowest Integer by -1 wraps to itself.
-// false for a division by zero.
-inline bool BoundDivide(bool quotient, std::int64_t a, std::int64_t b, std::int64_t& acc) {
-  if (b == 0) return false;
-  if (b == -1) {
-    acc = quotient ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : 0;
-    return true;
-  }
-  const std::int32_t x = static_cast<std::int32_t>(a), y = static_cast<std::int32_t>(b);
-  acc = quotient ? x / y : x % y;
-  return true;
-}
-
 // The rows of the jump table below follow the codes' order.
 static_assert(kLoad == 0 && kSpill == 1 && kNegate == 2 && kAdd == 3 && kSubtract == 4 && kMultiply == 5 &&
               kBitAnd == 6 && kBitOr == 7 && kBitXor == 8 && kIntDiv == 9 && kIntMod == 10 && kBoolAnd == 11 &&
@@ -611,40 +599,7 @@ static_assert(kFromStack == 0 && kFromInteger == 1 && kFromBoolean == 2 && kFrom
 // shared by all steps, so the processor foresees each jump from the step
 // before it; the end step ends the evaluation.
 #define QZ_BOUND_NEXT() goto* kJump[(++p)->Op]
-// A binary step for each place its right side may come from (its left
-// side is then the loaded value, or off the stack when the right side is
-// the loaded value); `rule` sets acc from a and b (ua, ub unsigned) or
-// answers false.
-#define QZ_BOUND_BINARY(name, rule)                                                              \
-  name##_stack : {                                                                               \
-    const std::int64_t a = stack[--top], b = acc;                                                \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_BOUND_NEXT();                                                                             \
-  }                                                                                              \
-  name##_integer : {                                                                             \
-    const std::int64_t a = acc, b = p->V->N.i32;                                                 \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_BOUND_NEXT();                                                                             \
-  }                                                                                              \
-  name##_boolean : {                                                                             \
-    const std::int64_t a = acc, b = p->V->N.u8 ? 1 : 0;                                          \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_BOUND_NEXT();                                                                             \
-  }                                                                                              \
-  name##_literal : {                                                                             \
-    const std::int64_t a = acc, b = p->Imm;                                                      \
-    const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b); \
-    (void)ua, (void)ub;                                                                          \
-    rule;                                                                                        \
-    QZ_BOUND_NEXT();                                                                             \
-  }
-#define QZ_BOUND_ROW(name) &&name##_stack, &&name##_integer, &&name##_boolean, &&name##_literal
+// The operators' steps: script_step_rows.h.
 
 template <bool Calls>
 bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::int64_t& out) {
@@ -653,12 +608,7 @@ bool TScPasScript::EvalSteps(const TBoundStep* p, const TBoundStep* end, std::in
       &&refused,   &&load_integer, &&load_boolean, &&load_literal,  // kLoad
       &&spill,     &&refused,      &&refused,      &&refused,       // kSpill
       &&negate,    &&refused,      &&refused,      &&refused,       // kNegate
-      QZ_BOUND_ROW(add),           QZ_BOUND_ROW(subtract),       QZ_BOUND_ROW(multiply),
-      QZ_BOUND_ROW(bit_and),       QZ_BOUND_ROW(bit_or),         QZ_BOUND_ROW(bit_xor),
-      QZ_BOUND_ROW(int_div),       QZ_BOUND_ROW(int_mod),        QZ_BOUND_ROW(bool_and),
-      QZ_BOUND_ROW(bool_or),       QZ_BOUND_ROW(bool_xor),       QZ_BOUND_ROW(greater),
-      QZ_BOUND_ROW(less),          QZ_BOUND_ROW(equal),          QZ_BOUND_ROW(not_equal),
-      QZ_BOUND_ROW(greater_equal), QZ_BOUND_ROW(less_equal),
+      QZ_STEP_OPERATOR_ROWS,
       &&element,     &&element_path,     &&element_path,     &&element_path,  // kElement
       &&call_begin,  &&refused,          &&refused,          &&refused,  // kCallBegin
       &&refused,     &&argument_integer, &&argument_boolean, &&refused,  // kArgument
@@ -736,23 +686,7 @@ element_path: {
   }
   QZ_BOUND_NEXT();
 }
-  QZ_BOUND_BINARY(add, acc = static_cast<std::int32_t>(ua + ub))
-  QZ_BOUND_BINARY(subtract, acc = static_cast<std::int32_t>(ua - ub))
-  QZ_BOUND_BINARY(multiply, acc = static_cast<std::int32_t>(ua * ub))
-  QZ_BOUND_BINARY(bit_and, acc = static_cast<std::int32_t>(ua & ub))
-  QZ_BOUND_BINARY(bit_or, acc = static_cast<std::int32_t>(ua | ub))
-  QZ_BOUND_BINARY(bit_xor, acc = static_cast<std::int32_t>(ua ^ ub))
-  QZ_BOUND_BINARY(int_div, if (!BoundDivide(true, a, b, acc)) return false)
-  QZ_BOUND_BINARY(int_mod, if (!BoundDivide(false, a, b, acc)) return false)
-  QZ_BOUND_BINARY(bool_and, acc = (a && b) ? 1 : 0)
-  QZ_BOUND_BINARY(bool_or, acc = (a || b) ? 1 : 0)
-  QZ_BOUND_BINARY(bool_xor, acc = (a != b) ? 1 : 0)
-  QZ_BOUND_BINARY(greater, acc = a > b ? 1 : 0)
-  QZ_BOUND_BINARY(less, acc = a < b ? 1 : 0)
-  QZ_BOUND_BINARY(equal, acc = a == b ? 1 : 0)
-  QZ_BOUND_BINARY(not_equal, acc = a != b ? 1 : 0)
-  QZ_BOUND_BINARY(greater_equal, acc = a >= b ? 1 : 0)
-  QZ_BOUND_BINARY(less_equal, acc = a <= b ? 1 : 0)
+  QZ_STEP_OPERATORS(p, QZ_BOUND_NEXT, return false)
   // The steps of a bound call: only where the statement has some.
 call_begin: {
   if constexpr (!Calls) return false;
@@ -822,8 +756,6 @@ done:
   return true;
 }
 
-#undef QZ_BOUND_ROW
-#undef QZ_BOUND_BINARY
 #undef QZ_BOUND_NEXT
 
 // The for loop runs its bound body's steps too.

@@ -1889,6 +1889,39 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " n := n - a[i] + i div 2; end.",
       "var i, j, n: Integer; begin n := 0; for i := 1 to 3 do for j := 1 to 4 do i := j + n * 2; end.",
       "var i: Integer; w: Byte; begin w := 250; for i := 1 to 9 do w := w + i mod 4 + 1; WriteLn(IntToStr(w)); end.",
+      // a loop's list reading an expression of one operand, or an element at it, and one operator in
+      // place: every operator, a literal on the left, Boolean operands; then the sieve and the sort
+      // whose last loop reads an element out of range, a division by zero, a store out of range, an
+      // element at a literal index as an if's condition and a case's selector
+      "var i, n, k: Integer; b, c: Boolean; begin i := 0; n := 7; k := 3; b := True; c := False; while i < 6 do"
+      " begin n := n + k; n := n - 2; n := n * k; n := n and 1023; n := n or i; n := n xor 5; n := n div 3;"
+      " n := n mod 1000; n := 2000 - n; b := b and c; c := c or b; b := b xor True; c := i > k; if c then n := n + 1;"
+      " c := i < k; if c then n := n + 2; c := i = 2; if c then n := n + 4; c := i <> k; if c then n := n + 8;"
+      " c := i >= 3; if c then n := n + 16; c := n <= 100; b := c; k := i; i := i + 1; end;"
+      " if b then n := -n; WriteLn(IntToStr(n) + ' ' + IntToStr(k)); end.",
+      "var i, j, m, n: Integer; p: array of Boolean; begin m := 30; SetArrayLength(p, m + 1); i := 2; while i <= m do"
+      " begin p[i] := True; i := i + 1; end; i := 2; while i * i <= m do begin if p[i] then begin j := i * i;"
+      " while j <= m do begin p[j] := False; j := j + i; end; end; i := i + 1; end; n := 0; i := 0;"
+      " while i <= m do begin if p[i] then n := n + 1; i := i + 1; end; WriteLn(IntToStr(n)); i := 0;"
+      " while i <= m + 3 do begin if p[i] then n := n + 1; i := i + 1; end; end.",
+      "var i, j, t: Integer; go: Boolean; a: array of Integer; begin SetArrayLength(a, 8); i := 0; while i < 8 do"
+      " begin a[i] := (i * 5 + 3) mod 8; i := i + 1; end; i := 1; while i < 8 do begin t := a[i]; j := i - 1;"
+      " go := True; while go do if a[j] > t then begin a[j + 1] := a[j]; j := j - 1; go := j >= 0; end"
+      " else go := False; a[j + 1] := t; i := i + 1; end; WriteLn(IntToStr(a[0] + a[3] * 3 + a[7] * 7)); j := 0;"
+      " while j < 10 do begin t := a[j] + 1; j := j + 1; end; end.",
+      "var i, n, k: Integer; begin n := 100; k := 7; i := 0; while i < 9 do begin if k > -5 then n := n div k; k := k - 1;"
+      " i := i + 1; end; WriteLn(IntToStr(n)); end.",
+      "var i, n, k: Integer; begin n := 100; k := 7; i := 0; while i < 9 do begin if k > -5 then n := n mod k; k := k - 1;"
+      " i := i + 1; end; WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; a: array of Integer; q: array of Boolean; begin SetArrayLength(a, 4); SetArrayLength(q, 4);"
+      " n := 0; i := 0; while i < 6 do begin a[i] := i; q[i] := True; case a[2] of 2: n := n + 1; end;"
+      " if q[1] then n := n + a[1]; i := i + 1; end; end.",
+      // an element target whose index is read in place and fails there: a division by zero, an
+      // element out of range as the index
+      "var i, k, n: Integer; a, b: array of Integer; begin SetArrayLength(a, 9); SetArrayLength(b, 3); k := 3; i := 0;"
+      " n := 0; while i < 6 do begin if i > 0 then n := n + 1; a[12 div k] := i; k := k - 1; i := i + 1; end; end.",
+      "var i, n: Integer; a, b: array of Integer; begin SetArrayLength(a, 9); SetArrayLength(b, 3); i := 0; n := 0;"
+      " while i < 6 do begin if i > 0 then n := n + 1; a[b[i]] := i; b[i mod 3] := i; i := i + 1; end; end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -2210,6 +2243,13 @@ const TCompiledFormProgram kCompiledFormPrograms[] = {
         " Result := t + b; end; function D(k: Integer): Double; begin Result := k * 0.25; end;"
         " begin n := 0; x := 0; for i := 1 to 6 do n := n + G(i, 4); for i := 1 to 5 do x := x + D(i) * 2;"
         " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end."},
+    // A sieve over Booleans in lists: elements stored at a stride, read as
+    // conditions, a variable assigned a value read in place.
+    {"sieve",
+        "var i, j, m, n: Integer; p: array of Boolean; begin m := 40; SetArrayLength(p, m + 1); i := 2; while i <= m do"
+        " begin p[i] := True; i := i + 1; end; i := 2; while i * i <= m do begin if p[i] then begin j := i * i;"
+        " while j <= m do begin p[j] := False; j := j + i; end; end; i := i + 1; end; n := 0;"
+        " for i := 2 to m do if p[i] then n := n + 1; WriteLn(IntToStr(n)); end."},
 };
 
 // The host's hook answers the stop code at its k-th call, for every k (every

@@ -328,6 +328,12 @@ class RandomScriptProgram {
     if (counters_.empty() || Chance(30)) return Chance(70) ? IntVar() : IntVar() + " + " + std::to_string(Next(3));
     return PickOf(counters_);
   }
+  // An element of an array of five at one operand: a counter (past the
+  // end on a later pass of a longer loop) or a literal.
+  std::string AtOne(const char* array) {
+    const std::string at = counters_.empty() || Chance(20) ? std::to_string(Next(5)) : PickOf(counters_);
+    return std::string(array) + "[" + at + "]";
+  }
 
   std::string SimpleInt(int depth) {
     switch (Next(depth <= 0 ? 4 : 13)) {
@@ -344,7 +350,7 @@ class RandomScriptProgram {
           case 1:
             return "rp[" + SimpleIndex() + " mod 4].X";
           default:
-            return "ai[" + SimpleIndex() + " mod 5]";
+            return Chance(20) ? AtOne("ai") : "ai[" + SimpleIndex() + " mod 5]";
         }
       case 5:
       case 6:
@@ -388,8 +394,10 @@ class RandomScriptProgram {
   std::string SimpleBool(int depth) {
     switch (Next(depth <= 0 ? 2 : 6)) {
       case 0:
+        if (Chance(10)) return AtOne("ab");
         return Chance(25) ? "ab[" + SimpleIndex() + " mod 5]" : Pick({"b0", "b1", "not b0"});
       case 1:
+        if (Chance(15)) return AtOne("ai") + " " + Pick({"<", ">", "<>", ">="}) + " " + SimpleInt(0);
         return SimpleInt(0) + " " + Pick({"<", ">", "=", "<>", "<=", ">="}) + " " + SimpleInt(0);
       case 2:
         return "(" + SimpleReal(depth - 1) + " " + Pick({"<", ">="}) + " " + SimpleReal(depth - 1) + ")";
@@ -433,6 +441,8 @@ class RandomScriptProgram {
           case 2:
             return in + "ad[" + SimpleIndex() + " mod 5] := " + SimpleReal(1) + ";\n";
           default:
+            if (Chance(10)) return in + AtOne("ab") + " := " + SimpleBool(1) + ";\n";
+            if (Chance(20)) return in + AtOne("ai") + " := " + SimpleInt(1) + ";\n";
             return in + "ai[" + SimpleIndex() + " mod 5] := " + SimpleInt(1) + ";\n";
         }
       case 6:
