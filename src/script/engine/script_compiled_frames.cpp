@@ -9,6 +9,7 @@
 // the walk leaves it); what the steps cannot take (a division by zero, a
 // target that is read-only, a frame not ready) goes the tree's way from
 // the same place, before anything was written.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -103,6 +104,13 @@ struct TFrameCode {
     bool HasCall = false;
     bool MayFail = false;   // a step that can refuse (a division, a library function)
     bool Integers = false;  // only Integer and Boolean steps, no library function
+    // A form read without the steps' loop: two calls under an operator
+    // that cannot refuse (Fib(n - 1) + Fib(n - 2)), or a value under an
+    // operator with a value under an operator with a literal (x + k mod 5).
+    // Or a frame slot under an operator with a literal, none of which can
+    // refuse (n - 1, n < 2).
+    enum QuickForm : std::uint8_t { QNone, QCallCall, QValueOpLit, QLocalLit };
+    QuickForm Quick = QNone;
     std::int32_t EndIndex = 0;
   };
   // A call of a script function or procedure with a frame: each argument's
@@ -349,6 +357,21 @@ struct TFrameRunner {
           fused.push_back(st);
         }
         out.Steps = std::move(fused);
+        const std::vector<TFrameCode::Step>& q = out.Steps;
+        auto plain = [](const TFrameCode::Step& st) {
+          return st.C == TFrameCode::LocalInt || st.C == TFrameCode::GlobalInt || st.C == TFrameCode::RefInt ||
+                 st.C == TFrameCode::LitInt;
+        };
+        auto cannotRefuse = [](TPerformType op) { return op != PtIntDiv && op != PtIntMod; };
+        if (q.size() == 3 && q[0].C == TFrameCode::Call && q[1].C == TFrameCode::Call && q[2].C == TFrameCode::IntOp &&
+            cannotRefuse(q[2].Op) && q[0].Kind == vkLongInt && q[1].Kind == vkLongInt)
+          out.Quick = TFrameCode::Expr::QCallCall;
+        else if (q.size() == 4 && plain(q[0]) && plain(q[1]) && q[2].C == TFrameCode::IntOpLit &&
+                 q[3].C == TFrameCode::IntOp)
+          out.Quick = TFrameCode::Expr::QValueOpLit;
+        else if (q.size() == 2 && q[0].C == TFrameCode::LocalInt && q[1].C == TFrameCode::IntOpLit &&
+                 cannotRefuse(q[1].Op))
+          out.Quick = TFrameCode::Expr::QLocalLit;
       }
       Code.Exprs.push_back(std::move(out));
       return static_cast<std::int32_t>(Code.Exprs.size()) - 1;
@@ -495,8 +518,18 @@ struct TFrameRunner {
   };
 
   [[gnu::always_inline]] static inline const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
-    if (f.Code && f.Code->Globals.empty() && f.Code->GlobalCount == e.Variables.size()) return f.Code;
+    if (f.Code && f.Code->GlobalCount == e.Variables.size()) {
+      // The globals it found (each once) still the same values.
+      for (const auto& [at, value] : f.Code->Globals)
+        if (e.Variables[at].Value != value) return nullptr;
+      return f.Code;
+    }
     return CodeLookedFor(e, f);
+  }
+  // Each global a code found, once.
+  static void GlobalsOnce(TFrameCode& code) {
+    std::sort(code.Globals.begin(), code.Globals.end());
+    code.Globals.erase(std::unique(code.Globals.begin(), code.Globals.end()), code.Globals.end());
   }
   static const TFrameCode* CodeLookedFor(Engine& e, TScPasScript::TCallFrame& f) {
     if (!f.CodeTried) {
@@ -512,6 +545,7 @@ struct TFrameRunner {
         const Stmt& body = *e.stmts_[static_cast<std::size_t>(f.Body - 1)];
         if (body.K == Stmt::Block) code->Root = c.CompileNode(body, 0);
         if (code->Root < 0) code.reset();
+        else GlobalsOnce(*code);
         e.frameCodes_.emplace(f.Family, code);
         f.Code = code.get();
       }
@@ -536,7 +570,7 @@ struct TFrameRunner {
 
   TVariableList* Locals() const { return F ? &F->Params : nullptr; }
 
-  TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
+  [[gnu::always_inline]] TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
 
   // The expression's value (Integers and booleans in I, reals in R);
   // NotHandled when a step refuses before any call ran, Failed when a call
@@ -792,6 +826,63 @@ struct TFrameRunner {
     return Engine::TFastCalc::Done;
   }
 
+  // The value of a frame slot under an operator with a literal that
+  // cannot refuse (QLocalLit), one switch on the operator.
+  [[gnu::always_inline]] inline std::int64_t LocalLit(const TFrameCode::Expr& x) const {
+    const TFrameCode::Step* st = x.Steps.data();
+    const std::uint32_t ua = static_cast<std::uint32_t>(SlotValue(st[0].A)->N.i32);
+    const std::int64_t a = static_cast<std::int32_t>(ua), b = st[1].A;
+    const std::uint32_t ub = static_cast<std::uint32_t>(b);
+    switch (st[1].Op) {
+      case PtPlus: return static_cast<std::int32_t>(ua + ub);
+      case ptMinus: return static_cast<std::int32_t>(ua - ub);
+      case PtMul: return static_cast<std::int32_t>(ua * ub);
+      case PtAnd: return static_cast<std::int32_t>(ua & ub);
+      case ptOr: return static_cast<std::int32_t>(ua | ub);
+      case ptXor: return static_cast<std::int32_t>(ua ^ ub);
+      case PtGreater: return a > b;
+      case PtLess: return a < b;
+      case PtEqual: return a == b;
+      case PtNotEqual: return a != b;
+      case PtGreaterEqual: return a >= b;
+      default: return a <= b;
+    }
+  }
+
+  // An expression's value by its quick form (read without the steps'
+  // loop, as EvalIntSteps reads it: the operands left to right, a later
+  // call that the compiled way leaves run from its tokens), or by its
+  // steps.
+  [[gnu::always_inline]] inline Engine::TFastCalc Value(const TFrameCode::Expr& x, Cell& out) {
+    const TFrameCode::Step* st = x.Steps.data();
+    switch (x.Quick) {
+      case TFrameCode::Expr::QLocalLit:
+        out.I = LocalLit(x);
+        return Engine::TFastCalc::Done;
+      case TFrameCode::Expr::QCallCall: {
+        bool called = false;
+        Engine::TNumber a, b;  // each set by its call
+        Engine::TFastCalc r = CallStep(st[0], x, called, a);
+        if (r != Engine::TFastCalc::Done) return r;
+        r = CallStep(st[1], x, called, b);
+        if (r != Engine::TFastCalc::Done) return r;
+        std::int64_t v = a.I;
+        IntApply(st[2].Op, v, b.I);
+        out.I = v;
+        return Engine::TFastCalc::Done;
+      }
+      case TFrameCode::Expr::QValueOpLit: {
+        bool ok = true;
+        std::int64_t a = IntOperand(st[0], ok);
+        std::int64_t b = IntOperand(st[1], ok);
+        if (!ok || !IntApply(st[2].Op, b, st[2].A) || !IntApply(st[3].Op, a, b)) return Engine::TFastCalc::NotHandled;
+        out.I = a;
+        return Engine::TFastCalc::Done;
+      }
+      default: return x.Integers ? EvalInt(x, out.I) : Eval(x, out);
+    }
+  }
+
   // A call step of an expression: the call run (a later call the compiled
   // way leaves runs from its tokens, as CalcWithCall runs it), its result
   // of the declared kind.
@@ -862,15 +953,13 @@ struct TFrameRunner {
       }
       Cell c;
       const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(site.Args[p])];
-      if (x.Steps.size() == 2 && x.Steps[0].C == TFrameCode::LocalInt && x.Steps[1].C == TFrameCode::IntOpLit &&
-          x.Steps[1].Op != PtIntDiv && x.Steps[1].Op != PtIntMod && v->VType && v->VType->Kind == site.Kinds[p]) {
+      if (x.Quick == TFrameCode::Expr::QLocalLit && site.Kinds[p] == vkLongInt && v->VType &&
+          v->VType->Kind == vkLongInt) {
         // A frame slot with a literal (n - 1): no step of it can refuse.
-        c.I = SlotValue(x.Steps[0].A)->N.i32;
-        IntApply(x.Steps[1].Op, c.I, x.Steps[1].A);
-        Store(v, site.Kinds[p], x.Kind, c);
+        v->N.i32 = static_cast<std::int32_t>(LocalLit(x));
         continue;
       }
-      if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) != Engine::TFastCalc::Done || !v->VType ||
+      if (Value(x, c) != Engine::TFastCalc::Done || !v->VType ||
           v->VType->Kind != site.Kinds[p]) {
         for (std::size_t q = 0; q < p; ++q)
           if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
@@ -906,20 +995,22 @@ struct TFrameRunner {
       E.runFrame_ = frame;
       const int saved = E.Parser.CurrentIndex();
       E.Parser.MoveTo(frame->Entry);
-      TScValueList with;
       {
         const Engine::TNesting nesting(E);
         if (nesting.Entered) {
-          TFrameRunner inner{E, *code, frame, with};
-          ok = inner.RunRoot();
+          TFrameRunner inner{E, *code, frame, frame->With};
+          ok = inner.RunBody();
         }
       }
-      for (TScVariant* w : with) DestroyCajVariant(w);
+      if (!frame->With.empty()) {
+        for (TScVariant* w : frame->With) DestroyCajVariant(w);
+        frame->With.clear();
+      }
       if (!ok && E.Error.ErrorCode == kErrExit) {
         E.ClearError();
         ok = true;
       }
-      E.Parser.SetCurrentIndex(saved);
+      E.Parser.MoveTo(saved);
       E.ProcStack.pop_back();
       E.CurrLocals = savedLocals;
       E.runFrame_ = savedFrame;
@@ -963,7 +1054,7 @@ struct TFrameRunner {
       E.Parser.MoveTo(c.End);
       return true;
     }
-    return n.K == TFrameCode::Assign ? Assign(n) : Run(n);
+    return n.K == TFrameCode::Assign ? Assign(n) : n.K == TFrameCode::Block ? Items(n) : Run(n);
   }
 
   // RunNode's simple statement, AssignNode's way: the run line, the
@@ -985,11 +1076,12 @@ struct TFrameRunner {
     const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
     if (x.HasCall) E.Parser.MoveTo(x.EndIndex);
     Cell c;
-    const Engine::TFastCalc r = x.Integers ? EvalInt(x, c.I) : Eval(x, c);
+    const Engine::TFastCalc r = Value(x, c);
     if (r == Engine::TFastCalc::NotHandled) return E.RunSimpleAfterRunLine(s, With, Locals());
     if (r == Engine::TFastCalc::Failed) return false;
     E.Parser.MoveTo(x.EndIndex);
-    Store(target, n.TargetKind, x.Kind, c);
+    if (n.TargetKind == vkLongInt) target->N.i32 = static_cast<std::int32_t>(c.I);
+    else Store(target, n.TargetKind, x.Kind, c);
     return true;
   }
 
@@ -997,26 +1089,55 @@ struct TFrameRunner {
     const TFrameCode::Node& root = C.Nodes[static_cast<std::size_t>(C.Root)];
     return root.K == TFrameCode::Block ? Items(root) : Run(root);
   }
+  // RunRoot for a call step, which puts the parser back where the call
+  // stood once the body ran: the root block's items without the move
+  // past its end.
+  [[gnu::always_inline]] inline bool RunBody() {
+    const TFrameCode::Node& root = C.Nodes[static_cast<std::size_t>(C.Root)];
+    return root.K == TFrameCode::Block ? Items<true>(root) : Run(root);
+  }
 
-  // RunItems.
+  // RunItems (a call's root: an if item run in place, no move past the
+  // end).
+  template <bool kRoot = false>
   [[gnu::always_inline]] inline bool Items(const TFrameCode::Node& n) {
-    const Stmt& s = *n.S;
     for (const std::int32_t k : n.Items) {
       if (E.Error.ErrorCode != 0) return false;
       const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
       E.Parser.MoveTo(item.Start);
-      if (!(item.Entered                     ? Entered(item)
-            : item.K == TFrameCode::Assign ? Assign(item)
-            : item.K == TFrameCode::If     ? If(item)
-            : item.K == TFrameCode::While  ? While(item)
-                                           : Run(item)))
+      if (!(item.Entered                       ? Entered(item)
+            : item.K == TFrameCode::Assign   ? Assign(item)
+            : item.K == TFrameCode::If       ? If(item)
+            : item.K == TFrameCode::ProcCall ? ProcCall(item)
+            : item.K == TFrameCode::While    ? While(item)
+                                             : Run(item)))
         return false;
       if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
     }
     if (E.Error.ErrorCode != 0) return false;
-    E.Parser.MoveTo(s.End - 1);
-    E.Parser.Next();
+    if (!kRoot) {
+      E.Parser.MoveTo(n.End - 1);
+      E.Parser.Next();
+    }
     return true;
+  }
+
+  // RunNode's procedure statement: the run line, the call step, the
+  // parser left at its end; what the step leaves goes
+  // RunSimpleAfterRunLine's way from the run line.
+  [[gnu::always_inline]] inline bool ProcCall(const TFrameCode::Node& n) {
+    E.Parser.MoveTo(n.Start);
+    if (E.ExecRunLine()) return false;
+    Engine::TNumber unused{};
+    TTypeRec* type = nullptr;
+    const Engine::TFastCalc r = Call(C.Calls[static_cast<std::size_t>(n.Call)], unused, type);
+    if (r == Engine::TFastCalc::Done) {
+      E.Parser.MoveTo(n.End);
+      return true;
+    }
+    if (r == Engine::TFastCalc::Failed) return false;
+    E.Parser.MoveTo(n.Start);
+    return E.RunSimpleAfterRunLine(*n.S, With, Locals());
   }
 
   bool While(const TFrameCode::Node& n) {
@@ -1067,14 +1188,15 @@ struct TFrameRunner {
   }
 
   // RunIfNode.
-  bool If(const TFrameCode::Node& n) {
+  [[gnu::noinline]] bool If(const TFrameCode::Node& n) { return IfNode(n); }
+  [[gnu::always_inline]] inline bool IfNode(const TFrameCode::Node& n) {
     const Stmt& s = *n.S;
     E.Parser.MoveTo(s.Start);
     if (E.ExecRunLine()) return false;
     bool value = false;
     const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
     Cell c;
-    if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
+    if (Value(x, c) == Engine::TFastCalc::Done) {
       // The condition's end is its then (found when compiled): the
       // parser moves past it.
       E.Parser.MoveTo(x.EndIndex + 1);
@@ -1118,20 +1240,7 @@ struct TFrameRunner {
       case TFrameCode::Tree: return E.RunNode(s, With, Locals());
       case TFrameCode::Block: return Items(n);
       case TFrameCode::Assign: return Assign(n);
-      case TFrameCode::ProcCall: {
-        E.Parser.MoveTo(s.Start);
-        if (E.ExecRunLine()) return false;
-        Engine::TNumber unused{};
-        TTypeRec* type = nullptr;
-        const Engine::TFastCalc r = Call(C.Calls[static_cast<std::size_t>(n.Call)], unused, type);
-        if (r == Engine::TFastCalc::Done) {
-          E.Parser.MoveTo(s.End);
-          return true;
-        }
-        if (r == Engine::TFastCalc::Failed) return false;
-        E.Parser.MoveTo(s.Start);
-        return E.RunSimpleAfterRunLine(s, With, Locals());
-      }
+      case TFrameCode::ProcCall: return ProcCall(n);
       case TFrameCode::While: return While(n);
       case TFrameCode::If: return If(n);
     }
@@ -1152,6 +1261,7 @@ bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec
     TFrameRunner::Compiler c{*this, nullptr, *code};
     int kind = 0;
     if (c.CompileCall(o, site->Result != nullptr, kind) < 0) code.reset();
+    else TFrameRunner::GlobalsOnce(*code);
     site->SiteCode = std::move(code);
   }
   const TFrameCode* code = site->SiteCode.get();
@@ -1175,6 +1285,7 @@ bool TScPasScript::RunSiteStatement(const TCompiledStmt& s, TScValueList& withLi
     TFrameRunner::Compiler c{*this, nullptr, *code};
     code->Root = c.CompileNode(s, 0);
     if (code->Nodes[static_cast<std::size_t>(code->Root)].K != TFrameCode::ProcCall) code.reset();
+    else TFrameRunner::GlobalsOnce(*code);
     s.SiteCode = std::move(code);
   }
   const TFrameCode* code = s.SiteCode.get();
