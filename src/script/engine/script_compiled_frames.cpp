@@ -972,15 +972,15 @@ struct TFrameRunner {
     {
       struct Free {
         TScPasScript::TCallFrame& f;
-        const TTypeRec* refType;
-        bool refs;
+        const TFrameCode::CallSite& site;
         ~Free() {
           f.InUse = false;
-          if (refs)
-            for (const TSCNamedVariable& slot : f.Params)
-              if (slot.Value->VType == refType) slot.Value->Ref1 = nullptr;
+          // The var parameters point nowhere between calls.
+          if (site.HasVar)
+            for (std::size_t p = 0; p < site.Args.size(); ++p)
+              if (site.Args[p] < 0) f.Params[p].Value->Ref1 = nullptr;
         }
-      } free{*frame, E.tVar, site.HasVar};
+      } free{*frame, site};
       frame->InUse = true;
       if (frame->Result) std::memset(static_cast<void*>(&frame->Result->N), 0, sizeof frame->Result->N);
       for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
