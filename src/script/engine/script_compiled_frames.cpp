@@ -951,21 +951,21 @@ struct TFrameRunner {
         v->Ref1 = target;
         continue;
       }
-      Cell c;
+      // The slot of the parameter's kind (looked at before the value: the
+      // arguments read the caller's slots only, nothing of them runs).
+      const int kind = site.Kinds[p];
       const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(site.Args[p])];
-      if (x.Quick == TFrameCode::Expr::QLocalLit && site.Kinds[p] == vkLongInt && v->VType &&
-          v->VType->Kind == vkLongInt) {
-        // A frame slot with a literal (n - 1): no step of it can refuse.
-        v->N.i32 = static_cast<std::int32_t>(LocalLit(x));
-        continue;
-      }
-      if (Value(x, c) != Engine::TFastCalc::Done || !v->VType ||
-          v->VType->Kind != site.Kinds[p]) {
+      Cell c;
+      if (!v->VType || v->VType->Kind != kind ||
+          (x.Quick == TFrameCode::Expr::QLocalLit ? (c.I = LocalLit(x), false)
+                                                   : Value(x, c) != Engine::TFastCalc::Done)) {
         for (std::size_t q = 0; q < p; ++q)
           if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
         return Fallback(o, locals, out, type);
       }
-      Store(v, site.Kinds[p], x.Kind, c);
+      // An Integer parameter takes an Integer argument only.
+      if (kind == vkLongInt) v->N.i32 = static_cast<std::int32_t>(c.I);
+      else Store(v, kind, x.Kind, c);
     }
     if (args != 0) E.Parser.MoveTo(site.ArgsEnd);
     bool ok = false;
@@ -1295,7 +1295,7 @@ bool TScPasScript::RunSiteStatement(const TCompiledStmt& s, TScValueList& withLi
       if (Variables[at].Value != value) holds = false;
   if (!holds) return RunNode(s, withList, nullptr);
   TFrameRunner runner{*this, *code, nullptr, withList};
-  return runner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+  return runner.ProcCall(code->Nodes[static_cast<std::size_t>(code->Root)]);
 }
 
 bool TScPasScript::RunFrameCode(TCallFrame& frame, TScValueList& withList, bool& ok) {
