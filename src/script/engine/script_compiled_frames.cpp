@@ -849,6 +849,15 @@ struct TFrameRunner {
     }
   }
 
+  // A call's argument's value (its expression holds no call).
+  [[gnu::always_inline]] inline Engine::TFastCalc ArgValue(const TFrameCode::Expr& x, Cell& out) {
+    if (x.Quick == TFrameCode::Expr::QLocalLit) {
+      out.I = LocalLit(x);
+      return Engine::TFastCalc::Done;
+    }
+    return x.Integers ? EvalInt(x, out.I) : Eval(x, out);
+  }
+
   // An expression's value by its quick form (read without the steps'
   // loop, as EvalIntSteps reads it: the operands left to right, a later
   // call that the compiled way leaves run from its tokens), or by its
@@ -957,8 +966,7 @@ struct TFrameRunner {
       const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(site.Args[p])];
       Cell c;
       if (!v->VType || v->VType->Kind != kind ||
-          (x.Quick == TFrameCode::Expr::QLocalLit ? (c.I = LocalLit(x), false)
-                                                   : Value(x, c) != Engine::TFastCalc::Done)) {
+          ArgValue(x, c) != Engine::TFastCalc::Done) {
         for (std::size_t q = 0; q < p; ++q)
           if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
         return Fallback(o, locals, out, type);
@@ -1097,8 +1105,7 @@ struct TFrameRunner {
     return root.K == TFrameCode::Block ? Items<true>(root) : Run(root);
   }
 
-  // RunItems (a call's root: an if item run in place, no move past the
-  // end).
+  // RunItems (a call's root: no move past the end).
   template <bool kRoot = false>
   [[gnu::always_inline]] inline bool Items(const TFrameCode::Node& n) {
     for (const std::int32_t k : n.Items) {
@@ -1188,8 +1195,7 @@ struct TFrameRunner {
   }
 
   // RunIfNode.
-  [[gnu::noinline]] bool If(const TFrameCode::Node& n) { return IfNode(n); }
-  [[gnu::always_inline]] inline bool IfNode(const TFrameCode::Node& n) {
+  bool If(const TFrameCode::Node& n) {
     const Stmt& s = *n.S;
     E.Parser.MoveTo(s.Start);
     if (E.ExecRunLine()) return false;
