@@ -849,6 +849,22 @@ struct TFrameRunner {
     }
   }
 
+  // Two calls under an operator (QCallCall), a function of its own: the
+  // nodes that read an expression stay small.
+  [[gnu::noinline]] Engine::TFastCalc CallCall(const TFrameCode::Expr& x, Cell& out) {
+    const TFrameCode::Step* st = x.Steps.data();
+    bool called = false;
+    Engine::TNumber a, b;  // each set by its call
+    Engine::TFastCalc r = CallStep(st[0], x, called, a);
+    if (r != Engine::TFastCalc::Done) return r;
+    r = CallStep(st[1], x, called, b);
+    if (r != Engine::TFastCalc::Done) return r;
+    std::int64_t v = a.I;
+    IntApply(st[2].Op, v, b.I);
+    out.I = v;
+    return Engine::TFastCalc::Done;
+  }
+
   // A call's argument's value (its expression holds no call).
   [[gnu::always_inline]] inline Engine::TFastCalc ArgValue(const TFrameCode::Expr& x, Cell& out) {
     if (x.Quick == TFrameCode::Expr::QLocalLit) {
@@ -863,34 +879,23 @@ struct TFrameRunner {
   // call that the compiled way leaves run from its tokens), or by its
   // steps.
   [[gnu::always_inline]] inline Engine::TFastCalc Value(const TFrameCode::Expr& x, Cell& out) {
-    const TFrameCode::Step* st = x.Steps.data();
-    switch (x.Quick) {
-      case TFrameCode::Expr::QLocalLit:
-        out.I = LocalLit(x);
-        return Engine::TFastCalc::Done;
-      case TFrameCode::Expr::QCallCall: {
-        bool called = false;
-        Engine::TNumber a, b;  // each set by its call
-        Engine::TFastCalc r = CallStep(st[0], x, called, a);
-        if (r != Engine::TFastCalc::Done) return r;
-        r = CallStep(st[1], x, called, b);
-        if (r != Engine::TFastCalc::Done) return r;
-        std::int64_t v = a.I;
-        IntApply(st[2].Op, v, b.I);
-        out.I = v;
-        return Engine::TFastCalc::Done;
-      }
-      case TFrameCode::Expr::QValueOpLit: {
-        bool ok = true;
-        std::int64_t a = IntOperand(st[0], ok);
-        std::int64_t b = IntOperand(st[1], ok);
-        if (!ok || !IntApply(st[2].Op, b, st[2].A) || !IntApply(st[3].Op, a, b)) return Engine::TFastCalc::NotHandled;
-        out.I = a;
-        return Engine::TFastCalc::Done;
-      }
-      default: return x.Integers ? EvalInt(x, out.I) : Eval(x, out);
+    if (x.Quick == TFrameCode::Expr::QNone) return x.Integers ? EvalInt(x, out.I) : Eval(x, out);
+    if (x.Quick == TFrameCode::Expr::QLocalLit) {
+      out.I = LocalLit(x);
+      return Engine::TFastCalc::Done;
     }
+    if (x.Quick == TFrameCode::Expr::QValueOpLit) {
+      const TFrameCode::Step* st = x.Steps.data();
+      bool ok = true;
+      std::int64_t a = IntOperand(st[0], ok);
+      std::int64_t b = IntOperand(st[1], ok);
+      if (!ok || !IntApply(st[2].Op, b, st[2].A) || !IntApply(st[3].Op, a, b)) return Engine::TFastCalc::NotHandled;
+      out.I = a;
+      return Engine::TFastCalc::Done;
+    }
+    return CallCall(x, out);
   }
+
 
   // A call step of an expression: the call run (a later call the compiled
   // way leaves runs from its tokens, as CalcWithCall runs it), its result
@@ -1062,7 +1067,7 @@ struct TFrameRunner {
       E.Parser.MoveTo(c.End);
       return true;
     }
-    return n.K == TFrameCode::Assign ? Assign(n) : n.K == TFrameCode::Block ? Items(n) : Run(n);
+    return n.K == TFrameCode::Assign ? Assign(n) : n.K == TFrameCode::Block ? Items<false, true>(n) : Run(n);
   }
 
   // RunNode's simple statement, AssignNode's way: the run line, the
@@ -1105,19 +1110,21 @@ struct TFrameRunner {
     return root.K == TFrameCode::Block ? Items<true>(root) : Run(root);
   }
 
-  // RunItems (a call's root: no move past the end).
-  template <bool kRoot = false>
+  // RunItems (a call's root: no move past the end; an if's part: a
+  // procedure statement run in place, kept out of a loop's body, whose
+  // function stays smaller so).
+  template <bool kRoot = false, bool kCalls = false>
   [[gnu::always_inline]] inline bool Items(const TFrameCode::Node& n) {
     for (const std::int32_t k : n.Items) {
       if (E.Error.ErrorCode != 0) return false;
       const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
       E.Parser.MoveTo(item.Start);
-      if (!(item.Entered                       ? Entered(item)
-            : item.K == TFrameCode::Assign   ? Assign(item)
-            : item.K == TFrameCode::If       ? If(item)
-            : item.K == TFrameCode::ProcCall ? ProcCall(item)
-            : item.K == TFrameCode::While    ? While(item)
-                                             : Run(item)))
+      if (!(item.Entered                                 ? Entered(item)
+            : item.K == TFrameCode::Assign             ? Assign(item)
+            : item.K == TFrameCode::If                 ? If(item)
+            : item.K == TFrameCode::While              ? While(item)
+            : kCalls && item.K == TFrameCode::ProcCall ? ProcCall(item)
+                                                       : Run(item)))
         return false;
       if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
     }
