@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_step_rows.h"
 
 namespace qz::script {
 
@@ -772,8 +773,7 @@ struct TFrameRunner {
             case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
             case PtIntDiv:
             case PtIntMod:
-              if (b == 0) return Engine::TFastCalc::NotHandled;
-              r = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.Op == PtIntDiv ? a / b : a % b));
+              if (!StepRowsDivide(st.Op == PtIntDiv, a, b, r)) return Engine::TFastCalc::NotHandled;
               break;
             default: r = FrameCompared(st.Op, a, b) ? 1 : 0; break;
           }
@@ -854,11 +854,9 @@ struct TFrameRunner {
       case PtAnd: a = static_cast<std::int32_t>(ua & ub); return true;
       case ptOr: a = static_cast<std::int32_t>(ua | ub); return true;
       case ptXor: a = static_cast<std::int32_t>(ua ^ ub); return true;
-      case PtIntDiv:
-      case PtIntMod:
-        if (b == 0) return false;
-        a = static_cast<std::int32_t>(static_cast<std::uint32_t>(op == PtIntDiv ? a / b : a % b));
-        return true;
+      // On 32 bits (the values are Integers): a division of 64 takes longer.
+      case PtIntDiv: return StepRowsDivide(true, a, b, a);
+      case PtIntMod: return StepRowsDivide(false, a, b, a);
       default: a = FrameCompared(op, a, b) ? 1 : 0; return true;
     }
   }
@@ -1217,13 +1215,22 @@ struct TFrameRunner {
       E.RunError(&E, 24);
       return false;
     }
+    // The targets as checked on a pass that ran quietly (no run line
+    // counted, no item gone the tree's way): nothing but the items' own
+    // Integer stores ran since, so they hold on the next pass unchecked.
+    bool steady = false;
     while (value) {
       E.Parser.MoveTo(bs.Start);
-      if (E.ExecRunLine()) return false;
+      if (!(++E.steps_ < E.quietUntil_ && !E.stopRequested_.load(std::memory_order_relaxed) &&
+            !E.lookWanted_->load(std::memory_order_relaxed))) {
+        if (E.ExecRunLineCounted()) return false;
+        steady = false;
+      }
       {
         const Engine::TNesting nesting(E);
         if (!nesting.Entered) return false;
         p = F->Params.data();
+        bool quiet = true;
         for (const TFrameCode::IntItem* it = first; it != last; ++it) {
           if (E.Error.ErrorCode != 0) return false;
           if (!(++E.steps_ < E.quietUntil_ && !E.stopRequested_.load(std::memory_order_relaxed) &&
@@ -1231,9 +1238,10 @@ struct TFrameRunner {
             E.Parser.MoveTo(it->Start);
             if (E.ExecRunLineCounted()) return false;
             p = F->Params.data();  // the host may have changed values
+            steady = quiet = false;
           }
           TScVariant* target = p[it->Target].Value;
-          if (target && !(target->Flags & 1) && target->VType && target->VType->Kind == vkLongInt) {
+          if (steady || (target && !(target->Flags & 1) && target->VType && target->VType->Kind == vkLongInt)) {
             std::int64_t v = 0;
             if (it->Q.Form ? Quick(it->Q, p, v)
                            : EvalInt(C.Exprs[static_cast<std::size_t>(it->Expr)], v) == Engine::TFastCalc::Done) {
@@ -1241,6 +1249,7 @@ struct TFrameRunner {
               continue;
             }
           }
+          steady = quiet = false;
           E.Parser.MoveTo(it->Start);
           if (!E.RunSimpleAfterRunLine(*it->S, With, Locals())) return false;
           if (E.Parser.CurrentIndex() != it->End) {
@@ -1252,14 +1261,16 @@ struct TFrameRunner {
         if (E.Error.ErrorCode != 0) return false;
         E.Parser.MoveTo(bs.End - 1);
         E.Parser.Next();
+        steady = quiet;
       }
     passed:
       p = F->Params.data();
       if (loop.Cond.Form && Quick(loop.Cond, p, c)) {
         E.Parser.MoveTo(x.EndIndex);
         value = c != 0;
-      } else if (!slowCondition(value)) {
-        return false;
+      } else {
+        steady = false;
+        if (!slowCondition(value)) return false;
       }
     }
     E.Parser.SetCurrentIndex(bs.Start);
