@@ -954,6 +954,18 @@ struct TFrameRunner {
       v->N.i32 = static_cast<std::int32_t>(c.I);
       return;
     }
+    if (fromKind == vkLongInt && kind != vkComp) {
+      // An Integer is exact in each real kind but a Single, which rounds
+      // it once either way: converted straight.
+      const std::int32_t i = static_cast<std::int32_t>(c.I);
+      switch (kind) {
+        case vkReal:
+        case vkDouble: v->N.f64 = static_cast<double>(i); return;
+        case vkSingle: v->N.f32 = static_cast<float>(i); return;
+        case vkExtended: v->N.f80 = static_cast<long double>(i); return;
+        default: break;
+      }
+    }
     const long double x = fromKind == vkLongInt ? static_cast<long double>(c.I) : c.R;
     switch (kind) {
       case vkReal:
@@ -1403,12 +1415,12 @@ struct TFrameRunner {
   }
 };
 
-bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result) {
+const TFrameCode* TScPasScript::SiteCodeOf(const TCompiledOperand& o) {
   // A call of the main program (its operands globals) whose site's frame
   // the compiled way made: its arguments compiled once as steps on the
   // globals, the call run as a call step of a body runs it.
   TCallFrame* site = o.Frame;
-  if (!site || site->Proc != o.Proc) return false;
+  if (!site || site->Proc != o.Proc) return nullptr;
   if (!site->SiteTried) {
     site->SiteTried = true;
     auto code = std::make_shared<TFrameCode>();
@@ -1418,13 +1430,26 @@ bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec
     if (c.CompileCall(o, site->Result != nullptr, kind) < 0) code.reset();
     site->SiteCode = std::move(code);
   }
-  const TFrameCode* code = site->SiteCode.get();
-  if (!code || code->GlobalCount != Variables.size()) return false;
-  for (const auto& [at, value] : code->Globals)
+  return site->SiteCode.get();
+}
+
+bool TScPasScript::SiteCodeHolds(const TFrameCode& code) const {
+  if (code.GlobalCount != Variables.size()) return false;
+  for (const auto& [at, value] : code.Globals)
     if (Variables[at].Value != value) return false;
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::RunSiteCode(const TFrameCode& code, TNumber& out, TTypeRec*& type) {
   TScValueList unused;
-  TFrameRunner runner{*this, *code, nullptr, unused};
-  result = runner.Call(code->Calls[0], out, type);
+  TFrameRunner runner{*this, code, nullptr, unused};
+  return runner.Call(code.Calls[0], out, type);
+}
+
+bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result) {
+  const TFrameCode* code = SiteCodeOf(o);
+  if (!code || !SiteCodeHolds(*code)) return false;
+  result = RunSiteCode(*code, out, type);
   return true;
 }
 

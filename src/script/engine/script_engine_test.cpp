@@ -1936,7 +1936,8 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       "var n: Integer; function Z(t: Integer): Integer; begin Result := 0; while 60 div t <> 7 do begin"
       " t := t + 1; Result := Result + t; end; end; begin n := Z(3); WriteLn(IntToStr(n)); n := Z(-3); end.",
       // real functions whose steps mix Integer, Single, Double and Extended: pairs and two pairs of
-      // operands under + - *, Sqrt and Abs of them and of Integers, literals typed by the target
+      // operands under + - *, Sqrt and Abs of them and of Integers, literals typed by the target, Integer
+      // arguments stored into real parameters (a Single's rounded)
       "var i: Integer; x: Double; y: Single; z: Extended; function R(a: Integer; p: Single; q: Double; w: Extended):"
       " Double; var s: Single; d: Double; e: Extended; begin s := p * a + q * p; d := a * q - w * w; e := w * a;"
       " d := 0.1 * d + 3 * e; s := s * s - d * p; e := Sqrt(s * s + d * q); Result := Abs(e * a - p * w) +"
@@ -1944,6 +1945,7 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " function Hyp(p: Single; q: Double): Single; begin Result := Sqrt(p * p + q * q); end;"
       " begin x := 0; y := 0; z := 0; for i := 1 to 25 do x := x + R(i, i * 0.3, i / 7, i * 1.1);"
       " for i := 1 to 25 do y := y + Hyp(i / 3, i * 0.7); for i := 1 to 9 do z := z + R(i + 3, -0.1, i / 3, i / 9);"
+      " for i := 1 to 6 do z := z + Hyp(16777213 + i, i * 2) + R(3 + i, 16777219 - i, i, i / 4);"
       " WriteLn(FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z)); end.",
   };
   for (const char* text : programs) {
