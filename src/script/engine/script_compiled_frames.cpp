@@ -644,7 +644,7 @@ struct TFrameRunner {
 
   TVariableList* Locals() const { return F ? &F->Params : nullptr; }
 
-  TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
+  [[gnu::always_inline]] inline TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
 
   // The expression's value (Integers and booleans in I, reals in R);
   // NotHandled when a step refuses before any call ran, Failed when a call
@@ -669,46 +669,61 @@ struct TFrameRunner {
                                                              long double b) {
     return FrameRounded(st.Kind, st.Op == PtPlus ? a + b : st.Op == ptMinus ? a - b : a * b);
   }
-  [[gnu::always_inline]] inline Engine::TFastCalc EvalReal(const TFrameCode::Expr& x, Cell& out) {
-    const TFrameCode::Step* st = x.Steps.data();
-    long double a = 0, b = 0, c = 0, d = 0;
-    switch (x.Form) {
-      case TFrameCode::RealOne: RealOperand(st[0], out.R); return Engine::TFastCalc::Done;
-      case TFrameCode::RealPair:
-        RealOperand(st[0], a);
-        RealOperand(st[1], b);
-        out.R = RealApply(st[2], a, b);
-        return Engine::TFastCalc::Done;
-      case TFrameCode::RealTwoPairs:
-        RealOperand(st[0], a);
-        RealOperand(st[1], b);
-        RealOperand(st[3], c);
-        RealOperand(st[4], d);
-        out.R = RealApply(st[6], RealApply(st[2], a, b), RealApply(st[5], c, d));
-        return Engine::TFastCalc::Done;
-      default: return EvalSteps(x, out);
-    }
-  }
+  // One operand or a pair in the node that asks (the forms most met);
+  // the others from EvalSteps.
   [[gnu::always_inline]] inline Engine::TFastCalc Eval(const TFrameCode::Expr& x, Cell& out) {
+    const TFrameCode::Step* st = x.Steps.data();
     out.I = 0;
-    if (x.Form == TFrameCode::RealStd) return EvalStd(x, out);
-    return EvalReal(x, out);
+    if (x.Form == TFrameCode::RealOne) {
+      RealOperand(st[0], out.R);
+      return Engine::TFastCalc::Done;
+    }
+    if (x.Form == TFrameCode::RealPair) {
+      long double a = 0, b = 0;
+      RealOperand(st[0], a);
+      RealOperand(st[1], b);
+      out.R = RealApply(st[2], a, b);
+      return Engine::TFastCalc::Done;
+    }
+    return EvalSteps(x, out);
   }
   // Abs or Sqrt of an argument with steps: the library's when its target
   // holds (the argument's value taken as an Extended), the steps' way
   // otherwise.
   Engine::TFastCalc EvalStd(const TFrameCode::Expr& x, Cell& out) {
     const TFrameCode::Step& st = x.Steps[0];
-    if (!E.CallTargetSeen(*st.Operand, Locals())) return EvalSteps(x, out);
+    if (!E.CallTargetSeen(*st.Operand, Locals())) return EvalStack(x, out);
     const TFrameCode::Expr& arg = C.Exprs[static_cast<std::size_t>(st.A)];
     Cell a;
-    if ((arg.Integers ? EvalInt(arg, a.I) : EvalReal(arg, a)) != Engine::TFastCalc::Done)
-      return Engine::TFastCalc::NotHandled;
-    const long double r = arg.Kind == vkLongInt ? static_cast<long double>(a.I) : a.R;
-    out.R = st.Operand->StdFn == Engine::TCompiledOperand::StdAbs ? std::fabs(r) : std::sqrt(r);
+    a.I = 0;
+    Engine::TFastCalc r = Engine::TFastCalc::Done;
+    if (arg.Integers) r = EvalInt(arg, a.I);
+    else if (arg.Form == TFrameCode::RealTwoPairs) a.R = TwoPairs(arg);
+    else r = Eval(arg, a);
+    if (r != Engine::TFastCalc::Done) return Engine::TFastCalc::NotHandled;
+    const long double v = arg.Kind == vkLongInt ? static_cast<long double>(a.I) : a.R;
+    out.R = st.Operand->StdFn == Engine::TCompiledOperand::StdAbs ? std::fabs(v) : std::sqrt(v);
     return Engine::TFastCalc::Done;
   }
+  [[gnu::always_inline]] inline long double TwoPairs(const TFrameCode::Expr& x) const {
+    const TFrameCode::Step* st = x.Steps.data();
+    long double a = 0, b = 0, c = 0, d = 0;
+    RealOperand(st[0], a);
+    RealOperand(st[1], b);
+    RealOperand(st[3], c);
+    RealOperand(st[4], d);
+    return RealApply(st[6], RealApply(st[2], a, b), RealApply(st[5], c, d));
+  }
+  // The longer forms, then the steps on a stack.
   Engine::TFastCalc EvalSteps(const TFrameCode::Expr& x, Cell& out) {
+    if (x.Form == TFrameCode::RealTwoPairs) {
+      out.R = TwoPairs(x);
+      return Engine::TFastCalc::Done;
+    }
+    if (x.Form == TFrameCode::RealStd) return EvalStd(x, out);
+    return EvalStack(x, out);
+  }
+  Engine::TFastCalc EvalStack(const TFrameCode::Expr& x, Cell& out) {
     Cell stack[17];
     int top = 0;
     bool called = false;
@@ -854,9 +869,11 @@ struct TFrameRunner {
       case PtAnd: a = static_cast<std::int32_t>(ua & ub); return true;
       case ptOr: a = static_cast<std::int32_t>(ua | ub); return true;
       case ptXor: a = static_cast<std::int32_t>(ua ^ ub); return true;
-      // On 32 bits (the values are Integers): a division of 64 takes longer.
-      case PtIntDiv: return StepRowsDivide(true, a, b, a);
-      case PtIntMod: return StepRowsDivide(false, a, b, a);
+      case PtIntDiv:
+      case PtIntMod:
+        if (b == 0) return false;
+        a = static_cast<std::int32_t>(static_cast<std::uint32_t>(op == PtIntDiv ? a / b : a % b));
+        return true;
       default: a = FrameCompared(op, a, b) ? 1 : 0; return true;
     }
   }
@@ -947,16 +964,16 @@ struct TFrameRunner {
     return Engine::TFastCalc::Done;
   }
 
-  // The value stored into a slot of its kind (SetRealOfKind's way for the
-  // reals).
+  // The value stored into a slot of its kind: an Integer in place, a
+  // real by StoreReal (kept out of the callers' code).
   [[gnu::always_inline]] static inline void Store(TScVariant* v, int kind, int fromKind, const Cell& c) {
-    if (kind == vkLongInt) {
-      v->N.i32 = static_cast<std::int32_t>(c.I);
-      return;
-    }
+    if (kind == vkLongInt) v->N.i32 = static_cast<std::int32_t>(c.I);
+    else StoreReal(v, kind, fromKind, c);
+  }
+  // SetRealOfKind's way, an Integer converted straight to the slot's kind
+  // (exact in each but a Single, which rounds it once either way).
+  [[gnu::noinline]] static void StoreReal(TScVariant* v, int kind, int fromKind, const Cell& c) {
     if (fromKind == vkLongInt && kind != vkComp) {
-      // An Integer is exact in each real kind but a Single, which rounds
-      // it once either way: converted straight.
       const std::int32_t i = static_cast<std::int32_t>(c.I);
       switch (kind) {
         case vkReal:
@@ -1183,7 +1200,11 @@ struct TFrameRunner {
                                                   std::int64_t& out) {
     out = (q.Form & TFrameCode::kLeftSlot) ? p[q.L].Value->N.i32 : q.L;
     if (!(q.Form & TFrameCode::kQuickOp)) return true;
-    return IntApply(q.Op, out, (q.Form & TFrameCode::kRightSlot) ? p[q.R].Value->N.i32 : q.R);
+    const std::int64_t b = (q.Form & TFrameCode::kRightSlot) ? p[q.R].Value->N.i32 : q.R;
+    // div and mod on 32 bits (the values are Integers): a division of 64
+    // takes longer.
+    if (q.Op == PtIntDiv || q.Op == PtIntMod) return StepRowsDivide(q.Op == PtIntDiv, out, b, out);
+    return IntApply(q.Op, out, b);
   }
 
   // While of a body of Integer assignments (IntLoop) as one loop: per pass
