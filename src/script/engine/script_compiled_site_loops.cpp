@@ -261,16 +261,22 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
   // The way of values, from the operands as read (Perform gives the
   // results and errors calc gives).
   // CallNumber of a call of the main program: its site's code first.
-  // The pair's call finds its site's code once per loop (RunSiteCall's
-  // two halves): per pass only the globals it was made on are checked.
+  // The pair's call finds its site's code once per loop, or once its
+  // site has a frame (RunSiteCall's two halves): per pass only the globals
+  // it was made on are checked.
   const TCompiledOperand* const pairCall = callAt >= 0 ? ops[callAt].O : nullptr;
-  TCallFrame* const pairSite = pairCall ? pairCall->Frame : nullptr;
-  const TFrameCode* const pairCode = pairCall ? SiteCodeOf(*pairCall) : nullptr;
+  TCallFrame* pairSite = nullptr;
+  const TFrameCode* pairCode = nullptr;
   auto call = [&](const TCompiledOperand& o, TNumber& out, TTypeRec*& type) {
     TFastCalc r = TFastCalc::NotHandled;
     if (!siteFallback_) {
-      if (&o == pairCall && pairCode && o.Frame == pairSite && SiteCodeHolds(*pairCode))
-        return RunSiteCode(*pairCode, out, type);
+      if (&o == pairCall) {
+        if (o.Frame != pairSite) {
+          pairSite = o.Frame;
+          pairCode = pairSite ? SiteCodeOf(o) : nullptr;
+        }
+        if (pairCode && SiteCodeHolds(*pairCode)) return RunSiteCode(*pairCode, out, type);
+      }
       if (RunSiteCall(o, out, type, r)) return r;
     }
     return CallNumber(o, nullptr, out, type);
