@@ -788,7 +788,8 @@ struct TFrameRunner {
             case ptXor: r = static_cast<std::int32_t>(ua ^ ub); break;
             case PtIntDiv:
             case PtIntMod:
-              if (!StepRowsDivide(st.Op == PtIntDiv, a, b, r)) return Engine::TFastCalc::NotHandled;
+              if (b == 0) return Engine::TFastCalc::NotHandled;
+              r = static_cast<std::int32_t>(static_cast<std::uint32_t>(st.Op == PtIntDiv ? a / b : a % b));
               break;
             default: r = FrameCompared(st.Op, a, b) ? 1 : 0; break;
           }

@@ -2027,6 +2027,10 @@ TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheToken
       "var i, n, s: Integer; function G(a, b: Integer): Integer; var t: Integer; begin t := a mod b; Result := t + b;"
       " end; begin n := 3; s := 0; for i := 1 to 20 do s := s + G(i, n); for i := 1 to 20 do n := n + G(i, 4);"
       " WriteLn(IntToStr(s) + ' ' + IntToStr(n)); end.",
+      // a function's while of Integer assignments to its locals (one loop of its own) reading the variable
+      "var i, n, s: Integer; function W(k: Integer): Integer; var t, u: Integer; begin t := 0; u := 0; while t < k do"
+      " begin u := u + n mod 7; t := t + 1; end; Result := u; end;"
+      " begin n := 3; s := 0; for i := 1 to 4 do s := s + W(6); WriteLn(IntToStr(s) + ' ' + IntToStr(n)); end.",
   };
   for (const char* text : texts) {
     for (const bool keeps : {false, true}) {
