@@ -969,6 +969,7 @@ struct TFrameRunner {
   // real by StoreReal (kept out of the callers' code).
   [[gnu::always_inline]] static inline void Store(TScVariant* v, int kind, int fromKind, const Cell& c) {
     if (kind == vkLongInt) v->N.i32 = static_cast<std::int32_t>(c.I);
+    else if (kind == vkDouble && fromKind != vkLongInt) v->N.f64 = static_cast<double>(c.R);
     else StoreReal(v, kind, fromKind, c);
   }
   // SetRealOfKind's way, an Integer converted straight to the slot's kind
