@@ -694,14 +694,18 @@ struct TFrameRunner {
     const TFrameCode::Step& st = x.Steps[0];
     if (!E.CallTargetSeen(*st.Operand, Locals())) return EvalStack(x, out);
     const TFrameCode::Expr& arg = C.Exprs[static_cast<std::size_t>(st.A)];
-    Cell a;
-    a.I = 0;
-    Engine::TFastCalc r = Engine::TFastCalc::Done;
-    if (arg.Integers) r = EvalInt(arg, a.I);
-    else if (arg.Form == TFrameCode::RealTwoPairs) a.R = TwoPairs(arg);
-    else r = Eval(arg, a);
-    if (r != Engine::TFastCalc::Done) return Engine::TFastCalc::NotHandled;
-    const long double v = arg.Kind == vkLongInt ? static_cast<long double>(a.I) : a.R;
+    // The two pairs' value kept out of memory (an Extended read back from
+    // where it was just stored waits for the store).
+    long double v = 0;
+    if (arg.Form == TFrameCode::RealTwoPairs) {
+      v = TwoPairs(arg);
+    } else {
+      Cell a;
+      a.I = 0;
+      if ((arg.Integers ? EvalInt(arg, a.I) : Eval(arg, a)) != Engine::TFastCalc::Done)
+        return Engine::TFastCalc::NotHandled;
+      v = arg.Kind == vkLongInt ? static_cast<long double>(a.I) : a.R;
+    }
     out.R = st.Operand->StdFn == Engine::TCompiledOperand::StdAbs ? std::fabs(v) : std::sqrt(v);
     return Engine::TFastCalc::Done;
   }
