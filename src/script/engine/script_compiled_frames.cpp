@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "script/engine/script_engine.h"
+#include "script/engine/script_step_rows.h"
 
 namespace qz::script {
 
@@ -32,7 +33,7 @@ long double FrameRounded(int kind, long double x) {
   }
 }
 
-long double FrameRealOf(const TScVariant* v, int kind) {
+[[gnu::always_inline]] inline long double FrameRealOf(const TScVariant* v, int kind) {
   switch (kind) {
     case vkReal:
     case vkDouble: return v->N.f64;
@@ -111,8 +112,14 @@ struct TFrameCode {
     // refuse (n - 1, n < 2).
     enum QuickForm : std::uint8_t { QNone, QCallCall, QValueOpLit, QLocalLit };
     QuickForm Quick = QNone;
+    std::uint8_t Form = 0;  // a real expression's form Eval takes straight (RealForm)
     std::int32_t EndIndex = 0;
   };
+  // The forms of real expressions read without the steps' stack, their
+  // operands plain values (a frame slot, a literal, a global): one
+  // operand; two under + - or *; two such pairs under + - or * (`dx * dx +
+  // dy * dy`); Abs or Sqrt of an argument with steps of its own.
+  enum RealForm : std::uint8_t { RealSteps, RealOne, RealPair, RealTwoPairs, RealStd };
   // A call of a script function or procedure with a frame: each argument's
   // expression (or, for a var parameter, the caller's slot), stored in the
   // callee's slot of that kind.
@@ -141,10 +148,35 @@ struct TFrameCode {
     std::int32_t Call = -1;   // ProcCall
     std::int32_t Then = -1, Else = -1;
     std::vector<std::int32_t> Items;
+    std::int32_t Loop = -1;  // While: its body as a loop of Integer assignments (Loops)
+  };
+  // An Integer expression of at most one operator over frame slots and
+  // literals, read in place: Form 0 when it is not of that form (its
+  // steps take it), else kQuick with the places of its sides.
+  enum : std::uint8_t { kQuick = 1, kLeftSlot = 2, kRightSlot = 4, kQuickOp = 8 };
+  struct IntQuick {
+    std::uint8_t Form = 0;
+    TPerformType Op = PtPlus;
+    std::int32_t L = 0, R = 0;  // a slot's index or the literal
+  };
+  // A while whose body is a block of assignments to Integer frame slots
+  // from Integer expressions without calls: each item's place, target and
+  // expression, and the condition's quick form.
+  struct IntItem {
+    std::int32_t Start = 0, End = 0;
+    std::int32_t Target = 0;  // the frame slot
+    std::int32_t Expr = -1;
+    IntQuick Q;
+    const TScPasScript::TCompiledStmt* S = nullptr;
+  };
+  struct IntLoop {
+    std::vector<IntItem> Items;
+    IntQuick Cond;
   };
   std::vector<Node> Nodes;
   std::vector<Expr> Exprs;
   std::vector<CallSite> Calls;
+  std::vector<IntLoop> Loops;
   std::int32_t Root = -1;
   // The globals the steps read and write, as found when compiled.
   std::size_t GlobalCount = 0;
@@ -334,6 +366,7 @@ struct TFrameRunner {
         if (FrameKindIsReal(st.Kind) || st.C == TFrameCode::Std || st.C == TFrameCode::RealOp ||
             st.C == TFrameCode::RealCompare)
           out.Integers = false;
+      if (!out.Integers) out.Form = RealFormOf(out);
       if (out.Integers) {
         // An operator whose right side is one value pushed just before it
         // takes that value itself.
@@ -433,6 +466,80 @@ struct TFrameRunner {
       return static_cast<std::int32_t>(Code.Calls.size()) - 1;
     }
 
+    // The form of a real expression Eval reads straight (TFrameCode::RealForm).
+    static std::uint8_t RealFormOf(const TFrameCode::Expr& x) {
+      const std::vector<TFrameCode::Step>& st = x.Steps;
+      auto plain = [&](std::size_t k) {
+        switch (st[k].C) {
+          case TFrameCode::LocalReal:
+          case TFrameCode::LitReal:
+          case TFrameCode::GlobalReal:
+          case TFrameCode::LocalInt:
+          case TFrameCode::LitInt:
+          case TFrameCode::GlobalInt: return true;
+          default: return false;
+        }
+      };
+      auto op = [&](std::size_t k) { return st[k].C == TFrameCode::RealOp && st[k].Op != ptDiv; };
+      if (st.size() == 1 && FrameKindIsReal(x.Kind) && plain(0)) return TFrameCode::RealOne;
+      if (st.size() == 1 && st[0].C == TFrameCode::Std && st[0].A >= 0) return TFrameCode::RealStd;
+      if (st.size() == 3 && plain(0) && plain(1) && op(2)) return TFrameCode::RealPair;
+      if (st.size() == 7 && plain(0) && plain(1) && op(2) && plain(3) && plain(4) && op(5) && op(6))
+        return TFrameCode::RealTwoPairs;
+      return TFrameCode::RealSteps;
+    }
+
+    // The quick form of an Integer or Boolean expression without calls.
+    static TFrameCode::IntQuick QuickOf(const TFrameCode::Expr& x) {
+      TFrameCode::IntQuick q;
+      if (!x.Integers || x.HasCall || x.Steps.empty() || x.Steps.size() > 2) return q;
+      const TFrameCode::Step& l = x.Steps[0];
+      if (l.C != TFrameCode::LocalInt && l.C != TFrameCode::LitInt) return q;
+      std::uint8_t form = TFrameCode::kQuick | (l.C == TFrameCode::LocalInt ? TFrameCode::kLeftSlot : 0);
+      q.L = l.A;
+      if (x.Steps.size() == 2) {
+        const TFrameCode::Step& r = x.Steps[1];
+        if (r.C != TFrameCode::IntOpLocal && r.C != TFrameCode::IntOpLit) return q;
+        form |= TFrameCode::kQuickOp | (r.C == TFrameCode::IntOpLocal ? TFrameCode::kRightSlot : 0);
+        q.Op = r.Op;
+        q.R = r.A;
+      }
+      q.Form = form;
+      return q;
+    }
+
+    // A while's body as a loop of Integer assignments (WhileInts): a block
+    // whose items are all assignments to Integer frame slots (no var
+    // parameter, no global) from Integer expressions without calls, the
+    // condition of Integers too; -1 otherwise.
+    std::int32_t CompileIntLoop(std::int32_t cond, std::int32_t bodyNode) {
+      if (!F) return -1;
+      const TFrameCode::Expr& c = Code.Exprs[static_cast<std::size_t>(cond)];
+      const TFrameCode::Node& body = Code.Nodes[static_cast<std::size_t>(bodyNode)];
+      if (!c.Integers || c.HasCall || body.K != TFrameCode::Block || body.S->K != Stmt::Block || body.Items.empty())
+        return -1;
+      TFrameCode::IntLoop loop;
+      loop.Cond = QuickOf(c);
+      for (const std::int32_t k : body.Items) {
+        const TFrameCode::Node& item = Code.Nodes[static_cast<std::size_t>(k)];
+        if (item.K != TFrameCode::Assign || item.Entered || item.TargetRef || item.TargetGlobal || item.Target <= 0 ||
+            item.TargetKind != vkLongInt)
+          return -1;
+        const TFrameCode::Expr& x = Code.Exprs[static_cast<std::size_t>(item.Expr)];
+        if (!x.Integers || x.HasCall || x.Kind != vkLongInt || x.EndIndex != item.End) return -1;
+        TFrameCode::IntItem it;
+        it.Start = item.Start;
+        it.End = item.End;
+        it.Target = item.Target - 1;
+        it.Expr = item.Expr;
+        it.Q = QuickOf(x);
+        it.S = item.S;
+        loop.Items.push_back(it);
+      }
+      Code.Loops.push_back(std::move(loop));
+      return static_cast<std::int32_t>(Code.Loops.size()) - 1;
+    }
+
     std::int32_t AddNode(TFrameCode::Node&& node) {
       node.Entered = node.S->Entered;
       node.Start = node.S->Start;
@@ -477,6 +584,7 @@ struct TFrameRunner {
           node.K = TFrameCode::While;
           node.Expr = cond;
           node.Then = CompileNode(body, depth + 1);
+          node.Loop = CompileIntLoop(cond, node.Then);
           break;
         }
         case Stmt::Simple: {
@@ -570,7 +678,7 @@ struct TFrameRunner {
 
   TVariableList* Locals() const { return F ? &F->Params : nullptr; }
 
-  [[gnu::always_inline]] TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
+  [[gnu::always_inline]] inline TScVariant* SlotValue(std::int32_t a) const { return F->Params[static_cast<std::size_t>(a)].Value; }
 
   // The expression's value (Integers and booleans in I, reals in R);
   // NotHandled when a step refuses before any call ran, Failed when a call
@@ -588,24 +696,72 @@ struct TFrameRunner {
       default: return false;
     }
   }
-  // Eval of a real expression: one value, or two values under a +, - or *
-  // (the form of most of a body's real statements) in the node that asks
-  // for it; others from their steps.
+  // Eval of an expression: the real forms read straight (each operator's
+  // result rounded to its kind as its step rounds it), others from their
+  // steps.
+  [[gnu::always_inline]] static inline long double RealApply(const TFrameCode::Step& st, long double a,
+                                                             long double b) {
+    return FrameRounded(st.Kind, st.Op == PtPlus ? a + b : st.Op == ptMinus ? a - b : a * b);
+  }
+  // One operand or a pair in the node that asks (the forms most met);
+  // the others from EvalSteps.
   [[gnu::always_inline]] inline Engine::TFastCalc Eval(const TFrameCode::Expr& x, Cell& out) {
-    const std::size_t n = x.Steps.size();
     const TFrameCode::Step* st = x.Steps.data();
-    if (n == 1 && FrameKindIsReal(x.Kind) && RealOperand(st[0], out.R)) return Engine::TFastCalc::Done;
-    if (n == 3 && st[2].C == TFrameCode::RealOp && st[2].Op != ptDiv) {
+    out.I = 0;
+    if (x.Form == TFrameCode::RealOne) {
+      RealOperand(st[0], out.R);
+      return Engine::TFastCalc::Done;
+    }
+    if (x.Form == TFrameCode::RealPair) {
       long double a = 0, b = 0;
-      if (RealOperand(st[0], a) && RealOperand(st[1], b)) {
-        const long double r = st[2].Op == PtPlus ? a + b : st[2].Op == ptMinus ? a - b : a * b;
-        out.R = FrameRounded(st[2].Kind, r);
-        return Engine::TFastCalc::Done;
-      }
+      RealOperand(st[0], a);
+      RealOperand(st[1], b);
+      out.R = RealApply(st[2], a, b);
+      return Engine::TFastCalc::Done;
     }
     return EvalSteps(x, out);
   }
+  // Abs or Sqrt of an argument with steps: the library's when its target
+  // holds (the argument's value taken as an Extended), the steps' way
+  // otherwise.
+  Engine::TFastCalc EvalStd(const TFrameCode::Expr& x, Cell& out) {
+    const TFrameCode::Step& st = x.Steps[0];
+    if (!E.CallTargetSeen(*st.Operand, Locals())) return EvalStack(x, out);
+    const TFrameCode::Expr& arg = C.Exprs[static_cast<std::size_t>(st.A)];
+    // The two pairs' value kept out of memory (an Extended read back from
+    // where it was just stored waits for the store).
+    long double v = 0;
+    if (arg.Form == TFrameCode::RealTwoPairs) {
+      v = TwoPairs(arg);
+    } else {
+      Cell a;
+      a.I = 0;
+      if ((arg.Integers ? EvalInt(arg, a.I) : Eval(arg, a)) != Engine::TFastCalc::Done)
+        return Engine::TFastCalc::NotHandled;
+      v = arg.Kind == vkLongInt ? static_cast<long double>(a.I) : a.R;
+    }
+    out.R = st.Operand->StdFn == Engine::TCompiledOperand::StdAbs ? std::fabs(v) : std::sqrt(v);
+    return Engine::TFastCalc::Done;
+  }
+  [[gnu::always_inline]] inline long double TwoPairs(const TFrameCode::Expr& x) const {
+    const TFrameCode::Step* st = x.Steps.data();
+    long double a = 0, b = 0, c = 0, d = 0;
+    RealOperand(st[0], a);
+    RealOperand(st[1], b);
+    RealOperand(st[3], c);
+    RealOperand(st[4], d);
+    return RealApply(st[6], RealApply(st[2], a, b), RealApply(st[5], c, d));
+  }
+  // The longer forms, then the steps on a stack.
   Engine::TFastCalc EvalSteps(const TFrameCode::Expr& x, Cell& out) {
+    if (x.Form == TFrameCode::RealTwoPairs) {
+      out.R = TwoPairs(x);
+      return Engine::TFastCalc::Done;
+    }
+    if (x.Form == TFrameCode::RealStd) return EvalStd(x, out);
+    return EvalStack(x, out);
+  }
+  Engine::TFastCalc EvalStack(const TFrameCode::Expr& x, Cell& out) {
     Cell stack[17];
     int top = 0;
     bool called = false;
@@ -918,9 +1074,34 @@ struct TFrameRunner {
     return Engine::TFastCalc::Done;
   }
 
-  static void Store(TScVariant* v, int kind, int fromKind, const Cell& c) {
+  // The value stored into a slot of its kind: an Integer in place, a
+  // real by StoreReal (kept out of the callers' code).
+  [[gnu::always_inline]] static inline void Store(TScVariant* v, int kind, int fromKind, const Cell& c) {
     if (kind == vkLongInt) v->N.i32 = static_cast<std::int32_t>(c.I);
-    else SetRealOfKind(v, kind, fromKind == vkLongInt ? static_cast<long double>(c.I) : c.R);
+    else if (kind == vkDouble && fromKind != vkLongInt) v->N.f64 = static_cast<double>(c.R);
+    else StoreReal(v, kind, fromKind, c);
+  }
+  // SetRealOfKind's way, an Integer converted straight to the slot's kind
+  // (exact in each but a Single, which rounds it once either way).
+  [[gnu::noinline]] static void StoreReal(TScVariant* v, int kind, int fromKind, const Cell& c) {
+    if (fromKind == vkLongInt && kind != vkComp) {
+      const std::int32_t i = static_cast<std::int32_t>(c.I);
+      switch (kind) {
+        case vkReal:
+        case vkDouble: v->N.f64 = static_cast<double>(i); return;
+        case vkSingle: v->N.f32 = static_cast<float>(i); return;
+        case vkExtended: v->N.f80 = static_cast<long double>(i); return;
+        default: break;
+      }
+    }
+    const long double x = fromKind == vkLongInt ? static_cast<long double>(c.I) : c.R;
+    switch (kind) {
+      case vkReal:
+      case vkDouble: v->N.f64 = static_cast<double>(x); break;
+      case vkSingle: v->N.f32 = static_cast<float>(x); break;
+      case vkExtended: v->N.f80 = x; break;
+      default: SetRealOfKind(v, kind, x); break;
+    }
   }
 
   // As CallNumber's frame way: the frame of the call site not in use (one
@@ -1154,6 +1335,127 @@ struct TFrameRunner {
     return E.RunSimpleAfterRunLine(*n.S, With, Locals());
   }
 
+  // A quick form's value from the frame's slots; false for a division by
+  // zero.
+  [[gnu::always_inline]] static inline bool Quick(const TFrameCode::IntQuick& q, const TSCNamedVariable* p,
+                                                  std::int64_t& out) {
+    out = (q.Form & TFrameCode::kLeftSlot) ? p[q.L].Value->N.i32 : q.L;
+    if (!(q.Form & TFrameCode::kQuickOp)) return true;
+    const std::int64_t b = (q.Form & TFrameCode::kRightSlot) ? p[q.R].Value->N.i32 : q.R;
+    // div and mod on 32 bits (the values are Integers): a division of 64
+    // takes longer.
+    if (q.Op == PtIntDiv || q.Op == PtIntMod) return StepRowsDivide(q.Op == PtIntDiv, out, b, out);
+    return IntApply(q.Op, out, b);
+  }
+
+  // While of a body of Integer assignments (IntLoop) as one loop: per pass
+  // the run line at the body, the nesting, each item as Items and Assign
+  // run it (the error looked at, its run line, the target's checks, the
+  // value), the block's end, the condition; the parser placed only where
+  // something may look at it (a run line that is counted, a statement
+  // that goes the tree's way, the block's end, the condition's end). An
+  // item the quick way does not take (a target out of the ordinary, a
+  // division by zero) goes Assign's way from its run line on, a condition
+  // the steps do not take Condition's way.
+  bool WhileInts(const TFrameCode::Node& n, const TFrameCode::IntLoop& loop) {
+    const Stmt& s = *n.S;
+    const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
+    const Stmt& bs = *C.Nodes[static_cast<std::size_t>(n.Then)].S;
+    const TFrameCode::IntItem* const first = loop.Items.data();
+    const TFrameCode::IntItem* const last = first + loop.Items.size();
+    bool condStackSeen = false;
+    auto slowCondition = [&](bool& value) {
+      Cell v;
+      if (EvalInt(x, v.I) == Engine::TFastCalc::Done) {
+        E.Parser.MoveTo(x.EndIndex);
+        value = v.I != 0;
+        return true;
+      }
+      TScVariant* cond = nullptr;
+      const bool ok = E.Condition(s, With, Locals(), cond, CSTII_do, value, &condStackSeen);
+      if (cond) DestroyCajVariant(cond);
+      return ok;
+    };
+    const TSCNamedVariable* p = F->Params.data();
+    bool value = false;
+    std::int64_t c = 0;
+    if (loop.Cond.Form && Quick(loop.Cond, p, c)) {
+      E.Parser.MoveTo(x.EndIndex);
+      value = c != 0;
+    } else if (!slowCondition(value)) {
+      return false;
+    }
+    if (E.Parser.CurrTokenID() != CSTII_do) {
+      E.RunError(&E, 24);
+      return false;
+    }
+    // The targets as checked on a pass that ran quietly (no run line
+    // counted, no item gone the tree's way): nothing but the items' own
+    // Integer stores ran since, so they hold on the next pass unchecked.
+    bool steady = false;
+    while (value) {
+      E.Parser.MoveTo(bs.Start);
+      if (!(++E.steps_ < E.quietUntil_ && !E.stopRequested_.load(std::memory_order_relaxed) &&
+            !E.lookWanted_->load(std::memory_order_relaxed))) {
+        if (E.ExecRunLineCounted()) return false;
+        steady = false;
+      }
+      {
+        const Engine::TNesting nesting(E);
+        if (!nesting.Entered) return false;
+        p = F->Params.data();
+        bool quiet = true;
+        for (const TFrameCode::IntItem* it = first; it != last; ++it) {
+          if (E.Error.ErrorCode != 0) return false;
+          if (!(++E.steps_ < E.quietUntil_ && !E.stopRequested_.load(std::memory_order_relaxed) &&
+                !E.lookWanted_->load(std::memory_order_relaxed))) {
+            E.Parser.MoveTo(it->Start);
+            if (E.ExecRunLineCounted()) return false;
+            p = F->Params.data();  // the host may have changed values
+            steady = quiet = false;
+          }
+          TScVariant* target = p[it->Target].Value;
+          if (steady || (target && !(target->Flags & 1) && target->VType && target->VType->Kind == vkLongInt)) {
+            std::int64_t v = 0;
+            if (it->Q.Form ? Quick(it->Q, p, v)
+                           : EvalInt(C.Exprs[static_cast<std::size_t>(it->Expr)], v) == Engine::TFastCalc::Done) {
+              target->N.i32 = static_cast<std::int32_t>(v);
+              continue;
+            }
+          }
+          steady = quiet = false;
+          E.Parser.MoveTo(it->Start);
+          if (!E.RunSimpleAfterRunLine(*it->S, With, Locals())) return false;
+          if (E.Parser.CurrentIndex() != it->End) {
+            if (!E.RunStatements(With, Locals(), Engine::kCompoundBlock)) return false;
+            goto passed;
+          }
+          p = F->Params.data();
+        }
+        if (E.Error.ErrorCode != 0) return false;
+        E.Parser.MoveTo(bs.End - 1);
+        E.Parser.Next();
+        steady = quiet;
+      }
+    passed:
+      p = F->Params.data();
+      if (loop.Cond.Form && Quick(loop.Cond, p, c)) {
+        E.Parser.MoveTo(x.EndIndex);
+        value = c != 0;
+      } else {
+        steady = false;
+        if (!slowCondition(value)) return false;
+      }
+    }
+    E.Parser.SetCurrentIndex(bs.Start);
+    // RunEntered's skip.
+    const Engine::TNesting nesting(E);
+    if (!nesting.Entered) return false;
+    if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
+    E.Parser.MoveTo(bs.End);
+    return true;
+  }
+
   bool While(const TFrameCode::Node& n) {
     const Stmt& s = *n.S;
     // RunNode's while: the condition (its stack asked once per loop),
@@ -1162,6 +1464,7 @@ struct TFrameRunner {
     const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
     const TFrameCode::Node& body = C.Nodes[static_cast<std::size_t>(n.Then)];
     const Stmt& bs = *body.S;
+    if (n.Loop >= 0) return WhileInts(n, C.Loops[static_cast<std::size_t>(n.Loop)]);
     bool condStackSeen = false;
     auto condition = [&](bool& value) {
       Cell v;
@@ -1261,12 +1564,12 @@ struct TFrameRunner {
   }
 };
 
-bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result) {
+const TFrameCode* TScPasScript::SiteCodeOf(const TCompiledOperand& o) {
   // A call of the main program (its operands globals) whose site's frame
   // the compiled way made: its arguments compiled once as steps on the
   // globals, the call run as a call step of a body runs it.
   TCallFrame* site = o.Frame;
-  if (!site || site->Proc != o.Proc) return false;
+  if (!site || site->Proc != o.Proc) return nullptr;
   if (!site->SiteTried) {
     site->SiteTried = true;
     auto code = std::make_shared<TFrameCode>();
@@ -1277,13 +1580,26 @@ bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec
     else TFrameRunner::GlobalsOnce(*code);
     site->SiteCode = std::move(code);
   }
-  const TFrameCode* code = site->SiteCode.get();
-  if (!code || code->GlobalCount != Variables.size()) return false;
-  for (const auto& [at, value] : code->Globals)
+  return site->SiteCode.get();
+}
+
+bool TScPasScript::SiteCodeHolds(const TFrameCode& code) const {
+  if (code.GlobalCount != Variables.size()) return false;
+  for (const auto& [at, value] : code.Globals)
     if (Variables[at].Value != value) return false;
+  return true;
+}
+
+TScPasScript::TFastCalc TScPasScript::RunSiteCode(const TFrameCode& code, TNumber& out, TTypeRec*& type) {
   TScValueList unused;
-  TFrameRunner runner{*this, *code, nullptr, unused};
-  result = runner.Call(code->Calls[0], out, type);
+  TFrameRunner runner{*this, code, nullptr, unused};
+  return runner.Call(code.Calls[0], out, type);
+}
+
+bool TScPasScript::RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result) {
+  const TFrameCode* code = SiteCodeOf(o);
+  if (!code || !SiteCodeHolds(*code)) return false;
+  result = RunSiteCode(*code, out, type);
   return true;
 }
 

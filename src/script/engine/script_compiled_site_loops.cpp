@@ -10,12 +10,9 @@
 // CalcWithCall does; anything out of the ordinary before a call ran hands
 // the pass back to RunFor, which runs it its way.
 //
-// The site's code (script_compiled_frames.cpp) is looked for, and its
-// globals checked, by RunSiteCall on every call. An entry there that finds
-// the site's code once per loop and then runs only its call step would
-// spare those looks on every pass: RunSiteCall split in two (find the
-// code and check it; run its call step), for the owner of that file to
-// add.
+// A call with one other operand finds its site's code
+// (script_compiled_frames.cpp) once per loop; per pass only the globals
+// the code was made on are checked before its call step runs.
 #include "script/engine/script_engine.h"
 
 namespace qz::script {
@@ -141,6 +138,16 @@ void SiteLoopStoreInteger(TScVariant* v, int kind, std::int32_t n) {
   }
 }
 
+// SetRealOfKind of a real kind the loop's numbers take, in place.
+[[gnu::always_inline]] inline void SiteLoopStoreReal(TScVariant* v, int kind, long double x) {
+  switch (kind) {
+    case vkReal:
+    case vkDouble: v->N.f64 = static_cast<double>(x); break;
+    case vkSingle: v->N.f32 = static_cast<float>(x); break;
+    default: v->N.f80 = x; break;
+  }
+}
+
 }  // namespace
 
 TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatPasses& passes) {
@@ -246,7 +253,7 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
       return true;
     }
     if (dk != vkLongInt && SiteLoopReal(v.Kind)) {
-      SetRealOfKind(target, dk, v.R);
+      SiteLoopStoreReal(target, dk, v.R);
       return true;
     }
     return StoreNumber(target, dk, v);
@@ -254,9 +261,24 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
   // The way of values, from the operands as read (Perform gives the
   // results and errors calc gives).
   // CallNumber of a call of the main program: its site's code first.
+  // The pair's call finds its site's code once per loop, or once its
+  // site has a frame (RunSiteCall's two halves): per pass only the globals
+  // it was made on are checked.
+  const TCompiledOperand* const pairCall = callAt >= 0 ? ops[callAt].O : nullptr;
+  TCallFrame* pairSite = nullptr;
+  const TFrameCode* pairCode = nullptr;
   auto call = [&](const TCompiledOperand& o, TNumber& out, TTypeRec*& type) {
     TFastCalc r = TFastCalc::NotHandled;
-    if (!siteFallback_ && RunSiteCall(o, out, type, r)) return r;
+    if (!siteFallback_) {
+      if (&o == pairCall) {
+        if (o.Frame != pairSite) {
+          pairSite = o.Frame;
+          pairCode = pairSite ? SiteCodeOf(o) : nullptr;
+        }
+        if (pairCode && SiteCodeHolds(*pairCode)) return RunSiteCode(*pairCode, out, type);
+      }
+      if (RunSiteCall(o, out, type, r)) return r;
+    }
     return CallNumber(o, nullptr, out, type);
   };
   auto byValues = [&]() {
@@ -327,7 +349,7 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
       if (SiteLoopApplyRaw(pairOp, value, read[1], rounded)) {
         if (value.Kind != vkLongInt && dk != vkLongInt && (!rounded || SiteLoopRoundsOnce(value.Kind, dk))) {
           // Rounded once, into the target.
-          SetRealOfKind(target, dk, value.R);
+          SiteLoopStoreReal(target, dk, value.R);
         } else {
           if (rounded) value.R = SiteLoopRounded(value.Kind, value.R);
           if (!store(value) && !byValues()) return TFastCalc::Failed;

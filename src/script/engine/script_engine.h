@@ -545,6 +545,12 @@ class TScPasScript {
   // A call of the main program run from its site's code (result in
   // `result`); false when it has none and CallNumber's way takes it.
   bool RunSiteCall(const TCompiledOperand& o, TNumber& out, TTypeRec*& type, TFastCalc& result);
+  // RunSiteCall in two: the site's code (made on its first call; nullptr
+  // when it has none) and, while the globals it was made on hold, its call
+  // run (a loop of such calls finds the code once).
+  const struct TFrameCode* SiteCodeOf(const TCompiledOperand& o);
+  bool SiteCodeHolds(const TFrameCode& code) const;
+  TFastCalc RunSiteCode(const TFrameCode& code, TNumber& out, TTypeRec*& type);
   // A call of a script procedure standing as a statement, run from its
   // call site's frame; NotHandled before anything ran.
   TFastCalc CallStatement(const TCompiledOperand& o, TVariableList* locals);

@@ -1934,6 +1934,31 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " n := 0; while i < 6 do begin if i > 0 then n := n + 1; a[12 div k] := i; k := k - 1; i := i + 1; end; end.",
       "var i, n: Integer; a, b: array of Integer; begin SetArrayLength(a, 9); SetArrayLength(b, 3); i := 0; n := 0;"
       " while i < 6 do begin if i > 0 then n := n + 1; a[b[i]] := i; b[i mod 3] := i; i := i + 1; end; end.",
+      // a function's while whose body is Integer assignments to its locals (one loop of its own): quick forms
+      // and longer expressions wrapping on overflow, then a division by zero on a later pass in a quick form
+      // (k div t), in a longer one and in the condition
+      "var i, n: Integer; function G(a, b: Integer): Integer; var t, u: Integer; begin u := 7; while b <> 0 do"
+      " begin t := a mod b; u := u * 65537 + t * 40503 - a; a := b; b := t; end; Result := a + u; end;"
+      " function Z(k, t: Integer): Integer; var m: Integer; begin m := 0; while t < 3 do begin m := m + k div t;"
+      " t := t + 1; end; Result := m; end;"
+      " begin n := 0; for i := 1 to 30 do n := n + G(i * 7, 360); WriteLn(IntToStr(n)); n := Z(12, -3) + n; end.",
+      "var n: Integer; function Z(k, t: Integer): Integer; var m: Integer; begin m := 0; while t < 3 do"
+      " begin m := m + k; k := k * 3 + 12 div t; t := t + 1; end; Result := m; end;"
+      " begin n := Z(5, 1); WriteLn(IntToStr(n)); n := Z(5, -4) + n; end.",
+      "var n: Integer; function Z(t: Integer): Integer; begin Result := 0; while 60 div t <> 7 do begin"
+      " t := t + 1; Result := Result + t; end; end; begin n := Z(3); WriteLn(IntToStr(n)); n := Z(-3); end.",
+      // real functions whose steps mix Integer, Single, Double and Extended: pairs and two pairs of
+      // operands under + - *, Sqrt and Abs of them and of Integers, literals typed by the target, Integer
+      // arguments stored into real parameters (a Single's rounded)
+      "var i: Integer; x: Double; y: Single; z: Extended; function R(a: Integer; p: Single; q: Double; w: Extended):"
+      " Double; var s: Single; d: Double; e: Extended; begin s := p * a + q * p; d := a * q - w * w; e := w * a;"
+      " d := 0.1 * d + 3 * e; s := s * s - d * p; e := Sqrt(s * s + d * q); Result := Abs(e * a - p * w) +"
+      " Sqrt(a * a + a * 3) + Abs(p - q) + Sqrt(a); end;"
+      " function Hyp(p: Single; q: Double): Single; begin Result := Sqrt(p * p + q * q); end;"
+      " begin x := 0; y := 0; z := 0; for i := 1 to 25 do x := x + R(i, i * 0.3, i / 7, i * 1.1);"
+      " for i := 1 to 25 do y := y + Hyp(i / 3, i * 0.7); for i := 1 to 9 do z := z + R(i + 3, -0.1, i / 3, i / 9);"
+      " for i := 1 to 6 do z := z + Hyp(16777213 + i, i * 2) + R(3 + i, 16777219 - i, i, i / 4);"
+      " WriteLn(FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z)); end.",
   };
   for (const char* text : programs) {
     SCOPED_TRACE(text);
@@ -2014,6 +2039,10 @@ TEST(ScriptCompiledExpressions, AHookThatChangesAVariableInALoopIsSeenAsTheToken
       "var i, n, s: Integer; function G(a, b: Integer): Integer; var t: Integer; begin t := a mod b; Result := t + b;"
       " end; begin n := 3; s := 0; for i := 1 to 20 do s := s + G(i, n); for i := 1 to 20 do n := n + G(i, 4);"
       " WriteLn(IntToStr(s) + ' ' + IntToStr(n)); end.",
+      // a function's while of Integer assignments to its locals (one loop of its own) reading the variable
+      "var i, n, s: Integer; function W(k: Integer): Integer; var t, u: Integer; begin t := 0; u := 0; while t < k do"
+      " begin u := u + n mod 7; t := t + 1; end; Result := u; end;"
+      " begin n := 3; s := 0; for i := 1 to 4 do s := s + W(6); WriteLn(IntToStr(s) + ' ' + IntToStr(n)); end.",
   };
   for (const char* text : texts) {
     for (const bool keeps : {false, true}) {
@@ -2267,6 +2296,18 @@ const TCompiledFormProgram kCompiledFormPrograms[] = {
         " Walk(k - 1, cnt); Bump(t, k); Add(t); cnt := t + cnt mod 7; Walk(k - 2, t); Bump(cnt, t); end; end;"
         " begin n := 0; c := 1; for i := 1 to 3 do Add(i); for i := 1 to 3 do Bump(c, i); Walk(4, c); Bump(n, c);"
         " n := n + Two(4); WriteLn(IntToStr(n) + ' ' + IntToStr(c)); end."},
+    // A function's while of Integer assignments to its locals (one loop of its
+    // own), an inner one in a while that is not, and a real function mixing
+    // Integer, Single, Double and Extended steps.
+    {"frameLoops",
+        "var i, n: Integer; x: Double; function G(a, b: Integer): Integer; var t, u: Integer; begin u := 1;"
+        " while b <> 0 do begin t := a mod b; u := u * 3 + t; a := b; b := t; end; Result := a + u mod 7; end;"
+        " function W(k: Integer; y: Double): Double; var j, m: Integer; begin m := 0; Result := y; while k > 0 do"
+        " begin j := k; while j > 0 do begin m := m + j; j := j - 2; end; Result := Result * 0.5 + m; k := k - 1;"
+        " end; end; function R(a: Integer; p: Single; q: Double): Extended; var d: Double; begin d := p * a - q * q;"
+        " Result := Sqrt(d * d + a * p) + Abs(p - a); end;"
+        " begin n := 0; x := 0; for i := 1 to 3 do begin n := n + G(i * 4, 18); x := x + W(i, 0.5) + R(i, 0.25, i / 3);"
+        " end; WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end."},
     // A sieve over Booleans in lists: elements stored at a stride, read as
     // conditions, a variable assigned a value read in place.
     {"sieve",

@@ -127,6 +127,39 @@ class RandomScriptProgram {
     out += "procedure PQ(var c: Integer; k: Integer);\nbegin\n  c := c + k mod 7;\n  if c > 50 then exit;\n"
            "  c := c * 2 - k;\nend;\n";
     const std::uint64_t ownStream = state_;
+    // FL (a while whose body is Integer assignments to its locals only, a
+    // division by a local failing on a later pass) and FR (a real function
+    // of operand pairs and Abs or Sqrt of them over Integer, Single and
+    // Double), and the main program's calls of them: a stream of their own.
+    state_ = mainStream ^ 0x5851f42d4c957f2dULL;
+    {
+      std::vector<std::string> p;  // drawn in order
+      auto local = [&] { p.push_back(Pick({"t", "u", "m", "k", "3", "-2"})); };
+      local();
+      p.push_back(Pick({"+", "-", "*"}));
+      local();
+      local();
+      p.push_back(Pick({"+", "-", "*", "div", "mod"}));
+      p.push_back(Pick({"t", "m", "u", "7"}));
+      out += "function FL(k, m: Integer): Integer; var t, u: Integer;\nbegin\n  t := 0; u := " + p[0] +
+             ";\n  while t < k do begin t := t + 1; u := u " + p[1] + " " + p[2] + "; m := " + p[3] + " " + p[4] +
+             " " + p[5] + "; end;\n  Result := u + m;\nend;\n";
+      p.clear();
+      auto real = [&] { p.push_back(Pick({"a", "p", "q", "d", "s", "0.5", "3"})); };
+      real();
+      p.push_back(Pick({"+", "-", "*"}));
+      real();
+      for (int k = 0; k < 4; ++k) real();
+      p.push_back(Pick({"+", "-"}));
+      p.push_back(Pick({"Sqrt", "Abs"}));
+      for (int k = 0; k < 4; ++k) real();
+      p.push_back(Pick({"+", "-"}));
+      out += "function FR(a: Integer; p: Single; q: Double): Double; var d: Double; s: Single;\nbegin\n  d := " +
+             p[0] + " " + p[1] + " " + p[2] + ";\n  s := " + p[3] + " * " + p[4] + " " + p[7] + " " + p[5] + " * " +
+             p[6] + ";\n  Result := " + p[8] + "(" + p[9] + " * " + p[10] + " + " + p[11] + " * " + p[12] + ") " +
+             p[13] + " s;\nend;\n";
+    }
+    const std::uint64_t loopStream = state_;
     state_ = mainStream;
     inFunction_ = false;
     locals_ = {};
@@ -153,6 +186,23 @@ class RandomScriptProgram {
                                            "d0 := d0 * 0.5 + FD(" + RealExpr(0) + ", l0) / " + IntExpr(0),
                                            "f0 := FD(d1, l0) " + op + " f0 + FI(l0) * " + IntExpr(0)}) +
            ";\n";
+    state_ = loopStream;
+    {
+      std::vector<std::string> p;  // drawn in order
+      p.push_back(Pick({"1 to 4", "3 downto 0"}));
+      p.push_back(Pick({"+", "-"}));
+      p.push_back(IntExpr(0));
+      p.push_back(IntExpr(0));
+      p.push_back(Mod(IntExpr(1), 6));
+      p.push_back(IntExpr(1));
+      p.push_back(Pick({"1 to 3", "2 downto 0"}));
+      p.push_back(Pick({"+", "*"}));
+      p.push_back(RealExpr(0));
+      p.push_back(RealExpr(0));
+      out += " for l0 := " + p[0] + " do i2 := i2 " + p[1] + " FL(l0 + " + p[2] + " mod 3, " + p[3] +
+             ");\n i1 := i1 + FL(" + p[4] + ", " + p[5] + ");\n for l0 := " + p[6] + " do d1 := d1 " + p[7] +
+             " FR(l0, " + p[8] + ", " + p[9] + ");\n";
+    }
     out += " i0 := i0 + FQ(i1 mod 9); PQ(i2, i0); for l0 := 1 to 3 do PQ(i1, l0 + i0 mod 4);\n";
     out +=
         " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"

@@ -1,0 +1,1 @@
+var n: Integer; function Z(k, t: Integer): Integer; var m: Integer; begin m := 0; while t < 3 do begin m := m + k; k := k * 3 + 12 div t; t := t + 1; end; Result := m; end; begin n := Z(5, 1); WriteLn(IntToStr(n)); n := Z(5, -4) + n; end.
