@@ -9,6 +9,7 @@
 // the walk leaves it); what the steps cannot take (a division by zero, a
 // target that is read-only, a frame not ready) goes the tree's way from
 // the same place, before anything was written.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -104,6 +105,13 @@ struct TFrameCode {
     bool HasCall = false;
     bool MayFail = false;   // a step that can refuse (a division, a library function)
     bool Integers = false;  // only Integer and Boolean steps, no library function
+    // A form read without the steps' loop: two calls under an operator
+    // that cannot refuse (Fib(n - 1) + Fib(n - 2)), or a value under an
+    // operator with a value under an operator with a literal (x + k mod 5).
+    // Or a frame slot under an operator with a literal, none of which can
+    // refuse (n - 1, n < 2).
+    enum QuickForm : std::uint8_t { QNone, QCallCall, QValueOpLit, QLocalLit };
+    QuickForm Quick = QNone;
     std::uint8_t Form = 0;  // a real expression's form Eval takes straight (RealForm)
     std::int32_t EndIndex = 0;
   };
@@ -382,6 +390,21 @@ struct TFrameRunner {
           fused.push_back(st);
         }
         out.Steps = std::move(fused);
+        const std::vector<TFrameCode::Step>& q = out.Steps;
+        auto plain = [](const TFrameCode::Step& st) {
+          return st.C == TFrameCode::LocalInt || st.C == TFrameCode::GlobalInt || st.C == TFrameCode::RefInt ||
+                 st.C == TFrameCode::LitInt;
+        };
+        auto cannotRefuse = [](TPerformType op) { return op != PtIntDiv && op != PtIntMod; };
+        if (q.size() == 3 && q[0].C == TFrameCode::Call && q[1].C == TFrameCode::Call && q[2].C == TFrameCode::IntOp &&
+            cannotRefuse(q[2].Op) && q[0].Kind == vkLongInt && q[1].Kind == vkLongInt)
+          out.Quick = TFrameCode::Expr::QCallCall;
+        else if (q.size() == 4 && plain(q[0]) && plain(q[1]) && q[2].C == TFrameCode::IntOpLit &&
+                 q[3].C == TFrameCode::IntOp)
+          out.Quick = TFrameCode::Expr::QValueOpLit;
+        else if (q.size() == 2 && q[0].C == TFrameCode::LocalInt && q[1].C == TFrameCode::IntOpLit &&
+                 cannotRefuse(q[1].Op))
+          out.Quick = TFrameCode::Expr::QLocalLit;
       }
       Code.Exprs.push_back(std::move(out));
       return static_cast<std::int32_t>(Code.Exprs.size()) - 1;
@@ -603,8 +626,18 @@ struct TFrameRunner {
   };
 
   [[gnu::always_inline]] static inline const TFrameCode* CodeOf(Engine& e, TScPasScript::TCallFrame& f) {
-    if (f.Code && f.Code->Globals.empty() && f.Code->GlobalCount == e.Variables.size()) return f.Code;
+    if (f.Code && f.Code->GlobalCount == e.Variables.size()) {
+      // The globals it found (each once) still the same values.
+      for (const auto& [at, value] : f.Code->Globals)
+        if (e.Variables[at].Value != value) return nullptr;
+      return f.Code;
+    }
     return CodeLookedFor(e, f);
+  }
+  // Each global a code found, once.
+  static void GlobalsOnce(TFrameCode& code) {
+    std::sort(code.Globals.begin(), code.Globals.end());
+    code.Globals.erase(std::unique(code.Globals.begin(), code.Globals.end()), code.Globals.end());
   }
   static const TFrameCode* CodeLookedFor(Engine& e, TScPasScript::TCallFrame& f) {
     if (!f.CodeTried) {
@@ -620,6 +653,7 @@ struct TFrameRunner {
         const Stmt& body = *e.stmts_[static_cast<std::size_t>(f.Body - 1)];
         if (body.K == Stmt::Block) code->Root = c.CompileNode(body, 0);
         if (code->Root < 0) code.reset();
+        else GlobalsOnce(*code);
         e.frameCodes_.emplace(f.Family, code);
         f.Code = code.get();
       }
@@ -948,6 +982,77 @@ struct TFrameRunner {
     return Engine::TFastCalc::Done;
   }
 
+  // The value of a frame slot under an operator with a literal that
+  // cannot refuse (QLocalLit), one switch on the operator.
+  [[gnu::always_inline]] inline std::int64_t LocalLit(const TFrameCode::Expr& x) const {
+    const TFrameCode::Step* st = x.Steps.data();
+    const std::uint32_t ua = static_cast<std::uint32_t>(SlotValue(st[0].A)->N.i32);
+    const std::int64_t a = static_cast<std::int32_t>(ua), b = st[1].A;
+    const std::uint32_t ub = static_cast<std::uint32_t>(b);
+    switch (st[1].Op) {
+      case PtPlus: return static_cast<std::int32_t>(ua + ub);
+      case ptMinus: return static_cast<std::int32_t>(ua - ub);
+      case PtMul: return static_cast<std::int32_t>(ua * ub);
+      case PtAnd: return static_cast<std::int32_t>(ua & ub);
+      case ptOr: return static_cast<std::int32_t>(ua | ub);
+      case ptXor: return static_cast<std::int32_t>(ua ^ ub);
+      case PtGreater: return a > b;
+      case PtLess: return a < b;
+      case PtEqual: return a == b;
+      case PtNotEqual: return a != b;
+      case PtGreaterEqual: return a >= b;
+      default: return a <= b;
+    }
+  }
+
+  // Two calls under an operator (QCallCall), a function of its own: the
+  // nodes that read an expression stay small.
+  [[gnu::noinline]] Engine::TFastCalc CallCall(const TFrameCode::Expr& x, Cell& out) {
+    const TFrameCode::Step* st = x.Steps.data();
+    bool called = false;
+    Engine::TNumber a, b;  // each set by its call
+    Engine::TFastCalc r = CallStep(st[0], x, called, a);
+    if (r != Engine::TFastCalc::Done) return r;
+    r = CallStep(st[1], x, called, b);
+    if (r != Engine::TFastCalc::Done) return r;
+    std::int64_t v = a.I;
+    IntApply(st[2].Op, v, b.I);
+    out.I = v;
+    return Engine::TFastCalc::Done;
+  }
+
+  // A call's argument's value (its expression holds no call).
+  [[gnu::always_inline]] inline Engine::TFastCalc ArgValue(const TFrameCode::Expr& x, Cell& out) {
+    if (x.Quick == TFrameCode::Expr::QLocalLit) {
+      out.I = LocalLit(x);
+      return Engine::TFastCalc::Done;
+    }
+    return x.Integers ? EvalInt(x, out.I) : Eval(x, out);
+  }
+
+  // An expression's value by its quick form (read without the steps'
+  // loop, as EvalIntSteps reads it: the operands left to right, a later
+  // call that the compiled way leaves run from its tokens), or by its
+  // steps.
+  [[gnu::always_inline]] inline Engine::TFastCalc Value(const TFrameCode::Expr& x, Cell& out) {
+    if (x.Quick == TFrameCode::Expr::QNone) return x.Integers ? EvalInt(x, out.I) : Eval(x, out);
+    if (x.Quick == TFrameCode::Expr::QLocalLit) {
+      out.I = LocalLit(x);
+      return Engine::TFastCalc::Done;
+    }
+    if (x.Quick == TFrameCode::Expr::QValueOpLit) {
+      const TFrameCode::Step* st = x.Steps.data();
+      bool ok = true;
+      std::int64_t a = IntOperand(st[0], ok);
+      std::int64_t b = IntOperand(st[1], ok);
+      if (!ok || !IntApply(st[2].Op, b, st[2].A) || !IntApply(st[3].Op, a, b)) return Engine::TFastCalc::NotHandled;
+      out.I = a;
+      return Engine::TFastCalc::Done;
+    }
+    return CallCall(x, out);
+  }
+
+
   // A call step of an expression: the call run (a later call the compiled
   // way leaves runs from its tokens, as CalcWithCall runs it), its result
   // of the declared kind.
@@ -1041,38 +1146,35 @@ struct TFrameRunner {
         v->Ref1 = target;
         continue;
       }
-      Cell c;
+      // The slot of the parameter's kind (looked at before the value: the
+      // arguments read the caller's slots only, nothing of them runs).
+      const int kind = site.Kinds[p];
       const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(site.Args[p])];
-      if (x.Steps.size() == 2 && x.Steps[0].C == TFrameCode::LocalInt && x.Steps[1].C == TFrameCode::IntOpLit &&
-          x.Steps[1].Op != PtIntDiv && x.Steps[1].Op != PtIntMod && v->VType && v->VType->Kind == site.Kinds[p]) {
-        // A frame slot with a literal (n - 1): no step of it can refuse.
-        c.I = SlotValue(x.Steps[0].A)->N.i32;
-        IntApply(x.Steps[1].Op, c.I, x.Steps[1].A);
-        Store(v, site.Kinds[p], x.Kind, c);
-        continue;
-      }
-      if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) != Engine::TFastCalc::Done || !v->VType ||
-          v->VType->Kind != site.Kinds[p]) {
+      Cell c;
+      if (!v->VType || v->VType->Kind != kind ||
+          ArgValue(x, c) != Engine::TFastCalc::Done) {
         for (std::size_t q = 0; q < p; ++q)
           if (site.Args[q] < 0) frame->Params[q].Value->Ref1 = nullptr;
         return Fallback(o, locals, out, type);
       }
-      Store(v, site.Kinds[p], x.Kind, c);
+      // An Integer parameter takes an Integer argument only.
+      if (kind == vkLongInt) v->N.i32 = static_cast<std::int32_t>(c.I);
+      else Store(v, kind, x.Kind, c);
     }
     if (args != 0) E.Parser.MoveTo(site.ArgsEnd);
     bool ok = false;
     {
       struct Free {
         TScPasScript::TCallFrame& f;
-        const TTypeRec* refType;
-        bool refs;
+        const TFrameCode::CallSite& site;
         ~Free() {
           f.InUse = false;
-          if (refs)
-            for (const TSCNamedVariable& slot : f.Params)
-              if (slot.Value->VType == refType) slot.Value->Ref1 = nullptr;
+          // The var parameters point nowhere between calls.
+          if (site.HasVar)
+            for (std::size_t p = 0; p < site.Args.size(); ++p)
+              if (site.Args[p] < 0) f.Params[p].Value->Ref1 = nullptr;
         }
-      } free{*frame, E.tVar, site.HasVar};
+      } free{*frame, site};
       frame->InUse = true;
       if (frame->Result) std::memset(static_cast<void*>(&frame->Result->N), 0, sizeof frame->Result->N);
       for (std::size_t k = frame->LocalsFrom; k < frame->Params.size(); ++k) {
@@ -1087,20 +1189,22 @@ struct TFrameRunner {
       E.runFrame_ = frame;
       const int saved = E.Parser.CurrentIndex();
       E.Parser.MoveTo(frame->Entry);
-      TScValueList with;
       {
         const Engine::TNesting nesting(E);
         if (nesting.Entered) {
-          TFrameRunner inner{E, *code, frame, with};
-          ok = inner.RunRoot();
+          TFrameRunner inner{E, *code, frame, frame->With};
+          ok = inner.RunBody();
         }
       }
-      for (TScVariant* w : with) DestroyCajVariant(w);
+      if (!frame->With.empty()) {
+        for (TScVariant* w : frame->With) DestroyCajVariant(w);
+        frame->With.clear();
+      }
       if (!ok && E.Error.ErrorCode == kErrExit) {
         E.ClearError();
         ok = true;
       }
-      E.Parser.SetCurrentIndex(saved);
+      E.Parser.MoveTo(saved);
       E.ProcStack.pop_back();
       E.CurrLocals = savedLocals;
       E.runFrame_ = savedFrame;
@@ -1144,7 +1248,7 @@ struct TFrameRunner {
       E.Parser.MoveTo(c.End);
       return true;
     }
-    return n.K == TFrameCode::Assign ? Assign(n) : Run(n);
+    return n.K == TFrameCode::Assign ? Assign(n) : n.K == TFrameCode::Block ? Items<false, true>(n) : Run(n);
   }
 
   // RunNode's simple statement, AssignNode's way: the run line, the
@@ -1166,11 +1270,12 @@ struct TFrameRunner {
     const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
     if (x.HasCall) E.Parser.MoveTo(x.EndIndex);
     Cell c;
-    const Engine::TFastCalc r = x.Integers ? EvalInt(x, c.I) : Eval(x, c);
+    const Engine::TFastCalc r = Value(x, c);
     if (r == Engine::TFastCalc::NotHandled) return E.RunSimpleAfterRunLine(s, With, Locals());
     if (r == Engine::TFastCalc::Failed) return false;
     E.Parser.MoveTo(x.EndIndex);
-    Store(target, n.TargetKind, x.Kind, c);
+    if (n.TargetKind == vkLongInt) target->N.i32 = static_cast<std::int32_t>(c.I);
+    else Store(target, n.TargetKind, x.Kind, c);
     return true;
   }
 
@@ -1178,26 +1283,56 @@ struct TFrameRunner {
     const TFrameCode::Node& root = C.Nodes[static_cast<std::size_t>(C.Root)];
     return root.K == TFrameCode::Block ? Items(root) : Run(root);
   }
+  // RunRoot for a call step, which puts the parser back where the call
+  // stood once the body ran: the root block's items without the move
+  // past its end.
+  [[gnu::always_inline]] inline bool RunBody() {
+    const TFrameCode::Node& root = C.Nodes[static_cast<std::size_t>(C.Root)];
+    return root.K == TFrameCode::Block ? Items<true>(root) : Run(root);
+  }
 
-  // RunItems.
+  // RunItems (a call's root: no move past the end; an if's part: a
+  // procedure statement run in place, kept out of a loop's body, whose
+  // function stays smaller so).
+  template <bool kRoot = false, bool kCalls = false>
   [[gnu::always_inline]] inline bool Items(const TFrameCode::Node& n) {
-    const Stmt& s = *n.S;
     for (const std::int32_t k : n.Items) {
       if (E.Error.ErrorCode != 0) return false;
       const TFrameCode::Node& item = C.Nodes[static_cast<std::size_t>(k)];
       E.Parser.MoveTo(item.Start);
-      if (!(item.Entered                     ? Entered(item)
-            : item.K == TFrameCode::Assign ? Assign(item)
-            : item.K == TFrameCode::If     ? If(item)
-            : item.K == TFrameCode::While  ? While(item)
-                                           : Run(item)))
+      if (!(item.Entered                                 ? Entered(item)
+            : item.K == TFrameCode::Assign             ? Assign(item)
+            : item.K == TFrameCode::If                 ? If(item)
+            : item.K == TFrameCode::While              ? While(item)
+            : kCalls && item.K == TFrameCode::ProcCall ? ProcCall(item)
+                                                       : Run(item)))
         return false;
       if (E.Parser.CurrentIndex() != item.End) return E.RunStatements(With, Locals(), Engine::kCompoundBlock);
     }
     if (E.Error.ErrorCode != 0) return false;
-    E.Parser.MoveTo(s.End - 1);
-    E.Parser.Next();
+    if (!kRoot) {
+      E.Parser.MoveTo(n.End - 1);
+      E.Parser.Next();
+    }
     return true;
+  }
+
+  // RunNode's procedure statement: the run line, the call step, the
+  // parser left at its end; what the step leaves goes
+  // RunSimpleAfterRunLine's way from the run line.
+  [[gnu::always_inline]] inline bool ProcCall(const TFrameCode::Node& n) {
+    E.Parser.MoveTo(n.Start);
+    if (E.ExecRunLine()) return false;
+    Engine::TNumber unused{};
+    TTypeRec* type = nullptr;
+    const Engine::TFastCalc r = Call(C.Calls[static_cast<std::size_t>(n.Call)], unused, type);
+    if (r == Engine::TFastCalc::Done) {
+      E.Parser.MoveTo(n.End);
+      return true;
+    }
+    if (r == Engine::TFastCalc::Failed) return false;
+    E.Parser.MoveTo(n.Start);
+    return E.RunSimpleAfterRunLine(*n.S, With, Locals());
   }
 
   // A quick form's value from the frame's slots; false for a division by
@@ -1377,7 +1512,7 @@ struct TFrameRunner {
     bool value = false;
     const TFrameCode::Expr& x = C.Exprs[static_cast<std::size_t>(n.Expr)];
     Cell c;
-    if ((x.Integers ? EvalInt(x, c.I) : Eval(x, c)) == Engine::TFastCalc::Done) {
+    if (Value(x, c) == Engine::TFastCalc::Done) {
       // The condition's end is its then (found when compiled): the
       // parser moves past it.
       E.Parser.MoveTo(x.EndIndex + 1);
@@ -1421,20 +1556,7 @@ struct TFrameRunner {
       case TFrameCode::Tree: return E.RunNode(s, With, Locals());
       case TFrameCode::Block: return Items(n);
       case TFrameCode::Assign: return Assign(n);
-      case TFrameCode::ProcCall: {
-        E.Parser.MoveTo(s.Start);
-        if (E.ExecRunLine()) return false;
-        Engine::TNumber unused{};
-        TTypeRec* type = nullptr;
-        const Engine::TFastCalc r = Call(C.Calls[static_cast<std::size_t>(n.Call)], unused, type);
-        if (r == Engine::TFastCalc::Done) {
-          E.Parser.MoveTo(s.End);
-          return true;
-        }
-        if (r == Engine::TFastCalc::Failed) return false;
-        E.Parser.MoveTo(s.Start);
-        return E.RunSimpleAfterRunLine(s, With, Locals());
-      }
+      case TFrameCode::ProcCall: return ProcCall(n);
       case TFrameCode::While: return While(n);
       case TFrameCode::If: return If(n);
     }
@@ -1455,6 +1577,7 @@ const TFrameCode* TScPasScript::SiteCodeOf(const TCompiledOperand& o) {
     TFrameRunner::Compiler c{*this, nullptr, *code};
     int kind = 0;
     if (c.CompileCall(o, site->Result != nullptr, kind) < 0) code.reset();
+    else TFrameRunner::GlobalsOnce(*code);
     site->SiteCode = std::move(code);
   }
   return site->SiteCode.get();
@@ -1491,6 +1614,7 @@ bool TScPasScript::RunSiteStatement(const TCompiledStmt& s, TScValueList& withLi
     TFrameRunner::Compiler c{*this, nullptr, *code};
     code->Root = c.CompileNode(s, 0);
     if (code->Nodes[static_cast<std::size_t>(code->Root)].K != TFrameCode::ProcCall) code.reset();
+    else TFrameRunner::GlobalsOnce(*code);
     s.SiteCode = std::move(code);
   }
   const TFrameCode* code = s.SiteCode.get();
@@ -1500,7 +1624,7 @@ bool TScPasScript::RunSiteStatement(const TCompiledStmt& s, TScValueList& withLi
       if (Variables[at].Value != value) holds = false;
   if (!holds) return RunNode(s, withList, nullptr);
   TFrameRunner runner{*this, *code, nullptr, withList};
-  return runner.Run(code->Nodes[static_cast<std::size_t>(code->Root)]);
+  return runner.ProcCall(code->Nodes[static_cast<std::size_t>(code->Root)]);
 }
 
 bool TScPasScript::RunFrameCode(TCallFrame& frame, TScValueList& withList, bool& ok) {

@@ -468,6 +468,10 @@ class TScPasScript {
     // main program (its arguments on the globals).
     std::shared_ptr<const TFrameCode> SiteCode;
     bool SiteTried = false;
+    // The `with` records of a call's body run from its code (empty between
+    // calls): a frame runs one call at a time, so the list is kept with it
+    // instead of made per call.
+    TScValueList With;
   };
   std::vector<std::unique_ptr<TCallFrame>> callFrames_;
   // The body of `frame` run from its family's code (RunNode's way for
@@ -1188,7 +1192,16 @@ class TScPasScript {
     std::vector<std::unique_ptr<TCompiledExpr>> items_;
   };
   TCompiledStore compiled_;
-  bool StackNearlyExhausted() const;
+  // The host stack a run may use (StackExhausted), and whether a compiled
+  // way is within its last half megabyte (left to the token way, which
+  // reports running out where it always did). Inline: a compiled call asks
+  // it at every call.
+  static constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
+  [[gnu::always_inline]] bool StackNearlyExhausted() const {
+    const char* probe = static_cast<const char*>(__builtin_frame_address(0));
+    constexpr std::ptrdiff_t kLeft = kStackBudget - 512 * 1024;
+    return stackBase_ && (stackBase_ - probe > kLeft || probe - stackBase_ > kLeft);
+  }
   std::vector<TScVariant> scratch_;
   static constexpr int kMaxCompiledOperands = 64;
   // Per token of the text: the slot a plain name resolved to (i + 1 for

@@ -1697,6 +1697,18 @@ TEST(ScriptCompiledExpressions, GiveWhatTheTokenWalkGives) {
       " end; begin x := 1.5; n := 0; for i := 1 to 4 do n := n + T(i); end.",
       "const K = 3; var n: Integer; procedure P(var c: Integer); begin c := c + 1; end;"
       " procedure V(m: Integer); begin if m > 0 then V(m - 1) else P(K); end; begin n := 2; V(4); end.",
+      // a call's quick forms failing: the second of two calls failing inside its body after the first
+      // ran, a second call whose argument divides by zero after the first ran (the tree's way), a value
+      // under an operator with a literal divided by zero, through a var parameter and on a global
+      "var n: Integer; function G(k: Integer): Integer; begin Result := 10 div (k - 1); end;"
+      " function F(k: Integer): Integer; begin if k < 2 then Result := k else Result := F(k - 1) + G(k - 1); end;"
+      " begin n := F(4); WriteLn(IntToStr(n)); end.",
+      "var n, z: Integer; function F(k: Integer): Integer; begin if k < 2 then Result := k else"
+      " Result := F(k - 1) + F(k div z); end; begin z := 0; n := F(5); WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; procedure Bump(var x: Integer; k: Integer); begin x := x + k mod (3 - k); end;"
+      " begin n := 0; for i := 1 to 4 do Bump(n, i); WriteLn(IntToStr(n)); end.",
+      "var i, n: Integer; procedure Add(k: Integer); begin n := n + k div 0; end;"
+      " begin n := 1; for i := 1 to 3 do Add(i); WriteLn(IntToStr(n)); end.",
       // calls of the main program from their site's code: a var parameter given the for's counter (read-only)
       // and a global, a real function's arguments of Integer expressions, a division by zero in an argument
       "var i, n: Integer; x: Double; procedure Bump(var c: Integer; k: Integer); begin c := c + k mod 5; end;"
@@ -2272,6 +2284,18 @@ const TCompiledFormProgram kCompiledFormPrograms[] = {
         " Result := t + b; end; function D(k: Integer): Double; begin Result := k * 0.25; end;"
         " begin n := 0; x := 0; for i := 1 to 6 do n := n + G(i, 4); for i := 1 to 5 do x := x + D(i) * 2;"
         " WriteLn(IntToStr(n) + ' ' + FloatToStr(x)); end."},
+    // Calls' quick forms: two calls under an operator (Exit inside the
+    // callee), a recursive procedure passing a var parameter on and a local
+    // as one, procedure statements with value and var parameters on globals
+    // and locals (Exit inside one), from a for of the main program too.
+    {"quickCalls",
+        "var i, n, c: Integer; function Two(k: Integer): Integer; begin Result := 1; if k <= 0 then exit;"
+        " Result := Two(k - 1) * Two(k - 2) + 1; end; procedure Bump(var v: Integer; k: Integer); begin v := v + k mod 5;"
+        " if v > 9 then exit; v := v * 2; end; procedure Add(k: Integer); begin n := n + k mod 3; end;"
+        " procedure Walk(k: Integer; var cnt: Integer); var t: Integer; begin t := cnt + k mod 3; if k > 0 then begin"
+        " Walk(k - 1, cnt); Bump(t, k); Add(t); cnt := t + cnt mod 7; Walk(k - 2, t); Bump(cnt, t); end; end;"
+        " begin n := 0; c := 1; for i := 1 to 3 do Add(i); for i := 1 to 3 do Bump(c, i); Walk(4, c); Bump(n, c);"
+        " n := n + Two(4); WriteLn(IntToStr(n) + ' ' + IntToStr(c)); end."},
     // A function's while of Integer assignments to its locals (one loop of its
     // own), an inner one in a while that is not, and a real function mixing
     // Integer, Single, Double and Extended steps.
@@ -2451,6 +2475,12 @@ TEST(ScriptCompiledExpressions, EndlessRecursionStopsInsideTheFunctionEitherWay)
       "var n: Integer; procedure P(k: Integer; var c: Integer); var m: Integer; begin m := k; c := c + m;"
       " P(k + 1, c); end; begin n := 0; P(1, n); end.",
       "var n: Integer; function F(k: Integer): Integer; begin Result := F(k + 1) + F(k + 2) + 1; end; begin n := F(1); end.",
+      // two calls under an operator (the quick form of a body's assignment), a var parameter's value
+      // under an operator with a literal
+      "var n: Integer; function F(k: Integer): Integer; begin if k < 0 then Result := 0 else Result := F(k + 1) - F(k + 2);"
+      " end; begin n := F(1); end.",
+      "var n: Integer; procedure P(k: Integer; var c: Integer); begin c := c + k mod 3; P(k + 1, c); end;"
+      " begin n := 0; P(1, n); end.",
       // element paths of a Double grid assigned in a bound loop at every depth
       "var n: Integer; a: array of array of Double; function D(k: Integer): Integer; var j: Integer; begin"
       " for j := 0 to 1 do a[k mod 2][j] := a[k mod 2][j] + k * 0.5; Result := D(k + 1); end;"

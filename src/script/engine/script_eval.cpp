@@ -12,8 +12,6 @@ namespace qz::script {
 
 namespace {
 
-constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
-
 // The character code of a #nn or #$hh token, modulo 256; 0 when it does not convert.
 std::uint8_t CharLiteral(const std::string& text) {
   if (text.size() < 2) return 0;
@@ -41,14 +39,6 @@ bool TScPasScript::StackExhausted() {
     return true;
   }
   return false;
-}
-
-bool TScPasScript::StackNearlyExhausted() const {
-  // The last part of the budget is left to the token way, which reports
-  // running out where it always did.
-  const char* probe = static_cast<const char*>(__builtin_frame_address(0));
-  constexpr std::ptrdiff_t kLeft = kStackBudget - 512 * 1024;
-  return stackBase_ && (stackBase_ - probe > kLeft || probe - stackBase_ > kLeft);
 }
 
 // ---- calc ----------------------------------------------------------------------

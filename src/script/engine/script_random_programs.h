@@ -119,6 +119,13 @@ class RandomScriptProgram {
     realLocals_ = {};
     out += "  m := " + IntExpr(1) + ";\n  c := c + m;\n  if k > 0 then begin PA(k - 1, c); i2 := i2 " + Pick({"+", "-"}) +
            " " + IntExpr(1) + "; end;\nend;\n";
+    // FQ (two recursive calls under an operator, a global under an
+    // operator with a literal) and PQ (a var parameter's value under an
+    // operator with a literal, Exit), the same text for every seed.
+    out += "function FQ(k: Integer): Integer;\nbegin\n  if k < 2 then Result := k - i2 mod 3 else Result := FQ(k - 1) - "
+           "FQ(k - 2);\nend;\n";
+    out += "procedure PQ(var c: Integer; k: Integer);\nbegin\n  c := c + k mod 7;\n  if c > 50 then exit;\n"
+           "  c := c * 2 - k;\nend;\n";
     const std::uint64_t ownStream = state_;
     // FL (a while whose body is Integer assignments to its locals only, a
     // division by a local failing on a later pass) and FR (a real function
@@ -196,6 +203,7 @@ class RandomScriptProgram {
              ");\n i1 := i1 + FL(" + p[4] + ", " + p[5] + ");\n for l0 := " + p[6] + " do d1 := d1 " + p[7] +
              " FR(l0, " + p[8] + ", " + p[9] + ");\n";
     }
+    out += " i0 := i0 + FQ(i1 mod 9); PQ(i2, i0); for l0 := 1 to 3 do PQ(i1, l0 + i0 mod 4);\n";
     out +=
         " WriteLn(IntToStr(i0) + ' ' + IntToStr(i1) + ' ' + IntToStr(i2) + ' ' + FloatToStr(d0) + ' ' + FloatToStr(d1)"
         " + ' ' + FloatToStr(f0) + ' ' + s0 + ' ' + s1);\n"
