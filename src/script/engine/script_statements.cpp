@@ -654,7 +654,7 @@ bool TScPasScript::RunFor(TScValueList& withList, TVariableList* locals) {
         ok = false;
         break;
       }
-      SetInteger(var, static_cast<std::int32_t>(i));
+      SetIntegerInPlace(var, static_cast<std::int32_t>(i));  // var is linked above
       if (single) {
         if (stepState == 1) {
           const TFastCalc r = RunIntegerStep(plan);

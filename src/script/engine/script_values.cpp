@@ -336,25 +336,7 @@ TScVariant* GetVarLink(TScVariant* v) {
   return v;
 }
 
-void SetInteger(TScVariant* v, std::int32_t n) {
-  v = GetVarLink(v);
-  switch (KindOf(v)) {
-    case vkByte:
-    case vkShortInt:
-      v->N.u8 = static_cast<std::uint8_t>(n);
-      break;
-    case vkWord:
-    case vkSmallInt:
-      v->N.u16 = static_cast<std::uint16_t>(n);
-      break;
-    case vkCardinal:
-    case vkLongInt:
-      v->N.i32 = n;
-      break;
-    default:
-      break;
-  }
-}
+void SetInteger(TScVariant* v, std::int32_t n) { SetIntegerInPlace(GetVarLink(v), n); }
 
 std::int64_t RoundEven(long double x) {
   if (!std::isfinite(x)) return 0;

@@ -273,6 +273,19 @@ inline bool KindIsInteger(int k) { return k >= vkByte && k <= vkLongInt; }
 inline bool KindIsReal(int k) { return k >= vkReal && k <= vkComp; }
 inline bool KindIsString(int k) { return k == vkChar || k == vkString; }
 inline int KindOf(const TScVariant* v) { return v && v->VType ? static_cast<int>(v->VType->Kind) : 0; }
+/// SetInteger of a value that is no reference (a for's control variable,
+/// linked once for the loop).
+inline void SetIntegerInPlace(TScVariant* v, std::int32_t n) {
+  switch (KindOf(v)) {
+    case vkByte:
+    case vkShortInt: v->N.u8 = static_cast<std::uint8_t>(n); break;
+    case vkWord:
+    case vkSmallInt: v->N.u16 = static_cast<std::uint16_t>(n); break;
+    case vkCardinal:
+    case vkLongInt: v->N.i32 = n; break;
+    default: break;
+  }
+}
 /// Rounds to the nearest integer, halves to the even neighbour.
 std::int64_t RoundEven(long double x);
 /// SetReal of a value that is no reference, its kind (a real's) known.
