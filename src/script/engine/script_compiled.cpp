@@ -669,13 +669,7 @@ namespace {
 
 // A real stored into a value of `kind` and read back (SetReal, GetReal).
 inline long double RoundedTo(int kind, long double x) {
-  switch (kind) {
-    case vkReal:
-    case vkDouble: return static_cast<double>(x);
-    case vkSingle: return static_cast<float>(x);
-    case vkComp: return static_cast<long double>(RoundEven(x));
-    default: return x;
-  }
+  return kind == vkComp ? static_cast<long double>(RoundEven(x)) : RealStoredAs(kind, x);
 }
 
 }  // namespace

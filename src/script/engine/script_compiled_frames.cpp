@@ -24,15 +24,6 @@ namespace {
 bool FrameKindFits(int k) { return k == vkLongInt || (k >= vkReal && k <= vkExtended); }
 bool FrameKindIsReal(int k) { return k >= vkReal && k <= vkExtended; }
 
-long double FrameRounded(int kind, long double x) {
-  switch (kind) {
-    case vkReal:
-    case vkDouble: return static_cast<double>(x);
-    case vkSingle: return static_cast<float>(x);
-    default: return x;
-  }
-}
-
 [[gnu::always_inline]] inline long double FrameRealOf(const TScVariant* v, int kind) {
   switch (kind) {
     case vkReal:
@@ -276,7 +267,7 @@ struct TFrameRunner {
             case Operand::RealLiteral:
               kind = FrameKindIsReal(destKind) ? destKind : static_cast<int>(vkExtended);
               st.C = TFrameCode::LitReal;
-              st.R = FrameRounded(kind, o.Number);
+              st.R = RealStoredAs(kind, o.Number);
               break;
             case Operand::Std:
               if (o.StdFn == Operand::StdStrGet) return -1;
@@ -701,7 +692,7 @@ struct TFrameRunner {
   // steps.
   [[gnu::always_inline]] static inline long double RealApply(const TFrameCode::Step& st, long double a,
                                                              long double b) {
-    return FrameRounded(st.Kind, st.Op == PtPlus ? a + b : st.Op == ptMinus ? a - b : a * b);
+    return RealStoredAs(st.Kind, st.Op == PtPlus ? a + b : st.Op == ptMinus ? a - b : a * b);
   }
   // One operand or a pair in the node that asks (the forms most met);
   // the others from EvalSteps.
@@ -853,7 +844,7 @@ struct TFrameRunner {
               r = a / b;
               break;
           }
-          stack[top - 1].R = FrameRounded(st.Kind, r);
+          stack[top - 1].R = RealStoredAs(st.Kind, r);
           break;
         }
         case TFrameCode::IntOpLit:
@@ -1447,8 +1438,12 @@ struct TFrameRunner {
         if (!slowCondition(value)) return false;
       }
     }
+    return SkipBody(bs);
+  }
+
+  // A while's body skipped once its condition fails (RunEntered's skip).
+  bool SkipBody(const Stmt& bs) {
     E.Parser.SetCurrentIndex(bs.Start);
-    // RunEntered's skip.
     const Engine::TNesting nesting(E);
     if (!nesting.Entered) return false;
     if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
@@ -1495,13 +1490,7 @@ struct TFrameRunner {
       }
       if (!condition(value)) return false;
     }
-    E.Parser.SetCurrentIndex(bs.Start);
-    // RunEntered's skip.
-    const Engine::TNesting nesting(E);
-    if (!nesting.Entered) return false;
-    if (!bs.PlainSkip) return E.RunBeginBody(With, Locals(), true, true);
-    E.Parser.MoveTo(bs.End);
-    return true;
+    return SkipBody(bs);
   }
 
   // RunIfNode.

@@ -36,16 +36,6 @@ std::int64_t SiteLoopWidened(const TScVariant* v, int kind) {
   }
 }
 
-// A real stored into a value of `kind` and read back.
-long double SiteLoopRounded(int kind, long double x) {
-  switch (kind) {
-    case vkReal:
-    case vkDouble: return static_cast<double>(x);
-    case vkSingle: return static_cast<float>(x);
-    default: return x;
-  }
-}
-
 // A variable's value as calc copies it (NumberOf); TNumber is the engine's.
 template <typename TNumber>
 void SiteLoopRead(const TScVariant* v, TNumber& x) {
@@ -106,7 +96,7 @@ template <typename TNumber>
 [[gnu::always_inline]] inline bool SiteLoopApply(TPerformType op, TNumber& a, const TNumber& b) {
   bool rounded = false;
   if (!SiteLoopApplyRaw(op, a, b, rounded)) return false;
-  if (rounded) a.R = SiteLoopRounded(a.Kind, a.R);
+  if (rounded) a.R = RealStoredAs(a.Kind, a.R);
   return true;
 }
 
@@ -212,7 +202,7 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
       case TCompiledOperand::RealLiteral:
         x.Type = SiteLoopReal(dk) ? destType : tExtended;
         x.Literal.Kind = x.Type->Kind;
-        x.Literal.R = SiteLoopRounded(x.Literal.Kind, o.Number);
+        x.Literal.R = RealStoredAs(x.Literal.Kind, o.Number);
         break;
       case TCompiledOperand::Call: break;
       default: return TFastCalc::NotHandled;
@@ -351,7 +341,7 @@ TScPasScript::TFastCalc TScPasScript::RunSiteLoop(const TCompiledStmt& s, TFlatP
           // Rounded once, into the target.
           SiteLoopStoreReal(target, dk, value.R);
         } else {
-          if (rounded) value.R = SiteLoopRounded(value.Kind, value.R);
+          if (rounded) value.R = RealStoredAs(value.Kind, value.R);
           if (!store(value) && !byValues()) return TFastCalc::Failed;
         }
       } else if (!byValues()) {

@@ -271,6 +271,16 @@ bool DoNot(TScVariant* v);
 
 inline bool KindIsInteger(int k) { return k >= vkByte && k <= vkLongInt; }
 inline bool KindIsReal(int k) { return k >= vkReal && k <= vkComp; }
+// A real stored into a value of a floating kind (Real, Single, Double,
+// Extended) and read back; other kinds take it as it is.
+inline long double RealStoredAs(int kind, long double x) {
+  switch (kind) {
+    case vkReal:
+    case vkDouble: return static_cast<double>(x);
+    case vkSingle: return static_cast<float>(x);
+    default: return x;
+  }
+}
 inline bool KindIsString(int k) { return k == vkChar || k == vkString; }
 inline int KindOf(const TScVariant* v) { return v && v->VType ? static_cast<int>(v->VType->Kind) : 0; }
 /// SetInteger of a value that is no reference (a for's control variable,
